@@ -61,27 +61,34 @@ set(VELMO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${VELMO_STD_P
 # too (-DVELMO_TEST_DEBUG_INFO= to inspect a test's locals in gdb).
 set(VELMO_TEST_OPTIMIZATION "-Og" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
 set(VELMO_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information flag for the test programs' own sources (empty: the build type's)")
-# Unity builds: a test program's sources compile in groups, one compiler run
-# per group, so the headers and templates its files share are parsed and
-# generated once a group instead of once a file (about half the test
-# programs' compile time). A file joins the group its name hashes to, so
+# Unity builds: a library's or test program's sources compile in groups, one
+# compiler run per group, so the headers and templates its files share are
+# parsed and generated once a group instead of once a file (about half the
+# compile time of each). A file joins the group its name hashes to, so
 # adding a file never moves the others: a name clash between two files'
 # file-scope names (anonymous namespaces included) shows where a file is
 # added or changed. Names at file scope must therefore differ between the
-# files of a program. A file with a file-scope using-directive, which would
+# files of a target. A file with a file-scope using-directive, which would
 # reach into the files after it, compiles on its own (read when CMake
 # configures). Every file still compiles on its own: -DVELMO_UNITY_BUILD=OFF
 # builds them one by one (do so now and then, with the precompiled headers
 # off as well, to catch a file that leans on another's includes).
-option(VELMO_UNITY_BUILD "Compile the test programs' sources in groups" ON)
+option(VELMO_UNITY_BUILD "Compile the libraries' and test programs' sources in groups" ON)
 set(VELMO_UNITY_GROUP_SIZE 8 CACHE STRING "Files per unity group, on average")
 function(velmo_unity_groups target sources)
   if(NOT VELMO_UNITY_BUILD)
     return()
   endif()
+  # With USING_DECLARATIONS, a file-scope using-declaration (using A::B;) also
+  # keeps a file alone: the managed API's classes have the names of the
+  # runtime's global ones, and the two would meet in one group.
+  set(alone "^using namespace ")
+  if(ARGV2 STREQUAL "USING_DECLARATIONS")
+    set(alone "^using [A-Za-z_:]+[^=]*$")
+  endif()
   set(grouped)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} directives REGEX "^using namespace ")
+    file(STRINGS ${source} directives REGEX "${alone}")
     if(directives)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     else()

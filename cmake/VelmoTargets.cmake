@@ -28,6 +28,12 @@ function(velmo_add_library name folder)
     target_precompile_headers(${name} PRIVATE ${VELMO_STD_PRECOMPILED_HEADERS})
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # The shell's files each name their own assertion unit; it is small.
+  if(folder STREQUAL "Managed" OR folder STREQUAL "Game")
+    velmo_unity_groups(${name} "${sources}" USING_DECLARATIONS)
+  elseif(NOT folder STREQUAL "Classes")
+    velmo_unity_groups(${name} "${sources}")
+  endif()
 endfunction()
 
 # Static initialisers register classes, modules and calls; programs link our

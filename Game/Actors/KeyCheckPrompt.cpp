@@ -11,7 +11,7 @@ using GameActors::KeyCheck;
 namespace
 {
 // A lock whose art has no prompt (no animator to drive) shows none.
-void SetAnimState(VelmoEngine::Component* animator, int32_t value)
+void SetPromptAnimState(VelmoEngine::Component* animator, int32_t value)
 {
     System::String* name = ZN::Str("AnimState");
     void* args[2] = {name, &value};
@@ -25,12 +25,12 @@ void KeyCheck::CheckUI(bool isShow)
         return;
     if (!isShow)
     {
-        SetAnimState(keyAnimator, 0);
+        SetPromptAnimState(keyAnimator, 0);
         return;
     }
     if (!KeyManager::instance->GetKeyInfo(SetNum))
         return;
     if (VelmoEngine::Object::op_Implicit(keySprite.Get()))
         keySprite->set_color(VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
-    SetAnimState(keyAnimator, 1);
+    SetPromptAnimState(keyAnimator, 1);
 }

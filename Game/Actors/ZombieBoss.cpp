@@ -59,7 +59,7 @@ Look Clockwise(Look look)
     }
 }
 
-GameStage::TrackingManager* Marks()
+GameStage::TrackingManager* BossMarks()
 {
     return GameStage::TrackingManager::instance.Get();
 }
@@ -231,8 +231,8 @@ nabrix::Enumerator ZombieManager::CoZombieBossPatrol()
             if (!state->isTracking)
             {
                 StartCoroutine(CoPlayOneShot(lookAroundSound, 0.5f));
-                if (Marks() != nullptr)
-                    Marks()->SetTrackingSight(this, true, player.x, player.y);
+                if (BossMarks() != nullptr)
+                    BossMarks()->SetTrackingSight(this, true, player.x, player.y);
             }
             state->isTracking = true;
             if (VelmoEngine::Object::op_Implicit(eyeGameObject.Get()))
@@ -284,22 +284,22 @@ nabrix::Enumerator ZombieManager::CoBossSearch()
                     eyeAnimator->Play(ZN::Str("ExclaMark"));
                 }
                 state->bossWait = false;
-                if (Marks() != nullptr)
-                    Marks()->SetTrackingSight(this, true, state->trackX, state->trackY);
+                if (BossMarks() != nullptr)
+                    BossMarks()->SetTrackingSight(this, true, state->trackX, state->trackY);
                 ReportTurnEnd();
                 co_return;
             }
         if (flag)
         {
-            if (Marks() != nullptr)
-                Marks()->SetTrackingSight(this, true, state->trackX, state->trackY);
+            if (BossMarks() != nullptr)
+                BossMarks()->SetTrackingSight(this, true, state->trackX, state->trackY);
             ReportTurnEnd();
             co_return;
         }
         co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.1f);
     }
-    if (Marks() != nullptr)
-        Marks()->SetTrackingSight(this, false);
+    if (BossMarks() != nullptr)
+        BossMarks()->SetTrackingSight(this, false);
     SetDirectionMark();
     for (int32_t t = 0; t < sightManagers->Length(); ++t)
         (*sightManagers)[t]->SetNormalSight();

@@ -22,7 +22,7 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-GameStage::TrackingManager* Marks()
+GameStage::TrackingManager* TurnMarks()
 {
     return GameStage::TrackingManager::instance.Get();
 }
@@ -91,11 +91,11 @@ void ZombieManager::Interchange()
 
     auto wakeUpMark = [&]
     {
-        if (Marks() == nullptr)
+        if (TurnMarks() == nullptr)
             return;
         const bool none = state->returnX == -5.0f;
-        Marks()->SetTrackingSight(this, true, true, none ? here.x : state->returnX,
-                                  none ? here.y : state->returnY);
+        TurnMarks()->SetTrackingSight(this, true, true, none ? here.x : state->returnX,
+                                      none ? here.y : state->returnY);
     };
     auto bossQueueStep = [&]
     {
@@ -128,8 +128,8 @@ void ZombieManager::Interchange()
             StartCoroutine(CoZombieConflict());
         else if (state->isTracking)
         {
-            if (Marks() != nullptr)
-                Marks()->SetTrackingSight(this, true, player.x, player.y);
+            if (TurnMarks() != nullptr)
+                TurnMarks()->SetTrackingSight(this, true, player.x, player.y);
             StartCoroutine(CoZombieBossTrack());
             if (VelmoEngine::Object::op_Implicit(eyeGameObject.Get()))
             {
@@ -139,8 +139,8 @@ void ZombieManager::Interchange()
         }
         else
         {
-            if (!fromStun && Marks() != nullptr)
-                Marks()->SetTrackingSight(this, false);
+            if (!fromStun && TurnMarks() != nullptr)
+                TurnMarks()->SetTrackingSight(this, false);
             StartCoroutine(CoZombieBossPatrol());
         }
     };
@@ -195,8 +195,8 @@ void ZombieManager::Interchange()
                         ty = here.y - 1.0f;
                     else
                         has = false;
-                    if (has && Marks() != nullptr)
-                        Marks()->SetTrackingSight(this, true, tx, ty);
+                    if (has && TurnMarks() != nullptr)
+                        TurnMarks()->SetTrackingSight(this, true, tx, ty);
                 }
             }
             bossQueueStep();
@@ -210,10 +210,10 @@ void ZombieManager::Interchange()
     {
         if (state->_type == EnumType::Boss)
         {
-            if (!playerMgr->isSafe && Marks() != nullptr)
+            if (!playerMgr->isSafe && TurnMarks() != nullptr)
             {
                 const Vector3 player = playerTr->get_position();
-                Marks()->SetTrackingSight(this, true, player.x, player.y);
+                TurnMarks()->SetTrackingSight(this, true, player.x, player.y);
             }
             StartCoroutine(CoZombieBossTrack());
             return;
@@ -221,8 +221,8 @@ void ZombieManager::Interchange()
         const float reach = state->_type == EnumType::Run ? 3.0f : 1.0f;
         const bool near =
             std::fabs(here.x - state->trackX) <= reach && std::fabs(here.y - state->trackY) <= reach;
-        if (Marks() != nullptr)
-            Marks()->SetTrackingSight(this, true, near, state->trackX, state->trackY);
+        if (TurnMarks() != nullptr)
+            TurnMarks()->SetTrackingSight(this, true, near, state->trackX, state->trackY);
         if (here.x == state->trackX && here.y == state->trackY)
             StartCoroutine(CoZombieSearch(true));
         else if (CheckSwampRotation())
@@ -262,8 +262,8 @@ void Hold(ZombieManager* z, int32_t turns, const char* clip)
     z->curSturn = 0;
     if (VelmoEngine::Object::op_Implicit(z->eyeGameObject.Get()))
         z->eyeGameObject->SetActive(false);
-    if (Marks() != nullptr)
-        Marks()->SetTrackingSight(z, false);
+    if (TurnMarks() != nullptr)
+        TurnMarks()->SetTrackingSight(z, false);
     z->moveTargetMarkControl(false, false);
     z->SetAnim(ZN::Str(clip));
 }
@@ -316,8 +316,8 @@ void ZombieManager::SetConflict(ConflictZombieInfo* info)
     sturnCount = 3;
     if (VelmoEngine::Object::op_Implicit(eyeGameObject.Get()))
         eyeGameObject->SetActive(false);
-    if (Marks() != nullptr)
-        Marks()->SetTrackingSight(this, false);
+    if (TurnMarks() != nullptr)
+        TurnMarks()->SetTrackingSight(this, false);
     moveTargetMarkControl(false, false);
     if (VelmoEngine::Object::op_Implicit(hitParticle.Get()))
     {

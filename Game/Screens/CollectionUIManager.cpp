@@ -142,12 +142,6 @@ namespace
 using GameData::DataContainer;
 using VelmoEngine::Events::VelmoAction;
 
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
-
 Vector3 MousePosition()
 {
     return VelmoEngine::Input::get_mousePosition();
@@ -264,7 +258,7 @@ void CollectionUIManager::Start()
     Init();
     ZN::RowList* rows = DataContainer::userCollectionDataInfoTableList;
     for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
-        if (CellText(rows->get_Item(i), "userHaveCollection") == "true")
+        if (ZN::CellText(rows->get_Item(i), "userHaveCollection") == "true")
             rows->get_Item(i)->set_Item(ZN::Str("isNewCollection"), ZN::Str("false"));
     System::String* text = nabrix::StringEmpty();
     ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
@@ -415,7 +409,7 @@ void CollectionGroup::Init(System::Collections::Hashtable* collectionData, bool 
     const std::string episode = ZN::Utf8(episodeID);
     for (int32_t k = 1; k <= 5; ++k)
     {
-        const std::string key = CellText(collectionData, ("artKey" + std::to_string(k)).c_str());
+        const std::string key = ZN::CellText(collectionData, ("artKey" + std::to_string(k)).c_str());
         bool locked = true;
         if (rockEpisode)
         {
@@ -429,11 +423,11 @@ void CollectionGroup::Init(System::Collections::Hashtable* collectionData, bool 
             for (int32_t i = 0; users != nullptr && i < users->get_Count(); ++i)
             {
                 ZN::Row* row = users->get_Item(i);
-                if (CellText(row, "collectionArtKey") != key)
+                if (ZN::CellText(row, "collectionArtKey") != key)
                     continue;
-                if (CellText(row, "userHaveCollection") == "true")
+                if (ZN::CellText(row, "userHaveCollection") == "true")
                 {
-                    SetActive(At(newImages, k - 1), CellText(row, "isNewCollection") == "true");
+                    SetActive(At(newImages, k - 1), ZN::CellText(row, "isNewCollection") == "true");
                     locked = false;
                 }
                 else
@@ -444,7 +438,7 @@ void CollectionGroup::Init(System::Collections::Hashtable* collectionData, bool 
         ZN::RowList* art = DataContainer::artDataInfoTableList;
         bool hasArt = false;
         for (int32_t i = 0; art != nullptr && i < art->get_Count() && !hasArt; ++i)
-            hasArt = CellText(art->get_Item(i), "art_key") == key;
+            hasArt = ZN::CellText(art->get_Item(i), "art_key") == key;
         if (!hasArt)
             continue;
         VelmoEngine::Sprite* sprite = CollectionSprite(episode, k);

@@ -67,12 +67,6 @@ NABRIX_DEFINE_CLASS(EpisodeRockUI, VelmoEngine::ScriptBehaviour, "Game", "", "Ep
 
 namespace
 {
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
-
 template <class T> T* Entry(nabrix::ArrayOf<T*>* array, int32_t i)
 {
     if (GameScreens::Required(array) == nullptr || i < 0 || i >= array->Length())
@@ -102,8 +96,8 @@ void EpisodeRockUI::Init()
     for (int32_t i = 0; episodes != nullptr && i < episodes->get_Count(); ++i)
     {
         ZN::Row* row = episodes->get_Item(i);
-        const int32_t id = WholeNumber(CellText(row, "episode_id"));
-        Entry(episodeMax.Get(), id - 1)->set_text(ZN::Str(CellText(row, "necessity_star")));
+        const int32_t id = WholeNumber(ZN::CellText(row, "episode_id"));
+        Entry(episodeMax.Get(), id - 1)->set_text(ZN::Str(ZN::CellText(row, "necessity_star")));
     }
     EpisodeInfoUI* info = Required(episodeInfoUI.Get());
     for (int32_t j = 0; j < Required(episodeValue.Get())->Length(); ++j)
@@ -120,16 +114,16 @@ void EpisodeRockUI::Init()
             ZN::RowList* rows = GameData::DataContainer::stageClearDataInfoTableList;
             for (int32_t r = 0; rows != nullptr && r < rows->get_Count(); ++r)
             {
-                const int32_t id = WholeNumber(CellText(rows->get_Item(r), "stage_id"));
+                const int32_t id = WholeNumber(ZN::CellText(rows->get_Item(r), "stage_id"));
                 if (id < (j + 1) * 100 && id > last)
                     last = id;
             }
             ZN::Row* lastRow = StageSelectManager::ClearRow(last);
-            if (lastRow != nullptr && CellText(lastRow, "mission1_clear") == "true")
+            if (lastRow != nullptr && ZN::CellText(lastRow, "mission1_clear") == "true")
             {
                 const int32_t first = (j + 1) * 100 + 1;
                 ZN::Row* firstRow = StageSelectManager::ClearRow(first);
-                if (firstRow != nullptr && CellText(firstRow, "stage_enable") == "false")
+                if (firstRow != nullptr && ZN::CellText(firstRow, "stage_enable") == "false")
                 {
                     firstRow->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
                     OpenLock(j);

@@ -79,7 +79,7 @@ float LocalY(VelmoEngine::Component* c)
     return c->get_transform()->get_localPosition().y;
 }
 
-void SetLocalY(VelmoEngine::Transform* t, float y)
+void SetMapLocalY(VelmoEngine::Transform* t, float y)
 {
     Vector3 p = t->get_localPosition();
     p.y = y;
@@ -162,12 +162,12 @@ void MapScroll::UpdateMapPos()
         y = kTop;
     else if (y >= kBottom)
         y = kBottom;
-    SetLocalY(get_transform(), y);
+    SetMapLocalY(get_transform(), y);
 }
 
 void MapScroll::UpdateScrollPos()
 {
-    SetLocalY(Required(scroll.Get())->get_transform(), HandleOfMap(LocalY(this)));
+    SetMapLocalY(Required(scroll.Get())->get_transform(), HandleOfMap(LocalY(this)));
 }
 
 void MapScroll::ForceMove(float y)
@@ -177,7 +177,7 @@ void MapScroll::ForceMove(float y)
         mapY = kTop;
     else if (mapY > kBottom)
         mapY = kBottom;
-    SetLocalY(get_transform(), mapY);
+    SetMapLocalY(get_transform(), mapY);
     UpdateScrollPos();
     UpdateEpisode();
 }
@@ -212,13 +212,13 @@ void ScrollBar::UpdateScrollPos()
 {
     float y = VelmoEngine::Input::get_mousePosition().y - 45;
     y = std::min(std::max(y, 0.0f), MAX_HIGHT);
-    SetLocalY(Required(scroll.Get())->get_transform(), y);
+    SetMapLocalY(Required(scroll.Get())->get_transform(), y);
 }
 
 void ScrollBar::UpdateTargetPos()
 {
-    SetLocalY(Required(target.Get())->get_transform(),
-              MapOfHandle(LocalY(Required(scroll.Get())->get_transform())));
+    SetMapLocalY(Required(target.Get())->get_transform(),
+                 MapOfHandle(LocalY(Required(scroll.Get())->get_transform())));
 }
 
 void ScrollBar::ForceUpdate(float y, bool acc)
@@ -267,7 +267,7 @@ void ScrollBar::Update()
         else
             Step(-1);
     }
-    SetLocalY(Required(scroll.Get())->get_transform(), std::min(std::max(scrollY, 0.0f), MAX_HIGHT));
+    SetMapLocalY(Required(scroll.Get())->get_transform(), std::min(std::max(scrollY, 0.0f), MAX_HIGHT));
     UpdateTargetPos();
 }
 

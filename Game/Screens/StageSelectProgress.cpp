@@ -18,15 +18,9 @@ using GameScreens::StageSelectManager;
 
 namespace
 {
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
-
 bool IsTrue(ZN::Row* row, const char* column)
 {
-    std::string text = CellText(row, column);
+    std::string text = ZN::CellText(row, column);
     for (char& c : text)
         c = (char)std::tolower((unsigned char)c);
     return text == "true";
@@ -84,12 +78,12 @@ void StageSelectManager::UpdateProfile()
     ZN::Row* nextRow = ClearRow(next);
     if (nextRow == nullptr)
         return;
-    if (CellText(nextRow, "stage_enable") == "false")
+    if (ZN::CellText(nextRow, "stage_enable") == "false")
     {
         MakePlayable(SpotOf(UserData::lastStage));
         return;
     }
-    if (CellText(nextRow, "mission1_clear") != "false")
+    if (ZN::CellText(nextRow, "mission1_clear") != "false")
         return;
     StageSpotData* target = SpotOf(next);
     marker->targetPos = Profile::PlaceBeside(target->get_transform());

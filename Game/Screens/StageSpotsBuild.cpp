@@ -20,12 +20,6 @@ using GameScreens::StageSelectManager;
 
 namespace
 {
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
-
 // A boolean text of the clear table; anything but "true"/"false" (in any
 // letter case) raises, as the runtime's parse does.
 bool ParseFlag(const std::string& text)
@@ -117,14 +111,14 @@ void StageSelectManager::BuildEpisode(int32_t index, System::String* text)
             if (f.type == "hidden")
                 spot->SetHiddenImage();
             ZN::Row* row = ClearRow(stage);
-            if (row != nullptr && CellText(row, "stage_enable") == "true")
+            if (row != nullptr && ZN::CellText(row, "stage_enable") == "true")
             {
                 const float y = t->get_localPosition().y;
                 if (stage <= 9999 && y > maskHeight)
                     maskHeight = y;
                 if (stage == GameData::UserData::lastStageWithoutHidden || stage >= 10000)
                     MakePlayable(spot);
-                if (ParseFlag(CellText(row, "mission1_clear")))
+                if (ParseFlag(ZN::CellText(row, "mission1_clear")))
                 {
                     if (stage <= 9999 && ClearRow(stage + 1) == nullptr)
                     {
@@ -138,8 +132,8 @@ void StageSelectManager::BuildEpisode(int32_t index, System::String* text)
                                          .y;
                     }
                     MakePlayable(spot);
-                    const int32_t earned = 1 + (ParseFlag(CellText(row, "mission2_clear")) ? 1 : 0) +
-                                           (ParseFlag(CellText(row, "mission3_clear")) ? 1 : 0);
+                    const int32_t earned = 1 + (ParseFlag(ZN::CellText(row, "mission2_clear")) ? 1 : 0) +
+                                           (ParseFlag(ZN::CellText(row, "mission3_clear")) ? 1 : 0);
                     stars += earned;
                     nabrix::ArrayOf<VelmoEngine::GameObject*>* pictures = Required(spot->starsImage.Get());
                     if (pictures->Length() < 4)

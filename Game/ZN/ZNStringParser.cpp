@@ -43,6 +43,12 @@ System::Object* ZN::Cell(Row* row, const char* column)
     return nabrix::Checked(row)->get_Item(Str(column));
 }
 
+std::string ZN::CellText(Row* row, const char* column)
+{
+    System::Object* cell = Cell(row, column);
+    return cell != nullptr ? Utf8(TextOf(cell)) : std::string();
+}
+
 bool ZNStringParser::ParseCSVToTableList(String* csvText, RowList*& csvTableList)
 {
     return ParseCSVToTableList(csvText, csvTableList, nullptr);

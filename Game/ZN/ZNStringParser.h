@@ -10,6 +10,8 @@
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Corlib/List.h"
 
+#include <string>
+
 namespace ZN
 {
 using Row = System::Collections::Hashtable;
@@ -50,4 +52,6 @@ struct ZNStringParser : System::Object
 
 // A row's cell by column name, null when the row has none.
 System::Object* Cell(Row* row, const char* column);
+// The cell's text (UTF-8), empty when the cell is null.
+std::string CellText(Row* row, const char* column);
 } // namespace ZN

@@ -14,10 +14,6 @@ using WrapMode = sk2dSpriteAnimationClip::WrapMode;
 
 namespace
 {
-std::string U(String* s)
-{
-    return Utf8OrNull(s);
-}
 } // namespace
 
 NABRIX_DEFINE_ENUM(WrapMode, "Sk2D", "", "sk2dSpriteAnimationClip/WrapMode")
@@ -67,7 +63,8 @@ bool sk2dSpriteAnimationClip::AddFrame(sk2dSpriteCollectionData* collection, Str
     const int32_t id = collection == nullptr ? -1 : collection->GetSpriteIdByName(spriteName);
     if (id < 0)
     {
-        Warn("sk2dSpriteAnimationClip \"" + U(name) + "\": no sprite \"" + U(spriteName) + "\" for a frame");
+        Warn("sk2dSpriteAnimationClip \"" + Utf8OrNull(name) + "\": no sprite \"" + Utf8OrNull(spriteName) +
+             "\" for a frame");
         return false;
     }
     auto* frame = nabrix::New<sk2dSpriteAnimationFrame>();
@@ -250,13 +247,13 @@ void sk2dSpriteAnimator::Play(String* name)
 {
     if (library.Get() == nullptr)
     {
-        Warn("sk2dSpriteAnimator: no library to play \"" + U(name) + "\" from");
+        Warn("sk2dSpriteAnimator: no library to play \"" + Utf8OrNull(name) + "\" from");
         return;
     }
     sk2dSpriteAnimationClip* clip = library->GetClipByName(name);
     if (clip == nullptr)
     {
-        Warn("sk2dSpriteAnimator: the library has no clip \"" + U(name) + "\"");
+        Warn("sk2dSpriteAnimator: the library has no clip \"" + Utf8OrNull(name) + "\"");
         return;
     }
     Play(clip);
@@ -348,7 +345,7 @@ void sk2dSpriteAnimator::ShowFrame(int32_t index)
     if (frame == nullptr || frame->spriteCollection.Get() == nullptr ||
         !frame->spriteCollection->IsValidSpriteId(frame->spriteId))
     {
-        Warn("sk2dSpriteAnimator: frame " + std::to_string(index) + " of \"" + U(currentClip->name) +
+        Warn("sk2dSpriteAnimator: frame " + std::to_string(index) + " of \"" + Utf8OrNull(currentClip->name) +
              "\" shows no sprite");
         return;
     }

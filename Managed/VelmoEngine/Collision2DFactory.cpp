@@ -9,7 +9,7 @@
 
 namespace
 {
-template <class T> T* WrapperOf(::Object* object)
+template <class T> T* Wrapper2DOf(::Object* object)
 {
     return object != nullptr ? static_cast<T*>(GetOrCreateScriptingWrapper(object)) : nullptr;
 }
@@ -25,8 +25,8 @@ void* MakeCollision2D(const void* contactRecord)
     ::Collider2D* other = fromA ? record.colliderA : record.colliderB;
     const float sign = fromA ? -1.0f : 1.0f;
     auto* collision = nabrix::New<VelmoEngine::Collision2D>();
-    collision->m_Rigidbody = WrapperOf<VelmoEngine::Rigidbody2D>(rigidbody);
-    collision->m_Collider = WrapperOf<VelmoEngine::Collider2D>(collider);
+    collision->m_Rigidbody = Wrapper2DOf<VelmoEngine::Rigidbody2D>(rigidbody);
+    collision->m_Collider = Wrapper2DOf<VelmoEngine::Collider2D>(collider);
     collision->m_RelativeVelocity =
         VelmoEngine::Vector2{record.relativeVelocity.x * sign, record.relativeVelocity.y * sign};
     const int count = record.isTrigger ? 0 : record.pointCount;
@@ -37,7 +37,7 @@ void* MakeCollision2D(const void* contactRecord)
         point.m_Point = VelmoEngine::Vector2{record.points[i].x, record.points[i].y};
         point.m_Normal = VelmoEngine::Vector2{record.normal.x * sign, record.normal.y * sign};
         point.m_Collider = collision->m_Collider;
-        point.m_OtherCollider = WrapperOf<VelmoEngine::Collider2D>(other);
+        point.m_OtherCollider = Wrapper2DOf<VelmoEngine::Collider2D>(other);
     }
     collision->m_Contacts = contacts;
     return collision;

@@ -6,7 +6,7 @@
 
 namespace
 {
-VelmoEngine::Vector3 ToManaged(const Vector3f& v)
+VelmoEngine::Vector3 ToManagedVector(const Vector3f& v)
 {
     return VelmoEngine::Vector3{v.x, v.y, v.z};
 }
@@ -19,9 +19,9 @@ ScriptingObjectPtr MakeControllerHit(CharacterController& controller, const Cont
     hit->m_Collider = record.collider != nullptr
                           ? static_cast<VelmoEngine::Collider*>(GetOrCreateScriptingWrapper(record.collider))
                           : nullptr;
-    hit->m_Point = ToManaged(record.point);
-    hit->m_Normal = ToManaged(record.normal);
-    hit->m_MoveDirection = ToManaged(record.moveDirection);
+    hit->m_Point = ToManagedVector(record.point);
+    hit->m_Normal = ToManagedVector(record.normal);
+    hit->m_MoveDirection = ToManagedVector(record.moveDirection);
     hit->m_MoveLength = record.moveLength;
     hit->m_Push = 0;
     return hit;

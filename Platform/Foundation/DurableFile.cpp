@@ -5,13 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace
-{
 std::string ErrnoText(const char* what, const std::string& path)
 {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
-} // namespace
 
 bool ReplaceFileDurably(const std::string& path, const void* bytes, size_t size,
                         void (*beforeReplace)(const std::string&), std::string& error)

@@ -12,3 +12,6 @@
 // flush and before the rename (tests end the process there, as a crash would).
 bool ReplaceFileDurably(const std::string& path, const void* bytes, size_t size,
                         void (*beforeReplace)(const std::string& temporaryPath), std::string& error);
+
+// "what path: reason" for the last failed system call (errno).
+std::string ErrnoText(const char* what, const std::string& path);

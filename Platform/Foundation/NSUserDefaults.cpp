@@ -99,11 +99,6 @@ uint32_t Crc(const void* data, size_t size)
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(data), (uInt)size));
 }
 
-std::string ErrnoText(const char* what, const std::string& path)
-{
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
 bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing, std::string& error)
 {
     missing = false;

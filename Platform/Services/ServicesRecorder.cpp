@@ -18,7 +18,7 @@ struct RecorderState
     FILE* log = nullptr;
 };
 
-RecorderState& State()
+RecorderState& Recorder()
 {
     static RecorderState state;
     return state;
@@ -42,7 +42,7 @@ namespace ServicesRecorder
 {
 void Record(const std::string& service, const std::string& call, std::vector<std::string> arguments)
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     for (std::string& argument : arguments)
         argument = RedactLocked(state, std::move(argument));
@@ -64,7 +64,7 @@ void Record(const std::string& service, const std::string& call, std::vector<std
 
 std::vector<ServiceCall> Calls()
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.calls;
 }
@@ -80,14 +80,14 @@ std::vector<ServiceCall> CallsOf(const std::string& service)
 
 void Clear()
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.calls.clear();
 }
 
 void SetFrame(int64_t frame)
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.frame = frame;
 }
@@ -96,7 +96,7 @@ void AddSecret(const std::string& secret)
 {
     if (secret.size() < 4)
         return;
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     for (const std::string& known : state.secrets)
         if (known == secret)
@@ -106,21 +106,21 @@ void AddSecret(const std::string& secret)
 
 void ForgetSecrets()
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.secrets.clear();
 }
 
 std::string Redact(const std::string& text)
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     return RedactLocked(state, text);
 }
 
 bool SetLogPath(const std::string& path, std::string& error)
 {
-    RecorderState& state = State();
+    RecorderState& state = Recorder();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.log != nullptr)
     {

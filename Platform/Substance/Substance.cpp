@@ -36,7 +36,7 @@ struct Constant
     int values[4];
 };
 
-std::mutex g_Mutex;
+std::mutex g_SubstanceMutex;
 int g_Calls[kSubstanceStepCount];
 struct Failure
 {
@@ -50,7 +50,7 @@ std::atomic<int> g_Live{0};
 // Counts the call and answers the scripted code for it (0 when none).
 int Step(SubstanceStep step)
 {
-    std::lock_guard<std::mutex> lock(g_Mutex);
+    std::lock_guard<std::mutex> lock(g_SubstanceMutex);
     g_Calls[step]++;
     Failure& failure = g_Failures[step];
     if (failure.nth > 0 && --failure.nth == 0)
@@ -352,7 +352,7 @@ int substanceLinkerHandleCreateOutputEx(SubstanceLinkerHandle* handle, unsigned*
     if (handle == nullptr || newUid == nullptr || mapping == nullptr)
         return kSubstanceErrorBadArgument;
     {
-        std::lock_guard<std::mutex> lock(g_Mutex);
+        std::lock_guard<std::mutex> lock(g_SubstanceMutex);
         g_LastCreated = {format, mipmaps, constant, *mapping};
     }
     if (!IsAcceptedFormat(format))
@@ -837,13 +837,13 @@ int substanceHandleRelease(SubstanceHandle* handle)
 
 void SubstanceStandInFailAt(SubstanceStep step, int nthCall, int code)
 {
-    std::lock_guard<std::mutex> lock(g_Mutex);
+    std::lock_guard<std::mutex> lock(g_SubstanceMutex);
     g_Failures[step] = {nthCall, code};
 }
 
 void SubstanceStandInReset()
 {
-    std::lock_guard<std::mutex> lock(g_Mutex);
+    std::lock_guard<std::mutex> lock(g_SubstanceMutex);
     for (int i = 0; i < kSubstanceStepCount; i++)
     {
         g_Calls[i] = 0;
@@ -854,13 +854,13 @@ void SubstanceStandInReset()
 
 int SubstanceStandInCallCount(SubstanceStep step)
 {
-    std::lock_guard<std::mutex> lock(g_Mutex);
+    std::lock_guard<std::mutex> lock(g_SubstanceMutex);
     return g_Calls[step];
 }
 
 SubstanceCreatedOutputRecord SubstanceStandInLastCreatedOutput()
 {
-    std::lock_guard<std::mutex> lock(g_Mutex);
+    std::lock_guard<std::mutex> lock(g_SubstanceMutex);
     return g_LastCreated;
 }
 

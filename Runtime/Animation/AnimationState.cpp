@@ -12,7 +12,7 @@ namespace
 constexpr uint32_t kEventSearchBits =
     AnimationState::kEventSearchPending | AnimationState::kEventSearchNoneAhead;
 
-double CurrentTime()
+double StateClockNow()
 {
     TimeManager* time = GetTimeManager();
     return time != nullptr ? time->GetCurTime() : 0.0;
@@ -159,7 +159,7 @@ void AnimationState::SetTime(double t)
 void AnimationState::SetEnabled(bool enable)
 {
     if (enable && !IsEnabled())
-        m_LastGlobalTime = CurrentTime();
+        m_LastGlobalTime = StateClockNow();
     if (enable)
         m_Flags |= kEnabled;
     else

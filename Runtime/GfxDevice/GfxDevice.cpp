@@ -47,7 +47,7 @@ TextureIdMap& TextureIdMapGLES()
     return *map;
 }
 
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // Appends indices with an offset; a strip joins the previous one through
 // two degenerate indices (and one more to keep the winding).
@@ -534,7 +534,7 @@ void GfxDevice::EndDynamicBatching(int transformType)
         return;
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(b.dynamicVertices, b.dynamicIndices);
-    SetWorldMatrixAndType(kIdentity, transformType);
+    SetWorldMatrixAndType(kIdentityMatrix, transformType);
     vbo.DrawChunk(b.dynamicBindings);
     // Quads were expanded to triangle indices: count them as triangles.
     const int countedTopology =

@@ -14,7 +14,7 @@
 
 namespace
 {
-std::unique_ptr<GUIManager>& ManagerSlot()
+std::unique_ptr<GUIManager>& GUIManagerSlot()
 {
     static std::unique_ptr<GUIManager> manager;
     return manager;
@@ -87,12 +87,12 @@ struct RegisterGUIManager
 
 GUIManager* GetGUIManagerPtr()
 {
-    return ManagerSlot().get();
+    return GUIManagerSlot().get();
 }
 
 GUIManager& GetGUIManager()
 {
-    std::unique_ptr<GUIManager>& slot = ManagerSlot();
+    std::unique_ptr<GUIManager>& slot = GUIManagerSlot();
     if (!slot)
         slot.reset(new GUIManager());
     return *slot;
@@ -100,7 +100,7 @@ GUIManager& GetGUIManager()
 
 void DestroyGUIManager()
 {
-    ManagerSlot().reset();
+    GUIManagerSlot().reset();
     ResetGUIState();
 }
 

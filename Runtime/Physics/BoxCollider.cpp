@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 }
 
 BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode)
@@ -23,7 +22,7 @@ template <class TransferFunction> void BoxCollider::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.TransferWithTypeString(m_Size, "m_Size", Vector3f::kTypeName, kMetaFlagEditorValue);
+    transfer.TransferWithTypeString(m_Size, "m_Size", Vector3f::kTypeName, kEditorValue);
     transfer.TransferWithTypeString(m_Center, "m_Center", Vector3f::kTypeName, 0);
 }
 

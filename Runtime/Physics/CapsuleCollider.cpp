@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr float kMinimumSize = 1e-5f;
 constexpr float kHalfSqrt2 = 0.70710678f;
 } // namespace
@@ -26,8 +25,8 @@ CapsuleCollider::CapsuleCollider(MemoryLabel label, ObjectCreationMode mode)
 template <class TransferFunction> void CapsuleCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Radius, "m_Radius", kMetaFlagEditorValue);
-    transfer.Transfer(m_Height, "m_Height", kMetaFlagEditorValue);
+    transfer.Transfer(m_Radius, "m_Radius", kEditorValue);
+    transfer.Transfer(m_Height, "m_Height", kEditorValue);
     transfer.Transfer(m_Direction, "m_Direction");
     transfer.TransferWithTypeString(m_Center, "m_Center", Vector3f::kTypeName, 0);
 }

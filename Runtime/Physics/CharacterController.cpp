@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 NxControllerManager* g_ControllerManager = nullptr;
 ManagedControllerHitFactory g_HitFactory = nullptr;
 
@@ -103,11 +102,11 @@ template <class TransferFunction> void CharacterController::Transfer(TransferFun
     // The collider's own fields are not part of this class's stored form.
     Velmo::Component::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_Height, "m_Height", kMetaFlagEditorValue);
-    transfer.Transfer(m_Radius, "m_Radius", kMetaFlagEditorValue);
-    transfer.Transfer(m_SlopeLimit, "m_SlopeLimit", kMetaFlagEditorValue);
-    transfer.Transfer(m_StepOffset, "m_StepOffset", kMetaFlagEditorValue);
-    transfer.Transfer(m_SkinWidth, "m_SkinWidth", kMetaFlagEditorValue);
+    transfer.Transfer(m_Height, "m_Height", kEditorValue);
+    transfer.Transfer(m_Radius, "m_Radius", kEditorValue);
+    transfer.Transfer(m_SlopeLimit, "m_SlopeLimit", kEditorValue);
+    transfer.Transfer(m_StepOffset, "m_StepOffset", kEditorValue);
+    transfer.Transfer(m_SkinWidth, "m_SkinWidth", kEditorValue);
     transfer.Transfer(m_MinMoveDistance, "m_MinMoveDistance");
     transfer.TransferWithTypeString(m_Center, "m_Center", Vector3f::kTypeName, 0x200000);
 }

@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr char kIllegalParameters[] =
     "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.";
 constexpr char kCouldNotCreateActor[] =
@@ -79,8 +78,8 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
 {
     Super::Transfer(transfer);
     if (SupportsMaterial())
-        transfer.Transfer(m_Material, "m_Material", kMetaFlagEditorValue);
-    transfer.Transfer(m_IsTrigger, "m_IsTrigger", kMetaFlagEditorValue);
+        transfer.Transfer(m_Material, "m_Material", kEditorValue);
+    transfer.Transfer(m_IsTrigger, "m_IsTrigger", kEditorValue);
     transfer.Transfer(m_Enabled, "m_Enabled", 257);
     transfer.Align();
 }

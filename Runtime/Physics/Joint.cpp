@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr int kMetaFlagVector = 0x200000;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 2 * kPi / 360;
@@ -79,9 +78,9 @@ void SetCollisionFlag(NxJointDesc& desc, bool value)
 
 template <class TransferFunction> void JointSpring::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(spring, "spring", kMetaFlagEditorValue);
-    transfer.Transfer(damper, "damper", kMetaFlagEditorValue);
-    transfer.Transfer(targetPosition, "targetPosition", kMetaFlagEditorValue);
+    transfer.Transfer(spring, "spring", kEditorValue);
+    transfer.Transfer(damper, "damper", kEditorValue);
+    transfer.Transfer(targetPosition, "targetPosition", kEditorValue);
 }
 // The wheel collider stores its suspension as a spring record too.
 template void JointSpring::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
@@ -91,34 +90,34 @@ template void JointSpring::Transfer<PointerRemapTransfer>(PointerRemapTransfer&)
 
 template <class TransferFunction> void JointMotor::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(targetVelocity, "targetVelocity", kMetaFlagEditorValue);
+    transfer.Transfer(targetVelocity, "targetVelocity", kEditorValue);
     transfer.Transfer(force, "force");
     transfer.Transfer(freeSpin, "freeSpin", 0x100);
 }
 
 template <class TransferFunction> void JointLimits::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(min, "min", kMetaFlagEditorValue);
-    transfer.Transfer(max, "max", kMetaFlagEditorValue);
-    transfer.Transfer(minBounce, "minBounce", kMetaFlagEditorValue);
-    transfer.Transfer(maxBounce, "maxBounce", kMetaFlagEditorValue);
+    transfer.Transfer(min, "min", kEditorValue);
+    transfer.Transfer(max, "max", kEditorValue);
+    transfer.Transfer(minBounce, "minBounce", kEditorValue);
+    transfer.Transfer(maxBounce, "maxBounce", kEditorValue);
 }
 
 template <class TransferFunction> void SoftJointLimit::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(limit, "limit", kMetaFlagEditorValue);
-    transfer.Transfer(bounciness, "bounciness", kMetaFlagEditorValue);
-    transfer.Transfer(spring, "spring", kMetaFlagEditorValue);
-    transfer.Transfer(damper, "damper", kMetaFlagEditorValue);
+    transfer.Transfer(limit, "limit", kEditorValue);
+    transfer.Transfer(bounciness, "bounciness", kEditorValue);
+    transfer.Transfer(spring, "spring", kEditorValue);
+    transfer.Transfer(damper, "damper", kEditorValue);
 }
 
 template <class TransferFunction> void JointDrive::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    transfer.Transfer(mode, "mode", kMetaFlagEditorValue);
-    transfer.Transfer(positionSpring, "positionSpring", kMetaFlagEditorValue);
-    transfer.Transfer(positionDamper, "positionDamper", kMetaFlagEditorValue);
-    transfer.Transfer(maximumForce, "maximumForce", kMetaFlagEditorValue);
+    transfer.Transfer(mode, "mode", kEditorValue);
+    transfer.Transfer(positionSpring, "positionSpring", kEditorValue);
+    transfer.Transfer(positionDamper, "positionDamper", kEditorValue);
+    transfer.Transfer(maximumForce, "maximumForce", kEditorValue);
 }
 
 // ------------------------------------------------------------- Joint
@@ -143,16 +142,16 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(Joint)
 
 template <class TransferFunction> void Joint::TransferHead(TransferFunction& transfer, bool withAxis)
 {
-    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kMetaFlagEditorValue);
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kEditorValue);
     transfer.TransferWithTypeString(m_Anchor, "m_Anchor", Vector3f::kTypeName,
-                                    kMetaFlagEditorValue | kMetaFlagVector);
+                                    kEditorValue | kMetaFlagVector);
     if (withAxis)
         transfer.TransferWithTypeString(m_Axis, "m_Axis", Vector3f::kTypeName,
-                                        kMetaFlagEditorValue | kMetaFlagVector);
-    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", kMetaFlagEditorValue);
+                                        kEditorValue | kMetaFlagVector);
+    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", kEditorValue);
     transfer.Align();
     transfer.TransferWithTypeString(m_ConnectedAnchor, "m_ConnectedAnchor", Vector3f::kTypeName,
-                                    kMetaFlagEditorValue | kMetaFlagVector);
+                                    kEditorValue | kMetaFlagVector);
 }
 
 template <class TransferFunction> void Joint::TransferTail(TransferFunction& transfer)
@@ -442,7 +441,7 @@ FixedJoint::FixedJoint(MemoryLabel label, ObjectCreationMode mode) : Super(label
 template <class TransferFunction> void FixedJoint::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kMetaFlagEditorValue);
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kEditorValue);
     TransferTail(transfer);
 }
 
@@ -481,10 +480,10 @@ template <class TransferFunction> void SpringJoint::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     TransferHead(transfer, false);
-    transfer.Transfer(m_Spring, "m_Spring", kMetaFlagEditorValue);
-    transfer.Transfer(m_Damper, "m_Damper", kMetaFlagEditorValue);
-    transfer.Transfer(m_MinDistance, "m_MinDistance", kMetaFlagEditorValue);
-    transfer.Transfer(m_MaxDistance, "m_MaxDistance", kMetaFlagEditorValue);
+    transfer.Transfer(m_Spring, "m_Spring", kEditorValue);
+    transfer.Transfer(m_Damper, "m_Damper", kEditorValue);
+    transfer.Transfer(m_MinDistance, "m_MinDistance", kEditorValue);
+    transfer.Transfer(m_MaxDistance, "m_MaxDistance", kEditorValue);
     TransferTail(transfer);
 }
 

@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 
 void HandleMeshDeleted(Object* receiver, int, MessageData&)
 {
@@ -50,10 +49,10 @@ template <class TransferFunction> void MeshCollider::Transfer(TransferFunction& 
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_SmoothSphereCollisions, "m_SmoothSphereCollisions", kMetaFlagEditorValue);
-    transfer.Transfer(m_Convex, "m_Convex", kMetaFlagEditorValue);
+    transfer.Transfer(m_SmoothSphereCollisions, "m_SmoothSphereCollisions", kEditorValue);
+    transfer.Transfer(m_Convex, "m_Convex", kEditorValue);
     transfer.Align();
-    transfer.Transfer(m_Mesh, "m_Mesh", kMetaFlagEditorValue);
+    transfer.Transfer(m_Mesh, "m_Mesh", kEditorValue);
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(MeshCollider)

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr float kIsotropicBelow = 0.1f;
 } // namespace
 
@@ -112,9 +111,9 @@ void PhysicMaterial::CopyToDefaultMaterial() const
 template <class TransferFunction> void PhysicMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_DynamicFriction, "dynamicFriction", kMetaFlagEditorValue);
-    transfer.Transfer(m_StaticFriction, "staticFriction", kMetaFlagEditorValue);
-    transfer.Transfer(m_Bounciness, "bounciness", kMetaFlagEditorValue);
+    transfer.Transfer(m_DynamicFriction, "dynamicFriction", kEditorValue);
+    transfer.Transfer(m_StaticFriction, "staticFriction", kEditorValue);
+    transfer.Transfer(m_Bounciness, "bounciness", kEditorValue);
     transfer.Transfer(m_FrictionCombine, "frictionCombine");
     transfer.Transfer(m_BounceCombine, "bounceCombine");
     transfer.TransferWithTypeString(m_FrictionDirection2, "frictionDirection2", Vector3f::kTypeName, 0);

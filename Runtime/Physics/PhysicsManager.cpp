@@ -33,7 +33,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr int kKitDebugWarning = 206;
 
 // Every kit allocation carries the Physics label.
@@ -593,8 +592,8 @@ void PhysicsManager::SimulateZeroStep()
 template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.TransferWithTypeString(m_Gravity, "m_Gravity", Vector3f::kTypeName, kMetaFlagEditorValue);
-    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kMetaFlagEditorValue);
+    transfer.TransferWithTypeString(m_Gravity, "m_Gravity", Vector3f::kTypeName, kEditorValue);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kEditorValue);
     // Five settings live in the kit's SDK parameters, converted here, in one
     // place: the bounce threshold is stored positive and the kit's negative,
     // sleep velocities are stored plain and the kit's squared.

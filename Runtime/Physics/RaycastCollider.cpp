@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr float kMinimumLength = 0.00001f;
 constexpr float kRayRadius = 0.00001f;
 constexpr float kTriggerRadius = 0.05f;
@@ -29,8 +28,8 @@ template <class TransferFunction> void RaycastCollider::Transfer(TransferFunctio
 {
     Super::Transfer(transfer);
     transfer.Align();
-    transfer.TransferWithTypeString(m_Center, "m_Center", Vector3f::kTypeName, kMetaFlagEditorValue);
-    transfer.Transfer(m_Length, "m_Length", kMetaFlagEditorValue);
+    transfer.TransferWithTypeString(m_Center, "m_Center", Vector3f::kTypeName, kEditorValue);
+    transfer.Transfer(m_Length, "m_Length", kEditorValue);
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(RaycastCollider)

@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr float kMinimumMass = 1e-7f;
 
 void HandleTransformChanged(Object* receiver, int, MessageData& data)
@@ -72,10 +71,10 @@ template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_Mass, "m_Mass", kMetaFlagEditorValue);
-    transfer.Transfer(m_Drag, "m_Drag", kMetaFlagEditorValue);
-    transfer.Transfer(m_AngularDrag, "m_AngularDrag", kMetaFlagEditorValue);
-    transfer.Transfer(m_UseGravity, "m_UseGravity", kMetaFlagEditorValue);
+    transfer.Transfer(m_Mass, "m_Mass", kEditorValue);
+    transfer.Transfer(m_Drag, "m_Drag", kEditorValue);
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag", kEditorValue);
+    transfer.Transfer(m_UseGravity, "m_UseGravity", kEditorValue);
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Align();

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr float kMinimumSize = 1e-5f;
 } // namespace
 
@@ -25,7 +24,7 @@ template <class TransferFunction> void SphereCollider::Transfer(TransferFunction
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_Radius, "m_Radius", kMetaFlagEditorValue);
+    transfer.Transfer(m_Radius, "m_Radius", kEditorValue);
     transfer.TransferWithTypeString(m_Center, "m_Center", Vector3f::kTypeName, 0);
 }
 

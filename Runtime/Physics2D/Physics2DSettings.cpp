@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int kLayerCount = 32;
+constexpr int kCollisionLayerCount = 32;
 constexpr float kHuge = 1000000.0f;
 constexpr float kTiny = 0.0001f;
 
@@ -35,7 +35,7 @@ Physics2DSettings::Physics2DSettings(MemoryLabel label, ObjectCreationMode mode)
       m_BaumgarteScale(0.2f), m_BaumgarteTimeOfImpactScale(0.75f), m_TimeToSleep(0.5f),
       m_LinearSleepTolerance(0.01f), m_AngularSleepTolerance(2), m_RaycastsHitTriggers(true),
       m_RaycastsStartInColliders(true), m_ChangeStopsCallbacks(false),
-      m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
+      m_LayerCollisionMatrix(kCollisionLayerCount, 0xFFFFFFFFu)
 {
 }
 
@@ -75,7 +75,7 @@ void Physics2DSettings::Reset()
     m_RaycastsStartInColliders = true;
     m_ChangeStopsCallbacks = false;
     ApplyToBox2D();
-    m_LayerCollisionMatrix.resize(kLayerCount, 0xFFFFFFFFu);
+    m_LayerCollisionMatrix.resize(kCollisionLayerCount, 0xFFFFFFFFu);
 }
 
 void Physics2DSettings::CheckConsistency()
@@ -101,7 +101,7 @@ void Physics2DSettings::CheckConsistency()
         m_Gravity.x = 0;
     if (!std::isfinite(m_Gravity.y))
         m_Gravity.y = 0;
-    m_LayerCollisionMatrix.resize(kLayerCount, 0xFFFFFFFFu);
+    m_LayerCollisionMatrix.resize(kCollisionLayerCount, 0xFFFFFFFFu);
 }
 
 void Physics2DSettings::AwakeAfterLoad(int awakeMode)
@@ -152,10 +152,10 @@ void Physics2DSettings::ApplyToBox2D()
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int layerA, int layerB) const
 {
-    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount)
+    if (layerA < 0 || layerA >= kCollisionLayerCount || layerB < 0 || layerB >= kCollisionLayerCount)
     {
         ErrorString(FormatString("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d",
-                                 kLayerCount - 1)
+                                 kCollisionLayerCount - 1)
                         .c_str());
         return false;
     }
@@ -164,7 +164,7 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int layerA, int layerB) const
 
 void Physics2DSettings::SetIgnoreLayerCollision(int layerA, int layerB, bool ignore)
 {
-    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount)
+    if (layerA < 0 || layerA >= kCollisionLayerCount || layerB < 0 || layerB >= kCollisionLayerCount)
         return;
     if (ignore)
     {

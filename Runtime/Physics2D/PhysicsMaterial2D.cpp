@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int kMetaFlagEditorValue = 0x800;
 constexpr float kDefaultFriction = 0.4f;
 constexpr float kDefaultBounciness = 0.0f;
 } // namespace
@@ -33,8 +32,8 @@ void PhysicsMaterial2D::CheckConsistency()
 template <class TransferFunction> void PhysicsMaterial2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Friction, "friction", kMetaFlagEditorValue);
-    transfer.Transfer(m_Bounciness, "bounciness", kMetaFlagEditorValue);
+    transfer.Transfer(m_Friction, "friction", kEditorValue);
+    transfer.Transfer(m_Bounciness, "bounciness", kEditorValue);
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(PhysicsMaterial2D)

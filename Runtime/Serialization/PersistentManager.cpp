@@ -26,7 +26,7 @@ namespace
 PersistentManager* g_PersistentManager = nullptr;
 PersistentManager::ClockFunction g_Clock = nullptr;
 
-double GetMonotonicTime()
+double ManagerClockNow()
 {
     if (g_Clock != nullptr)
         return g_Clock();
@@ -736,7 +736,7 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
         m_ActivationMutex.Unlock();
         return;
     }
-    double start = GetMonotonicTime();
+    double start = ManagerClockNow();
     bool locked = true;
     bool integrated = false;
     while (!m_ActivationQueue.empty())
@@ -766,7 +766,7 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
             if (!m_IntegrationAllowed)
                 break;
         }
-        if (GetMonotonicTime() - start > timeLimitSeconds)
+        if (ManagerClockNow() - start > timeLimitSeconds)
             break;
     }
     if (locked)

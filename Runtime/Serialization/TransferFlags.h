@@ -30,6 +30,8 @@ enum TransferMetaFlags : uint32_t
     kTreatAsBoolean = 0x100,
     // The persistent reference keeps its target alive.
     kStrongReference = 0x40,
+    // An editor-facing value; carried in type trees, never acted on here.
+    kEditorValue = 0x800,
     // The stream is aligned to 4 bytes after this field.
     kAlignAfter = 0x4000,
     // Some field below this node carries kAlignAfter.

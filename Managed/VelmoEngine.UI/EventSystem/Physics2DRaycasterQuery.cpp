@@ -36,7 +36,7 @@ void RaycastAll2D(VelmoEngine::Vector2 origin, VelmoEngine::Vector2 direction, f
     }
 }
 
-bool InstallQuery()
+bool Install2DQuery()
 {
     RaycasterPhysics physics = VelmoEngine::EventSystems::GetRaycasterPhysics();
     physics.raycastAll2D = &RaycastAll2D;
@@ -44,5 +44,5 @@ bool InstallQuery()
     return true;
 }
 
-const bool g_Installed = InstallQuery();
+const bool g_Installed = Install2DQuery();
 } // namespace

@@ -39,7 +39,7 @@ void RaycastAll3D(const VelmoEngine::Ray& managedRay, float maxDistance, int32_t
     }
 }
 
-bool InstallQuery()
+bool Install3DQuery()
 {
     RaycasterPhysics physics = VelmoEngine::EventSystems::GetRaycasterPhysics();
     physics.raycastAll3D = &RaycastAll3D;
@@ -47,5 +47,5 @@ bool InstallQuery()
     return true;
 }
 
-const bool g_Installed = InstallQuery();
+const bool g_Installed = Install3DQuery();
 } // namespace
