@@ -1,7 +1,7 @@
 // The vertex-lit path on both OpenGL ES devices: a quad lit per vertex by
 // six point lights, of which the device takes the four most important at the
 // quad's centre, and a lightmapped quad that draws its "VertexLM" pass
-// instead of its "Vertex" one.
+// instead of its "Vertex" one; the default material lit by its own passes.
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -96,7 +96,7 @@ protected:
         EngineOnGlesTarget::TearDown();
     }
 
-    MeshRenderer* MakeQuad(const Vector3f& position, float size)
+    MeshRenderer* MakeQuad(const Vector3f& position, float size, Material* material = nullptr)
     {
         Velmo::GameObject* go = MakeTestGameObject("quad", true);
         go->GetTransform()->SetLocalPosition(position);
@@ -106,11 +106,21 @@ protected:
             static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
         filter->SetSharedMesh(m_Quad);
         renderer->SetMaterialCount(1);
-        renderer->SetMaterial(0, m_Material->GetInstanceID());
+        renderer->SetMaterial(0, (material != nullptr ? material : m_Material)->GetInstanceID());
         return renderer;
     }
 
-    void MakePointLight(const Vector3f& position, const ColorRGBAf& color, float intensity)
+    // The pixel a point of the camera's view (z from the camera) falls on,
+    // rows from the top.
+    static const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, float x, float y, float distance)
+    {
+        const float halfHeight = distance * 0.57735027f;
+        const int column = int((x / halfHeight * 0.5f + 0.5f) * kSize);
+        const int row = kSize - 1 - int((y / halfHeight * 0.5f + 0.5f) * kSize);
+        return pixels.data() + (size_t(row) * kSize + size_t(column)) * 4;
+    }
+
+    Light* MakePointLight(const Vector3f& position, const ColorRGBAf& color, float intensity)
     {
         Velmo::GameObject* go = MakeTestGameObject("light", true);
         go->GetTransform()->SetLocalPosition(position);
@@ -119,6 +129,7 @@ protected:
         light->SetRange(6);
         light->SetColor(color);
         light->SetIntensity(intensity);
+        return light;
     }
 
     Mesh* m_Quad = nullptr;
@@ -149,6 +160,66 @@ TEST_P(VertexLitOnEachDevice, FourOfSixLightsAndALightmappedQuad)
     const std::string reference =
         std::string("Rendering/vertex_lit_") + (GetParam() == 2 ? "es2" : "es3") + ".png";
     EXPECT_TRUE(MatchesReferenceImage(reference, pixels.data(), kSize, kSize, 3));
+}
+
+// The built-in default material, tinted, on a quad lit by one point light
+// near its lower left corner (no ambient here), and on a lightmapped quad:
+// the first takes the device's light through the "Vertex" pass, fading away
+// from the light, the second its lightmap through the "VertexLM" pass. The
+// plain pass would draw both in the flat tint. Lights of an earlier frame
+// that are switched off since add nothing.
+TEST_P(VertexLitOnEachDevice, TheDefaultMaterialIsLitByItsVertexPassAndItsLightmapByItsVertexLMPass)
+{
+    Shader* diffuse = FindShaderByName("Diffuse");
+    ASSERT_NE(diffuse, nullptr);
+    Material* tinted = Material::CreateWithShader(diffuse, 0);
+    tinted->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(0.8f, 0.4f, 0.2f, 1));
+    // A lightmap holding light at half strength: (0.5, 1, 0.5) once decoded.
+    Texture2D* baked = Object::Produce<Texture2D>(kMemTexture);
+    baked->Reset();
+    ASSERT_TRUE(baked->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    uint8_t* texel = baked->GetImageDataForWriting();
+    for (int i = 0; i < 16; ++i, texel += 4)
+    {
+        texel[0] = texel[2] = 64;
+        texel[1] = 128;
+        texel[3] = 255;
+    }
+    baked->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    std::vector<LightmapData> lightmaps(1);
+    lightmaps[0].m_Lightmap = PPtr<Texture2D>(baked);
+    m_Lightmaps->SetLightmaps(lightmaps);
+    m_Lightmaps->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+
+    MakeQuad(Vector3f(-1, 0, 0), 8, tinted);
+    MakeQuad(Vector3f(3.5f, 3.5f, -1), 2, tinted)->SetLightmapIndex(0);
+    MakePointLight(Vector3f(-3.5f, -2.5f, -1), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    Light* earlier[] = {MakePointLight(Vector3f(2, 2, -1), ColorRGBAf(0, 1, 0, 1), 1.0f),
+                        MakePointLight(Vector3f(2, -2, -1), ColorRGBAf(0, 0, 1, 1), 1.0f),
+                        MakePointLight(Vector3f(-4, 3, -1), ColorRGBAf(1, 0, 1, 1), 1.0f)};
+    Renderer::UpdateQueuedRenderers();
+    LogCapture log;
+    RenderAllCameras();
+    for (Light* light : earlier)
+        light->SetEnabled(false);
+    RenderAllCameras();
+    EXPECT_EQ(log.Text(), "");
+    const std::vector<uint8_t> pixels = ReadTarget(true);
+    const std::string reference =
+        std::string("Rendering/vertex_lit_default_material_") + (GetParam() == 2 ? "es2" : "es3") + ".png";
+    EXPECT_TRUE(MatchesReferenceImage(reference, pixels.data(), kSize, kSize, 3));
+
+    const uint8_t* lightmapped = PixelAt(pixels, 3.5f, 3.5f, 9);
+    EXPECT_NEAR(lightmapped[0], 102, 3);
+    EXPECT_NEAR(lightmapped[1], 102, 3);
+    EXPECT_NEAR(lightmapped[2], 26, 3);
+    // The quad's vertex nearest the light, and a far one.
+    const uint8_t* nearLight = PixelAt(pixels, -3.0f, -2.0f, 10);
+    const uint8_t* farFromLight = PixelAt(pixels, 2.5f, 3.5f, 10);
+    EXPECT_GT(nearLight[0], 110) << "lit, in the tint's hue";
+    EXPECT_GT(nearLight[0], nearLight[1]);
+    EXPECT_GT(nearLight[1], nearLight[2]);
+    EXPECT_LT(farFromLight[0], 40) << "the light's fall-off";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, VertexLitOnEachDevice, ::testing::Values(2, 3),
