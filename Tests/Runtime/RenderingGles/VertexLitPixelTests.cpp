@@ -2,6 +2,7 @@
 // six point lights, of which the device takes the four most important at the
 // quad's centre, and a lightmapped quad that draws its "VertexLM" pass
 // instead of its "Vertex" one; the default material lit by its own passes.
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -118,6 +120,14 @@ protected:
         const int column = int((x / halfHeight * 0.5f + 0.5f) * kSize);
         const int row = kSize - 1 - int((y / halfHeight * 0.5f + 0.5f) * kSize);
         return pixels.data() + (size_t(row) * kSize + size_t(column)) * 4;
+    }
+
+    static int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        int largest = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+        return largest;
     }
 
     Light* MakePointLight(const Vector3f& position, const ColorRGBAf& color, float intensity)
@@ -220,6 +230,75 @@ TEST_P(VertexLitOnEachDevice, TheDefaultMaterialIsLitByItsVertexPassAndItsLightm
     EXPECT_GT(nearLight[0], nearLight[1]);
     EXPECT_GT(nearLight[1], nearLight[2]);
     EXPECT_LT(farFromLight[0], 40) << "the light's fall-off";
+}
+
+// The default material's "Vertex" pass lights as the device's own
+// fixed-function lighting with the same material colour does, for each kind
+// of light.
+TEST_P(VertexLitOnEachDevice, TheDefaultMaterialsVertexPassLightsAsTheDevicesOwnLighting)
+{
+    const char* const fixedFunction = R"(Shader "Test/FixedFunctionDiffuse" {
+  Properties { _MainTex ("Base", 2D) = "white" {} _Color ("Color", Color) = (1, 1, 1, 1) }
+  SubShader {
+    Pass { Tags { "LightMode" = "Vertex" } Lighting On Material { Diffuse [_Color] Ambient [_Color] }
+      SetTexture [_MainTex] { combine texture * primary DOUBLE } }
+  }
+})";
+    Shader* diffuse = FindShaderByName("Diffuse");
+    ASSERT_NE(diffuse, nullptr);
+    Shader* reference = Object::Produce<Shader>(kMemBaseObjectId);
+    {
+        LogCapture log;
+        ASSERT_TRUE(reference->SetScript(fixedFunction)) << log.Text();
+    }
+    const ColorRGBAf tint(0.8f, 0.4f, 0.2f, 1);
+    Material* own = Material::CreateWithShader(diffuse, 0);
+    Material* device = Material::CreateWithShader(reference, 0);
+    own->SetColor(FastPropertyName::FromString("_Color"), tint);
+    device->SetColor(FastPropertyName::FromString("_Color"), tint);
+    MeshRenderer* quad = MakeQuad(Vector3f(-1, 0, 0), 8, own);
+
+    struct Case
+    {
+        const char* name;
+        LightType type;
+        Vector3f position, euler;
+        float range, spotAngle, intensity;
+    };
+    // The spot's cone edge crosses the quad between its vertices.
+    const Case cases[] = {
+        {"directional", kLightDirectional, Vector3f(0, 0, -5), Vector3f(0.4f, -0.5f, 0), 10, 30, 0.8f},
+        {"point", kLightPoint, Vector3f(-3, 0, -1), Vector3f(0, 0, 0), 5, 30, 0.8f},
+        {"spot", kLightSpot, Vector3f(-1, 0, -5), Vector3f(0.2f, 0.1f, 0), 12, 50, 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* go = MakeTestGameObject("light", true);
+        go->GetTransform()->SetLocalPosition(c.position);
+        go->GetTransform()->SetLocalRotation(EulerToQuaternion(c.euler));
+        auto* light = static_cast<Light*>(AddComponent(*go, Light::kClassID, nullptr, nullptr));
+        light->SetType(c.type);
+        light->SetRange(c.range);
+        light->SetSpotAngle(c.spotAngle);
+        light->SetColor(ColorRGBAf(1, 0.9f, 0.8f, 1));
+        light->SetIntensity(c.intensity);
+        quad->SetMaterial(0, own->GetInstanceID());
+        Renderer::UpdateQueuedRenderers();
+        LogCapture log;
+        RenderAllCameras();
+        const std::vector<uint8_t> ownImage = ReadTarget(true);
+        quad->SetMaterial(0, device->GetInstanceID());
+        RenderAllCameras();
+        const std::vector<uint8_t> deviceImage = ReadTarget(true);
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_LE(LargestDifference(ownImage, deviceImage), 3);
+        int brightest = 0;
+        for (size_t i = 0; i < ownImage.size(); i += 4)
+            brightest = std::max(brightest, int(ownImage[i]));
+        EXPECT_GT(brightest, 100) << "the light reaches the quad";
+        light->SetEnabled(false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, VertexLitOnEachDevice, ::testing::Values(2, 3),
