@@ -330,15 +330,10 @@ void main() {
     Pass { Tags { "LightMode" = "Vertex" }
     Program "vp" {
       SubProgram "gles " { "!!GLES
-#define ATTR attribute
-#define VARY_OUT varying
-#define VARY_IN varying
-#define TEX2D texture2D
-#define FRAG_OUT gl_FragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec3 _glesNormal;
-ATTR vec4 _glesMultiTexCoord0;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 glstate_matrix_modelview0;
 uniform highp mat4 glstate_matrix_invtrans_modelview0;
@@ -361,8 +356,8 @@ uniform highp vec4 velmo_SpotDirection3;
 uniform highp vec4 velmo_LightAtten3;
 uniform highp vec4 _MainTex_ST;
 uniform highp vec4 _Color;
-VARY_OUT highp vec4 v_color;
-VARY_OUT highp vec2 v_uv;
+varying highp vec4 v_color;
+varying highp vec2 v_uv;
 // One device light at an eye-space point: directional lights have w = 0 and
 // no attenuation; a light that is not a spot has a cone test that always
 // passes; lights the device switched off have no colour.
@@ -395,26 +390,21 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 uniform sampler2D _MainTex;
-VARY_IN highp vec4 v_color;
-VARY_IN highp vec2 v_uv;
+varying highp vec4 v_color;
+varying highp vec2 v_uv;
 void main() {
   // The ambient comes at half strength, as for the device's own lighting.
-  lowp vec4 texel = TEX2D(_MainTex, v_uv);
-  FRAG_OUT = vec4(texel.rgb * v_color.rgb * 2.0, texel.a * v_color.a);
+  lowp vec4 texel = texture2D(_MainTex, v_uv);
+  gl_FragColor = vec4(texel.rgb * v_color.rgb * 2.0, texel.a * v_color.a);
 }
 #endif
 " }
       SubProgram "gles3" { "!!GLES3
 #version 300 es
-#define ATTR in
-#define VARY_OUT out
-#define VARY_IN in
-#define TEX2D texture
-#define FRAG_OUT _glesFragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec3 _glesNormal;
-ATTR vec4 _glesMultiTexCoord0;
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 glstate_matrix_modelview0;
 uniform highp mat4 glstate_matrix_invtrans_modelview0;
@@ -437,8 +427,8 @@ uniform highp vec4 velmo_SpotDirection3;
 uniform highp vec4 velmo_LightAtten3;
 uniform highp vec4 _MainTex_ST;
 uniform highp vec4 _Color;
-VARY_OUT highp vec4 v_color;
-VARY_OUT highp vec2 v_uv;
+out highp vec4 v_color;
+out highp vec2 v_uv;
 // One device light at an eye-space point: directional lights have w = 0 and
 // no attenuation; a light that is not a spot has a cone test that always
 // passes; lights the device switched off have no colour.
@@ -472,12 +462,12 @@ void main() {
 precision highp float;
 out highp vec4 _glesFragColor;
 uniform sampler2D _MainTex;
-VARY_IN highp vec4 v_color;
-VARY_IN highp vec2 v_uv;
+in highp vec4 v_color;
+in highp vec2 v_uv;
 void main() {
   // The ambient comes at half strength, as for the device's own lighting.
-  lowp vec4 texel = TEX2D(_MainTex, v_uv);
-  FRAG_OUT = vec4(texel.rgb * v_color.rgb * 2.0, texel.a * v_color.a);
+  lowp vec4 texel = texture(_MainTex, v_uv);
+  _glesFragColor = vec4(texel.rgb * v_color.rgb * 2.0, texel.a * v_color.a);
 }
 #endif
 " }
@@ -490,20 +480,15 @@ void main() {
     Pass { Tags { "LightMode" = "VertexLM" }
     Program "vp" {
       SubProgram "gles " { "!!GLES
-#define ATTR attribute
-#define VARY_OUT varying
-#define VARY_IN varying
-#define TEX2D texture2D
-#define FRAG_OUT gl_FragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
-ATTR vec4 _glesMultiTexCoord1;
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+attribute vec4 _glesMultiTexCoord1;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
 uniform highp vec4 velmo_LightmapST;
-VARY_OUT highp vec2 v_uv;
-VARY_OUT highp vec2 v_lightmapUV;
+varying highp vec2 v_uv;
+varying highp vec2 v_lightmapUV;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -515,32 +500,27 @@ precision highp float;
 uniform sampler2D _MainTex;
 uniform sampler2D velmo_Lightmap;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
-VARY_IN highp vec2 v_lightmapUV;
+varying highp vec2 v_uv;
+varying highp vec2 v_lightmapUV;
 void main() {
-  lowp vec4 texel = TEX2D(_MainTex, v_uv);
-  lowp vec4 baked = TEX2D(velmo_Lightmap, v_lightmapUV);
+  lowp vec4 texel = texture2D(_MainTex, v_uv);
+  lowp vec4 baked = texture2D(velmo_Lightmap, v_lightmapUV);
   lowp vec3 light = baked.rgb * 2.0;
-  FRAG_OUT = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
+  gl_FragColor = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
 }
 #endif
 " }
       SubProgram "gles3" { "!!GLES3
 #version 300 es
-#define ATTR in
-#define VARY_OUT out
-#define VARY_IN in
-#define TEX2D texture
-#define FRAG_OUT _glesFragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
-ATTR vec4 _glesMultiTexCoord1;
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+in vec4 _glesMultiTexCoord1;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
 uniform highp vec4 velmo_LightmapST;
-VARY_OUT highp vec2 v_uv;
-VARY_OUT highp vec2 v_lightmapUV;
+out highp vec2 v_uv;
+out highp vec2 v_lightmapUV;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -553,13 +533,13 @@ out highp vec4 _glesFragColor;
 uniform sampler2D _MainTex;
 uniform sampler2D velmo_Lightmap;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
-VARY_IN highp vec2 v_lightmapUV;
+in highp vec2 v_uv;
+in highp vec2 v_lightmapUV;
 void main() {
-  lowp vec4 texel = TEX2D(_MainTex, v_uv);
-  lowp vec4 baked = TEX2D(velmo_Lightmap, v_lightmapUV);
+  lowp vec4 texel = texture(_MainTex, v_uv);
+  lowp vec4 baked = texture(velmo_Lightmap, v_lightmapUV);
   lowp vec3 light = baked.rgb * 2.0;
-  FRAG_OUT = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
+  _glesFragColor = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
 }
 #endif
 " }
@@ -572,20 +552,15 @@ void main() {
     Pass { Tags { "LightMode" = "VertexLMRGBM" }
     Program "vp" {
       SubProgram "gles " { "!!GLES
-#define ATTR attribute
-#define VARY_OUT varying
-#define VARY_IN varying
-#define TEX2D texture2D
-#define FRAG_OUT gl_FragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
-ATTR vec4 _glesMultiTexCoord1;
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+attribute vec4 _glesMultiTexCoord1;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
 uniform highp vec4 velmo_LightmapST;
-VARY_OUT highp vec2 v_uv;
-VARY_OUT highp vec2 v_lightmapUV;
+varying highp vec2 v_uv;
+varying highp vec2 v_lightmapUV;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -597,32 +572,27 @@ precision highp float;
 uniform sampler2D _MainTex;
 uniform sampler2D velmo_Lightmap;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
-VARY_IN highp vec2 v_lightmapUV;
+varying highp vec2 v_uv;
+varying highp vec2 v_lightmapUV;
 void main() {
-  lowp vec4 texel = TEX2D(_MainTex, v_uv);
-  lowp vec4 baked = TEX2D(velmo_Lightmap, v_lightmapUV);
+  lowp vec4 texel = texture2D(_MainTex, v_uv);
+  lowp vec4 baked = texture2D(velmo_Lightmap, v_lightmapUV);
   highp vec3 light = baked.rgb * (baked.a * 8.0);
-  FRAG_OUT = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
+  gl_FragColor = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
 }
 #endif
 " }
       SubProgram "gles3" { "!!GLES3
 #version 300 es
-#define ATTR in
-#define VARY_OUT out
-#define VARY_IN in
-#define TEX2D texture
-#define FRAG_OUT _glesFragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
-ATTR vec4 _glesMultiTexCoord1;
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+in vec4 _glesMultiTexCoord1;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
 uniform highp vec4 velmo_LightmapST;
-VARY_OUT highp vec2 v_uv;
-VARY_OUT highp vec2 v_lightmapUV;
+out highp vec2 v_uv;
+out highp vec2 v_lightmapUV;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -635,13 +605,13 @@ out highp vec4 _glesFragColor;
 uniform sampler2D _MainTex;
 uniform sampler2D velmo_Lightmap;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
-VARY_IN highp vec2 v_lightmapUV;
+in highp vec2 v_uv;
+in highp vec2 v_lightmapUV;
 void main() {
-  lowp vec4 texel = TEX2D(_MainTex, v_uv);
-  lowp vec4 baked = TEX2D(velmo_Lightmap, v_lightmapUV);
+  lowp vec4 texel = texture(_MainTex, v_uv);
+  lowp vec4 baked = texture(velmo_Lightmap, v_lightmapUV);
   highp vec3 light = baked.rgb * (baked.a * 8.0);
-  FRAG_OUT = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
+  _glesFragColor = vec4(texel.rgb * _Color.rgb * light, texel.a * _Color.a);
 }
 #endif
 " }

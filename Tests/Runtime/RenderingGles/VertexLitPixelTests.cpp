@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightmapSettings.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -234,7 +235,7 @@ TEST_P(VertexLitOnEachDevice, TheDefaultMaterialIsLitByItsVertexPassAndItsLightm
 
 // The default material's "Vertex" pass lights as the device's own
 // fixed-function lighting with the same material colour does, for each kind
-// of light.
+// of light, and fogs as it does.
 TEST_P(VertexLitOnEachDevice, TheDefaultMaterialsVertexPassLightsAsTheDevicesOwnLighting)
 {
     const char* const fixedFunction = R"(Shader "Test/FixedFunctionDiffuse" {
@@ -264,16 +265,27 @@ TEST_P(VertexLitOnEachDevice, TheDefaultMaterialsVertexPassLightsAsTheDevicesOwn
         LightType type;
         Vector3f position, euler;
         float range, spotAngle, intensity;
+        int fogMode;
     };
     // The spot's cone edge crosses the quad between its vertices.
     const Case cases[] = {
-        {"directional", kLightDirectional, Vector3f(0, 0, -5), Vector3f(0.4f, -0.5f, 0), 10, 30, 0.8f},
-        {"point", kLightPoint, Vector3f(-3, 0, -1), Vector3f(0, 0, 0), 5, 30, 0.8f},
-        {"spot", kLightSpot, Vector3f(-1, 0, -5), Vector3f(0.2f, 0.1f, 0), 12, 50, 2.5f},
+        {"directional", kLightDirectional, Vector3f(0, 0, -5), Vector3f(0.4f, -0.5f, 0), 10, 30, 0.8f, 0},
+        {"point", kLightPoint, Vector3f(-3, 0, -1), Vector3f(0, 0, 0), 5, 30, 0.8f, 0},
+        {"spot", kLightSpot, Vector3f(-1, 0, -5), Vector3f(0.2f, 0.1f, 0), 12, 50, 2.5f, 0},
+        {"point in linear fog", kLightPoint, Vector3f(-3, 0, -1), Vector3f(0, 0, 0), 5, 30, 0.8f,
+         kFogModeLinear},
     };
+    RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
+    settings->Reset();
+    settings->SetFogColor(ColorRGBAf(0, 0, 1, 1));
+    settings->SetLinearFogStart(5);
+    settings->SetLinearFogEnd(15);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        settings->SetFog(c.fogMode != 0);
+        settings->SetFogMode(c.fogMode);
+        settings->ApplyFog();
         Velmo::GameObject* go = MakeTestGameObject("light", true);
         go->GetTransform()->SetLocalPosition(c.position);
         go->GetTransform()->SetLocalRotation(EulerToQuaternion(c.euler));
@@ -296,9 +308,16 @@ TEST_P(VertexLitOnEachDevice, TheDefaultMaterialsVertexPassLightsAsTheDevicesOwn
         int brightest = 0;
         for (size_t i = 0; i < ownImage.size(); i += 4)
             brightest = std::max(brightest, int(ownImage[i]));
-        EXPECT_GT(brightest, 100) << "the light reaches the quad";
+        EXPECT_GT(brightest, c.fogMode != 0 ? 60 : 100) << "the light reaches the quad";
+        if (c.fogMode != 0)
+        {
+            // Away from the light, close to half the fog's blue.
+            EXPECT_GT(PixelAt(ownImage, 2.5f, 3.5f, 10)[2], 90) << "the fog";
+        }
         light->SetEnabled(false);
     }
+    settings->SetFog(false);
+    settings->ApplyFog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, VertexLitOnEachDevice, ::testing::Values(2, 3),
