@@ -74,17 +74,12 @@ void main() {
     Pass { Tags { "LightMode" = "PrePassBase" } Fog { Mode Off }
     Program "vp" {
       SubProgram "gles " { "!!GLES
-#define ATTR attribute
-#define VARY_OUT varying
-#define VARY_IN varying
-#define TEX2D texture2D
-#define FRAG_OUT gl_FragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec3 _glesNormal;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
-VARY_OUT highp vec3 v_normal;
+varying highp vec3 v_normal;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
@@ -92,26 +87,21 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
-VARY_IN highp vec3 v_normal;
+varying highp vec3 v_normal;
 void main() {
   // World-space normal; no specular (alpha 0).
-  FRAG_OUT = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
+  gl_FragColor = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
 }
 #endif
 " }
       SubProgram "gles3" { "!!GLES3
 #version 300 es
-#define ATTR in
-#define VARY_OUT out
-#define VARY_IN in
-#define TEX2D texture
-#define FRAG_OUT _glesFragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec3 _glesNormal;
+in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
-VARY_OUT highp vec3 v_normal;
+out highp vec3 v_normal;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
@@ -120,10 +110,10 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
-VARY_IN highp vec3 v_normal;
+in highp vec3 v_normal;
 void main() {
   // World-space normal; no specular (alpha 0).
-  FRAG_OUT = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
+  _glesFragColor = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
 }
 #endif
 " }
@@ -136,17 +126,12 @@ void main() {
     Pass { Tags { "LightMode" = "PrePassFinal" } ZWrite Off
     Program "vp" {
       SubProgram "gles " { "!!GLES
-#define ATTR attribute
-#define VARY_OUT varying
-#define VARY_IN varying
-#define TEX2D texture2D
-#define FRAG_OUT gl_FragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
-VARY_OUT highp vec2 v_uv;
+varying highp vec2 v_uv;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -156,24 +141,19 @@ void main() {
 precision highp float;
 uniform sampler2D _MainTex;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
+varying highp vec2 v_uv;
 void main() {
-  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+  gl_FragColor = texture2D(_MainTex, v_uv) * _Color;
 }
 #endif
 " }
       SubProgram "gles " { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES
-#define ATTR attribute
-#define VARY_OUT varying
-#define VARY_IN varying
-#define TEX2D texture2D
-#define FRAG_OUT gl_FragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
-VARY_OUT highp vec2 v_uv;
+varying highp vec2 v_uv;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -183,25 +163,20 @@ void main() {
 precision highp float;
 uniform sampler2D _MainTex;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
+varying highp vec2 v_uv;
 void main() {
-  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+  gl_FragColor = texture2D(_MainTex, v_uv) * _Color;
 }
 #endif
 " }
       SubProgram "gles3" { "!!GLES3
 #version 300 es
-#define ATTR in
-#define VARY_OUT out
-#define VARY_IN in
-#define TEX2D texture
-#define FRAG_OUT _glesFragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
-VARY_OUT highp vec2 v_uv;
+out highp vec2 v_uv;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -212,25 +187,20 @@ precision highp float;
 out highp vec4 _glesFragColor;
 uniform sampler2D _MainTex;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
+in highp vec2 v_uv;
 void main() {
-  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+  _glesFragColor = texture(_MainTex, v_uv) * _Color;
 }
 #endif
 " }
       SubProgram "gles3" { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES3
 #version 300 es
-#define ATTR in
-#define VARY_OUT out
-#define VARY_IN in
-#define TEX2D texture
-#define FRAG_OUT _glesFragColor
 #ifdef VERTEX
-ATTR vec4 _glesVertex;
-ATTR vec4 _glesMultiTexCoord0;
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
-VARY_OUT highp vec2 v_uv;
+out highp vec2 v_uv;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
   v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -241,9 +211,9 @@ precision highp float;
 out highp vec4 _glesFragColor;
 uniform sampler2D _MainTex;
 uniform highp vec4 _Color;
-VARY_IN highp vec2 v_uv;
+in highp vec2 v_uv;
 void main() {
-  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+  _glesFragColor = texture(_MainTex, v_uv) * _Color;
 }
 #endif
 " }
