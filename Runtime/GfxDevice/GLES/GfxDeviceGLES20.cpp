@@ -347,7 +347,17 @@ public:
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               GpuProgramParamTable* const tables[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
-    void DisableLights(int first) override { m_LightCount = std::min(m_LightCount, std::max(first, 0)); }
+    // Switched-off lights lose their colour, so programs that read all of
+    // the device's lights take nothing from them.
+    void DisableLights(int first) override
+    {
+        m_LightCount = std::min(m_LightCount, std::max(first, 0));
+        for (int i = std::clamp(first, 0, 8); i < 8; ++i)
+        {
+            m_BuiltinParamValues.SetVector(kShaderVecLightColor0 + i, 0, 0, 0, 0);
+            m_BuiltinParamValues.SetVector(kShaderVecLightPosition0 + i, 0, 0, 1, 0);
+        }
+    }
     void SetLight(int index, const GfxVertexLight& light) override;
     void SetAmbient(const float color[4]) override
     {

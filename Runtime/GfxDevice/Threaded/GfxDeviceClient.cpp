@@ -624,7 +624,7 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceClient::DisableLights(int first)
 {
-    if (m_Renderer == kGfxRendererOpenGLES30)
+    if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES30)
         MirrorBuiltins(
             [&](BuiltinShaderParamValues& values)
             {

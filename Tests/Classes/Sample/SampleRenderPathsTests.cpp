@@ -6,7 +6,10 @@
 // "ForwardBase" pass and the deferred one's by its pre-pass passes through
 // the light buffer, which light it as the forward pass does. The deferred
 // camera's image comes from its intermediate into its own third of the
-// screen. Both OpenGL ES devices.
+// screen. The ball under the cube has the built-in default material: the
+// vertex-lit camera draws it through that material's own "Vertex" pass, lit
+// towards the light and dark away from it, the others through its plain
+// pass in its flat colour. Both OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -34,6 +37,22 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine)
     EXPECT_GT(vertexLit[2], vertexLit[0]) << "the Vertex pass's glow";
     EXPECT_GT(deferred[0], deferred[2]) << "the light buffer";
     EXPECT_GT(forward[0], forward[2]) << "the ForwardBase pass";
+    // The ball's side towards the light (upper left) and away from it.
+    const std::vector<int> litSide = frame.At(0.15f, 0.79f);
+    const std::vector<int> darkSide = frame.At(0.19f, 0.87f);
+    EXPECT_GT(litSide[1], 230) << "the default material's Vertex pass";
+    EXPECT_LT(darkSide[1], 150);
+    for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
+    {
+        const std::vector<int> towards = frame.At(third + 0.15f, 0.79f);
+        const std::vector<int> away = frame.At(third + 0.19f, 0.87f);
+        const int tint[3] = {89, 204, 115};
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(towards[size_t(c)], tint[c], 3) << "the plain pass, third at " << third;
+            EXPECT_NEAR(away[size_t(c)], tint[c], 3) << "the plain pass, third at " << third;
+        }
+    }
     // Inside the cube's faces the deferred third is the forward third.
     for (float u : {0.2f, 0.4f, 0.6f, 0.8f})
         for (float v : {0.3f, 0.45f, 0.6f})

@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -529,6 +530,37 @@ TEST_P(DeferredOnEachDevice, TheDefaultMaterialDrawsThroughThePrePassAsItDrawsFo
     m_Camera->SetRenderingPathSetting(kRenderPathForward);
     const std::vector<uint8_t> forward = RenderFrame();
     EXPECT_LE(MaxDifference(deferred, forward), 6);
+}
+
+// In fog the default material's final pass is fogged as its forward pass
+// is, not left black by a fog variant that missed its output.
+TEST_P(DeferredOnEachDevice, TheDefaultMaterialIsFoggedInThePrePassAsForward)
+{
+    Shader* diffuse = FindShaderByName("Diffuse");
+    ASSERT_NE(diffuse, nullptr);
+    m_Caster->GetGameObject().GetTransform()->SetLocalRotation(
+        EulerToQuaternion(Vector3f(-1.5707964f, 0, 0)));
+    Material* plain = Material::CreateWithShader(diffuse, 0);
+    plain->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(0.8f, 0.4f, 0.2f, 1));
+    m_Caster->SetMaterial(0, plain->GetInstanceID());
+    RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
+    settings->Reset();
+    settings->SetFog(true);
+    settings->SetFogMode(kFogModeLinear);
+    settings->SetFogColor(ColorRGBAf(0, 0, 1, 1));
+    settings->SetLinearFogStart(5);
+    settings->SetLinearFogEnd(20);
+    settings->ApplyFog();
+    const std::vector<uint8_t> deferred = RenderFrame();
+    m_Camera->SetRenderingPathSetting(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderFrame();
+    settings->SetFog(false);
+    settings->ApplyFog();
+    const uint8_t* d = At(deferred, 32, 26);
+    const uint8_t* f = At(forward, 32, 26);
+    EXPECT_GT(f[2], 70) << "forward: fogged towards blue";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(d[c], f[c], 6) << "channel " << c;
 }
 
 TEST_P(DeferredOnEachDevice, DirectionalShadowsCollectedForAMovedAndTurnedCamera)

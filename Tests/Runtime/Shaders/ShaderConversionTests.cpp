@@ -688,8 +688,10 @@ TEST_F(ShaderAssetTest, EveryBuiltinShaderParsesAndConverts)
 // The default material's shader: what draws the material itself (a canvas,
 // a script's SetPass(0)) finds its plain pass first; the deferred path takes
 // the pre-pass passes of that same subshader, which no earlier subshader
-// serving another path displaces; forward and vertex-lit cameras take the
-// plain pass again from the next one; the caster is shared.
+// serving another path displaces; forward cameras take the plain pass again
+// as a base pass from the next one, which no vertex-lit subshader precedes;
+// vertex-lit cameras take the lit passes of the one after, for objects with
+// and without lightmaps; the caster is shared.
 TEST_F(ShaderAssetTest, TheDefaultMaterialsShaderServesEachPathFromItsOwnSubshader)
 {
     LogCapture log;
@@ -698,20 +700,31 @@ TEST_F(ShaderAssetTest, TheDefaultMaterialsShaderServesEachPathFromItsOwnSubshad
     ASSERT_TRUE(shader->IsSupported()) << log.Text();
     const ParsedShader& p = *shader->GetParsedShader();
     EXPECT_EQ(p.activeSubShader, 0);
-    EXPECT_EQ(p.renderPathSubShader[0], 1);
-    EXPECT_EQ(p.renderPathSubShader[1], -1);
+    // Vertex-lit, vertex-lit lightmapped, forward, deferred.
+    EXPECT_EQ(p.renderPathSubShader[0], 2);
+    EXPECT_EQ(p.renderPathSubShader[1], 2);
     EXPECT_EQ(p.renderPathSubShader[2], 1);
     EXPECT_EQ(p.renderPathSubShader[3], 0);
-    const SubShader& own = p.GetActiveSubShader();
-    ASSERT_EQ(own.GetTotalPassCount(), 3);
-    EXPECT_EQ(own.GetPass(0)->GetLightMode(), kLightModeAlways);
-    EXPECT_EQ(own.GetPass(1)->GetLightMode(), kLightModePrepassBase);
-    EXPECT_EQ(own.GetPass(2)->GetLightMode(), kLightModePrepassFinal);
-    EXPECT_EQ(own.renderPaths, 8u);
-    const SubShader& forward = p.GetSubShader(1);
-    ASSERT_EQ(forward.GetTotalPassCount(), 1);
-    EXPECT_EQ(forward.GetPass(0)->GetLightMode(), kLightModeAlways);
-    EXPECT_EQ(forward.renderPaths, 5u);
+    struct Expected
+    {
+        int subshader;
+        std::vector<int> lightModes;
+        unsigned renderPaths;
+    };
+    const Expected table[] = {
+        {0, {kLightModeAlways, kLightModePrepassBase, kLightModePrepassFinal}, 8u},
+        {1, {kLightModeForwardBase}, 4u},
+        {2, {kLightModeVertex, kLightModeVertexLM, kLightModeVertexLMRGBM}, 3u},
+    };
+    for (const Expected& e : table)
+    {
+        SCOPED_TRACE(testing::Message() << "subshader " << e.subshader);
+        const SubShader& sub = p.GetSubShader(e.subshader);
+        ASSERT_EQ(sub.GetTotalPassCount(), int(e.lightModes.size()));
+        for (size_t i = 0; i < e.lightModes.size(); ++i)
+            EXPECT_EQ(sub.GetPass(int(i))->GetLightMode(), e.lightModes[i]) << "pass " << i;
+        EXPECT_EQ(sub.renderPaths, e.renderPaths);
+    }
     EXPECT_EQ(shader->GetPassCount(), 3);
     EXPECT_NE(p.FindPassWithLightMode(kLightModeShadowCaster), nullptr);
     EXPECT_EQ(log.Text(), "");
