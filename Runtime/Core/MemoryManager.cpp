@@ -434,21 +434,28 @@ struct GfxAllocationRecord
     int line;
 };
 
-template <class T> struct ProfilerSTLAllocator
+// Records are taken from the system heap, not through the router: a device
+// may let its buffers go after the engine's final shutdown has taken down
+// the router's allocators (a device that outlives the engine core), and a
+// block of theirs handed back then is never freed.
+template <class T> struct GfxRecordAllocator
 {
     typedef T value_type;
-    ProfilerSTLAllocator() = default;
-    template <class U> ProfilerSTLAllocator(const ProfilerSTLAllocator<U>&) {}
+    GfxRecordAllocator() = default;
+    template <class U> GfxRecordAllocator(const GfxRecordAllocator<U>&) {}
     T* allocate(size_t count)
     {
-        return static_cast<T*>(MallocWithLabel(count * sizeof(T), alignof(T), kMemMemoryProfilerId));
+        void* block = std::malloc(count * sizeof(T));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
     }
-    void deallocate(T* block, size_t) { FreeWithLabel(block, kMemMemoryProfilerId); }
-    template <class U> bool operator==(const ProfilerSTLAllocator<U>&) const { return true; }
+    void deallocate(T* block, size_t) { std::free(block); }
+    template <class U> bool operator==(const GfxRecordAllocator<U>&) const { return true; }
 };
 
 typedef std::map<uint64_t, GfxAllocationRecord, std::less<uint64_t>,
-                 ProfilerSTLAllocator<std::pair<const uint64_t, GfxAllocationRecord>>>
+                 GfxRecordAllocator<std::pair<const uint64_t, GfxAllocationRecord>>>
     GfxAllocationMap;
 
 Mutex g_GfxAllocationMutex;

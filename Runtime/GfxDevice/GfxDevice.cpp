@@ -68,32 +68,124 @@ uint16_t* AppendIndices(uint16_t* out, int existing, const uint16_t* src, int co
     return out;
 }
 
-void TransformDefaultLayoutVertices(const uint8_t* src, uint8_t* dst, int count, uint32_t mask,
-                                    const float* m)
+// Byte offsets of the two channels a batch transforms within its default
+// vertex layout, or -1 where the layout has none.
+struct BatchTransformOffsets
 {
-    const int stride = GetDefaultVertexStride(mask);
-    for (int v = 0; v < count; ++v)
+    int position = -1;
+    int normal = -1;
+};
+
+BatchTransformOffsets GetBatchTransformOffsets(uint32_t mask)
+{
+    BatchTransformOffsets offsets;
+    int offset = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
     {
-        std::memcpy(dst, src, size_t(stride));
-        int offset = 0;
-        for (int c = 0; c < kVertexChannelCount; ++c)
-        {
-            if (!(mask & (1u << c)))
-                continue;
-            if (c == kVertexChannelVertex || c == kVertexChannelNormal)
-            {
-                float in[3];
-                std::memcpy(in, src + offset, sizeof(in));
-                const float w = c == kVertexChannelVertex ? 1.0f : 0.0f;
-                float out[3];
-                for (int r = 0; r < 3; ++r)
-                    out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * w;
-                std::memcpy(dst + offset, out, sizeof(out));
-            }
-            offset += GetDefaultChannelByteSize(c);
-        }
-        src += stride;
-        dst += stride;
+        if (!(mask & (1u << c)))
+            continue;
+        if (c == kVertexChannelVertex)
+            offsets.position = offset;
+        else if (c == kVertexChannelNormal)
+            offsets.normal = offset;
+        offset += GetDefaultChannelByteSize(c);
+    }
+    return offsets;
+}
+
+// out = m * (in, w), the terms summed in row order.
+inline void TransformVector(const float* m, const uint8_t* src, uint8_t* dst, float w)
+{
+    float in[3];
+    std::memcpy(in, src, sizeof(in));
+    float out[3];
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * w;
+    std::memcpy(dst, out, sizeof(out));
+}
+
+// Whether the identity gives a float other bits than its own: a negative
+// zero (the zero products add +0) and an infinity or NaN (zero times it is
+// a NaN, which spreads to the vector's other components).
+inline bool IdentityChangesBits(uint32_t bits)
+{
+    return (bits & 0x7f800000u) == 0x7f800000u || bits == 0x80000000u;
+}
+
+// Whether the identity leaves the vertex's positions and normals as they
+// are: true for almost every vertex, which then needs no transform at all.
+inline bool IdentityKeepsVertex(const uint8_t* vertex, BatchTransformOffsets offsets)
+{
+    uint32_t bits[6];
+    int words = 0;
+    if (offsets.position >= 0)
+    {
+        std::memcpy(bits, vertex + offsets.position, 12);
+        words = 3;
+    }
+    if (offsets.normal >= 0)
+    {
+        std::memcpy(bits + words, vertex + offsets.normal, 12);
+        words += 3;
+    }
+    bool changes = false;
+    for (int k = 0; k < words; ++k)
+        changes |= IdentityChangesBits(bits[k]);
+    return !changes;
+}
+
+typedef uint32_t BitLanes __attribute__((vector_size(16)));
+
+// Whether the identity leaves every one of the floats as it is, four at a
+// time.
+bool IdentityKeepsFloats(const uint8_t* floats, size_t count)
+{
+    const BitLanes exponent = {0x7f800000u, 0x7f800000u, 0x7f800000u, 0x7f800000u};
+    const BitLanes negativeZero = {0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u};
+    BitLanes changes = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        BitLanes bits;
+        std::memcpy(&bits, floats + i * 4, sizeof(bits));
+        changes |= ((bits & exponent) == exponent) | (bits == negativeZero);
+    }
+    bool changed = (changes[0] | changes[1] | changes[2] | changes[3]) != 0;
+    for (; i < count; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, floats + i * 4, sizeof(bits));
+        changed |= IdentityChangesBits(bits);
+    }
+    return !changed;
+}
+
+// Copies count vertices of the default layout and transforms their
+// positions (w = 1) and normals (w = 0) by the matrix.
+void TransformDefaultLayoutVertices(const uint8_t* src, uint8_t* dst, int count, int stride,
+                                    BatchTransformOffsets offsets, const float* m)
+{
+    if (count <= 0)
+        return;
+    std::memcpy(dst, src, size_t(count) * size_t(stride));
+    if (offsets.position < 0 && offsets.normal < 0)
+        return;
+    // The identity copies nearly every vertex as it is; the few it does not
+    // get the full transform.
+    const bool identity = std::memcmp(m, kIdentity, sizeof(kIdentity)) == 0;
+    // Positions alone, or positions and normals: every float of the block
+    // is one the transform reads.
+    const bool onlyTransformed = offsets.position == 0 && (offsets.normal < 0 ? stride == 12 : stride == 24);
+    if (identity && onlyTransformed && IdentityKeepsFloats(src, size_t(count) * size_t(stride) / 4))
+        return;
+    for (int v = 0; v < count; ++v, src += stride, dst += stride)
+    {
+        if (identity && IdentityKeepsVertex(src, offsets))
+            continue;
+        if (offsets.position >= 0)
+            TransformVector(m, src + offsets.position, dst + offsets.position, 1.0f);
+        if (offsets.normal >= 0)
+            TransformVector(m, src + offsets.normal, dst + offsets.normal, 0.0f);
     }
 }
 } // namespace
@@ -130,6 +222,9 @@ struct GfxDevice::BatchState
     int dynamicIndexCapacity = 0;
     int dynamicTopology = 0;
     int dynamicStride = 0;
+    BatchTransformOffsets dynamicOffsets;
+    // Quad indices expanded to triangles, kept between meshes.
+    std::vector<uint16_t> expandedQuads;
     uint8_t* vertexWrite = nullptr;
     uint16_t* indexWrite = nullptr;
     int dynamicIndices = 0;
@@ -428,6 +523,7 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint
     b.dynamicTopology = topology;
     b.dynamicIndices = b.dynamicVertices = b.dynamicObjects = 0;
     b.dynamicStride = GetDefaultVertexStride(channelMask);
+    b.dynamicOffsets = GetBatchTransformOffsets(channelMask);
     void* vertices = nullptr;
     void* indices = nullptr;
     b.chunkObtained = GetDynamicVBO().GetChunk(channelMask, maxVertices, b.dynamicIndexCapacity,
@@ -445,7 +541,7 @@ void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16]
         return;
     const uint16_t* src =
         reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
-    std::vector<uint16_t> expanded;
+    std::vector<uint16_t>& expanded = b.expandedQuads;
     if (b.dynamicTopology == kPrimitiveQuads)
     {
         const int quads = indexCount / 4;
@@ -476,7 +572,7 @@ void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16]
                       b.dynamicTopology == kPrimitiveTriangleStrip);
     const int written = int(end - b.indexWrite);
     TransformDefaultLayoutVertices(vertices + size_t(firstVertex) * size_t(b.dynamicStride), b.vertexWrite,
-                                   vertexCount, b.dynamicMask, matrix);
+                                   vertexCount, b.dynamicStride, b.dynamicOffsets, matrix);
     b.indexWrite = end;
     b.vertexWrite += size_t(vertexCount) * size_t(b.dynamicStride);
     b.dynamicIndices += written;

@@ -169,24 +169,6 @@ bool IntersectAABBSphere(const AABB& box, const Vector3f& sphereCenter, float sp
     return SquaredDistancePointAABB(sphereCenter, box) < sphereRadius * sphereRadius;
 }
 
-namespace
-{
-// The box is wholly behind the plane when even its corner furthest along the
-// normal is behind it.
-inline bool BoxBehindPlane(const AABB& box, const Plane& plane)
-{
-    return Dot(plane.normal, box.m_Center) + plane.distance + Dot(Abs(plane.normal), box.m_Extent) < 0.0f;
-}
-} // namespace
-
-bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (BoxBehindPlane(box, planes[i]))
-            return false;
-    return true;
-}
-
 bool IntersectAABBFrustum(const AABB& box, const Plane planes[6])
 {
     return IntersectAABBPlanes(box, planes, 6);
@@ -198,7 +180,7 @@ bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t ma
     // test bit out and loop forever.
     uint32_t bit = 1;
     for (int k = 0; k < 32 && bit <= mask; ++k, bit <<= 1)
-        if ((mask & bit) && BoxBehindPlane(box, planes[k]))
+        if ((mask & bit) && AABBBehindPlane(box, planes[k]))
             return false;
     return true;
 }

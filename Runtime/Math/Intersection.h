@@ -115,8 +115,21 @@ bool IntersectAABBAABB(const AABB& a, const AABB& b);
 // Touching boxes intersect.
 bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b);
 bool IntersectAABBSphere(const AABB& box, const Vector3f& sphereCenter, float sphereRadius);
+// The box is wholly behind the plane when even its corner furthest along the
+// normal is behind it.
+inline bool AABBBehindPlane(const AABB& box, const Plane& plane)
+{
+    return Dot(plane.normal, box.m_Center) + plane.distance + Dot(Abs(plane.normal), box.m_Extent) < 0.0f;
+}
 // False as soon as the whole box is behind one plane; true for count 0.
-bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
+// Inline: culling asks it of every renderer in view, several times over.
+inline bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (AABBBehindPlane(box, planes[i]))
+            return false;
+    return true;
+}
 bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
 // Tests plane k only when bit k of mask is set; true for mask 0.
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);

@@ -344,6 +344,10 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
     ApplyOcclusionCulling(parameters, output);
     std::vector<BaseRenderer*> willRender;
     output.visibleNodes.clear();
+    size_t visibleCount = 0;
+    for (int g = 0; g < kCullingNodeGroupCount; ++g)
+        visibleCount += output.visible[g].size();
+    output.visibleNodes.reserve(visibleCount);
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
         for (int32_t index : output.visible[g])
         {

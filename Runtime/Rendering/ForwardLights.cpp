@@ -121,7 +121,15 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
                 break;
             }
     thread_local std::vector<std::pair<int32_t, float>> sorted;
-    SortLightsByImportance(indices, n, set, node.worldAABB.m_Center, sorted);
+    if (n == 1)
+    {
+        // Importance orders lights and sets the fades between neighbours:
+        // a single light needs neither.
+        sorted.clear();
+        sorted.emplace_back(indices[0], 0.0f);
+    }
+    else
+        SortLightsByImportance(indices, n, set, node.worldAABB.m_Center, sorted);
 
     ForwardObjectLights block;
     std::fill(std::begin(block.sh.c), std::end(block.sh.c), 0.0f);

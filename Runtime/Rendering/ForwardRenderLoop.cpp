@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -173,6 +174,47 @@ void DrawOne(BaseRenderer* renderer, const VisibleNode& node, int subset,
     GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix.GetPtr(), node.transformType);
     renderer->Render(subset, channels);
 }
+
+// The loop's per-item records and its batch, kept between frames so that a
+// large frame neither allocates them again nor grows them step by step.
+struct ForwardLoopBuffers
+{
+    std::vector<ObjectRecord> objects;
+    ForwardLightBuffer lightBuffer;
+    std::vector<ForwardPassRecord> passes;
+    DynamicBatchCollector batch;
+};
+
+// A renderable may render another camera from inside the loop: each level
+// of nesting takes a set of its own.
+class ForwardLoopBuffersScope
+{
+public:
+    ForwardLoopBuffersScope()
+    {
+        if (s_Depth == s_Sets.size())
+            s_Sets.push_back(std::make_unique<ForwardLoopBuffers>());
+        m_Buffers = s_Sets[s_Depth++].get();
+    }
+    ~ForwardLoopBuffersScope()
+    {
+        m_Buffers->objects.clear();
+        m_Buffers->lightBuffer.Clear();
+        m_Buffers->passes.clear();
+        --s_Depth;
+    }
+    ForwardLoopBuffersScope(const ForwardLoopBuffersScope&) = delete;
+    ForwardLoopBuffersScope& operator=(const ForwardLoopBuffersScope&) = delete;
+    ForwardLoopBuffers& operator*() const { return *m_Buffers; }
+
+private:
+    ForwardLoopBuffers* m_Buffers;
+    static thread_local std::vector<std::unique_ptr<ForwardLoopBuffers>> s_Sets;
+    static thread_local size_t s_Depth;
+};
+
+thread_local std::vector<std::unique_ptr<ForwardLoopBuffers>> ForwardLoopBuffersScope::s_Sets;
+thread_local size_t ForwardLoopBuffersScope::s_Depth = 0;
 } // namespace
 
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
@@ -192,10 +234,10 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     MinMaxBox mainReceiverBounds;
     std::vector<ShadowLightRecord> shadowLights;
 
-    // Per call: a renderable may render another camera from inside the loop.
-    std::vector<ObjectRecord> objects;
-    ForwardLightBuffer lightBuffer;
-    std::vector<ForwardPassRecord> passes;
+    const ForwardLoopBuffersScope buffers;
+    std::vector<ObjectRecord>& objects = (*buffers).objects;
+    ForwardLightBuffer& lightBuffer = (*buffers).lightBuffer;
+    std::vector<ForwardPassRecord>& passes = (*buffers).passes;
     objects.reserve(items.size());
     lightBuffer.blocks.reserve(items.size());
     passes.reserve(items.size());
@@ -348,7 +390,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
 
     const RenderSettings* renderSettings = GetRenderSettings();
     const LightmapSettings* lightmapSettings = GetLightmapSettings();
-    DynamicBatchCollector batch;
+    DynamicBatchCollector& batch = (*buffers).batch;
     DrawState previous;
     bool havePrevious = false;
     const VertexChannelBindings* channels = nullptr;

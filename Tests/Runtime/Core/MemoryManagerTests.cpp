@@ -18,6 +18,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMO_MEMORY_TESTS_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMO_MEMORY_TESTS_LEAK_CHECK 1
+#endif
+#endif
+#if defined(VELMO_MEMORY_TESTS_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 bool IsAlignedTo(const void* p, size_t alignment)
@@ -569,6 +580,33 @@ TEST(MemoryRouterShutdownDeathTest, AfterFinalShutdownAllocationsStillSucceed)
             // Starting threads after the shutdown get no stack and still work.
             MemoryManager::ThreadInitialize(0);
             MemoryManager::ThreadCleanup();
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A device may let its buffers go after the final shutdown (a device that
+// outlives the engine core): their records still come and go, and under
+// AddressSanitizer the leak check finds nothing of them left behind.
+TEST(MemoryRouterShutdownDeathTest, GfxRecordsComeAndGoAfterFinalShutdown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MemoryManager::ThreadInitialize(0);
+            const size_t count = GetRegisteredGfxAllocationCount();
+            for (uint64_t key = 1; key <= 3; ++key)
+                RegisterGfxAllocation(0xC0000000u | key, 100, nullptr, "before.cpp", 1);
+            GetAllocationRouter().PerFrameUpkeep(true);
+            MemoryManager::ThreadCleanup();
+            RegisterGfxAllocation(0xC0000004u, 50, nullptr, "after.cpp", 2);
+            bool ok = GetRegisteredGfxAllocationCount() == count + 4;
+            for (uint64_t key = 1; key <= 4; ++key)
+                UnregisterGfxAllocation(0xC0000000u | key);
+            ok = ok && GetRegisteredGfxAllocationCount() == count;
+#if defined(VELMO_MEMORY_TESTS_LEAK_CHECK)
+            ok = ok && __lsan_do_recoverable_leak_check() == 0;
+#endif
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

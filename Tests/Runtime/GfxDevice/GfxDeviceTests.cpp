@@ -9,14 +9,17 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -718,6 +721,130 @@ TEST(BatchingTest, DynamicBatchOfQuadsTransformsAndOffsetsIntoOneDraw)
     EXPECT_EQ(device->GetFrameStats().batchedDrawCalls, 2);
     EXPECT_EQ(device->GetFrameStats().batchedTriangles, 4);
     EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+}
+
+namespace
+{
+// The batch's positions (w = 1) and normals (w = 0) are m * v with the terms
+// summed in row order; every other byte is copied.
+std::vector<uint8_t> ExpectedBatchVertices(const std::vector<uint8_t>& source, uint32_t mask, const float* m)
+{
+    std::vector<uint8_t> out = source;
+    const int stride = GetDefaultVertexStride(mask);
+    for (size_t v = 0; v < source.size() / size_t(stride); ++v)
+    {
+        int offset = 0;
+        for (int c = 0; c < kVertexChannelCount; ++c)
+        {
+            if (!(mask & (1u << c)))
+                continue;
+            if (c == kVertexChannelVertex || c == kVertexChannelNormal)
+            {
+                float in[3], r[3];
+                std::memcpy(in, source.data() + v * size_t(stride) + size_t(offset), 12);
+                const float w = c == kVertexChannelVertex ? 1.0f : 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    r[k] = m[k] * in[0] + m[4 + k] * in[1] + m[8 + k] * in[2] + m[12 + k] * w;
+                std::memcpy(out.data() + v * size_t(stride) + size_t(offset), r, 12);
+            }
+            offset += GetDefaultChannelByteSize(c);
+        }
+    }
+    return out;
+}
+
+// Whether the byte offset within a vertex of the layout falls in its
+// position or normal.
+bool IsTransformedBatchFloat(uint32_t mask, int offset)
+{
+    int start = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        if (!(mask & (1u << c)))
+            continue;
+        const int end = start + GetDefaultChannelByteSize(c);
+        if (offset >= start && offset < end)
+            return c == kVertexChannelVertex || c == kVertexChannelNormal;
+        start = end;
+    }
+    return false;
+}
+} // namespace
+
+TEST(BatchingTest, DynamicBatchVerticesHaveTheBitsOfTheFullTransform)
+{
+    // The identity included: it keeps most values but turns negative zeros
+    // positive, and an infinity makes the vector's other components NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Special values among ordinary ones, and ordinary ones alone (which
+    // the identity keeps as they are).
+    const std::vector<float> valueSets[] = {
+        {-0.0f, 0.0f, 1.5f, -2.25f, 1e-40f, -1e-40f, inf, -inf, nan, 3e38f},
+        {0.0f, 1.5f, -2.25f, 1e-40f, -1e-40f, 3e38f, -7.0f}};
+    Matrix4x4f moved;
+    moved.SetPositionRotationScale(Vector3f(3, -0.5f, 7), Quaternionf(0.1f, 0.7f, -0.2f, 0.68f),
+                                   Vector3f(2, -1, 0.5f));
+    float negativeZeros[16];
+    std::memcpy(negativeZeros, kIdentity, sizeof(negativeZeros));
+    negativeZeros[4] = -0.0f;
+    negativeZeros[13] = -0.0f;
+    const float* matrices[] = {kIdentity, moved.GetPtr(), negativeZeros};
+    const uint32_t vertex = 1u << kVertexChannelVertex, normal = 1u << kVertexChannelNormal;
+    const uint32_t masks[] = {
+        vertex,
+        vertex | normal,
+        vertex | normal | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0),
+        vertex | (1u << kVertexChannelTexCoord0) | (1u << kVertexChannelTexCoord1),
+        vertex | normal | (1u << kVertexChannelTexCoord0) | (1u << kVertexChannelTangent),
+        (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0),
+    };
+    constexpr int kVertices = 40;
+    for (const std::vector<float>& values : valueSets)
+        for (uint32_t mask : masks)
+            for (size_t mi = 0; mi < std::size(matrices); ++mi)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "values " << values.size() << ", channels " << mask << ", matrix " << mi);
+                const int stride = GetDefaultVertexStride(mask);
+                // Every float slot walks the table at its own pace, so each
+                // special value meets every other in one vector.
+                std::vector<uint8_t> source(size_t(kVertices) * size_t(stride));
+                for (size_t f = 0; f < source.size() / 4; ++f)
+                    std::memcpy(source.data() + f * 4, &values[(f * 7 + f / 3) % values.size()], 4);
+                ScopedRecordingDevice device;
+                constexpr int kHalf = kVertices / 2;
+                const uint16_t back[3] = {kHalf, kHalf + 1, kHalf + 2};
+                const uint16_t front[3] = {0, 1, 2};
+                device->BeginDynamicBatching(VertexChannelBindings(), mask, kVertices, 6,
+                                             kPrimitiveTriangles);
+                // The source's back half first, then its front half: each call's
+                // vertices land after those already in the batch.
+                device->DynamicBatchMesh(source.data(), matrices[mi], kHalf, kHalf, back, 0, 3);
+                device->DynamicBatchMesh(source.data(), matrices[mi], 0, kHalf, front, 0, 3);
+                device->EndDynamicBatching(0);
+                ASSERT_EQ(device->dynamicVBO.draws.size(), 1u);
+                std::vector<uint8_t> expected = ExpectedBatchVertices(source, mask, matrices[mi]);
+                std::rotate(expected.begin(), expected.begin() + kHalf * stride, expected.end());
+                const std::vector<uint8_t>& got = device->dynamicVBO.draws[0].vertexBytes;
+                ASSERT_EQ(got.size(), expected.size());
+                for (size_t b = 0; b < got.size(); b += 4)
+                {
+                    // Which of two NaNs a sum passes on is the compiler's
+                    // choice of operand order: a transformed NaN need only
+                    // stay a NaN. Every other value keeps its bits.
+                    float g, e;
+                    std::memcpy(&g, got.data() + b, 4);
+                    std::memcpy(&e, expected.data() + b, 4);
+                    if (IsTransformedBatchFloat(mask, int(b % size_t(stride))) && std::isnan(g) &&
+                        std::isnan(e))
+                        continue;
+                    ASSERT_EQ(std::memcmp(got.data() + b, expected.data() + b, 4), 0)
+                        << "vertex " << b / size_t(stride) << ", byte " << b % size_t(stride);
+                }
+                EXPECT_EQ(device->dynamicVBO.draws[0].indexBytes,
+                          std::vector<uint16_t>({0, 1, 2, kHalf, kHalf + 1, kHalf + 2}));
+            }
 }
 
 TEST(BatchingTest, SkinningJobsRunOnTheSchedulerAndUnmapTheirBuffers)
