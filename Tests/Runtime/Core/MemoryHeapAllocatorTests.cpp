@@ -574,6 +574,8 @@ TEST(MemoryDynamicHeapCacheTest, FreedBlocksAreReusedAtEveryAlignmentTheyHold)
         {105, 128, 100, 128, true, true}, // a 240-byte block
         {990, 16, 1000, 16, true, true},  // the largest cached class
         {1100, 16, 1100, 16, false, false},
+        {0, 16, 0, 16, true, true}, // the cache's links fit the smallest blocks
+        {0, 64, 1, 64, true, true},
     };
     for (const auto& c : cases)
     {
