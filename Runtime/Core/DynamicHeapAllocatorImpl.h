@@ -10,6 +10,15 @@
 
 #include <cstring>
 
+namespace DynamicHeapDetail
+{
+// The size word a cached block carries instead of its size (size x 2 + 1 is
+// never this for a pool block, which is under a gigabyte): a second free or a
+// reallocation of the block is recognised and refused. The pad word before it
+// stays, so the block's raw address is still found from the user address.
+constexpr uint32_t kCachedWord = 0xFFFFFFFFu;
+} // namespace DynamicHeapDetail
+
 template <class LLAlloc> class DynamicHeapAllocator<LLAlloc>::ScopedLock
 {
 public:
@@ -42,6 +51,22 @@ DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(uint32_t poolSize, size_t sp
         head.next = &head;
         head.prev = &head;
     }
+    // Rounding only grows a size and keeps its order, so the raw sizes of
+    // the first list are those below the smallest that rounds to the split.
+    size_t low = 0, high = splitSize;
+    while (low < high)
+    {
+        size_t middle = low + (high - low) / 2;
+        if (RoundedRawSize(middle) >= splitSize)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    m_SplitRawSize = low;
+    std::memset(m_Cache, 0, sizeof(m_Cache));
+    std::memset(m_CacheCount, 0, sizeof(m_CacheCount));
+    for (int slot = 0; slot < kCacheClasses; ++slot)
+        m_CacheDepth[slot] = static_cast<uint8_t>(CacheDepth(slot));
 }
 
 template <class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
@@ -60,11 +85,16 @@ template <class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
         }
     }
     m_LastFoundPool = nullptr;
+    m_CachedBlocks = 0;
 }
 
 template <class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
 {
-    size_t r = size + static_cast<size_t>(alignment) - 1 + 4;
+    return RoundedRawSize(size + static_cast<size_t>(alignment) - 1 + 4);
+}
+
+template <class LLAlloc> inline size_t DynamicHeapAllocator<LLAlloc>::RoundedRawSize(size_t r)
+{
     // 2^floor(log2(r / 32)) from one bit scan, without a branch: up to 63
     // (r | 32 scans as 5) the granularity is 1 and r stays as it is.
     size_t granularity = size_t(1) << (58 - __builtin_clzll(r | 32));
@@ -144,31 +174,57 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t s
     alignment = HeapBlock::NormalizeAlignment(alignment);
     if (size > HeapBlock::kMaxSize)
         return nullptr;
+    void* user;
     {
         ScopedLock lock(m_Mutex, m_Locking);
-        size_t r = RoundedSize(size, alignment);
-        PoolElement* list = ListFor(r);
-        PoolElement* pool = list->next;
-        if (__builtin_expect(pool != list, 1))
+        // The raw area, and the class whose blocks (payload = class x 16) are
+        // the smallest that hold it.
+        size_t rawSize = size + static_cast<size_t>(alignment) + 3;
+        size_t slot = (rawSize + 15) >> 4;
+        int listIndex = rawSize < m_SplitRawSize ? 0 : 1;
+        CachedBlock* cached = slot <= kCacheClasses ? m_Cache[listIndex][slot - 1] : nullptr;
+        if (__builtin_expect(cached != nullptr, 1))
         {
-            void* raw = TLSFDetail::Malloc(pool->tlsf, r);
-            if (__builtin_expect(raw != nullptr, 1))
-            {
-                pool->liveBlocks += 1;
-                pool->liveBytes += static_cast<int64_t>(size);
-                CountAllocation(size);
-                void* user = HeapBlock::Write(raw, size, alignment);
-                AsanUnpoison(user, size);
-                return user;
-            }
-        }
-        void* user = AllocateFromOtherPools(size, alignment, r, list);
-        if (user != nullptr)
+            m_Cache[listIndex][slot - 1] = cached->next;
+            m_CacheCount[listIndex][slot - 1] -= 1;
+            m_CachedBlocks -= 1;
+            PoolElement* pool = cached->pool;
+            pool->cachedBlocks -= 1;
+            pool->liveBlocks += 1;
+            CountAllocation(size);
+            user = HeapBlock::Write(HeapBlock::Raw(cached), size, alignment);
+            AsanUnpoison(user, size);
             return user;
+        }
+        user = AllocateFromPools(size, alignment, &m_Pools[listIndex]);
     }
+    if (user != nullptr)
+        return user;
     // Logged without the lock: the log may allocate from this very heap.
     PrintConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
     return nullptr;
+}
+
+// Called with the lock held when the cache has no block for the request.
+template <class LLAlloc>
+__attribute__((noinline)) VELMO_NO_SANITIZE_ADDRESS void*
+DynamicHeapAllocator<LLAlloc>::AllocateFromPools(size_t size, int alignment, PoolElement* list)
+{
+    size_t r = RoundedSize(size, alignment);
+    PoolElement* pool = list->next;
+    if (__builtin_expect(pool != list, 1))
+    {
+        void* raw = TLSFDetail::Malloc(pool->tlsf, r);
+        if (__builtin_expect(raw != nullptr, 1))
+        {
+            pool->liveBlocks += 1;
+            CountAllocation(size);
+            void* user = HeapBlock::Write(raw, size, alignment);
+            AsanUnpoison(user, size);
+            return user;
+        }
+    }
+    return AllocateFromOtherPools(size, alignment, r, list);
 }
 
 // Called with the lock held, after the most recently used pool of the list
@@ -182,16 +238,27 @@ DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(size_t size, int alignment
 
     if (size < m_PoolSize / 4)
     {
-        // Older pools, least recently used first.
-        for (PoolElement* pool = list->prev; pool != list && raw == nullptr; pool = pool->prev)
+        // Older pools, least recently used first; once more, the most recent
+        // one too, after the cached blocks are back in their pools.
+        for (int round = 0; round < 2 && raw == nullptr; ++round)
         {
-            if (pool == mostRecent)
-                continue;
-            raw = TLSFMalloc(pool->tlsf, r);
-            if (raw != nullptr)
+            if (round == 1)
             {
-                Unlink(pool);
-                PushFront(list, pool);
+                if (m_CachedBlocks == 0)
+                    break;
+                FlushCache();
+                mostRecent = nullptr;
+            }
+            for (PoolElement* pool = list->prev; pool != list && raw == nullptr; pool = pool->prev)
+            {
+                if (pool == mostRecent)
+                    continue;
+                raw = TLSFMalloc(pool->tlsf, r);
+                if (raw != nullptr)
+                {
+                    Unlink(pool);
+                    PushFront(list, pool);
+                }
             }
         }
         if (raw == nullptr)
@@ -223,7 +290,8 @@ DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(size_t size, int alignment
                     pool->memory = memory;
                     pool->size = static_cast<uint32_t>(poolBytes);
                     pool->liveBlocks = 0;
-                    pool->liveBytes = 0;
+                    pool->cachedBlocks = 0;
+                    pool->listIndex = static_cast<int32_t>(list - m_Pools);
                     PushFront(list, pool);
                     raw = TLSFMalloc(tlsf, r);
                     if (raw == nullptr)
@@ -238,7 +306,6 @@ DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(size_t size, int alignment
     {
         PoolElement* pool = list->next;
         pool->liveBlocks += 1;
-        pool->liveBytes += static_cast<int64_t>(size);
     }
     else
     {
@@ -269,26 +336,91 @@ template <class LLAlloc> VELMO_NO_SANITIZE_ADDRESS void DynamicHeapAllocator<LLA
 {
     if (block == nullptr)
         return;
+    DeallocateFault fault;
     {
         ScopedLock lock(m_Mutex, m_Locking);
-        size_t size = HeapBlock::Size(block);
+        uint32_t word = HeapBlock::SizeWord(block);
         void* raw = HeapBlock::Raw(block);
-        PoolElement* pool = FindPool(raw);
-        if (__builtin_expect(pool != nullptr, 1))
+        PoolElement* pool = m_LastFoundPool;
+        if (__builtin_expect(pool != nullptr &&
+                                 reinterpret_cast<uintptr_t>(raw) -
+                                         reinterpret_cast<uintptr_t>(pool->memory) <
+                                     pool->size &&
+                                 word != DynamicHeapDetail::kCachedWord && pool->liveBlocks > 1,
+                             1))
         {
+            size_t size = word >> 1;
             CountDeallocation(size);
             pool->liveBlocks -= 1;
-            pool->liveBytes -= static_cast<int64_t>(size);
             AsanPoison(block, size);
-            TLSFDetail::Free(pool->tlsf, raw);
-            if (pool->liveBlocks == 0)
-                ReleasePool(pool);
+            if (__builtin_expect(!TryCache(pool, block, raw), 0))
+                FreeInPool(pool, raw);
             return;
         }
-        if (DeallocateLarge(raw, size))
-            return;
+        fault = DeallocateToPool(block, word, raw);
     }
-    LogMessage("Could not find reallocpointer in LargeAllocationlist", 0, "", 307, kLogModeError, 0, 0);
+    // Logged without the lock, as the log may allocate from this heap.
+    if (fault == kFreedTwice)
+        LogMessage("DynamicHeapAllocator: a block was freed twice", 0, "", 0, kLogModeError, 0, 0);
+    else if (fault == kNotFound)
+        LogMessage("Could not find reallocpointer in LargeAllocationlist", 0, "", 307, kLogModeError, 0, 0);
+}
+
+template <class LLAlloc>
+inline VELMO_NO_SANITIZE_ADDRESS bool DynamicHeapAllocator<LLAlloc>::TryCache(PoolElement* pool, void* block,
+                                                                              void* raw)
+{
+    size_t slot = TLSFDetail::BlockSize(TLSFDetail::HeaderOf(raw)) >> 4;
+    if (slot - 1 >= static_cast<size_t>(kCacheClasses))
+        return false;
+    uint8_t& count = m_CacheCount[pool->listIndex][slot - 1];
+    if (count >= m_CacheDepth[slot - 1])
+        return false;
+    CachedBlock* cached = static_cast<CachedBlock*>(block);
+    cached->next = m_Cache[pool->listIndex][slot - 1];
+    cached->pool = pool;
+    m_Cache[pool->listIndex][slot - 1] = cached;
+    count += 1;
+    pool->cachedBlocks += 1;
+    m_CachedBlocks += 1;
+    std::memcpy(static_cast<char*>(block) - 4, &DynamicHeapDetail::kCachedWord, 4);
+    return true;
+}
+
+template <class LLAlloc>
+__attribute__((noinline)) VELMO_NO_SANITIZE_ADDRESS void
+DynamicHeapAllocator<LLAlloc>::FreeInPool(PoolElement* pool, void* raw)
+{
+    TLSFDetail::Free(pool->tlsf, raw);
+}
+
+// Called with the lock held for what the fast path leaves: a block of
+// another pool than the last one found, the last block of its pool, large
+// allocations and faults.
+template <class LLAlloc>
+__attribute__((noinline)) VELMO_NO_SANITIZE_ADDRESS typename DynamicHeapAllocator<LLAlloc>::DeallocateFault
+DynamicHeapAllocator<LLAlloc>::DeallocateToPool(void* block, uint32_t word, void* raw)
+{
+    size_t size = word >> 1;
+    PoolElement* pool = FindPool(raw);
+    if (pool == nullptr)
+        return DeallocateLarge(raw, size) ? kFreed : kNotFound;
+    if (word == DynamicHeapDetail::kCachedWord)
+        return kFreedTwice;
+    CountDeallocation(size);
+    pool->liveBlocks -= 1;
+    AsanPoison(block, size);
+    if (pool->liveBlocks == 0)
+    {
+        if (pool->cachedBlocks != 0)
+            DropCachedBlocks(pool);
+        ReleasePool(pool);
+    }
+    else if (!TryCache(pool, block, raw))
+    {
+        TLSFDetail::Free(pool->tlsf, raw);
+    }
+    return kFreed;
 }
 
 // Called with the lock held for a block that no pool holds.
@@ -321,12 +453,14 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* 
     if (size > HeapBlock::kMaxSize)
         return nullptr; // the old block stays valid
     size_t oldSize = HeapBlock::Size(block);
+    bool freed = false;
     {
         ScopedLock lock(m_Mutex, m_Locking);
         size_t oldPad = HeapBlock::Pad(block);
         void* raw = HeapBlock::Raw(block);
         PoolElement* pool = FindPool(raw);
-        if (pool != nullptr)
+        freed = pool != nullptr && HeapBlock::SizeWord(block) == DynamicHeapDetail::kCachedWord;
+        if (pool != nullptr && !freed)
         {
             // Keep room for the data where it lies now: with a larger old pad
             // (a block allocated with a wider alignment) it would otherwise be
@@ -355,6 +489,12 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* 
                 return user;
             }
         }
+    }
+
+    if (freed)
+    {
+        LogMessage("DynamicHeapAllocator: reallocation of a freed block", 0, "", 0, kLogModeError, 0, 0);
+        return nullptr;
     }
 
     // A large allocation, or the pool cannot hold the new size: move it (with
@@ -386,6 +526,8 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Contains(const void
 template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::VerifyHeap()
 {
     SpinWaitLock::AutoLock lock(m_Mutex);
+    if (!CacheIsSound())
+        return false;
     for (PoolElement& head : m_Pools)
     {
         for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
@@ -436,6 +578,8 @@ void DynamicHeapAllocator<LLAlloc>::CountBlocks(int* counts, int countSize, bool
     SpinWaitLock::AutoLock lock(m_Mutex);
     if (!used)
         std::memset(counts, 0, sizeof(int) * static_cast<size_t>(countSize));
+    // A cached block is free to whoever counts.
+    FlushCache();
     BlockCountRequest request{counts, countSize, used ? 1 : 0};
     for (PoolElement& head : m_Pools)
     {
@@ -464,4 +608,112 @@ template <class LLAlloc> int DynamicHeapAllocator<LLAlloc>::GetPoolCount()
             ++count;
     }
     return count;
+}
+
+template <class LLAlloc> int DynamicHeapAllocator<LLAlloc>::GetCachedBlockCount()
+{
+    SpinWaitLock::AutoLock lock(m_Mutex);
+    return m_CachedBlocks;
+}
+
+// Called with the lock held.
+template <class LLAlloc> VELMO_NO_SANITIZE_ADDRESS void DynamicHeapAllocator<LLAlloc>::FlushCache()
+{
+    if (m_CachedBlocks == 0)
+        return;
+    for (int list = 0; list < 2; ++list)
+    {
+        for (int slot = 0; slot < kCacheClasses; ++slot)
+        {
+            CachedBlock* cached = m_Cache[list][slot];
+            while (cached != nullptr)
+            {
+                CachedBlock* next = cached->next;
+                cached->pool->cachedBlocks -= 1;
+                TLSFFree(cached->pool->tlsf, HeapBlock::Raw(cached));
+                cached = next;
+            }
+            m_Cache[list][slot] = nullptr;
+            m_CacheCount[list][slot] = 0;
+        }
+    }
+    m_CachedBlocks = 0;
+}
+
+// Called with the lock held. The pool goes with its blocks, so they are only
+// taken out of the cache.
+template <class LLAlloc>
+__attribute__((noinline)) VELMO_NO_SANITIZE_ADDRESS void
+DynamicHeapAllocator<LLAlloc>::DropCachedBlocks(PoolElement* pool)
+{
+    for (int slot = 0; slot < kCacheClasses; ++slot)
+    {
+        CachedBlock** link = &m_Cache[pool->listIndex][slot];
+        while (*link != nullptr)
+        {
+            if ((*link)->pool == pool)
+            {
+                *link = (*link)->next;
+                m_CacheCount[pool->listIndex][slot] -= 1;
+                m_CachedBlocks -= 1;
+            }
+            else
+            {
+                link = &(*link)->next;
+            }
+        }
+    }
+    pool->cachedBlocks = 0;
+}
+
+// Called with the lock held: every cached block lies in a pool of its list,
+// in use to that pool, of its class and marked, and the counts agree.
+template <class LLAlloc> VELMO_NO_SANITIZE_ADDRESS bool DynamicHeapAllocator<LLAlloc>::CacheIsSound()
+{
+    int total = 0;
+    for (int list = 0; list < 2; ++list)
+    {
+        for (PoolElement* pool = m_Pools[list].next; pool != &m_Pools[list]; pool = pool->next)
+        {
+            if (pool->listIndex != list || pool->liveBlocks <= 0)
+                return false;
+        }
+        for (int slot = 0; slot < kCacheClasses; ++slot)
+        {
+            int count = 0;
+            for (CachedBlock* cached = m_Cache[list][slot]; cached != nullptr; cached = cached->next)
+            {
+                // The pool must be one of this list before anything of it is
+                // read; the count bounds the walk of a broken list.
+                PoolElement* pool = m_Pools[list].next;
+                while (pool != &m_Pools[list] && pool != cached->pool)
+                    pool = pool->next;
+                if (pool == &m_Pools[list] || ++count > m_CacheCount[list][slot])
+                    return false;
+                uintptr_t offset =
+                    reinterpret_cast<uintptr_t>(cached) - reinterpret_cast<uintptr_t>(pool->memory);
+                if (offset >= pool->size || HeapBlock::SizeWord(cached) != DynamicHeapDetail::kCachedWord)
+                    return false;
+                const TLSFDetail::BlockHeader* header = TLSFDetail::HeaderOf(HeapBlock::Raw(cached));
+                if (TLSFDetail::IsFree(header) ||
+                    TLSFDetail::BlockSize(header) >> 4 != static_cast<size_t>(slot + 1))
+                    return false;
+            }
+            if (count != m_CacheCount[list][slot] || count > m_CacheDepth[slot])
+                return false;
+            total += count;
+        }
+        for (PoolElement* pool = m_Pools[list].next; pool != &m_Pools[list]; pool = pool->next)
+        {
+            int inPool = 0;
+            for (int slot = 0; slot < kCacheClasses; ++slot)
+            {
+                for (CachedBlock* cached = m_Cache[list][slot]; cached != nullptr; cached = cached->next)
+                    inPool += cached->pool == pool ? 1 : 0;
+            }
+            if (inPool != pool->cachedBlocks)
+                return false;
+        }
+    }
+    return total == m_CachedBlocks;
 }

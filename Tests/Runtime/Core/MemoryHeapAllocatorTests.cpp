@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -543,6 +545,332 @@ TEST(MemoryDynamicHeapTest, ConcurrentUseWithLocking)
     EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
     EXPECT_EQ(heap.GetReservedBytes(), 0u);
     EXPECT_TRUE(heap.VerifyHeap());
+}
+
+// A freed small block waits in the cache and the next request of its class,
+// at any alignment the block can hold, gets it back: aligned, with room for
+// the whole request, and its neighbours untouched.
+TEST(MemoryDynamicHeapCacheTest, FreedBlocksAreReusedAtEveryAlignmentTheyHold)
+{
+    // A request's class is that of its size + alignment + 3 bytes rounded up
+    // to 16, a block's that of its pool payload.
+    const struct
+    {
+        size_t freedSize;
+        int freedAlignment;
+        size_t size;
+        int alignment;
+        bool cached;
+        bool reused;
+    } cases[] = {
+        {40, 16, 40, 16, true, true},     // the same request (a 64-byte block)
+        {40, 16, 30, 16, true, true},     // smaller, same class
+        {40, 16, 20, 32, true, true},     // a wider alignment the block still holds
+        {40, 16, 29, 16, true, false},    // a smaller class
+        {40, 16, 50, 16, true, false},    // a larger class
+        {40, 16, 40, 64, true, false},    // an alignment too wide for the block
+        {100, 64, 94, 64, true, true},    // a 176-byte block
+        {100, 64, 150, 16, true, true},   // a narrower alignment
+        {105, 128, 100, 128, true, true}, // a 240-byte block
+        {990, 16, 1000, 16, true, true},  // the largest cached class
+        {1100, 16, 1100, 16, false, false},
+        {0, 16, 0, 16, true, true}, // the cache's links fit the smallest blocks
+        {0, 64, 1, 64, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.freedSize << "/" << c.freedAlignment << " then " << c.size << "/" << c.alignment);
+        DynamicHeap heap(1048576, 0, true, "cache");
+        unsigned char* below = static_cast<unsigned char*>(heap.Allocate(64, 16));
+        void* freed = heap.Allocate(c.freedSize, c.freedAlignment);
+        unsigned char* above = static_cast<unsigned char*>(heap.Allocate(64, 16));
+        std::memset(below, 0xB1, 64);
+        std::memset(above, 0xA1, 64);
+        heap.Deallocate(freed);
+        EXPECT_EQ(heap.GetCachedBlockCount(), c.cached ? 1 : 0);
+
+        unsigned char* block = static_cast<unsigned char*>(heap.Allocate(c.size, c.alignment));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(heap.GetCachedBlockCount(), c.cached && !c.reused ? 1 : 0);
+        if (c.reused)
+            EXPECT_LT(std::abs(block - static_cast<unsigned char*>(freed)), 128);
+        EXPECT_TRUE(IsAligned(block, c.alignment));
+        EXPECT_EQ(heap.GetBlockSize(block), c.size);
+        EXPECT_EQ(heap.GetAllocatedBytes(), 128 + c.size);
+        std::memset(block, 0x5C, c.size);
+        EXPECT_TRUE(std::all_of(below, below + 64, [](unsigned char b) { return b == 0xB1; }));
+        EXPECT_TRUE(std::all_of(above, above + 64, [](unsigned char b) { return b == 0xA1; }));
+        EXPECT_TRUE(heap.VerifyHeap());
+        heap.Deallocate(block);
+        heap.Deallocate(below);
+        heap.Deallocate(above);
+        EXPECT_EQ(heap.GetPoolCount(), 0);
+        EXPECT_EQ(heap.GetCachedBlockCount(), 0);
+        EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    }
+}
+
+// The counts follow every call as without a cache: a cached block is free to
+// the statistics, and block counts by size see it free.
+TEST(MemoryDynamicHeapCacheTest, StatisticsAndBlockCountsTreatCachedBlocksAsFree)
+{
+    DynamicHeap heap(1048576, 0, true, "cache");
+    void* keep = heap.Allocate(300, 16);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6; ++i)
+        blocks.push_back(heap.Allocate(60, 16)); // 80-byte blocks (count 6)
+    int before[8] = {};
+    heap.CountFreeBlocksBySize(before, 8);
+    for (int i = 0; i < 3; ++i)
+        heap.Deallocate(blocks[2 * i]);
+    EXPECT_EQ(heap.GetCachedBlockCount(), 3);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 300u + 3 * 60u);
+    EXPECT_EQ(heap.GetAllocationCount(), 4);
+    EXPECT_EQ(heap.GetOverheadBytes(), 4 * 19u);
+    EXPECT_EQ(heap.GetPeakAllocatedBytes(), 300u + 6 * 60u);
+
+    int used[8] = {};
+    heap.CountUsedBlocksBySize(used, 8);
+    EXPECT_EQ(used[6], 3);
+    EXPECT_EQ(heap.GetCachedBlockCount(), 0);
+    int after[8] = {};
+    heap.CountFreeBlocksBySize(after, 8);
+    EXPECT_EQ(after[6], before[6] + 3); // between used neighbours: not merged
+    EXPECT_TRUE(heap.VerifyHeap());
+
+    // Reuse counts again, exactly.
+    void* again = heap.Allocate(50, 16);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 300u + 3 * 60u + 50u);
+    EXPECT_EQ(heap.GetAllocationCount(), 5);
+    heap.Deallocate(again);
+    for (int i = 0; i < 3; ++i)
+        heap.Deallocate(blocks[2 * i + 1]);
+    heap.Deallocate(keep);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.GetOverheadBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+}
+
+// A class holds a bounded number of blocks, fewer of larger ones; the rest
+// go back to the pool.
+TEST(MemoryDynamicHeapCacheTest, EachClassHoldsABoundedNumberOfBlocks)
+{
+    const struct
+    {
+        size_t size;
+        size_t blockSize;
+        int depth;
+    } cases[] = {{100, 128, 32}, {400, 432, 9}, {1000, 1024, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(DynamicHeap::CacheDepth(static_cast<int>(c.blockSize / 16 - 1)), c.depth);
+        DynamicHeap heap(1048576, 0, true, "cache");
+        std::vector<void*> blocks;
+        for (int i = 0; i < 3 * c.depth; ++i)
+            blocks.push_back(heap.Allocate(c.size, 16));
+        for (int i = 1; i < 3 * c.depth; ++i)
+            heap.Deallocate(blocks[i]);
+        EXPECT_EQ(heap.GetCachedBlockCount(), c.depth);
+        EXPECT_TRUE(heap.VerifyHeap());
+        // The first frees filled the class; the last of them comes back first.
+        void* last = blocks[c.depth];
+        EXPECT_EQ(heap.Allocate(c.size, 16), last);
+        EXPECT_EQ(heap.GetCachedBlockCount(), c.depth - 1);
+        heap.Deallocate(last);
+        heap.Deallocate(blocks[0]);
+        EXPECT_EQ(heap.GetPoolCount(), 0);
+    }
+}
+
+// A pool whose last live block is freed is released at once, its cached
+// blocks with it, and only its own: another pool's cached blocks stay and
+// are served.
+TEST(MemoryDynamicHeapCacheTest, ReleasingAPoolDropsOnlyItsCachedBlocks)
+{
+    DynamicHeap heap(65536, 0, true, "cache");
+    std::vector<void*> first, second;
+    while (heap.GetPoolCount() < 2)
+        first.push_back(heap.Allocate(900, 16));
+    second.push_back(first.back()); // the block that made the second pool
+    first.pop_back();
+    for (int i = 0; i < 4; ++i)
+        second.push_back(heap.Allocate(200, 16));
+    ASSERT_EQ(heap.GetPoolCount(), 2);
+
+    // Cached blocks of both pools, then the first pool empties.
+    heap.Deallocate(second[1]);
+    heap.Deallocate(second[2]);
+    for (void* block : first)
+        heap.Deallocate(block);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetCachedBlockCount(), 2);
+    EXPECT_EQ(heap.GetReservedBytes(), 65536u);
+    EXPECT_TRUE(heap.VerifyHeap());
+    EXPECT_FALSE(heap.Contains(first[0]));
+
+    void* reused = heap.Allocate(200, 16);
+    EXPECT_TRUE(reused == second[1] || reused == second[2]);
+    heap.Deallocate(reused);
+    for (size_t i = 0; i < second.size(); ++i)
+    {
+        if (i != 1 && i != 2)
+            heap.Deallocate(second[i]);
+    }
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetCachedBlockCount(), 0);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+}
+
+// Memory the cache holds serves a request of another size before a new pool
+// is made: the cached blocks go back to their pool and merge there.
+TEST(MemoryDynamicHeapCacheTest, CachedBlocksGoBackBeforeANewPoolIsMade)
+{
+    DynamicHeap heap(65536, 0, true, "cache");
+    std::vector<void*> blocks;
+    while (heap.GetPoolCount() < 2)
+        blocks.push_back(heap.Allocate(300, 16)); // 320-byte blocks
+    heap.Deallocate(blocks.back());               // the second pool goes again
+    blocks.pop_back();
+    ASSERT_EQ(heap.GetPoolCount(), 1);
+    ASSERT_GT(blocks.size(), 10u);
+    // Eight neighbours freed: 2.6 KiB together, only in the cache.
+    for (size_t i = 1; i <= 8; ++i)
+        heap.Deallocate(blocks[i]);
+    EXPECT_EQ(heap.GetCachedBlockCount(), 8);
+    void* wide = heap.Allocate(2000, 16);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetCachedBlockCount(), 0);
+    EXPECT_TRUE(heap.VerifyHeap());
+    heap.Deallocate(wide);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        if (i < 1 || i > 8)
+            heap.Deallocate(blocks[i]);
+    }
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+
+// With a split size, requests rounded below it and those above have pools of
+// their own; a freed block comes back only to requests of its own pools, also
+// where one class of the cache holds sizes on both sides of the split.
+TEST(MemoryDynamicHeapCacheTest, SplitPoolsKeepTheirOwnCachedBlocks)
+{
+    // Pools serve from their start: a block made after a keeper in the same
+    // pool lies less than a pool above it.
+    auto inPoolOf = [](const void* keeper, const void* block)
+    { return reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(keeper) < 65536; };
+    for (size_t size = 200; size <= 260; ++size)
+    {
+        SCOPED_TRACE(size);
+        DynamicHeap heap(65536, 256, true, "split");
+        void* smallKeeper = heap.Allocate(100, 16);
+        void* largeKeeper = heap.Allocate(400, 16);
+        ASSERT_EQ(heap.GetPoolCount(), 2);
+        bool small = DynamicHeap::RoundedSize(size, 16) < 256;
+        void* block = heap.Allocate(size, 16);
+        EXPECT_TRUE(inPoolOf(small ? smallKeeper : largeKeeper, block));
+        heap.Deallocate(block);
+        EXPECT_EQ(heap.GetCachedBlockCount(), 1);
+        // A size of the same class of 16 bytes served by the other pools.
+        for (size_t other = (size + 19 + 15) / 16 * 16 - 34; other <= (size + 19 + 15) / 16 * 16 - 19;
+             ++other)
+        {
+            if ((DynamicHeap::RoundedSize(other, 16) < 256) == small)
+                continue;
+            void* across = heap.Allocate(other, 16);
+            EXPECT_NE(across, block) << other;
+            EXPECT_TRUE(inPoolOf(small ? largeKeeper : smallKeeper, across)) << other;
+            heap.Deallocate(across);
+        }
+        EXPECT_EQ(heap.Allocate(size, 16), block);
+        EXPECT_TRUE(heap.VerifyHeap());
+        heap.Deallocate(block);
+        heap.Deallocate(smallKeeper);
+        heap.Deallocate(largeKeeper);
+        EXPECT_EQ(heap.GetPoolCount(), 0);
+    }
+}
+
+// Freeing or reallocating a block that already waits in the cache is refused
+// with an error, and the block is still handed out only once.
+TEST(MemoryDynamicHeapCacheTest, ACachedBlockFreedAgainIsRefused)
+{
+    DynamicHeap heap(1048576, 0, true, "cache");
+    void* keep = heap.Allocate(100, 16);
+    void* block = heap.Allocate(100, 16);
+    heap.Deallocate(block);
+    {
+        LogCapture capture;
+        heap.Deallocate(block);
+        EXPECT_TRUE(capture.Contains("DynamicHeapAllocator: a block was freed twice"));
+        capture.Clear();
+        EXPECT_EQ(heap.Reallocate(block, 200, 16), nullptr);
+        EXPECT_TRUE(capture.Contains("DynamicHeapAllocator: reallocation of a freed block"));
+    }
+    EXPECT_EQ(heap.GetCachedBlockCount(), 1);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 100u);
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    void* a = heap.Allocate(100, 16);
+    void* b = heap.Allocate(100, 16);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(heap.VerifyHeap());
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+    heap.Deallocate(keep);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+
+// Threads free each other's blocks of a few classes, so the cache is handed
+// blocks from one thread and gives them to another: every block keeps its
+// owner's data while it lives and the counts end exact.
+TEST(MemoryDynamicHeapCacheTest, ThreadsSharingCachedBlocksWithLocking)
+{
+    DynamicHeap heap(65536, 0, true, "threads");
+    constexpr int kThreads = 4;
+    constexpr int kSlots = 64;
+    // A block's bytes all hold its size (16 to 96).
+    std::vector<std::atomic<unsigned char*>> slots(kSlots);
+    for (auto& slot : slots)
+        slot = nullptr;
+    std::atomic<bool> corrupt{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::mt19937 random(t + 1);
+                for (int i = 0; i < 20000; ++i)
+                {
+                    size_t size = 16 + 16 * (random() % 6);
+                    unsigned char* mine = static_cast<unsigned char*>(heap.Allocate(size, 16));
+                    std::memset(mine, static_cast<int>(size), size);
+                    unsigned char* taken = slots[random() % kSlots].exchange(mine);
+                    if (taken == nullptr)
+                        continue;
+                    unsigned char takenSize = taken[0];
+                    if (!std::all_of(taken, taken + takenSize,
+                                     [&](unsigned char b) { return b == takenSize; }))
+                        corrupt = true;
+                    heap.Deallocate(taken);
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(corrupt);
+    EXPECT_TRUE(heap.VerifyHeap());
+    for (auto& slot : slots)
+        heap.Deallocate(slot.load());
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
 }
 
 // A block allocated with a wide alignment (large pad) and reallocated with a

@@ -678,6 +678,20 @@ TEST(MemorySanitizerDeathTest, ReadsOutsideAnEngineBlockAreReported)
              ReadByte(block, 99);
              ReadByte(block, 100);
          }},
+        {"reused cached block of a dynamic heap",
+         []
+         {
+             DynamicHeapAllocator<LowLevelAllocator> heap(65536, 0, true, "asan");
+             void* keep = heap.Allocate(40, 16);
+             void* block = heap.Allocate(60, 16);
+             heap.Deallocate(block);
+             void* reused = heap.Allocate(50, 16); // the same 80-byte block
+             if (reused != block)
+                 std::abort();
+             ReadByte(reused, 49);
+             ReadByte(reused, 50);
+             heap.Deallocate(keep);
+         }},
         {"large block of a dynamic heap",
          []
          {
