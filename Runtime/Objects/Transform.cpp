@@ -11,6 +11,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -56,7 +57,8 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
       m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0),
       m_CacheValid(0), m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0),
-      m_SendChangeMessage(0), m_Children(kMemDynamicArrayId), m_RootReachedStamp(0), m_LoopSearchMark(0)
+      m_SendChangeMessage(0), m_WalkStamp(0), m_Children(kMemDynamicArrayId), m_RootReachedStamp(0),
+      m_LoopSearchMark(0)
 {
     m_CachedMatrix.SetIdentity();
 }
@@ -84,14 +86,14 @@ bool Transform::IsOwnChild(const Transform* child)
 
 Transform* Transform::GetParent()
 {
-    return m_Father.Resolve<Transform>();
+    return ResolveLink(m_Father);
 }
 
 Transform* Transform::GetChild(int index)
 {
     if (index < 0 || (size_t)index >= m_Children.size())
         return nullptr;
-    return m_Children[(size_t)index].Resolve<Transform>();
+    return ResolveLink(m_Children[(size_t)index]);
 }
 
 int Transform::FindChild(const Transform* child)
@@ -431,6 +433,48 @@ private:
     std::vector<Transform*> m_Table;
     size_t m_Used = 0;
 };
+
+// The levels of a walk: kept in place for the usual depths, so a walk
+// allocates nothing; deeper hierarchies spill to the heap.
+class WalkStack
+{
+public:
+    bool Empty() const { return m_Size == 0; }
+    HierarchyWalkFrame& Back() { return m_Data[m_Size - 1]; }
+    void Pop() { --m_Size; }
+    void Push(const HierarchyWalkFrame& frame)
+    {
+        if (m_Size == m_Capacity)
+        {
+            const bool inPlace = m_Data == m_InPlace;
+            m_Capacity *= 2;
+            m_Heap.resize(m_Capacity);
+            if (inPlace)
+                std::copy(m_InPlace, m_InPlace + m_Size, m_Heap.begin());
+            m_Data = m_Heap.data();
+        }
+        m_Data[m_Size++] = frame;
+    }
+
+private:
+    static constexpr size_t kInPlace = 48;
+    HierarchyWalkFrame m_InPlace[kInPlace];
+    HierarchyWalkFrame* m_Data = m_InPlace;
+    size_t m_Size = 0;
+    size_t m_Capacity = kInPlace;
+    std::vector<HierarchyWalkFrame> m_Heap;
+};
+
+// How many walks down the hierarchy are in progress (main thread only), and
+// the stamp of the latest outermost one.
+int g_WalkDepth = 0;
+uint64_t g_WalkStamp = 0;
+
+struct WalkDepthScope
+{
+    WalkDepthScope() { ++g_WalkDepth; }
+    ~WalkDepthScope() { --g_WalkDepth; }
+};
 } // namespace
 
 template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
@@ -438,27 +482,46 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
     // Most transforms walked are leaves: they need no walk state at all.
     if (GetChildrenCount() == 0)
         return;
-    // Links not yet repaired (a loop, a child listed twice) must not lead the
-    // walk to a transform it has visited.
+    // Links not yet repaired (a loop, a child listed twice) and receivers that
+    // move transforms about must not lead the walk to a transform it has
+    // visited. The outermost walk marks the transforms it visits; a walk a
+    // receiver starts inside it keeps a set of its own, leaving those marks.
+    const bool outermost = g_WalkDepth == 0;
+    WalkDepthScope depth;
+    const uint64_t stamp = outermost ? ++g_WalkStamp : 0;
+    if (outermost)
+        m_WalkStamp = stamp;
     VisitedTransforms visited;
-    std::vector<HierarchyWalkFrame> stack;
-    stack.reserve(8);
-    stack.push_back({this, 0, rootMask});
-    while (!stack.empty())
+    WalkStack stack;
+    stack.Push({this, 0, rootMask});
+    while (!stack.Empty())
     {
-        HierarchyWalkFrame& frame = stack.back();
+        HierarchyWalkFrame& frame = stack.Back();
         Transform* transform = frame.transform;
         if (frame.nextChild >= transform->GetChildrenCount())
         {
-            stack.pop_back();
+            stack.Pop();
             continue;
         }
         Transform* child = transform->GetChild(frame.nextChild++);
-        if (!transform->IsOwnChild(child) || child == this || !visited.Insert(child))
+        // The next sibling is reached after this child's subtree: its fields
+        // are fetched meanwhile.
+        if ((size_t)frame.nextChild < transform->m_Children.size())
+            PrefetchLinked(transform->m_Children[(size_t)frame.nextChild]);
+        if (!transform->IsOwnChild(child) || child == this)
             continue;
+        if (outermost)
+        {
+            if (child->m_WalkStamp == stamp)
+                continue;
+            child->m_WalkStamp = stamp;
+        }
+        else if (!visited.Insert(child))
+            continue;
+        const int levelMask = frame.mask;
         int childMask = 0;
-        if (enter(child, frame.mask, childMask))
-            stack.push_back({child, 0, childMask});
+        if (enter(child, levelMask, childMask))
+            stack.Push({child, 0, childMask});
     }
 }
 
@@ -508,14 +571,17 @@ void Transform::SendPendingTransformChanged()
         SendTransformChanged(m_PendingChangeMask);
         return;
     }
-    // The first level with pending changes sends them to its whole subtree.
+    // The first level with pending changes sends them to its whole subtree,
+    // in one walk: the levels above it pass a mask of 0 and are only looked
+    // through; from it down, every level is sent the change with the
+    // position bit added, as SendTransformChanged sends it.
     WalkOwnChildren(0,
-                    [](Transform* child, int, int&)
+                    [](Transform* child, int levelMask, int& childMask)
                     {
-                        if (child->m_PendingChangeMask == 0)
+                        if (levelMask == 0 && child->m_PendingChangeMask == 0)
                             return true;
-                        child->SendTransformChanged(child->m_PendingChangeMask);
-                        return false;
+                        childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
+                        return true;
                     });
 }
 

@@ -214,6 +214,26 @@ private:
     // walks down the hierarchy follow only such links, so a damaged child
     // list can never lead a walk in a circle.
     bool IsOwnChild(const Transform* child);
+    // A father or child link as a transform: links are only ever stored
+    // resolved to transforms, so a resolved one needs no class check.
+    static Transform* ResolveLink(const LazyObjectPtr& link)
+    {
+        if (link.IsResolved())
+            return static_cast<Transform*>(reinterpret_cast<Object*>(link.GetWord()));
+        return link.Resolve<Transform>();
+    }
+    // Starts loading what a walk reads of a linked transform, when the link
+    // is resolved.
+    static void PrefetchLinked(const LazyObjectPtr& link)
+    {
+        if (link.IsResolved() && link.GetWord() != 0)
+        {
+            const Transform* t =
+                static_cast<const Transform*>(reinterpret_cast<const Object*>(link.GetWord()));
+            __builtin_prefetch(&t->m_PendingChangeMask);
+            __builtin_prefetch(&t->m_Children);
+        }
+    }
     // Visits the subtree below this transform depth first over an explicit
     // stack (hierarchies from files may be thousands of levels deep),
     // following own children only. enter(child, mask, childMask) gets the mask
@@ -228,7 +248,9 @@ private:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    Matrix4x4f m_CachedMatrix;
+    // What a change walk reads of every transform it passes (the bytes, the
+    // links and the walk stamp) is kept together, ahead of the cached matrix,
+    // so a visit touches as few cache lines as it can.
     uint8_t m_CachedScaleClass;
     // 0 invalid, 1 valid (so is the father's, or this is a root), 2 valid
     // while the father's may not be (filled past the ancestor limit).
@@ -236,12 +258,17 @@ private:
     uint8_t m_PendingChangeMask;
     uint8_t m_OwnScaleClass;
     uint8_t m_SendChangeMessage;
-    LabeledArray<LazyObjectPtr> m_Children;
     LazyObjectPtr m_Father;
+    // The stamp of the last outermost walk down the hierarchy that reached
+    // this transform: such a walk marks what it visits here instead of
+    // keeping a set of its own.
+    uint64_t m_WalkStamp;
+    LabeledArray<LazyObjectPtr> m_Children;
     // The hierarchy stamp at which the father chain was last seen to end at
     // a root (0: never), and the mark of the last loop search that passed.
     uint32_t m_RootReachedStamp;
     uint32_t m_LoopSearchMark;
+    Matrix4x4f m_CachedMatrix;
 
     // How many caches hold 2. While none does, an invalid cache means the
     // whole subtree below it is invalid, and invalidation stops there.
