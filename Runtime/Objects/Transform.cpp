@@ -11,6 +11,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -56,7 +57,8 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
       m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0),
       m_CacheValid(0), m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0),
-      m_SendChangeMessage(0), m_Children(kMemDynamicArrayId), m_RootReachedStamp(0), m_LoopSearchMark(0)
+      m_SendChangeMessage(0), m_WalkStamp(0), m_Children(kMemDynamicArrayId), m_RootReachedStamp(0),
+      m_LoopSearchMark(0)
 {
     m_CachedMatrix.SetIdentity();
 }
@@ -84,14 +86,14 @@ bool Transform::IsOwnChild(const Transform* child)
 
 Transform* Transform::GetParent()
 {
-    return m_Father.Resolve<Transform>();
+    return ResolveLink(m_Father);
 }
 
 Transform* Transform::GetChild(int index)
 {
     if (index < 0 || (size_t)index >= m_Children.size())
         return nullptr;
-    return m_Children[(size_t)index].Resolve<Transform>();
+    return ResolveLink(m_Children[(size_t)index]);
 }
 
 int Transform::FindChild(const Transform* child)
@@ -431,6 +433,48 @@ private:
     std::vector<Transform*> m_Table;
     size_t m_Used = 0;
 };
+
+// The levels of a walk: kept in place for the usual depths, so a walk
+// allocates nothing; deeper hierarchies spill to the heap.
+class WalkStack
+{
+public:
+    bool Empty() const { return m_Size == 0; }
+    HierarchyWalkFrame& Back() { return m_Data[m_Size - 1]; }
+    void Pop() { --m_Size; }
+    void Push(const HierarchyWalkFrame& frame)
+    {
+        if (m_Size == m_Capacity)
+        {
+            const bool inPlace = m_Data == m_InPlace;
+            m_Capacity *= 2;
+            m_Heap.resize(m_Capacity);
+            if (inPlace)
+                std::copy(m_InPlace, m_InPlace + m_Size, m_Heap.begin());
+            m_Data = m_Heap.data();
+        }
+        m_Data[m_Size++] = frame;
+    }
+
+private:
+    static constexpr size_t kInPlace = 48;
+    HierarchyWalkFrame m_InPlace[kInPlace];
+    HierarchyWalkFrame* m_Data = m_InPlace;
+    size_t m_Size = 0;
+    size_t m_Capacity = kInPlace;
+    std::vector<HierarchyWalkFrame> m_Heap;
+};
+
+// How many walks down the hierarchy are in progress (main thread only), and
+// the stamp of the latest outermost one.
+int g_WalkDepth = 0;
+uint64_t g_WalkStamp = 0;
+
+struct WalkDepthScope
+{
+    WalkDepthScope() { ++g_WalkDepth; }
+    ~WalkDepthScope() { --g_WalkDepth; }
+};
 } // namespace
 
 template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
@@ -438,45 +482,85 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
     // Most transforms walked are leaves: they need no walk state at all.
     if (GetChildrenCount() == 0)
         return;
-    // Links not yet repaired (a loop, a child listed twice) must not lead the
-    // walk to a transform it has visited.
+    // Links not yet repaired (a loop, a child listed twice) and receivers that
+    // move transforms about must not lead the walk to a transform it has
+    // visited. The outermost walk marks the transforms it visits; a walk a
+    // receiver starts inside it keeps a set of its own, leaving those marks.
+    const bool outermost = g_WalkDepth == 0;
+    WalkDepthScope depth;
+    const uint64_t stamp = outermost ? ++g_WalkStamp : 0;
+    if (outermost)
+        m_WalkStamp = stamp;
     VisitedTransforms visited;
-    std::vector<HierarchyWalkFrame> stack;
-    stack.reserve(8);
-    stack.push_back({this, 0, rootMask});
-    while (!stack.empty())
+    WalkStack stack;
+    stack.Push({this, 0, rootMask});
+    while (!stack.Empty())
     {
-        HierarchyWalkFrame& frame = stack.back();
+        HierarchyWalkFrame& frame = stack.Back();
         Transform* transform = frame.transform;
         if (frame.nextChild >= transform->GetChildrenCount())
         {
-            stack.pop_back();
+            stack.Pop();
             continue;
         }
         Transform* child = transform->GetChild(frame.nextChild++);
-        if (!transform->IsOwnChild(child) || child == this || !visited.Insert(child))
+        // The next sibling is reached after this child's subtree: its fields
+        // are fetched meanwhile.
+        if ((size_t)frame.nextChild < transform->m_Children.size())
+            PrefetchLinked(transform->m_Children[(size_t)frame.nextChild]);
+        if (!transform->IsOwnChild(child) || child == this)
             continue;
+        if (outermost)
+        {
+            if (child->m_WalkStamp == stamp)
+                continue;
+            child->m_WalkStamp = stamp;
+        }
+        else if (!visited.Insert(child))
+            continue;
+        const int levelMask = frame.mask;
         int childMask = 0;
-        if (enter(child, frame.mask, childMask))
-            stack.push_back({child, 0, childMask});
+        if (enter(child, levelMask, childMask))
+            stack.Push({child, 0, childMask});
     }
 }
 
+namespace
+{
+// Carried in a walk's masks (never in a message): a level between the
+// transform the change was sent at and this one changed its own values.
+constexpr int kMovedApartBelowOrigin = 1 << 16;
+// Every SendTransformChanged counts here (main thread only).
+uint64_t g_ChangeSends = 0;
+} // namespace
+
+Transform* Transform::s_ChangeOrigin = nullptr;
+uint64_t Transform::s_ChangeOriginSends = 0;
+Transform* Transform::s_RigidChangeOrigin = nullptr;
+
 void Transform::SendTransformChanged(int mask)
 {
+    Transform* const outerOrigin = s_ChangeOrigin;
+    const uint64_t outerSends = s_ChangeOriginSends;
+    s_ChangeOrigin = this;
+    s_ChangeOriginSends = ++g_ChangeSends;
     // Each level re-reads its child count after every child, as receivers may
     // change the hierarchy.
-    WalkOwnChildren(SendTransformChangedHere(mask) | kPositionChanged,
+    WalkOwnChildren((SendTransformChangedHere(mask) & ~kMovedApartBelowOrigin) | kPositionChanged,
                     [](Transform* child, int levelMask, int& childMask)
                     {
                         childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
                         return true;
                     });
+    s_ChangeOrigin = outerOrigin;
+    s_ChangeOriginSends = outerSends;
 }
 
 int Transform::SendTransformChangedHere(int mask)
 {
-    const int m = mask | m_PendingChangeMask;
+    const int own = m_PendingChangeMask;
+    const int apart = (mask & kMovedApartBelowOrigin) | (own != 0 ? kMovedApartBelowOrigin : 0);
+    const int m = (mask & ~kMovedApartBelowOrigin) | own;
     m_PendingChangeMask = 0;
     ClearCacheValid();
 
@@ -486,9 +570,15 @@ int Transform::SendTransformChangedHere(int mask)
         {
             if (m_SendChangeMessage)
             {
+                Transform* const outerRigid = s_RigidChangeOrigin;
+                s_RigidChangeOrigin = s_ChangeOrigin != nullptr && s_ChangeOrigin != this && apart == 0 &&
+                                              s_ChangeOriginSends == g_ChangeSends
+                                          ? s_ChangeOrigin
+                                          : nullptr;
                 MessageData data;
                 data.SetData<int>(m, kMessageParameterInt);
                 go->SendMessage(kOnTransformChanged, data);
+                s_RigidChangeOrigin = outerRigid;
             }
             if (m & (kParentChanged | kSiblingOrderChanged))
             {
@@ -498,7 +588,7 @@ int Transform::SendTransformChangedHere(int mask)
             }
         }
     }
-    return m;
+    return m | apart;
 }
 
 void Transform::SendPendingTransformChanged()
@@ -508,15 +598,23 @@ void Transform::SendPendingTransformChanged()
         SendTransformChanged(m_PendingChangeMask);
         return;
     }
-    // The first level with pending changes sends them to its whole subtree.
+    // The first level with pending changes sends them to its whole subtree,
+    // in one walk: the levels above it pass a mask of 0 and are only looked
+    // through; from it down, every level is sent the change with the
+    // position bit added, as SendTransformChanged sends it. No receiver
+    // moved rigidly with anything here, nor after this in a walk around it.
+    Transform* const outerOrigin = s_ChangeOrigin;
+    s_ChangeOrigin = nullptr;
+    ++g_ChangeSends;
     WalkOwnChildren(0,
-                    [](Transform* child, int, int&)
+                    [](Transform* child, int levelMask, int& childMask)
                     {
-                        if (child->m_PendingChangeMask == 0)
+                        if (levelMask == 0 && child->m_PendingChangeMask == 0)
                             return true;
-                        child->SendTransformChanged(child->m_PendingChangeMask);
-                        return false;
+                        childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
+                        return true;
                     });
+    s_ChangeOrigin = outerOrigin;
 }
 
 bool Transform::SettlePendingChangesOfLeaf()

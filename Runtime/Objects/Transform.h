@@ -172,6 +172,13 @@ public:
 
     // ---- notification ----
     void SendTransformChanged(int mask);
+    // While "OnTransformChanged" is delivered by SendTransformChanged to a
+    // transform below the one it was sent at, when neither the receiver nor
+    // any level between them changed its own values and no other change was
+    // sent meanwhile: the transform the change was sent at. The receiver then
+    // moved rigidly with it (its place relative to it is as before). Null in
+    // every other case, as when pending changes are sent.
+    static Transform* GetRigidChangeOrigin() { return s_RigidChangeOrigin; }
     void InvalidateCacheRecursive();
     // Whether ancestor is this transform or one of its ancestors; false as
     // well when the father chain runs into a loop (before the repair after
@@ -214,6 +221,26 @@ private:
     // walks down the hierarchy follow only such links, so a damaged child
     // list can never lead a walk in a circle.
     bool IsOwnChild(const Transform* child);
+    // A father or child link as a transform: links are only ever stored
+    // resolved to transforms, so a resolved one needs no class check.
+    static Transform* ResolveLink(const LazyObjectPtr& link)
+    {
+        if (link.IsResolved())
+            return static_cast<Transform*>(reinterpret_cast<Object*>(link.GetWord()));
+        return link.Resolve<Transform>();
+    }
+    // Starts loading what a walk reads of a linked transform, when the link
+    // is resolved.
+    static void PrefetchLinked(const LazyObjectPtr& link)
+    {
+        if (link.IsResolved() && link.GetWord() != 0)
+        {
+            const Transform* t =
+                static_cast<const Transform*>(reinterpret_cast<const Object*>(link.GetWord()));
+            __builtin_prefetch(&t->m_PendingChangeMask);
+            __builtin_prefetch(&t->m_Children);
+        }
+    }
     // Visits the subtree below this transform depth first over an explicit
     // stack (hierarchies from files may be thousands of levels deep),
     // following own children only. enter(child, mask, childMask) gets the mask
@@ -228,7 +255,9 @@ private:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    Matrix4x4f m_CachedMatrix;
+    // What a change walk reads of every transform it passes (the bytes, the
+    // links and the walk stamp) is kept together, ahead of the cached matrix,
+    // so a visit touches as few cache lines as it can.
     uint8_t m_CachedScaleClass;
     // 0 invalid, 1 valid (so is the father's, or this is a root), 2 valid
     // while the father's may not be (filled past the ancestor limit).
@@ -236,16 +265,27 @@ private:
     uint8_t m_PendingChangeMask;
     uint8_t m_OwnScaleClass;
     uint8_t m_SendChangeMessage;
-    LabeledArray<LazyObjectPtr> m_Children;
     LazyObjectPtr m_Father;
+    // The stamp of the last outermost walk down the hierarchy that reached
+    // this transform: such a walk marks what it visits here instead of
+    // keeping a set of its own.
+    uint64_t m_WalkStamp;
+    LabeledArray<LazyObjectPtr> m_Children;
     // The hierarchy stamp at which the father chain was last seen to end at
     // a root (0: never), and the mark of the last loop search that passed.
     uint32_t m_RootReachedStamp;
     uint32_t m_LoopSearchMark;
+    Matrix4x4f m_CachedMatrix;
 
     // How many caches hold 2. While none does, an invalid cache means the
     // whole subtree below it is invalid, and invalidation stops there.
     static int s_DeepFilledCaches;
+    // The transform SendTransformChanged was called at, while its walk runs
+    // (null otherwise), how many sends had started when it was called, and
+    // what GetRigidChangeOrigin gives during the delivery in progress.
+    static Transform* s_ChangeOrigin;
+    static uint64_t s_ChangeOriginSends;
+    static Transform* s_RigidChangeOrigin;
 };
 
 // Appends child (a new root that no other transform lists) to father's

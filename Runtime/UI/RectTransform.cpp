@@ -156,19 +156,21 @@ Rectf RectTransform::GetRectInParentSpace()
     return r;
 }
 
-int RectTransform::CalculateRectAndPosition()
+int RectTransform::CalculateRectAndPosition(bool keepPosition)
 {
     int result = 0;
     const Rectf r = GetRectInParentSpace();
     const Vector3f local = GetLocalPosition();
     const Vector3f pivot(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, local.z);
-    if (local.x != pivot.x || local.y != pivot.y || local.z != pivot.z)
+    if (!keepPosition && (local.x != pivot.x || local.y != pivot.y || local.z != pivot.z))
     {
         SetLocalPositionPending(pivot);
         SendTransformChanged(kPositionChanged | kTransformAwakened);
         result |= kPositionMoved;
     }
-    const Rectf own(r.x - pivot.x, r.y - pivot.y, r.width, r.height);
+    // Taken from the size and the pivot alone: where the rectangle sits must
+    // not change it, or a mere move would round into a change of size.
+    const Rectf own(-r.width * m_Pivot.x, -r.height * m_Pivot.y, r.width, r.height);
     if (own != m_Rect)
     {
         m_Rect = own;
@@ -194,7 +196,12 @@ void RectTransform::UpdateChildRects()
 
 void RectTransform::UpdateRectTransform()
 {
-    if ((CalculateRectAndPosition() & kRectChanged) == 0)
+    UpdateRectAndNotify(false);
+}
+
+void RectTransform::UpdateRectAndNotify(bool keepPosition)
+{
+    if ((CalculateRectAndPosition(keepPosition) & kRectChanged) == 0)
         return;
     UpdateChildRects();
     SendDimensionsChanged(*this);
@@ -212,8 +219,19 @@ void RectTransform::OnTransformChanged(int mask)
     const Rectf r = GetRectInParentSpace();
     const Vector3f local = GetLocalPosition();
     const Vector2f pivot(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
-    SetAnchoredPosition(
-        Vector2f(local.x + m_AnchoredPosition.x - pivot.x, local.y + m_AnchoredPosition.y - pivot.y));
+    // Where the layout puts it (a father that moved, say): the anchored
+    // position holds already, and working it out again would only round it.
+    if (local.x == pivot.x && local.y == pivot.y)
+        return;
+    const Vector2f anchored(local.x + m_AnchoredPosition.x - pivot.x,
+                            local.y + m_AnchoredPosition.y - pivot.y);
+    if (CompareApproximately(m_AnchoredPosition, anchored))
+        return;
+    m_AnchoredPosition = anchored;
+    // The new anchored position puts the pivot where the transform was moved
+    // to, but for rounding: the moved position stays as it was set, so the
+    // rounding does not send the move to the whole subtree a second time.
+    UpdateRectAndNotify(true);
 }
 
 void RectTransform::SaveStateBeforeReparent()

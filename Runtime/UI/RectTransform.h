@@ -59,10 +59,13 @@ public:
         kPositionMoved = 1,
         kRectChanged = 2,
     };
-    int CalculateRectAndPosition();
+    // Recomputes the rectangle and, unless keepPosition, moves the local
+    // position to the pivot position.
+    int CalculateRectAndPosition(bool keepPosition = false);
 
 private:
     void UpdateChildRects();
+    void UpdateRectAndNotify(bool keepPosition);
 
     Rectf m_Rect;
     Vector2f m_AnchorMin;

@@ -197,6 +197,72 @@ TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPosition)
     EXPECT_EQ(r.GetAnchorMax(), Vector2f(1, 0));
 }
 
+TEST_F(RectTransformTest, AMoveIsNeitherRoundedNorSentAgainNorAChangeOfSize)
+{
+    // Moves whose anchored position, laid out again, puts the pivot one unit
+    // of rounding away from where the transform was moved, or rounds the
+    // own rectangle.
+    struct Case
+    {
+        Vector2f pivot;
+        Vector2f anchoredPosition;
+        float movedX;
+    } cases[] = {
+        {{0.5f, 0.5f}, {0, 0}, 0.383f},
+        {{0.5f, 0.5f}, {0, 0}, 1.532f},
+        {{0.3f, 0.3f}, {16.2702694f, 0}, 80.9625778f},
+        {{0.3f, 0.3f}, {49.5135117f, 0}, 125.513512f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.movedX);
+        Velmo::GameObject* father = MakeUIObject("Father");
+        Rect(*father).SetSizeDelta(Vector2f(400, 300));
+        Velmo::GameObject* go = MakeUIObject("Panel", father);
+        UI::RectTransform& r = Rect(*go);
+        r.SetPivot(c.pivot);
+        r.SetAnchoredPosition(c.anchoredPosition);
+        Velmo::GameObject* child = MakeUIObject("Stretched", go);
+        Rect(*child).SetAnchorMin(Vector2f(0, 0));
+        Rect(*child).SetAnchorMax(Vector2f(1, 1));
+        DimensionsCounter* moved = AddScript<DimensionsCounter>(*go);
+        DimensionsCounter* below = AddScript<DimensionsCounter>(*child);
+        const Vector3f childPosition = Rect(*child).GetLocalPosition();
+
+        const Vector3f to(c.movedX, r.GetLocalPosition().y, 0);
+        r.SetLocalPosition(to);
+        EXPECT_EQ(r.GetLocalPosition(), to) << "kept where it was moved";
+        // Anchored at the father's centre, the pivot sits at the anchored
+        // position.
+        EXPECT_NEAR(r.GetAnchoredPosition().x, to.x, 1e-4f);
+        EXPECT_EQ(r.GetRect(), Rectf(-100 * c.pivot.x, -100 * c.pivot.y, 100, 100));
+        EXPECT_EQ(moved->changes, 0);
+        EXPECT_EQ(below->changes, 0);
+        EXPECT_EQ(Rect(*child).GetLocalPosition(), childPosition);
+        DestroyObjectWithChecks(father);
+    }
+}
+
+TEST_F(RectTransformTest, FatherMovesLeaveTheChildrensAnchoredPositionsAsTheyWere)
+{
+    // Far from the father's origin, working the anchored position out again
+    // from the child's unchanged place would round it a little at every move.
+    Velmo::GameObject* father = MakeUIObject("Father");
+    Rect(*father).SetSizeDelta(Vector2f(8000, 8000));
+    Velmo::GameObject* child = MakeUIObject("Corner", father);
+    UI::RectTransform& r = Rect(*child);
+    r.SetAnchorMin(Vector2f(1, 1));
+    r.SetAnchorMax(Vector2f(1, 1));
+    r.SetAnchoredPosition(Vector2f(1.1f, 12.34f));
+    const Vector3f place = r.GetLocalPosition();
+    for (int i = 1; i <= 10; ++i)
+    {
+        Rect(*father).SetLocalPosition(Vector3f(0.37f * (float)i, -1.3f * (float)i, 0));
+        ASSERT_EQ(r.GetAnchoredPosition(), Vector2f(1.1f, 12.34f)) << "move " << i;
+        ASSERT_EQ(r.GetLocalPosition(), place) << "move " << i;
+    }
+}
+
 TEST_F(RectTransformTest, NotAFatherRectCountsAsAZeroRect)
 {
     Velmo::GameObject* plain = MakeGameObject("Plain");

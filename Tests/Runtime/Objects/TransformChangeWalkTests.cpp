@@ -1,0 +1,362 @@
+// The change walk: every transform below a changed one hears the change once,
+// in depth-first sibling order, with the messages a recursive send gives,
+// for random hierarchies (deep ones too), pending changes found below quiet
+// levels, inactive objects and receivers that destroy, move or send while
+// the walk runs.
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Tests/Runtime/Objects/SceneTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using Velmo::GameObject;
+
+namespace
+{
+// Runs a hook from its "OnTransformChanged" handler (after the probe of its
+// game object, when the probe was added first).
+class WalkHook : public Velmo::Component
+{
+    VELMO_DECLARE_OBJECT(WalkHook, 205, Velmo::Component)
+public:
+    WalkHook(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
+    std::function<void(int)> m_OnChanged;
+    // Runs at every message, after m_OnChanged.
+    std::function<void(int)> m_EveryTime;
+};
+
+void RunWalkHook(Object* receiver, int, MessageData& data)
+{
+    WalkHook* hook = static_cast<WalkHook*>(receiver);
+    if (hook->m_OnChanged)
+    {
+        // Once: the hook may change what the next message would do.
+        std::function<void(int)> run;
+        run.swap(hook->m_OnChanged);
+        run(data.GetData<int>());
+    }
+    if (hook->m_EveryTime)
+        hook->m_EveryTime(data.GetData<int>());
+}
+
+void InstallWalkHook()
+{
+    InstallMessageHandler(WalkHook::kClassID, kOnTransformChanged, &RunWalkHook, kMessageParameterInt);
+}
+
+// A recursive send as the notification is defined, over the hierarchy as
+// it stands (nothing in it changes during the send).
+struct WalkModel
+{
+    std::map<Transform*, bool> probed;
+    std::map<Transform*, int> pending;
+    std::vector<std::string> events;
+
+    void Send(Transform* t, int mask)
+    {
+        const int m = mask | pending[t];
+        pending[t] = 0;
+        if (probed[t])
+        {
+            events.push_back("TC:" + std::string(t->GetName()) + ":" + std::to_string(m));
+            if (m & (kParentChanged | kSiblingOrderChanged))
+                events.push_back("TPC:" + std::string(t->GetName()));
+        }
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            Send(t->GetChild(i), m | kPositionChanged);
+    }
+
+    void SendPending(Transform* t)
+    {
+        if (pending[t] != 0)
+        {
+            Send(t, 0);
+            return;
+        }
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            SendPending(t->GetChild(i));
+    }
+};
+
+void CollectSubtree(Transform* t, std::vector<Transform*>& out)
+{
+    out.push_back(t);
+    for (int i = 0; i < t->GetChildrenCount(); ++i)
+        CollectSubtree(t->GetChild(i), out);
+}
+
+class TransformChangeWalkTest : public SceneTest
+{
+protected:
+    void PreRegisterMoreClasses() override { WalkHook::PreRegister(&InstallWalkHook); }
+
+    WalkHook* AddHook(GameObject& go, std::function<void(int)> onChanged)
+    {
+        WalkHook* hook = static_cast<WalkHook*>(Add(go, WalkHook::kClassID));
+        hook->m_OnChanged = std::move(onChanged);
+        return hook;
+    }
+
+    // root with children a (with a1, a2), b (with b1) and c, all probed.
+    void MakeSmallTree()
+    {
+        root = MakeTransform("root");
+        a = MakeTransform("a", root);
+        a1 = MakeTransform("a1", a);
+        a2 = MakeTransform("a2", a);
+        b = MakeTransform("b", root);
+        b1 = MakeTransform("b1", b);
+        c = MakeTransform("c", root);
+        for (Transform* t : {root, a, a1, a2, b, b1, c})
+            AddProbe(t->GetGameObject());
+        root->SendPendingTransformChanged();
+        TakeEvents();
+    }
+
+    Transform *root = nullptr, *a = nullptr, *a1 = nullptr, *a2 = nullptr, *b = nullptr, *b1 = nullptr,
+              *c = nullptr, *c1 = nullptr;
+};
+
+TEST_F(TransformChangeWalkTest, RandomHierarchiesHearWhatARecursiveSendGives)
+{
+    enum Operation
+    {
+        kSendFromANode,
+        kSendPendingFromTheRoot,
+        kSendPendingFromANode,
+    };
+    const int masks[] = {kPositionChanged,
+                         kRotationChanged,
+                         kScaleChanged,
+                         kPositionRotationScaleChanged,
+                         kParentChanged,
+                         kSiblingOrderChanged,
+                         kPositionRotationScaleChanged | kParentChanged};
+    for (unsigned seed = 1; seed <= 24; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto below = [&](int n) { return (int)(random() % (unsigned)n); };
+        // Some hierarchies are deeper than a walk keeps in place.
+        const bool deep = seed % 4 == 0;
+        const int count = deep ? 160 : 40 + below(40);
+        std::vector<Transform*> nodes;
+        WalkModel model;
+        nodes.push_back(MakeTransform("n0"));
+        for (int i = 1; i < count; ++i)
+        {
+            // Deep: mostly the newest node as father, a long chain with side
+            // branches; otherwise any earlier node.
+            Transform* father = deep && below(8) != 0 ? nodes.back() : nodes[(size_t)below(i)];
+            nodes.push_back(MakeTransform(("n" + std::to_string(i)).c_str(), father, below(5) != 0));
+        }
+        for (Transform* t : nodes)
+        {
+            model.probed[t] = below(2) == 0;
+            if (model.probed[t])
+                AddProbe(t->GetGameObject());
+        }
+        nodes[0]->SendPendingTransformChanged();
+        TakeEvents();
+
+        for (int step = 0; step < 6; ++step)
+        {
+            for (Transform* t : nodes)
+            {
+                model.pending[t] = below(6) == 0 ? masks[below(4)] : 0;
+                t->AddPendingChanges(model.pending[t]);
+            }
+            Matrix4x4f matrix;
+            for (Transform* t : nodes)
+                t->GetCachedMatrixAndScaleClass(matrix);
+
+            const Operation operation = Operation(below(3));
+            Transform* from = operation == kSendPendingFromTheRoot ? nodes[0] : nodes[(size_t)below(count)];
+            if (operation == kSendFromANode)
+            {
+                const int mask = masks[below(7)];
+                model.Send(from, mask);
+                from->SendTransformChanged(mask);
+            }
+            else
+            {
+                model.SendPending(from);
+                from->SendPendingTransformChanged();
+            }
+            ASSERT_EQ(TakeEvents(), model.events) << "operation " << operation << " from " << from->GetName();
+            model.events.clear();
+            std::vector<Transform*> reached;
+            CollectSubtree(from, reached);
+            for (Transform* t : reached)
+            {
+                EXPECT_EQ(t->GetPendingChangeMask(), model.pending[t]) << t->GetName();
+                if (operation == kSendFromANode)
+                {
+                    EXPECT_FALSE(t->IsCacheValid()) << t->GetName();
+                }
+            }
+            // What stays pending is sent before the next step.
+            nodes[0]->SendTransformChanged(0);
+            TakeEvents();
+        }
+        DestroyObjectWithChecks(&nodes[0]->GetGameObject());
+        TakeEvents();
+    }
+}
+
+TEST_F(TransformChangeWalkTest, ReceiversThatChangeTheHierarchyDuringTheWalk)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> expected;
+        // Only the change messages are compared.
+        bool changesOnly;
+    } cases[] = {
+        {"a later sibling destroyed: its subtree is not walked",
+         [this]
+         { AddHook(a->GetGameObject(), [this](int) { DestroyObjectWithChecks(&b->GetGameObject()); }); },
+         {"TC:root:1", "TC:a:1", "Deactivate:b1:3", "Deactivate:b:3", "BeforeDestroy:b", "BeforeDestroy:b1",
+          "BTPC:b", "BTPC:b1", "TC:b:32", "TPC:b", "TC:b1:33", "TPC:b1", "TCC:root", "Deleted:probe",
+          "Deleted:probe", "TC:a1:1", "TC:a2:1", "TC:c:1"},
+         false},
+        {"a send started by a receiver walks on its own; the first walk then goes on",
+         [this]
+         { AddHook(a->GetGameObject(), [this](int) { root->SendTransformChanged(kRotationChanged); }); },
+         {"TC:root:1", "TC:a:1", "TC:root:2", "TC:a:3", "TC:a1:3", "TC:a2:3", "TC:b:3", "TC:b1:3", "TC:c:3",
+          "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1", "TC:c:1"},
+         false},
+        {"a child moved under a later sibling is heard once; the sibling that took its slot is passed over",
+         [this]
+         {
+             AddHook(a1->GetGameObject(),
+                     [this](int) { a1->SetParent(c, kLocalPositionStays | kDisableTransformMessage); });
+         },
+         {"TC:root:1", "TC:a:1", "TC:a1:1", "TC:b:1", "TC:b1:1", "TC:c:1"},
+         false},
+        {"a visited child moved to the front: its own send runs inside, the walk goes on after its old slot",
+         [this] { AddHook(b->GetGameObject(), [this](int) { b->SetAsFirstSibling(); }); },
+         {"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b:128", "TPC:b", "TC:b1:129", "TPC:b1",
+          "TC:b1:1", "TC:c:1"},
+         false},
+        {"a child added under a level still to come is heard there",
+         [this]
+         {
+             AddHook(a->GetGameObject(),
+                     [this](int)
+                     {
+                         c1 = MakeTransform("c1", c);
+                         AddProbe(c1->GetGameObject());
+                     });
+         },
+         {"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1", "TC:c:1", "TC:c1:1"},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeSmallTree();
+        c.arrange();
+        TakeEvents();
+        root->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        std::vector<std::string> events = TakeEvents();
+        if (c.changesOnly)
+            events.erase(std::remove_if(events.begin(), events.end(),
+                                        [](const std::string& e)
+                                        { return e.rfind("TC:", 0) != 0 && e.rfind("TPC:", 0) != 0; }),
+                         events.end());
+        EXPECT_EQ(events, c.expected);
+        DestroyObjectWithChecks(&root->GetGameObject());
+        TakeEvents();
+    }
+}
+
+TEST_F(TransformChangeWalkTest, PendingChangesBelowQuietLevelsAreSentInOneOrderedPass)
+{
+    MakeSmallTree();
+    // a quiet, a1 and b pending: a1's subtree is a1 alone, b's is b and b1;
+    // c hears nothing.
+    a1->AddPendingChanges(kRotationChanged);
+    b->AddPendingChanges(kScaleChanged);
+    b1->AddPendingChanges(kRotationChanged);
+    root->SendPendingTransformChanged();
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"TC:a1:2", "TC:b:8", "TC:b1:11"}));
+    for (Transform* t : {root, a, a1, a2, b, b1, c})
+        EXPECT_EQ(t->GetPendingChangeMask(), 0) << t->GetName();
+    root->SendPendingTransformChanged();
+    EXPECT_TRUE(TakeEvents().empty()) << "nothing is sent twice";
+}
+TEST_F(TransformChangeWalkTest, ReceiversLearnWhenTheyMovedRigidlyWithTheTransformTheChangeWasSentAt)
+{
+    MakeSmallTree();
+    std::vector<WalkHook*> hooks;
+    for (Transform* t : {root, a, a1, a2, b, b1, c})
+    {
+        WalkHook* hook = AddHook(t->GetGameObject(), nullptr);
+        hook->m_EveryTime = [t](int)
+        {
+            Transform* origin = Transform::GetRigidChangeOrigin();
+            g_SceneEvents.push_back("R:" + std::string(t->GetName()) + ":" +
+                                    (origin != nullptr ? origin->GetName() : "-"));
+        };
+        hooks.push_back(hook);
+    }
+    auto rigidOnly = [this]
+    {
+        std::vector<std::string> events = TakeEvents();
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const std::string& e) { return e.rfind("R:", 0) != 0; }),
+                     events.end());
+        return events;
+    };
+    TakeEvents();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a move of the root: everything below moved with it",
+         [this] { root->SetLocalPosition(Vector3f(1, 0, 0)); },
+         {"R:root:-", "R:a:root", "R:a1:root", "R:a2:root", "R:b:root", "R:b1:root", "R:c:root"}},
+        {"a level below with changes of its own: it and its subtree did not",
+         [this]
+         {
+             b->AddPendingChanges(kRotationChanged);
+             root->SetLocalPosition(Vector3f(2, 0, 0));
+         },
+         {"R:root:-", "R:a:root", "R:a1:root", "R:a2:root", "R:b:-", "R:b1:-", "R:c:root"}},
+        {"a change sent by a receiver: nothing after it counts as rigid",
+         [this, &hooks]
+         {
+             hooks[1]->m_OnChanged = [this](int) { c->SendTransformChanged(kRotationChanged); };
+             root->SetLocalPosition(Vector3f(3, 0, 0));
+         },
+         // a's own place still moved with the root; what comes after may not.
+         {"R:root:-", "R:c:-", "R:a:root", "R:a1:-", "R:a2:-", "R:b:-", "R:b1:-", "R:c:-"}},
+        {"a move of a middle level", [this] { b->SetLocalPosition(Vector3f(0, 1, 0)); }, {"R:b:-", "R:b1:b"}},
+        {"pending changes",
+         [this]
+         {
+             a->AddPendingChanges(kPositionChanged);
+             root->SendPendingTransformChanged();
+         },
+         {"R:a:-", "R:a1:-", "R:a2:-"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(rigidOnly(), c.expected);
+        EXPECT_EQ(Transform::GetRigidChangeOrigin(), nullptr);
+    }
+}
+} // namespace
