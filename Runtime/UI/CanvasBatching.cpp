@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace UI
 {
@@ -385,14 +386,79 @@ struct BatchRange
     const RenderElement* const* elements;
 };
 
-void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha)
+// Where kept normals, tangents and colours live: by element index from the
+// start of the canvas's element list.
+struct AttributeCaches
 {
-    Mesh& mesh = *state.mesh;
+    const RenderElement* base = nullptr;
+    size_t count = 0;
+    std::vector<ElementAttributeCache>* caches = nullptr;
+
+    ElementAttributeCache* Of(const RenderElement& element) const
+    {
+        if (caches == nullptr || element.vertexVersion == 0 || &element < base || &element >= base + count)
+            return nullptr;
+        return &(*caches)[size_t(&element - base)];
+    }
+};
+
+Mesh* CreateBatchedMesh();
+
+// What decides where every vertex and index of a batched mesh goes: per
+// batch its kind, size, material and texture; per element its place in the
+// list and its vertex count. Two builds with the same layout write the same
+// vertices to the same places, so what did not change there may stay.
+void MeshLayoutOf(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
+                  std::vector<int64_t>& layout)
+{
+    layout.clear();
+    for (const BatchRange& r : ranges)
+    {
+        layout.push_back(r.batch->normal);
+        layout.push_back(r.batch->elementCount);
+        layout.push_back(r.batch->vertexCount);
+        layout.push_back(r.batch->first->materialID);
+        layout.push_back(r.batch->first->textureID);
+        if (!r.batch->normal)
+            continue;
+        for (int e = 0; e < r.batch->elementCount; ++e)
+        {
+            const RenderElement& el = *r.elements[e];
+            layout.push_back(int64_t(&el - caches.base));
+            layout.push_back(el.vertices != nullptr ? el.vertexCount : -1);
+        }
+    }
+}
+
+void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha,
+                     const AttributeCaches& caches)
+{
     int64_t total = 0;
     for (const BatchRange& r : ranges)
         total += r.batch->vertexCount;
-
     const size_t batchCount = ranges.size();
+    for (PropertyBlock* block : state.propertyBlocks)
+        delete block;
+    state.propertyBlocks.clear();
+
+    // The mesh of the last build stays when its layout is the same: only
+    // what changed in it is written again (a scrolled map moves every
+    // vertex, but its normals, colours and indices stay). Otherwise a new
+    // mesh is made and written whole.
+    std::vector<int64_t> layout;
+    MeshLayoutOf(ranges, caches, layout);
+    const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices && layout == state.layout &&
+                      state.mesh->GetVertexCount() == uint32_t(total) &&
+                      state.mesh->GetSubMeshCount() == int(batchCount);
+    if (!keep)
+    {
+        if (state.mesh != nullptr)
+            DestroyObjectWithChecks(state.mesh);
+        state.mesh = CreateBatchedMesh();
+        state.layout.clear();
+    }
+    Mesh& mesh = *state.mesh;
+
     state.bounds.assign(batchCount, UIBounds());
     if (total > kMaxBatchedMeshVertices)
     {
@@ -406,11 +472,14 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
     }
     else
     {
-        const uint32_t vertexCount = uint32_t(total);
-        mesh.SetSubMeshCount(0, false);
-        mesh.ResizeVertexData(vertexCount, kAllVertexChannelsMask, mesh.SelectStreamLayout(),
-                              mesh.SelectChannelFormats());
-        mesh.SetSubMeshCount(int(batchCount), false);
+        if (!keep)
+        {
+            const uint32_t vertexCount = uint32_t(total);
+            mesh.SetSubMeshCount(0, false);
+            mesh.ResizeVertexData(vertexCount, kAllVertexChannelsMask, mesh.SelectStreamLayout(),
+                                  mesh.SelectChannelFormats());
+            mesh.SetSubMeshCount(int(batchCount), false);
+        }
 
         const bool linear = GetActiveColorSpace() == 1;
         const float a8 = float(int(std::floor(canvasAlpha * 255 + 0.5f)) % 256) / 255.0f;
@@ -452,16 +521,69 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         for (int k = 0; k < 12; ++k)
                             normalMatrix[k] = m[k] / columnLength;
                     }
+                    // Normals, tangents and colours depend on the vertices,
+                    // the matrix's axes and the colour only: when those are
+                    // the same bit for bit as when the element was last
+                    // written, they are too.
+                    ElementAttributeCache* cache = caches.Of(el);
+                    const float axes[9] = {normalMatrix[0], normalMatrix[1], normalMatrix[2],
+                                           normalMatrix[4], normalMatrix[5], normalMatrix[6],
+                                           normalMatrix[8], normalMatrix[9], normalMatrix[10]};
+                    const bool same = cache != nullptr && cache->vertexVersion == el.vertexVersion &&
+                                      cache->linear == linear &&
+                                      std::memcmp(cache->normalMatrix, axes, sizeof(axes)) == 0 &&
+                                      std::memcmp(&cache->color, &c, sizeof(c)) == 0 &&
+                                      cache->normals.size() == size_t(el.vertexCount);
+                    if (same && keep)
+                    {
+                        // Still in the kept mesh at this place: the positions
+                        // alone are new.
+                        for (int i = 0; i < el.vertexCount; ++i, ++v)
+                        {
+                            const Vector3f p = m.MultiplyPoint3(el.vertices[i].position);
+                            positions[v] = p;
+                            bounds.Encapsulate(p);
+                        }
+                        continue;
+                    }
+                    if (same)
+                    {
+                        for (int i = 0; i < el.vertexCount; ++i, ++v)
+                        {
+                            const UIVertex& src = el.vertices[i];
+                            const Vector3f p = m.MultiplyPoint3(src.position);
+                            positions[v] = p;
+                            bounds.Encapsulate(p);
+                            normals[v] = cache->normals[size_t(i)];
+                            tangents[v] = cache->tangents[size_t(i)];
+                            uv0[v] = src.uv0;
+                            uv1[v] = src.uv1;
+                            colors[v] = cache->colors[size_t(i)];
+                        }
+                        continue;
+                    }
+                    if (cache != nullptr)
+                    {
+                        cache->vertexVersion = el.vertexVersion;
+                        cache->linear = linear;
+                        std::memcpy(cache->normalMatrix, axes, sizeof(axes));
+                        cache->color = c;
+                        cache->normals.resize(size_t(el.vertexCount));
+                        cache->tangents.resize(size_t(el.vertexCount));
+                        cache->colors.resize(size_t(el.vertexCount));
+                    }
                     for (int i = 0; i < el.vertexCount; ++i, ++v)
                     {
                         const UIVertex& src = el.vertices[i];
                         const Vector3f p = m.MultiplyPoint3(src.position);
                         positions[v] = p;
                         bounds.Encapsulate(p);
-                        normals[v] = normalMatrix.MultiplyVector3(src.normal);
+                        const Vector3f n = normalMatrix.MultiplyVector3(src.normal);
+                        normals[v] = n;
                         const Vector3f t = normalMatrix.MultiplyVector3(
                             Vector3f(src.tangent.x, src.tangent.y, src.tangent.z));
-                        tangents[v] = Vector4f(t.x, t.y, t.z, src.tangent.w);
+                        const Vector4f tangent(t.x, t.y, t.z, src.tangent.w);
+                        tangents[v] = tangent;
                         uv0[v] = src.uv0;
                         uv1[v] = src.uv1;
                         ColorRGBAf vc(src.color.r / 255.0f, src.color.g / 255.0f, src.color.b / 255.0f,
@@ -472,11 +594,21 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                             vc.g = SRGBToLinear(vc.g);
                             vc.b = SRGBToLinear(vc.b);
                         }
-                        colors[v] = ToRGBA32(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
+                        const ColorRGBA32 color =
+                            ToRGBA32(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
+                        colors[v] = color;
+                        if (cache != nullptr)
+                        {
+                            cache->normals[size_t(i)] = n;
+                            cache->tangents[size_t(i)] = tangent;
+                            cache->colors[size_t(i)] = color;
+                        }
                     }
                 }
             }
             state.bounds[b] = bounds;
+            if (keep)
+                continue;
             indices.clear();
             const uint32_t quads = (v - first) / 4;
             for (uint32_t q = 0; q < quads; ++q)
@@ -497,7 +629,8 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
             mesh.SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
         else
             mesh.SetBounds(AABB(all.GetCenter(), all.GetExtent()));
-        mesh.MarkDataChanged(kAllVertexChannelsMask, true);
+        mesh.MarkDataChanged(kAllVertexChannelsMask, !keep);
+        state.layout.swap(layout);
     }
 
     state.materialIDs.assign(batchCount, 0);
@@ -572,21 +705,24 @@ void CleanupDefaultCanvasMaterials()
     g_DefaultCanvasTextMaterial = PPtr<Material>();
 }
 
+void Canvas::ClearBatchedMeshState(BatchedMeshState& state)
+{
+    if (state.mesh != nullptr)
+        DestroyObjectWithChecks(state.mesh);
+    state.mesh = nullptr;
+    for (PropertyBlock* block : state.propertyBlocks)
+        delete block;
+    state.propertyBlocks.clear();
+    state.materialIDs.clear();
+    state.placeholders.clear();
+    state.bounds.clear();
+    state.layout.clear();
+}
+
 void Canvas::ClearBatchedMeshStates()
 {
     for (auto& entry : m_BatchedMeshes)
-    {
-        BatchedMeshState& state = entry.second;
-        if (state.mesh != nullptr)
-            DestroyObjectWithChecks(state.mesh);
-        state.mesh = nullptr;
-        for (PropertyBlock* block : state.propertyBlocks)
-            delete block;
-        state.propertyBlocks.clear();
-        state.materialIDs.clear();
-        state.placeholders.clear();
-        state.bounds.clear();
-    }
+        ClearBatchedMeshState(entry.second);
 }
 
 void Canvas::DestroyBatchedMeshes()
@@ -742,22 +878,19 @@ bool Canvas::UpdateBatches()
 
 void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
 {
-    ClearBatchedMeshStates();
     std::vector<const RenderElement*> drawList;
     SortRenderElements(m_ElementList.elements.data(), elementCount, drawList);
     std::vector<Batch> batches;
     std::vector<const RenderElement*> batchElements;
     BuildBatches(drawList, batches, batchElements);
 
+    // Entries of elements no longer in the list go.
+    m_AttributeCache.resize(m_ElementList.elements.size());
+    const AttributeCaches caches{m_ElementList.elements.data(), m_ElementList.elements.size(),
+                                 &m_AttributeCache};
+    // Each mesh filled is kept from the last build where its layout allows;
+    // the meshes left over afterwards go.
     uint32_t stateIndex = 0;
-    auto ensure = [this](uint32_t index) -> BatchedMeshState&
-    {
-        BatchedMeshState& state = m_BatchedMeshes[index];
-        if (state.mesh == nullptr)
-            state.mesh = CreateBatchedMesh();
-        return state;
-    };
-    ensure(0);
     std::vector<BatchRange> collected;
     int64_t sum = 0;
     size_t elementOffset = 0;
@@ -767,7 +900,7 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
         elementOffset += size_t(batch.elementCount);
         if (!collected.empty() && sum + batch.vertexCount > kMaxBatchedMeshVertices)
         {
-            FillBatchedMesh(collected, ensure(stateIndex), canvasAlpha);
+            FillBatchedMesh(collected, m_BatchedMeshes[stateIndex], canvasAlpha, caches);
             collected.clear();
             ++stateIndex;
             sum = 0;
@@ -776,9 +909,19 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
         sum += batch.vertexCount;
     }
     if (!collected.empty())
-        FillBatchedMesh(collected, ensure(stateIndex), canvasAlpha);
+        FillBatchedMesh(collected, m_BatchedMeshes[stateIndex], canvasAlpha, caches);
     else
-        ensure(stateIndex).mesh->SetSubMeshCount(0, false);
+    {
+        BatchedMeshState& state = m_BatchedMeshes[stateIndex];
+        ClearBatchedMeshState(state);
+        state.mesh = CreateBatchedMesh();
+        state.mesh->SetSubMeshCount(0, false);
+    }
+    for (auto& entry : m_BatchedMeshes)
+    {
+        if (entry.first > stateIndex)
+            ClearBatchedMeshState(entry.second);
+    }
 }
 
 void Canvas::DrawBatch(const BatchedMeshState& state, int subMesh)

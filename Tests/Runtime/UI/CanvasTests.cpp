@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -499,6 +500,176 @@ TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
         EXPECT_EQ(entry.second.mesh->GetVertexCount(), 40000u);
         EXPECT_STREQ(entry.second.mesh->GetName(), "BatchedMesh");
     }
+}
+
+// A canvas that keeps what did not change between builds must give what a
+// canvas built once from the same state gives, byte for byte: a map of
+// overlapping quads of two materials under one moved parent, changed step
+// by step through the components, against a new canvas built from each
+// step's state alone.
+struct MapState
+{
+    Vector3f mapPosition = Vector3f(0, 0, 0);
+    ColorRGBAf tint = ColorRGBAf(1, 1, 1, 1); // of quad 2
+    float uvShift = 0;                        // of quad 3
+    float turn = 0;                           // of quad 9, radians about z
+    bool quad5UsesB = false;
+    float mapAlpha = 1; // a canvas group on the map when below 1
+};
+
+struct MapScene
+{
+    Velmo::GameObject* map = nullptr;
+    std::vector<UI::CanvasRenderer*> quads;
+};
+
+class KeptBatchesTest : public BatchingTest
+{
+protected:
+    MapScene Build(UI::Canvas& on, const MapState& state)
+    {
+        MapScene scene;
+        scene.map = MakeUIObject("Map", on.GetGameObjectPtr());
+        // Twelve quads in a row, each overlapping the next; quad 9 on its
+        // own, and one quad outside the map that never moves.
+        for (int i = 0; i < 12; ++i)
+        {
+            const Rectf r = i == 9 ? Rectf(400, 300, 20, 20) : Rectf(float(i) * 15.25f, 7.5f, 20, 20);
+            scene.quads.push_back(AddQuad(*scene.map, r, kWhite, i % 4 == 1 ? b : a));
+        }
+        AddQuad(*on.GetGameObjectPtr(), Rectf(-300, -200, 30, 30), kWhite, a);
+        Apply(scene, state);
+        return scene;
+    }
+
+    void Apply(MapScene& scene, const MapState& state)
+    {
+        scene.map->GetTransform()->SetLocalPosition(state.mapPosition);
+        scene.quads[2]->SetColor(state.tint);
+        if (state.uvShift != 0)
+        {
+            std::vector<UI::UIVertex> v(scene.quads[3]->GetVertices(), scene.quads[3]->GetVertices() + 4);
+            for (int i = 0; i < 4; ++i)
+                v[size_t(i)].uv0 = Vector2f(float(i & 1), float(i >> 1)) + Vector2f(state.uvShift, 0);
+            scene.quads[3]->SetVertices(v.data(), 4);
+        }
+        scene.quads[9]->GetGameObjectPtr()->GetTransform()->SetLocalRotation(
+            Quaternionf(0, 0, std::sin(state.turn / 2), std::cos(state.turn / 2)));
+        scene.quads[5]->SetMaterial(state.quad5UsesB ? b : a, nullptr);
+        if (state.mapAlpha < 1)
+        {
+            Velmo::GameObject& go = *scene.map;
+            auto* group =
+                static_cast<UI::CanvasGroup*>(go.QueryComponentByExactClassID(UI::CanvasGroup::kClassID));
+            if (group == nullptr)
+                AddGroup(go, state.mapAlpha);
+            else
+                group->SetAlpha(state.mapAlpha);
+        }
+    }
+
+    static void ExpectSameBatches(UI::Canvas& kept, UI::Canvas& fresh)
+    {
+        ASSERT_EQ(kept.GetBatchCount(), fresh.GetBatchCount());
+        for (const auto& [index, state] : fresh.GetBatchedMeshes())
+        {
+            SCOPED_TRACE(index);
+            if (state.mesh == nullptr)
+                continue;
+            const UI::BatchedMeshState& other = kept.GetBatchedMeshes().at(index);
+            ASSERT_NE(other.mesh, nullptr);
+            EXPECT_EQ(other.materialIDs, state.materialIDs);
+            EXPECT_EQ(other.placeholders, state.placeholders);
+            const VertexData& want = state.mesh->GetVertexData();
+            const VertexData& got = other.mesh->GetVertexData();
+            ASSERT_EQ(got.GetDataSize(), want.GetDataSize());
+            EXPECT_EQ(std::memcmp(got.GetDataPointer(), want.GetDataPointer(), want.GetDataSize()), 0)
+                << "vertex bytes differ";
+            EXPECT_EQ(other.mesh->GetIndexBuffer(), state.mesh->GetIndexBuffer());
+            ASSERT_EQ(other.mesh->GetSubMeshCount(), state.mesh->GetSubMeshCount());
+            for (int sub = 0; sub < state.mesh->GetSubMeshCount(); ++sub)
+            {
+                EXPECT_EQ(other.mesh->GetSubMesh(sub).indexCount, state.mesh->GetSubMesh(sub).indexCount);
+                EXPECT_EQ(other.mesh->GetSubMesh(sub).firstVertex, state.mesh->GetSubMesh(sub).firstVertex);
+                EXPECT_EQ(other.mesh->GetSubMesh(sub).vertexCount, state.mesh->GetSubMesh(sub).vertexCount);
+                EXPECT_EQ(other.bounds[size_t(sub)].min, state.bounds[size_t(sub)].min);
+                EXPECT_EQ(other.bounds[size_t(sub)].max, state.bounds[size_t(sub)].max);
+            }
+            EXPECT_EQ(other.mesh->GetBounds().m_Center, state.mesh->GetBounds().m_Center);
+            EXPECT_EQ(other.mesh->GetBounds().m_Extent, state.mesh->GetBounds().m_Extent);
+        }
+    }
+};
+
+TEST_F(KeptBatchesTest, ChangedCanvasGivesTheBytesOfOneBuiltAfresh)
+{
+    struct Step
+    {
+        const char* what;
+        void (*change)(MapState&);
+        bool keepsMesh; // the layout stays, so only changes are written
+    };
+    const Step steps[] = {
+        {"map scrolled", [](MapState& s) { s.mapPosition = Vector3f(0, 37.3f, 0); }, true},
+        {"map scrolled by a fraction", [](MapState& s) { s.mapPosition.y += 0.1f; }, true},
+        {"map scrolled sideways and back in depth",
+         [](MapState& s) { s.mapPosition += Vector3f(-3.7f, 0, 2); }, true},
+        {"one quad tinted", [](MapState& s) { s.tint = ColorRGBAf(1, 0.5f, 0.25f, 0.75f); }, true},
+        {"one quad's vertices set again", [](MapState& s) { s.uvShift = 0.125f; }, true},
+        {"one quad turned", [](MapState& s) { s.turn = 0.3f; }, true},
+        {"map faded by a group", [](MapState& s) { s.mapAlpha = 0.5f; }, true},
+        {"map scrolled while faded", [](MapState& s) { s.mapPosition.y -= 81.0f; }, true},
+        {"one quad's material changed", [](MapState& s) { s.quad5UsesB = true; }, false},
+        {"map scrolled after the change", [](MapState& s) { s.mapPosition.y += 12.0f; }, true},
+    };
+    MapState state;
+    MapScene live = Build(*canvas, state);
+    GetCanvasManager()->UpdateRootCanvasRects();
+    canvas->UpdateBatches();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const int before = canvas->GetBatchedMeshes().at(0).mesh->GetInstanceID();
+        step.change(state);
+        Apply(live, state);
+        canvas->UpdateBatches();
+        EXPECT_EQ(canvas->GetBatchedMeshes().at(0).mesh->GetInstanceID() == before, step.keepsMesh);
+
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        Build(*fresh, state);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*canvas, *fresh);
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
+// A renderer waiting for its elements is listed once, with its canvas; when
+// the canvas leaves the manager the list goes, and the renderer must be
+// listed again by its next change.
+TEST_F(BatchingTest, RendererIsListedAgainAfterItsCanvasLeftTheManager)
+{
+    UI::CanvasRenderer* quad = AddQuad(*canvas->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, a);
+    canvas->UpdateBatches();
+    const ColorRGBAf colors[] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1)};
+    quad->SetColor(colors[0]);
+    quad->SetColor(colors[0]); // listed once however often it changes
+    canvas->SetEnabled(false);
+    canvas->SetEnabled(true);
+    quad->SetColor(colors[1]);
+    canvas->UpdateBatches();
+    const UI::RenderElement& element = canvas->GetElementList().elements.at(0);
+    EXPECT_EQ(element.color.g, 1.0f);
+
+    // Destroyed while listed: taken out, nothing applied to it.
+    UI::CanvasRenderer* other = AddQuad(*canvas->GetGameObjectPtr(), Rectf(20, 0, 10, 10), kWhite, a);
+    canvas->UpdateBatches();
+    other->SetColor(colors[2]);
+    quad->SetColor(colors[2]);
+    DestroyObjectWithChecks(other->GetGameObjectPtr());
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetElementList().elements.at(0).color.b, 1.0f);
+    EXPECT_EQ(canvas->GetBatchCount(), 1);
 }
 
 TEST_F(BatchingTest, NestedCanvasTakesAPlaceholderInItsParent)
