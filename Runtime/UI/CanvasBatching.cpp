@@ -121,27 +121,25 @@ bool IsPlainRect(const Rectf& r)
            r.width >= 0 && r.height >= 0 && std::isfinite(r.x + r.width) && std::isfinite(r.y + r.height);
 }
 
-// The drawable elements before each element that its rect overlaps, found
-// through a grid over the canvas instead of against every earlier element:
-// an element's depth is the highest among those (one more where material
-// or texture differ), so only which ones overlap matters, not in what
-// order they are looked at. Rects the grid cannot place (not finite,
-// negative sizes) are kept aside and looked at by everyone.
+// The rects before each query that its rect overlaps, found through a grid
+// over the canvas instead of against every earlier rect: an element's depth
+// is the highest among those it overlaps (one more where material or
+// texture differ), so only which ones overlap matters, not in what order
+// they are looked at. Rects the grid cannot place (not finite, negative
+// sizes) are kept aside and looked at by everyone.
 class OverlapGrid
 {
 public:
-    // The grid's cells over the plain rects of the elements that count, each
-    // cell listing its elements in order.
-    template <class Counts>
-    OverlapGrid(const RenderElement* elements, int count, Counts counts)
-        : m_Seen(size_t(count), -1), m_Placed(size_t(count), 0)
+    // The grid's cells over the plain ones of count rects, each cell listing
+    // its rects in order.
+    OverlapGrid(const Rectf* rects, int count) : m_Seen(size_t(count), -1), m_Placed(size_t(count), 0)
     {
         float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
         int plain = 0;
         for (int i = 0; i < count; ++i)
         {
-            const Rectf& r = elements[i].canvasRect;
-            if (!counts(elements[i]) || !IsPlainRect(r))
+            const Rectf& r = rects[i];
+            if (!IsPlainRect(r))
                 continue;
             if (plain++ == 0)
             {
@@ -152,7 +150,7 @@ public:
             xMax = std::max(xMax, r.x + r.width), yMax = std::max(yMax, r.y + r.height);
         }
         m_X = xMin, m_Y = yMin;
-        // About one element a cell, at most 128 cells a side.
+        // About one rect a cell, at most 128 cells a side.
         const float width = std::max(xMax - xMin, 1.0f), height = std::max(yMax - yMin, 1.0f);
         const float side = std::max(std::sqrt(width * height / float(std::max(plain, 1))), 1e-3f);
         m_Columns = int(std::clamp(width / side + 1, 1.0f, 128.0f));
@@ -165,11 +163,8 @@ public:
         m_CellStart.assign(cellCount + 1, 0);
         for (int i = 0; i < count; ++i)
         {
-            if (!counts(elements[i]))
-                continue;
-            m_All.push_back(i);
             CellRange c;
-            if (!IsPlainRect(elements[i].canvasRect) || !CellsOf(elements[i].canvasRect, c))
+            if (!IsPlainRect(rects[i]) || !CellsOf(rects[i], c))
             {
                 m_Aside.push_back(i);
                 continue;
@@ -183,39 +178,41 @@ public:
             m_CellStart[cell + 1] += m_CellStart[cell];
         m_CellElements.resize(m_CellStart[cellCount]);
         std::vector<uint32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
-        for (int i : m_All)
+        for (int i = 0; i < count; ++i)
         {
             CellRange c;
-            if (!m_Placed[size_t(i)] || !CellsOf(elements[i].canvasRect, c))
+            if (!m_Placed[size_t(i)] || !CellsOf(rects[i], c))
                 continue;
             for (int row = c.r0; row <= c.r1; ++row)
                 for (int column = c.c0; column <= c.c1; ++column)
                     m_CellElements[fill[size_t(row) * size_t(m_Columns) + size_t(column)]++] = i;
         }
+        m_Count = count;
     }
 
-    // Calls visit(k) once for every counted element k before i whose rect
-    // may overlap element i's (the caller checks).
-    template <class Visit> void VisitBefore(int i, const Rectf& r, Visit visit)
+    // Calls visit(k) once for every rect k before limit that may overlap r,
+    // the rect of self (the caller checks). The stamp tells queries apart.
+    template <class Visit> void VisitBefore(int stamp, int self, int limit, const Rectf& r, Visit visit)
     {
         CellRange c;
-        if (!m_Placed[size_t(i)] || !CellsOf(r, c))
+        if (!m_Placed[size_t(self)] || !CellsOf(r, c))
         {
-            // Looked at against every earlier element, as every later one
+            // Looked at against every earlier rect, as every later one
             // looks at it.
-            for (size_t n = 0; n < m_All.size() && m_All[n] < i; ++n)
-                Once(i, m_All[n], visit);
+            for (int k = 0; k < limit && k < m_Count; ++k)
+                Once(stamp, k, visit);
             return;
         }
-        for (size_t n = 0; n < m_Aside.size() && m_Aside[n] < i; ++n)
-            Once(i, m_Aside[n], visit);
+        for (size_t n = 0; n < m_Aside.size() && m_Aside[n] < limit; ++n)
+            Once(stamp, m_Aside[n], visit);
         for (int row = c.r0; row <= c.r1; ++row)
         {
             for (int column = c.c0; column <= c.c1; ++column)
             {
                 const size_t cell = size_t(row) * size_t(m_Columns) + size_t(column);
-                for (uint32_t n = m_CellStart[cell]; n < m_CellStart[cell + 1] && m_CellElements[n] < i; ++n)
-                    Once(i, m_CellElements[n], visit);
+                for (uint32_t n = m_CellStart[cell]; n < m_CellStart[cell + 1] && m_CellElements[n] < limit;
+                     ++n)
+                    Once(stamp, m_CellElements[n], visit);
             }
         }
     }
@@ -229,11 +226,11 @@ private:
         int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
     };
 
-    template <class Visit> void Once(int i, int k, Visit& visit)
+    template <class Visit> void Once(int stamp, int k, Visit& visit)
     {
-        if (m_Seen[size_t(k)] == i)
+        if (m_Seen[size_t(k)] == stamp)
             return;
-        m_Seen[size_t(k)] = i;
+        m_Seen[size_t(k)] = stamp;
         visit(k);
     }
 
@@ -258,9 +255,29 @@ private:
     std::vector<uint8_t> m_Placed;
     std::vector<uint32_t> m_CellStart;
     std::vector<int> m_CellElements;
-    std::vector<int> m_Aside, m_All;
+    std::vector<int> m_Aside;
     float m_X = 0, m_Y = 0, m_CellWidth = 1, m_CellHeight = 1;
-    int m_Columns = 1, m_Rows = 1;
+    int m_Columns = 1, m_Rows = 1, m_Count = 0;
+};
+
+// Runs of drawable elements one after another with the same rect, bit for
+// bit (the pictures, labels and stars of one button, say): they overlap the
+// same elements, so the grid holds one rect a run, and what an element needs
+// of a run before it is, per material and texture, the highest depth there.
+struct RectRun
+{
+    Rectf rect;
+    // Where the run's depths per material and texture begin in the shared
+    // array, and how many there are so far (at most one per element).
+    int32_t firstDepth = 0;
+    int32_t depthCount = 0;
+};
+
+struct RunDepth
+{
+    int32_t materialID;
+    int32_t textureID;
+    int32_t depth;
 };
 
 // Depth-sorts the first count elements; the draw list holds the elements
@@ -290,15 +307,69 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     { return (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0; };
     if (count > kGridFromElements)
     {
-        OverlapGrid grid(elements, count, drawable);
+        std::vector<RectRun> runs;
+        std::vector<int32_t> runOf(size_t(count), -1);
         for (int i = 0; i < count; ++i)
         {
             const RenderElement& e = elements[i];
             if (!drawable(e))
                 continue;
+            if (runs.empty() || std::memcmp(&runs.back().rect, &e.canvasRect, sizeof(Rectf)) != 0)
+            {
+                RectRun run;
+                run.rect = e.canvasRect;
+                run.firstDepth = runs.empty() ? 0 : runs.back().firstDepth + runs.back().depthCount;
+                runs.push_back(run);
+            }
+            // Room for one depth more (counted here, filled below).
+            ++runs.back().depthCount;
+            runOf[size_t(i)] = int32_t(runs.size() - 1);
+        }
+        std::vector<Rectf> rects(runs.size());
+        for (size_t r = 0; r < runs.size(); ++r)
+        {
+            rects[r] = runs[r].rect;
+            runs[r].depthCount = 0;
+        }
+        std::vector<RunDepth> runDepths(static_cast<size_t>(count));
+        OverlapGrid grid(rects.data(), int(rects.size()));
+        for (int i = 0; i < count; ++i)
+        {
+            const RenderElement& e = elements[i];
+            const int32_t own = runOf[size_t(i)];
+            if (own < 0)
+                continue;
             int32_t depth = 0;
-            grid.VisitBefore(i, e.canvasRect, [&](int k) { raise(e, k, depth); });
+            // The runs up to the element's own, whose depths so far are those
+            // of the elements before it.
+            grid.VisitBefore(i, own, own + 1, e.canvasRect,
+                             [&](int k)
+                             {
+                                 const RectRun& run = runs[size_t(k)];
+                                 if (run.depthCount == 0 || !RectsOverlap(run.rect, e.canvasRect))
+                                     return;
+                                 for (int32_t d = 0; d < run.depthCount; ++d)
+                                 {
+                                     const RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
+                                     const bool same =
+                                         rd.materialID == e.materialID && rd.textureID == e.textureID;
+                                     depth = std::max(depth, same ? rd.depth : rd.depth + 1);
+                                 }
+                             });
             keep(i, depth);
+            RectRun& run = runs[size_t(own)];
+            RunDepth* at = nullptr;
+            for (int32_t d = 0; d < run.depthCount; ++d)
+            {
+                RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
+                if (rd.materialID == e.materialID && rd.textureID == e.textureID)
+                    at = &rd;
+            }
+            if (at != nullptr)
+                at->depth = std::max(at->depth, depth);
+            else
+                runDepths[size_t(run.firstDepth + run.depthCount++)] =
+                    RunDepth{e.materialID, e.textureID, depth};
         }
     }
     else

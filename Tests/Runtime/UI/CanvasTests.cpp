@@ -383,6 +383,68 @@ TEST_F(BatchingTest, AThousandQuadsWithTwoTexturesMakeTheBatchesTheRulesPredict)
     EXPECT_EQ(stacked->GetBatchCount(), 10);
 }
 
+// The batches the depth rules give when every element is checked against
+// every earlier one: each overlapping earlier element raises an element's
+// depth to its own (one more for another material or texture); the sort is
+// by depth, material, texture and order; runs of one material make a batch.
+void ExpectTheBatchesOfThePairwiseRule(UI::Canvas& canvas)
+{
+    const std::vector<UI::RenderElement>& elements = canvas.GetElementList().elements;
+
+    // The rules, pair by pair.
+    auto overlap = [](const Rectf& p, const Rectf& q)
+    { return !(p.x + p.width < q.x || q.x + q.width < p.x || p.y + p.height < q.y || q.y + q.height < p.y); };
+    struct Key
+    {
+        int depth, material, texture, order;
+    };
+    std::vector<int> depths(elements.size());
+    std::vector<Key> keys;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        int depth = 0;
+        for (size_t k = 0; k < i; ++k)
+        {
+            if (!overlap(elements[k].canvasRect, elements[i].canvasRect))
+                continue;
+            const bool same = elements[k].materialID == elements[i].materialID &&
+                              elements[k].textureID == elements[i].textureID;
+            depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+        }
+        depths[i] = depth;
+        keys.push_back({depth, elements[i].materialID, elements[i].textureID, elements[i].orderIndex});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& p, const Key& q)
+              {
+                  return std::tie(p.depth, p.material, p.texture, p.order) <
+                         std::tie(q.depth, q.material, q.texture, q.order);
+              });
+    struct Expected
+    {
+        int material, texture, quads;
+    };
+    std::vector<Expected> expected;
+    for (const Key& key : keys)
+    {
+        if (!expected.empty() && expected.back().material == key.material &&
+            expected.back().texture == key.texture)
+            ++expected.back().quads;
+        else
+            expected.push_back({key.material, key.texture, 1});
+    }
+
+    const UI::BatchedMeshState& state = canvas.GetBatchedMeshes().at(0);
+    ASSERT_EQ(state.materialIDs.size(), expected.size());
+    for (size_t batch = 0; batch < expected.size(); ++batch)
+    {
+        SCOPED_TRACE(batch);
+        EXPECT_EQ(state.materialIDs[batch], expected[batch].material);
+        EXPECT_EQ(state.propertyBlocks[batch] != nullptr, expected[batch].texture != 0);
+        EXPECT_EQ(state.mesh->GetSubMesh(int(batch)).indexCount, uint32_t(expected[batch].quads) * 6);
+    }
+}
+
 // Large canvases find overlaps through a grid: the batches must be the ones
 // the rules give when every element is checked against every earlier one,
 // for quads that touch only at an edge or a corner, sit on cell borders,
@@ -414,55 +476,39 @@ TEST_F(BatchingTest, LargeCanvasesDepthSortAsIfEveryPairWereChecked)
         AddQuad(root, r, kWhite, next(3) == 0 ? b : a);
     }
     canvas->UpdateBatches();
-    const std::vector<UI::RenderElement>& elements = canvas->GetElementList().elements;
-    ASSERT_EQ(elements.size(), 400u);
+    ASSERT_EQ(canvas->GetElementList().elements.size(), 400u);
+    ExpectTheBatchesOfThePairwiseRule(*canvas);
+}
 
-    // The rules, pair by pair.
-    auto overlap = [](const Rectf& p, const Rectf& q)
-    { return !(p.x + p.width < q.x || q.x + q.width < p.x || p.y + p.height < q.y || q.y + q.height < p.y); };
-    struct Key
+// The same on runs of elements with one rect (a button's picture, label
+// and stars), of mixed materials and textures, the same rect coming back
+// after others, and rects the grid keeps aside among them.
+TEST_F(BatchingTest, RunsOfEqualRectsDepthSortAsIfEveryPairWereChecked)
+{
+    Texture2D* t = MakeTexture();
+    Velmo::GameObject& root = *canvas->GetGameObjectPtr();
+    uint32_t seed = 777;
+    auto next = [&seed](int range)
     {
-        int depth, material, texture, order;
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
     };
-    std::vector<int> depths(elements.size());
-    std::vector<Key> keys;
-    for (size_t i = 0; i < elements.size(); ++i)
+    for (int spot = 0; spot < 90; ++spot)
     {
-        int depth = 0;
-        for (size_t k = 0; k < i; ++k)
-        {
-            if (!overlap(elements[k].canvasRect, elements[i].canvasRect))
-                continue;
-            const bool same = elements[k].materialID == elements[i].materialID &&
-                              elements[k].textureID == elements[i].textureID;
-            depth = std::max(depth, same ? depths[k] : depths[k] + 1);
-        }
-        depths[i] = depth;
-        keys.push_back({depth, elements[i].materialID, elements[i].textureID, elements[i].orderIndex});
+        Rectf r(float(spot % 12) * 15, float(spot / 12) * 18, 20, 20);
+        if (spot % 17 == 5)
+            r = Rectf(-50, -50, 400, 400); // over everything: aside
+        else if (spot % 23 == 7)
+            r = Rectf(std::nanf(""), 0, 10, 10);
+        else if (spot % 11 == 3)
+            r = Rectf(float((spot - 3) % 12) * 15, float((spot - 3) / 12) * 18, 20, 20); // an earlier one's
+        const int run = 1 + next(6);
+        for (int k = 0; k < run; ++k)
+            AddQuad(root, r, kWhite, next(2) ? a : b, next(3) == 0 ? t : nullptr);
     }
-    std::sort(keys.begin(), keys.end(),
-              [](const Key& p, const Key& q)
-              {
-                  return std::tie(p.depth, p.material, p.texture, p.order) <
-                         std::tie(q.depth, q.material, q.texture, q.order);
-              });
-    std::vector<std::pair<int, int>> expected; // material, quads
-    for (const Key& key : keys)
-    {
-        if (!expected.empty() && expected.back().first == key.material)
-            ++expected.back().second;
-        else
-            expected.push_back({key.material, 1});
-    }
-
-    const UI::BatchedMeshState& state = canvas->GetBatchedMeshes().at(0);
-    ASSERT_EQ(state.materialIDs.size(), expected.size());
-    for (size_t batch = 0; batch < expected.size(); ++batch)
-    {
-        SCOPED_TRACE(batch);
-        EXPECT_EQ(state.materialIDs[batch], expected[batch].first);
-        EXPECT_EQ(state.mesh->GetSubMesh(int(batch)).indexCount, uint32_t(expected[batch].second) * 6);
-    }
+    canvas->UpdateBatches();
+    ASSERT_GT(canvas->GetElementList().elements.size(), 64u);
+    ExpectTheBatchesOfThePairwiseRule(*canvas);
 }
 
 TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
