@@ -156,12 +156,31 @@ struct Batch
 struct ElementAttributeCache
 {
     uint64_t vertexVersion = 0;
-    float normalMatrix[9] = {};
+    // The element matrix's upper 3 x 3 part, column by column.
+    float axes[9] = {};
     ColorRGBAf color = ColorRGBAf(0, 0, 0, 0);
     bool linear = false;
     std::vector<Vector3f> normals;
     std::vector<Vector4f> tangents;
     std::vector<ColorRGBA32> colors;
+};
+
+// An element's place in the depth sort.
+struct DepthSortKey
+{
+    int32_t depth;
+    int32_t materialID;
+    int32_t textureID;
+    int32_t orderIndex;
+    const RenderElement* element;
+};
+
+// The last depth sort's keys in element order and the drawing order they
+// gave.
+struct DepthSortCache
+{
+    std::vector<DepthSortKey> keys;
+    std::vector<const RenderElement*> drawList;
 };
 
 // The meshes built from a canvas's batches: one entry per "BatchedMesh".
@@ -274,6 +293,7 @@ private:
     std::map<uint32_t, BatchedMeshState> m_BatchedMeshes;
     // By element index; an entry counts only while its sources match.
     std::vector<ElementAttributeCache> m_AttributeCache;
+    DepthSortCache m_DepthSortCache;
     Canvas* m_ParentCanvas;
     float m_PlaceholderOrder;
     float m_ScaleFactor;

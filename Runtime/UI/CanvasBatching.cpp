@@ -106,14 +106,21 @@ void CollectRenderers(Transform* root, std::vector<CanvasRenderer*>& out)
     }
 }
 
-struct DepthKey
+using DepthKey = DepthSortKey;
+
+bool SameKeys(const std::vector<DepthKey>& a, const std::vector<DepthKey>& b)
 {
-    int32_t depth;
-    int32_t materialID;
-    int32_t textureID;
-    int32_t orderIndex;
-    const RenderElement* element;
-};
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].depth != b[i].depth || a[i].materialID != b[i].materialID ||
+            a[i].textureID != b[i].textureID || a[i].orderIndex != b[i].orderIndex ||
+            a[i].element != b[i].element)
+            return false;
+    }
+    return true;
+}
 
 bool IsPlainRect(const Rectf& r)
 {
@@ -282,7 +289,8 @@ struct RunDepth
 
 // Depth-sorts the first count elements; the draw list holds the elements
 // with a depth, in drawing order.
-void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList)
+void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList,
+                        DepthSortCache* cache = nullptr)
 {
     drawList.clear();
     if (count <= 0)
@@ -402,6 +410,15 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
             keep(i, depth);
         }
     }
+    // The same keys as at the last sort, in the same order: the same order
+    // of drawing.
+    if (cache != nullptr && SameKeys(keys, cache->keys))
+    {
+        drawList = cache->drawList;
+        return;
+    }
+    if (cache != nullptr)
+        cache->keys = keys;
     std::sort(keys.begin(), keys.end(),
               [](const DepthKey& a, const DepthKey& b)
               {
@@ -416,6 +433,8 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     drawList.reserve(keys.size());
     for (const DepthKey& key : keys)
         drawList.push_back(key.element);
+    if (cache != nullptr)
+        cache->drawList = drawList;
 }
 
 void BuildBatches(const std::vector<const RenderElement*>& drawList, std::vector<Batch>& batches,
@@ -585,24 +604,15 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                     }
                     c.a = c.a * a8 * el.groupAlpha;
                     const Matrix4x4f& m = el.matrix;
-                    Matrix4x4f normalMatrix = m;
-                    const float columnLength = Magnitude(m.GetAxisX());
-                    if (columnLength > 0.000001f)
-                    {
-                        for (int k = 0; k < 12; ++k)
-                            normalMatrix[k] = m[k] / columnLength;
-                    }
                     // Normals, tangents and colours depend on the vertices,
                     // the matrix's axes and the colour only: when those are
                     // the same bit for bit as when the element was last
                     // written, they are too.
                     ElementAttributeCache* cache = caches.Of(el);
-                    const float axes[9] = {normalMatrix[0], normalMatrix[1], normalMatrix[2],
-                                           normalMatrix[4], normalMatrix[5], normalMatrix[6],
-                                           normalMatrix[8], normalMatrix[9], normalMatrix[10]};
+                    const float axes[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
                     const bool same = cache != nullptr && cache->vertexVersion == el.vertexVersion &&
                                       cache->linear == linear &&
-                                      std::memcmp(cache->normalMatrix, axes, sizeof(axes)) == 0 &&
+                                      std::memcmp(cache->axes, axes, sizeof(axes)) == 0 &&
                                       std::memcmp(&cache->color, &c, sizeof(c)) == 0 &&
                                       cache->normals.size() == size_t(el.vertexCount);
                     if (same && keep)
@@ -633,11 +643,18 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         }
                         continue;
                     }
+                    Matrix4x4f normalMatrix = m;
+                    const float columnLength = Magnitude(m.GetAxisX());
+                    if (columnLength > 0.000001f)
+                    {
+                        for (int k = 0; k < 12; ++k)
+                            normalMatrix[k] = m[k] / columnLength;
+                    }
                     if (cache != nullptr)
                     {
                         cache->vertexVersion = el.vertexVersion;
                         cache->linear = linear;
-                        std::memcpy(cache->normalMatrix, axes, sizeof(axes));
+                        std::memcpy(cache->axes, axes, sizeof(axes));
                         cache->color = c;
                         cache->normals.resize(size_t(el.vertexCount));
                         cache->tangents.resize(size_t(el.vertexCount));
@@ -950,7 +967,7 @@ bool Canvas::UpdateBatches()
 void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
 {
     std::vector<const RenderElement*> drawList;
-    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList);
+    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList, &m_DepthSortCache);
     std::vector<Batch> batches;
     std::vector<const RenderElement*> batchElements;
     BuildBatches(drawList, batches, batchElements);
