@@ -58,12 +58,6 @@ bool QuaternionsEqual(const Quaternionf& a, const Quaternionf& b)
 }
 } // namespace
 
-void UIBounds::Encapsulate(const Vector3f& p)
-{
-    min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-    max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-}
-
 void UIBounds::Encapsulate(const UIBounds& b)
 {
     if (b.IsEmpty())

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/Behaviour.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -63,7 +64,11 @@ struct UIBounds
     static constexpr float kInfinity = __builtin_inff();
 
     bool IsEmpty() const { return !(min.x <= max.x && min.y <= max.y && min.z <= max.z); }
-    void Encapsulate(const Vector3f& p);
+    void Encapsulate(const Vector3f& p)
+    {
+        min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    }
     void Encapsulate(const UIBounds& b);
     Vector3f GetCenter() const { return (min + max) * 0.5f; }
     Vector3f GetExtent() const { return (max - min) * 0.5f; }
@@ -91,6 +96,10 @@ struct RenderElement
     int32_t vertexCount = 0;
     int32_t maskKind = kMaskKindNormal;
     uint8_t placeholder = 0;
+    // Names the vertices' content: a new number whenever the renderer's
+    // vertices change, 0 where unknown (then nothing built from them is
+    // kept).
+    uint64_t vertexVersion = 0;
 
     RenderElement() { matrix.SetIdentity(); }
 };
@@ -141,6 +150,39 @@ struct Batch
     uint8_t normal = 1;
 };
 
+// What the last batching wrote for one element's vertices apart from their
+// positions (normals, tangents and colours), and what they were made from:
+// an element that only moved gets them again without working them out.
+struct ElementAttributeCache
+{
+    uint64_t vertexVersion = 0;
+    // The element matrix's upper 3 x 3 part, column by column.
+    float axes[9] = {};
+    ColorRGBAf color = ColorRGBAf(0, 0, 0, 0);
+    bool linear = false;
+    std::vector<Vector3f> normals;
+    std::vector<Vector4f> tangents;
+    std::vector<ColorRGBA32> colors;
+};
+
+// An element's place in the depth sort.
+struct DepthSortKey
+{
+    int32_t depth;
+    int32_t materialID;
+    int32_t textureID;
+    int32_t orderIndex;
+    const RenderElement* element;
+};
+
+// The last depth sort's keys in element order and the drawing order they
+// gave.
+struct DepthSortCache
+{
+    std::vector<DepthSortKey> keys;
+    std::vector<const RenderElement*> drawList;
+};
+
 // The meshes built from a canvas's batches: one entry per "BatchedMesh".
 struct BatchedMeshState
 {
@@ -150,6 +192,8 @@ struct BatchedMeshState
     std::vector<PropertyBlock*> propertyBlocks;
     Mesh* mesh = nullptr;
     std::vector<uint8_t> placeholders;
+    // Where the last build put each batch's elements and vertices.
+    std::vector<int64_t> layout;
 };
 
 class Canvas : public Behaviour
@@ -227,6 +271,7 @@ public:
     void RebuildElementList();
     void BuildBatchedMeshes(int elementCount, float canvasAlpha);
     void ClearBatchedMeshStates();
+    static void ClearBatchedMeshState(BatchedMeshState& state);
     void RenderOverlay();
     void AddIntermediateRenderers(Camera* camera, int& counter, bool refit);
     void DrawBatch(const BatchedMeshState& state, int subMesh);
@@ -246,6 +291,9 @@ private:
     PPtr<Camera> m_Camera;
     CanvasElementList m_ElementList;
     std::map<uint32_t, BatchedMeshState> m_BatchedMeshes;
+    // By element index; an entry counts only while its sources match.
+    std::vector<ElementAttributeCache> m_AttributeCache;
+    DepthSortCache m_DepthSortCache;
     Canvas* m_ParentCanvas;
     float m_PlaceholderOrder;
     float m_ScaleFactor;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace UI
 {
@@ -105,14 +106,21 @@ void CollectRenderers(Transform* root, std::vector<CanvasRenderer*>& out)
     }
 }
 
-struct DepthKey
+using DepthKey = DepthSortKey;
+
+bool SameKeys(const std::vector<DepthKey>& a, const std::vector<DepthKey>& b)
 {
-    int32_t depth;
-    int32_t materialID;
-    int32_t textureID;
-    int32_t orderIndex;
-    const RenderElement* element;
-};
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].depth != b[i].depth || a[i].materialID != b[i].materialID ||
+            a[i].textureID != b[i].textureID || a[i].orderIndex != b[i].orderIndex ||
+            a[i].element != b[i].element)
+            return false;
+    }
+    return true;
+}
 
 bool IsPlainRect(const Rectf& r)
 {
@@ -120,27 +128,25 @@ bool IsPlainRect(const Rectf& r)
            r.width >= 0 && r.height >= 0 && std::isfinite(r.x + r.width) && std::isfinite(r.y + r.height);
 }
 
-// The drawable elements before each element that its rect overlaps, found
-// through a grid over the canvas instead of against every earlier element:
-// an element's depth is the highest among those (one more where material
-// or texture differ), so only which ones overlap matters, not in what
-// order they are looked at. Rects the grid cannot place (not finite,
-// negative sizes) are kept aside and looked at by everyone.
+// The rects before each query that its rect overlaps, found through a grid
+// over the canvas instead of against every earlier rect: an element's depth
+// is the highest among those it overlaps (one more where material or
+// texture differ), so only which ones overlap matters, not in what order
+// they are looked at. Rects the grid cannot place (not finite, negative
+// sizes) are kept aside and looked at by everyone.
 class OverlapGrid
 {
 public:
-    // The grid's cells over the plain rects of the elements that count, each
-    // cell listing its elements in order.
-    template <class Counts>
-    OverlapGrid(const RenderElement* elements, int count, Counts counts)
-        : m_Seen(size_t(count), -1), m_Placed(size_t(count), 0)
+    // The grid's cells over the plain ones of count rects, each cell listing
+    // its rects in order.
+    OverlapGrid(const Rectf* rects, int count) : m_Seen(size_t(count), -1), m_Placed(size_t(count), 0)
     {
         float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
         int plain = 0;
         for (int i = 0; i < count; ++i)
         {
-            const Rectf& r = elements[i].canvasRect;
-            if (!counts(elements[i]) || !IsPlainRect(r))
+            const Rectf& r = rects[i];
+            if (!IsPlainRect(r))
                 continue;
             if (plain++ == 0)
             {
@@ -151,7 +157,7 @@ public:
             xMax = std::max(xMax, r.x + r.width), yMax = std::max(yMax, r.y + r.height);
         }
         m_X = xMin, m_Y = yMin;
-        // About one element a cell, at most 128 cells a side.
+        // About one rect a cell, at most 128 cells a side.
         const float width = std::max(xMax - xMin, 1.0f), height = std::max(yMax - yMin, 1.0f);
         const float side = std::max(std::sqrt(width * height / float(std::max(plain, 1))), 1e-3f);
         m_Columns = int(std::clamp(width / side + 1, 1.0f, 128.0f));
@@ -164,11 +170,8 @@ public:
         m_CellStart.assign(cellCount + 1, 0);
         for (int i = 0; i < count; ++i)
         {
-            if (!counts(elements[i]))
-                continue;
-            m_All.push_back(i);
             CellRange c;
-            if (!IsPlainRect(elements[i].canvasRect) || !CellsOf(elements[i].canvasRect, c))
+            if (!IsPlainRect(rects[i]) || !CellsOf(rects[i], c))
             {
                 m_Aside.push_back(i);
                 continue;
@@ -182,39 +185,41 @@ public:
             m_CellStart[cell + 1] += m_CellStart[cell];
         m_CellElements.resize(m_CellStart[cellCount]);
         std::vector<uint32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
-        for (int i : m_All)
+        for (int i = 0; i < count; ++i)
         {
             CellRange c;
-            if (!m_Placed[size_t(i)] || !CellsOf(elements[i].canvasRect, c))
+            if (!m_Placed[size_t(i)] || !CellsOf(rects[i], c))
                 continue;
             for (int row = c.r0; row <= c.r1; ++row)
                 for (int column = c.c0; column <= c.c1; ++column)
                     m_CellElements[fill[size_t(row) * size_t(m_Columns) + size_t(column)]++] = i;
         }
+        m_Count = count;
     }
 
-    // Calls visit(k) once for every counted element k before i whose rect
-    // may overlap element i's (the caller checks).
-    template <class Visit> void VisitBefore(int i, const Rectf& r, Visit visit)
+    // Calls visit(k) once for every rect k before limit that may overlap r,
+    // the rect of self (the caller checks). The stamp tells queries apart.
+    template <class Visit> void VisitBefore(int stamp, int self, int limit, const Rectf& r, Visit visit)
     {
         CellRange c;
-        if (!m_Placed[size_t(i)] || !CellsOf(r, c))
+        if (!m_Placed[size_t(self)] || !CellsOf(r, c))
         {
-            // Looked at against every earlier element, as every later one
+            // Looked at against every earlier rect, as every later one
             // looks at it.
-            for (size_t n = 0; n < m_All.size() && m_All[n] < i; ++n)
-                Once(i, m_All[n], visit);
+            for (int k = 0; k < limit && k < m_Count; ++k)
+                Once(stamp, k, visit);
             return;
         }
-        for (size_t n = 0; n < m_Aside.size() && m_Aside[n] < i; ++n)
-            Once(i, m_Aside[n], visit);
+        for (size_t n = 0; n < m_Aside.size() && m_Aside[n] < limit; ++n)
+            Once(stamp, m_Aside[n], visit);
         for (int row = c.r0; row <= c.r1; ++row)
         {
             for (int column = c.c0; column <= c.c1; ++column)
             {
                 const size_t cell = size_t(row) * size_t(m_Columns) + size_t(column);
-                for (uint32_t n = m_CellStart[cell]; n < m_CellStart[cell + 1] && m_CellElements[n] < i; ++n)
-                    Once(i, m_CellElements[n], visit);
+                for (uint32_t n = m_CellStart[cell]; n < m_CellStart[cell + 1] && m_CellElements[n] < limit;
+                     ++n)
+                    Once(stamp, m_CellElements[n], visit);
             }
         }
     }
@@ -228,11 +233,11 @@ private:
         int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
     };
 
-    template <class Visit> void Once(int i, int k, Visit& visit)
+    template <class Visit> void Once(int stamp, int k, Visit& visit)
     {
-        if (m_Seen[size_t(k)] == i)
+        if (m_Seen[size_t(k)] == stamp)
             return;
-        m_Seen[size_t(k)] = i;
+        m_Seen[size_t(k)] = stamp;
         visit(k);
     }
 
@@ -257,14 +262,35 @@ private:
     std::vector<uint8_t> m_Placed;
     std::vector<uint32_t> m_CellStart;
     std::vector<int> m_CellElements;
-    std::vector<int> m_Aside, m_All;
+    std::vector<int> m_Aside;
     float m_X = 0, m_Y = 0, m_CellWidth = 1, m_CellHeight = 1;
-    int m_Columns = 1, m_Rows = 1;
+    int m_Columns = 1, m_Rows = 1, m_Count = 0;
+};
+
+// Runs of drawable elements one after another with the same rect, bit for
+// bit (the pictures, labels and stars of one button, say): they overlap the
+// same elements, so the grid holds one rect a run, and what an element needs
+// of a run before it is, per material and texture, the highest depth there.
+struct RectRun
+{
+    Rectf rect;
+    // Where the run's depths per material and texture begin in the shared
+    // array, and how many there are so far (at most one per element).
+    int32_t firstDepth = 0;
+    int32_t depthCount = 0;
+};
+
+struct RunDepth
+{
+    int32_t materialID;
+    int32_t textureID;
+    int32_t depth;
 };
 
 // Depth-sorts the first count elements; the draw list holds the elements
 // with a depth, in drawing order.
-void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList)
+void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList,
+                        DepthSortCache* cache = nullptr)
 {
     drawList.clear();
     if (count <= 0)
@@ -289,15 +315,69 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     { return (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0; };
     if (count > kGridFromElements)
     {
-        OverlapGrid grid(elements, count, drawable);
+        std::vector<RectRun> runs;
+        std::vector<int32_t> runOf(size_t(count), -1);
         for (int i = 0; i < count; ++i)
         {
             const RenderElement& e = elements[i];
             if (!drawable(e))
                 continue;
+            if (runs.empty() || std::memcmp(&runs.back().rect, &e.canvasRect, sizeof(Rectf)) != 0)
+            {
+                RectRun run;
+                run.rect = e.canvasRect;
+                run.firstDepth = runs.empty() ? 0 : runs.back().firstDepth + runs.back().depthCount;
+                runs.push_back(run);
+            }
+            // Room for one depth more (counted here, filled below).
+            ++runs.back().depthCount;
+            runOf[size_t(i)] = int32_t(runs.size() - 1);
+        }
+        std::vector<Rectf> rects(runs.size());
+        for (size_t r = 0; r < runs.size(); ++r)
+        {
+            rects[r] = runs[r].rect;
+            runs[r].depthCount = 0;
+        }
+        std::vector<RunDepth> runDepths(static_cast<size_t>(count));
+        OverlapGrid grid(rects.data(), int(rects.size()));
+        for (int i = 0; i < count; ++i)
+        {
+            const RenderElement& e = elements[i];
+            const int32_t own = runOf[size_t(i)];
+            if (own < 0)
+                continue;
             int32_t depth = 0;
-            grid.VisitBefore(i, e.canvasRect, [&](int k) { raise(e, k, depth); });
+            // The runs up to the element's own, whose depths so far are those
+            // of the elements before it.
+            grid.VisitBefore(i, own, own + 1, e.canvasRect,
+                             [&](int k)
+                             {
+                                 const RectRun& run = runs[size_t(k)];
+                                 if (run.depthCount == 0 || !RectsOverlap(run.rect, e.canvasRect))
+                                     return;
+                                 for (int32_t d = 0; d < run.depthCount; ++d)
+                                 {
+                                     const RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
+                                     const bool same =
+                                         rd.materialID == e.materialID && rd.textureID == e.textureID;
+                                     depth = std::max(depth, same ? rd.depth : rd.depth + 1);
+                                 }
+                             });
             keep(i, depth);
+            RectRun& run = runs[size_t(own)];
+            RunDepth* at = nullptr;
+            for (int32_t d = 0; d < run.depthCount; ++d)
+            {
+                RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
+                if (rd.materialID == e.materialID && rd.textureID == e.textureID)
+                    at = &rd;
+            }
+            if (at != nullptr)
+                at->depth = std::max(at->depth, depth);
+            else
+                runDepths[size_t(run.firstDepth + run.depthCount++)] =
+                    RunDepth{e.materialID, e.textureID, depth};
         }
     }
     else
@@ -330,6 +410,15 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
             keep(i, depth);
         }
     }
+    // The same keys as at the last sort, in the same order: the same order
+    // of drawing.
+    if (cache != nullptr && SameKeys(keys, cache->keys))
+    {
+        drawList = cache->drawList;
+        return;
+    }
+    if (cache != nullptr)
+        cache->keys = keys;
     std::sort(keys.begin(), keys.end(),
               [](const DepthKey& a, const DepthKey& b)
               {
@@ -344,6 +433,8 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     drawList.reserve(keys.size());
     for (const DepthKey& key : keys)
         drawList.push_back(key.element);
+    if (cache != nullptr)
+        cache->drawList = drawList;
 }
 
 void BuildBatches(const std::vector<const RenderElement*>& drawList, std::vector<Batch>& batches,
@@ -385,14 +476,79 @@ struct BatchRange
     const RenderElement* const* elements;
 };
 
-void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha)
+// Where kept normals, tangents and colours live: by element index from the
+// start of the canvas's element list.
+struct AttributeCaches
 {
-    Mesh& mesh = *state.mesh;
+    const RenderElement* base = nullptr;
+    size_t count = 0;
+    std::vector<ElementAttributeCache>* caches = nullptr;
+
+    ElementAttributeCache* Of(const RenderElement& element) const
+    {
+        if (caches == nullptr || element.vertexVersion == 0 || &element < base || &element >= base + count)
+            return nullptr;
+        return &(*caches)[size_t(&element - base)];
+    }
+};
+
+Mesh* CreateBatchedMesh();
+
+// What decides where every vertex and index of a batched mesh goes: per
+// batch its kind, size, material and texture; per element its place in the
+// list and its vertex count. Two builds with the same layout write the same
+// vertices to the same places, so what did not change there may stay.
+void MeshLayoutOf(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
+                  std::vector<int64_t>& layout)
+{
+    layout.clear();
+    for (const BatchRange& r : ranges)
+    {
+        layout.push_back(r.batch->normal);
+        layout.push_back(r.batch->elementCount);
+        layout.push_back(r.batch->vertexCount);
+        layout.push_back(r.batch->first->materialID);
+        layout.push_back(r.batch->first->textureID);
+        if (!r.batch->normal)
+            continue;
+        for (int e = 0; e < r.batch->elementCount; ++e)
+        {
+            const RenderElement& el = *r.elements[e];
+            layout.push_back(int64_t(&el - caches.base));
+            layout.push_back(el.vertices != nullptr ? el.vertexCount : -1);
+        }
+    }
+}
+
+void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha,
+                     const AttributeCaches& caches)
+{
     int64_t total = 0;
     for (const BatchRange& r : ranges)
         total += r.batch->vertexCount;
-
     const size_t batchCount = ranges.size();
+    for (PropertyBlock* block : state.propertyBlocks)
+        delete block;
+    state.propertyBlocks.clear();
+
+    // The mesh of the last build stays when its layout is the same: only
+    // what changed in it is written again (a scrolled map moves every
+    // vertex, but its normals, colours and indices stay). Otherwise a new
+    // mesh is made and written whole.
+    std::vector<int64_t> layout;
+    MeshLayoutOf(ranges, caches, layout);
+    const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices && layout == state.layout &&
+                      state.mesh->GetVertexCount() == uint32_t(total) &&
+                      state.mesh->GetSubMeshCount() == int(batchCount);
+    if (!keep)
+    {
+        if (state.mesh != nullptr)
+            DestroyObjectWithChecks(state.mesh);
+        state.mesh = CreateBatchedMesh();
+        state.layout.clear();
+    }
+    Mesh& mesh = *state.mesh;
+
     state.bounds.assign(batchCount, UIBounds());
     if (total > kMaxBatchedMeshVertices)
     {
@@ -406,11 +562,14 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
     }
     else
     {
-        const uint32_t vertexCount = uint32_t(total);
-        mesh.SetSubMeshCount(0, false);
-        mesh.ResizeVertexData(vertexCount, kAllVertexChannelsMask, mesh.SelectStreamLayout(),
-                              mesh.SelectChannelFormats());
-        mesh.SetSubMeshCount(int(batchCount), false);
+        if (!keep)
+        {
+            const uint32_t vertexCount = uint32_t(total);
+            mesh.SetSubMeshCount(0, false);
+            mesh.ResizeVertexData(vertexCount, kAllVertexChannelsMask, mesh.SelectStreamLayout(),
+                                  mesh.SelectChannelFormats());
+            mesh.SetSubMeshCount(int(batchCount), false);
+        }
 
         const bool linear = GetActiveColorSpace() == 1;
         const float a8 = float(int(std::floor(canvasAlpha * 255 + 0.5f)) % 256) / 255.0f;
@@ -445,6 +604,45 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                     }
                     c.a = c.a * a8 * el.groupAlpha;
                     const Matrix4x4f& m = el.matrix;
+                    // Normals, tangents and colours depend on the vertices,
+                    // the matrix's axes and the colour only: when those are
+                    // the same bit for bit as when the element was last
+                    // written, they are too.
+                    ElementAttributeCache* cache = caches.Of(el);
+                    const float axes[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+                    const bool same = cache != nullptr && cache->vertexVersion == el.vertexVersion &&
+                                      cache->linear == linear &&
+                                      std::memcmp(cache->axes, axes, sizeof(axes)) == 0 &&
+                                      std::memcmp(&cache->color, &c, sizeof(c)) == 0 &&
+                                      cache->normals.size() == size_t(el.vertexCount);
+                    if (same && keep)
+                    {
+                        // Still in the kept mesh at this place: the positions
+                        // alone are new.
+                        for (int i = 0; i < el.vertexCount; ++i, ++v)
+                        {
+                            const Vector3f p = m.MultiplyPoint3(el.vertices[i].position);
+                            positions[v] = p;
+                            bounds.Encapsulate(p);
+                        }
+                        continue;
+                    }
+                    if (same)
+                    {
+                        for (int i = 0; i < el.vertexCount; ++i, ++v)
+                        {
+                            const UIVertex& src = el.vertices[i];
+                            const Vector3f p = m.MultiplyPoint3(src.position);
+                            positions[v] = p;
+                            bounds.Encapsulate(p);
+                            normals[v] = cache->normals[size_t(i)];
+                            tangents[v] = cache->tangents[size_t(i)];
+                            uv0[v] = src.uv0;
+                            uv1[v] = src.uv1;
+                            colors[v] = cache->colors[size_t(i)];
+                        }
+                        continue;
+                    }
                     Matrix4x4f normalMatrix = m;
                     const float columnLength = Magnitude(m.GetAxisX());
                     if (columnLength > 0.000001f)
@@ -452,16 +650,28 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         for (int k = 0; k < 12; ++k)
                             normalMatrix[k] = m[k] / columnLength;
                     }
+                    if (cache != nullptr)
+                    {
+                        cache->vertexVersion = el.vertexVersion;
+                        cache->linear = linear;
+                        std::memcpy(cache->axes, axes, sizeof(axes));
+                        cache->color = c;
+                        cache->normals.resize(size_t(el.vertexCount));
+                        cache->tangents.resize(size_t(el.vertexCount));
+                        cache->colors.resize(size_t(el.vertexCount));
+                    }
                     for (int i = 0; i < el.vertexCount; ++i, ++v)
                     {
                         const UIVertex& src = el.vertices[i];
                         const Vector3f p = m.MultiplyPoint3(src.position);
                         positions[v] = p;
                         bounds.Encapsulate(p);
-                        normals[v] = normalMatrix.MultiplyVector3(src.normal);
+                        const Vector3f n = normalMatrix.MultiplyVector3(src.normal);
+                        normals[v] = n;
                         const Vector3f t = normalMatrix.MultiplyVector3(
                             Vector3f(src.tangent.x, src.tangent.y, src.tangent.z));
-                        tangents[v] = Vector4f(t.x, t.y, t.z, src.tangent.w);
+                        const Vector4f tangent(t.x, t.y, t.z, src.tangent.w);
+                        tangents[v] = tangent;
                         uv0[v] = src.uv0;
                         uv1[v] = src.uv1;
                         ColorRGBAf vc(src.color.r / 255.0f, src.color.g / 255.0f, src.color.b / 255.0f,
@@ -472,11 +682,21 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                             vc.g = SRGBToLinear(vc.g);
                             vc.b = SRGBToLinear(vc.b);
                         }
-                        colors[v] = ToRGBA32(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
+                        const ColorRGBA32 color =
+                            ToRGBA32(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
+                        colors[v] = color;
+                        if (cache != nullptr)
+                        {
+                            cache->normals[size_t(i)] = n;
+                            cache->tangents[size_t(i)] = tangent;
+                            cache->colors[size_t(i)] = color;
+                        }
                     }
                 }
             }
             state.bounds[b] = bounds;
+            if (keep)
+                continue;
             indices.clear();
             const uint32_t quads = (v - first) / 4;
             for (uint32_t q = 0; q < quads; ++q)
@@ -497,7 +717,8 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
             mesh.SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
         else
             mesh.SetBounds(AABB(all.GetCenter(), all.GetExtent()));
-        mesh.MarkDataChanged(kAllVertexChannelsMask, true);
+        mesh.MarkDataChanged(kAllVertexChannelsMask, !keep);
+        state.layout.swap(layout);
     }
 
     state.materialIDs.assign(batchCount, 0);
@@ -572,21 +793,24 @@ void CleanupDefaultCanvasMaterials()
     g_DefaultCanvasTextMaterial = PPtr<Material>();
 }
 
+void Canvas::ClearBatchedMeshState(BatchedMeshState& state)
+{
+    if (state.mesh != nullptr)
+        DestroyObjectWithChecks(state.mesh);
+    state.mesh = nullptr;
+    for (PropertyBlock* block : state.propertyBlocks)
+        delete block;
+    state.propertyBlocks.clear();
+    state.materialIDs.clear();
+    state.placeholders.clear();
+    state.bounds.clear();
+    state.layout.clear();
+}
+
 void Canvas::ClearBatchedMeshStates()
 {
     for (auto& entry : m_BatchedMeshes)
-    {
-        BatchedMeshState& state = entry.second;
-        if (state.mesh != nullptr)
-            DestroyObjectWithChecks(state.mesh);
-        state.mesh = nullptr;
-        for (PropertyBlock* block : state.propertyBlocks)
-            delete block;
-        state.propertyBlocks.clear();
-        state.materialIDs.clear();
-        state.placeholders.clear();
-        state.bounds.clear();
-    }
+        ClearBatchedMeshState(entry.second);
 }
 
 void Canvas::DestroyBatchedMeshes()
@@ -742,22 +966,19 @@ bool Canvas::UpdateBatches()
 
 void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
 {
-    ClearBatchedMeshStates();
     std::vector<const RenderElement*> drawList;
-    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList);
+    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList, &m_DepthSortCache);
     std::vector<Batch> batches;
     std::vector<const RenderElement*> batchElements;
     BuildBatches(drawList, batches, batchElements);
 
+    // Entries of elements no longer in the list go.
+    m_AttributeCache.resize(m_ElementList.elements.size());
+    const AttributeCaches caches{m_ElementList.elements.data(), m_ElementList.elements.size(),
+                                 &m_AttributeCache};
+    // Each mesh filled is kept from the last build where its layout allows;
+    // the meshes left over afterwards go.
     uint32_t stateIndex = 0;
-    auto ensure = [this](uint32_t index) -> BatchedMeshState&
-    {
-        BatchedMeshState& state = m_BatchedMeshes[index];
-        if (state.mesh == nullptr)
-            state.mesh = CreateBatchedMesh();
-        return state;
-    };
-    ensure(0);
     std::vector<BatchRange> collected;
     int64_t sum = 0;
     size_t elementOffset = 0;
@@ -767,7 +988,7 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
         elementOffset += size_t(batch.elementCount);
         if (!collected.empty() && sum + batch.vertexCount > kMaxBatchedMeshVertices)
         {
-            FillBatchedMesh(collected, ensure(stateIndex), canvasAlpha);
+            FillBatchedMesh(collected, m_BatchedMeshes[stateIndex], canvasAlpha, caches);
             collected.clear();
             ++stateIndex;
             sum = 0;
@@ -776,9 +997,19 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
         sum += batch.vertexCount;
     }
     if (!collected.empty())
-        FillBatchedMesh(collected, ensure(stateIndex), canvasAlpha);
+        FillBatchedMesh(collected, m_BatchedMeshes[stateIndex], canvasAlpha, caches);
     else
-        ensure(stateIndex).mesh->SetSubMeshCount(0, false);
+    {
+        BatchedMeshState& state = m_BatchedMeshes[stateIndex];
+        ClearBatchedMeshState(state);
+        state.mesh = CreateBatchedMesh();
+        state.mesh->SetSubMeshCount(0, false);
+    }
+    for (auto& entry : m_BatchedMeshes)
+    {
+        if (entry.first > stateIndex)
+            ClearBatchedMeshState(entry.second);
+    }
 }
 
 void Canvas::DrawBatch(const BatchedMeshState& state, int subMesh)

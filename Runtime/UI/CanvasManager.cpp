@@ -92,6 +92,11 @@ void CanvasManager::Create()
 
 void CanvasManager::Destroy()
 {
+    if (g_CanvasManager != nullptr)
+    {
+        for (auto& entry : g_CanvasManager->m_DirtyRenderers)
+            Unlist(entry.second.renderers);
+    }
     delete g_CanvasManager;
     g_CanvasManager = nullptr;
 }
@@ -130,7 +135,12 @@ void CanvasManager::RemoveRootCanvas(UI::Canvas* canvas)
     auto it = std::find(m_RootCanvases.begin(), m_RootCanvases.end(), canvas);
     if (it != m_RootCanvases.end())
         m_RootCanvases.erase(it);
-    m_DirtyRenderers.erase(canvas);
+    auto dirty = m_DirtyRenderers.find(canvas);
+    if (dirty != m_DirtyRenderers.end())
+    {
+        Unlist(dirty->second.renderers);
+        m_DirtyRenderers.erase(dirty);
+    }
     if (m_LastDirtyCanvas == canvas)
     {
         m_LastDirtyCanvas = nullptr;
@@ -149,45 +159,50 @@ void CanvasManager::SortRootCanvases()
     std::stable_sort(m_RootCanvases.begin(), m_RootCanvases.end(), &CompareRootCanvases);
 }
 
-void CanvasManager::DirtyRenderers::Normalize()
+void CanvasManager::Unlist(std::vector<UI::CanvasRenderer*>& renderers)
 {
-    if (sorted == renderers.size())
-        return;
-    std::sort(renderers.begin(), renderers.end());
-    renderers.erase(std::unique(renderers.begin(), renderers.end()), renderers.end());
-    sorted = renderers.size();
+    for (UI::CanvasRenderer* renderer : renderers)
+    {
+        if (renderer != nullptr)
+        {
+            renderer->m_DirtyListCanvas = nullptr;
+            renderer->m_DirtyListIndex = -1;
+        }
+    }
 }
 
 void CanvasManager::AddDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* renderer)
 {
-    if (canvas == nullptr)
+    if (canvas == nullptr || renderer->m_DirtyListCanvas == canvas)
         return;
+    // Listed with another canvas: it moves to this one's list.
+    if (renderer->m_DirtyListCanvas != nullptr)
+        RemoveDirtyRenderer(renderer->m_DirtyListCanvas, renderer);
     if (canvas != m_LastDirtyCanvas)
     {
         m_LastDirty = &m_DirtyRenderers[canvas];
         m_LastDirtyCanvas = canvas;
     }
     std::vector<UI::CanvasRenderer*>& renderers = m_LastDirty->renderers;
-    // Marked twice in a row (several changes of one renderer): kept once.
-    if (renderers.empty() || renderers.back() != renderer)
-        renderers.push_back(renderer);
+    renderer->m_DirtyListCanvas = canvas;
+    renderer->m_DirtyListIndex = int32_t(renderers.size());
+    renderers.push_back(renderer);
 }
 
 void CanvasManager::RemoveDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* renderer)
 {
-    if (canvas == nullptr)
+    if (canvas == nullptr || renderer->m_DirtyListCanvas != canvas)
         return;
     auto it = m_DirtyRenderers.find(canvas);
-    if (it == m_DirtyRenderers.end())
-        return;
-    DirtyRenderers& dirty = it->second;
-    dirty.Normalize();
-    auto at = std::lower_bound(dirty.renderers.begin(), dirty.renderers.end(), renderer);
-    if (at != dirty.renderers.end() && *at == renderer)
+    if (it != m_DirtyRenderers.end())
     {
-        dirty.renderers.erase(at);
-        dirty.sorted = dirty.renderers.size();
+        std::vector<UI::CanvasRenderer*>& renderers = it->second.renderers;
+        const size_t at = size_t(renderer->m_DirtyListIndex);
+        if (at < renderers.size() && renderers[at] == renderer)
+            renderers[at] = nullptr;
     }
+    renderer->m_DirtyListCanvas = nullptr;
+    renderer->m_DirtyListIndex = -1;
 }
 
 void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
@@ -195,14 +210,16 @@ void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
     auto it = m_DirtyRenderers.find(canvas);
     if (it == m_DirtyRenderers.end())
         return;
-    // A renderer may register again while applying; take the list first
-    // (in the order of the renderers' addresses, each once).
-    it->second.Normalize();
+    // A renderer may register again while applying: the list is taken
+    // first, and its renderers are unlisted before any applies.
     std::vector<UI::CanvasRenderer*> renderers;
     renderers.swap(it->second.renderers);
-    it->second.sorted = 0;
+    Unlist(renderers);
     for (UI::CanvasRenderer* renderer : renderers)
-        renderer->UpdateElements();
+    {
+        if (renderer != nullptr)
+            renderer->UpdateElements();
+    }
     // The storage serves the next frame's list.
     it = m_DirtyRenderers.find(canvas);
     if (it != m_DirtyRenderers.end() && it->second.renderers.empty())

@@ -41,15 +41,14 @@ public:
     void RenderCanvasesForCamera(Camera* camera);
 
 private:
-    // The renderers of one canvas waiting for their elements: appended as
-    // they are marked (a renderer may come many times), made a sorted set
-    // without repeats only when it is read or one is taken out.
+    // The renderers of one canvas waiting for their elements, each once
+    // (a renderer knows its place; one taken out leaves a null).
     struct DirtyRenderers
     {
         std::vector<UI::CanvasRenderer*> renderers;
-        size_t sorted = 0; // the leading part that is sorted and unique
-        void Normalize();
     };
+    // Forgets the list's renderers' places (the list goes or is taken).
+    static void Unlist(std::vector<UI::CanvasRenderer*>& renderers);
     std::vector<UI::Canvas*> m_RootCanvases;
     std::map<UI::Canvas*, DirtyRenderers> m_DirtyRenderers;
     // The entry the last renderer was added to (renderers come canvas by

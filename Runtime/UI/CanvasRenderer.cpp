@@ -143,7 +143,7 @@ CanvasRenderer::~CanvasRenderer()
     FreeVertices();
     DestroyMaskMaterials();
     if (CanvasManager* manager = GetCanvasManager())
-        manager->RemoveDirtyRenderer(m_Canvas, this);
+        manager->RemoveDirtyRenderer(m_DirtyListCanvas, this);
 }
 
 void CanvasRenderer::InitializeClass()
@@ -231,8 +231,19 @@ void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
         MarkDirty(kDirtyMaterial);
 }
 
+namespace
+{
+// Numbers every change of any renderer's vertices (0 is never given).
+uint64_t NextVertexVersion()
+{
+    static uint64_t s_Version = 0;
+    return ++s_Version;
+}
+} // namespace
+
 void CanvasRenderer::FreeVertices()
 {
+    m_VertexVersion = NextVertexVersion();
     std::free(m_Vertices);
     m_Vertices = nullptr;
     m_VertexCount = 0;
@@ -252,6 +263,7 @@ void CanvasRenderer::SetVertices(const UIVertex* vertices, int count)
     }
     if (count > 0)
         std::memcpy(m_Vertices, vertices, size_t(count) * sizeof(UIVertex));
+    m_VertexVersion = NextVertexVersion();
     MarkDirty(kDirtyVertices | kDirtyLocalBounds | kDirtyCanvasRect);
 }
 
@@ -341,6 +353,7 @@ Canvas* CanvasRenderer::AssignToCanvas(Canvas& canvas, bool maskPopSlot)
 void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMain, uint16_t bits)
 {
     CanvasElementList& list = *slot.list;
+    Transform* const own = (bits & (kDirtyMatrix | kDirtyGroupAlpha)) != 0 ? TransformOf(*this) : nullptr;
     if (bits & kDirtyOrderIndex)
     {
         if (isMain)
@@ -350,10 +363,9 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
     }
     if (bits & kDirtyMatrix)
     {
-        Transform* t = TransformOf(*this);
         Matrix4x4f local;
-        if (t != nullptr)
-            t->GetCachedMatrixAndScaleClass(local);
+        if (own != nullptr)
+            own->GetCachedMatrixAndScaleClass(local);
         else
             local.SetIdentity();
         MultiplyAffineMatrices(list.rootWorldToLocal, local, e.matrix);
@@ -362,6 +374,7 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
     {
         e.vertices = m_Vertices;
         e.vertexCount = m_VertexCount;
+        e.vertexVersion = m_VertexVersion;
     }
     if (bits & kDirtyLocalBounds)
     {
@@ -394,7 +407,7 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
     if (bits & kDirtyGroupAlpha)
     {
         Transform* canvasTransform = m_Canvas != nullptr ? TransformOf(*m_Canvas) : nullptr;
-        e.groupAlpha = GetCanvasGroupAlpha(TransformOf(*this), canvasTransform, 1);
+        e.groupAlpha = GetCanvasGroupAlpha(own, canvasTransform, 1);
     }
     if (bits & kDirtyMaterial)
     {
@@ -456,6 +469,18 @@ void CanvasRenderer::OnTransformChanged(int mask)
     }
     if (m_MainSlot.list != nullptr && m_MainSlot.list->hierarchyDirty)
         return;
+    // A move, turn or scale (also as a transform wakes) changes where the
+    // element lies, nothing else:
+    // its order and mask kind change only when the list is rebuilt, and its
+    // group alpha when the groups above it change, which they announce
+    // themselves or which comes with a new parent. A map of thousands of
+    // elements scrolled every frame would otherwise walk every element's
+    // ancestors for canvas groups each frame.
+    if (mask != 0 && (mask & ~int(kPositionRotationScaleChanged | kTransformAwakened)) == 0)
+    {
+        MarkDirty(kDirtyMatrix | kDirtyCanvasRect);
+        return;
+    }
     MarkDirty(kDirtyOrderIndex | kDirtyGroupAlpha | kDirtyMaskKind | kDirtyMatrix | kDirtyCanvasRect);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/UI/Canvas.h"
 
+class CanvasManager;
 class Material;
 class Texture;
 
@@ -84,5 +85,12 @@ private:
     Canvas* m_Canvas;
     ElementSlot m_MainSlot;
     ElementSlot m_MaskPopSlot;
+    // Where the canvas manager lists this renderer as waiting for its
+    // elements (the canvas and the place in its list), so it is listed once
+    // and taken out in constant time.
+    friend class ::CanvasManager;
+    Canvas* m_DirtyListCanvas = nullptr;
+    uint64_t m_VertexVersion = 0;
+    int32_t m_DirtyListIndex = -1;
 };
 } // namespace UI

@@ -33,6 +33,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -111,62 +112,17 @@ using namespace CollectionLockPopupPlayer;
 
 void LoadGameAndObserver()
 {
-    SeedScriptingRandom(20261218u);
-    LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "CollectionLockPopupPlayerTests", "Observer"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    ScreensPlayerTest::LoadGameWithObserver("CollectionLockPopupPlayerTests");
 }
 
-double PopupHostClock()
-{
-    return PlatformHost::Current()->Now();
-}
+using ScreensPlayerTest::Tap;
 
-std::string Tap(int frame, int x, int y)
-{
-    return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-           std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
-class CollectionLockPopupPlayerTest : public BuiltGamePlayerTest
+class CollectionLockPopupPlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&PopupHostClock);
-        ResetGame();
-    }
+    CollectionLockPopupPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
 
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetGame();
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    static void ResetGame()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::isInit = false;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::GameManager::bNextStage = false;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServicesRecorder::Clear();
-        VideoRecorder::Reset();
-        g_Seen = Seen{};
-    }
+    void ResetOwn() override { g_Seen = Seen{}; }
 };
 
 TEST_F(CollectionLockPopupPlayerTest, StoryTellsTheLockedEpisodesStoryAndHiddenGlidesTheMapToItsHiddenStage)

@@ -32,6 +32,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -93,52 +94,19 @@ using namespace ScreensPlayer;
 // The game's own first scene, and the observer beside it.
 void LoadGameAndObserver()
 {
-    // The title zombies draw from the scripts' generator.
-    SeedScriptingRandom(20261218u);
-    LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "ScreensPlayerTests", "Observer"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    ScreensPlayerTest::LoadGameWithObserver("ScreensPlayerTests");
 }
 
-double HostClock()
-{
-    return PlatformHost::Current()->Now();
-}
-
-class FirstLaunchPlayerTest : public BuiltGamePlayerTest
+class FirstLaunchPlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
-    void SetUp() override
+    FirstLaunchPlayerTest()
+        : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetStart | ScreensPlayerTest::kResetRecords)
     {
-        BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&HostClock);
-        ResetGame();
     }
 
-    void TearDown() override
+    void ResetOwn() override
     {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetGame();
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    static void ResetGame()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::isInit = false;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
-        GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServicesRecorder::Clear();
-        VideoRecorder::Reset();
         g_Frames.clear();
         g_Wanted.clear();
         g_Scenes.clear();
@@ -156,11 +124,7 @@ constexpr int SecondLaunchBackFrame = 400;
 std::string FirstLaunchReplay()
 {
     std::string replay;
-    auto tap = [&](int frame, int x, int y)
-    {
-        replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    };
+    auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
     tap(230, 333, 302);
     for (int frame = 300; frame <= 760; frame += 10)
         tap(frame, 597, 340);
@@ -259,11 +223,7 @@ TEST_F(FirstLaunchPlayerTest, ASecondLaunchSkipsThePrologueAndTheBackKeyClosesTh
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
     std::string replay;
-    auto tap = [&](int frame, int x, int y)
-    {
-        replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    };
+    auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
     tap(230, 333, 302);
     tap(SecondLaunchSpotFrame, 243, 256);
     replay += std::to_string(SecondLaunchBackFrame) + " key escape\n";

@@ -42,6 +42,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -71,13 +72,7 @@ struct Seen
 };
 Seen g_Seen;
 
-ZN::Row* ClearRow(ZN::RowList* rows, int stage)
-{
-    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
-        if (ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(i), "stage_id"))) == std::to_string(stage))
-            return rows->get_Item(i);
-    return nullptr;
-}
+using ScreensPlayerTest::ClearRow;
 
 // Stages 1 to 3 cleared, stage 4 open, and the player back from stage 3.
 void SeedClearTable()
@@ -173,70 +168,17 @@ using namespace HiddenStagePlayer;
 
 void LoadGameAndObserver()
 {
-    SeedScriptingRandom(20261218u);
-    LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "HiddenStagePlayerTests", "Observer"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    ScreensPlayerTest::LoadGameWithObserver("HiddenStagePlayerTests");
 }
 
-double HiddenHostClock()
-{
-    return PlatformHost::Current()->Now();
-}
+using ScreensPlayerTest::Tap;
 
-std::string Tap(int frame, int x, int y)
-{
-    return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-           std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
+using ScreensPlayerTest::StoredEnable;
 
-std::string StoredEnable(int stage)
-{
-    ZN::RowList* rows = nullptr;
-    if (!GameData::DataIOManager::LoadForUser(ZN::Str("StageClearData"), rows) || rows == nullptr)
-        return "<not stored>";
-    ZN::Row* row = ClearRow(rows, stage);
-    return row != nullptr ? ZN::Utf8(ZN::TextOf(ZN::Cell(row, "stage_enable"))) : "<no row>";
-}
-
-class HiddenStagePlayerTest : public BuiltGamePlayerTest
+class HiddenStagePlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&HiddenHostClock);
-        ResetGame();
-    }
-
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetGame();
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    static void ResetGame()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::isInit = false;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::GameManager::bNextStage = false;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServicesRecorder::Clear();
-        VideoRecorder::Reset();
-    }
+    HiddenStagePlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
 
     // A launch on the user data kept from the run before, as a player
     // starts the game again.

@@ -38,6 +38,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -151,73 +152,19 @@ using namespace LockOpeningPlayer;
 
 void LoadGameAndObserver()
 {
-    SeedScriptingRandom(20261218u);
-    LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "LockOpeningPlayerTests", "Observer"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    ScreensPlayerTest::LoadGameWithObserver("LockOpeningPlayerTests");
 }
 
-double LockHostClock()
-{
-    return PlatformHost::Current()->Now();
-}
+using ScreensPlayerTest::Tap;
 
-std::string Tap(int frame, int x, int y)
-{
-    return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-           std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
+using ScreensPlayerTest::StoredEnable;
 
-std::string StoredEnable(int stage)
-{
-    ZN::RowList* rows = nullptr;
-    if (!GameData::DataIOManager::LoadForUser(ZN::Str("StageClearData"), rows) || rows == nullptr)
-        return "<not stored>";
-    for (int32_t i = 0; i < rows->get_Count(); ++i)
-        if (ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(i), "stage_id"))) == std::to_string(stage))
-            return ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(i), "stage_enable")));
-    return "<no row>";
-}
-
-class LockOpeningPlayerTest : public BuiltGamePlayerTest
+class LockOpeningPlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&LockHostClock);
-        ResetGame();
-    }
+    LockOpeningPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
 
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetGame();
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    static void ResetGame()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::isInit = false;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::GameManager::bNextStage = false;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServicesRecorder::Clear();
-        VideoRecorder::Reset();
-        g_Seen = Seen{};
-    }
+    void ResetOwn() override { g_Seen = Seen{}; }
 };
 
 TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarkerWalksIntoEpisodeTwo)

@@ -50,6 +50,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -300,14 +301,7 @@ using namespace MenuScreensPlayer;
 
 void LoadGameAndObserver()
 {
-    SeedScriptingRandom(20261218u);
-    LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "MenuScreensPlayerTests", "Observer"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    ScreensPlayerTest::LoadGameWithObserver("MenuScreensPlayerTests");
 }
 
 // The test's services configuration: Twitter keys, cross-promotion
@@ -333,12 +327,7 @@ std::string Taps(const std::vector<std::pair<int, std::pair<int, int>>>& taps)
 {
     std::string replay;
     for (const auto& [frame, at] : taps)
-    {
-        replay += std::to_string(frame) + " down 0 " + std::to_string(at.first) + " " +
-                  std::to_string(at.second) + "\n";
-        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(at.first) + " " +
-                  std::to_string(at.second) + "\n";
-    }
+        replay += ScreensPlayerTest::Tap(frame, at.first, at.second);
     return replay;
 }
 
@@ -350,45 +339,23 @@ std::string Swipe(int frame, int fromX, int toX, int y)
            std::to_string(y) + "\n";
 }
 
-class MenuScreensPlayerTest : public BuiltGamePlayerTest
+class MenuScreensPlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
-    void SetUp() override
+    MenuScreensPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
+
+    void ResetOwn() override
     {
-        BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        ResetGame();
+        CrossPromotion::Reset();
+        g_Seen = Seen{};
     }
 
-    void TearDown() override
+    void TearDownMore() override
     {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetGame();
         SetServicesConfig(ServicesConfig{});
         ServicesRecorder::ForgetSecrets();
         std::string error;
         ServicesRecorder::SetLogPath("", error);
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    static void ResetGame()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::isInit = false;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::GameManager::bNextStage = false;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServicesRecorder::Clear();
-        VideoRecorder::Reset();
-        CrossPromotion::Reset();
-        g_Seen = Seen{};
     }
 
     // The replay, the services configuration and the services log on the

@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -139,14 +140,10 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
+        // The launch skips the logo and the game manager's start-up, and
+        // uses no outside services.
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
         GameStage::GameManager::FONT_TYPE = GameStage::GameManager::FontType::ETC;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
         BuiltGamePlayerTest::TearDown();
     }
 };

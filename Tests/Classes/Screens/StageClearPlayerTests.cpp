@@ -44,6 +44,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -240,14 +241,7 @@ using namespace StageClearPlayer;
 
 void LoadGameAndObserver()
 {
-    SeedScriptingRandom(20261218u);
-    LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "StageClearPlayerTests", "Observer"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    ScreensPlayerTest::LoadGameWithObserver("StageClearPlayerTests");
 }
 
 // Touches in points of the 667 x 375 screen. The first launch's taps (the
@@ -257,11 +251,7 @@ void LoadGameAndObserver()
 std::string Replay()
 {
     std::string replay;
-    auto tap = [&](long frame, int x, int y)
-    {
-        replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    };
+    auto tap = [&](long frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
     tap(230, 333, 302);
     for (int frame = 300; frame <= 760; frame += 10)
         tap(frame, 597, 340);
@@ -281,41 +271,12 @@ std::string Replay()
     return replay;
 }
 
-class StageClearPlayerTest : public BuiltGamePlayerTest
+class StageClearPlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        ResetGame();
-    }
+    StageClearPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
 
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetGame();
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    static void ResetGame()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::isInit = false;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::GameManager::bNextStage = false;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServicesRecorder::Clear();
-        VideoRecorder::Reset();
-        g_Seen = StageClearPlayer::Seen{};
-    }
+    void ResetOwn() override { g_Seen = StageClearPlayer::Seen{}; }
 };
 
 std::vector<std::string> CallLines()

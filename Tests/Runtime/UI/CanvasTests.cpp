@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -382,6 +383,68 @@ TEST_F(BatchingTest, AThousandQuadsWithTwoTexturesMakeTheBatchesTheRulesPredict)
     EXPECT_EQ(stacked->GetBatchCount(), 10);
 }
 
+// The batches the depth rules give when every element is checked against
+// every earlier one: each overlapping earlier element raises an element's
+// depth to its own (one more for another material or texture); the sort is
+// by depth, material, texture and order; runs of one material make a batch.
+void ExpectTheBatchesOfThePairwiseRule(UI::Canvas& canvas)
+{
+    const std::vector<UI::RenderElement>& elements = canvas.GetElementList().elements;
+
+    // The rules, pair by pair.
+    auto overlap = [](const Rectf& p, const Rectf& q)
+    { return !(p.x + p.width < q.x || q.x + q.width < p.x || p.y + p.height < q.y || q.y + q.height < p.y); };
+    struct Key
+    {
+        int depth, material, texture, order;
+    };
+    std::vector<int> depths(elements.size());
+    std::vector<Key> keys;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        int depth = 0;
+        for (size_t k = 0; k < i; ++k)
+        {
+            if (!overlap(elements[k].canvasRect, elements[i].canvasRect))
+                continue;
+            const bool same = elements[k].materialID == elements[i].materialID &&
+                              elements[k].textureID == elements[i].textureID;
+            depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+        }
+        depths[i] = depth;
+        keys.push_back({depth, elements[i].materialID, elements[i].textureID, elements[i].orderIndex});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& p, const Key& q)
+              {
+                  return std::tie(p.depth, p.material, p.texture, p.order) <
+                         std::tie(q.depth, q.material, q.texture, q.order);
+              });
+    struct Expected
+    {
+        int material, texture, quads;
+    };
+    std::vector<Expected> expected;
+    for (const Key& key : keys)
+    {
+        if (!expected.empty() && expected.back().material == key.material &&
+            expected.back().texture == key.texture)
+            ++expected.back().quads;
+        else
+            expected.push_back({key.material, key.texture, 1});
+    }
+
+    const UI::BatchedMeshState& state = canvas.GetBatchedMeshes().at(0);
+    ASSERT_EQ(state.materialIDs.size(), expected.size());
+    for (size_t batch = 0; batch < expected.size(); ++batch)
+    {
+        SCOPED_TRACE(batch);
+        EXPECT_EQ(state.materialIDs[batch], expected[batch].material);
+        EXPECT_EQ(state.propertyBlocks[batch] != nullptr, expected[batch].texture != 0);
+        EXPECT_EQ(state.mesh->GetSubMesh(int(batch)).indexCount, uint32_t(expected[batch].quads) * 6);
+    }
+}
+
 // Large canvases find overlaps through a grid: the batches must be the ones
 // the rules give when every element is checked against every earlier one,
 // for quads that touch only at an edge or a corner, sit on cell borders,
@@ -413,55 +476,39 @@ TEST_F(BatchingTest, LargeCanvasesDepthSortAsIfEveryPairWereChecked)
         AddQuad(root, r, kWhite, next(3) == 0 ? b : a);
     }
     canvas->UpdateBatches();
-    const std::vector<UI::RenderElement>& elements = canvas->GetElementList().elements;
-    ASSERT_EQ(elements.size(), 400u);
+    ASSERT_EQ(canvas->GetElementList().elements.size(), 400u);
+    ExpectTheBatchesOfThePairwiseRule(*canvas);
+}
 
-    // The rules, pair by pair.
-    auto overlap = [](const Rectf& p, const Rectf& q)
-    { return !(p.x + p.width < q.x || q.x + q.width < p.x || p.y + p.height < q.y || q.y + q.height < p.y); };
-    struct Key
+// The same on runs of elements with one rect (a button's picture, label
+// and stars), of mixed materials and textures, the same rect coming back
+// after others, and rects the grid keeps aside among them.
+TEST_F(BatchingTest, RunsOfEqualRectsDepthSortAsIfEveryPairWereChecked)
+{
+    Texture2D* t = MakeTexture();
+    Velmo::GameObject& root = *canvas->GetGameObjectPtr();
+    uint32_t seed = 777;
+    auto next = [&seed](int range)
     {
-        int depth, material, texture, order;
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
     };
-    std::vector<int> depths(elements.size());
-    std::vector<Key> keys;
-    for (size_t i = 0; i < elements.size(); ++i)
+    for (int spot = 0; spot < 90; ++spot)
     {
-        int depth = 0;
-        for (size_t k = 0; k < i; ++k)
-        {
-            if (!overlap(elements[k].canvasRect, elements[i].canvasRect))
-                continue;
-            const bool same = elements[k].materialID == elements[i].materialID &&
-                              elements[k].textureID == elements[i].textureID;
-            depth = std::max(depth, same ? depths[k] : depths[k] + 1);
-        }
-        depths[i] = depth;
-        keys.push_back({depth, elements[i].materialID, elements[i].textureID, elements[i].orderIndex});
+        Rectf r(float(spot % 12) * 15, float(spot / 12) * 18, 20, 20);
+        if (spot % 17 == 5)
+            r = Rectf(-50, -50, 400, 400); // over everything: aside
+        else if (spot % 23 == 7)
+            r = Rectf(std::nanf(""), 0, 10, 10);
+        else if (spot % 11 == 3)
+            r = Rectf(float((spot - 3) % 12) * 15, float((spot - 3) / 12) * 18, 20, 20); // an earlier one's
+        const int run = 1 + next(6);
+        for (int k = 0; k < run; ++k)
+            AddQuad(root, r, kWhite, next(2) ? a : b, next(3) == 0 ? t : nullptr);
     }
-    std::sort(keys.begin(), keys.end(),
-              [](const Key& p, const Key& q)
-              {
-                  return std::tie(p.depth, p.material, p.texture, p.order) <
-                         std::tie(q.depth, q.material, q.texture, q.order);
-              });
-    std::vector<std::pair<int, int>> expected; // material, quads
-    for (const Key& key : keys)
-    {
-        if (!expected.empty() && expected.back().first == key.material)
-            ++expected.back().second;
-        else
-            expected.push_back({key.material, 1});
-    }
-
-    const UI::BatchedMeshState& state = canvas->GetBatchedMeshes().at(0);
-    ASSERT_EQ(state.materialIDs.size(), expected.size());
-    for (size_t batch = 0; batch < expected.size(); ++batch)
-    {
-        SCOPED_TRACE(batch);
-        EXPECT_EQ(state.materialIDs[batch], expected[batch].first);
-        EXPECT_EQ(state.mesh->GetSubMesh(int(batch)).indexCount, uint32_t(expected[batch].second) * 6);
-    }
+    canvas->UpdateBatches();
+    ASSERT_GT(canvas->GetElementList().elements.size(), 64u);
+    ExpectTheBatchesOfThePairwiseRule(*canvas);
 }
 
 TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
@@ -499,6 +546,176 @@ TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
         EXPECT_EQ(entry.second.mesh->GetVertexCount(), 40000u);
         EXPECT_STREQ(entry.second.mesh->GetName(), "BatchedMesh");
     }
+}
+
+// A canvas that keeps what did not change between builds must give what a
+// canvas built once from the same state gives, byte for byte: a map of
+// overlapping quads of two materials under one moved parent, changed step
+// by step through the components, against a new canvas built from each
+// step's state alone.
+struct MapState
+{
+    Vector3f mapPosition = Vector3f(0, 0, 0);
+    ColorRGBAf tint = ColorRGBAf(1, 1, 1, 1); // of quad 2
+    float uvShift = 0;                        // of quad 3
+    float turn = 0;                           // of quad 9, radians about z
+    bool quad5UsesB = false;
+    float mapAlpha = 1; // a canvas group on the map when below 1
+};
+
+struct MapScene
+{
+    Velmo::GameObject* map = nullptr;
+    std::vector<UI::CanvasRenderer*> quads;
+};
+
+class KeptBatchesTest : public BatchingTest
+{
+protected:
+    MapScene Build(UI::Canvas& on, const MapState& state)
+    {
+        MapScene scene;
+        scene.map = MakeUIObject("Map", on.GetGameObjectPtr());
+        // Twelve quads in a row, each overlapping the next; quad 9 on its
+        // own, and one quad outside the map that never moves.
+        for (int i = 0; i < 12; ++i)
+        {
+            const Rectf r = i == 9 ? Rectf(400, 300, 20, 20) : Rectf(float(i) * 15.25f, 7.5f, 20, 20);
+            scene.quads.push_back(AddQuad(*scene.map, r, kWhite, i % 4 == 1 ? b : a));
+        }
+        AddQuad(*on.GetGameObjectPtr(), Rectf(-300, -200, 30, 30), kWhite, a);
+        Apply(scene, state);
+        return scene;
+    }
+
+    void Apply(MapScene& scene, const MapState& state)
+    {
+        scene.map->GetTransform()->SetLocalPosition(state.mapPosition);
+        scene.quads[2]->SetColor(state.tint);
+        if (state.uvShift != 0)
+        {
+            std::vector<UI::UIVertex> v(scene.quads[3]->GetVertices(), scene.quads[3]->GetVertices() + 4);
+            for (int i = 0; i < 4; ++i)
+                v[size_t(i)].uv0 = Vector2f(float(i & 1), float(i >> 1)) + Vector2f(state.uvShift, 0);
+            scene.quads[3]->SetVertices(v.data(), 4);
+        }
+        scene.quads[9]->GetGameObjectPtr()->GetTransform()->SetLocalRotation(
+            Quaternionf(0, 0, std::sin(state.turn / 2), std::cos(state.turn / 2)));
+        scene.quads[5]->SetMaterial(state.quad5UsesB ? b : a, nullptr);
+        if (state.mapAlpha < 1)
+        {
+            Velmo::GameObject& go = *scene.map;
+            auto* group =
+                static_cast<UI::CanvasGroup*>(go.QueryComponentByExactClassID(UI::CanvasGroup::kClassID));
+            if (group == nullptr)
+                AddGroup(go, state.mapAlpha);
+            else
+                group->SetAlpha(state.mapAlpha);
+        }
+    }
+
+    static void ExpectSameBatches(UI::Canvas& kept, UI::Canvas& fresh)
+    {
+        ASSERT_EQ(kept.GetBatchCount(), fresh.GetBatchCount());
+        for (const auto& [index, state] : fresh.GetBatchedMeshes())
+        {
+            SCOPED_TRACE(index);
+            if (state.mesh == nullptr)
+                continue;
+            const UI::BatchedMeshState& other = kept.GetBatchedMeshes().at(index);
+            ASSERT_NE(other.mesh, nullptr);
+            EXPECT_EQ(other.materialIDs, state.materialIDs);
+            EXPECT_EQ(other.placeholders, state.placeholders);
+            const VertexData& want = state.mesh->GetVertexData();
+            const VertexData& got = other.mesh->GetVertexData();
+            ASSERT_EQ(got.GetDataSize(), want.GetDataSize());
+            EXPECT_EQ(std::memcmp(got.GetDataPointer(), want.GetDataPointer(), want.GetDataSize()), 0)
+                << "vertex bytes differ";
+            EXPECT_EQ(other.mesh->GetIndexBuffer(), state.mesh->GetIndexBuffer());
+            ASSERT_EQ(other.mesh->GetSubMeshCount(), state.mesh->GetSubMeshCount());
+            for (int sub = 0; sub < state.mesh->GetSubMeshCount(); ++sub)
+            {
+                EXPECT_EQ(other.mesh->GetSubMesh(sub).indexCount, state.mesh->GetSubMesh(sub).indexCount);
+                EXPECT_EQ(other.mesh->GetSubMesh(sub).firstVertex, state.mesh->GetSubMesh(sub).firstVertex);
+                EXPECT_EQ(other.mesh->GetSubMesh(sub).vertexCount, state.mesh->GetSubMesh(sub).vertexCount);
+                EXPECT_EQ(other.bounds[size_t(sub)].min, state.bounds[size_t(sub)].min);
+                EXPECT_EQ(other.bounds[size_t(sub)].max, state.bounds[size_t(sub)].max);
+            }
+            EXPECT_EQ(other.mesh->GetBounds().m_Center, state.mesh->GetBounds().m_Center);
+            EXPECT_EQ(other.mesh->GetBounds().m_Extent, state.mesh->GetBounds().m_Extent);
+        }
+    }
+};
+
+TEST_F(KeptBatchesTest, ChangedCanvasGivesTheBytesOfOneBuiltAfresh)
+{
+    struct Step
+    {
+        const char* what;
+        void (*change)(MapState&);
+        bool keepsMesh; // the layout stays, so only changes are written
+    };
+    const Step steps[] = {
+        {"map scrolled", [](MapState& s) { s.mapPosition = Vector3f(0, 37.3f, 0); }, true},
+        {"map scrolled by a fraction", [](MapState& s) { s.mapPosition.y += 0.1f; }, true},
+        {"map scrolled sideways and back in depth",
+         [](MapState& s) { s.mapPosition += Vector3f(-3.7f, 0, 2); }, true},
+        {"one quad tinted", [](MapState& s) { s.tint = ColorRGBAf(1, 0.5f, 0.25f, 0.75f); }, true},
+        {"one quad's vertices set again", [](MapState& s) { s.uvShift = 0.125f; }, true},
+        {"one quad turned", [](MapState& s) { s.turn = 0.3f; }, true},
+        {"map faded by a group", [](MapState& s) { s.mapAlpha = 0.5f; }, true},
+        {"map scrolled while faded", [](MapState& s) { s.mapPosition.y -= 81.0f; }, true},
+        {"one quad's material changed", [](MapState& s) { s.quad5UsesB = true; }, false},
+        {"map scrolled after the change", [](MapState& s) { s.mapPosition.y += 12.0f; }, true},
+    };
+    MapState state;
+    MapScene live = Build(*canvas, state);
+    GetCanvasManager()->UpdateRootCanvasRects();
+    canvas->UpdateBatches();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const int before = canvas->GetBatchedMeshes().at(0).mesh->GetInstanceID();
+        step.change(state);
+        Apply(live, state);
+        canvas->UpdateBatches();
+        EXPECT_EQ(canvas->GetBatchedMeshes().at(0).mesh->GetInstanceID() == before, step.keepsMesh);
+
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        Build(*fresh, state);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*canvas, *fresh);
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
+// A renderer waiting for its elements is listed once, with its canvas; when
+// the canvas leaves the manager the list goes, and the renderer must be
+// listed again by its next change.
+TEST_F(BatchingTest, RendererIsListedAgainAfterItsCanvasLeftTheManager)
+{
+    UI::CanvasRenderer* quad = AddQuad(*canvas->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, a);
+    canvas->UpdateBatches();
+    const ColorRGBAf colors[] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1)};
+    quad->SetColor(colors[0]);
+    quad->SetColor(colors[0]); // listed once however often it changes
+    canvas->SetEnabled(false);
+    canvas->SetEnabled(true);
+    quad->SetColor(colors[1]);
+    canvas->UpdateBatches();
+    const UI::RenderElement& element = canvas->GetElementList().elements.at(0);
+    EXPECT_EQ(element.color.g, 1.0f);
+
+    // Destroyed while listed: taken out, nothing applied to it.
+    UI::CanvasRenderer* other = AddQuad(*canvas->GetGameObjectPtr(), Rectf(20, 0, 10, 10), kWhite, a);
+    canvas->UpdateBatches();
+    other->SetColor(colors[2]);
+    quad->SetColor(colors[2]);
+    DestroyObjectWithChecks(other->GetGameObjectPtr());
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetElementList().elements.at(0).color.b, 1.0f);
+    EXPECT_EQ(canvas->GetBatchCount(), 1);
 }
 
 TEST_F(BatchingTest, NestedCanvasTakesAPlaceholderInItsParent)

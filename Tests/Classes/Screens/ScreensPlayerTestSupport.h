@@ -1,0 +1,149 @@
+#pragma once
+// What the screens' whole-player tests share: replay lines for taps, the
+// game's first scene with a test's observer beside it, the reset of the
+// game's statics between launches, and a fixture that launches on the
+// stepped host clock with those resets around each test. Each test says
+// which statics it resets: the launches differ in what they leave behind.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/StageSelectManager.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Platform/Services/ServicesRecorder.h"
+#include "Platform/VideoRecording/VideoRecorder.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+
+#include <string>
+
+namespace ScreensPlayerTest
+{
+// A touch at x, y: down in frame, up in the next.
+inline std::string Tap(long frame, int x, int y)
+{
+    const std::string at = " 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " down" + at + std::to_string(frame + 1) + " up" + at;
+}
+
+// The game's own first scene (the title zombies drawing from the scripts'
+// generator, seeded) and, beside it, an object with the test's observer:
+// the script class className of Game.dll's namespace nameSpace.
+inline void LoadGameWithObserver(const char* nameSpace, const char* className = "Observer")
+{
+    SeedScriptingRandom(20261218u);
+    LoadFirstLevel();
+    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("Game.dll", nameSpace, className),
+                 &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+// The row of the stage in a table of stage clears, or null.
+inline ZN::Row* ClearRow(ZN::RowList* rows, int stage)
+{
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+        if (ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(i), "stage_id"))) == std::to_string(stage))
+            return rows->get_Item(i);
+    return nullptr;
+}
+
+// The stage's "stage_enable" as the user's stored table of stage clears
+// holds it.
+inline std::string StoredEnable(int stage)
+{
+    ZN::RowList* rows = nullptr;
+    if (!GameData::DataIOManager::LoadForUser(ZN::Str("StageClearData"), rows) || rows == nullptr)
+        return "<not stored>";
+    ZN::Row* row = ClearRow(rows, stage);
+    return row != nullptr ? ZN::Utf8(ZN::TextOf(ZN::Cell(row, "stage_enable"))) : "<no row>";
+}
+
+// The groups of the game's statics a reset puts back.
+enum Resets : unsigned
+{
+    // The tables, the user's data, the texts, the chosen stage and the stage.
+    kResetTables = 0,
+    // The game manager's start-up and the told prologue.
+    kResetStart = 1,
+    // The next-stage request.
+    kResetNextStage = 2,
+    // The check point's two flags.
+    kResetCheckPoint = 4,
+    // The services' and the video recorder's records.
+    kResetRecords = 8,
+    kResetLaunch = kResetStart | kResetNextStage | kResetCheckPoint | kResetRecords,
+};
+
+inline void ResetGameStatics(unsigned resets)
+{
+    GameData::DataContainer::ResetAll();
+    GameData::UserData::ResetAll();
+    GameData::LocalTextData::instance = nullptr;
+    if (resets & kResetStart)
+        GameStage::GameManager::isInit = false;
+    GameStage::GameManager::selectedStageNumber = 0;
+    if (resets & kResetNextStage)
+        GameStage::GameManager::bNextStage = false;
+    GameStage::StageManager::instance = nullptr;
+    if (resets & kResetCheckPoint)
+    {
+        GameStage::CheckPointManager::resetCheckPoint = false;
+        GameStage::CheckPointManager::existCheckPoint = false;
+    }
+    if (resets & kResetStart)
+        GameScreens::StageSelectManager::s_PrologueTold = false;
+    if (resets & kResetRecords)
+    {
+        ServicesRecorder::Clear();
+        VideoRecorder::Reset();
+    }
+}
+
+// A launch of the game's built data on the stepped host clock, the first
+// level given by the test, the statics reset before and after the test
+// (the test's own records too, by ResetOwn).
+class Fixture : public BuiltGamePlayerTest
+{
+protected:
+    Fixture(void (*loadFirstLevel)(), unsigned resets) : m_LoadFirstLevel(loadFirstLevel), m_Resets(resets) {}
+
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        GetPlayerServices().loadFirstLevel = m_LoadFirstLevel;
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        ResetGame();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetGame();
+        TearDownMore();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    void ResetGame()
+    {
+        ResetGameStatics(m_Resets);
+        ResetOwn();
+    }
+    // What the test keeps of a launch.
+    virtual void ResetOwn() {}
+    // What the test changed beyond the game's statics, undone after it.
+    virtual void TearDownMore() {}
+
+private:
+    void (*m_LoadFirstLevel)();
+    unsigned m_Resets;
+};
+} // namespace ScreensPlayerTest
