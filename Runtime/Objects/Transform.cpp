@@ -525,42 +525,21 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
     }
 }
 
-namespace
-{
-// Carried in a walk's masks (never in a message): a level between the
-// transform the change was sent at and this one changed its own values.
-constexpr int kMovedApartBelowOrigin = 1 << 16;
-// Every SendTransformChanged counts here (main thread only).
-uint64_t g_ChangeSends = 0;
-} // namespace
-
-Transform* Transform::s_ChangeOrigin = nullptr;
-uint64_t Transform::s_ChangeOriginSends = 0;
-Transform* Transform::s_RigidChangeOrigin = nullptr;
-
 void Transform::SendTransformChanged(int mask)
 {
-    Transform* const outerOrigin = s_ChangeOrigin;
-    const uint64_t outerSends = s_ChangeOriginSends;
-    s_ChangeOrigin = this;
-    s_ChangeOriginSends = ++g_ChangeSends;
     // Each level re-reads its child count after every child, as receivers may
     // change the hierarchy.
-    WalkOwnChildren((SendTransformChangedHere(mask) & ~kMovedApartBelowOrigin) | kPositionChanged,
+    WalkOwnChildren(SendTransformChangedHere(mask) | kPositionChanged,
                     [](Transform* child, int levelMask, int& childMask)
                     {
                         childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
                         return true;
                     });
-    s_ChangeOrigin = outerOrigin;
-    s_ChangeOriginSends = outerSends;
 }
 
 int Transform::SendTransformChangedHere(int mask)
 {
-    const int own = m_PendingChangeMask;
-    const int apart = (mask & kMovedApartBelowOrigin) | (own != 0 ? kMovedApartBelowOrigin : 0);
-    const int m = (mask & ~kMovedApartBelowOrigin) | own;
+    const int m = mask | m_PendingChangeMask;
     m_PendingChangeMask = 0;
     ClearCacheValid();
 
@@ -570,15 +549,9 @@ int Transform::SendTransformChangedHere(int mask)
         {
             if (m_SendChangeMessage)
             {
-                Transform* const outerRigid = s_RigidChangeOrigin;
-                s_RigidChangeOrigin = s_ChangeOrigin != nullptr && s_ChangeOrigin != this && apart == 0 &&
-                                              s_ChangeOriginSends == g_ChangeSends
-                                          ? s_ChangeOrigin
-                                          : nullptr;
                 MessageData data;
                 data.SetData<int>(m, kMessageParameterInt);
                 go->SendMessage(kOnTransformChanged, data);
-                s_RigidChangeOrigin = outerRigid;
             }
             if (m & (kParentChanged | kSiblingOrderChanged))
             {
@@ -588,7 +561,7 @@ int Transform::SendTransformChangedHere(int mask)
             }
         }
     }
-    return m | apart;
+    return m;
 }
 
 void Transform::SendPendingTransformChanged()
@@ -601,11 +574,7 @@ void Transform::SendPendingTransformChanged()
     // The first level with pending changes sends them to its whole subtree,
     // in one walk: the levels above it pass a mask of 0 and are only looked
     // through; from it down, every level is sent the change with the
-    // position bit added, as SendTransformChanged sends it. No receiver
-    // moved rigidly with anything here, nor after this in a walk around it.
-    Transform* const outerOrigin = s_ChangeOrigin;
-    s_ChangeOrigin = nullptr;
-    ++g_ChangeSends;
+    // position bit added, as SendTransformChanged sends it.
     WalkOwnChildren(0,
                     [](Transform* child, int levelMask, int& childMask)
                     {
@@ -614,7 +583,6 @@ void Transform::SendPendingTransformChanged()
                         childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
                         return true;
                     });
-    s_ChangeOrigin = outerOrigin;
 }
 
 bool Transform::SettlePendingChangesOfLeaf()

@@ -172,13 +172,6 @@ public:
 
     // ---- notification ----
     void SendTransformChanged(int mask);
-    // While "OnTransformChanged" is delivered by SendTransformChanged to a
-    // transform below the one it was sent at, when neither the receiver nor
-    // any level between them changed its own values and no other change was
-    // sent meanwhile: the transform the change was sent at. The receiver then
-    // moved rigidly with it (its place relative to it is as before). Null in
-    // every other case, as when pending changes are sent.
-    static Transform* GetRigidChangeOrigin() { return s_RigidChangeOrigin; }
     void InvalidateCacheRecursive();
     // Whether ancestor is this transform or one of its ancestors; false as
     // well when the father chain runs into a loop (before the repair after
@@ -280,12 +273,6 @@ private:
     // How many caches hold 2. While none does, an invalid cache means the
     // whole subtree below it is invalid, and invalidation stops there.
     static int s_DeepFilledCaches;
-    // The transform SendTransformChanged was called at, while its walk runs
-    // (null otherwise), how many sends had started when it was called, and
-    // what GetRigidChangeOrigin gives during the delivery in progress.
-    static Transform* s_ChangeOrigin;
-    static uint64_t s_ChangeOriginSends;
-    static Transform* s_RigidChangeOrigin;
 };
 
 // Appends child (a new root that no other transform lists) to father's

@@ -27,8 +27,6 @@ class WalkHook : public Velmo::Component
 public:
     WalkHook(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
     std::function<void(int)> m_OnChanged;
-    // Runs at every message, after m_OnChanged.
-    std::function<void(int)> m_EveryTime;
 };
 
 void RunWalkHook(Object* receiver, int, MessageData& data)
@@ -41,8 +39,6 @@ void RunWalkHook(Object* receiver, int, MessageData& data)
         run.swap(hook->m_OnChanged);
         run(data.GetData<int>());
     }
-    if (hook->m_EveryTime)
-        hook->m_EveryTime(data.GetData<int>());
 }
 
 void InstallWalkHook()
@@ -292,71 +288,5 @@ TEST_F(TransformChangeWalkTest, PendingChangesBelowQuietLevelsAreSentInOneOrdere
         EXPECT_EQ(t->GetPendingChangeMask(), 0) << t->GetName();
     root->SendPendingTransformChanged();
     EXPECT_TRUE(TakeEvents().empty()) << "nothing is sent twice";
-}
-TEST_F(TransformChangeWalkTest, ReceiversLearnWhenTheyMovedRigidlyWithTheTransformTheChangeWasSentAt)
-{
-    MakeSmallTree();
-    std::vector<WalkHook*> hooks;
-    for (Transform* t : {root, a, a1, a2, b, b1, c})
-    {
-        WalkHook* hook = AddHook(t->GetGameObject(), nullptr);
-        hook->m_EveryTime = [t](int)
-        {
-            Transform* origin = Transform::GetRigidChangeOrigin();
-            g_SceneEvents.push_back("R:" + std::string(t->GetName()) + ":" +
-                                    (origin != nullptr ? origin->GetName() : "-"));
-        };
-        hooks.push_back(hook);
-    }
-    auto rigidOnly = [this]
-    {
-        std::vector<std::string> events = TakeEvents();
-        events.erase(std::remove_if(events.begin(), events.end(),
-                                    [](const std::string& e) { return e.rfind("R:", 0) != 0; }),
-                     events.end());
-        return events;
-    };
-    TakeEvents();
-
-    struct Case
-    {
-        const char* name;
-        std::function<void()> change;
-        std::vector<std::string> expected;
-    } cases[] = {
-        {"a move of the root: everything below moved with it",
-         [this] { root->SetLocalPosition(Vector3f(1, 0, 0)); },
-         {"R:root:-", "R:a:root", "R:a1:root", "R:a2:root", "R:b:root", "R:b1:root", "R:c:root"}},
-        {"a level below with changes of its own: it and its subtree did not",
-         [this]
-         {
-             b->AddPendingChanges(kRotationChanged);
-             root->SetLocalPosition(Vector3f(2, 0, 0));
-         },
-         {"R:root:-", "R:a:root", "R:a1:root", "R:a2:root", "R:b:-", "R:b1:-", "R:c:root"}},
-        {"a change sent by a receiver: nothing after it counts as rigid",
-         [this, &hooks]
-         {
-             hooks[1]->m_OnChanged = [this](int) { c->SendTransformChanged(kRotationChanged); };
-             root->SetLocalPosition(Vector3f(3, 0, 0));
-         },
-         // a's own place still moved with the root; what comes after may not.
-         {"R:root:-", "R:c:-", "R:a:root", "R:a1:-", "R:a2:-", "R:b:-", "R:b1:-", "R:c:-"}},
-        {"a move of a middle level", [this] { b->SetLocalPosition(Vector3f(0, 1, 0)); }, {"R:b:-", "R:b1:b"}},
-        {"pending changes",
-         [this]
-         {
-             a->AddPendingChanges(kPositionChanged);
-             root->SendPendingTransformChanged();
-         },
-         {"R:a:-", "R:a1:-", "R:a2:-"}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        c.change();
-        EXPECT_EQ(rigidOnly(), c.expected);
-        EXPECT_EQ(Transform::GetRigidChangeOrigin(), nullptr);
-    }
 }
 } // namespace
