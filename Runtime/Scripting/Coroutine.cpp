@@ -263,7 +263,7 @@ void RunCoroutineStep(CoroutineRecord* record)
     invocation.object = record->enumerator;
     invocation.objectInstanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
     ScriptingObjectPtr exception = nullptr;
-    const bool moved = invocation.InvokeReturningBool(&exception);
+    const bool moved = invocation.InvokeParameterless(&exception);
 
     if (exception != nullptr)
         WarnThatTheWaiterEnds(record);

@@ -576,7 +576,7 @@ bool ScriptBehaviour::CallMethodChecked(ScriptingMethodPtr method)
     invocation.object = GetInstance();
     invocation.objectInstanceID = GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
-    invocation.Invoke(&exception);
+    invocation.InvokeParameterless(&exception);
     return exception == nullptr;
 }
 
