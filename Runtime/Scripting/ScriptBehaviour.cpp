@@ -572,12 +572,14 @@ void ScriptBehaviour::FinishCreation()
 
 bool ScriptBehaviour::CallMethodChecked(ScriptingMethodPtr method)
 {
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = GetInstance();
-    invocation.objectInstanceID = GetInstanceID();
+    // Every Update of every script comes here: the invoke entry directly,
+    // the exception logged as an invocation logs it.
     ScriptingObjectPtr exception = nullptr;
-    invocation.InvokeParameterless(&exception);
-    return exception == nullptr;
+    ScriptingInvokeParameterlessReturningBool(method, GetInstance(), &exception);
+    if (exception == nullptr)
+        return true;
+    LogScriptingException(exception, GetInstanceID());
+    return false;
 }
 
 bool ScriptBehaviour::CallMethodByName(const char* name)

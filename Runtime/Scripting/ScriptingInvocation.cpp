@@ -147,14 +147,6 @@ bool ScriptingInvocationNoArgs::InvokeReturningBool()
     return InvokeReturningBool(&thrown);
 }
 
-bool ScriptingInvocationNoArgs::InvokeParameterless(ScriptingObjectPtr* exceptionOut)
-{
-    *exceptionOut = nullptr;
-    const bool result = ScriptingInvokeParameterlessReturningBool(method, object, exceptionOut);
-    Finish(nullptr, exceptionOut);
-    return result && *exceptionOut == nullptr;
-}
-
 ScriptingInvocation::ScriptingInvocation() : ScriptingInvocationNoArgs(nullptr) {}
 
 ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr m) : ScriptingInvocationNoArgs(m) {}

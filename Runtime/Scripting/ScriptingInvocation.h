@@ -58,9 +58,6 @@ public:
     // True when nothing was thrown and the boxed boolean result is true.
     bool InvokeReturningBool(ScriptingObjectPtr* exceptionOut);
     bool InvokeReturningBool();
-    // For a method without parameters (Update, MoveNext and the like):
-    // InvokeReturningBool without an argument array or a boxed result.
-    bool InvokeParameterless(ScriptingObjectPtr* exceptionOut);
 
     ScriptingMethodPtr method;
     // Carried with the method reference; the invoke does not consult it.
