@@ -11,7 +11,7 @@ void BehaviourListNode::Unlink()
             queue->added[slot] = nullptr;
         else
         {
-            queue->members[slot] = nullptr;
+            queue->members[slot] = BehaviourQueue::Member{nullptr, nullptr};
             queue->vacated++;
         }
         queue = nullptr;
@@ -31,9 +31,9 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Queues)
     {
-        for (BehaviourListNode* node : entry.second.members)
-            if (node != nullptr)
-                node->queue = nullptr;
+        for (const BehaviourQueue::Member& member : entry.second.members)
+            if (member.node != nullptr)
+                member.node->queue = nullptr;
         for (BehaviourListNode* node : entry.second.added)
             if (node != nullptr)
             {
@@ -67,12 +67,12 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
         if (queue.vacated != 0 && m_PassDepth == 0)
         {
             size_t kept = 0;
-            for (BehaviourListNode* node : queue.members)
+            for (const BehaviourQueue::Member& member : queue.members)
             {
-                if (node == nullptr)
+                if (member.node == nullptr)
                     continue;
-                node->slot = (uint32_t)kept;
-                queue.members[kept++] = node;
+                member.node->slot = (uint32_t)kept;
+                queue.members[kept++] = member;
             }
             queue.members.resize(kept);
             queue.vacated = 0;
@@ -83,7 +83,7 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
                 continue;
             node->waiting = false;
             node->slot = (uint32_t)queue.members.size();
-            queue.members.push_back(node);
+            queue.members.push_back(BehaviourQueue::Member{node, node->owner});
         }
         queue.added.clear();
     }
@@ -110,9 +110,8 @@ template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
         const size_t end = queue.members.size();
         for (size_t i = 0; i < end; ++i)
         {
-            BehaviourListNode* node = queue.members[i];
-            if (node != nullptr)
-                call(*node->owner);
+            if (Behaviour* owner = queue.members[i].owner)
+                call(*owner);
         }
     }
 }

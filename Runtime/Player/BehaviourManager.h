@@ -48,7 +48,13 @@ struct BehaviourListNode
 // pass neither relinks nor moves anything and reads its members in order.
 struct BehaviourQueue
 {
-    std::vector<BehaviourListNode*> members;
+    // The owner beside its node: a pass reads only the behaviours it calls.
+    struct Member
+    {
+        BehaviourListNode* node;
+        Behaviour* owner;
+    };
+    std::vector<Member> members;
     // Added since the last pass began: they join at the end before the next.
     std::vector<BehaviourListNode*> added;
     size_t vacated = 0;
