@@ -89,24 +89,20 @@ void* InvokeSelf(const Method* method, Object* self)
     return method->klass->valueType ? Unbox(self) : self;
 }
 
-Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** exception)
+namespace
+{
+// Runs call() as the invoke entry runs a managed method: a managed frame for
+// the method, and whatever it throws landing in *exception (or reported as
+// unhandled without a slot) with fallback returned.
+template <class R, class Call> R GuardedCall(const Method* method, Object** exception, R fallback, Call call)
 {
     if (exception)
         *exception = nullptr;
-    if (!method)
-        return nullptr;
     FrameScope frame(method);
     Object* caught = nullptr;
     try
     {
-        const Method* target = method;
-        if ((method->flags & kMethodAttrAbstract) && self)
-        {
-            target = GetVirtualMethod(self->klass, const_cast<Method*>(method));
-            if (!target || target == method)
-                RaiseNamed("System", "EntryPointNotFoundException", method->name);
-        }
-        return target->invoker(target, self, args);
+        return call();
     }
     catch (const ManagedException& e)
     {
@@ -126,7 +122,84 @@ Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** 
         *exception = caught;
     else
         ReportUnhandledException(caught);
-    return nullptr;
+    return fallback;
+}
+
+// The implementation that runs for self: an abstract method is looked up in
+// self's class.
+const Method* InvokeTarget(const Method* method, Object* self)
+{
+    if (!(method->flags & kMethodAttrAbstract) || !self)
+        return method;
+    const Method* target = GetVirtualMethod(self->klass, const_cast<Method*>(method));
+    if (!target || target == method)
+        RaiseNamed("System", "EntryPointNotFoundException", method->name);
+    return target;
+}
+
+bool ReturnsVoidOrBoolean(const Method* method)
+{
+    const Type* result = method->returnType;
+    return result != nullptr && !result->byRef && (result->code == kTypeVoid || result->code == kTypeBoolean);
+}
+} // namespace
+
+Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** exception)
+{
+    if (!method)
+    {
+        if (exception)
+            *exception = nullptr;
+        return nullptr;
+    }
+    return GuardedCall<Object*>(method, exception, nullptr,
+                                [&]
+                                {
+                                    const Method* target = InvokeTarget(method, self);
+                                    return target->invoker(target, self, args);
+                                });
+}
+
+bool RuntimeInvokeReturningBoolean(const Method* method, Object* self, Object** exception)
+{
+    if (!method)
+    {
+        if (exception)
+            *exception = nullptr;
+        return false;
+    }
+    return GuardedCall<bool>(
+        method, exception, false,
+        [&]
+        {
+            const Method* target = InvokeTarget(method, self);
+            if (target->params.empty() && target->methodPointer != nullptr && ReturnsVoidOrBoolean(target))
+            {
+                const bool isVoid = target->returnType->code == kTypeVoid;
+                if (target->IsStatic())
+                {
+                    if (isVoid)
+                    {
+                        reinterpret_cast<void (*)()>(target->methodPointer)();
+                        return false;
+                    }
+                    return reinterpret_cast<bool (*)()>(target->methodPointer)();
+                }
+                void* instance = InvokeSelf(target, self);
+                if (isVoid)
+                {
+                    reinterpret_cast<void (*)(void*)>(target->methodPointer)(instance);
+                    return false;
+                }
+                return reinterpret_cast<bool (*)(void*)>(target->methodPointer)(instance);
+            }
+            // Parameters the caller has no values for read as nulls, as
+            // with any invocation given fewer arguments than it takes.
+            void* none[32] = {};
+            Object* result = target->invoker(target, self, none);
+            return result != nullptr && result->klass == PrimitiveClass(kTypeBoolean) &&
+                   *static_cast<const bool*>(Unbox(result));
+        });
 }
 
 Object* CreateException(Class* klass, const char* message)

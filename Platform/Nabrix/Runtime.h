@@ -362,6 +362,11 @@ int RunPendingFinalizers();
 // ---- invoke and exceptions ----
 // Calls the method; a managed exception lands in *exception and the result is null.
 Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** exception);
+// RuntimeInvoke for a method without parameters whose result is read as a
+// Boolean: true only when it returned the Boolean true. A method that returns
+// nothing or a Boolean is called through its function pointer, without an
+// argument array or a boxed result; any other goes through RuntimeInvoke.
+bool RuntimeInvokeReturningBoolean(const Method* method, Object* self, Object** exception);
 [[noreturn]] void Raise(Object* exception);
 // Creates an exception of the corlib class namespace.name with the message and throws it.
 [[noreturn]] void RaiseNamed(const char* nameSpace, const char* name, const char* message);

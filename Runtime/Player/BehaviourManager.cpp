@@ -5,6 +5,19 @@
 
 void BehaviourListNode::Unlink()
 {
+    if (queue != nullptr)
+    {
+        if (waiting)
+            queue->added[slot] = nullptr;
+        else
+        {
+            queue->members[slot] = BehaviourQueue::Member{nullptr, nullptr};
+            queue->vacated++;
+        }
+        queue = nullptr;
+        waiting = false;
+        return;
+    }
     UnlinkListNode(*this);
 }
 
@@ -14,31 +27,30 @@ void BehaviourListNode::InsertBefore(BehaviourListNode& other)
     LinkListNodeBefore(*this, other);
 }
 
-void BaseBehaviourManager::ListHead::SpliceAllFrom(ListHead& other)
+BaseBehaviourManager::~BaseBehaviourManager()
 {
-    if (other.IsEmpty())
-        return;
-    BehaviourListNode* first = other.next;
-    BehaviourListNode* last = other.prev;
-    other.next = other.prev = &other;
-    first->prev = prev;
-    prev->next = first;
-    last->next = this;
-    prev = last;
+    for (auto& entry : m_Queues)
+    {
+        for (const BehaviourQueue::Member& member : entry.second.members)
+            if (member.node != nullptr)
+                member.node->queue = nullptr;
+        for (BehaviourListNode* node : entry.second.added)
+            if (node != nullptr)
+            {
+                node->queue = nullptr;
+                node->waiting = false;
+            }
+    }
 }
-
-void BaseBehaviourManager::ListHead::DetachAll()
-{
-    while (!IsEmpty())
-        next->Unlink();
-}
-
-BaseBehaviourManager::~BaseBehaviourManager() = default;
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int queueIndex)
 {
     node.Unlink();
-    node.InsertBefore(m_Lists[queueIndex].added);
+    BehaviourQueue& queue = m_Queues[queueIndex];
+    node.queue = &queue;
+    node.waiting = true;
+    node.slot = (uint32_t)queue.added.size();
+    queue.added.push_back(&node);
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
@@ -48,29 +60,58 @@ void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 
 void BaseBehaviourManager::IntegrateAddedBehaviours()
 {
-    for (auto& entry : m_Lists)
-        entry.second.main.SpliceAllFrom(entry.second.added);
+    for (auto& entry : m_Queues)
+    {
+        BehaviourQueue& queue = entry.second;
+        // Squeezing the members moves them: never under a running pass.
+        if (queue.vacated != 0 && m_PassDepth == 0)
+        {
+            size_t kept = 0;
+            for (const BehaviourQueue::Member& member : queue.members)
+            {
+                if (member.node == nullptr)
+                    continue;
+                member.node->slot = (uint32_t)kept;
+                queue.members[kept++] = member;
+            }
+            queue.members.resize(kept);
+            queue.vacated = 0;
+        }
+        for (BehaviourListNode* node : queue.added)
+        {
+            if (node == nullptr)
+                continue;
+            node->waiting = false;
+            node->slot = (uint32_t)queue.members.size();
+            queue.members.push_back(BehaviourQueue::Member{node, node->owner});
+        }
+        queue.added.clear();
+    }
 }
 
 template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
 {
     IntegrateAddedBehaviours();
-    // A queue index first used during the pass is reached when it sorts after
-    // the current one (map iterators survive insertion).
-    for (auto it = m_Lists.begin(); it != m_Lists.end(); ++it)
+    struct PassScope
     {
-        ListHead& main = it->second.main;
-        // The main list is rebuilt as the pass goes: each behaviour goes back
-        // before it is called, so a behaviour removed before its turn is simply
-        // no longer in the iteration list, and one removed after its turn
-        // leaves the main list.
-        ListHead iteration;
-        iteration.SpliceAllFrom(main);
-        while (!iteration.IsEmpty())
+        int& depth;
+        explicit PassScope(int& d) : depth(d) { ++depth; }
+        ~PassScope() { --depth; }
+    } scope(m_PassDepth);
+    // A queue index first used during the pass is reached when it sorts after
+    // the current one (map iterators survive insertion); its behaviours are
+    // still added ones then, so none of them runs before the next pass.
+    for (auto it = m_Queues.begin(); it != m_Queues.end(); ++it)
+    {
+        BehaviourQueue& queue = it->second;
+        // Members joining during the pass (a pass started from a call
+        // integrates) sit past the end and wait for the next pass. The array
+        // may grow meanwhile, so each member is read afresh.
+        const size_t end = queue.members.size();
+        for (size_t i = 0; i < end; ++i)
         {
-            BehaviourListNode* node = iteration.next;
-            node->InsertBefore(main);
-            call(*node->owner);
+            if (Behaviour* owner = queue.members[i].owner)
+                call(*owner);
         }
     }
 }

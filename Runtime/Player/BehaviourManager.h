@@ -3,22 +3,31 @@
 // the player loop calls. Each manager groups its behaviours by queue index and
 // calls the groups in ascending index order, each group in the order its
 // behaviours were added. A behaviour added during a pass waits in an added
-// list until the manager's next pass; one removed before its turn is not
+// array until the manager's next pass; one removed before its turn is not
 // called. Main thread only; a pass allocates nothing.
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class Behaviour;
+struct BehaviourQueue;
 
-// A link of a doubly linked circular list. A behaviour subclass embeds one
-// for each manager it can be registered with. prev and next are null while
-// the node is in no list; a node leaves its list when it is destroyed, so a
-// behaviour deleted without being removed never leaves a dangling link.
+// A behaviour's membership in one list. A behaviour subclass embeds one for
+// each manager or list it can be registered with. Behaviour managers keep
+// their members in arrays (queue and slot); other lists link the node into a
+// doubly linked circular list (prev and next). Either way a node leaves when
+// it is destroyed, so a behaviour deleted without being removed never leaves
+// a dangling member.
 struct BehaviourListNode
 {
     BehaviourListNode* prev = nullptr;
     BehaviourListNode* next = nullptr;
     Behaviour* owner = nullptr;
+    // The manager queue that holds the node (null when none), its place
+    // there, and whether it still waits in the queue's added array.
+    BehaviourQueue* queue = nullptr;
+    uint32_t slot = 0;
+    bool waiting = false;
 
     BehaviourListNode() = default;
     explicit BehaviourListNode(Behaviour* behaviour) : owner(behaviour) {}
@@ -26,11 +35,29 @@ struct BehaviourListNode
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
 
-    bool IsInList() const { return next != nullptr; }
+    bool IsInList() const { return next != nullptr || queue != nullptr; }
+    // Leaves the list or manager that holds it.
     void Unlink();
     // Inserts this node before other (at the end of other's list when other
     // is the list's head).
     void InsertBefore(BehaviourListNode& other);
+};
+
+// The behaviours of one queue index of a manager, in call order. One that
+// leaves leaves a null in its place, squeezed out before a later pass, so a
+// pass neither relinks nor moves anything and reads its members in order.
+struct BehaviourQueue
+{
+    // The owner beside its node: a pass reads only the behaviours it calls.
+    struct Member
+    {
+        BehaviourListNode* node;
+        Behaviour* owner;
+    };
+    std::vector<Member> members;
+    // Added since the last pass began: they join at the end before the next.
+    std::vector<BehaviourListNode*> added;
+    size_t vacated = 0;
 };
 
 class BaseBehaviourManager
@@ -45,12 +72,13 @@ public:
     // behaviour, queue by queue.
     virtual void Update() = 0;
 
-    // Appends the node to the added list of queueIndex, taking it out of any
-    // list it is in first.
+    // Appends the node to the added behaviours of queueIndex, taking it out
+    // of any list or manager that holds it first.
     void AddBehaviour(BehaviourListNode& node, int queueIndex);
-    // Takes the node out of whatever list holds it; nothing when in none.
+    // Takes the node out of whatever holds it; nothing when in none.
     void RemoveBehaviour(BehaviourListNode& node);
-    // Moves every added list, in order, to the end of its main list.
+    // Moves the added behaviours of every queue, in order, to the end of its
+    // members.
     void IntegrateAddedBehaviours();
 
 protected:
@@ -58,22 +86,11 @@ protected:
     template <class Call> void CommonUpdate(Call call);
 
 private:
-    struct ListHead : BehaviourListNode
-    {
-        ListHead() { prev = next = this; }
-        ~ListHead() { DetachAll(); }
-        bool IsEmpty() const { return next == this; }
-        // Moves all nodes of other to this list's end, keeping their order.
-        void SpliceAllFrom(ListHead& other);
-        void DetachAll();
-    };
-    struct Lists
-    {
-        ListHead main;
-        ListHead added;
-    };
-    // Map nodes never move, so the circular heads inside them stay valid.
-    std::map<int, Lists> m_Lists;
+    // Map nodes never move, so the queues the nodes point at stay valid.
+    std::map<int, BehaviourQueue> m_Queues;
+    // Passes running (a pass started from a call of another): members keep
+    // their places while any runs.
+    int m_PassDepth = 0;
 };
 
 // Update of every registered behaviour, once per frame after the script mouse

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectRemovalStamp.h"
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
@@ -69,12 +70,31 @@ void ScheduleDelayedCall(DelayedCallFunction callback, Object* object, void* use
     call.objectInstanceID = object != nullptr ? object->GetInstanceID() : 0;
     call.modeMask = modeMask;
     call.stamp = manager->GetPassCounter();
-    manager->Schedule(call);
+    manager->Schedule(call, object);
 }
 
-void DelayedCallManager::Schedule(const Callback& call)
+void DelayedCallManager::Schedule(const Callback& call, Object* object)
 {
-    Insert(call);
+    // Only an object this manager found loaded, with nothing taken out of
+    // the object table since, is known to be the loaded object of its
+    // identifier; any other is looked up when its call is due.
+    const uint32_t stamp = GetLoadedObjectRemovalStamp();
+    const bool known = object != nullptr && object == m_Found.object &&
+                       call.objectInstanceID == m_Found.instanceID && stamp == m_Found.stamp;
+    Insert(call, known ? object : nullptr, stamp);
+}
+
+Object* DelayedCallManager::FindCallObject(const Slot& slot)
+{
+    const int32_t instanceID = slot.call.objectInstanceID;
+    if (instanceID == 0)
+        return nullptr;
+    const uint32_t stamp = GetLoadedObjectRemovalStamp();
+    Object* object = slot.object != nullptr && slot.objectStamp == stamp
+                         ? slot.object
+                         : Object::FindLoadedObject(instanceID);
+    m_Found = FoundObject{object, instanceID, stamp};
+    return object;
 }
 
 int32_t DelayedCallManager::AllocateSlot()
@@ -305,13 +325,15 @@ void DelayedCallManager::CompactIfMostlyStale()
     m_StaleEntries = 0;
 }
 
-void DelayedCallManager::Insert(const Callback& call)
+void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint32_t knownStamp)
 {
     for (int bit = 0; bit < kModeBits; ++bit)
         m_CallsPerMode[bit] += (call.modeMask >> bit) & 1;
     const int32_t slot = AllocateSlot();
     Slot& s = m_Slots[slot];
     s.call = call;
+    s.object = knownObject;
+    s.objectStamp = knownStamp;
     s.sequence = m_NextSequence++;
     LinkToObject(slot);
     QueuePush(slot);
@@ -419,8 +441,7 @@ void DelayedCallManager::Update(int modeMask)
             continue;
         }
         s->state = kSlotTaken;
-        Object* object =
-            call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
+        Object* object = FindCallObject(*s);
         if (object == nullptr)
         {
             const Callback dropped = call;
@@ -435,7 +456,7 @@ void DelayedCallManager::Update(int modeMask)
             if ((again.modeMask & kWaitForNextFrame) != 0)
                 again.frameGate = CurrentFrame() + 1;
             Remove(top.slot);
-            Insert(again);
+            Insert(again, object, m_Found.stamp);
             again.callback(object, again.userData);
         }
         else

@@ -68,8 +68,8 @@ public:
         int32_t modeMask;
         int32_t stamp;
     };
-    // Used by ScheduleDelayedCall.
-    void Schedule(const Callback& call);
+    // Used by ScheduleDelayedCall, which passes the call's object too.
+    void Schedule(const Callback& call, Object* object = nullptr);
     int32_t GetPassCounter() const { return m_PassCounter; }
 
 private:
@@ -96,6 +96,17 @@ private:
         int32_t nextOfObject;
         // The object's entry in m_Objects.
         int32_t objectEntry;
+        // The call's object when it was known to be loaded at removal stamp
+        // objectStamp; while the stamp stays the same no look-up is needed.
+        Object* object;
+        uint32_t objectStamp;
+    };
+    // The last object a pass found loaded, with the removal stamp of then.
+    struct FoundObject
+    {
+        Object* object = nullptr;
+        int32_t instanceID = 0;
+        uint32_t stamp = 0;
     };
     enum : int32_t
     {
@@ -158,7 +169,11 @@ private:
     void CompactIfMostlyStale();
     // Every insertion and removal goes through these, which keep the counts
     // of calls per frame point and the object lists.
-    void Insert(const Callback& call);
+    // A known object is the call's own, loaded at removal stamp
+    // knownStamp.
+    void Insert(const Callback& call, Object* knownObject = nullptr, uint32_t knownStamp = 0);
+    // The call's object, or null when it is no longer loaded.
+    Object* FindCallObject(const Slot& slot);
     // Takes the call out of every structure; its slot is freed unless the
     // walking pass still holds it.
     void Remove(int32_t slot);
@@ -195,6 +210,10 @@ private:
     bool m_WalkEnded = false;
     int32_t m_PassCounter;
     int32_t m_CallsPerMode[kModeBits] = {};
+    // A call scheduled by the callback the pass is running (a coroutine
+    // resumed and waiting again) usually names the object the pass has just
+    // found: it then needs no look-up when it is due.
+    FoundObject m_Found;
 };
 
 // The live delayed-call manager, or null.

@@ -7,6 +7,7 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
+#include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -164,7 +165,19 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
     ScriptingClassPtr klass = ScriptingObjectGetClass(value);
     if (IsOfClass(klass, types.waitForSeconds))
     {
-        const float* seconds = static_cast<const float*>(FieldAddress(value, "m_Seconds"));
+        // Every wait of a coroutine comes here: the field is looked up once
+        // per class (classes never go away), not by name each time.
+        static ScriptingClassPtr s_SecondsClass = nullptr;
+        static ScriptingFieldPtr s_SecondsField = nullptr;
+        if (klass != s_SecondsClass)
+        {
+            s_SecondsField = ScriptingClassGetFieldByName(klass, "m_Seconds");
+            s_SecondsClass = klass;
+        }
+        const float* seconds = s_SecondsField != nullptr
+                                   ? reinterpret_cast<const float*>(reinterpret_cast<char*>(value) +
+                                                                    ScriptingFieldGetOffset(s_SecondsField))
+                                   : nullptr;
         ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, seconds != nullptr ? *seconds : 0.0f);
         return;
     }
@@ -259,11 +272,12 @@ void ProcessCoroutineCurrent(CoroutineRecord* record)
 void RunCoroutineStep(CoroutineRecord* record)
 {
     record->refCount++;
-    ScriptingInvocationNoArgs invocation(record->moveNext);
-    invocation.object = record->enumerator;
-    invocation.objectInstanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
     ScriptingObjectPtr exception = nullptr;
-    const bool moved = invocation.InvokeReturningBool(&exception);
+    const bool moved =
+        ScriptingInvokeParameterlessReturningBool(record->moveNext, record->enumerator, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception,
+                              record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0);
 
     if (exception != nullptr)
         WarnThatTheWaiterEnds(record);

@@ -282,9 +282,9 @@ ScriptingObjectPtr InstanceIDToScriptingObjectForField(InstanceID instanceID, ui
 }
 
 ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
-      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this),
-      m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
+    : Behaviour(label, mode), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true),
+      m_IsDestroying(false), m_Methods(nullptr), m_ScriptCache(nullptr), m_UpdateNode(this),
+      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this)
 {
     m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
 }
@@ -572,12 +572,14 @@ void ScriptBehaviour::FinishCreation()
 
 bool ScriptBehaviour::CallMethodChecked(ScriptingMethodPtr method)
 {
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = GetInstance();
-    invocation.objectInstanceID = GetInstanceID();
+    // Every Update of every script comes here: the invoke entry directly,
+    // the exception logged as an invocation logs it.
     ScriptingObjectPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    return exception == nullptr;
+    ScriptingInvokeParameterlessReturningBool(method, GetInstance(), &exception);
+    if (exception == nullptr)
+        return true;
+    LogScriptingException(exception, GetInstanceID());
+    return false;
 }
 
 bool ScriptBehaviour::CallMethodByName(const char* name)

@@ -190,11 +190,18 @@ private:
     void UnlinkAllNodes();
     static void DelayedStartCall(Object* object, void* userData);
 
+    // What every Update reads comes first, near the object's start (its
+    // class, managed instance and game object), so that a pass over
+    // thousands of behaviours touches as few cache lines of each as it can.
     PPtr<ScriptAsset> m_Script;
-    std::string m_Name;
-    ScriptAssetCache* m_ScriptCache;
+    bool m_DidAwake;
+    bool m_DidStart;
+    bool m_UseGUILayout;
+    bool m_IsDestroying;
     // The cache's table while the script type is valid.
     const ScriptAssetCache* m_Methods;
+    std::string m_Name;
+    ScriptAssetCache* m_ScriptCache;
     CoroutineLink m_Coroutines;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
@@ -203,10 +210,6 @@ private:
     // OnRenderObject list, for those managers to use.
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
-    bool m_DidAwake;
-    bool m_DidStart;
-    bool m_UseGUILayout;
-    bool m_IsDestroying;
     ScriptAudioFilter* m_AudioFilter = nullptr;
 };
 

@@ -377,6 +377,12 @@ ScriptingObjectPtr ScriptingInvokeMethodNoArgs(ScriptingMethodPtr method, Script
     return ScriptingInvokeMethod(method, target, arguments, exception, 0);
 }
 
+bool ScriptingInvokeParameterlessReturningBool(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                               ScriptingObjectPtr* exception)
+{
+    return nabrix::RuntimeInvokeReturningBoolean(method, target, exception);
+}
+
 // ---------------------------------------------------------------- fields
 
 const char* ScriptingFieldGetName(ScriptingFieldPtr field)

@@ -65,6 +65,11 @@ ScriptingObjectPtr ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObj
                                          int invokeFlags);
 ScriptingObjectPtr ScriptingInvokeMethodNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr target,
                                                InvocationArguments& arguments, ScriptingObjectPtr* exception);
+// Calls a method without parameters, reading its result as a Boolean: true
+// only when it returned the Boolean true. Methods returning nothing or a
+// Boolean are called without an argument array or a boxed result.
+bool ScriptingInvokeParameterlessReturningBool(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                               ScriptingObjectPtr* exception);
 
 // ---- fields ----
 const char* ScriptingFieldGetName(ScriptingFieldPtr field);

@@ -368,6 +368,63 @@ TEST(NabrixInvoke, VirtualByNameReachesMostDerived)
     EXPECT_THROW(nabrix::CallVirtual<&Animal::Speak>(nullptr), nabrix::ManagedException);
 }
 
+// The unboxed call the engine makes for Update and MoveNext: a Boolean
+// result read as itself, nothing for a void one, any other result false, and
+// exceptions, null targets and interface dispatch as with RuntimeInvoke.
+TEST(NabrixInvoke, ParameterlessCallsReadTheirBooleanResultUnboxed)
+{
+    Animal* animal = nabrix::New<Animal>();
+    Object* exc = nullptr;
+
+    animal->legs = 0;
+    EXPECT_FALSE(nabrix::RuntimeInvokeReturningBoolean(nabrix::FindMethod(Animal::StaticClass(), ".ctor", 0),
+                                                       animal, &exc));
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(animal->legs, 4);
+
+    // A result of another type is no Boolean true.
+    EXPECT_FALSE(nabrix::RuntimeInvokeReturningBoolean(nabrix::FindMethod(Animal::StaticClass(), "Speak", 0),
+                                                       nabrix::New<Dog>(), &exc));
+    EXPECT_EQ(exc, nullptr);
+
+    bool result = true;
+    EXPECT_NO_THROW(result = nabrix::RuntimeInvokeReturningBoolean(
+                        nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), animal, &exc));
+    EXPECT_FALSE(result);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(exc->klass, System::InvalidOperationException::StaticClass());
+    EXPECT_NE(Utf8(static_cast<System::Exception*>(exc)->stackTrace).find("Tests.Animal.Fail ()"),
+              std::string::npos);
+
+    // The next call that throws nothing clears the slot.
+    nabrix::RuntimeInvokeReturningBoolean(nabrix::FindMethod(Animal::StaticClass(), ".ctor", 0), animal,
+                                          &exc);
+    EXPECT_EQ(exc, nullptr);
+    nabrix::RuntimeInvokeReturningBoolean(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), nullptr,
+                                          &exc);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(exc->klass, System::NullReferenceException::StaticClass());
+    EXPECT_FALSE(nabrix::RuntimeInvokeReturningBoolean(nullptr, animal, &exc));
+    EXPECT_EQ(exc, nullptr);
+
+    // MoveNext named by the interface dispatches to the iterator's own.
+    Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));
+    int32_t to = 2;
+    void* args[] = {&to};
+    Object* enumerator =
+        nabrix::RuntimeInvoke(nabrix::FindMethod(Puppy::StaticClass(), "Count", 1), puppy, args, &exc);
+    ASSERT_NE(enumerator, nullptr);
+    nabrix::Method* moveNext =
+        nabrix::FindMethod(System::Collections::IEnumerator::StaticClass(), "MoveNext", 0);
+    // Two rounds of two values, then the end, which stays the end.
+    const bool expected[] = {true, true, true, true, false, false};
+    for (bool more : expected)
+    {
+        EXPECT_EQ(nabrix::RuntimeInvokeReturningBoolean(moveNext, enumerator, &exc), more);
+        EXPECT_EQ(exc, nullptr);
+    }
+}
+
 TEST(NabrixCoroutines, YieldsAcrossCollectionsAndKeepsLocalsAlive)
 {
     Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));

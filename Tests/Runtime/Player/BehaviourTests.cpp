@@ -178,6 +178,40 @@ TEST_F(BehaviourTest, ReAddingItselfMovesToTheNextPassOnly)
     EXPECT_EQ(UpdatePass(), (Trace{"Update:b", "Update:a"}));
 }
 
+// Behaviours that leave between passes and during them leave gaps in the
+// manager's order that later passes close without reordering anyone, and
+// those that come back join at the end.
+TEST_F(BehaviourTest, OrderHoldsThroughLeavingAndComingBack)
+{
+    TraceBehaviour* a = MakeBehaviour("a");
+    TraceBehaviour* b = MakeBehaviour("b");
+    TraceBehaviour* c = MakeBehaviour("c");
+    TraceBehaviour* d = MakeBehaviour("d");
+    TraceBehaviour* e = MakeBehaviour("e");
+    EXPECT_EQ(UpdatePass(), (Trace{"Update:a", "Update:b", "Update:c", "Update:d", "Update:e"}));
+
+    b->SetEnabled(false);
+    d->SetEnabled(false);
+    MakeBehaviour("f");
+    EXPECT_EQ(UpdatePass(), (Trace{"Update:a", "Update:c", "Update:e", "Update:f"}));
+
+    // During c's call: one called before it leaves, one after it leaves,
+    // and two come back.
+    c->onUpdate = [&](TraceBehaviour&)
+    {
+        a->SetEnabled(false);
+        e->SetEnabled(false);
+        d->SetEnabled(true);
+        b->SetEnabled(true);
+    };
+    EXPECT_EQ(UpdatePass(), (Trace{"Update:a", "Update:c", "Update:f"}));
+    c->onUpdate = nullptr;
+    EXPECT_EQ(UpdatePass(), (Trace{"Update:c", "Update:f", "Update:d", "Update:b"}));
+    e->SetEnabled(true);
+    a->SetEnabled(true);
+    EXPECT_EQ(UpdatePass(), (Trace{"Update:c", "Update:f", "Update:d", "Update:b", "Update:e", "Update:a"}));
+}
+
 TEST_F(BehaviourTest, EachManagerCallsItsOwnOperation)
 {
     MakeBehaviour("b");
@@ -200,11 +234,29 @@ TEST_F(BehaviourTest, ListNodesLeaveTheirListsWhenDestroyed)
         manager.IntegrateAddedBehaviours();
         EXPECT_TRUE(node.IsInList());
     }
-    // The destroyed node is gone: a pass touches no dangling link.
+    {
+        // Destroyed while it still waits for its first pass.
+        BehaviourListNode node;
+        manager.AddBehaviour(node, 3);
+    }
+    // The destroyed nodes are gone: a pass touches no dangling link.
     manager.Update();
     BehaviourListNode node;
     manager.RemoveBehaviour(node); // in no list: nothing
     EXPECT_FALSE(node.IsInList());
+
+    // A manager that goes first lets go of its nodes, which then leave
+    // nothing behind when they go.
+    BehaviourListNode member;
+    BehaviourListNode waiting;
+    {
+        BehaviourManager shortLived;
+        shortLived.AddBehaviour(member, 0);
+        shortLived.IntegrateAddedBehaviours();
+        shortLived.AddBehaviour(waiting, 0);
+    }
+    EXPECT_FALSE(member.IsInList());
+    EXPECT_FALSE(waiting.IsInList());
 }
 
 TEST_F(BehaviourTest, SerializedAfterTheComponentAsAnAlignedByte)

@@ -413,6 +413,68 @@ TEST_F(DelayedCallTest, DestroyDuringACallDropsTheLaterCallsOfThatObject)
     m_Owner = nullptr;
 }
 
+namespace
+{
+void RecordAndWaitAgain(Object* self, void* userData)
+{
+    g_Trace.push_back(static_cast<const char*>(userData));
+    ScheduleDelayedCall(&RecordAndWaitAgain, self, userData, &CountCleanup, kRunDynamicFrameRate, 0.1f, 0.0f);
+}
+} // namespace
+
+// A call rescheduled by its own callback (a coroutine waiting again) and a
+// repeating call need no look-up of their object while nothing leaves the
+// object table; once the object goes they are dropped like any other, whether
+// it goes between passes or during the pass that would run them.
+TEST_F(DelayedCallTest, RescheduledCallsOfAnObjectThatGoesAreDropped)
+{
+    static Velmo::GameObject* s_Walker;
+    static Velmo::GameObject* s_Repeater;
+    for (const bool duringPass : {false, true})
+    {
+        SCOPED_TRACE(duringPass ? "gone during the pass" : "gone between passes");
+        g_Cleanups = 0;
+        s_Walker = MakeGameObject("walker");
+        s_Repeater = MakeGameObject("repeater");
+        const double start = m_Time->GetCurTime();
+        ScheduleDelayedCall(&RecordAndWaitAgain, s_Walker, (void*)"walk", &CountCleanup, kRunDynamicFrameRate,
+                            0.1f, 0.0f);
+        ScheduleDelayedCall(&Record, s_Repeater, (void*)"repeat", &CountCleanup, kRunDynamicFrameRate, 0.15f,
+                            0.1f);
+        AdvanceTimeTo(start + 0.2);
+        EXPECT_EQ(Pass(2), (Trace{"walk", "cleanup:walk", "repeat"}));
+        // The repeat is due at 0.25, the walk again at 0.3.
+        AdvanceTimeTo(start + 0.32);
+        EXPECT_EQ(Pass(2), (Trace{"repeat", "walk", "cleanup:walk"}));
+        if (duringPass)
+        {
+            // Due before both, on another object.
+            ScheduleDelayedCall(
+                [](Object*, void*)
+                {
+                    g_Trace.push_back("destroyer");
+                    DestroyObjectWithChecks(s_Walker);
+                    DestroyObjectWithChecks(s_Repeater);
+                },
+                m_Owner, nullptr, nullptr, kRunDynamicFrameRate, 0.01f, 0.0f);
+        }
+        else
+        {
+            DestroyObjectWithChecks(s_Walker);
+            DestroyObjectWithChecks(s_Repeater);
+        }
+        AdvanceTimeTo(start + 0.6);
+        Trace trace = Pass(2);
+        std::sort(trace.begin(), trace.end());
+        EXPECT_EQ(trace, duringPass ? (Trace{"cleanup:repeat", "cleanup:walk", "destroyer"})
+                                    : (Trace{"cleanup:repeat", "cleanup:walk"}));
+        EXPECT_EQ(g_Cleanups, 4);
+        EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+        AdvanceTimeTo(start + 1.0);
+        EXPECT_EQ(Pass(2), Trace{});
+    }
+}
+
 // A call that is due but waits for the next frame, cancelled by a callback
 // of the same pass: it never runs and its cleanup runs once.
 TEST_F(DelayedCallTest, CancelOfAWaitingCallDuringAPass)
