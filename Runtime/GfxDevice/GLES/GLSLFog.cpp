@@ -141,12 +141,33 @@ bool PatchFogIntoProgram(std::string& vertex, std::string& fragment, int mode, b
         return false;
 
     const size_t main = fragment.find("main");
-    const size_t brace = main == std::string::npos ? std::string::npos : fragment.find('{', main);
+    size_t brace = main == std::string::npos ? std::string::npos : fragment.find('{', main);
     if (brace == std::string::npos)
         return false;
     static const std::string kLocal = "\nlowp vec4 _patchFragColor;\n";
     fragment.insert(brace + 1, kLocal);
     const std::string outputName = output;
+    // A macro naming the output (#define FRAG_OUT gl_FragColor) expands in
+    // main's body, so it must name the patched colour too: otherwise what the
+    // program writes through it never reaches the blend, which then writes
+    // the uninitialised local.
+    for (size_t line = 0; line < brace;)
+    {
+        size_t end = fragment.find('\n', line);
+        if (end == std::string::npos || end > brace)
+            end = brace;
+        const size_t text = fragment.find_first_not_of(" \t", line);
+        if (text < end && fragment.compare(text, 7, "#define") == 0)
+            for (size_t p = fragment.find(outputName, text); p != std::string::npos && p < end;
+                 p = fragment.find(outputName, p))
+            {
+                fragment.replace(p, outputName.size(), "_patchFragColor");
+                p += 15;
+                end += 15 - outputName.size();
+                brace += 15 - outputName.size();
+            }
+        line = end + 1;
+    }
     for (size_t p = fragment.find(outputName, brace + 1 + kLocal.size()); p != std::string::npos;
          p = fragment.find(outputName, p))
     {

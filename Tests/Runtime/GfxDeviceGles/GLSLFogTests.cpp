@@ -133,6 +133,17 @@ TEST(GLSLFogPatch, PicksTheFormAndOutputTheTextsUse)
         EXPECT_TRUE(Has(fragment, "  gl_FragData[0] = _patchFragColor * _velmo_FogVar"));
         EXPECT_TRUE(Has(fragment, "// not gl_FragColor"));
     }
+    {
+        SCOPED_TRACE("a macro naming the output names the patched colour");
+        std::string vertex = kVertex;
+        std::string fragment = "#define FRAG_OUT gl_FragColor\n  #define ALPHA gl_FragColor.a\n"
+                               "void main()\n{\n    FRAG_OUT = vec4(1.0);\n    ALPHA = 0.5;\n}\n";
+        ASSERT_TRUE(PatchFogIntoProgram(vertex, fragment, 1, false));
+        EXPECT_TRUE(Has(fragment, "#define FRAG_OUT _patchFragColor\n  #define ALPHA _patchFragColor.a\n"))
+            << fragment;
+        EXPECT_TRUE(Has(fragment, "    FRAG_OUT = vec4(1.0);\n"));
+        EXPECT_TRUE(Has(fragment, "_velmo_FogVar); gl_FragColor = _patchFragColor;\n")) << fragment;
+    }
     struct Failure
     {
         const char* what;
@@ -190,6 +201,30 @@ out lowp vec4 _glesFragColor;
 void main()
 {
     _glesFragColor = v_color;
+}
+#endif
+)";
+
+// The same program writing its output through a macro, as hand-written
+// shaders that serve both GLSL versions do.
+const char* const kProgram300Macro = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+out lowp vec4 v_color;
+void main()
+{
+    gl_Position = _glesVertex;
+    v_color = _glesColor;
+}
+#endif
+#ifdef FRAGMENT
+#define FRAG_OUT _glesFragColor
+in lowp vec4 v_color;
+out lowp vec4 _glesFragColor;
+void main()
+{
+    FRAG_OUT = v_color;
 }
 #endif
 )";
@@ -366,11 +401,12 @@ TEST_P(FogVariantsOnMesa, VariantsDrawEachFogModePerVertexAndPerFragment)
     glDeleteRenderbuffers(1, &target);
 }
 
-// Both texts draw the same picture, so they share one reference image.
+// The texts draw the same picture, so they share one reference image.
 INSTANTIATE_TEST_SUITE_P(Contexts, FogVariantsOnMesa,
                          ::testing::Values(FogContext{2, kProgram100, "GLES/fog-variants.png"},
                                            FogContext{3, kProgram100, "GLES/fog-variants.png"},
-                                           FogContext{3, kProgram300, "GLES/fog-variants.png"}),
+                                           FogContext{3, kProgram300, "GLES/fog-variants.png"},
+                                           FogContext{3, kProgram300Macro, "GLES/fog-variants.png"}),
                          [](const ::testing::TestParamInfo<FogContext>& info) {
                              return "ES" + std::to_string(info.param.api) + "Text" +
                                     std::to_string(info.index);
