@@ -66,6 +66,8 @@ struct PassList
 void* EvaluateJob(void* userData)
 {
     PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
+    if (!entry.animator->HasObjects())
+        return nullptr;
     entry.animator->PrepareFrame(entry.deltaTime);
     entry.animator->Evaluate();
     entry.work = (uint8_t)entry.animator->MainThreadWorkAfterEvaluate();
@@ -75,13 +77,16 @@ void* EvaluateJob(void* userData)
 void* WritePoseJob(void* userData)
 {
     PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
+    if (!entry.animator->HasObjects())
+        return nullptr;
     entry.animator->WritePose();
     entry.work = (uint8_t)entry.animator->MainThreadWorkAfterWrite(entry.deltaTime);
     return nullptr;
 }
 
-// One job per listed Animator. Every listed one has its objects: the lists
-// are made just before, with no script run in between.
+// One job per listed Animator (the lists hold those that had their objects
+// when they were made; a job without them leaves every step to the main
+// thread, which looks for itself).
 void RunJobGroup(JobScheduler* scheduler, PassList& list, JobFunction job)
 {
     if (scheduler == nullptr)
