@@ -173,9 +173,6 @@ private:
     void WriteExposedTransforms();
 
     bool m_Visible = false;
-    // Whether the last pose write left transform changes for the main
-    // thread's walk (its job settles the rest).
-    bool m_TransformChangesLeft = true;
     kinetra::memory::KinetraAllocator m_Allocator;
     // Evaluation objects.
     kinetra::AvatarConstant* m_AvatarConstant = nullptr;
@@ -191,8 +188,6 @@ private:
     std::vector<const kinetra::ClipMuscleConstant*> m_ClipConstants;
     kinetra::AnimatorEvaluationContext m_Context;
 
-    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
-    Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     std::vector<Renderer*> m_Renderers;
     UserListNode m_ControllerLink;
     UserListNode m_AvatarLink;
@@ -202,8 +197,6 @@ private:
     // every child of every bone was a bone; empty otherwise.
     std::vector<Transform*> m_SkeletonChildren;
     std::vector<uint32_t> m_SkeletonChildStart;
-    // Whether this pose write's job settled the bones' changes itself.
-    bool m_SkeletonSettled = false;
     // Without Transform hierarchy: the root's children that show a skeleton
     // node (by name, or a skinned mesh's root bone), placed from the pose.
     struct ExposedTransform
@@ -214,6 +207,18 @@ private:
     std::vector<ExposedTransform> m_ExposedTransforms;
     // The avatar root found when the objects were built (searched once).
     Transform* m_AvatarRoot = nullptr;
+
+    // Written by the Animator's jobs, on cache lines of their own: the main
+    // thread reads the fields above for every Animator between the job
+    // groups, and a line a worker wrote last costs it a transfer each.
+    char m_JobFieldsApart[64] = {};
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    // Whether the last pose write left transform changes for the main
+    // thread's walk (its job settles the rest).
+    bool m_TransformChangesLeft = true;
+    // Whether this pose write's job settled the bones' changes itself.
+    bool m_SkeletonSettled = false;
 };
 
 // ---- passes and manager (AnimatorUpdate.cpp) ----

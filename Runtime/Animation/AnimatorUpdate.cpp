@@ -79,6 +79,9 @@ void* WritePoseJob(void* userData)
     PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
     if (!entry.animator->HasObjects())
         return nullptr;
+    // Marked here rather than by the main thread: the workspace is the
+    // job's, and a line the main thread writes before the job moves twice.
+    entry.animator->GetControllerWorkspace()->m_WritePending = true;
     entry.animator->WritePose();
     entry.work = (uint8_t)entry.animator->MainThreadWorkAfterWrite(entry.deltaTime);
     return nullptr;
@@ -284,10 +287,7 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
         PassList visible(input.size());
         for (size_t i = 0; i < input.size(); ++i)
             if (input.Alive(i) && input[i]->EnsureObjects() && input[i]->IsVisible())
-            {
-                input[i]->GetControllerWorkspace()->m_WritePending = true;
                 visible.Add(input[i], input.entries[i].id, deltaTime);
-            }
         RunJobGroup(scheduler, visible, &WritePoseJob);
         // Transforms bound by several Animators: in list order, here.
         bool scriptsMayHaveRun = false;
