@@ -11,7 +11,10 @@
 // frame the CPU time of the main thread ("mainCpuUs", from its own thread
 // clock) and of the workers ("workerCpuUs", process clock minus the main
 // thread's): what stays serial, and the speedup four cores could give with
-// that serial part ("amdahl4").
+// that serial part ("amdahl4"). Beside the ratio of the medians ("speedup")
+// it gives the median of the ratios of adjacent blocks ("pairedSpeedup",
+// which a load changing between pairs moves less) and the ratio of the
+// fastest blocks ("fastestSpeedup", the least disturbed of each kind).
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/MainThread.h"
@@ -142,6 +145,23 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The median of none[k] / all[k] over adjacent pairs of blocks: each ratio
+// compares blocks run under the same load, so a load that changes between
+// pairs moves it less than the ratio of the two medians.
+double PairedSpeedup(const std::vector<double>& none, const std::vector<double>& all)
+{
+    std::vector<double> ratios;
+    for (size_t k = 0; k < none.size() && k < all.size(); ++k)
+        if (all[k] > 0)
+            ratios.push_back(none[k] / all[k]);
+    return Median(ratios);
+}
+
+double Fastest(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 void BM_AnimatorsInterleaved(benchmark::State& state)
 {
     JobScheduler scheduler(JobScheduler::WorkerCountForProcessors(4), 4, 0);
@@ -164,6 +184,8 @@ void BM_AnimatorsInterleaved(benchmark::State& state)
     state.counters["noneUsPerAnimator"] = n * 1e6 / kAnimators;
     state.counters["allUsPerAnimator"] = w * 1e6 / kAnimators;
     state.counters["speedup"] = w > 0 ? n / w : 0;
+    state.counters["pairedSpeedup"] = PairedSpeedup(none, all);
+    state.counters["fastestSpeedup"] = Fastest(all) > 0 ? Fastest(none) / Fastest(all) : 0;
     state.counters["noneCpuUs"] = Median(noneCpu) * 1e6;
     state.counters["mainCpuUs"] = m * 1e6;
     state.counters["workerCpuUs"] = k * 1e6;

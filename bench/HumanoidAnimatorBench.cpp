@@ -10,7 +10,10 @@
 // with all workers on one scene, so a moving load on a shared machine hits
 // both alike; they report the medians and their ratio, and the main
 // thread's own CPU time per frame against the workers' ("mainCpuUs",
-// "workerCpuUs").
+// "workerCpuUs"). Beside the ratio of the medians ("speedup") they give the
+// median of the ratios of adjacent blocks ("pairedSpeedup", which a load
+// changing between pairs moves less) and the ratio of the fastest blocks
+// ("fastestSpeedup", the least disturbed of each kind).
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/JobScheduler.h"
@@ -156,6 +159,23 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The median of none[k] / all[k] over adjacent pairs of blocks: each ratio
+// compares blocks run under the same load, so a load that changes between
+// pairs moves it less than the ratio of the two medians.
+double PairedSpeedup(const std::vector<double>& none, const std::vector<double>& all)
+{
+    std::vector<double> ratios;
+    for (size_t k = 0; k < none.size() && k < all.size(); ++k)
+        if (all[k] > 0)
+            ratios.push_back(none[k] / all[k]);
+    return Median(ratios);
+}
+
+double Fastest(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 void RunInterleaved(benchmark::State& state, bool ik, int pass)
 {
     Scene scene(ik);
@@ -191,6 +211,8 @@ void RunInterleaved(benchmark::State& state, bool ik, int pass)
     state.counters["noneUsPerAnimator"] = none * 1e6 / kAnimators;
     state.counters["allUsPerAnimator"] = withWorkers * 1e6 / kAnimators;
     state.counters["speedup"] = withWorkers > 0 ? none / withWorkers : 0;
+    state.counters["pairedSpeedup"] = PairedSpeedup(wall[0], wall[1]);
+    state.counters["fastestSpeedup"] = Fastest(wall[1]) > 0 ? Fastest(wall[0]) / Fastest(wall[1]) : 0;
     state.counters["mainCpuUs"] = Median(mainCpu) * 1e6;
     state.counters["workerCpuUs"] = Median(workerCpu) * 1e6;
 }

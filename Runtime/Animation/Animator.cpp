@@ -194,7 +194,13 @@ void Animator::OnSkeletonTransformDestroyed(void* userData, Object* sender, int 
     Animator* animator = static_cast<Animator*>(userData);
     for (Transform*& t : animator->m_SkeletonTransforms)
         if (t == sender)
+        {
             t = nullptr;
+            // The bones' children are compared by address: a new transform
+            // could take the one that went.
+            animator->m_SkeletonChildren.clear();
+            animator->m_SkeletonChildStart.clear();
+        }
     for (ExposedTransform& e : animator->m_ExposedTransforms)
         if (e.transform == sender)
             e.transform = nullptr;
@@ -222,6 +228,26 @@ void Animator::BindSkeletonTransforms(Transform& root)
                     Object::AddEvent(entry.transform, &OnSkeletonTransformDestroyed, this);
                 break;
             }
+    // The bones' children, kept when they are all bones: then the pose job
+    // can settle the bones' changes without anyone else's transform in reach.
+    std::vector<Transform*> children;
+    std::vector<uint32_t> starts(m_SkeletonTransforms.size() + 1, 0);
+    for (size_t i = 0; i < m_SkeletonTransforms.size(); ++i)
+    {
+        starts[i] = (uint32_t)children.size();
+        Transform* bone = i == 0 ? nullptr : m_SkeletonTransforms[i];
+        for (int k = 0; bone != nullptr && k < bone->GetChildrenCount(); ++k)
+        {
+            Transform* child = bone->GetChild(k);
+            if (child == nullptr || std::find(m_SkeletonTransforms.begin() + 1, m_SkeletonTransforms.end(),
+                                              child) == m_SkeletonTransforms.end())
+                return;
+            children.push_back(child);
+        }
+    }
+    starts.back() = (uint32_t)children.size();
+    m_SkeletonChildren = std::move(children);
+    m_SkeletonChildStart = std::move(starts);
 }
 
 void Animator::BindExposedTransforms(Transform& root)
@@ -269,6 +295,8 @@ void Animator::ClearSkeletonTransforms()
         if (t != nullptr && Object::HasEvent(t, &OnSkeletonTransformDestroyed, this))
             Object::RemoveEvent(t, &OnSkeletonTransformDestroyed, this);
     m_SkeletonTransforms.clear();
+    m_SkeletonChildren.clear();
+    m_SkeletonChildStart.clear();
     for (const ExposedTransform& e : m_ExposedTransforms)
         if (e.transform != nullptr && Object::HasEvent(e.transform, &OnSkeletonTransformDestroyed, this))
             Object::RemoveEvent(e.transform, &OnSkeletonTransformDestroyed, this);

@@ -86,6 +86,19 @@ public:
     void OnComponentAdded(Object* component);
 
     // ---- update passes (AnimatorUpdate.cpp) ----
+    // What the main thread has left to do for this Animator after its job of
+    // each pass, as the job finds it (bits of AnimatorMainThreadWork); it
+    // holds until a script runs.
+    enum AnimatorMainThreadWork
+    {
+        kWorkEvents = 1 << 0,     // clip events to fire
+        kWorkRootMotion = 1 << 1, // root motion, OnAnimatorMove, the avatar position to keep
+        kWorkShared = 1 << 2,     // transforms other Animators also bind
+        kWorkFinish = 1 << 3,     // notifications, property values, the first-evaluation flag
+        kWorkAll = kWorkEvents | kWorkRootMotion | kWorkShared | kWorkFinish,
+    };
+    int MainThreadWorkAfterEvaluate() const;
+    int MainThreadWorkAfterWrite(float deltaTime) const;
     void PrepareFrame(float deltaTime);
     // Pass 1 on a worker: state machines, layers, root-motion deltas.
     void Evaluate();
@@ -152,13 +165,14 @@ private:
     // Without Transform hierarchy, a generic avatar's skeleton pose from the values.
     void EvaluateGenericSkeletonPose();
     void WriteSkeletonTransforms();
+    // Settles the changes WriteSkeletonTransforms left on the bones when the
+    // bones' subtrees hold nothing but this skeleton's own bones as they
+    // were bound, none of them listened to; whether it did.
+    bool SettleSkeletonTransformChanges();
     void BindExposedTransforms(Transform& root);
     void WriteExposedTransforms();
 
     bool m_Visible = false;
-    // Whether the last pose write left transform changes for the main
-    // thread's walk (its job settles the rest).
-    bool m_TransformChangesLeft = true;
     kinetra::memory::KinetraAllocator m_Allocator;
     // Evaluation objects.
     kinetra::AvatarConstant* m_AvatarConstant = nullptr;
@@ -174,12 +188,15 @@ private:
     std::vector<const kinetra::ClipMuscleConstant*> m_ClipConstants;
     kinetra::AnimatorEvaluationContext m_Context;
 
-    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
-    Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     std::vector<Renderer*> m_Renderers;
     UserListNode m_ControllerLink;
     UserListNode m_AvatarLink;
     std::vector<Transform*> m_SkeletonTransforms;
+    // The bound bones' children as they were bound, node by node
+    // (m_SkeletonChildren[m_SkeletonChildStart[i]...] for node i), when
+    // every child of every bone was a bone; empty otherwise.
+    std::vector<Transform*> m_SkeletonChildren;
+    std::vector<uint32_t> m_SkeletonChildStart;
     // Without Transform hierarchy: the root's children that show a skeleton
     // node (by name, or a skinned mesh's root bone), placed from the pose.
     struct ExposedTransform
@@ -190,6 +207,18 @@ private:
     std::vector<ExposedTransform> m_ExposedTransforms;
     // The avatar root found when the objects were built (searched once).
     Transform* m_AvatarRoot = nullptr;
+
+    // Written by the Animator's jobs, on cache lines of their own: the main
+    // thread reads the fields above for every Animator between the job
+    // groups, and a line a worker wrote last costs it a transfer each.
+    char m_JobFieldsApart[64] = {};
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    // Whether the last pose write left transform changes for the main
+    // thread's walk (its job settles the rest).
+    bool m_TransformChangesLeft = true;
+    // Whether this pose write's job settled the bones' changes itself.
+    bool m_SkeletonSettled = false;
 };
 
 // ---- passes and manager (AnimatorUpdate.cpp) ----

@@ -1,7 +1,9 @@
 // The Animator's update passes and the manager that drives them from the
 // player loop. Heavy work runs as one job per Animator; everything that
 // calls scripts, sends messages or writes transforms with notifications runs
-// on the main thread between job groups.
+// on the main thread between job groups. Each job also finds what its
+// Animator leaves for the main thread, so the loops after a group pass over
+// Animators with nothing to do without touching them.
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Core/JobScheduler.h"
@@ -30,61 +32,77 @@ struct AnimatorManager
 AnimatorManager* g_Manager = nullptr;
 const std::vector<Animator*> kNoAnimators;
 
+// The Animators of a pass with their instance IDs: a script may destroy one
+// during the pass, and the rest of the pass must not touch it.
+struct PassList
+{
+    struct Entry
+    {
+        Animator* animator;
+        InstanceID id;
+        float deltaTime;
+        // Written by the Animator's job.
+        uint8_t work;
+    };
+    std::vector<Entry> entries;
+    // While no object has left the object map since the list was made,
+    // every listed Animator is alive without a look-up.
+    uint32_t removalStamp = GetLoadedObjectRemovalStamp();
+
+    explicit PassList(size_t capacity) { entries.reserve(capacity); }
+    void Add(Animator* animator, InstanceID id, float deltaTime = 0)
+    {
+        entries.push_back(Entry{animator, id, deltaTime, Animator::kWorkAll});
+    }
+    size_t size() const { return entries.size(); }
+    Animator* operator[](size_t i) const { return entries[i].animator; }
+    bool Alive(size_t i) const
+    {
+        return removalStamp == GetLoadedObjectRemovalStamp() ||
+               PPtr<Animator>::FromInstanceID(entries[i].id).Dereference() == entries[i].animator;
+    }
+};
+
 void* EvaluateJob(void* userData)
 {
-    static_cast<Animator*>(userData)->Evaluate();
+    PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
+    if (!entry.animator->HasObjects())
+        return nullptr;
+    entry.animator->PrepareFrame(entry.deltaTime);
+    entry.animator->Evaluate();
+    entry.work = (uint8_t)entry.animator->MainThreadWorkAfterEvaluate();
     return nullptr;
 }
 
 void* WritePoseJob(void* userData)
 {
-    static_cast<Animator*>(userData)->WritePose();
+    PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
+    if (!entry.animator->HasObjects())
+        return nullptr;
+    // Marked here rather than by the main thread: the workspace is the
+    // job's, and a line the main thread writes before the job moves twice.
+    entry.animator->GetControllerWorkspace()->m_WritePending = true;
+    entry.animator->WritePose();
+    entry.work = (uint8_t)entry.animator->MainThreadWorkAfterWrite(entry.deltaTime);
     return nullptr;
 }
 
-// One job per listed Animator that has a controller memory.
-void RunJobGroup(JobScheduler* scheduler, const std::vector<Animator*>& animators, JobFunction job)
+// One job per listed Animator (the lists hold those that had their objects
+// when they were made; a job without them leaves every step to the main
+// thread, which looks for itself).
+void RunJobGroup(JobScheduler* scheduler, PassList& list, JobFunction job)
 {
     if (scheduler == nullptr)
     {
-        for (Animator* animator : animators)
-            if (animator->HasObjects())
-                job(animator);
+        for (PassList::Entry& entry : list.entries)
+            job(&entry);
         return;
     }
-    const JobGroupID group = scheduler->BeginGroup((int)animators.size());
-    for (Animator* animator : animators)
-        if (animator->HasObjects())
-            scheduler->SubmitJob(group, job, animator, nullptr);
+    const JobGroupID group = scheduler->BeginGroup((int)list.size());
+    for (PassList::Entry& entry : list.entries)
+        scheduler->SubmitJob(group, job, &entry, nullptr);
     scheduler->WaitForGroup(group);
 }
-
-// The Animators of a pass with their instance IDs: a script may destroy one
-// during the pass, and the rest of the pass must not touch it.
-struct PassList
-{
-    std::vector<Animator*> animators;
-    std::vector<InstanceID> ids;
-    // While no object has left the object map since the list was made,
-    // every listed Animator is alive without a look-up.
-    uint32_t removalStamp = GetLoadedObjectRemovalStamp();
-
-    explicit PassList(size_t capacity)
-    {
-        animators.reserve(capacity);
-        ids.reserve(capacity);
-    }
-    void Add(Animator* animator, InstanceID id)
-    {
-        animators.push_back(animator);
-        ids.push_back(id);
-    }
-    bool Alive(size_t i) const
-    {
-        return removalStamp == GetLoadedObjectRemovalStamp() ||
-               PPtr<Animator>::FromInstanceID(ids[i]).Dereference() == animators[i];
-    }
-};
 
 // Whether a script run since the check was made destroyed this Animator.
 struct AliveCheck
@@ -242,36 +260,51 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
         input.Add(animators[i], animators[i]->GetInstanceID());
     if (pass1)
     {
-        PassList list(input.animators.size());
-        for (size_t i = 0; i < input.animators.size(); ++i)
-            if (input.Alive(i) && input.animators[i]->EnsureObjects())
-                list.Add(input.animators[i], input.ids[i]);
-        for (Animator* animator : list.animators)
-            animator->PrepareFrame(AnimatorDeltaTime(*animator, deltaTime, unscaledDeltaTime));
-        RunJobGroup(scheduler, list.animators, &EvaluateJob);
+        PassList list(input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+            if (input.Alive(i) && input[i]->EnsureObjects())
+                list.Add(input[i], input.entries[i].id,
+                         AnimatorDeltaTime(*input[i], deltaTime, unscaledDeltaTime));
+        RunJobGroup(scheduler, list, &EvaluateJob);
         // Every event of every Animator before any root motion.
-        for (size_t i = 0; i < list.animators.size(); ++i)
-            if (list.Alive(i))
-                list.animators[i]->FireAnimationEvents();
-        for (size_t i = 0; i < list.animators.size(); ++i)
-            if (list.Alive(i) && list.animators[i]->HasObjects())
-                list.animators[i]->ApplyRootMotion();
+        bool scriptsMayHaveRun = false;
+        for (size_t i = 0; i < list.size(); ++i)
+            if ((scriptsMayHaveRun || (list.entries[i].work & Animator::kWorkEvents) != 0) && list.Alive(i))
+            {
+                list[i]->FireAnimationEvents();
+                scriptsMayHaveRun = true;
+            }
+        for (size_t i = 0; i < list.size(); ++i)
+            if ((scriptsMayHaveRun || (list.entries[i].work & Animator::kWorkRootMotion) != 0) &&
+                list.Alive(i) && list[i]->HasObjects())
+            {
+                list[i]->ApplyRootMotion();
+                scriptsMayHaveRun = true;
+            }
     }
     if (pass2)
     {
-        PassList visible(input.animators.size());
-        for (size_t i = 0; i < input.animators.size(); ++i)
-            if (input.Alive(i) && input.animators[i]->EnsureObjects() && input.animators[i]->IsVisible())
-                visible.Add(input.animators[i], input.ids[i]);
-        for (Animator* animator : visible.animators)
-            animator->GetControllerWorkspace()->m_WritePending = true;
-        RunJobGroup(scheduler, visible.animators, &WritePoseJob);
+        PassList visible(input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+            if (input.Alive(i) && input[i]->EnsureObjects() && input[i]->IsVisible())
+                visible.Add(input[i], input.entries[i].id, deltaTime);
+        RunJobGroup(scheduler, visible, &WritePoseJob);
         // Transforms bound by several Animators: in list order, here.
-        for (Animator* animator : visible.animators)
-            animator->WriteSharedTransforms();
-        for (size_t i = 0; i < visible.animators.size(); ++i)
-            if (visible.Alive(i))
-                visible.animators[i]->FinishWrite(deltaTime);
+        bool scriptsMayHaveRun = false;
+        for (size_t i = 0; i < visible.size(); ++i)
+            if ((scriptsMayHaveRun || (visible.entries[i].work & Animator::kWorkShared) != 0) &&
+                visible.Alive(i))
+            {
+                visible[i]->WriteSharedTransforms();
+                scriptsMayHaveRun = true;
+            }
+        for (size_t i = 0; i < visible.size(); ++i)
+            if ((scriptsMayHaveRun || (visible.entries[i].work & Animator::kWorkFinish) != 0) &&
+                visible.Alive(i))
+            {
+                visible[i]->FinishWrite(deltaTime);
+                scriptsMayHaveRun = true;
+            }
     }
 }
 
@@ -348,6 +381,7 @@ void Animator::EvaluateGenericSkeletonPose()
 
 void Animator::WriteSkeletonTransforms()
 {
+    m_SkeletonSettled = false;
     if (!m_HasTransformHierarchy || !m_AvatarMemory->m_SkeletonPoseOutputReady ||
         m_AvatarOutput->m_SkeletonPose == nullptr)
         return;
@@ -367,6 +401,69 @@ void Animator::WriteSkeletonTransforms()
         t->SetLocalScaleSilently(Vector3f(x.s.x, x.s.y, x.s.z));
         t->AddPendingChanges(kPositionChanged | kRotationChanged | kScaleChanged);
     }
+    m_SkeletonSettled = SettleSkeletonTransformChanges();
+}
+
+bool Animator::SettleSkeletonTransformChanges()
+{
+    if (m_SkeletonChildStart.size() != m_SkeletonTransforms.size() + 1)
+        return false;
+    // Only the bones are read: each one's children must still be the bones
+    // it had, so no transform of another Animator's job is in reach.
+    for (size_t i = 1; i < m_SkeletonTransforms.size(); ++i)
+    {
+        Transform* bone = m_SkeletonTransforms[i];
+        if (bone == nullptr)
+            continue;
+        const uint32_t first = m_SkeletonChildStart[i], count = m_SkeletonChildStart[i + 1] - first;
+        if (!bone->CanSettlePendingChangesInSubtree() || bone->GetChildrenCount() != (int)count)
+            return false;
+        for (uint32_t k = 0; k < count; ++k)
+            if (bone->GetChild((int)k) != m_SkeletonChildren[first + k])
+                return false;
+    }
+    for (size_t i = 1; i < m_SkeletonTransforms.size(); ++i)
+        if (Transform* bone = m_SkeletonTransforms[i])
+            bone->SettlePendingChangesInSubtree();
+    return true;
+}
+
+int Animator::MainThreadWorkAfterEvaluate() const
+{
+    // As FireAnimationEvents and ApplyRootMotion would find it.
+    int work = AnyClipEventsToFire() ? kWorkEvents : 0;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || go->GetTransform() == nullptr)
+        return work;
+    const bool hasRootMotion =
+        kinetra::IsHumanAvatar(*m_AvatarConstant) || kinetra::HasRootMotionBone(*m_AvatarConstant);
+    // The avatar position is read back only with root motion or without a
+    // Transform hierarchy; otherwise keeping it is all the step would do.
+    if ((go->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0 || (m_ApplyRootMotion && hasRootMotion) ||
+        (m_GenericBindings != nullptr && HasRootTransformBinding(*m_GenericBindings)) ||
+        (m_AvatarMemory != nullptr && (hasRootMotion || !m_HasTransformHierarchy)))
+        work |= kWorkRootMotion;
+    return work;
+}
+
+int Animator::MainThreadWorkAfterWrite(float deltaTime) const
+{
+    // As WriteSharedTransforms and FinishWrite would find it.
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy() || !HasObjects())
+        return 0;
+    int work = 0;
+    if (m_HasTransformHierarchy && m_GenericBindings != nullptr && m_GenericBindings->anyShared)
+        work |= kWorkShared | kWorkFinish;
+    if (m_HasTransformHierarchy ? m_TransformChangesLeft || !m_SkeletonTransforms.empty()
+                                : !m_ExposedTransforms.empty())
+        work |= kWorkFinish;
+    if (m_GenericBindings == nullptr || !m_GenericBindings->floats.empty() ||
+        !m_GenericBindings->pptrs.empty())
+        work |= kWorkFinish;
+    if (m_AvatarMemory != nullptr && m_AvatarMemory->m_FirstEval && deltaTime != 0)
+        work |= kWorkFinish;
+    return work;
 }
 
 bool Animator::AnyClipEventsToFire() const
@@ -531,8 +628,12 @@ void Animator::FinishWrite(float deltaTime)
         // Shared transforms were written here, after the jobs.
         if (m_TransformChangesLeft || m_GenericBindings->anyShared)
             SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
-        if (!m_SkeletonTransforms.empty() && m_AvatarMemory->m_SkeletonPoseOutputReady)
-            RootOf(*this)->SendPendingTransformChanged();
+        // Bones the pose job settled leave nothing below the root but what
+        // the root itself has pending.
+        Transform* root = RootOf(*this);
+        if (!m_SkeletonTransforms.empty() && m_AvatarMemory->m_SkeletonPoseOutputReady &&
+            (!m_SkeletonSettled || root->GetPendingChangeMask() != 0))
+            root->SendPendingTransformChanged();
     }
     else
     {

@@ -120,6 +120,22 @@ public:
     // SendPendingTransformChanged would and returns true; otherwise leaves
     // them for it.
     bool SettlePendingChangesOfLeaf();
+    // For a job that alone writes a whole subtree and settles every member of
+    // it: whether this member's pending changes concern nothing but its own
+    // place (no one listens to it, only position, rotation or scale pending,
+    // no cache counted in the shared total), and settling them as the change
+    // walk would, which the caller does only when every member of the
+    // subtree can.
+    bool CanSettlePendingChangesInSubtree() const
+    {
+        return m_SendChangeMessage == 0 && m_CacheValid != 2 &&
+               (m_PendingChangeMask & ~kPositionRotationScaleChanged) == 0;
+    }
+    void SettlePendingChangesInSubtree()
+    {
+        m_PendingChangeMask = 0;
+        m_CacheValid = 0;
+    }
     int GetPendingChangeMask() const { return m_PendingChangeMask; }
     // Exact stores that send and record nothing: an animation writes many
     // transforms and then sends one SendTransformChanged per animated subtree.

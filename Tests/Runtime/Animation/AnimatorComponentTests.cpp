@@ -29,6 +29,8 @@ namespace
 {
 std::vector<std::string> g_Calls;
 std::vector<::Object*> g_DestroyOnEvent;
+// An event gives this GameObject a MoveProbe (tag 0), once.
+Velmo::GameObject* g_GiveMoverOnEvent = nullptr;
 } // namespace
 
 namespace AnimatorTests
@@ -51,12 +53,24 @@ struct EventProbe : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(EventProbe);
     int32_t tag;
-    void OnTick() { g_Calls.push_back("event " + std::to_string(tag)); }
+    void OnTick();
 };
 } // namespace AnimatorTests
 
 using AnimatorTests::EventProbe;
 using AnimatorTests::MoveProbe;
+
+void EventProbe::OnTick()
+{
+    g_Calls.push_back("event " + std::to_string(tag));
+    if (Velmo::GameObject* go = g_GiveMoverOnEvent)
+    {
+        g_GiveMoverOnEvent = nullptr;
+        std::string error;
+        EXPECT_NE(AddComponent(*go, kClassIDScriptBehaviour, MoveProbe::StaticClass(), &error), nullptr)
+            << error;
+    }
+}
 
 NABRIX_DEFINE_CLASS(MoveProbe, VelmoEngine::ScriptBehaviour, "Game", "AnimatorTests", "MoveProbe")
 {
@@ -99,13 +113,14 @@ protected:
     void TearDown() override
     {
         g_DestroyOnEvent.clear();
+        g_GiveMoverOnEvent = nullptr;
         ScriptTestFixture::TearDown();
     }
 
     // "Off" plays a clip holding Child at x = 1 (and driving Speed), "On"
     // one holding it at x = 5; IsOn switches between them at once. The
     // clips fire OnTick at 0.1 s.
-    AnimatorController* Switch(const char* childPath = "Child", bool rootCurve = false)
+    AnimatorController* Switch(const char* childPath = "Child", bool rootCurve = false, bool events = true)
     {
         std::vector<GenericBinding> bindings = {PositionBinding(childPath), SpeedCurve()};
         if (rootCurve)
@@ -119,8 +134,11 @@ protected:
         };
         AnimationClip* off = ::DenseClip("Off", bindings, frames(1), 1, true);
         AnimationClip* on = ::DenseClip("On", bindings, frames(5), 1, true);
-        AddEvent(*off, 0.1f, "OnTick");
-        AddEvent(*on, 0.1f, "OnTick");
+        if (events)
+        {
+            AddEvent(*off, 0.1f, "OnTick");
+            AddEvent(*on, 0.1f, "OnTick");
+        }
         lastClips = {off, on};
         StateConstant* a = blob.State("Off", blob.Tree({blob.Leaf(0)}), {0}, 0,
                                       {blob.Transition(1, {blob.Condition(1, "IsOn")})});
@@ -236,6 +254,21 @@ TEST_F(AnimatorTest, AllEventsBeforeAnyRootMotion)
     }
     RunFrame(0.2);
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"event 1", "event 2", "move 1", "move 2"}));
+}
+
+TEST_F(AnimatorTest, AnEventCanGiveALaterAnimatorItsOnAnimatorMoveForTheSameFrame)
+{
+    // The later Animator has no event and no root motion of its own: only
+    // the script the first one's event runs gives it work in this frame.
+    Rig first = MakeRig(Switch());
+    Rig later = MakeRig(Switch("Child", false, false));
+    AddScript<EventProbe>(*first.root)->tag = 1;
+    later.root->GetTransform()->SetLocalPosition(Vector3f(-3, 0, 0));
+    g_GiveMoverOnEvent = later.root;
+    RunFrame(0.2);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"event 1", "move 0"}));
+    EXPECT_EQ(later.animator->GetAvatarMemory()->m_AvatarX.t.x, -3.0f);
+    g_GiveMoverOnEvent = nullptr;
 }
 
 TEST_F(AnimatorTest, OnAnimatorMoveTakesOverTheRootTransform)

@@ -424,6 +424,79 @@ TEST_F(HumanoidAnimatorTest, TheFrameLoopPosesTheBonesAndHoldsTheFeetOnTheirGoal
     EXPECT_NE(m.animator->GetSkeletonPoseOutput(), nullptr);
 }
 
+// The world position of t from the local values up its father chain, past
+// every cache.
+Vector3f WorldPositionFromLocals(Transform* t)
+{
+    Vector3f p(0, 0, 0);
+    for (; t != nullptr; t = t->GetParent())
+    {
+        Matrix4x4f local;
+        local.SetPositionRotationScale(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale());
+        p = local.MultiplyPoint3(p);
+    }
+    return p;
+}
+
+TEST_F(HumanoidAnimatorTest, BonesAndWhatHangsOnThemShowTheNewPoseAfterAFrame)
+{
+    // The pose job settles the bones' changes itself only while the bones
+    // hold nothing but bones; a transform hung on one, or a bone gone, leaves
+    // the change walk to the main thread. Either way every cached world
+    // matrix read after the frame shows the new pose, even where one was
+    // filled before it.
+    TestHuman t;
+    BuildTestHuman(t, 3, 1);
+    Avatar* avatar = MakeAvatar("Body", *MakeStoredAvatar(t));
+    AnimatorController* controller = WalkController(true);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Model&)> change;
+    };
+    const Case cases[] = {
+        {"bones only", [](Model&) {}},
+        {"a prop hung on a bone after binding",
+         [&](Model& m)
+         {
+             Velmo::GameObject* prop = MakeGameObject("Prop");
+             prop->GetTransform()->SetParent(m.bones["LeftLowerLeg"]);
+             prop->GetTransform()->SetLocalPosition(Vector3f(0, -0.2f, 0.1f));
+             m.bones["Prop"] = prop->GetTransform();
+         }},
+        {"a bone destroyed",
+         [](Model& m)
+         {
+             DestroyObjectWithChecks(m.bones["LeftHand"]->GetGameObjectPtr());
+             m.bones.erase("LeftHand");
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Model m = MakeModel(t);
+        AddHumanoid(m, avatar, controller);
+        RunFrame(0.1);
+        c.change(m);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            for (const auto& [name, bone] : m.bones)
+                (void)bone->GetCachedLocalToWorldMatrix();
+            RunFrame(0.1);
+            for (const auto& [name, bone] : m.bones)
+            {
+                EXPECT_EQ(bone->GetPendingChangeMask(), 0) << name;
+                const Vector3f expected = WorldPositionFromLocals(bone),
+                               got = bone->GetCachedLocalToWorldMatrix().GetPosition();
+                EXPECT_NEAR(got.x, expected.x, 1e-5f) << name;
+                EXPECT_NEAR(got.y, expected.y, 1e-5f) << name;
+                EXPECT_NEAR(got.z, expected.z, 1e-5f) << name;
+            }
+        }
+        DestroyObjectWithChecks(m.root);
+    }
+}
+
 TEST_F(HumanoidAnimatorTest, HundredHumanoidsWithIKGiveTheSamePosesWithNoOneOrAllWorkers)
 {
     TestHuman tall, shortOne;
