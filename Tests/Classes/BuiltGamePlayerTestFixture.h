@@ -17,16 +17,22 @@
 #include <filesystem>
 #include <string>
 
-// A first level of one object, "Boot", carrying the test's script class
-// (Game.dll, the namespace and name given).
-inline void LoadBootObjectWithScript(const char* nameSpace, const char* className)
+// An object of the given name carrying a script class of Game.dll (the
+// namespace and name given).
+inline void CreateObjectWithGameScript(const char* objectName, const char* nameSpace, const char* className)
 {
-    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    Velmo::GameObject* go = CreateGameObject(objectName, "Transform", nullptr);
     std::string error;
     AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("Game.dll", nameSpace, className),
                  &error);
     if (!error.empty())
         ADD_FAILURE() << error;
+}
+
+// A first level of one object, "Boot", carrying the test's script class.
+inline void LoadBootObjectWithScript(const char* nameSpace, const char* className)
+{
+    CreateObjectWithGameScript("Boot", nameSpace, className);
 }
 
 // The host's frame clock for the engine's time: each frame a fixed step,

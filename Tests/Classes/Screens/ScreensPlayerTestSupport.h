@@ -38,12 +38,7 @@ inline void LoadGameWithObserver(const char* nameSpace, const char* className = 
 {
     SeedScriptingRandom(20261218u);
     LoadFirstLevel();
-    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("Game.dll", nameSpace, className),
-                 &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    CreateObjectWithGameScript("Observer", nameSpace, className);
 }
 
 // The row of the stage in a table of stage clears, or null.
