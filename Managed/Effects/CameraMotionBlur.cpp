@@ -277,18 +277,23 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
         Remember();
     wasActive = active;
 
+    // What both reconstruction materials sample with.
+    const auto setSampling = [&](Material* material)
+    {
+        Fx::SetFloat(material, s_MinVelocity, minVelocity);
+        Fx::SetFloat(material, s_VelocityScale, velocityScale);
+        Fx::SetFloat(material, s_Jitter, jitter);
+        Fx::SetTexture(material, s_NoiseTex, noiseTexture);
+        Fx::SetTexture(material, s_VelTex, velBuffer);
+        Fx::SetTexture(material, s_NeighbourMaxTex, neighbourMax);
+    };
     const Matrix4x4 invViewPrj = Matrix4x4::Inverse(currentViewProjMat);
     Fx::SetMatrix(motionBlurMaterial, s_InvViewProj, invViewPrj);
     Fx::SetMatrix(motionBlurMaterial, s_PrevViewProj, prevViewProjMat);
     Fx::SetMatrix(motionBlurMaterial, s_ToPrevViewProjCombined, prevViewProjMat * invViewPrj);
     Fx::SetFloat(motionBlurMaterial, s_MaxVelocity, r);
     Fx::SetFloat(motionBlurMaterial, s_MaxRadiusOrKInPaper, r);
-    Fx::SetFloat(motionBlurMaterial, s_MinVelocity, minVelocity);
-    Fx::SetFloat(motionBlurMaterial, s_VelocityScale, velocityScale);
-    Fx::SetFloat(motionBlurMaterial, s_Jitter, jitter);
-    Fx::SetTexture(motionBlurMaterial, s_NoiseTex, noiseTexture);
-    Fx::SetTexture(motionBlurMaterial, s_VelTex, velBuffer);
-    Fx::SetTexture(motionBlurMaterial, s_NeighbourMaxTex, neighbourMax);
+    setSampling(motionBlurMaterial);
     Fx::SetTexture(motionBlurMaterial, s_TileTexDebug, tileMax);
 
     if (preview)
@@ -357,12 +362,7 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
     }
     else if (filterType == MotionBlurFilter::ReconstructionDX11 && !fallbackFromDX11)
     {
-        Fx::SetFloat(dx11MotionBlurMaterial, s_MinVelocity, minVelocity);
-        Fx::SetFloat(dx11MotionBlurMaterial, s_VelocityScale, velocityScale);
-        Fx::SetFloat(dx11MotionBlurMaterial, s_Jitter, jitter);
-        Fx::SetTexture(dx11MotionBlurMaterial, s_NoiseTex, noiseTexture);
-        Fx::SetTexture(dx11MotionBlurMaterial, s_VelTex, velBuffer);
-        Fx::SetTexture(dx11MotionBlurMaterial, s_NeighbourMaxTex, neighbourMax);
+        setSampling(dx11MotionBlurMaterial);
         Fx::SetFloat(dx11MotionBlurMaterial, s_SoftZDistance, Mathf::Max(0.00025f, softZDistance));
         Fx::SetFloat(dx11MotionBlurMaterial, s_MaxRadiusOrKInPaper, r);
         Fx::Blit(velBuffer, tileMax, dx11MotionBlurMaterial, 0);
