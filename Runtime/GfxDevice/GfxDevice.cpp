@@ -160,17 +160,15 @@ bool IdentityKeepsFloats(const uint8_t* floats, size_t count)
     return !changed;
 }
 
-// Copies count vertices of the default layout and transforms their
-// positions (w = 1) and normals (w = 0) by the matrix.
-void TransformDefaultLayoutVertices(const uint8_t* src, uint8_t* dst, int count, int stride,
-                                    BatchTransformOffsets offsets, const float* m)
+// Transforms the positions (w = 1) and normals (w = 0) of count vertices of
+// the default layout by the matrix, from src to dst (which may be src: each
+// vector is read whole before it is written).
+void TransformDefaultLayoutVectors(const uint8_t* src, uint8_t* dst, int count, int stride,
+                                   BatchTransformOffsets offsets, const float* m)
 {
-    if (count <= 0)
+    if (count <= 0 || (offsets.position < 0 && offsets.normal < 0))
         return;
-    std::memcpy(dst, src, size_t(count) * size_t(stride));
-    if (offsets.position < 0 && offsets.normal < 0)
-        return;
-    // The identity copies nearly every vertex as it is; the few it does not
+    // The identity keeps nearly every vertex as it is; the few it does not
     // get the full transform.
     const bool identity = std::memcmp(m, kIdentity, sizeof(kIdentity)) == 0;
     // Positions alone, or positions and normals: every float of the block
@@ -187,6 +185,17 @@ void TransformDefaultLayoutVertices(const uint8_t* src, uint8_t* dst, int count,
         if (offsets.normal >= 0)
             TransformVector(m, src + offsets.normal, dst + offsets.normal, 0.0f);
     }
+}
+
+// Copies count vertices of the default layout and transforms their
+// positions and normals by the matrix.
+void TransformDefaultLayoutVertices(const uint8_t* src, uint8_t* dst, int count, int stride,
+                                    BatchTransformOffsets offsets, const float* m)
+{
+    if (count <= 0)
+        return;
+    std::memcpy(dst, src, size_t(count) * size_t(stride));
+    TransformDefaultLayoutVectors(src, dst, count, stride, offsets, m);
 }
 } // namespace
 
@@ -232,6 +241,22 @@ struct GfxDevice::BatchState
     int dynamicObjects = 0;
     uint64_t dynamicStart = 0;
     bool chunkObtained = false;
+    // Vertices the renderers wrote into the chunk themselves, not yet given
+    // the identity's bits (one run: each reservation follows the last).
+    uint8_t* unsettledVertices = nullptr;
+    int unsettledCount = 0;
+
+    // The vertices written straight into the chunk get what the identity
+    // makes of them, the same bits DynamicBatchMesh gives under the identity.
+    void SettleWrittenVertices()
+    {
+        if (unsettledCount == 0)
+            return;
+        TransformDefaultLayoutVectors(unsettledVertices, unsettledVertices, unsettledCount, dynamicStride,
+                                      dynamicOffsets, kIdentityMatrix);
+        unsettledVertices = nullptr;
+        unsettledCount = 0;
+    }
 };
 
 struct GfxDevice::SkinState
@@ -522,6 +547,8 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint
     b.dynamicIndexCapacity = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
     b.dynamicTopology = topology;
     b.dynamicIndices = b.dynamicVertices = b.dynamicObjects = 0;
+    b.unsettledVertices = nullptr;
+    b.unsettledCount = 0;
     b.dynamicStride = GetDefaultVertexStride(channelMask);
     b.dynamicOffsets = GetBatchTransformOffsets(channelMask);
     void* vertices = nullptr;
@@ -532,13 +559,10 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint
     b.indexWrite = static_cast<uint16_t*>(indices);
 }
 
-void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16], int firstVertex,
-                                 int vertexCount, const uint16_t* indices, size_t firstIndexByte,
-                                 int indexCount)
+uint8_t* GfxDevice::AppendDynamicBatchIndices(int firstVertex, int vertexCount, const uint16_t* indices,
+                                              size_t firstIndexByte, int indexCount)
 {
     BatchState& b = *m_Batch;
-    if (!b.chunkObtained)
-        return;
     const uint16_t* src =
         reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
     std::vector<uint16_t>& expanded = b.expandedQuads;
@@ -565,19 +589,50 @@ void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16]
         b.dynamicVertices + vertexCount > b.dynamicMaxVertices)
     {
         ErrorString("Dynamic batch exceeds the chunk it reserved");
-        return;
+        return nullptr;
     }
     uint16_t* end =
         AppendIndices(b.indexWrite, b.dynamicIndices, src, indexCount, b.dynamicVertices - firstVertex,
                       b.dynamicTopology == kPrimitiveTriangleStrip);
     const int written = int(end - b.indexWrite);
-    TransformDefaultLayoutVertices(vertices + size_t(firstVertex) * size_t(b.dynamicStride), b.vertexWrite,
-                                   vertexCount, b.dynamicStride, b.dynamicOffsets, matrix);
+    uint8_t* vertexWrite = b.vertexWrite;
     b.indexWrite = end;
     b.vertexWrite += size_t(vertexCount) * size_t(b.dynamicStride);
     b.dynamicIndices += written;
     b.dynamicVertices += vertexCount;
     b.dynamicObjects += 1;
+    return vertexWrite;
+}
+
+void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16], int firstVertex,
+                                 int vertexCount, const uint16_t* indices, size_t firstIndexByte,
+                                 int indexCount)
+{
+    BatchState& b = *m_Batch;
+    if (!b.chunkObtained)
+        return;
+    b.SettleWrittenVertices();
+    uint8_t* destination =
+        AppendDynamicBatchIndices(firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+    if (destination != nullptr)
+        TransformDefaultLayoutVertices(vertices + size_t(firstVertex) * size_t(b.dynamicStride), destination,
+                                       vertexCount, b.dynamicStride, b.dynamicOffsets, matrix);
+}
+
+uint8_t* GfxDevice::ReserveDynamicBatchMesh(int firstVertex, int vertexCount, const uint16_t* indices,
+                                            size_t firstIndexByte, int indexCount)
+{
+    BatchState& b = *m_Batch;
+    if (!b.chunkObtained)
+        return nullptr;
+    uint8_t* destination =
+        AppendDynamicBatchIndices(firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+    if (destination == nullptr)
+        return nullptr;
+    if (b.unsettledCount == 0)
+        b.unsettledVertices = destination;
+    b.unsettledCount += vertexCount;
+    return destination;
 }
 
 void GfxDevice::DynamicBatchSprite(const float matrix[16], const uint8_t* vertices, int vertexCount,
@@ -586,6 +641,7 @@ void GfxDevice::DynamicBatchSprite(const float matrix[16], const uint8_t* vertic
     BatchState& b = *m_Batch;
     if (!b.chunkObtained || vertexCount <= 0 || indexCount <= 0)
         return;
+    b.SettleWrittenVertices();
     if (b.dynamicTopology != kPrimitiveTriangles || b.dynamicIndices + indexCount > b.dynamicIndexCapacity ||
         b.dynamicVertices + vertexCount > b.dynamicMaxVertices)
     {
@@ -628,6 +684,7 @@ void GfxDevice::EndDynamicBatching(int transformType)
     BatchState& b = *m_Batch;
     if (!b.chunkObtained)
         return;
+    b.SettleWrittenVertices();
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(b.dynamicVertices, b.dynamicIndices);
     SetWorldMatrixAndType(kIdentityMatrix, transformType);

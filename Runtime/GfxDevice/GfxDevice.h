@@ -211,6 +211,12 @@ public:
     virtual void DynamicBatchMesh(const uint8_t* vertices, const float matrix[16], int firstVertex,
                                   int vertexCount, const uint16_t* indices, size_t firstIndexByte,
                                   int indexCount);
+    // The same as DynamicBatchMesh with the identity matrix, but the caller
+    // writes the vertices itself: appends the indices and returns where the
+    // vertexCount vertices go, in the batch's default layout, written before
+    // the next batching call (null when there is no room or no batch).
+    virtual uint8_t* ReserveDynamicBatchMesh(int firstVertex, int vertexCount, const uint16_t* indices,
+                                             size_t firstIndexByte, int indexCount);
     // Sprite vertices (20-byte records: position, uv) transformed by the
     // matrix into the batch with a constant packed colour; indices offset by
     // the vertices already in the batch. Triangle-list batches only.
@@ -410,6 +416,10 @@ private:
     uint32_t m_Serial;
     struct BatchState;
     struct SkinState;
+    // Appends a mesh's indices to the dynamic batch and returns where its
+    // vertices go (null when the batch has no room for them).
+    uint8_t* AppendDynamicBatchIndices(int firstVertex, int vertexCount, const uint16_t* indices,
+                                       size_t firstIndexByte, int indexCount);
     BatchState* m_Batch;
     SkinState* m_Skin;
     VBOListLink* m_VBOList; // sentinel of the circular list

@@ -390,13 +390,6 @@ void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings
     }
 }
 
-std::vector<uint8_t>& BatchScratch()
-{
-    static std::vector<uint8_t> scratch;
-    return scratch;
-}
-
-const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 } // namespace
 
 void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChannelBindings& channels)
@@ -518,25 +511,22 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             continue;
         }
         device.BeginDynamicBatching(channels, first.channels, vertexTotal, indexTotal, topology);
-        const int stride = GetBatchVertexStride(first.channels);
-        std::vector<uint8_t>& scratch = BatchScratch();
         for (int k = i; k < end; ++k)
         {
             const ItemState& s = states[size_t(k)];
             const VertexBufferData& data = s.data;
             const SubMesh& sm = *s.subMesh;
             // Vertices are transformed here (normals by the normalised 3x3)
-            // into the batch layout; the device then copies them unchanged.
-            const size_t needed = (size_t(sm.firstVertex) + sm.vertexCount) * size_t(stride);
-            if (scratch.size() < needed)
-                scratch.resize(needed);
-            TransformDynamicBatchVertices(scratch.data() + size_t(sm.firstVertex) * size_t(stride),
-                                          items[k].worldMatrix, data.buffer, data.streams, data.channels,
-                                          int(sm.firstVertex), int(sm.vertexCount), first.channels);
+            // straight into the batch, in its layout.
+            uint8_t* destination = device.ReserveDynamicBatchMesh(
+                int(sm.firstVertex), int(sm.vertexCount),
+                reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()), sm.firstByte,
+                int(sm.indexCount));
+            if (destination != nullptr)
+                TransformDynamicBatchVertices(destination, items[k].worldMatrix, data.buffer, data.streams,
+                                              data.channels, int(sm.firstVertex), int(sm.vertexCount),
+                                              first.channels);
             s.mesh->SetCPUFence(0);
-            device.DynamicBatchMesh(scratch.data(), kIdentityMatrix, int(sm.firstVertex), int(sm.vertexCount),
-                                    reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()),
-                                    sm.firstByte, int(sm.indexCount));
         }
         int type = items[end - 1].transformType;
         if (type & 1)

@@ -7,6 +7,7 @@
 #include "Tests/Support/TestGameObjects.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -189,6 +190,77 @@ TEST_F(DynamicBatchingTest, MergedVerticesEqualEachMeshDrawnWithItsMatrix)
     // The second mesh's indices are rebased by the first one's 9 vertices.
     const std::vector<uint32_t> original = SubMeshIndices(*mesh, 0);
     EXPECT_EQ(chunk.indexBytes[24], original[0] + 9);
+}
+
+TEST_F(DynamicBatchingTest, VerticesWrittenIntoTheBatchHaveTheBitsOfTheCopyThroughTheDevice)
+{
+    // The renderer writes its transformed vertices straight into the batch;
+    // they must come out as if copied in through DynamicBatchMesh under the
+    // identity, which turns negative zeros positive and spreads an
+    // infinity's NaNs. Values at the special points, under matrices that make
+    // and keep negative zeros.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {-0.0f, 0.0f, 1.5f, -2.25f, 1e-40f, inf, -inf, nan, 3e38f, -7.0f};
+    Mesh* mesh = NewGrid(2, 0x0B);
+    std::vector<Vector3f> positions(9), normals(9);
+    for (int v = 0; v < 9; ++v)
+    {
+        positions[size_t(v)] = Vector3f(values[v % 10], values[(v * 3 + 1) % 10], values[(v * 7 + 2) % 10]);
+        normals[size_t(v)] = Vector3f(values[(v + 4) % 10], -0.0f, values[(v * 3 + 5) % 10]);
+    }
+    positions[0] = Vector3f(-0.0f, -0.0f, -0.0f);
+    normals[1] = Vector3f(-0.0f, -0.0f, -0.0f);
+    mesh->SetVertices(positions.data(), 9);
+    mesh->SetNormals(normals.data(), 9);
+    MeshRenderer* a = MakeDrawn(mesh);
+    MeshRenderer* b = MakeDrawn(mesh);
+    Matrix4x4f negativeZeros;
+    negativeZeros.SetIdentity();
+    negativeZeros.Get(0, 1) = -0.0f;
+    negativeZeros.Get(1, 3) = -0.0f;
+    Matrix4x4f moved;
+    moved.SetPositionRotationScale(Vector3f(3, -0.5f, 7), Quaternionf(0.1f, 0.7f, -0.2f, 0.68f),
+                                   Vector3f(2, -1, 0.5f));
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Matrix4x4f* matrices[] = {&identity, &negativeZeros, &moved};
+    const VertexChannelBindings bindings = Bindings(0x0B);
+    for (const Matrix4x4f* first : matrices)
+        for (const Matrix4x4f* second : matrices)
+        {
+            std::vector<BatchItem> items = {Item(a), Item(b)};
+            items[0].worldMatrix = *first;
+            items[1].worldMatrix = *second;
+            Device().dynamicVBO.draws.clear();
+            MeshRenderer::BatchDraw(items.data(), 2, bindings);
+            ASSERT_EQ(Device().dynamicVBO.draws.size(), 1u);
+            const std::vector<uint8_t> written = Device().dynamicVBO.draws[0].vertexBytes;
+
+            // The same vertices transformed aside and copied in.
+            VertexBufferData data;
+            mesh->GetVertexBufferData(0x0B, data);
+            const int stride = GetBatchVertexStride(0x0B);
+            std::vector<uint8_t> aside(size_t(9) * size_t(stride));
+            const uint16_t* indices = reinterpret_cast<const uint16_t*>(mesh->GetIndexBuffer().data());
+            const SubMesh& sm = mesh->GetSubMesh(0);
+            Device().BeginDynamicBatching(bindings, 0x0B, 18, 2 * int(sm.indexCount), kPrimitiveTriangles);
+            for (const BatchItem& item : items)
+            {
+                TransformDynamicBatchVertices(aside.data(), item.worldMatrix, data.buffer, data.streams,
+                                              data.channels, 0, 9, 0x0B);
+                Device().DynamicBatchMesh(aside.data(), identity.GetPtr(), 0, 9, indices, sm.firstByte,
+                                          int(sm.indexCount));
+            }
+            Device().EndDynamicBatching(0);
+            ASSERT_EQ(Device().dynamicVBO.draws.size(), 2u);
+            const std::vector<uint8_t>& copied = Device().dynamicVBO.draws[1].vertexBytes;
+            ASSERT_EQ(written.size(), copied.size());
+            for (size_t k = 0; k < written.size(); k += 4)
+                ASSERT_EQ(std::memcmp(written.data() + k, copied.data() + k, 4), 0)
+                    << "vertex " << k / size_t(stride) << ", byte " << k % size_t(stride);
+            EXPECT_EQ(Device().dynamicVBO.draws[0].indexBytes, Device().dynamicVBO.draws[1].indexBytes);
+        }
 }
 
 TEST_F(DynamicBatchingTest, CollectorFlushesOnChangesAndDrawsSinglesDirectly)

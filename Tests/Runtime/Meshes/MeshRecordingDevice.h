@@ -80,6 +80,13 @@ public:
         GfxThreadableDevice::DynamicBatchMesh(vertices, matrix, firstVertex, vertexCount, indices,
                                               firstIndexByte, indexCount);
     }
+    uint8_t* ReserveDynamicBatchMesh(int firstVertex, int vertexCount, const uint16_t* indices,
+                                     size_t firstIndexByte, int indexCount) override
+    {
+        calls.push_back("DynamicMesh");
+        return GfxThreadableDevice::ReserveDynamicBatchMesh(firstVertex, vertexCount, indices, firstIndexByte,
+                                                            indexCount);
+    }
     void EndDynamicBatching(int transformType) override
     {
         calls.push_back("EndDynamic");
