@@ -112,6 +112,37 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
                                   : nullptr;
     const bool useLightProbes = probeRenderer != nullptr && probeRenderer->GetUseLightProbes() &&
                                 probes != nullptr && !probes->tetrahedra.empty();
+    // A block made from its key alone is shared by the renderers with that
+    // key: one light or none, no probes, and (checked below) no lights of
+    // its own and nothing from the renderer's position.
+    const bool keyable = count <= 1 && !useLightProbes;
+    ForwardSharedBlockKey key{};
+    if (keyable)
+    {
+        key.lightCount = count;
+        key.light = count == 1 ? indices[0] : -1;
+        key.layerMask = layerMask;
+        key.pixelLightLimit = pixelLightLimit;
+        key.ambient[0] = ambient.r;
+        key.ambient[1] = ambient.g;
+        key.ambient[2] = ambient.b;
+        key.ambient[3] = ambient.a;
+        key.lightmapped = lightmapped;
+        key.dualLightmaps = dualLightmaps;
+        key.vertexLitFallback = vertexLitFallback;
+        key.noAdditive = noAdditive;
+        key.linear = linear;
+        if (buffer.sharedBlock >= 0 && buffer.sharedKey == key)
+            return buffer.sharedBlock;
+    }
+    auto offerForSharing = [&](const ForwardObjectLights& made, int index, bool fromPosition)
+    {
+        if (keyable && !fromPosition && made.pixelLightCount + made.vertexLightCount == 0)
+        {
+            buffer.sharedKey = key;
+            buffer.sharedBlock = index;
+        }
+    };
     int n = count;
     if (!vertexLitFallback)
         for (int i = 0; i < count; ++i)
@@ -148,6 +179,7 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
         for (int i = 0; i < block.vertexLightCount; ++i)
             buffer.lights.push_back(&set.lights[size_t(sorted[size_t(i)].first)]);
         buffer.blocks.push_back(block);
+        offerForSharing(block, blockIndex, false);
         return blockIndex;
     }
 
@@ -165,6 +197,7 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
 
     std::vector<const VisibleLight*> pixel, vertex;
     int lastAutoPixel = -1;
+    bool fromPosition = false;
     for (int i = 0; i < int(sorted.size()); ++i)
     {
         const int k = sorted[size_t(i)].first;
@@ -192,7 +225,10 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
         if (lightmapped)
             continue;
         if (light.type == kLightDirectional || vertex.size() > 3)
+        {
             AddLightToSH9(node, *light.light, block.sh, 1.0f, linear);
+            fromPosition = true;
+        }
         else
             vertex.push_back(&light);
     }
@@ -220,7 +256,10 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
         {
             const VisibleLight& light = set.lights[size_t(sorted[size_t(lastAutoPixel)].first)];
             if (light.type == kLightDirectional)
+            {
                 AddLightToSH9(node, *light.light, block.sh, 1.0f - block.pixelFade, linear);
+                fromPosition = true;
+            }
             else
             {
                 const bool wasFull = vertex.size() == 4;
@@ -255,6 +294,7 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
     buffer.lights.insert(buffer.lights.end(), pixel.begin(), pixel.end());
     buffer.lights.insert(buffer.lights.end(), vertex.begin(), vertex.end());
     buffer.blocks.push_back(block);
+    offerForSharing(block, blockIndex, fromPosition);
     return blockIndex;
 }
 

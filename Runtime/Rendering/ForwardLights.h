@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -38,14 +39,44 @@ struct ForwardObjectLights
     uint32_t firstLight;
 };
 
+// What a block without lights of its own is made from when nothing of its
+// renderer's place goes into it (no importance order, no spherical
+// harmonics from its position, no light probes).
+struct ForwardSharedBlockKey
+{
+    int32_t lightCount;
+    int32_t light;
+    uint32_t layerMask;
+    int32_t pixelLightLimit;
+    float ambient[4];
+    bool lightmapped;
+    bool dualLightmaps;
+    bool vertexLitFallback;
+    bool noAdditive;
+    bool linear;
+    bool operator==(const ForwardSharedBlockKey& o) const
+    {
+        return lightCount == o.lightCount && light == o.light && layerMask == o.layerMask &&
+               pixelLightLimit == o.pixelLightLimit &&
+               std::memcmp(ambient, o.ambient, sizeof(ambient)) == 0 && lightmapped == o.lightmapped &&
+               dualLightmaps == o.dualLightmaps && vertexLitFallback == o.vertexLitFallback &&
+               noAdditive == o.noAdditive && linear == o.linear;
+    }
+};
+
 struct ForwardLightBuffer
 {
     std::vector<ForwardObjectLights> blocks;
     std::vector<const VisibleLight*> lights;
+    // The last block that depends on its key alone: renderers with the same
+    // key share it instead of each making an equal one (-1: none yet).
+    ForwardSharedBlockKey sharedKey{};
+    int sharedBlock = -1;
     void Clear()
     {
         blocks.clear();
         lights.clear();
+        sharedBlock = -1;
     }
     const VisibleLight* const* GetLights(const ForwardObjectLights& block) const
     {

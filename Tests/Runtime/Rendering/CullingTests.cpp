@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,103 @@ TEST_F(CullingTest, AForwardBlockWithoutLightsHoldsOnlyTheAmbientTerm)
     EXPECT_FLOAT_EQ(block.sh.c[1], 0.25f * 3.5449078f);
     for (int i = 3; i < 27; ++i)
         EXPECT_EQ(block.sh.c[i], 0.0f) << i;
+}
+
+TEST_F(CullingTest, RenderersWithEqualLightFreeBlocksShareOneThatHoldsWhatEachWouldGet)
+{
+    // The main light reaches every layer but 5; a point light and a
+    // directional light that are not important (a vertex light, and one for
+    // the spherical harmonics).
+    VisibleLightSet set;
+    set.hasMainLight = true;
+    set.lights.resize(3);
+    set.lights[0].light = MakeLight(kLightDirectional, {0, 0, 0});
+    set.lights[0].type = kLightDirectional;
+    set.lights[0].cullingMask = ~(1u << 5);
+    set.lights[1].light = MakeLight(kLightPoint, {0, 0, 5});
+    set.lights[1].type = kLightPoint;
+    set.lights[1].renderMode = kLightRenderNotImportant;
+    set.lights[1].cullingMask = ~0u;
+    set.lights[2].light = MakeLight(kLightDirectional, {0, 0, 0});
+    set.lights[2].light->GetGameObject().GetTransform()->SetLocalEulerAngles(Vector3f(40, 10, 0));
+    set.lights[2].type = kLightDirectional;
+    set.lights[2].renderMode = kLightRenderNotImportant;
+    set.lights[2].cullingMask = ~0u;
+    auto nodeOf = [](MeshRenderer* renderer, const Vector3f& centre)
+    {
+        VisibleNode node;
+        static_cast<TransformInfo&>(node) = TransformInfo();
+        node.worldAABB.m_Center = centre;
+        node.invScale = 1.0f;
+        node.sceneHandle = -1;
+        node.renderer = renderer;
+        return node;
+    };
+    const VisibleNode a = nodeOf(MakeCube("a", {0, 0, 10}), {0, 0, 10});
+    const VisibleNode b = nodeOf(MakeCube("b", {4, 1, 20}), {4, 1, 20});
+    const VisibleNode other = nodeOf(MakeCube("layer 5", {0, 0, 10}, 5), {0, 0, 10});
+    const ColorRGBAf grey(0.2f, 0.2f, 0.2f, 1), red(0.5f, 0, 0, 1);
+    struct Step
+    {
+        const char* name;
+        std::vector<int32_t> lights;
+        const VisibleNode* node;
+        ColorRGBAf ambient;
+        int sameAs; // the step whose block this one shares, or -1
+    };
+    const Step steps[] = {
+        {"no lights", {}, &a, grey, -1},
+        {"no lights, elsewhere", {}, &b, grey, 0},
+        {"no lights, a layer the main light misses", {}, &other, grey, -1},
+        {"no lights, other ambient", {}, &b, red, -1},
+        {"the main light", {0}, &a, grey, -1},
+        {"the main light, elsewhere", {0}, &b, grey, 4},
+        {"a vertex light", {1}, &a, grey, -1},
+        {"a vertex light, elsewhere", {1}, &b, grey, -1},
+        {"the main light after a block of its own", {0}, &a, grey, 4},
+        {"a light in the harmonics", {2}, &a, grey, -1},
+        {"a light in the harmonics, elsewhere", {2}, &b, grey, -1},
+    };
+    ForwardLightBuffer buffer;
+    std::vector<int> made;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const int index =
+            BuildForwardObjectLights(buffer, step.lights.data(), int(step.lights.size()), set, *step.node,
+                                     false, false, false, 4, false, step.ambient, false);
+        if (step.sameAs >= 0)
+            EXPECT_EQ(index, made[size_t(step.sameAs)]);
+        else
+            for (int earlier : made)
+                EXPECT_NE(index, earlier);
+        made.push_back(index);
+        // What the renderer sees is the block it would get alone.
+        ForwardLightBuffer alone;
+        const int own =
+            BuildForwardObjectLights(alone, step.lights.data(), int(step.lights.size()), set, *step.node,
+                                     false, false, false, 4, false, step.ambient, false);
+        const ForwardObjectLights& got = buffer.blocks[size_t(index)];
+        const ForwardObjectLights& want = alone.blocks[size_t(own)];
+        EXPECT_EQ(got.mainLight, want.mainLight);
+        EXPECT_EQ(got.pixelLightCount, want.pixelLightCount);
+        ASSERT_EQ(got.vertexLightCount, want.vertexLightCount);
+        for (int k = 0; k < got.pixelLightCount + got.vertexLightCount; ++k)
+            EXPECT_EQ(buffer.GetLights(got)[k], alone.GetLights(want)[k]);
+        EXPECT_EQ(got.pixelFade, want.pixelFade);
+        EXPECT_EQ(got.vertexFade, want.vertexFade);
+        EXPECT_EQ(std::memcmp(got.sh.c, want.sh.c, sizeof(got.sh.c)), 0);
+    }
+    EXPECT_EQ(buffer.blocks[size_t(made[0])].mainLight, &set.lights[0]);
+    EXPECT_EQ(buffer.blocks[size_t(made[2])].mainLight, nullptr);
+    EXPECT_GT(buffer.blocks[size_t(made[9])].sh.c[3] * buffer.blocks[size_t(made[9])].sh.c[3] +
+                  buffer.blocks[size_t(made[9])].sh.c[6] * buffer.blocks[size_t(made[9])].sh.c[6],
+              0.0f)
+        << "the harmonics light adds a direction";
+    // A new frame's buffer shares nothing of the last one.
+    buffer.Clear();
+    EXPECT_EQ(
+        BuildForwardObjectLights(buffer, nullptr, 0, set, a, false, false, false, 4, false, grey, false), 0);
 }
 
 TEST_F(CullingTest, LightValidityAndAttenuation)
