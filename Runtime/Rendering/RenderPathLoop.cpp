@@ -391,15 +391,18 @@ const size_t kRadixSortMinimum = 256;
 // frame's keys (layers, queues, lightmaps, shaders) are the same for every
 // pass and cost nothing, where a comparison sort compares them again at every
 // step. Every key is distinct (item and pass index are part of it), so the
-// order is the one std::sort gives. The result ends in the entries or in
-// scratch; the returned pointer says which.
+// order is the one std::sort gives. The passes are sorted stably: the bits
+// of the last word in ignoredLastWordBits (the item index, when the entries
+// come in item order) need no passes of their own. The result ends in the
+// entries or in scratch; the returned pointer says which.
 const PassSortEntry* RadixSortEntries(PassSortEntry* entries, size_t count,
-                                      std::vector<PassSortEntry>& scratch)
+                                      std::vector<PassSortEntry>& scratch, uint64_t ignoredLastWordBits)
 {
     uint64_t varying[5] = {0, 0, 0, 0, 0};
     for (size_t i = 0; i < count; ++i)
         for (int w = 0; w < 5; ++w)
             varying[w] |= entries[i].words[w] ^ entries[0].words[w];
+    varying[4] &= ~ignoredLastWordBits;
     if (scratch.size() < count)
         scratch.resize(count);
     PassSortEntry* from = entries;
@@ -471,7 +474,21 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
     if (count < kRadixSortMinimum)
         std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
     else
-        sorted = RadixSortEntries(entries.data(), count, scratch);
+    {
+        // Passes listed in item order, and an item's passes in pass order
+        // (as the loop lists them): equal keys but for the item index are
+        // already in the order the index gives, which a stable sort keeps.
+        bool inItemOrder = true;
+        for (size_t i = 1; i < count && inItemOrder; ++i)
+        {
+            const ForwardPassRecord& a = passes[i - 1];
+            const ForwardPassRecord& b = passes[i];
+            inItemOrder =
+                a.itemIndex < b.itemIndex || (a.itemIndex == b.itemIndex && a.passIndex < b.passIndex);
+        }
+        const uint64_t itemIndexBits = opaque ? ~uint64_t(0) : uint64_t(0xFFFFFFFFu);
+        sorted = RadixSortEntries(entries.data(), count, scratch, inItemOrder ? itemIndexBits : 0);
+    }
     for (size_t i = 0; i < count; ++i)
         passes[i] = sorted[i].record;
 }

@@ -687,10 +687,15 @@ TEST_F(CullingTest, PackedPassSortKeepsTheComparisonsOrders)
                           return opaque ? ForwardOpaqueLess(items, a, b)
                                         : ForwardTransparentLess(items, a, b);
                       });
-            std::vector<ForwardPassRecord> packed = records;
-            std::reverse(packed.begin(), packed.end());
-            SortForwardPasses(items, packed, opaque);
-            EXPECT_TRUE(same(packed, expected));
+            // Listed in item order (as the loop lists them) and in reverse.
+            for (const bool reversed : {false, true})
+            {
+                std::vector<ForwardPassRecord> packed = records;
+                if (reversed)
+                    std::reverse(packed.begin(), packed.end());
+                SortForwardPasses(items, packed, opaque);
+                EXPECT_TRUE(same(packed, expected)) << (reversed ? "reversed" : "in item order");
+            }
         }
     }
 }
