@@ -398,6 +398,13 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     identity.SetIdentity();
     SH9 zeroSH;
     std::fill(std::begin(zeroSH.c), std::end(zeroSH.c), 0.0f);
+    // The ambient and LOD values last set for an item that went into the
+    // batch. While the batch has only grown since (nothing drawn, nothing set
+    // up), the device still holds them: a following item of the run with
+    // the same values needs neither set again.
+    bool perItemValuesKnown = false;
+    float knownLODFade = 0.0f, knownInvScale = 0.0f;
+    int batchItemsWhenKnown = -1;
     for (const ForwardPassRecord& record : passes)
     {
         const RenderQueueItem& item = items[record.itemIndex];
@@ -410,6 +417,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             if (!loop.GetSkipRenderables())
                 walk.CallUpTo(item.queue);
             lastQueue = item.queue;
+            perItemValuesKnown = false;
         }
         DrawState state;
         state.rendererType = renderer->GetRendererType();
@@ -445,9 +453,20 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             havePrevious = true;
             setUp = true;
         }
-        if (renderSettings != nullptr)
-            renderSettings->SetupAmbient();
-        SetupLODFade(device, object.lodFade, object.invScale);
+        const bool deviceHoldsKnownValues =
+            perItemValuesKnown && !setUp && batch.GetItemCount() == batchItemsWhenKnown;
+        if (!deviceHoldsKnownValues)
+        {
+            if (renderSettings != nullptr)
+                renderSettings->SetupAmbient();
+        }
+        if (!deviceHoldsKnownValues || std::memcmp(&knownLODFade, &object.lodFade, sizeof(float)) != 0 ||
+            std::memcmp(&knownInvScale, &object.invScale, sizeof(float)) != 0)
+            SetupLODFade(device, object.lodFade, object.invScale);
+        perItemValuesKnown = true;
+        knownLODFade = object.lodFade;
+        knownInvScale = object.invScale;
+        batchItemsWhenKnown = batch.GetItemCount();
         const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader,
                                                           object.subshader);
 
@@ -479,10 +498,12 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             }
             havePrevious = false;
             channels = nullptr;
+            perItemValuesKnown = false;
             continue;
         }
         if (setUp)
         {
+            perItemValuesKnown = false;
             switch (record.lightMode)
             {
             case Vexil::kLightModeVertex:
@@ -519,10 +540,19 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         {
             batch.Flush();
             DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+            perItemValuesKnown = false;
         }
         else
+        {
+            const int before = batch.GetItemCount();
             batch.Add(static_cast<Renderer*>(renderer), item.subsetIndex, channels, item.node->worldMatrix,
                       item.node->transformType);
+            // Anything but one more item waiting means something was drawn.
+            if (batch.GetItemCount() == before + 1 && perItemValuesKnown && batchItemsWhenKnown == before)
+                batchItemsWhenKnown = before + 1;
+            else
+                perItemValuesKnown = false;
+        }
     }
     batch.Flush();
     SetNoShadowsKeywords();

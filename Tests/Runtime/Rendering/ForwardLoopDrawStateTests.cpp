@@ -1,0 +1,262 @@
+// What the device holds when the forward loop draws: the ambient and LOD
+// values of the item drawn, also where a run of equal items sets them once.
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+class NullProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram() override {}
+};
+
+// The device's ambient, LOD values and world position at one draw.
+struct DrawState
+{
+    bool batched;
+    float ambient[4];
+    float lodFade[4];
+    float x;
+};
+
+class StateRecordingDevice;
+
+class StateRecordingVBO : public RecordingVBO
+{
+public:
+    explicit StateRecordingVBO(StateRecordingDevice& device) : m_Device(device) {}
+    void DrawVBO(const VertexChannelBindings&, size_t, size_t, int, int, int) override;
+
+private:
+    StateRecordingDevice& m_Device;
+};
+
+class StateRecordingDynamicVBO : public RecordingDynamicVBO
+{
+public:
+    explicit StateRecordingDynamicVBO(StateRecordingDevice& device) : m_Device(device) {}
+
+protected:
+    void SubmitChunk(const VertexChannelBindings& bindings) override;
+
+private:
+    StateRecordingDevice& m_Device;
+};
+
+class StateRecordingDevice : public RecordingGfxDevice
+{
+public:
+    StateRecordingDevice() : RecordingGfxDevice(kGfxRendererOpenGLES30), m_Dynamic(*this) {}
+    GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
+    void SetAmbient(const float value[4]) override { std::memcpy(m_Ambient, value, sizeof(m_Ambient)); }
+    DynamicVBO& GetDynamicVBO() override { return m_Dynamic; }
+    VBO* CreateVBO() override
+    {
+        VBO* vbo = new StateRecordingVBO(*this);
+        RegisterVBO(vbo);
+        return vbo;
+    }
+    void Record(bool batched)
+    {
+        DrawState state;
+        state.batched = batched;
+        std::memcpy(state.ambient, m_Ambient, sizeof(m_Ambient));
+        std::memcpy(state.lodFade, GetBuiltinParamValues().GetLODFade(), sizeof(state.lodFade));
+        float world[16];
+        GetWorldMatrix(world);
+        state.x = world[12];
+        draws.push_back(state);
+    }
+    std::vector<DrawState> draws;
+
+private:
+    StateRecordingDynamicVBO m_Dynamic;
+    float m_Ambient[4] = {-1, -1, -1, -1};
+};
+
+void StateRecordingVBO::DrawVBO(const VertexChannelBindings&, size_t, size_t, int, int, int)
+{
+    m_Device.Record(false);
+}
+
+void StateRecordingDynamicVBO::SubmitChunk(const VertexChannelBindings& bindings)
+{
+    m_Device.Record(true);
+    RecordingDynamicVBO::SubmitChunk(bindings);
+}
+
+std::string LitShader(bool twoPasses)
+{
+    const std::string program = R"(
+    Program "vp" { SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out lowp vec4 _glesFragColor;
+void main() { _glesFragColor = vec4(1.0); }
+#endif
+" } }
+    Program "fp" { SubProgram "gles3" { "!!GLES3" } })";
+    std::string text =
+        R"(Shader "Test/Lit" { SubShader { Pass { Tags { "LightMode" = "ForwardBase" })" + program + " }";
+    if (twoPasses)
+        text += R"( Pass { Tags { "LightMode" = "Always" })" + program + " }";
+    return text + " } }";
+}
+
+class ForwardLoopDrawStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetCurrentThreadAsMainThread();
+        Object::StaticInitialize();
+        InitializeEngine();
+        m_Device = new StateRecordingDevice();
+        SetGfxDevice(m_Device);
+        InitializeShaderSystem();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 400, 300));
+        m_Settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
+        m_Settings->Reset();
+        m_Settings->SetAmbientLight(ColorRGBAf(0.4f, 0.6f, 0.8f, 1.0f));
+        SetManagerInSlot(kRenderSettingsSlot, m_Settings);
+        Velmo::GameObject* cameraObject = MakeObject(Vector3f(5, 0, -20));
+        static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr))->SetFar(100);
+        Velmo::GameObject* sun = MakeObject(Vector3f(0, 0, 0));
+        static_cast<Light*>(AddComponent(*sun, Light::kClassID, nullptr, nullptr))
+            ->SetType(kLightDirectional);
+        m_Quad = Object::Produce<Mesh>(kMemBaseObject);
+        m_Quad->Reset();
+        const Vector3f positions[4] = {{0, 0, 0}, {0.5f, 0, 0}, {0.5f, 0.5f, 0}, {0, 0.5f, 0}};
+        const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        m_Quad->SetVertices(positions, 4);
+        m_Quad->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+        m_Quad->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    }
+    void TearDown() override
+    {
+        SetManagerInSlot(kRenderSettingsSlot, nullptr);
+        CleanupEngine();
+        ShutdownShaderSystem();
+        GetRendererScene().Clear();
+        SetGfxDevice(nullptr);
+        delete m_Device;
+    }
+    static Velmo::GameObject* MakeObject(const Vector3f& position)
+    {
+        Velmo::GameObject* go = Object::Produce<Velmo::GameObject>(kMemBaseObjectId);
+        go->Reset();
+        go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        go->Activate();
+        auto* t = static_cast<Transform*>(AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr));
+        t->SetLocalPosition(position);
+        return go;
+    }
+    MeshRenderer* MakeRenderer(Material* material, float x, float scale)
+    {
+        Velmo::GameObject* go = MakeObject(Vector3f(x, 0, 0));
+        go->GetTransform()->SetLocalScale(Vector3f(scale, scale, scale));
+        auto* filter = static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr));
+        auto* renderer =
+            static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+        filter->SetSharedMesh(m_Quad);
+        renderer->SetMaterial(0, material->GetInstanceID());
+        return renderer;
+    }
+    Material* MakeMaterial(bool twoPasses)
+    {
+        Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+        EXPECT_TRUE(shader->SetScript(LitShader(twoPasses)));
+        return Material::CreateWithShader(shader, 0);
+    }
+
+    StateRecordingDevice* m_Device = nullptr;
+    RenderSettings* m_Settings = nullptr;
+    Mesh* m_Quad = nullptr;
+};
+
+TEST_F(ForwardLoopDrawStateTest, EveryDrawSeesTheAmbientAndLODValuesOfWhatItDraws)
+{
+    // Scales whose inverse differs in its last bits: the items still batch
+    // (and run as one) but each has its own LOD value.
+    struct Case
+    {
+        const char* name;
+        bool twoPasses; // each item drawn on its own, the run goes on
+    };
+    const Case cases[] = {{"one pass: batched", false}, {"two passes: one draw an item", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Material* material = MakeMaterial(c.twoPasses);
+        std::map<float, float> invScaleAtX;
+        std::vector<MeshRenderer*> renderers;
+        for (int i = 0; i < 12; ++i)
+        {
+            const float scale = i % 3 == 0 ? 2.0f : i % 3 == 1 ? 2.0000002f : 1.9999998f;
+            renderers.push_back(MakeRenderer(material, float(i), scale));
+        }
+        Renderer::UpdateQueuedRenderers();
+        for (MeshRenderer* renderer : renderers)
+            invScaleAtX[renderer->GetTransformInfo().worldMatrix.GetPtr()[12]] =
+                renderer->GetTransformInfo().invScale;
+        m_Device->draws.clear();
+        m_Device->BeginFrame();
+        RenderAllCameras();
+        m_Device->EndFrame();
+        ASSERT_FALSE(m_Device->draws.empty());
+        int single = 0;
+        for (const DrawState& draw : m_Device->draws)
+        {
+            // The level's ambient, halved for the shaders.
+            EXPECT_FLOAT_EQ(draw.ambient[0], 0.2f);
+            EXPECT_FLOAT_EQ(draw.ambient[1], 0.3f);
+            EXPECT_FLOAT_EQ(draw.ambient[2], 0.4f);
+            if (draw.batched)
+            {
+                // A batch is drawn with the fade's neutral values.
+                EXPECT_EQ(draw.lodFade[2], 0.0f);
+                EXPECT_EQ(draw.lodFade[3], 1.0f);
+                continue;
+            }
+            ++single;
+            const auto found = invScaleAtX.find(draw.x);
+            ASSERT_NE(found, invScaleAtX.end()) << draw.x;
+            EXPECT_EQ(std::memcmp(&draw.lodFade[3], &found->second, sizeof(float)), 0)
+                << "at x " << draw.x << ": " << draw.lodFade[3] << " against " << found->second;
+        }
+        if (c.twoPasses)
+            EXPECT_EQ(single, 24);
+        for (MeshRenderer* renderer : renderers)
+            DestroyObjectWithChecks(&renderer->GetGameObject());
+    }
+}
+} // namespace
