@@ -23,6 +23,7 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <vector>
 
@@ -126,6 +127,10 @@ void RunCameraFrames(benchmark::State& state, int renderers)
     }
     Renderer::UpdateQueuedRenderers();
     int draws = 0;
+    // Page faults inside the timed loop: memory handed back and touched
+    // again every frame shows here, apart from the set-up's own faults.
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state)
     {
         device->BeginFrame();
@@ -136,6 +141,10 @@ void RunCameraFrames(benchmark::State& state, int renderers)
         device->dynamicVBO.draws.clear();
         device->calls.clear();
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["faults_per_frame"] =
+        double(after.ru_minflt - before.ru_minflt) / double(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["renderers"] = renderers;
     state.counters["draw_calls"] = draws;
     CleanupEngine();
