@@ -218,6 +218,18 @@ void FillVisibleNodes(CameraCullingOutput& output)
     }
 }
 
+int GetVisibleNodeLayer(const VisibleNode& node)
+{
+    const RendererScene& scene = GetRendererScene();
+    if (node.sceneHandle >= 0 && node.sceneHandle < scene.GetNodeCount())
+    {
+        const SceneNode& sceneNode = scene.GetNodes()[node.sceneHandle];
+        if (sceneNode.renderer == node.renderer)
+            return sceneNode.layer;
+    }
+    return node.renderer->GetLayerForScene();
+}
+
 void CullLights(const CullingParameters& parameters, CameraCullingOutput& output)
 {
     CullLightsForCamera(parameters, output.visibleLights,
@@ -236,7 +248,7 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
         BaseRenderer* renderer = node.renderer;
         const bool lightmapped = renderer->GetLightmapIndex() < 254;
         CollectLightsForRenderer(output.visibleLights, node, renderer->GetRendererType(),
-                                 1u << (renderer->GetLayerForScene() & 31), lightmapped, false,
+                                 1u << (GetVisibleNodeLayer(node) & 31), lightmapped, false,
                                  output.lightIndices);
     }
     output.lightOffsets.back() = int32_t(output.lightIndices.size());

@@ -54,6 +54,9 @@ bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters);
 void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& output);
 // Copies each visible renderer's (refreshed) transform information.
 void FillVisibleNodes(CameraCullingOutput& output);
+// The layer a visible renderer is lit in: its scene node's (kept up to date
+// with the game object's), read without going to the game object.
+int GetVisibleNodeLayer(const VisibleNode& node);
 // Lights of the view and each visible renderer's light list.
 void CullLights(const CullingParameters& parameters, CameraCullingOutput& output);
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Rendering/Culling.h"
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
@@ -105,7 +106,7 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
                              bool dualLightmaps, bool vertexLitFallback, int pixelLightLimit, bool noAdditive,
                              const ColorRGBAf& ambient, bool linear)
 {
-    const uint32_t layerMask = 1u << (node.renderer->GetLayerForScene() & 31);
+    const uint32_t layerMask = 1u << (GetVisibleNodeLayer(node) & 31);
     const LightProbeData* probes = GetLightProbes();
     Renderer* probeRenderer = node.renderer->GetRendererType() != kRendererIntermediate
                                   ? static_cast<Renderer*>(node.renderer)

@@ -428,6 +428,37 @@ TEST_F(CullingTest, MainLightPointLightFadesAndPerObjectLists)
     EXPECT_GT(block.sh.c[0], 0.2f * 3.5449078f) << "ambient plus the SH light";
 }
 
+TEST_F(CullingTest, LightListsAndBlocksFollowARendererMovedToAnotherLayer)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 10});
+    Light* point = MakeLight(kLightPoint, {0, 0, 11}, 5.0f);
+    point->SetCullingMask(~(1u << 5));
+    Light* sun = MakeLight(kLightDirectional, {0, 0, 0});
+    sun->SetCullingMask(~(1u << 5));
+    Renderer::UpdateQueuedRenderers();
+    // Layer 0, then 5 (which neither light reaches), then 0 again.
+    for (const int layer : {0, 5, 0})
+    {
+        SCOPED_TRACE(layer);
+        cube->GetGameObject().SetLayer(layer);
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        ASSERT_EQ(output.visibleNodes.size(), 1u);
+        const VisibleNode& node = output.visibleNodes[0];
+        EXPECT_EQ(GetVisibleNodeLayer(node), layer);
+        const int count = output.lightOffsets[1] - output.lightOffsets[0];
+        EXPECT_EQ(count, layer == 0 ? 2 : 0);
+        ForwardLightBuffer buffer;
+        const int index =
+            BuildForwardObjectLights(buffer, output.lightIndices.data(), count, output.visibleLights, node,
+                                     false, false, false, 4, false, ColorRGBAf(0, 0, 0, 1), false);
+        const ForwardObjectLights& block = buffer.blocks[size_t(index)];
+        EXPECT_EQ(block.mainLight != nullptr, layer == 0);
+        EXPECT_EQ(block.pixelLightCount, layer == 0 ? 1 : 0);
+    }
+}
+
 TEST_F(CullingTest, AForwardBlockWithoutLightsHoldsOnlyTheAmbientTerm)
 {
     ForwardLightBuffer buffer;
