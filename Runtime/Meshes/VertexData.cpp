@@ -580,6 +580,44 @@ uint8_t* TransformBatchVertices(const StrideIterator<float> channels[kVertexChan
     const uint8_t* block = color != nullptr ? color : uv0 != nullptr ? uv0 : uv1;
     const size_t blockBytes = (color ? 4 : 0) + (uv0 ? 8 : 0) + (uv1 ? 8 : 0);
 
+    // The common layouts (a position, perhaps a normal, the rest one block,
+    // no tangent) go through one loop without the per-vertex choices; the
+    // arithmetic is the same.
+    if (pos != nullptr && tangent == nullptr && (contiguous || block == nullptr))
+    {
+        const int blockStride = color ? channels[kVertexChannelColor].GetStride()
+                                : uv0 ? channels[kVertexChannelTexCoord0].GetStride()
+                                : uv1 ? channels[kVertexChannelTexCoord1].GetStride()
+                                      : 0;
+        if (normal != nullptr)
+        {
+            const int normalStride = channels[kVertexChannelNormal].GetStride();
+            for (int v = 0; v < vertexCount; ++v)
+            {
+                MulPointLanes(columns, pos + size_t(v) * posStride, out);
+                MulDirLanes(columns, normal + size_t(v) * normalStride, out + 12);
+                out += 24;
+                if (blockBytes != 0)
+                {
+                    std::memcpy(out, block + size_t(v) * blockStride, blockBytes);
+                    out += blockBytes;
+                }
+            }
+        }
+        else
+            for (int v = 0; v < vertexCount; ++v)
+            {
+                MulPointLanes(columns, pos + size_t(v) * posStride, out);
+                out += 12;
+                if (blockBytes != 0)
+                {
+                    std::memcpy(out, block + size_t(v) * blockStride, blockBytes);
+                    out += blockBytes;
+                }
+            }
+        return out;
+    }
+
     for (int v = 0; v < vertexCount; ++v)
     {
         if (pos != nullptr)

@@ -151,7 +151,8 @@ TEST(VertexDataTest, BatchTransformScalesPositionsButKeepsNormalsUnit)
     };
     // The same output whether the colour/uv block is copied whole or channel
     // by channel.
-    for (Case c : {Case{0x3F, false}, Case{0x3F, true}, Case{0x15, false}, Case{0x0B, false}})
+    for (Case c : {Case{0x3F, false}, Case{0x3F, true}, Case{0x15, false}, Case{0x0B, false},
+                   Case{0x01, false}, Case{0x03, false}, Case{0x0D, false}, Case{0x0D, true}})
     {
         SCOPED_TRACE(c.mask);
         StrideIterator<float> its[kVertexChannelCount];
