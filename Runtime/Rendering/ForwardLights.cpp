@@ -107,12 +107,13 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
                              const ColorRGBAf& ambient, bool linear)
 {
     const uint32_t layerMask = 1u << (GetVisibleNodeLayer(node) & 31);
-    const LightProbeData* probes = GetLightProbes();
     Renderer* probeRenderer = node.renderer->GetRendererType() != kRendererIntermediate
                                   ? static_cast<Renderer*>(node.renderer)
                                   : nullptr;
-    const bool useLightProbes = probeRenderer != nullptr && probeRenderer->GetUseLightProbes() &&
-                                probes != nullptr && !probes->tetrahedra.empty();
+    // The level's probes are looked up only for a renderer that uses them.
+    const bool wantsLightProbes = probeRenderer != nullptr && probeRenderer->GetUseLightProbes();
+    const LightProbeData* probes = wantsLightProbes ? GetLightProbes() : nullptr;
+    const bool useLightProbes = wantsLightProbes && probes != nullptr && !probes->tetrahedra.empty();
     // A block made from its key alone is shared by the renderers with that
     // key: one light or none, no probes, and (checked below) no lights of
     // its own and nothing from the renderer's position.
