@@ -1,7 +1,8 @@
 // The built player started on a data folder whose first level holds a
-// camera, a directional light and two lit mesh renderers: its frame, written
-// with -png, shows the camera's clear colour around the quads and the quads
-// lit by the light through the player's own rendering step.
+// camera, a directional light, two lit mesh renderers and two rows of small
+// ones that share a material (one dynamic batch): its frame, written with
+// -png, shows the camera's clear colour around the quads and the quads lit by
+// the light through the player's own rendering step.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -135,6 +136,19 @@ void WriteLevel(const std::string& dataFolder)
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(0, materials[i]->GetInstanceID());
     }
+    // Two rows of small quads sharing the right one's material: drawn as one
+    // dynamic batch, their vertices transformed into the batch.
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector3f place(-1.5f + 1.5f * float(i % 3), i < 3 ? 3.5f : -3.5f, 0);
+        Velmo::GameObject* go = MakeObject("Batched", place, objects);
+        go->GetTransform()->SetLocalScale(Vector3f(1.2f, 1.2f, 1.2f));
+        auto* filter = static_cast<MeshFilter*>(AddTo(*go, MeshFilter::kClassID, objects));
+        auto* renderer = static_cast<MeshRenderer*>(AddTo(*go, MeshRenderer::kClassID, objects));
+        filter->SetSharedMesh(quad);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, materials[1]->GetInstanceID());
+    }
     std::string error;
     EXPECT_TRUE(WritePlayerDataFolderWithLevel(dataFolder, objects, error)) << error;
     CleanupEngine();
@@ -163,5 +177,17 @@ TEST(PlayerRenderingTest, TheFirstLevelsCameraDrawsItsLitMeshRenderers)
         << background[0] << " " << background[1] << " " << background[2];
     EXPECT_TRUE(near(left, {128, 64, 0})) << left[0] << " " << left[1] << " " << left[2] << "\n" << output;
     EXPECT_TRUE(near(right, {0, 128, 128})) << right[0] << " " << right[1] << " " << right[2];
+    // The batched quads: lit like the right one, each where its own matrix
+    // puts it (1.5 world units apart, 3.5 above and below the middle).
+    for (const float fy : {0.197f, 0.803f})
+        for (const float fx : {0.3f, 0.5f, 0.7f})
+        {
+            const std::vector<int> batched = at(fx, fy);
+            EXPECT_TRUE(near(batched, {0, 128, 128}))
+                << fx << " " << fy << ": " << batched[0] << " " << batched[1] << " " << batched[2];
+        }
+    // Between them, the background.
+    const std::vector<int> between = at(0.4f, 0.197f);
+    EXPECT_TRUE(near(between, {51, 0, 102})) << between[0] << " " << between[1] << " " << between[2];
 }
 } // namespace
