@@ -1,5 +1,6 @@
 // The Animator's update passes and the manager that drives them from the
-// player loop. Heavy work runs as one job per Animator; everything that
+// player loop. Heavy work runs in each Animator's job (the jobs of a pass
+// in fixed runs per thread, RunJobGroup); everything that
 // calls scripts, sends messages or writes transforms with notifications runs
 // on the main thread between job groups. Each job also finds what its
 // Animator leaves for the main thread, so the loops after a group pass over
