@@ -556,7 +556,8 @@ TEST_F(HumanoidAnimatorTest, TheAvatarPositionIsTheRootsPlaceWhereTheRootMotionS
     // where its own root motion (a stride, not applied) would take it, also
     // where a generic Animator listed before or after it moves the ground it
     // stands on in its root-motion step. Whatever the number of Animators
-    // against the number of threads.
+    // against the number of threads, each is evaluated once a frame: its
+    // pose has the bits of the no-worker run.
     TestHuman t;
     BuildTestHuman(t, 1, 1.5f);
     Avatar* avatar = MakeAvatar("Body", *MakeStoredAvatar(t));
@@ -591,6 +592,8 @@ TEST_F(HumanoidAnimatorTest, TheAvatarPositionIsTheRootsPlaceWhereTheRootMotionS
     const std::pair<const char*, JobScheduler*> schedulers[] = {
         {"no worker", nullptr}, {"one", &one}, {"all", &all}};
     for (const Case& c : cases)
+    {
+        std::vector<float> noWorkerPoses;
         for (const auto& [schedulerName, scheduler] : schedulers)
         {
             SCOPED_TRACE(std::string(c.name) + ", " + schedulerName);
@@ -633,8 +636,27 @@ TEST_F(HumanoidAnimatorTest, TheAvatarPositionIsTheRootsPlaceWhereTheRootMotionS
                     EXPECT_EQ(x.q.w, q.w);
                 }
             }
+            std::vector<float> poses;
+            for (const Model& m : models)
+            {
+                const HumanPose* pose = m.animator->GetHumanPose();
+                ASSERT_NE(pose, nullptr);
+                poses.insert(poses.end(),
+                             {pose->m_RootX.t.x, pose->m_RootX.t.y, pose->m_RootX.t.z, pose->m_RootX.q.x,
+                              pose->m_RootX.q.y, pose->m_RootX.q.z, pose->m_RootX.q.w});
+                for (uint32_t d = 0; d < pose->m_DoFArray.size(); ++d)
+                    poses.push_back(pose->m_DoFArray[d]);
+            }
+            if (scheduler == nullptr)
+                noWorkerPoses = poses;
+            else
+            {
+                ASSERT_EQ(poses.size(), noWorkerPoses.size());
+                EXPECT_EQ(std::memcmp(poses.data(), noWorkerPoses.data(), poses.size() * sizeof(float)), 0);
+            }
             DestroyObjectWithChecks(ground);
         }
+    }
 }
 } // namespace
 
