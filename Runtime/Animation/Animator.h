@@ -95,6 +95,9 @@ public:
         kWorkRootMotion = 1 << 1, // root motion, OnAnimatorMove, the avatar position to keep
         kWorkShared = 1 << 2,     // transforms other Animators also bind
         kWorkFinish = 1 << 3,     // notifications, property values, the first-evaluation flag
+        // The root-motion step would only keep the root's place as the
+        // avatar position: the job can take it (KeepAvatarXInJob).
+        kWorkKeepAvatarX = 1 << 4,
         kWorkAll = kWorkEvents | kWorkRootMotion | kWorkShared | kWorkFinish,
     };
     int MainThreadWorkAfterEvaluate() const;
@@ -102,6 +105,13 @@ public:
     void PrepareFrame(float deltaTime);
     // Pass 1 on a worker: state machines, layers, root-motion deltas.
     void Evaluate();
+    // Pass 1 on a worker, for an Animator left with kWorkKeepAvatarX alone:
+    // takes that step now. The evaluated avatar position goes to `evaluated`
+    // for RestoreEvaluatedAvatarX, should a later step of the pass (a
+    // script, another Animator's root motion) have to see it, and the step
+    // be taken again on the main thread. False when the job cannot take it.
+    bool KeepAvatarXInJob(kinetra::xform& evaluated);
+    void RestoreEvaluatedAvatarX(const kinetra::xform& evaluated);
     void FireAnimationEvents();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();

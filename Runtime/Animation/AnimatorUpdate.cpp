@@ -1,5 +1,6 @@
 // The Animator's update passes and the manager that drives them from the
-// player loop. Heavy work runs as one job per Animator; everything that
+// player loop. Heavy work runs in each Animator's job (the jobs of a pass
+// in fixed runs per thread, RunJobGroup); everything that
 // calls scripts, sends messages or writes transforms with notifications runs
 // on the main thread between job groups. Each job also finds what its
 // Animator leaves for the main thread, so the loops after a group pass over
@@ -18,7 +19,10 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -43,16 +47,25 @@ struct PassList
         float deltaTime;
         // Written by the Animator's job.
         uint8_t work;
+        // Whether the job kept the avatar position from the root (its
+        // evaluated one is in `evaluated`).
+        bool avatarXKept;
+        // Set by a job that leaves the main thread any work, so that with
+        // none the main thread need not read any entry.
+        std::atomic<bool>* anyWork;
+        kinetra::xform evaluated;
     };
     std::vector<Entry> entries;
     // While no object has left the object map since the list was made,
     // every listed Animator is alive without a look-up.
     uint32_t removalStamp = GetLoadedObjectRemovalStamp();
+    // On a line of its own: jobs write it, rarely.
+    alignas(64) std::atomic<bool> anyWork{false};
 
     explicit PassList(size_t capacity) { entries.reserve(capacity); }
     void Add(Animator* animator, InstanceID id, float deltaTime = 0)
     {
-        entries.push_back(Entry{animator, id, deltaTime, Animator::kWorkAll});
+        entries.push_back(Entry{animator, id, deltaTime, Animator::kWorkAll, false, &anyWork, {}});
     }
     size_t size() const { return entries.size(); }
     Animator* operator[](size_t i) const { return entries[i].animator; }
@@ -67,10 +80,24 @@ void* EvaluateJob(void* userData)
 {
     PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
     if (!entry.animator->HasObjects())
+    {
+        entry.anyWork->store(true, std::memory_order_relaxed);
         return nullptr;
+    }
     entry.animator->PrepareFrame(entry.deltaTime);
     entry.animator->Evaluate();
-    entry.work = (uint8_t)entry.animator->MainThreadWorkAfterEvaluate();
+    int work = entry.animator->MainThreadWorkAfterEvaluate();
+    // No transform moves in this pass's jobs, so the root's place is what
+    // the main thread's step would find unless something on the main thread
+    // runs first; it then puts the evaluated position back (RunPass1Steps).
+    if (work == Animator::kWorkKeepAvatarX && entry.animator->KeepAvatarXInJob(entry.evaluated))
+    {
+        entry.avatarXKept = true;
+        work = 0;
+    }
+    entry.work = (uint8_t)work;
+    if (work != 0)
+        entry.anyWork->store(true, std::memory_order_relaxed);
     return nullptr;
 }
 
@@ -87,20 +114,77 @@ void* WritePoseJob(void* userData)
     return nullptr;
 }
 
-// One job per listed Animator (the lists hold those that had their objects
+// The listed Animators in fixed runs, one per thread that takes part (the
+// workers and the waiting submitter). The thread numbered k starts on run k,
+// so the same Animators meet the same thread's caches frame after frame, and
+// a pass-2 job finds the records its pass-1 job left where it left them. A
+// thread done with its own run takes what is left of the others', one
+// Animator at a time, so a late or busy thread holds nobody up.
+struct SharedRuns
+{
+    struct alignas(64) Run
+    {
+        std::atomic<uint32_t> next{0};
+        uint32_t end = 0;
+    };
+    static constexpr uint32_t kLocalRuns = 16;
+    PassList* list = nullptr;
+    JobFunction job = nullptr;
+    uint32_t count = 0;
+    Run* runs = nullptr;
+    Run local[kLocalRuns];
+    std::unique_ptr<Run[]> heap;
+
+    SharedRuns(PassList& animators, JobFunction function, uint32_t runCount)
+        : list(&animators), job(function), count(runCount)
+    {
+        if (count > kLocalRuns)
+            heap.reset(new Run[count]);
+        runs = count > kLocalRuns ? heap.get() : local;
+        const uint64_t n = animators.size();
+        for (uint32_t r = 0; r < count; ++r)
+        {
+            runs[r].next.store((uint32_t)(n * r / count), std::memory_order_relaxed);
+            runs[r].end = (uint32_t)(n * (r + 1) / count);
+        }
+    }
+};
+
+void* RunsJob(void* userData)
+{
+    SharedRuns& shared = *static_cast<SharedRuns*>(userData);
+    const uint32_t own = (uint32_t)JobScheduler::CurrentWorkerNumber() % shared.count;
+    for (uint32_t k = 0; k < shared.count; ++k)
+    {
+        SharedRuns::Run& run = shared.runs[(own + k) % shared.count];
+        while (run.next.load(std::memory_order_relaxed) < run.end)
+        {
+            const uint32_t i = run.next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= run.end)
+                break;
+            shared.job(&shared.list->entries[i]);
+        }
+    }
+    return nullptr;
+}
+
+// Every listed Animator's job (the lists hold those that had their objects
 // when they were made; a job without them leaves every step to the main
 // thread, which looks for itself).
 void RunJobGroup(JobScheduler* scheduler, PassList& list, JobFunction job)
 {
-    if (scheduler == nullptr)
+    if (scheduler == nullptr || scheduler->GetWorkerCount() < 1 || list.size() < 2)
     {
         for (PassList::Entry& entry : list.entries)
             job(&entry);
         return;
     }
-    const JobGroupID group = scheduler->BeginGroup((int)list.size());
-    for (PassList::Entry& entry : list.entries)
-        scheduler->SubmitJob(group, job, &entry, nullptr);
+    const uint32_t threads = (uint32_t)scheduler->GetWorkerCount() + 1;
+    SharedRuns shared(list, job, threads);
+    const uint32_t runners = std::min<uint32_t>(threads, (uint32_t)list.size());
+    const JobGroupID group = scheduler->BeginGroup((int)runners);
+    for (uint32_t r = 0; r < runners; ++r)
+        scheduler->SubmitJob(group, &RunsJob, &shared, nullptr);
     scheduler->WaitForGroup(group);
 }
 
@@ -250,6 +334,43 @@ void RemoveAnimatorFromManager(Animator& animator)
 
 // ---------------------------------------------------------------- passes
 
+namespace
+{
+// The main thread's part of pass 1 after the jobs.
+void RunPass1Steps(PassList& list)
+{
+    // Nothing left by any job: what the jobs took is what the steps below
+    // would have done.
+    if (!list.anyWork.load(std::memory_order_relaxed))
+        return;
+    // Something runs on the main thread first, which may move a root or read
+    // an avatar position: the steps see the evaluated positions and keep the
+    // roots' places themselves, in list order.
+    for (PassList::Entry& entry : list.entries)
+        if (entry.avatarXKept)
+        {
+            entry.animator->RestoreEvaluatedAvatarX(entry.evaluated);
+            entry.work |= Animator::kWorkKeepAvatarX;
+        }
+    // Every event of every Animator before any root motion.
+    bool scriptsMayHaveRun = false;
+    for (size_t i = 0; i < list.size(); ++i)
+        if ((scriptsMayHaveRun || (list.entries[i].work & Animator::kWorkEvents) != 0) && list.Alive(i))
+        {
+            list[i]->FireAnimationEvents();
+            scriptsMayHaveRun = true;
+        }
+    const int rootMotion = Animator::kWorkRootMotion | Animator::kWorkKeepAvatarX;
+    for (size_t i = 0; i < list.size(); ++i)
+        if ((scriptsMayHaveRun || (list.entries[i].work & rootMotion) != 0) && list.Alive(i) &&
+            list[i]->HasObjects())
+        {
+            list[i]->ApplyRootMotion();
+            scriptsMayHaveRun = true;
+        }
+}
+} // namespace
+
 void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, bool pass2, float deltaTime,
                           float unscaledDeltaTime, JobScheduler* scheduler)
 {
@@ -266,21 +387,7 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
                 list.Add(input[i], input.entries[i].id,
                          AnimatorDeltaTime(*input[i], deltaTime, unscaledDeltaTime));
         RunJobGroup(scheduler, list, &EvaluateJob);
-        // Every event of every Animator before any root motion.
-        bool scriptsMayHaveRun = false;
-        for (size_t i = 0; i < list.size(); ++i)
-            if ((scriptsMayHaveRun || (list.entries[i].work & Animator::kWorkEvents) != 0) && list.Alive(i))
-            {
-                list[i]->FireAnimationEvents();
-                scriptsMayHaveRun = true;
-            }
-        for (size_t i = 0; i < list.size(); ++i)
-            if ((scriptsMayHaveRun || (list.entries[i].work & Animator::kWorkRootMotion) != 0) &&
-                list.Alive(i) && list[i]->HasObjects())
-            {
-                list[i]->ApplyRootMotion();
-                scriptsMayHaveRun = true;
-            }
+        RunPass1Steps(list);
     }
     if (pass2)
     {
@@ -440,10 +547,28 @@ int Animator::MainThreadWorkAfterEvaluate() const
     // The avatar position is read back only with root motion or without a
     // Transform hierarchy; otherwise keeping it is all the step would do.
     if ((go->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0 || (m_ApplyRootMotion && hasRootMotion) ||
-        (m_GenericBindings != nullptr && HasRootTransformBinding(*m_GenericBindings)) ||
-        (m_AvatarMemory != nullptr && (hasRootMotion || !m_HasTransformHierarchy)))
+        (m_GenericBindings != nullptr && HasRootTransformBinding(*m_GenericBindings)))
         work |= kWorkRootMotion;
+    else if (m_AvatarMemory != nullptr && (hasRootMotion || !m_HasTransformHierarchy))
+        work |= kWorkKeepAvatarX;
     return work;
+}
+
+bool Animator::KeepAvatarXInJob(kinetra::xform& evaluated)
+{
+    // The root found when the objects were built, as GetAvatarRoot gives it
+    // then; without one the main thread searches.
+    if (m_AvatarRoot == nullptr || !HasObjects())
+        return false;
+    evaluated = m_AvatarMemory->m_AvatarX;
+    CopyTransformToAvatarX(1 | 2);
+    return true;
+}
+
+void Animator::RestoreEvaluatedAvatarX(const kinetra::xform& evaluated)
+{
+    if (m_AvatarMemory != nullptr)
+        m_AvatarMemory->m_AvatarX = evaluated;
 }
 
 int Animator::MainThreadWorkAfterWrite(float deltaTime) const

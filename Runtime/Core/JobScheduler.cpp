@@ -69,6 +69,7 @@ namespace
 {
 const int kMaxWorkers = 128;
 JobScheduler* g_JobScheduler = nullptr;
+thread_local int t_WorkerNumber = 0;
 
 // How long a thread that ran out of work looks for more before it sleeps.
 // Jobs tend to come in bursts (a group per step), and waking a sleeping
@@ -158,6 +159,11 @@ void RunJobs(const JobGroup& group, int first, int count)
 int JobScheduler::WorkerCountForProcessors(int processorCount)
 {
     return std::clamp(processorCount - 1, 0, kMaxWorkers);
+}
+
+int JobScheduler::CurrentWorkerNumber()
+{
+    return t_WorkerNumber;
 }
 
 JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
@@ -446,6 +452,7 @@ int JobScheduler::SpinForJobs(Worker& worker, int& first)
 void* JobScheduler::WorkerLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
+    t_WorkerNumber = scheduler->m_StartedWorkers.fetch_add(1, std::memory_order_relaxed) + 1;
     Worker worker;
     while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
     {

@@ -59,6 +59,11 @@ public:
     // most 128.
     static int WorkerCountForProcessors(int processorCount);
 
+    // The calling thread's number among its scheduler's workers, 1 to the
+    // worker count, fixed for the thread's life; 0 on any other thread. A
+    // job can use it to meet the data it met on the same thread before.
+    static int CurrentWorkerNumber();
+
 private:
     struct Worker;
 
@@ -83,6 +88,8 @@ private:
     int m_WorkerCount;
     Thread* m_Threads;
     std::atomic<bool> m_Quit;
+    // Numbers handed to the workers as they start.
+    std::atomic<int> m_StartedWorkers{0};
     // Whether sleeping workers order the submitters' plain publication with
     // a process-wide barrier (see SubmitJob).
     bool m_ProcessBarrier = false;

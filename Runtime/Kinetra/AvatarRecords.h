@@ -59,8 +59,10 @@ struct AvatarInput
 
 struct AvatarMemory
 {
+    // Read for every Animator by the main thread between job groups; the
+    // rest is written by each frame's jobs, from the next cache line on.
     ControllerMemory* m_ControllerMemory = nullptr;
-    xform m_AvatarX;
+    alignas(64) xform m_AvatarX;
     xform m_LeftFootX;
     xform m_RightFootX;
     float4 m_Pivot = {0, 0, 0, 0};

@@ -78,14 +78,15 @@ protected:
         return m;
     }
 
-    // A walk of one second: thighs swing, knees bend, foot goals follow.
-    AnimationClip* WalkClip()
+    // A walk of one second: thighs swing, knees bend, foot goals follow; the
+    // body root goes `stride` forward in it.
+    AnimationClip* WalkClip(float stride = 0)
     {
         std::vector<std::vector<float>> frames;
         for (int f = 0; f <= 10; ++f)
         {
             const float p = 6.2831853f * (float)f / 10.0f;
-            std::vector<float> v = {0, 1, 0, 0, 0, 0, 1}; // root
+            std::vector<float> v = {0, 1, stride * (float)f / 10.0f, 0, 0, 0, 1}; // root
             for (int g = 0; g < 2; ++g)
             {
                 const float side = g == 0 ? 1.0f : -1.0f;
@@ -109,9 +110,9 @@ protected:
         return clip;
     }
 
-    AnimatorController* WalkController(bool ikOnFeet)
+    AnimatorController* WalkController(bool ikOnFeet, float stride = 0)
     {
-        AnimationClip* walk = WalkClip();
+        AnimationClip* walk = WalkClip(stride);
         StateConstant* state = blob.State("Walk", blob.Tree({blob.Leaf(0)}), {0}, 0);
         state->m_IKOnFeet = ikOnFeet;
         ControllerConstant* constant = blob.Controller({blob.Machine({state})}, {});
@@ -547,6 +548,115 @@ TEST_F(HumanoidAnimatorTest, HundredHumanoidsWithIKGiveTheSamePosesWithNoOneOrAl
     EXPECT_EQ(std::memcmp(none.data(), many.data(), none.size() * sizeof(float)), 0);
     for (float v : none)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_F(HumanoidAnimatorTest, TheAvatarPositionIsTheRootsPlaceWhereTheRootMotionStepsLeaveIt)
+{
+    // After pass 1 each humanoid's avatar position is its root's place, not
+    // where its own root motion (a stride, not applied) would take it, also
+    // where a generic Animator listed before or after it moves the ground it
+    // stands on in its root-motion step. Whatever the number of Animators
+    // against the number of threads, each is evaluated once a frame: its
+    // pose has the bits of the no-worker run.
+    TestHuman t;
+    BuildTestHuman(t, 1, 1.5f);
+    Avatar* avatar = MakeAvatar("Body", *MakeStoredAvatar(t));
+    AnimatorController* walk = WalkController(false, 1.5f);
+    AnimationClip* slide = ::DenseClip("Slide", {PositionBinding("")}, {{0, 0, 0}, {10, 2, 0}}, 1, true);
+    StateConstant* sliding = blob.State("Slide", blob.Tree({blob.Leaf(0)}), {0}, 0);
+    AnimatorController* slider =
+        MakeController("Slide Controller", *blob.Controller({blob.Machine({sliding})}, {}), {slide});
+    enum Mover
+    {
+        kNoMover,
+        kMoverFirst,
+        kMoverLast
+    };
+    struct Case
+    {
+        const char* name;
+        int humanoids;
+        Mover mover;
+    };
+    const Case cases[] = {
+        {"one humanoid", 1, kNoMover},
+        {"two", 2, kNoMover},
+        {"five", 5, kNoMover},
+        {"nine", 9, kNoMover},
+        {"mover listed first", 3, kMoverFirst},
+        {"mover listed last", 3, kMoverLast},
+        {"mover first of one", 1, kMoverFirst},
+    };
+    JobScheduler one(1, 4, 0);
+    JobScheduler all(JobScheduler::WorkerCountForProcessors(4), 4, 0);
+    const std::pair<const char*, JobScheduler*> schedulers[] = {
+        {"no worker", nullptr}, {"one", &one}, {"all", &all}};
+    for (const Case& c : cases)
+    {
+        std::vector<float> noWorkerPoses;
+        for (const auto& [schedulerName, scheduler] : schedulers)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + schedulerName);
+            Velmo::GameObject* ground = MakeGameObject("Ground");
+            Animator* mover = c.mover != kNoMover ? AddAnimator(*ground, slider) : nullptr;
+            std::vector<Model> models;
+            std::vector<Animator*> list;
+            for (int i = 0; i < c.humanoids; ++i)
+            {
+                models.push_back(MakeModel(t));
+                models.back().root->GetTransform()->SetParent(ground->GetTransform());
+                models.back().root->GetTransform()->SetLocalPosition(Vector3f(0.5f * (float)i, 0, 0.25f));
+                list.push_back(AddHumanoid(models.back(), avatar, walk));
+            }
+            if (c.mover == kMoverFirst)
+                list.insert(list.begin(), mover);
+            else if (c.mover == kMoverLast)
+                list.push_back(mover);
+            for (Animator* a : list)
+                a->RemoveFromManager();
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const Vector3f groundBefore = ground->GetTransform()->GetPosition();
+                UpdateAnimatorPasses(list.data(), list.size(), true, false, 0.2f, 0, scheduler);
+                if (mover != nullptr)
+                    ASSERT_NE(ground->GetTransform()->GetPosition().x, groundBefore.x) << "the mover moved";
+                for (size_t i = 0; i < models.size(); ++i)
+                {
+                    SCOPED_TRACE(i);
+                    Transform* root = models[i].animator->GetAvatarRoot();
+                    const Vector3f p = root->GetPosition();
+                    const Quaternionf q = root->GetRotation();
+                    const xform& x = models[i].animator->GetAvatarMemory()->m_AvatarX;
+                    EXPECT_EQ(x.t.x, p.x);
+                    EXPECT_EQ(x.t.y, p.y);
+                    EXPECT_EQ(x.t.z, p.z);
+                    EXPECT_EQ(x.q.x, q.x);
+                    EXPECT_EQ(x.q.y, q.y);
+                    EXPECT_EQ(x.q.z, q.z);
+                    EXPECT_EQ(x.q.w, q.w);
+                }
+            }
+            std::vector<float> poses;
+            for (const Model& m : models)
+            {
+                const HumanPose* pose = m.animator->GetHumanPose();
+                ASSERT_NE(pose, nullptr);
+                poses.insert(poses.end(),
+                             {pose->m_RootX.t.x, pose->m_RootX.t.y, pose->m_RootX.t.z, pose->m_RootX.q.x,
+                              pose->m_RootX.q.y, pose->m_RootX.q.z, pose->m_RootX.q.w});
+                for (uint32_t d = 0; d < pose->m_DoFArray.size(); ++d)
+                    poses.push_back(pose->m_DoFArray[d]);
+            }
+            if (scheduler == nullptr)
+                noWorkerPoses = poses;
+            else
+            {
+                ASSERT_EQ(poses.size(), noWorkerPoses.size());
+                EXPECT_EQ(std::memcmp(poses.data(), noWorkerPoses.data(), poses.size() * sizeof(float)), 0);
+            }
+            DestroyObjectWithChecks(ground);
+        }
+    }
 }
 } // namespace
 

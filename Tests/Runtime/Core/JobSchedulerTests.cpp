@@ -7,6 +7,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -498,4 +499,56 @@ TEST(JobSchedulerTest, ClaimsLeaveJobsForTheOtherThreads)
     scheduler.WaitForGroup(group);
     EXPECT_EQ(shared.timeouts.load(), 0);
     EXPECT_EQ(shared.started.load(), 4);
+}
+
+namespace
+{
+// A job that notes its thread's worker number and holds its thread until
+// released, so jobs submitted together land on different workers.
+struct NumberedGate
+{
+    Gate gate;
+    int number = -1;
+};
+
+void* NumberedGateJob(void* data)
+{
+    NumberedGate* numbered = static_cast<NumberedGate*>(data);
+    numbered->number = JobScheduler::CurrentWorkerNumber();
+    return GateJob(&numbered->gate);
+}
+} // namespace
+
+TEST(JobSchedulerTest, EachWorkerHasItsOwnNumberAndOtherThreadsHaveNone)
+{
+    EXPECT_EQ(JobScheduler::CurrentWorkerNumber(), 0);
+    for (int workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        JobScheduler scheduler(workers, 2, -1);
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<NumberedGate> gates(workers);
+            const JobGroupID group = scheduler.BeginGroup(workers);
+            ASSERT_GE(group, 0);
+            for (NumberedGate& g : gates)
+                ASSERT_TRUE(scheduler.SubmitJob(group, &NumberedGateJob, &g, nullptr));
+            // Every job holds its worker: all have started only once each
+            // worker took one.
+            for (NumberedGate& g : gates)
+                g.gate.started.WaitForSignal();
+            std::vector<int> numbers;
+            for (NumberedGate& g : gates)
+                numbers.push_back(g.number);
+            for (NumberedGate& g : gates)
+                g.gate.release.Signal();
+            scheduler.WaitForGroup(group);
+            std::sort(numbers.begin(), numbers.end());
+            for (int i = 0; i < workers; ++i)
+                EXPECT_EQ(numbers[(size_t)i], i + 1);
+        }
+    }
+    std::atomic<int> other{-1};
+    std::thread([&] { other = JobScheduler::CurrentWorkerNumber(); }).join();
+    EXPECT_EQ(other.load(), 0);
 }
