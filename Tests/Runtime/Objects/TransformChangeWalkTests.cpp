@@ -2,8 +2,9 @@
 // in depth-first sibling order, with the messages a recursive send gives,
 // for random hierarchies (deep ones too), pending changes found below quiet
 // levels, inactive objects, receivers that destroy, move or send while the
-// walk runs, and the receivers of one object (components added, destroyed or
-// switched off during the send, and scripts) in the order of its components.
+// walk runs, and the receivers of one object in the order of its components
+// (components added, destroyed or switched on or off during the send, sends
+// from inside a receiver, more components than a word has bits, scripts).
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Tests/Runtime/Objects/SceneTestClasses.h"
 
@@ -105,6 +106,14 @@ struct WalkModel
             SendPending(t->GetChild(i));
     }
 };
+
+std::vector<std::string> Repeated(std::vector<std::string> before, const std::string& repeated, int count,
+                                  const std::vector<std::string>& after)
+{
+    before.insert(before.end(), (size_t)count, repeated);
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
 
 void CollectSubtree(Transform* t, std::vector<Transform*>& out)
 {
@@ -364,6 +373,48 @@ TEST_F(TransformChangeWalkTest, ReceiversOfOneObjectHearTheWalkInComponentOrder)
          },
          nullptr,
          {"TC:root:1", "TC:a:1"}},
+        {"a receiver that switches on a bit no component of the object had: later components of the class "
+         "hear the send",
+         [this, changed]
+         {
+             AddHook(a->GetGameObject(),
+                     [changed](int) { GetMessageRegistry()->SetEntry(WalkScript::kClassID, changed, true); });
+             Add(a->GetGameObject(), WalkScript::kClassID);
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "Script:a:OnTransformChanged", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1",
+          "TC:c:1"}},
+        {"a receiver that sends another message to its own object: the later receivers still hear the walk",
+         [this]
+         {
+             AddHook(a->GetGameObject(),
+                     [this](int)
+                     {
+                         MessageData data;
+                         a->GetGameObject().SendMessage(kOnLayersChanged, data);
+                     });
+             AddProbe(a->GetGameObject());
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "Layers:a", "Layers:a", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1",
+          "TC:c:1"}},
+        {"a receiver that sends the change again from its own object: both sends reach the later receivers",
+         [this]
+         {
+             AddHook(a->GetGameObject(), [this](int) { a->SendTransformChanged(kRotationChanged); });
+             AddProbe(a->GetGameObject());
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "TC:a:2", "TC:a:2", "TC:a1:3", "TC:a2:3", "TC:a:1", "TC:a1:1", "TC:a2:1",
+          "TC:b:1", "TC:b1:1", "TC:c:1"}},
+        {"an object with more components than a word has bits: every receiver hears the send",
+         [this]
+         {
+             for (int i = 0; i < 70; ++i)
+                 AddProbe(b->GetGameObject());
+         },
+         nullptr,
+         Repeated({"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a2:1"}, "TC:b:1", 71, {"TC:b1:1", "TC:c:1"})},
         {"an inactive object hears the change as an active one does",
          [this] { b->GetGameObject().SetActive(false); },
          nullptr,
@@ -392,11 +443,13 @@ TEST_F(TransformChangeWalkTest, ReceiversOfOneObjectHearTheWalkInComponentOrder)
         else
             root->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
         GetMessageRegistry()->SetEntry(TestProbe::kClassID, changed, true);
+        GetMessageRegistry()->SetEntry(WalkScript::kClassID, changed, false);
         std::vector<std::string> events = TakeEvents();
         events.erase(std::remove_if(events.begin(), events.end(),
-                                    [](const std::string& e) {
+                                    [](const std::string& e)
+                                    {
                                         return e.rfind("TC:", 0) != 0 && e.rfind("TPC:", 0) != 0 &&
-                                               e.rfind("Script:", 0) != 0;
+                                               e.rfind("Script:", 0) != 0 && e.rfind("Layers:", 0) != 0;
                                     }),
                      events.end());
         EXPECT_EQ(events, c.expected);
