@@ -200,7 +200,12 @@ Transform* GameObject::GetTransform()
     {
         if (!IsTransformClass(m_Component[i].classID))
             continue;
-        if (Transform* transform = ObjectCast<Transform>(ResolveEntry(i)))
+        Component* component = ResolveEntry(i);
+        // Both transform classes derive from Transform: no walk up the
+        // class tree for them.
+        if (component != nullptr && IsTransformClass(component->GetClassID()))
+            return static_cast<Transform*>(component);
+        if (Transform* transform = ObjectCast<Transform>(component))
             return transform;
     }
     return nullptr;
