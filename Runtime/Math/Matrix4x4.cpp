@@ -113,18 +113,29 @@ Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
 
 void MultiplyAffineMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
-    Matrix4x4f result;
+    // A column of the product at a time, its rows side by side: each element
+    // is still a(r,0)*b(0,c) + a(r,1)*b(1,c) + a(r,2)*b(2,c), added left to
+    // right (plus a(r,3) for the translation), so it has the bits of the
+    // product formed one element at a time. The fourth lane (the bottom row)
+    // is set afterwards. Everything is read before out is written: out may be
+    // a or b.
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes axes[4];
+    std::memcpy(axes, a.GetPtr(), sizeof(axes));
+    const float* factors = b.GetPtr();
+    Lanes result[4];
     for (int c = 0; c < 4; ++c)
     {
-        for (int r = 0; r < 3; ++r)
-            result.Get(r, c) =
-                a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c) + a.Get(r, 2) * b.Get(2, c);
-        result.Get(3, c) = 0.0f;
+        const float* column = factors + c * 4;
+        result[c] = axes[0] * column[0] + axes[1] * column[1];
+        result[c] = result[c] + axes[2] * column[2];
     }
-    for (int r = 0; r < 3; ++r)
-        result.Get(r, 3) += a.Get(r, 3);
-    result.Get(3, 3) = 1.0f;
-    out = result;
+    result[3] = result[3] + axes[3];
+    result[0][3] = 0.0f;
+    result[1][3] = 0.0f;
+    result[2][3] = 0.0f;
+    result[3][3] = 1.0f;
+    std::memcpy(out.GetPtr(), result, sizeof(result));
 }
 
 Matrix4x4f& Matrix4x4f::SetPositionRotation(const Vector3f& position, const Quaternionf& rotation)

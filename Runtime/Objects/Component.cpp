@@ -13,6 +13,11 @@ Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtensi
 
 GameObject* Component::GetGameObjectPtr() const
 {
+    // The owner is only ever stored resolved to a game object (a link read
+    // from a file becomes resolved only once it names one): a resolved link
+    // needs no class check.
+    if (m_GameObject.IsResolved())
+        return static_cast<GameObject*>(reinterpret_cast<Object*>(m_GameObject.GetWord()));
     return m_GameObject.Resolve<GameObject>();
 }
 

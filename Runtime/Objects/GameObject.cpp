@@ -147,9 +147,27 @@ void GameObject::AwakeAfterLoad(int awakeMode)
 
 // ------------------------------------------------------------ components
 
+namespace
+{
+__attribute__((noinline)) Component* ResolveUnresolvedEntry(const LazyObjectPtr& link)
+{
+    return link.Resolve<Component>();
+}
+
+// Entries are only ever stored resolved to components (a link read from a
+// file becomes resolved only once it names one), so a resolved entry needs
+// no class check.
+inline Component* EntryComponent(const GameObject::ComponentEntry& entry)
+{
+    if (entry.component.IsResolved())
+        return static_cast<Component*>(reinterpret_cast<Object*>(entry.component.GetWord()));
+    return ResolveUnresolvedEntry(entry.component);
+}
+} // namespace
+
 Component* GameObject::ResolveEntry(size_t index)
 {
-    return m_Component[index].component.Resolve<Component>();
+    return EntryComponent(m_Component[index]);
 }
 
 void GameObject::EraseEntry(size_t index)
@@ -182,7 +200,12 @@ Transform* GameObject::GetTransform()
     {
         if (!IsTransformClass(m_Component[i].classID))
             continue;
-        if (Transform* transform = ObjectCast<Transform>(ResolveEntry(i)))
+        Component* component = ResolveEntry(i);
+        // Both transform classes derive from Transform: no walk up the
+        // class tree for them.
+        if (component != nullptr && IsTransformClass(component->GetClassID()))
+            return static_cast<Transform*>(component);
+        if (Transform* transform = ObjectCast<Transform>(component))
             return transform;
     }
     return nullptr;
@@ -287,19 +310,23 @@ void GameObject::RemoveComponentAtIndex(int index)
 void GameObject::SendMessage(const ScriptMessageId& message, MessageData& data)
 {
     MessageRegistry* registry = GetMessageRegistry();
+    MessageRegistry::MessageRow row;
     const int32_t messageID = message.GetMessageID();
-    if (registry == nullptr || messageID < 0)
+    if (registry == nullptr || !registry->GetMessageRow(messageID, row))
         return;
     // Receivers may add or remove components: the length is read each time.
+    // The row reads the matrix itself, so a bit a receiver switches counts
+    // for the components after it.
     for (size_t i = 0; i < m_Component.size(); i++)
     {
-        int32_t classID = m_Component[i].classID;
-        if (!registry->HasEntry(classID, messageID))
+        const ComponentEntry& entry = m_Component[i];
+        const int32_t classID = entry.classID;
+        if (!row.Has(classID))
             continue;
-        Component* component = ResolveEntry(i);
+        Component* component = EntryComponent(entry);
         // A handler of one class never runs on an object of another.
         if (component != nullptr && component->GetClassID() == classID)
-            MessageRegistry::Dispatch(registry->GetHandlerTable(classID), component, messageID, data);
+            registry->DispatchToClass(classID, component, messageID, data);
     }
 }
 

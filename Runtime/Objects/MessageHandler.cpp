@@ -15,7 +15,6 @@ MessageRegistry* g_MessageRegistry = nullptr;
 std::vector<MessageHandlerTable>* g_InstallList = nullptr;
 // The highest class identifier derived from Component (0: not computed yet).
 int32_t g_HighestComponentClassID = 0;
-const MessageHandlerTable g_EmptyTable;
 
 bool SameText(const char* a, const char* b)
 {
@@ -56,6 +55,8 @@ MessageHandlerTable* PrepareInstallTable(int32_t classID)
 
 // ------------------------------------------------------------------ registry
 
+const MessageHandlerTable MessageRegistry::s_EmptyTable;
+
 void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles)
 {
     if ((uint32_t)classID >= (uint32_t)m_ClassCount || (uint32_t)messageID >= (uint32_t)m_MessageCount)
@@ -65,16 +66,6 @@ void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles)
         m_Matrix[bit >> 6] |= (uint64_t)1 << (bit & 63);
     else
         m_Matrix[bit >> 6] &= ~((uint64_t)1 << (bit & 63));
-}
-
-void MessageRegistry::Dispatch(const MessageHandlerTable& table, Object* receiver, int32_t messageID,
-                               MessageData& data)
-{
-    if (messageID >= 0 && (size_t)messageID < table.handlers.size() &&
-        table.handlers[(size_t)messageID] != nullptr)
-        table.handlers[(size_t)messageID](receiver, messageID, data);
-    else if (table.defaultHandler != nullptr)
-        table.defaultHandler(receiver, messageID, data);
 }
 
 bool MessageRegistry::HasHandler(const MessageHandlerTable& table, const ScriptMessageId& message)
@@ -101,13 +92,6 @@ bool MessageRegistry::WillHandle(const MessageHandlerTable& table, Object* recei
         return false;
     MessageData empty;
     return table.handlesQuery(receiver, messageID, empty);
-}
-
-const MessageHandlerTable& MessageRegistry::GetHandlerTable(int32_t classID) const
-{
-    if (classID < 0 || (size_t)classID >= m_HandlerTables.size())
-        return g_EmptyTable;
-    return m_HandlerTables[(size_t)classID];
 }
 
 const char* MessageRegistry::GetMessageName(int32_t messageID) const

@@ -48,15 +48,60 @@ public:
     }
     void SetEntry(int32_t classID, int32_t messageID, bool handles);
 
+    // The bits of one message for every class, for a send that asks them
+    // class after class (HasEntry with the message's part worked out once).
+    struct MessageRow
+    {
+        const uint64_t* matrix;
+        size_t first;
+        uint32_t classCount;
+        bool Has(int32_t classID) const
+        {
+            if ((uint32_t)classID >= classCount)
+                return false;
+            const size_t bit = first + (size_t)classID;
+            return (matrix[bit >> 6] >> (bit & 63)) & 1;
+        }
+    };
+    // False when no message has the identifier.
+    bool GetMessageRow(int32_t messageID, MessageRow& row) const
+    {
+        if ((uint32_t)messageID >= (uint32_t)m_MessageCount)
+            return false;
+        row.matrix = m_Matrix.data();
+        row.first = (size_t)messageID * (size_t)m_ClassCount;
+        row.classCount = (uint32_t)m_ClassCount;
+        return true;
+    }
+
     // The class's handler, else its default handler.
     static void Dispatch(const MessageHandlerTable& table, Object* receiver, int32_t messageID,
-                         MessageData& data);
+                         MessageData& data)
+    {
+        MessageHandlerFunction handler =
+            (size_t)messageID < table.handlers.size() ? table.handlers[(size_t)messageID] : nullptr;
+        if (handler == nullptr)
+            handler = table.defaultHandler;
+        if (handler != nullptr)
+            handler(receiver, messageID, data);
+    }
+    // Dispatch to a receiver of a class whose bit HasEntry has just found set
+    // (so the class is one of the registry's).
+    void DispatchToClass(int32_t classID, Object* receiver, int32_t messageID, MessageData& data) const
+    {
+        Dispatch(m_HandlerTables[(size_t)classID], receiver, messageID, data);
+    }
     static bool HasHandler(const MessageHandlerTable& table, const ScriptMessageId& message);
     static bool WillHandle(const MessageHandlerTable& table, Object* receiver,
                            const ScriptMessageId& message);
 
     // An empty table for classes outside the registry.
-    const MessageHandlerTable& GetHandlerTable(int32_t classID) const;
+    const MessageHandlerTable& GetHandlerTable(int32_t classID) const
+    {
+        if ((uint32_t)classID >= (uint32_t)m_HandlerTables.size())
+            return s_EmptyTable;
+        return m_HandlerTables[(size_t)classID];
+    }
     int32_t GetClassCount() const { return m_ClassCount; }
     int32_t GetMessageCount() const { return m_MessageCount; }
 
@@ -77,6 +122,7 @@ private:
     int32_t m_MessageCount = 0;
     std::vector<ScriptMessageId> m_Messages;
     std::map<std::string, int32_t> m_NameToMessageID;
+    static const MessageHandlerTable s_EmptyTable;
 };
 
 // Creates the registry and the empty install list, then numbers the messages

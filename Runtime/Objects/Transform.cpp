@@ -520,9 +520,45 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
             continue;
         const int levelMask = frame.mask;
         int childMask = 0;
-        if (enter(child, levelMask, childMask))
+        // A leaf gets no level of its own (most transforms walked are
+        // leaves); its child count is read after enter, which may add one.
+        if (enter(child, levelMask, childMask) && child->GetChildrenCount() != 0)
             stack.Push({child, 0, childMask});
     }
+}
+
+namespace
+{
+// The messages of one transform of a change walk that sends them or whose
+// father changed; kept out of the walk's loop.
+__attribute__((noinline)) void SendChangeMessages(Transform& transform, int mask)
+{
+    GameObject* go = transform.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (transform.GetSendChangeMessage())
+    {
+        MessageData data;
+        data.SetData<int>(mask, kMessageParameterInt);
+        go->SendMessage(kOnTransformChanged, data);
+    }
+    if (mask & (kParentChanged | kSiblingOrderChanged))
+    {
+        go->RefreshActivationAfterReparent();
+        MessageData data;
+        go->SendMessage(kOnTransformParentChanged, data);
+    }
+}
+} // namespace
+
+int Transform::SendTransformChangedHere(int mask)
+{
+    const int m = mask | m_PendingChangeMask;
+    m_PendingChangeMask = 0;
+    ClearCacheValid();
+    if (m_SendChangeMessage || (m & kParentChanged))
+        SendChangeMessages(*this, m);
+    return m;
 }
 
 void Transform::SendTransformChanged(int mask)
@@ -535,33 +571,6 @@ void Transform::SendTransformChanged(int mask)
                         childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
                         return true;
                     });
-}
-
-int Transform::SendTransformChangedHere(int mask)
-{
-    const int m = mask | m_PendingChangeMask;
-    m_PendingChangeMask = 0;
-    ClearCacheValid();
-
-    if (m_SendChangeMessage || (m & kParentChanged))
-    {
-        if (GameObject* go = GetGameObjectPtr())
-        {
-            if (m_SendChangeMessage)
-            {
-                MessageData data;
-                data.SetData<int>(m, kMessageParameterInt);
-                go->SendMessage(kOnTransformChanged, data);
-            }
-            if (m & (kParentChanged | kSiblingOrderChanged))
-            {
-                go->RefreshActivationAfterReparent();
-                MessageData data;
-                go->SendMessage(kOnTransformParentChanged, data);
-            }
-        }
-    }
-    return m;
 }
 
 void Transform::SendPendingTransformChanged()

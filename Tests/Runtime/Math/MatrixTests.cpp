@@ -3,6 +3,11 @@
 #include "Runtime/Math/Rotation.h"
 #include "Tests/Runtime/Math/MathTestUtils.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -119,6 +124,73 @@ TEST(Matrix4x4, MultiplyAffineMatricesIgnoresBottomRows)
     Matrix4x4f aliased = a;
     MultiplyAffineMatrices(aliased, b, aliased);
     EXPECT_TRUE(MatrixNear(aliased, a * b, 1e-5f));
+}
+
+TEST(Matrix4x4, MultiplyAffineMatricesGivesTheBitsOfTheElementByElementProduct)
+{
+    // Each element as the product defines it, added left to right.
+    auto product = [](const Matrix4x4f& a, const Matrix4x4f& b)
+    {
+        Matrix4x4f out;
+        for (int c = 0; c < 4; ++c)
+        {
+            for (int r = 0; r < 3; ++r)
+            {
+                float sum = a.Get(r, 0) * b.Get(0, c);
+                sum = sum + a.Get(r, 1) * b.Get(1, c);
+                sum = sum + a.Get(r, 2) * b.Get(2, c);
+                out.Get(r, c) = c == 3 ? sum + a.Get(r, 3) : sum;
+            }
+            out.Get(3, c) = c == 3 ? 1.0f : 0.0f;
+        }
+        return out;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    struct Case
+    {
+        const char* name;
+        std::vector<float> values;
+    } cases[] = {
+        {"ordinary values", {0.3f, -1.7f, 2.25f, 1e-3f, 7.0f, -0.125f, 3.3333f, 1.0f}},
+        {"negative and positive zeros", {-0.0f, 0.0f, 1.0f, -1.0f, -0.0f, 2.0f}},
+        {"sums that round differently in another order", {1e8f, 1.0f, -1e8f, 3.0f, 0.1f, 16777216.0f}},
+        {"subnormals", {tiny, -tiny, 1e-38f, 0.5f, -2.0f, 1e-30f}},
+        {"overflow and infinities", {3e38f, 2.0f, -3e38f, inf, 1.0f, -inf, 0.0f}},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 50; ++round)
+        {
+            Matrix4x4f a, b;
+            for (int i = 0; i < 16; ++i)
+            {
+                a[i] = c.values[random() % c.values.size()];
+                b[i] = c.values[random() % c.values.size()];
+            }
+            const Matrix4x4f expected = product(a, b);
+            Matrix4x4f out;
+            MultiplyAffineMatrices(a, b, out);
+            Matrix4x4f intoA = a, intoB = b;
+            MultiplyAffineMatrices(intoA, b, intoA);
+            MultiplyAffineMatrices(a, intoB, intoB);
+            for (int i = 0; i < 16; ++i)
+            {
+                // Which of two NaNs a sum passes on depends on the operand
+                // order the compiler picks: a NaN only has to stay one.
+                if (std::isnan(expected[i]))
+                {
+                    EXPECT_TRUE(std::isnan(out[i]) && std::isnan(intoA[i]) && std::isnan(intoB[i])) << i;
+                    continue;
+                }
+                EXPECT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(expected[i])) << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(intoA[i]), std::bit_cast<uint32_t>(expected[i])) << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(intoB[i]), std::bit_cast<uint32_t>(expected[i])) << i;
+            }
+        }
+    }
 }
 
 TEST(Matrix4x4, BuildersFillTheDocumentedElements)

@@ -1,8 +1,10 @@
 // The change walk: every transform below a changed one hears the change once,
 // in depth-first sibling order, with the messages a recursive send gives,
 // for random hierarchies (deep ones too), pending changes found below quiet
-// levels, inactive objects and receivers that destroy, move or send while
-// the walk runs.
+// levels, inactive objects, receivers that destroy, move or send while the
+// walk runs, and the receivers of one object in the order of its components
+// (components added, destroyed or switched on or off during the send, sends
+// from inside a receiver, more components than a word has bits, scripts).
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Tests/Runtime/Objects/SceneTestClasses.h"
 
@@ -46,6 +48,31 @@ void InstallWalkHook()
     InstallMessageHandler(WalkHook::kClassID, kOnTransformChanged, &RunWalkHook, kMessageParameterInt);
 }
 
+// Stands for a script behaviour: its class has no handler of its own, only
+// the default one, which hears the messages sent to scripts.
+class WalkScript : public Velmo::Component
+{
+    VELMO_DECLARE_OBJECT(WalkScript, 206, Velmo::Component)
+public:
+    WalkScript(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
+};
+
+void RecordScriptMessage(Object* receiver, int messageID, MessageData&)
+{
+    g_SceneEvents.push_back("Script:" + std::string(receiver->GetName()) + ":" +
+                            GetMessageRegistry()->GetMessageName(messageID));
+}
+
+bool ScriptHandlesEverything(Object*, int, MessageData&)
+{
+    return true;
+}
+
+void InstallWalkScript()
+{
+    InstallDefaultMessageHandler(WalkScript::kClassID, &RecordScriptMessage, &ScriptHandlesEverything);
+}
+
 // A recursive send as the notification is defined, over the hierarchy as
 // it stands (nothing in it changes during the send).
 struct WalkModel
@@ -80,6 +107,14 @@ struct WalkModel
     }
 };
 
+std::vector<std::string> Repeated(std::vector<std::string> before, const std::string& repeated, int count,
+                                  const std::vector<std::string>& after)
+{
+    before.insert(before.end(), (size_t)count, repeated);
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
 void CollectSubtree(Transform* t, std::vector<Transform*>& out)
 {
     out.push_back(t);
@@ -90,7 +125,11 @@ void CollectSubtree(Transform* t, std::vector<Transform*>& out)
 class TransformChangeWalkTest : public SceneTest
 {
 protected:
-    void PreRegisterMoreClasses() override { WalkHook::PreRegister(&InstallWalkHook); }
+    void PreRegisterMoreClasses() override
+    {
+        WalkHook::PreRegister(&InstallWalkHook);
+        WalkScript::PreRegister(&InstallWalkScript);
+    }
 
     WalkHook* AddHook(GameObject& go, std::function<void(int)> onChanged)
     {
@@ -117,6 +156,7 @@ protected:
 
     Transform *root = nullptr, *a = nullptr, *a1 = nullptr, *a2 = nullptr, *b = nullptr, *b1 = nullptr,
               *c = nullptr, *c1 = nullptr;
+    TestProbe* m_Later = nullptr;
 };
 
 TEST_F(TransformChangeWalkTest, RandomHierarchiesHearWhatARecursiveSendGives)
@@ -288,5 +328,133 @@ TEST_F(TransformChangeWalkTest, PendingChangesBelowQuietLevelsAreSentInOneOrdere
         EXPECT_EQ(t->GetPendingChangeMask(), 0) << t->GetName();
     root->SendPendingTransformChanged();
     EXPECT_TRUE(TakeEvents().empty()) << "nothing is sent twice";
+}
+TEST_F(TransformChangeWalkTest, ReceiversOfOneObjectHearTheWalkInComponentOrder)
+{
+    const int changed = kOnTransformChanged.GetMessageID();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        // What sends; the root's move when empty.
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a leaf given a child by its own receiver: the child is heard next",
+         [this]
+         {
+             AddHook(a1->GetGameObject(),
+                     [this](int)
+                     {
+                         c1 = MakeTransform("a1x", a1);
+                         AddProbe(c1->GetGameObject());
+                     });
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a1x:1", "TC:a2:1", "TC:b:1", "TC:b1:1", "TC:c:1"}},
+        {"a component a receiver adds hears the same send after it",
+         [this] { AddHook(a->GetGameObject(), [this](int) { AddProbe(a->GetGameObject()); }); },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1", "TC:c:1"}},
+        {"a later receiver that a receiver destroys is not heard",
+         [this]
+         {
+             AddHook(a->GetGameObject(), [this](int) { DestroyObjectWithChecks(m_Later); });
+             m_Later = AddProbe(a->GetGameObject(), "later");
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1", "TC:c:1"}},
+        {"a receiver that switches its class's bit off: no later receiver of the class hears it",
+         [this, changed]
+         {
+             AddHook(a->GetGameObject(),
+                     [changed](int) { GetMessageRegistry()->SetEntry(TestProbe::kClassID, changed, false); });
+             AddProbe(a->GetGameObject());
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1"}},
+        {"a receiver that switches on a bit no component of the object had: later components of the class "
+         "hear the send",
+         [this, changed]
+         {
+             AddHook(a->GetGameObject(),
+                     [changed](int) { GetMessageRegistry()->SetEntry(WalkScript::kClassID, changed, true); });
+             Add(a->GetGameObject(), WalkScript::kClassID);
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "Script:a:OnTransformChanged", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1",
+          "TC:c:1"}},
+        {"a receiver that sends another message to its own object: the later receivers still hear the walk",
+         [this]
+         {
+             AddHook(a->GetGameObject(),
+                     [this](int)
+                     {
+                         MessageData data;
+                         a->GetGameObject().SendMessage(kOnLayersChanged, data);
+                     });
+             AddProbe(a->GetGameObject());
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "Layers:a", "Layers:a", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1",
+          "TC:c:1"}},
+        {"a receiver that sends the change again from its own object: both sends reach the later receivers",
+         [this]
+         {
+             AddHook(a->GetGameObject(), [this](int) { a->SendTransformChanged(kRotationChanged); });
+             AddProbe(a->GetGameObject());
+         },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "TC:a:2", "TC:a:2", "TC:a1:3", "TC:a2:3", "TC:a:1", "TC:a1:1", "TC:a2:1",
+          "TC:b:1", "TC:b1:1", "TC:c:1"}},
+        {"an object with more components than a word has bits: every receiver hears the send",
+         [this]
+         {
+             for (int i = 0; i < 70; ++i)
+                 AddProbe(b->GetGameObject());
+         },
+         nullptr,
+         Repeated({"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a2:1"}, "TC:b:1", 71, {"TC:b1:1", "TC:c:1"})},
+        {"an inactive object hears the change as an active one does",
+         [this] { b->GetGameObject().SetActive(false); },
+         nullptr,
+         {"TC:root:1", "TC:a:1", "TC:a1:1", "TC:a2:1", "TC:b:1", "TC:b1:1", "TC:c:1"}},
+        {"a script hears only what is sent to scripts, in its place among the components",
+         [this]
+         {
+             Add(c->GetGameObject(), WalkScript::kClassID);
+             AddProbe(c->GetGameObject());
+             Add(root->GetGameObject(), WalkScript::kClassID);
+         },
+         [this] { c->SetParent(a); },
+         {"Script:c:OnBeforeTransformParentChanged", "TC:c:32", "TC:c:32", "TPC:c",
+          "Script:c:OnTransformParentChanged", "TPC:c", "Script:root:OnTransformChildrenChanged"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeSmallTree();
+        c1 = nullptr;
+        m_Later = nullptr;
+        c.arrange();
+        TakeEvents();
+        if (c.act)
+            c.act();
+        else
+            root->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        GetMessageRegistry()->SetEntry(TestProbe::kClassID, changed, true);
+        GetMessageRegistry()->SetEntry(WalkScript::kClassID, changed, false);
+        std::vector<std::string> events = TakeEvents();
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const std::string& e)
+                                    {
+                                        return e.rfind("TC:", 0) != 0 && e.rfind("TPC:", 0) != 0 &&
+                                               e.rfind("Script:", 0) != 0 && e.rfind("Layers:", 0) != 0;
+                                    }),
+                     events.end());
+        EXPECT_EQ(events, c.expected);
+        DestroyObjectWithChecks(&root->GetGameObject());
+        TakeEvents();
+    }
 }
 } // namespace
