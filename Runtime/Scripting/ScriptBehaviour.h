@@ -178,6 +178,9 @@ private:
     // Update, FixedUpdate, LateUpdate and OnRenderObject: Start first when
     // it has not run, then the method while the game object is active.
     void InvokeUpdateEntry(int index);
+    // Whether the game object is active in the hierarchy, for a call of the
+    // update entry.
+    bool IsActiveForCall() const;
     // OnDisable, then OnDisableInternal while the instance lives; whether it
     // still lives.
     bool CallOnDisableMethods(ScriptingObjectPtr instance);
