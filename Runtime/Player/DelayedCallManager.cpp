@@ -327,8 +327,8 @@ void DelayedCallManager::CompactIfMostlyStale()
 
 void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint32_t knownStamp)
 {
-    for (int bit = 0; bit < kModeBits; ++bit)
-        m_CallsPerMode[bit] += (call.modeMask >> bit) & 1;
+    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+        m_CallsPerMode[__builtin_ctz(bits)]++;
     const int32_t slot = AllocateSlot();
     Slot& s = m_Slots[slot];
     s.call = call;
@@ -343,8 +343,8 @@ void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint3
 void DelayedCallManager::Remove(int32_t slot)
 {
     Slot& s = m_Slots[slot];
-    for (int bit = 0; bit < kModeBits; ++bit)
-        m_CallsPerMode[bit] -= (s.call.modeMask >> bit) & 1;
+    for (uint32_t bits = (uint32_t)s.call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+        m_CallsPerMode[__builtin_ctz(bits)]--;
     UnlinkFromObject(slot);
     m_LiveCount--;
     if (s.state == kSlotInHeap)
@@ -374,6 +374,25 @@ void DelayedCallManager::RestoreSetAside()
             QueuePush(slot);
     }
     m_SetAside.clear();
+}
+
+void DelayedCallManager::PrefetchRunAhead() const
+{
+    // Calls due together (coroutines waiting the same time) follow each
+    // other in the run, each with its own slot, user data and object spread
+    // over memory: while one runs, the slot of a call a few ahead is
+    // fetched, and the user data and object of a nearer one, whose slot has
+    // arrived by then. A prefetch never faults, whatever the address.
+    const size_t slotAhead = m_RunHead + 4;
+    if (slotAhead < m_Run.size())
+        __builtin_prefetch(&m_Slots[(size_t)m_Run[slotAhead].slot]);
+    const size_t dataAhead = m_RunHead + 2;
+    if (dataAhead < m_Run.size())
+    {
+        const Slot& s = m_Slots[(size_t)m_Run[dataAhead].slot];
+        __builtin_prefetch(s.call.userData);
+        __builtin_prefetch(s.object);
+    }
 }
 
 bool DelayedCallManager::HasCallsFor(int modeMask) const
@@ -431,6 +450,7 @@ void DelayedCallManager::Update(int modeMask)
         SkimStale();
         const HeapEntry* next = QueueTop();
         barrier = next == nullptr ? Key{infinity, UINT64_MAX} : next->GetKey();
+        PrefetchRunAhead();
         const Callback& call = s->call;
         const bool eligible =
             (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
