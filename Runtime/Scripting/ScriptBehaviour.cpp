@@ -629,7 +629,7 @@ void ScriptBehaviour::DelayedStartCall(Object* object, void*)
         behaviour->RunFirstStart();
 }
 
-void ScriptBehaviour::InvokeUpdateEntry(int index)
+inline void ScriptBehaviour::InvokeUpdateEntry(int index)
 {
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
@@ -645,7 +645,7 @@ void ScriptBehaviour::InvokeUpdateEntry(int index)
         CallMethodChecked(method);
 }
 
-bool ScriptBehaviour::IsActiveForCall() const
+inline bool ScriptBehaviour::IsActiveForCall() const
 {
     // A behaviour registered with its managers is on a game object active
     // in the hierarchy: the activation walk that makes the object inactive
