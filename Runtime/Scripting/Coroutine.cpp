@@ -253,11 +253,17 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
 
 void ProcessCoroutineCurrent(CoroutineRecord* record)
 {
-    ScriptingInvocationNoArgs invocation(record->current);
-    invocation.object = record->enumerator;
-    invocation.objectInstanceID = record->behaviour->GetInstanceID();
+    // Every resume reads Current: the invoke entry directly, the exception
+    // logged as an invocation logs it.
+    InvocationArguments none;
     ScriptingObjectPtr exception = nullptr;
-    ScriptingObjectPtr value = invocation.Invoke(&exception);
+    ScriptingObjectPtr value =
+        ScriptingInvokeMethod(record->current, record->enumerator, none, &exception, 0);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, record->behaviour->GetInstanceID());
+        value = nullptr;
+    }
     // A failed Current ends the coroutine; so does being stopped meanwhile.
     if (exception != nullptr)
         WarnThatTheWaiterEnds(record);
