@@ -4,7 +4,10 @@
 // (ScriptBehaviour, WaitForSeconds, Coroutine). A frame moves the clock by
 // 20 ms and the coroutines wait 0.1 s, so about a fifth of them resume in any
 // frame. The per-behaviour figure is (frame - empty frame) / N, with the
-// empty frame measured in the same run; it should stay flat as N grows.
+// empty frame measured in the same run; it should stay flat as N grows. The
+// same difference in the main thread's processor time (cpu_ns_per_behaviour)
+// leaves out the time other programs of a loaded machine take from it (and
+// the collector's helper threads' share of marking).
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Coroutine.h"
@@ -14,6 +17,8 @@
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,23 +106,39 @@ private:
     void TestBody() override {}
 };
 
-// Seconds per frame of `scene`, timed by hand over `frames`.
-double SecondsPerFrame(ScriptedScene& scene, int frames)
+double ThreadSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+// Per frame of `scene`, timed by hand over `frames`: seconds of the clock and
+// of the calling thread's processor time.
+struct FrameCost
+{
+    double seconds;
+    double threadSeconds;
+};
+
+FrameCost CostPerFrame(ScriptedScene& scene, int frames)
+{
+    const double thread = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         scene.Frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return FrameCost{seconds / frames, (ThreadSeconds() - thread) / frames};
 }
 
 void BM_PlayerLoopFrame(benchmark::State& state)
 {
     const int behaviours = static_cast<int>(state.range(0));
-    double empty = 0;
+    FrameCost empty{};
     if (behaviours > 0)
     {
         ScriptedScene emptyScene(0);
-        empty = SecondsPerFrame(emptyScene, 2000);
+        empty = CostPerFrame(emptyScene, 2000);
     }
     ScriptedScene scene(behaviours);
     for (auto _ : state)
@@ -127,9 +148,11 @@ void BM_PlayerLoopFrame(benchmark::State& state)
     {
         // (frame - empty frame) / N, both timed the same way, after the
         // measured loop has warmed the scene.
-        const double frame = SecondsPerFrame(scene, std::max(20, 200000 / behaviours));
-        state.counters["empty_frame_us"] = empty * 1e6;
-        state.counters["ns_per_behaviour"] = (frame - empty) * 1e9 / behaviours;
+        const FrameCost frame = CostPerFrame(scene, std::max(20, 200000 / behaviours));
+        state.counters["empty_frame_us"] = empty.seconds * 1e6;
+        state.counters["ns_per_behaviour"] = (frame.seconds - empty.seconds) * 1e9 / behaviours;
+        state.counters["cpu_ns_per_behaviour"] =
+            (frame.threadSeconds - empty.threadSeconds) * 1e9 / behaviours;
     }
 }
 

@@ -438,8 +438,15 @@ void GameObject::Deactivate(int operation)
         m_IsActive = false;
 }
 
+int GameObject::s_ActivationWalks = 0;
+
 void GameObject::UpdateActivation(int operation)
 {
+    struct WalkCount
+    {
+        WalkCount() { ++s_ActivationWalks; }
+        ~WalkCount() { --s_ActivationWalks; }
+    } walking;
     ::AwakeQueue queue(kMemTempAllocId);
     struct Step
     {

@@ -111,6 +111,11 @@ public:
     void RefreshActivationAfterReparent();
     void UpdateActiveListMembership();
     bool IsActivating() const { return m_IsActivating; }
+    // Whether an activation walk (UpdateActivation) is running anywhere. Only
+    // inside one can a component still registered as active sit on a game
+    // object that is no longer active in the hierarchy (its OnDisable has not
+    // run yet); outside, the two always agree.
+    static bool IsAnyActivationRunning() { return s_ActivationWalks != 0; }
     bool IsDestroying() const { return m_IsDestroying; }
     void MarkBeingDestroyed();
     bool IsInActiveList() const { return m_ActiveNode.IsLinked(); }
@@ -147,6 +152,7 @@ private:
     int32_t m_SupportedMessages;
     InternedName m_Name;
     ActiveListNode m_ActiveNode;
+    static int s_ActivationWalks;
 };
 } // namespace Velmo
 

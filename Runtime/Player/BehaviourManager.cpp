@@ -89,6 +89,30 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
     }
 }
 
+namespace
+{
+// How many members ahead of the one called a pass fetches.
+constexpr size_t kFetchAhead = 8;
+
+// Members that are still in their slots are alive, so reading one's fields
+// is safe; a prefetch itself never faults.
+void PrefetchBehaviour(const Behaviour* behaviour)
+{
+    if (behaviour == nullptr)
+        return;
+    __builtin_prefetch(behaviour);
+    __builtin_prefetch(reinterpret_cast<const char*>(behaviour) + 64);
+}
+
+void PrefetchManagedObject(const Behaviour* behaviour)
+{
+    if (behaviour == nullptr)
+        return;
+    if (const void* managed = behaviour->GetCachedScriptingObject())
+        __builtin_prefetch(managed, 1);
+}
+} // namespace
+
 template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
 {
     IntegrateAddedBehaviours();
@@ -110,6 +134,13 @@ template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
         const size_t end = queue.members.size();
         for (size_t i = 0; i < end; ++i)
         {
+            // Thousands of behaviours outgrow the caches: the ones a few
+            // turns ahead are fetched while this one runs, first the
+            // behaviour, then (once that has arrived) its managed object.
+            if (i + kFetchAhead < end)
+                PrefetchBehaviour(queue.members[i + kFetchAhead].owner);
+            if (i + kFetchAhead / 2 < end)
+                PrefetchManagedObject(queue.members[i + kFetchAhead / 2].owner);
             if (Behaviour* owner = queue.members[i].owner)
                 call(*owner);
         }

@@ -84,7 +84,7 @@ void DelayedCallManager::Schedule(const Callback& call, Object* object)
     Insert(call, known ? object : nullptr, stamp);
 }
 
-Object* DelayedCallManager::FindCallObject(const Slot& slot)
+inline Object* DelayedCallManager::FindCallObject(const Slot& slot)
 {
     const int32_t instanceID = slot.call.objectInstanceID;
     if (instanceID == 0)
@@ -97,7 +97,7 @@ Object* DelayedCallManager::FindCallObject(const Slot& slot)
     return object;
 }
 
-int32_t DelayedCallManager::AllocateSlot()
+inline int32_t DelayedCallManager::AllocateSlot()
 {
     if (!m_FreeSlots.empty())
     {
@@ -109,7 +109,7 @@ int32_t DelayedCallManager::AllocateSlot()
     return (int32_t)m_Slots.size() - 1;
 }
 
-void DelayedCallManager::FreeSlot(int32_t slot)
+inline void DelayedCallManager::FreeSlot(int32_t slot)
 {
     m_Slots[slot].state = kSlotFree;
     m_FreeSlots.push_back(slot);
@@ -157,7 +157,7 @@ void DelayedCallManager::RebuildObjectTable()
     }
 }
 
-void DelayedCallManager::LinkToObject(int32_t slot)
+inline void DelayedCallManager::LinkToObject(int32_t slot)
 {
     if ((m_ObjectCount + 1) * 2 > m_Objects.size())
         RebuildObjectTable();
@@ -187,7 +187,7 @@ void DelayedCallManager::LinkToObject(int32_t slot)
     entry.firstSlot = slot;
 }
 
-void DelayedCallManager::UnlinkFromObject(int32_t slot)
+inline void DelayedCallManager::UnlinkFromObject(int32_t slot)
 {
     const Slot& s = m_Slots[slot];
     if (s.nextOfObject != kSlotFree)
@@ -210,13 +210,13 @@ void DelayedCallManager::UnlinkFromObject(int32_t slot)
         RebuildObjectTable();
 }
 
-bool DelayedCallManager::IsStale(const HeapEntry& entry) const
+inline bool DelayedCallManager::IsStale(const HeapEntry& entry) const
 {
     const Slot& s = m_Slots[entry.slot];
     return s.state != kSlotInHeap || s.sequence != entry.sequence;
 }
 
-void DelayedCallManager::QueuePush(int32_t slot)
+inline void DelayedCallManager::QueuePush(int32_t slot)
 {
     Slot& s = m_Slots[slot];
     s.state = kSlotInHeap;
@@ -234,7 +234,7 @@ void DelayedCallManager::QueuePush(int32_t slot)
     HeapPush(entry);
 }
 
-const DelayedCallManager::HeapEntry* DelayedCallManager::QueueTop() const
+inline const DelayedCallManager::HeapEntry* DelayedCallManager::QueueTop() const
 {
     const HeapEntry* run = m_RunHead < m_Run.size() ? &m_Run[m_RunHead] : nullptr;
     const HeapEntry* heap = m_Heap.empty() ? nullptr : &m_Heap[0];
@@ -245,7 +245,7 @@ const DelayedCallManager::HeapEntry* DelayedCallManager::QueueTop() const
     return *heap < *run ? heap : run;
 }
 
-void DelayedCallManager::QueuePopTop()
+inline void DelayedCallManager::QueuePopTop()
 {
     const HeapEntry* top = QueueTop();
     if (!m_Heap.empty() && top == m_Heap.data())
@@ -279,13 +279,13 @@ void DelayedCallManager::HeapPush(const HeapEntry& entry)
     std::push_heap(m_Heap.begin(), m_Heap.end(), Later<HeapEntry>);
 }
 
-void DelayedCallManager::HeapPopTop()
+inline void DelayedCallManager::HeapPopTop()
 {
     std::pop_heap(m_Heap.begin(), m_Heap.end(), Later<HeapEntry>);
     m_Heap.pop_back();
 }
 
-void DelayedCallManager::SkimStale()
+inline void DelayedCallManager::SkimStale()
 {
     while (m_RunHead < m_Run.size() && IsStale(m_Run[m_RunHead]))
     {
@@ -325,10 +325,10 @@ void DelayedCallManager::CompactIfMostlyStale()
     m_StaleEntries = 0;
 }
 
-void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint32_t knownStamp)
+inline void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint32_t knownStamp)
 {
-    for (int bit = 0; bit < kModeBits; ++bit)
-        m_CallsPerMode[bit] += (call.modeMask >> bit) & 1;
+    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+        m_CallsPerMode[__builtin_ctz(bits)]++;
     const int32_t slot = AllocateSlot();
     Slot& s = m_Slots[slot];
     s.call = call;
@@ -343,8 +343,8 @@ void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint3
 void DelayedCallManager::Remove(int32_t slot)
 {
     Slot& s = m_Slots[slot];
-    for (int bit = 0; bit < kModeBits; ++bit)
-        m_CallsPerMode[bit] -= (s.call.modeMask >> bit) & 1;
+    for (uint32_t bits = (uint32_t)s.call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+        m_CallsPerMode[__builtin_ctz(bits)]--;
     UnlinkFromObject(slot);
     m_LiveCount--;
     if (s.state == kSlotInHeap)
@@ -374,6 +374,25 @@ void DelayedCallManager::RestoreSetAside()
             QueuePush(slot);
     }
     m_SetAside.clear();
+}
+
+inline void DelayedCallManager::PrefetchRunAhead() const
+{
+    // Calls due together (coroutines waiting the same time) follow each
+    // other in the run, each with its own slot, user data and object spread
+    // over memory: while one runs, the slot of a call a few ahead is
+    // fetched, and the user data and object of a nearer one, whose slot has
+    // arrived by then. A prefetch never faults, whatever the address.
+    const size_t slotAhead = m_RunHead + 4;
+    if (slotAhead < m_Run.size())
+        __builtin_prefetch(&m_Slots[(size_t)m_Run[slotAhead].slot]);
+    const size_t dataAhead = m_RunHead + 2;
+    if (dataAhead < m_Run.size())
+    {
+        const Slot& s = m_Slots[(size_t)m_Run[dataAhead].slot];
+        __builtin_prefetch(s.call.userData);
+        __builtin_prefetch(s.object);
+    }
 }
 
 bool DelayedCallManager::HasCallsFor(int modeMask) const
@@ -431,6 +450,7 @@ void DelayedCallManager::Update(int modeMask)
         SkimStale();
         const HeapEntry* next = QueueTop();
         barrier = next == nullptr ? Key{infinity, UINT64_MAX} : next->GetKey();
+        PrefetchRunAhead();
         const Callback& call = s->call;
         const bool eligible =
             (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;

@@ -182,10 +182,14 @@ private:
     void RestoreSetAside();
     template <class Match> void RemoveMatching(int32_t instanceID, Match match);
     bool HasCallsFor(int modeMask) const;
+    // Fetches the slots, user data and objects of the calls a few ahead in
+    // the run into the cache.
+    void PrefetchRunAhead() const;
 
     enum
     {
-        kModeBits = 6
+        kModeBits = 6,
+        kKnownModes = (1 << kModeBits) - 1
     };
 
     std::vector<Slot> m_Slots;

@@ -161,9 +161,10 @@ void WarnThatTheWaiterEnds(const CoroutineRecord* record)
 
 void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
 {
-    const CoroutineTypes types = GetCoroutineTypes();
     ScriptingClassPtr klass = ScriptingObjectGetClass(value);
-    if (IsOfClass(klass, types.waitForSeconds))
+    // The most common wait is tried before the other classes are gathered.
+    const CoreManagedTypes* common = GetCoreManagedTypes();
+    if (IsOfClass(klass, common != nullptr ? common->waitForSeconds : nullptr))
     {
         // Every wait of a coroutine comes here: the field is looked up once
         // per class (classes never go away), not by name each time.
@@ -181,6 +182,7 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
         ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, seconds != nullptr ? *seconds : 0.0f);
         return;
     }
+    const CoroutineTypes types = GetCoroutineTypes();
     if (IsOfClass(klass, types.waitForFixedUpdate))
     {
         ScheduleWait(record, kRunFixedFrameRate, 0.0f);
@@ -251,11 +253,17 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
 
 void ProcessCoroutineCurrent(CoroutineRecord* record)
 {
-    ScriptingInvocationNoArgs invocation(record->current);
-    invocation.object = record->enumerator;
-    invocation.objectInstanceID = record->behaviour->GetInstanceID();
+    // Every resume reads Current: the invoke entry directly, the exception
+    // logged as an invocation logs it.
+    InvocationArguments none;
     ScriptingObjectPtr exception = nullptr;
-    ScriptingObjectPtr value = invocation.Invoke(&exception);
+    ScriptingObjectPtr value =
+        ScriptingInvokeMethod(record->current, record->enumerator, none, &exception, 0);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, record->behaviour->GetInstanceID());
+        value = nullptr;
+    }
     // A failed Current ends the coroutine; so does being stopped meanwhile.
     if (exception != nullptr)
         WarnThatTheWaiterEnds(record);

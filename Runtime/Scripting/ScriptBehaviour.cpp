@@ -25,6 +25,8 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 
+#include <cassert>
+
 using Velmo::GameObject;
 
 namespace
@@ -627,7 +629,7 @@ void ScriptBehaviour::DelayedStartCall(Object* object, void*)
         behaviour->RunFirstStart();
 }
 
-void ScriptBehaviour::InvokeUpdateEntry(int index)
+inline void ScriptBehaviour::InvokeUpdateEntry(int index)
 {
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
@@ -639,8 +641,25 @@ void ScriptBehaviour::InvokeUpdateEntry(int index)
             return;
     }
     ScriptingMethodPtr method = GetMethod(index);
-    if (method != nullptr && IsGameObjectActive(*this))
+    if (method != nullptr && IsActiveForCall())
         CallMethodChecked(method);
+}
+
+inline bool ScriptBehaviour::IsActiveForCall() const
+{
+    // A behaviour registered with its managers is on a game object active
+    // in the hierarchy: the activation walk that makes the object inactive
+    // takes it out before the walk ends. So outside such a walk the game
+    // object (lines of memory a pass over thousands of behaviours would
+    // otherwise read for each) need not be asked; inside one, where a
+    // script's OnDisable runs while the object is already inactive and its
+    // other behaviours are not yet out, it is asked.
+    if (IsAddedToManager() && !GameObject::IsAnyActivationRunning())
+    {
+        assert(IsGameObjectActive(*this));
+        return true;
+    }
+    return IsGameObjectActive(*this);
 }
 
 void ScriptBehaviour::Update()

@@ -178,6 +178,9 @@ private:
     // Update, FixedUpdate, LateUpdate and OnRenderObject: Start first when
     // it has not run, then the method while the game object is active.
     void InvokeUpdateEntry(int index);
+    // Whether the game object is active in the hierarchy, for a call of the
+    // update entry.
+    bool IsActiveForCall() const;
     // OnDisable, then OnDisableInternal while the instance lives; whether it
     // still lives.
     bool CallOnDisableMethods(ScriptingObjectPtr instance);
@@ -193,13 +196,15 @@ private:
     // What every Update reads comes first, near the object's start (its
     // class, managed instance and game object), so that a pass over
     // thousands of behaviours touches as few cache lines of each as it can.
-    PPtr<ScriptAsset> m_Script;
+    // The flags fill the behaviour part's last word, so that the method
+    // table lies in the first 64 bytes too.
     bool m_DidAwake;
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
     // The cache's table while the script type is valid.
     const ScriptAssetCache* m_Methods;
+    PPtr<ScriptAsset> m_Script;
     std::string m_Name;
     ScriptAssetCache* m_ScriptCache;
     CoroutineLink m_Coroutines;

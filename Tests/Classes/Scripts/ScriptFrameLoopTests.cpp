@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -86,6 +87,41 @@ struct Hunter : VelmoEngine::ScriptBehaviour
     }
 };
 
+// Switches a cage of game objects off in frame 2 and on again in frame 4,
+// from its Update, which runs before those of the cage's scripts.
+Velmo::GameObject* g_Cage = nullptr;
+
+struct Warden : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Warden);
+    void Update()
+    {
+        const int frame = FrameCount();
+        if (g_Cage != nullptr && (frame == 2 || frame == 4))
+            g_Cage->SetActive(frame == 4);
+    }
+};
+
+struct Pacer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Pacer);
+    void Update() { Record("Pacer"); }
+    void OnDisable() { Record("OnDisable"); }
+    void OnEnable() { Record("OnEnable"); }
+};
+
+NABRIX_DEFINE_CLASS(Warden, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "Warden")
+{
+    b.Method<&Warden::Update>("Update");
+}
+
+NABRIX_DEFINE_CLASS(Pacer, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "Pacer")
+{
+    b.Method<&Pacer::Update>("Update");
+    b.Method<&Pacer::OnDisable>("OnDisable");
+    b.Method<&Pacer::OnEnable>("OnEnable");
+}
+
 NABRIX_DEFINE_CLASS(Enemy, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "Enemy")
 {
     b.Field<&Enemy::hp>("hp");
@@ -143,9 +179,27 @@ protected:
     void TearDown() override
     {
         g_BeforeUnload = nullptr;
+        LoopScripts::g_Cage = nullptr;
         WholePlayerTest::TearDown();
     }
 };
+
+// The first scene of the cage test: the warden's game object, then a cage
+// whose two children carry pacers.
+void LoadSceneWithCage()
+{
+    LoadSceneWithScript();
+    Velmo::GameObject* cage = CreateGameObject("Cage", "Transform", nullptr);
+    for (const char* name : {"PacerA", "PacerB"})
+    {
+        Velmo::GameObject* child = CreateGameObject(name, "Transform", nullptr);
+        child->GetTransform()->SetParent(cage->GetTransform());
+        std::string error;
+        AddComponent(*child, kClassIDScriptBehaviour, LoopScripts::Pacer::StaticClass(), &error);
+        EXPECT_EQ(error, "");
+    }
+    LoopScripts::g_Cage = cage;
+}
 
 TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerExitsCleanly)
 {
@@ -241,5 +295,25 @@ TEST_F(ScriptFrameLoopTest, TheDocumentedExampleScriptRunsInThePlayer)
     EXPECT_GE(g_BlinkerSwitches, 1);
     for (const CapturedConsoleText& entry : log.Entries())
         EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
+}
+// A parent game object switched off and on by another script's Update in
+// the running player: its children's scripts get no Update while it is off,
+// none in the frame it goes off (the warden runs first), and join the pass
+// after the one that switches them on.
+TEST_F(ScriptFrameLoopTest, ScriptsUnderAParentSwitchedByAnotherScriptsUpdate)
+{
+    g_SceneScript = LoopScripts::Warden::StaticClass();
+    GetPlayerServices().loadFirstLevel = &LoadSceneWithCage;
+    Host().SetFrameLimit(6);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0);
+    // Frames 2 to 4 have no pacer Update; the player's shutdown disables
+    // them after its last frame.
+    const std::vector<std::string> expected{
+        "Loaded@0",   "OnEnable@0", "OnEnable@0", "Pacer@1",     "Pacer@1",    "OnDisable@2", "OnDisable@2",
+        "OnEnable@4", "OnEnable@4", "Pacer@5",    "Pacer@5",     "Pacer@6",    "Pacer@6",     "Pacer@7",
+        "Pacer@7",    "Pacer@8",    "Pacer@8",    "OnDisable@8", "OnDisable@8"};
+    EXPECT_EQ(LoopScripts::g_Events, expected) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
 }
 } // namespace

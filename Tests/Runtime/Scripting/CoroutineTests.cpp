@@ -127,6 +127,36 @@ NABRIX_DEFINE_CLASS(Driver, BehaviourTests::ScriptBehaviour, GAME_, "", "Corouti
     b.Method<&Driver::Inner>("Inner");
     b.Method<&Driver::Forever>("Forever");
 }
+
+// An enumerator written by hand whose Current throws at its second step.
+struct BadCurrent : Object
+{
+    NABRIX_CLASS_BODY(BadCurrent);
+    int32_t steps;
+    bool MoveNext()
+    {
+        Record("step:" + std::to_string(++steps));
+        return true;
+    }
+    Object* get_Current()
+    {
+        if (steps == 2)
+            nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("no current"));
+        return nullptr;
+    }
+    void Reset() {}
+};
+
+NABRIX_DEFINE_CLASS(BadCurrent, Object, GAME_, "", "BadCurrent")
+{
+    constexpr uint16_t kInterface =
+        nabrix::kMethodAttrPublic | nabrix::kMethodAttrVirtual | nabrix::kMethodAttrFinal;
+    b.Implements<System::Collections::IEnumerator>();
+    b.Field<&BadCurrent::steps>("steps");
+    b.Method<&BadCurrent::MoveNext>("MoveNext", kInterface);
+    b.Method<&BadCurrent::get_Current>("get_Current", kInterface);
+    b.Method<&BadCurrent::Reset>("Reset", kInterface);
+}
 } // namespace CoroutineScripts
 
 using CoroutineScripts::Driver;
@@ -378,6 +408,25 @@ TEST_F(CoroutineTest, AnExceptionEndsTheCoroutineAndIsLogged)
     RunFrame();
     RunFrame();
     EXPECT_TRUE(log.Contains("InvalidOperationException: coroutine failed")) << log.Text();
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+}
+
+// A Current that throws ends the coroutine at that step, logged with the
+// exception; its enumerator is never moved again.
+TEST_F(CoroutineTest, AThrowingCurrentEndsTheCoroutineAndIsLogged)
+{
+    Driver* driver = StartDriver(nullptr);
+    auto* enumerator = nabrix::New<CoroutineScripts::BadCurrent>();
+    driver->StartCoroutine(
+        static_cast<System::Collections::IEnumerator*>(static_cast<System::Object*>(enumerator)));
+    EXPECT_EQ(TakeTrace(), Strings{"step:1"});
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 1);
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    EXPECT_EQ(WithoutFrame(TakeTrace()),
+              (Strings{"Update", "step:2", "LateUpdate", "Update", "LateUpdate", "Update", "LateUpdate"}));
+    EXPECT_TRUE(log.Contains("InvalidOperationException: no current")) << log.Text();
     EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
 }
 

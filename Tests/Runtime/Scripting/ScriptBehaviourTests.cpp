@@ -11,6 +11,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/BehaviourManager.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptCalls.h"
@@ -466,6 +467,140 @@ TEST_F(ScriptLifecycleTest, AnExceptionInOneUpdateIsLoggedAndTheOthersStillRun)
               (Strings{"Frame", "FixedUpdate:A", "FixedUpdate:C", "Update:A", "Update:B", "Update:C",
                        "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
     EXPECT_TRUE(log.Contains("InvalidOperationException: update failed")) << log.Text();
+}
+
+// Scripts that change which game objects are active from inside a pass.
+namespace BehaviourScripts
+{
+// The game object the next Switcher Update sets active or inactive (once).
+GameObject* g_SwitchTarget = nullptr;
+bool g_SwitchTo = false;
+
+struct Switcher : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Switcher);
+    void Update()
+    {
+        Record("Update", this);
+        if (GameObject* target = g_SwitchTarget)
+        {
+            g_SwitchTarget = nullptr;
+            target->SetActive(g_SwitchTo);
+        }
+    }
+};
+// Runs a nested Update pass from its OnDisable: inside the deactivation,
+// while its siblings are already inactive but not yet disabled.
+struct PassInOnDisable : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(PassInOnDisable);
+    void Update() { Record("Update", this); }
+    void OnDisable()
+    {
+        Record("OnDisable", this);
+        Record("NestedPass:begin");
+        GetBehaviourManager()->Update();
+        Record("NestedPass:end");
+    }
+};
+NABRIX_DEFINE_CLASS(Switcher, BehaviourTests::ScriptBehaviour, GAME_, "", "Switcher")
+{
+    b.Method<&Switcher::Update>("Update");
+}
+NABRIX_DEFINE_CLASS(PassInOnDisable, BehaviourTests::ScriptBehaviour, GAME_, "", "PassInOnDisable")
+{
+    b.Method<&PassInOnDisable::Update>("Update");
+    b.Method<&PassInOnDisable::OnDisable>("OnDisable");
+}
+} // namespace BehaviourScripts
+
+// A parent made inactive or active by another behaviour's Update: the
+// behaviours of the parent and its children are never called while inactive,
+// not later in the same pass, not by a pass nested inside the deactivation
+// (run from the last child's OnDisable, while the parent is already inactive
+// and its own behaviour not yet disabled), and join only the next pass when
+// activated.
+TEST_F(ScriptLifecycleTest, ParentSwitchedInsideAnotherUpdate)
+{
+    struct Case
+    {
+        const char* name;
+        bool switcherFirst;    // the switcher's Update runs before the others'
+        bool activate;         // the parent starts inactive and is activated
+        const char* lastChild; // the script of child C (P and B have Lifecycle)
+        Strings switchFrame;   // the Update and LateUpdate stages of the frame that switches
+        Strings nextFrame;     // the same stages of the frame after
+    };
+    const Case cases[] = {
+        {"deactivated before the others' turn",
+         true,
+         false,
+         "Lifecycle",
+         {"Update:A", "OnDisable:B", "OnDisable:C", "OnDisable:P"},
+         {"Update:A"}},
+        {"deactivated after the others' turn",
+         false,
+         false,
+         "Lifecycle",
+         {"Update:P", "Update:B", "Update:C", "Update:Z", "OnDisable:B", "OnDisable:C", "OnDisable:P"},
+         {"Update:Z"}},
+        {"a pass nested in the last child's OnDisable",
+         true,
+         false,
+         "PassInOnDisable",
+         {"Update:A", "OnDisable:B", "OnDisable:C", "NestedPass:begin", "Update:A", "NestedPass:end",
+          "OnDisable:P"},
+         {"Update:A"}},
+        {"activated before the others' turn",
+         true,
+         true,
+         "Lifecycle",
+         {"Update:A", "Awake:P", "OnEnable:P", "Awake:B", "OnEnable:B", "Awake:C", "OnEnable:C", "Start:P",
+          "Start:B", "Start:C", "LateUpdate:P", "LateUpdate:B", "LateUpdate:C"},
+         {"Update:A", "Update:P", "Update:B", "Update:C", "LateUpdate:P", "LateUpdate:B", "LateUpdate:C"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* a = c.switcherFirst ? MakeGameObject("A") : nullptr;
+        if (a != nullptr)
+            AddScript(*a, "Switcher");
+        GameObject* parent = MakeGameObject("P", !c.activate);
+        AddScript(*parent, "Lifecycle");
+        GameObject* b = MakeGameObject("B");
+        b->GetTransform()->SetParent(parent->GetTransform());
+        AddScript(*b, "Lifecycle");
+        GameObject* cObject = MakeGameObject("C");
+        cObject->GetTransform()->SetParent(parent->GetTransform());
+        AddScript(*cObject, c.lastChild);
+        GameObject* z = c.switcherFirst ? nullptr : MakeGameObject("Z");
+        if (z != nullptr)
+            AddScript(*z, "Switcher");
+        RunFrame();
+        TakeTrace();
+
+        // Only the Update and LateUpdate stages: the fixed steps come first.
+        const auto stages = [&]
+        {
+            Strings out;
+            for (const std::string& entry : WithoutFrameSteps(TakeTrace()))
+                if (entry != "Frame" && entry.rfind("FixedUpdate:", 0) != 0)
+                    out.push_back(entry);
+            return out;
+        };
+        BehaviourScripts::g_SwitchTarget = parent;
+        BehaviourScripts::g_SwitchTo = c.activate;
+        RunFrame();
+        EXPECT_EQ(stages(), c.switchFrame);
+        EXPECT_EQ(parent->IsActiveInHierarchy(), c.activate);
+        RunFrame();
+        EXPECT_EQ(stages(), c.nextFrame);
+
+        for (GameObject* go : {a, b, cObject, parent, z})
+            if (go != nullptr)
+                DestroyObjectWithChecks(go);
+        TakeTrace();
+    }
 }
 
 TEST_F(ScriptLifecycleTest, SecondDestructionFromAScriptIsRefusedAndOnDestroyRunsOnce)
