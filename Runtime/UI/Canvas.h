@@ -163,6 +163,10 @@ struct ElementAttributeCache
     std::vector<Vector3f> normals;
     std::vector<Vector4f> tangents;
     std::vector<ColorRGBA32> colors;
+    // Each position through the axes alone, before the matrix's translation
+    // is added (the last operation of a point's transform), so a moved
+    // element's positions take one sum a coordinate.
+    std::vector<Vector3f> turned;
 };
 
 // An element's place in the depth sort.

@@ -614,14 +614,17 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                                       cache->linear == linear &&
                                       std::memcmp(cache->axes, axes, sizeof(axes)) == 0 &&
                                       std::memcmp(&cache->color, &c, sizeof(c)) == 0 &&
-                                      cache->normals.size() == size_t(el.vertexCount);
+                                      cache->normals.size() == size_t(el.vertexCount) &&
+                                      cache->turned.size() == size_t(el.vertexCount);
+                    const Vector3f translation(m[12], m[13], m[14]);
                     if (same && keep)
                     {
                         // Still in the kept mesh at this place: the positions
                         // alone are new.
+                        const Vector3f* turned = cache->turned.data();
                         for (int i = 0; i < el.vertexCount; ++i, ++v)
                         {
-                            const Vector3f p = m.MultiplyPoint3(el.vertices[i].position);
+                            const Vector3f p = turned[i] + translation;
                             positions[v] = p;
                             bounds.Encapsulate(p);
                         }
@@ -632,7 +635,7 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         for (int i = 0; i < el.vertexCount; ++i, ++v)
                         {
                             const UIVertex& src = el.vertices[i];
-                            const Vector3f p = m.MultiplyPoint3(src.position);
+                            const Vector3f p = cache->turned[size_t(i)] + translation;
                             positions[v] = p;
                             bounds.Encapsulate(p);
                             normals[v] = cache->normals[size_t(i)];
@@ -659,11 +662,18 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         cache->normals.resize(size_t(el.vertexCount));
                         cache->tangents.resize(size_t(el.vertexCount));
                         cache->colors.resize(size_t(el.vertexCount));
+                        cache->turned.resize(size_t(el.vertexCount));
                     }
                     for (int i = 0; i < el.vertexCount; ++i, ++v)
                     {
                         const UIVertex& src = el.vertices[i];
-                        const Vector3f p = m.MultiplyPoint3(src.position);
+                        // m.MultiplyPoint3 in two steps: the axes' sum, then
+                        // the translation.
+                        const Vector3f q = src.position;
+                        const Vector3f turned(m[0] * q.x + m[4] * q.y + m[8] * q.z,
+                                              m[1] * q.x + m[5] * q.y + m[9] * q.z,
+                                              m[2] * q.x + m[6] * q.y + m[10] * q.z);
+                        const Vector3f p = turned + translation;
                         positions[v] = p;
                         bounds.Encapsulate(p);
                         const Vector3f n = normalMatrix.MultiplyVector3(src.normal);
@@ -690,6 +700,7 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                             cache->normals[size_t(i)] = n;
                             cache->tangents[size_t(i)] = tangent;
                             cache->colors[size_t(i)] = color;
+                            cache->turned[size_t(i)] = turned;
                         }
                     }
                 }
