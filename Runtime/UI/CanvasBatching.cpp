@@ -341,29 +341,42 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
         }
         std::vector<RunDepth> runDepths(static_cast<size_t>(count));
         OverlapGrid grid(rects.data(), int(rects.size()));
+        // The elements of one run share their rect and their limit, so the
+        // grid gives each of them the same runs to look at: found once for
+        // the run's first element (those whose rect overlaps), then only
+        // their depths so far are read again for each element.
+        std::vector<int32_t> overlapping;
+        int32_t overlappingOf = -1;
         for (int i = 0; i < count; ++i)
         {
             const RenderElement& e = elements[i];
             const int32_t own = runOf[size_t(i)];
             if (own < 0)
                 continue;
-            int32_t depth = 0;
-            // The runs up to the element's own, whose depths so far are those
-            // of the elements before it.
-            grid.VisitBefore(i, own, own + 1, e.canvasRect,
-                             [&](int k)
-                             {
-                                 const RectRun& run = runs[size_t(k)];
-                                 if (run.depthCount == 0 || !RectsOverlap(run.rect, e.canvasRect))
-                                     return;
-                                 for (int32_t d = 0; d < run.depthCount; ++d)
+            if (own != overlappingOf)
+            {
+                overlapping.clear();
+                // The runs up to the element's own, whose depths so far are
+                // those of the elements before it.
+                grid.VisitBefore(i, own, own + 1, e.canvasRect,
+                                 [&](int k)
                                  {
-                                     const RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
-                                     const bool same =
-                                         rd.materialID == e.materialID && rd.textureID == e.textureID;
-                                     depth = std::max(depth, same ? rd.depth : rd.depth + 1);
-                                 }
-                             });
+                                     if (RectsOverlap(runs[size_t(k)].rect, e.canvasRect))
+                                         overlapping.push_back(k);
+                                 });
+                overlappingOf = own;
+            }
+            int32_t depth = 0;
+            for (const int32_t k : overlapping)
+            {
+                const RectRun& run = runs[size_t(k)];
+                for (int32_t d = 0; d < run.depthCount; ++d)
+                {
+                    const RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
+                    const bool same = rd.materialID == e.materialID && rd.textureID == e.textureID;
+                    depth = std::max(depth, same ? rd.depth : rd.depth + 1);
+                }
+            }
             keep(i, depth);
             RectRun& run = runs[size_t(own)];
             RunDepth* at = nullptr;
