@@ -835,6 +835,168 @@ TEST_F(KeptBatchesTest, ChangedCanvasGivesTheBytesOfOneBuiltAfresh)
     }
 }
 
+// The same, step by step where it is decided: a quad of the map meeting a
+// quad that stays exactly (touching counts as overlapping, with no edge
+// passing another), leaving it again, and passing it, when the quads over
+// the moved one must go deeper with it although nothing near them moved.
+TEST_F(KeptBatchesTest, DepthsFollowTouchesAndWhatLiesOverTheMovedQuad)
+{
+    auto build = [&](UI::Canvas& on, float mapX)
+    {
+        Velmo::GameObject& root = *on.GetGameObjectPtr();
+        AddQuad(root, Rectf(0, 0, 10, 10), kWhite, b); // stays, under the map
+        // Far away, one deep: the moved quad's depth decides whether it is
+        // drawn before or after the second of these.
+        AddQuad(root, Rectf(-200, 0, 10, 10), kWhite, a);
+        AddQuad(root, Rectf(-195, 0, 10, 10), kWhite, b);
+        Velmo::GameObject* map = MakeUIObject("Map", &root);
+        map->GetTransform()->SetLocalPosition(Vector3f(mapX, 0, 0));
+        AddQuad(*map, Rectf(20, 0, 10, 10), kWhite, a);     // meets the first
+        AddQuad(*map, Rectf(28, 2, 10, 6), kWhite, b);      // over it, never near the first
+        AddQuad(*map, Rectf(34, 0, 8, 10), kWhite, a);      // over that one
+        AddQuad(root, Rectf(31.5f, -20, 6, 60), kWhite, b); // stays, over the map
+        return map;
+    };
+    struct Step
+    {
+        const char* what;
+        float mapX;
+    };
+    // Each touch made or broken is followed by a frame held still, so the
+    // next step starts from depths that were kept (after failures in a row
+    // the kept depths are not tried for a while).
+    const Step steps[] = {
+        {"apart", -9.5f},
+        {"meeting exactly", -10},
+        {"held", -10},
+        {"apart again", -9.75f},
+        {"held", -9.75f},
+        {"passed over", -11},
+        {"meeting from over", -10},
+        {"held", -10},
+        {"apart by a whole unit", -9},
+        {"held", -9},
+        {"far over", -30},
+        {"back", 0},
+    };
+    UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+    Velmo::GameObject* map = build(*live, 0);
+    GetCanvasManager()->UpdateRootCanvasRects();
+    live->UpdateBatches();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        map->GetTransform()->SetLocalPosition(Vector3f(step.mapX, 0, 0));
+        live->UpdateBatches();
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        build(*fresh, step.mapX);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*live, *fresh);
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
+// Depths kept from one build to the next must be those of a sort done
+// afresh: a map of 150 quads on whole-unit places (so moves by whole units
+// make edges meet exactly, and part ones pull them apart), under and over
+// quads that stay, with a marker moving on its own inside the map, stepped
+// by a seeded walk through moves that make and break overlaps and ties, a
+// quad's material changing now and then.
+struct WalkState
+{
+    Vector3f mapPosition = Vector3f(0, 0, 0);
+    Vector3f markerPosition = Vector3f(0, 0, 0);
+    bool quad7UsesB = false;
+};
+
+TEST_F(KeptBatchesTest, DepthsFollowMovesAsAFreshSortWould)
+{
+    auto build = [&](UI::Canvas& on, const WalkState& state)
+    {
+        Velmo::GameObject& root = *on.GetGameObjectPtr();
+        // Quads that stay, drawn under the map, across its middle: the map's
+        // quads over them go deeper, and so do those over these.
+        for (int i = 0; i < 6; ++i)
+            AddQuad(root, Rectf(float(i * 47 + 10), float(i % 3) * 50 + 20, 30, 30), kWhite, i % 3 ? b : a);
+        Velmo::GameObject* map = MakeUIObject("Map", &root);
+        map->GetTransform()->SetLocalPosition(state.mapPosition);
+        std::vector<UI::CanvasRenderer*> quads;
+        for (int i = 0; i < 150; ++i)
+        {
+            // Rows of 15, each quad touching or overlapping its neighbours;
+            // every seventh one twice (a run of equal rects).
+            const Rectf r(float(i % 15) * 20, float(i / 15) * 18, i % 4 == 0 ? 20.0f : 22.0f, 18);
+            Material* m = i == 7 ? (state.quad7UsesB ? b : a) : (i % 5 == 2 ? b : a);
+            quads.push_back(AddQuad(*map, r, kWhite, m));
+            if (i % 7 == 0)
+                AddQuad(*map, r, kWhite, i % 2 ? a : b);
+        }
+        Velmo::GameObject* marker = MakeUIObject("Marker", map);
+        marker->GetTransform()->SetLocalPosition(state.markerPosition);
+        AddQuad(*marker, Rectf(0, 0, 30, 30), kWhite, b);
+        // Quads that stay, drawn over the map.
+        for (int i = 0; i < 3; ++i)
+            AddQuad(root, Rectf(float(i * 90), 60, 40, 10), kWhite, i % 2 ? a : b);
+        return std::make_pair(map, marker);
+    };
+
+    WalkState state;
+    UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+    auto [map, marker] = build(*live, state);
+    Velmo::GameObject* seven = map->GetTransform()->GetChild(8)->GetGameObjectPtr();
+    GetCanvasManager()->UpdateRootCanvasRects();
+    live->UpdateBatches();
+    uint32_t seed = 12345;
+    auto next = [&](int range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int step = 0; step < 80; ++step)
+    {
+        SCOPED_TRACE(step);
+        switch (next(9))
+        {
+        case 0: // whole units: edges meet the staying quads' exactly
+            state.mapPosition += Vector3f(float(next(5) - 2), float(next(5) - 2), 0);
+            break;
+        case 1: // part units
+            state.mapPosition += Vector3f(float(next(9) - 4) * 0.37f, float(next(9) - 4) * 0.29f, 0);
+            break;
+        case 2: // the marker alone
+        case 3:
+            state.markerPosition += Vector3f(float(next(11) - 5) * 2.5f, float(next(11) - 5) * 1.5f, 0);
+            break;
+        case 4: // both, in opposite directions
+            state.mapPosition.y += 1;
+            state.markerPosition.y -= 1;
+            break;
+        case 5:
+            state.quad7UsesB = !state.quad7UsesB;
+            break;
+        case 6: // far
+            state.mapPosition += Vector3f(float(next(21) - 10), float(next(21) - 10), 0);
+            break;
+        default: // nothing moves
+            break;
+        }
+        map->GetTransform()->SetLocalPosition(state.mapPosition);
+        marker->GetTransform()->SetLocalPosition(state.markerPosition);
+        auto* renderer = static_cast<UI::CanvasRenderer*>(
+            seven->QueryComponentByExactClassID(UI::CanvasRenderer::kClassID));
+        renderer->SetMaterial(state.quad7UsesB ? b : a, nullptr);
+        live->UpdateBatches();
+
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        build(*fresh, state);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*live, *fresh);
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
 // A renderer waiting for its elements is listed once, with its canvas; when
 // the canvas leaves the manager the list goes, and the renderer must be
 // listed again by its next change.
