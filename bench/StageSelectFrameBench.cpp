@@ -428,3 +428,14 @@ void BM_StageSelectFrame400SpotsStill(benchmark::State& state)
 BENCHMARK(BM_StageSelectFrame400SpotsStill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SampleLevelFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StageSelectFrame400SpotsMarkerWalking)->Unit(benchmark::kMicrosecond);
+
+// The same walk for a fixed number of frames, so instruction counts (under
+// callgrind, whose slowness would change the timed run's frame count and so
+// how far the marker gets) compare frame for frame between builds.
+void BM_StageSelectFrame400SpotsMarkerWalkingFixedFrames(benchmark::State& state)
+{
+    BM_StageSelectFrame400SpotsMarkerWalking(state);
+}
+BENCHMARK(BM_StageSelectFrame400SpotsMarkerWalkingFixedFrames)
+    ->Iterations(120)
+    ->Unit(benchmark::kMicrosecond);

@@ -163,6 +163,10 @@ struct ElementAttributeCache
     std::vector<Vector3f> normals;
     std::vector<Vector4f> tangents;
     std::vector<ColorRGBA32> colors;
+    // Each position through the axes alone, before the matrix's translation
+    // is added (the last operation of a point's transform), so a moved
+    // element's positions take one sum a coordinate.
+    std::vector<Vector3f> turned;
 };
 
 // An element's place in the depth sort.
@@ -175,12 +179,28 @@ struct DepthSortKey
     const RenderElement* element;
 };
 
+// What the last depth sort's overlaps were decided by: the drawables' rects
+// (in element order) and, per axis, their edges (drawable * 2, + 1 for the
+// far edge) in the order of their values.
+struct KeptDepthInputs
+{
+    std::vector<Rectf> rects;
+    // Per axis, the edges' values (by edge) and the edges in their order.
+    std::vector<float> values[2];
+    std::vector<uint32_t> order[2];
+    bool valid = false;
+    // Failures in a row, and sorts left to go without trying.
+    uint8_t failures = 0;
+    uint8_t skip = 0;
+};
+
 // The last depth sort's keys in element order and the drawing order they
 // gave.
 struct DepthSortCache
 {
     std::vector<DepthSortKey> keys;
     std::vector<const RenderElement*> drawList;
+    KeptDepthInputs kept;
 };
 
 // The meshes built from a canvas's batches: one entry per "BatchedMesh".

@@ -287,16 +287,16 @@ struct RunDepth
     int32_t depth;
 };
 
-// Depth-sorts the first count elements; the draw list holds the elements
-// with a depth, in drawing order.
-void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList,
-                        DepthSortCache* cache = nullptr)
+bool IsDrawable(const RenderElement& e)
 {
-    drawList.clear();
-    if (count <= 0)
-        return;
+    return (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0;
+}
+
+// The depth keys of the first count elements (count > 0), the drawable ones
+// in element order, every overlap found afresh.
+void DepthKeysInFull(const RenderElement* elements, int count, std::vector<DepthKey>& keys)
+{
     std::vector<int32_t> depths(size_t(count), -1);
-    std::vector<DepthKey> keys;
     keys.reserve(size_t(count));
     auto keep = [&](int i, int32_t depth)
     {
@@ -311,8 +311,7 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
         const bool same = elements[k].materialID == e.materialID && elements[k].textureID == e.textureID;
         depth = std::max(depth, same ? depths[size_t(k)] : depths[size_t(k)] + 1);
     };
-    auto drawable = [](const RenderElement& e)
-    { return (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0; };
+    auto drawable = &IsDrawable;
     if (count > kGridFromElements)
     {
         std::vector<RectRun> runs;
@@ -341,29 +340,42 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
         }
         std::vector<RunDepth> runDepths(static_cast<size_t>(count));
         OverlapGrid grid(rects.data(), int(rects.size()));
+        // The elements of one run share their rect and their limit, so the
+        // grid gives each of them the same runs to look at: found once for
+        // the run's first element (those whose rect overlaps), then only
+        // their depths so far are read again for each element.
+        std::vector<int32_t> overlapping;
+        int32_t overlappingOf = -1;
         for (int i = 0; i < count; ++i)
         {
             const RenderElement& e = elements[i];
             const int32_t own = runOf[size_t(i)];
             if (own < 0)
                 continue;
-            int32_t depth = 0;
-            // The runs up to the element's own, whose depths so far are those
-            // of the elements before it.
-            grid.VisitBefore(i, own, own + 1, e.canvasRect,
-                             [&](int k)
-                             {
-                                 const RectRun& run = runs[size_t(k)];
-                                 if (run.depthCount == 0 || !RectsOverlap(run.rect, e.canvasRect))
-                                     return;
-                                 for (int32_t d = 0; d < run.depthCount; ++d)
+            if (own != overlappingOf)
+            {
+                overlapping.clear();
+                // The runs up to the element's own, whose depths so far are
+                // those of the elements before it.
+                grid.VisitBefore(i, own, own + 1, e.canvasRect,
+                                 [&](int k)
                                  {
-                                     const RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
-                                     const bool same =
-                                         rd.materialID == e.materialID && rd.textureID == e.textureID;
-                                     depth = std::max(depth, same ? rd.depth : rd.depth + 1);
-                                 }
-                             });
+                                     if (RectsOverlap(runs[size_t(k)].rect, e.canvasRect))
+                                         overlapping.push_back(k);
+                                 });
+                overlappingOf = own;
+            }
+            int32_t depth = 0;
+            for (const int32_t k : overlapping)
+            {
+                const RectRun& run = runs[size_t(k)];
+                for (int32_t d = 0; d < run.depthCount; ++d)
+                {
+                    const RunDepth& rd = runDepths[size_t(run.firstDepth + d)];
+                    const bool same = rd.materialID == e.materialID && rd.textureID == e.textureID;
+                    depth = std::max(depth, same ? rd.depth : rd.depth + 1);
+                }
+            }
             keep(i, depth);
             RectRun& run = runs[size_t(own)];
             RunDepth* at = nullptr;
@@ -408,6 +420,244 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
                     raise(e, k, depth);
             }
             keep(i, depth);
+        }
+    }
+}
+
+// The four values a drawable's overlaps are decided by, as the overlap test
+// forms them: left, right, bottom, top.
+struct Edges
+{
+    float v[4];
+    explicit Edges(const Rectf& r) : v{r.x, r.x + r.width, r.y, r.y + r.height} {}
+    bool Finite() const
+    {
+        return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
+    }
+};
+
+// Whether the depths of the last sort still hold, found without the grid:
+// a depth depends on which earlier drawables overlap and on their depths
+// alone, and whether two rects overlap on which of the values compared by
+// the overlap test is below, equal to or above which. Each axis's edges are
+// kept in the order of their values; sorted again by the new values (by
+// insertion, as a frame moves few past others), every pair of edges whose
+// comparison changed is either swapped on the way or makes a tie or breaks
+// one (then the depths are worked out in full). Of the pairs of drawables
+// swapped, only those whose overlap changed matter: the later one's depth is
+// worked out again against every earlier drawable, and where it changes, so
+// are those of the later drawables it overlaps. The keys come out as
+// DepthKeysInFull would give them.
+bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cache,
+                   std::vector<DepthKey>& keys)
+{
+    KeptDepthInputs& kept = cache.kept;
+    if (!kept.valid)
+        return false;
+    kept.valid = false;
+    const size_t m = cache.keys.size();
+    if (kept.rects.size() != m)
+        return false;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (kept.order[axis].size() != 2 * m || kept.values[axis].size() != 2 * m)
+            return false;
+    }
+    // The same drawables, materials, textures and places as at the last
+    // sort; their new rects and edges.
+    std::vector<Rectf> rects(m);
+    std::vector<int32_t> at(m);
+    std::vector<float> now[2] = {std::vector<float>(2 * m), std::vector<float>(2 * m)};
+    size_t j = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const RenderElement& e = elements[i];
+        if (!IsDrawable(e))
+            continue;
+        if (j >= m)
+            return false;
+        const DepthKey& k = cache.keys[j];
+        const Edges edges(e.canvasRect);
+        if (k.element != &e || k.materialID != e.materialID || k.textureID != e.textureID ||
+            k.orderIndex != e.orderIndex || !edges.Finite())
+            return false;
+        rects[j] = e.canvasRect;
+        at[j] = i;
+        now[0][2 * j] = edges.v[0];
+        now[0][2 * j + 1] = edges.v[1];
+        now[1][2 * j] = edges.v[2];
+        now[1][2 * j + 1] = edges.v[3];
+        ++j;
+    }
+    if (j != m)
+        return false;
+
+    // Pairs of drawables (earlier, later) with an edge moved past the other's.
+    std::vector<std::pair<uint32_t, uint32_t>> swapped;
+    const size_t maxSwapped = 4 * m + 64;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        std::vector<uint32_t>& order = kept.order[axis];
+        if (order.empty())
+            continue;
+        const float* was = kept.values[axis].data();
+        const float* is = now[axis].data();
+        uint32_t previous = order[0];
+        for (size_t p = 1; p < order.size(); ++p)
+        {
+            const uint32_t e = order[p];
+            // A tie broken: equal values are neighbours in the old order.
+            if (was[previous] == was[e] && is[previous] != is[e])
+                return false;
+            previous = e;
+            const float value = is[e];
+            size_t q = p;
+            while (q > 0 && value < is[order[q - 1]])
+            {
+                const uint32_t f = order[q - 1];
+                if ((e >> 1) != (f >> 1))
+                {
+                    if (swapped.size() >= maxSwapped)
+                        return false;
+                    swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
+                }
+                order[q] = f;
+                --q;
+            }
+            order[q] = e;
+        }
+        // A tie made: equal values are neighbours in the new order.
+        for (size_t p = 1; p < order.size(); ++p)
+        {
+            if (is[order[p - 1]] == is[order[p]] && was[order[p - 1]] != was[order[p]])
+                return false;
+        }
+    }
+
+    std::vector<int32_t> depths(m);
+    for (size_t d = 0; d < m; ++d)
+        depths[d] = cache.keys[d].depth;
+    std::vector<uint8_t> again;
+    size_t first = m;
+    for (const auto& [a, b] : swapped)
+    {
+        if (RectsOverlap(kept.rects[a], kept.rects[b]) == RectsOverlap(rects[a], rects[b]))
+            continue;
+        if (again.empty())
+            again.assign(m, 0);
+        again[b] = 1;
+        first = std::min(first, size_t(b));
+    }
+    // Each depth worked out again costs a pass over the drawables: beyond a
+    // few, the grid is cheaper.
+    size_t budget = 8 * m + 256;
+    for (size_t d = first; d < m; ++d)
+    {
+        if (!again[d])
+            continue;
+        if (budget < 2 * m)
+            return false;
+        budget -= 2 * m;
+        const RenderElement& e = elements[at[d]];
+        int32_t depth = 0;
+        for (size_t k = 0; k < d; ++k)
+        {
+            if (!RectsOverlap(rects[k], rects[d]))
+                continue;
+            const RenderElement& o = elements[at[k]];
+            const bool same = o.materialID == e.materialID && o.textureID == e.textureID;
+            depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+        }
+        if (depth == depths[d])
+            continue;
+        depths[d] = depth;
+        for (size_t k = d + 1; k < m; ++k)
+        {
+            if (RectsOverlap(rects[d], rects[k]))
+                again[k] = 1;
+        }
+    }
+    keys = cache.keys;
+    for (size_t d = 0; d < m; ++d)
+        keys[d].depth = depths[d];
+    kept.rects.swap(rects);
+    kept.values[0].swap(now[0]);
+    kept.values[1].swap(now[1]);
+    kept.valid = true;
+    return true;
+}
+
+// What KeptDepthKeys starts from next time: the drawables' rects, their
+// edges and each axis's edges in the order of their values.
+void KeepDepthInputs(const RenderElement* elements, int count, DepthSortCache& cache)
+{
+    KeptDepthInputs& kept = cache.kept;
+    kept.valid = false;
+    kept.rects.clear();
+    kept.values[0].clear();
+    kept.values[1].clear();
+    for (int i = 0; i < count; ++i)
+    {
+        if (!IsDrawable(elements[i]))
+            continue;
+        const Edges e(elements[i].canvasRect);
+        if (!e.Finite())
+            return;
+        kept.rects.push_back(elements[i].canvasRect);
+        kept.values[0].insert(kept.values[0].end(), {e.v[0], e.v[1]});
+        kept.values[1].insert(kept.values[1].end(), {e.v[2], e.v[3]});
+    }
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const std::vector<float>& values = kept.values[axis];
+        std::vector<uint32_t>& order = kept.order[axis];
+        order.resize(values.size());
+        for (size_t p = 0; p < order.size(); ++p)
+            order[p] = uint32_t(p);
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b)
+                  { return values[a] < values[b] || (values[a] == values[b] && a < b); });
+    }
+    kept.valid = true;
+}
+
+// Depth-sorts the first count elements; the draw list holds the elements
+// with a depth, in drawing order.
+void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList,
+                        DepthSortCache* cache = nullptr)
+{
+    drawList.clear();
+    if (count <= 0)
+    {
+        if (cache != nullptr)
+            cache->kept.valid = false;
+        return;
+    }
+    std::vector<DepthKey> keys;
+    if (cache == nullptr)
+        DepthKeysInFull(elements, count, keys);
+    else
+    {
+        KeptDepthInputs& kept = cache->kept;
+        if (kept.skip == 0 && KeptDepthKeys(elements, count, *cache, keys))
+            kept.failures = 0;
+        else
+        {
+            // A canvas whose depths keep changing pays for keeping the edges
+            // in order only now and then: after each failure in a row, twice
+            // as many sorts (up to 31) go without trying.
+            if (kept.skip > 0)
+                --kept.skip;
+            else
+            {
+                kept.failures = uint8_t(std::min(kept.failures + 1, 6));
+                kept.skip = uint8_t((1 << (kept.failures - 1)) - 1);
+            }
+            keys.clear();
+            DepthKeysInFull(elements, count, keys);
+            kept.valid = false;
+            if (kept.skip == 0)
+                KeepDepthInputs(elements, count, *cache);
         }
     }
     // The same keys as at the last sort, in the same order: the same order
@@ -614,14 +864,17 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                                       cache->linear == linear &&
                                       std::memcmp(cache->axes, axes, sizeof(axes)) == 0 &&
                                       std::memcmp(&cache->color, &c, sizeof(c)) == 0 &&
-                                      cache->normals.size() == size_t(el.vertexCount);
+                                      cache->normals.size() == size_t(el.vertexCount) &&
+                                      cache->turned.size() == size_t(el.vertexCount);
+                    const Vector3f translation(m[12], m[13], m[14]);
                     if (same && keep)
                     {
                         // Still in the kept mesh at this place: the positions
                         // alone are new.
+                        const Vector3f* turned = cache->turned.data();
                         for (int i = 0; i < el.vertexCount; ++i, ++v)
                         {
-                            const Vector3f p = m.MultiplyPoint3(el.vertices[i].position);
+                            const Vector3f p = turned[i] + translation;
                             positions[v] = p;
                             bounds.Encapsulate(p);
                         }
@@ -632,7 +885,7 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         for (int i = 0; i < el.vertexCount; ++i, ++v)
                         {
                             const UIVertex& src = el.vertices[i];
-                            const Vector3f p = m.MultiplyPoint3(src.position);
+                            const Vector3f p = cache->turned[size_t(i)] + translation;
                             positions[v] = p;
                             bounds.Encapsulate(p);
                             normals[v] = cache->normals[size_t(i)];
@@ -659,11 +912,18 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                         cache->normals.resize(size_t(el.vertexCount));
                         cache->tangents.resize(size_t(el.vertexCount));
                         cache->colors.resize(size_t(el.vertexCount));
+                        cache->turned.resize(size_t(el.vertexCount));
                     }
                     for (int i = 0; i < el.vertexCount; ++i, ++v)
                     {
                         const UIVertex& src = el.vertices[i];
-                        const Vector3f p = m.MultiplyPoint3(src.position);
+                        // m.MultiplyPoint3 in two steps: the axes' sum, then
+                        // the translation.
+                        const Vector3f q = src.position;
+                        const Vector3f turned(m[0] * q.x + m[4] * q.y + m[8] * q.z,
+                                              m[1] * q.x + m[5] * q.y + m[9] * q.z,
+                                              m[2] * q.x + m[6] * q.y + m[10] * q.z);
+                        const Vector3f p = turned + translation;
                         positions[v] = p;
                         bounds.Encapsulate(p);
                         const Vector3f n = normalMatrix.MultiplyVector3(src.normal);
@@ -690,6 +950,7 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                             cache->normals[size_t(i)] = n;
                             cache->tangents[size_t(i)] = tangent;
                             cache->colors[size_t(i)] = color;
+                            cache->turned[size_t(i)] = turned;
                         }
                     }
                 }

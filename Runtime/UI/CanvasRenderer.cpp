@@ -362,14 +362,7 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
             e.orderIndex = m_MainSlot.list == &list ? m_MainSlot.elementIndex : -1;
     }
     if (bits & kDirtyMatrix)
-    {
-        Matrix4x4f local;
-        if (own != nullptr)
-            own->GetCachedMatrixAndScaleClass(local);
-        else
-            local.SetIdentity();
-        MultiplyAffineMatrices(list.rootWorldToLocal, local, e.matrix);
-    }
+        ComputeElementMatrix(own, list.rootWorldToLocal, e.matrix);
     if (bits & kDirtyVertices)
     {
         e.vertices = m_Vertices;
@@ -426,6 +419,93 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
         e.textureID = m_TextureID;
     }
     list.batchesDirty = 1;
+}
+
+static_assert(sizeof(Quaternionf) == sizeof(float) * 4 && sizeof(Vector3f) == sizeof(float) * 3,
+              "rotation and scale are compared as packed floats");
+
+namespace
+{
+// The upper 3 x 3 part, column by column.
+void AxesOf(const Matrix4x4f& m, float axes[9])
+{
+    const float* d = m.GetPtr();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            axes[c * 3 + r] = d[c * 4 + r];
+}
+} // namespace
+
+// The element's matrix is the canvas's world-to-local matrix times the
+// transform's world matrix, which is the father's world matrix times the
+// local one (what the transform's own cache holds once filled). When a
+// subtree above was only moved, the axes of all three keep their bits and
+// the product's translation is the only part that changes: it is the sum
+// the full product forms, worked out here alone. Only a transform without
+// children takes this way, so the caches its children would start from are
+// still filled.
+void CanvasRenderer::ComputeElementMatrix(Transform* own, const Matrix4x4f& root, Matrix4x4f& out)
+{
+    Transform* father =
+        own != nullptr && own->GetChildrenCount() == 0 && !own->IsCacheValid() ? own->GetParent() : nullptr;
+    if (father == nullptr || !father->IsCacheValid())
+    {
+        m_KeptAxes.valid = false;
+        Matrix4x4f world;
+        if (own != nullptr)
+            own->GetCachedMatrixAndScaleClass(world);
+        else
+            world.SetIdentity();
+        MultiplyAffineMatrices(root, world, out);
+        return;
+    }
+    Matrix4x4f fatherMatrix;
+    father->GetCachedMatrixAndScaleClass(fatherMatrix);
+    KeptAxes& kept = m_KeptAxes;
+    float fatherAxes[9], rootAxes[9];
+    AxesOf(fatherMatrix, fatherAxes);
+    AxesOf(root, rootAxes);
+    const Quaternionf& rotation = own->GetLocalRotation();
+    const Vector3f& scale = own->GetLocalScale();
+    if (kept.valid && kept.scaleClass == own->GetOwnScaleClass() &&
+        std::memcmp(kept.fatherAxes, fatherAxes, sizeof(fatherAxes)) == 0 &&
+        std::memcmp(kept.rootAxes, rootAxes, sizeof(rootAxes)) == 0 &&
+        std::memcmp(kept.localRotation, &rotation, sizeof(kept.localRotation)) == 0 &&
+        std::memcmp(kept.localScale, &scale, sizeof(kept.localScale)) == 0)
+    {
+        // The translation column of father x local (whose translation is
+        // the local position), then of root x world: three products summed
+        // left to right, the matrix's own translation added last.
+        const float* f = fatherMatrix.GetPtr();
+        const float* r = root.GetPtr();
+        const Vector3f& p = own->GetLocalPosition();
+        float w[3];
+        for (int row = 0; row < 3; ++row)
+        {
+            w[row] = f[row] * p.x + f[4 + row] * p.y + f[8 + row] * p.z;
+            w[row] += f[12 + row];
+        }
+        out = kept.element;
+        for (int row = 0; row < 3; ++row)
+        {
+            float t = r[row] * w[0] + r[4 + row] * w[1] + r[8 + row] * w[2];
+            t += r[12 + row];
+            out[12 + row] = t;
+        }
+        return;
+    }
+    // Worked out in full: the own cache starts from the father's, which is
+    // filled.
+    Matrix4x4f world;
+    own->GetCachedMatrixAndScaleClass(world);
+    MultiplyAffineMatrices(root, world, out);
+    std::memcpy(kept.fatherAxes, fatherAxes, sizeof(fatherAxes));
+    std::memcpy(kept.rootAxes, rootAxes, sizeof(rootAxes));
+    std::memcpy(kept.localRotation, &rotation, sizeof(kept.localRotation));
+    std::memcpy(kept.localScale, &scale, sizeof(kept.localScale));
+    kept.scaleClass = own->GetOwnScaleClass();
+    kept.element = out;
+    kept.valid = true;
 }
 
 void CanvasRenderer::UpdateElements()

@@ -11,6 +11,7 @@
 class CanvasManager;
 class Material;
 class Texture;
+class Transform;
 
 namespace UI
 {
@@ -72,6 +73,24 @@ private:
     void DestroyMaskMaterials();
     void FreeVertices();
     void WriteElement(RenderElement& element, ElementSlot& slot, bool isMain, uint16_t bits);
+    void ComputeElementMatrix(Transform* own, const Matrix4x4f& rootWorldToLocal, Matrix4x4f& out);
+
+    // What the last element matrix worked out in full was made from: the
+    // father's world axes, the own rotation, scale and scale class, and the
+    // canvas's axes. While all of them keep their bits (a subtree above was
+    // only moved), the element's axes keep theirs, and only its translation
+    // is worked out again, by the operations of the full product in their
+    // order, so it gets the same bits too.
+    struct KeptAxes
+    {
+        float fatherAxes[9];
+        float rootAxes[9];
+        float localRotation[4];
+        float localScale[3];
+        int32_t scaleClass;
+        Matrix4x4f element;
+        bool valid = false;
+    };
 
     ColorRGBAf m_Color;
     UIVertex* m_Vertices;
@@ -92,5 +111,6 @@ private:
     Canvas* m_DirtyListCanvas = nullptr;
     uint64_t m_VertexVersion = 0;
     int32_t m_DirtyListIndex = -1;
+    KeptAxes m_KeptAxes;
 };
 } // namespace UI

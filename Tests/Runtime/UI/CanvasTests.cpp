@@ -556,6 +556,9 @@ TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
 struct MapState
 {
     Vector3f mapPosition = Vector3f(0, 0, 0);
+    float mapScale = 1;
+    Vector3f partPosition = Vector3f(0, 0, 0); // of the row holding quads 6 to 8
+    Vector3f quad4Position = Vector3f(1.5f, -0.8f, 0.5f);
     ColorRGBAf tint = ColorRGBAf(1, 1, 1, 1); // of quad 2
     float uvShift = 0;                        // of quad 3
     float turn = 0;                           // of quad 9, radians about z
@@ -566,22 +569,70 @@ struct MapState
 struct MapScene
 {
     Velmo::GameObject* map = nullptr;
+    Velmo::GameObject* part = nullptr;
     std::vector<UI::CanvasRenderer*> quads;
 };
+
+// Where the canvas itself stands (an overlay canvas is fitted to the
+// screen; a world canvas may be turned and scaled), and how far the map is
+// turned in it: both about a slanted axis, so the matrices mix every
+// coordinate into every other.
+struct CanvasPose
+{
+    const char* what;
+    int renderMode;
+    float turn; // radians about the axis (0.36, 0.48, 0.8)
+    float scale;
+    Vector3f position;
+    float mapTurn;
+};
+
+Quaternionf SlantedTurn(float radians)
+{
+    const float s = std::sin(radians / 2);
+    return Quaternionf(0.36f * s, 0.48f * s, 0.8f * s, std::cos(radians / 2));
+}
 
 class KeptBatchesTest : public BatchingTest
 {
 protected:
-    MapScene Build(UI::Canvas& on, const MapState& state)
+    UI::Canvas* MakePosedCanvas(const char* name, const CanvasPose& pose)
+    {
+        UI::Canvas* c = MakeCanvas(name, pose.renderMode);
+        if (pose.renderMode == UI::kRenderModeWorldSpace)
+        {
+            Transform* t = c->GetGameObjectPtr()->GetTransform();
+            t->SetLocalPosition(pose.position);
+            t->SetLocalRotation(SlantedTurn(pose.turn));
+            t->SetLocalScale(Vector3f(pose.scale, pose.scale, pose.scale));
+        }
+        return c;
+    }
+
+    MapScene Build(UI::Canvas& on, const MapState& state, float mapTurn)
     {
         MapScene scene;
         scene.map = MakeUIObject("Map", on.GetGameObjectPtr());
+        scene.map->GetTransform()->SetLocalRotation(SlantedTurn(mapTurn));
+        scene.part = MakeUIObject("Part", scene.map);
         // Twelve quads in a row, each overlapping the next; quad 9 on its
-        // own, and one quad outside the map that never moves.
+        // own, quads 6 to 8 in a row of their own inside the map, and one
+        // quad outside the map that never moves. Each quad's object stands a
+        // little off its father's origin in all three coordinates, so every
+        // term of a translation's sum counts.
         for (int i = 0; i < 12; ++i)
         {
             const Rectf r = i == 9 ? Rectf(400, 300, 20, 20) : Rectf(float(i) * 15.25f, 7.5f, 20, 20);
-            scene.quads.push_back(AddQuad(*scene.map, r, kWhite, i % 4 == 1 ? b : a));
+            Velmo::GameObject& parent = i >= 6 && i <= 8 ? *scene.part : *scene.map;
+            UI::CanvasRenderer* quad = AddQuad(parent, r, kWhite, i % 4 == 1 ? b : a);
+            // Corners in depth too, so each of a position's products counts.
+            std::vector<UI::UIVertex> v(quad->GetVertices(), quad->GetVertices() + 4);
+            for (int k = 0; k < 4; ++k)
+                v[size_t(k)].position.z = 0.35f * float(k + 1);
+            quad->SetVertices(v.data(), 4);
+            scene.quads.push_back(quad);
+            scene.quads.back()->GetGameObjectPtr()->GetTransform()->SetLocalPosition(
+                Vector3f(float(i) * 0.37f, float(i) * -0.21f, float(i) * 0.13f + 0.3f));
         }
         AddQuad(*on.GetGameObjectPtr(), Rectf(-300, -200, 30, 30), kWhite, a);
         Apply(scene, state);
@@ -591,6 +642,9 @@ protected:
     void Apply(MapScene& scene, const MapState& state)
     {
         scene.map->GetTransform()->SetLocalPosition(state.mapPosition);
+        scene.map->GetTransform()->SetLocalScale(Vector3f(state.mapScale, state.mapScale, 1));
+        scene.part->GetTransform()->SetLocalPosition(state.partPosition);
+        scene.quads[4]->GetGameObjectPtr()->GetTransform()->SetLocalPosition(state.quad4Position);
         scene.quads[2]->SetColor(state.tint);
         if (state.uvShift != 0)
         {
@@ -616,7 +670,50 @@ protected:
 
     static void ExpectSameBatches(UI::Canvas& kept, UI::Canvas& fresh)
     {
+        // Every element's matrix and canvas rectangle, bit for bit (the
+        // depth order is decided by the rectangles).
+        const std::vector<UI::RenderElement>& keptElements = kept.GetElementList().elements;
+        const std::vector<UI::RenderElement>& freshElements = fresh.GetElementList().elements;
+        ASSERT_EQ(keptElements.size(), freshElements.size());
+        for (size_t i = 0; i < freshElements.size(); ++i)
+        {
+            EXPECT_EQ(std::memcmp(&keptElements[i].matrix, &freshElements[i].matrix, sizeof(Matrix4x4f)), 0)
+                << "matrix of element " << i;
+            EXPECT_EQ(std::memcmp(&keptElements[i].canvasRect, &freshElements[i].canvasRect, sizeof(Rectf)),
+                      0)
+                << "rectangle of element " << i;
+        }
         ASSERT_EQ(kept.GetBatchCount(), fresh.GetBatchCount());
+        // The kept mesh's positions are each vertex through its element's
+        // full matrix (compared as bit patterns, in any order).
+        std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> want, got;
+        auto bits = [](const Vector3f& p)
+        {
+            uint32_t x, y, z;
+            std::memcpy(&x, &p.x, 4);
+            std::memcpy(&y, &p.y, 4);
+            std::memcpy(&z, &p.z, 4);
+            return std::make_tuple(x, y, z);
+        };
+        for (const UI::RenderElement& e : keptElements)
+        {
+            if (e.materialID == 0 || e.placeholder)
+                continue;
+            for (int i = 0; i < e.vertexCount; ++i)
+                want.push_back(bits(e.matrix.MultiplyPoint3(e.vertices[i].position)));
+        }
+        for (const auto& entry : kept.GetBatchedMeshes())
+        {
+            if (entry.second.mesh == nullptr)
+                continue;
+            const VertexData& vd = entry.second.mesh->GetVertexData();
+            StrideIterator<Vector3f> p = vd.GetChannelIterator<Vector3f>(kVertexChannelVertex);
+            for (uint32_t v = 0; v < entry.second.mesh->GetVertexCount(); ++v)
+                got.push_back(bits(p[v]));
+        }
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(got == want) << "positions are not those of the full transform";
         for (const auto& [index, state] : fresh.GetBatchedMeshes())
         {
             SCOPED_TRACE(index);
@@ -647,6 +744,10 @@ protected:
     }
 };
 
+// The steps run in order, each from the state the one before left; scrolls
+// that move the map alone are where an element's axes, and its positions
+// through them, are kept and only the translation is added again; a scale,
+// a turn or a move inside the map among them must be noticed.
 TEST_F(KeptBatchesTest, ChangedCanvasGivesTheBytesOfOneBuiltAfresh)
 {
     struct Step
@@ -667,25 +768,231 @@ TEST_F(KeptBatchesTest, ChangedCanvasGivesTheBytesOfOneBuiltAfresh)
         {"map scrolled while faded", [](MapState& s) { s.mapPosition.y -= 81.0f; }, true},
         {"one quad's material changed", [](MapState& s) { s.quad5UsesB = true; }, false},
         {"map scrolled after the change", [](MapState& s) { s.mapPosition.y += 12.0f; }, true},
+        {"part of the map scrolled inside it", [](MapState& s) { s.partPosition = Vector3f(0.3f, -1.7f, 0); },
+         true},
+        {"map scrolled and one quad tinted",
+         [](MapState& s)
+         {
+             s.mapPosition.y += 13.7f;
+             s.tint = ColorRGBAf(0.2f, 0.9f, 0.6f, 1);
+         },
+         true},
+        {"map scrolled and one quad moved inside it",
+         [](MapState& s)
+         {
+             s.mapPosition.y -= 7.9f;
+             s.quad4Position += Vector3f(0.45f, 0.3f, 0.05f);
+         },
+         true},
+        {"map scrolled and one quad turned",
+         [](MapState& s)
+         {
+             s.mapPosition.x += 2.2f;
+             s.turn = 0.7f;
+         },
+         true},
+        {"map scaled", [](MapState& s) { s.mapScale = 1.25f; }, true},
+        {"map scrolled while scaled", [](MapState& s) { s.mapPosition.y += 101.3f; }, true},
+        {"map and part scrolled apart",
+         [](MapState& s)
+         {
+             s.mapPosition.y -= 3.3f;
+             s.partPosition.y += 0.9f;
+         },
+         true},
     };
-    MapState state;
-    MapScene live = Build(*canvas, state);
+    const CanvasPose poses[] = {
+        {"overlay canvas", UI::kRenderModeOverlay, 0, 1, Vector3f(0, 0, 0), 0},
+        {"overlay canvas, map turned", UI::kRenderModeOverlay, 0, 1, Vector3f(0, 0, 0), 0.35f},
+        {"turned world canvas, map turned", UI::kRenderModeWorldSpace, 0.4f, 0.75f,
+         Vector3f(3.3f, -120.7f, 5), -0.6f},
+    };
+    for (const CanvasPose& pose : poses)
+    {
+        SCOPED_TRACE(pose.what);
+        MapState state;
+        UI::Canvas* live = MakePosedCanvas("Live", pose);
+        MapScene scene = Build(*live, state, pose.mapTurn);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        live->UpdateBatches();
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            const int before = live->GetBatchedMeshes().at(0).mesh->GetInstanceID();
+            step.change(state);
+            Apply(scene, state);
+            live->UpdateBatches();
+            EXPECT_EQ(live->GetBatchedMeshes().at(0).mesh->GetInstanceID() == before, step.keepsMesh);
+
+            UI::Canvas* fresh = MakePosedCanvas("Fresh", pose);
+            Build(*fresh, state, pose.mapTurn);
+            GetCanvasManager()->UpdateRootCanvasRects();
+            fresh->UpdateBatches();
+            ExpectSameBatches(*live, *fresh);
+            DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+        }
+        DestroyObjectWithChecks(live->GetGameObjectPtr());
+    }
+}
+
+// The same, step by step where it is decided: a quad of the map meeting a
+// quad that stays exactly (touching counts as overlapping, with no edge
+// passing another), leaving it again, and passing it, when the quads over
+// the moved one must go deeper with it although nothing near them moved.
+TEST_F(KeptBatchesTest, DepthsFollowTouchesAndWhatLiesOverTheMovedQuad)
+{
+    auto build = [&](UI::Canvas& on, float mapX)
+    {
+        Velmo::GameObject& root = *on.GetGameObjectPtr();
+        AddQuad(root, Rectf(0, 0, 10, 10), kWhite, b); // stays, under the map
+        // Far away, one deep: the moved quad's depth decides whether it is
+        // drawn before or after the second of these.
+        AddQuad(root, Rectf(-200, 0, 10, 10), kWhite, a);
+        AddQuad(root, Rectf(-195, 0, 10, 10), kWhite, b);
+        Velmo::GameObject* map = MakeUIObject("Map", &root);
+        map->GetTransform()->SetLocalPosition(Vector3f(mapX, 0, 0));
+        AddQuad(*map, Rectf(20, 0, 10, 10), kWhite, a);     // meets the first
+        AddQuad(*map, Rectf(28, 2, 10, 6), kWhite, b);      // over it, never near the first
+        AddQuad(*map, Rectf(34, 0, 8, 10), kWhite, a);      // over that one
+        AddQuad(root, Rectf(31.5f, -20, 6, 60), kWhite, b); // stays, over the map
+        return map;
+    };
+    struct Step
+    {
+        const char* what;
+        float mapX;
+    };
+    // Each touch made or broken is followed by a frame held still, so the
+    // next step starts from depths that were kept (after failures in a row
+    // the kept depths are not tried for a while).
+    const Step steps[] = {
+        {"apart", -9.5f},
+        {"meeting exactly", -10},
+        {"held", -10},
+        {"apart again", -9.75f},
+        {"held", -9.75f},
+        {"passed over", -11},
+        {"meeting from over", -10},
+        {"held", -10},
+        {"apart by a whole unit", -9},
+        {"held", -9},
+        {"far over", -30},
+        {"back", 0},
+    };
+    UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+    Velmo::GameObject* map = build(*live, 0);
     GetCanvasManager()->UpdateRootCanvasRects();
-    canvas->UpdateBatches();
+    live->UpdateBatches();
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.what);
-        const int before = canvas->GetBatchedMeshes().at(0).mesh->GetInstanceID();
-        step.change(state);
-        Apply(live, state);
-        canvas->UpdateBatches();
-        EXPECT_EQ(canvas->GetBatchedMeshes().at(0).mesh->GetInstanceID() == before, step.keepsMesh);
-
+        map->GetTransform()->SetLocalPosition(Vector3f(step.mapX, 0, 0));
+        live->UpdateBatches();
         UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
-        Build(*fresh, state);
+        build(*fresh, step.mapX);
         GetCanvasManager()->UpdateRootCanvasRects();
         fresh->UpdateBatches();
-        ExpectSameBatches(*canvas, *fresh);
+        ExpectSameBatches(*live, *fresh);
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
+// Depths kept from one build to the next must be those of a sort done
+// afresh: a map of 150 quads on whole-unit places (so moves by whole units
+// make edges meet exactly, and part ones pull them apart), under and over
+// quads that stay, with a marker moving on its own inside the map, stepped
+// by a seeded walk through moves that make and break overlaps and ties, a
+// quad's material changing now and then.
+struct WalkState
+{
+    Vector3f mapPosition = Vector3f(0, 0, 0);
+    Vector3f markerPosition = Vector3f(0, 0, 0);
+    bool quad7UsesB = false;
+};
+
+TEST_F(KeptBatchesTest, DepthsFollowMovesAsAFreshSortWould)
+{
+    auto build = [&](UI::Canvas& on, const WalkState& state)
+    {
+        Velmo::GameObject& root = *on.GetGameObjectPtr();
+        // Quads that stay, drawn under the map, across its middle: the map's
+        // quads over them go deeper, and so do those over these.
+        for (int i = 0; i < 6; ++i)
+            AddQuad(root, Rectf(float(i * 47 + 10), float(i % 3) * 50 + 20, 30, 30), kWhite, i % 3 ? b : a);
+        Velmo::GameObject* map = MakeUIObject("Map", &root);
+        map->GetTransform()->SetLocalPosition(state.mapPosition);
+        std::vector<UI::CanvasRenderer*> quads;
+        for (int i = 0; i < 150; ++i)
+        {
+            // Rows of 15, each quad touching or overlapping its neighbours;
+            // every seventh one twice (a run of equal rects).
+            const Rectf r(float(i % 15) * 20, float(i / 15) * 18, i % 4 == 0 ? 20.0f : 22.0f, 18);
+            Material* m = i == 7 ? (state.quad7UsesB ? b : a) : (i % 5 == 2 ? b : a);
+            quads.push_back(AddQuad(*map, r, kWhite, m));
+            if (i % 7 == 0)
+                AddQuad(*map, r, kWhite, i % 2 ? a : b);
+        }
+        Velmo::GameObject* marker = MakeUIObject("Marker", map);
+        marker->GetTransform()->SetLocalPosition(state.markerPosition);
+        AddQuad(*marker, Rectf(0, 0, 30, 30), kWhite, b);
+        // Quads that stay, drawn over the map.
+        for (int i = 0; i < 3; ++i)
+            AddQuad(root, Rectf(float(i * 90), 60, 40, 10), kWhite, i % 2 ? a : b);
+        return std::make_pair(map, marker);
+    };
+
+    WalkState state;
+    UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+    auto [map, marker] = build(*live, state);
+    Velmo::GameObject* seven = map->GetTransform()->GetChild(8)->GetGameObjectPtr();
+    GetCanvasManager()->UpdateRootCanvasRects();
+    live->UpdateBatches();
+    uint32_t seed = 12345;
+    auto next = [&](int range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int step = 0; step < 80; ++step)
+    {
+        SCOPED_TRACE(step);
+        switch (next(9))
+        {
+        case 0: // whole units: edges meet the staying quads' exactly
+            state.mapPosition += Vector3f(float(next(5) - 2), float(next(5) - 2), 0);
+            break;
+        case 1: // part units
+            state.mapPosition += Vector3f(float(next(9) - 4) * 0.37f, float(next(9) - 4) * 0.29f, 0);
+            break;
+        case 2: // the marker alone
+        case 3:
+            state.markerPosition += Vector3f(float(next(11) - 5) * 2.5f, float(next(11) - 5) * 1.5f, 0);
+            break;
+        case 4: // both, in opposite directions
+            state.mapPosition.y += 1;
+            state.markerPosition.y -= 1;
+            break;
+        case 5:
+            state.quad7UsesB = !state.quad7UsesB;
+            break;
+        case 6: // far
+            state.mapPosition += Vector3f(float(next(21) - 10), float(next(21) - 10), 0);
+            break;
+        default: // nothing moves
+            break;
+        }
+        map->GetTransform()->SetLocalPosition(state.mapPosition);
+        marker->GetTransform()->SetLocalPosition(state.markerPosition);
+        auto* renderer = static_cast<UI::CanvasRenderer*>(
+            seven->QueryComponentByExactClassID(UI::CanvasRenderer::kClassID));
+        renderer->SetMaterial(state.quad7UsesB ? b : a, nullptr);
+        live->UpdateBatches();
+
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        build(*fresh, state);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*live, *fresh);
         DestroyObjectWithChecks(fresh->GetGameObjectPtr());
     }
 }
