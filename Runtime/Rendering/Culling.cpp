@@ -191,14 +191,109 @@ bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
     return IntersectAABBPlanes(node.worldAABB, &layerPlane, 1);
 }
 
+namespace
+{
+// The frustum of one camera in the form the node loop reads: each plane's
+// normal, its absolute value and distance side by side, and per layer
+// whether the camera draws it and the distance of the far plane clipped to
+// the layer's cull distance.
+struct FrustumTable
+{
+    float nx[6], ny[6], nz[6], ax[6], ay[6], az[6], d[6];
+    float layerFar[32];
+    uint32_t cullingMask;
+};
+
+// A box is behind a plane when its corner furthest along the normal is:
+// the same sums in the same order as AABBBehindPlane.
+inline bool BehindPlane(const FrustumTable& t, int i, float distance, const AABB& box)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    return (t.nx[i] * c.x + t.ny[i] * c.y + t.nz[i] * c.z) + distance +
+               (t.ax[i] * e.x + t.ay[i] * e.y + t.az[i] * e.z) <
+           0.0f;
+}
+
+void MakeFrustumTable(const CullingParameters& parameters, FrustumTable& t)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        const Plane& plane = parameters.planes[i];
+        t.nx[i] = plane.normal.x;
+        t.ny[i] = plane.normal.y;
+        t.nz[i] = plane.normal.z;
+        t.ax[i] = std::fabs(plane.normal.x);
+        t.ay[i] = std::fabs(plane.normal.y);
+        t.az[i] = std::fabs(plane.normal.z);
+        t.d[i] = plane.distance;
+    }
+    // A layer's plane has the far plane's normal: behind either plane is
+    // behind the nearer one, as the sum grows with the distance. A NaN
+    // distance never culls, so the other plane alone decides.
+    const float farDistance = parameters.planes[5].distance;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        const float layerDistance = parameters.layerCullDistances[layer];
+        if (std::isnan(layerDistance))
+            t.layerFar[layer] = farDistance;
+        else if (std::isnan(farDistance))
+            t.layerFar[layer] = layerDistance;
+        else
+            t.layerFar[layer] = layerDistance < farDistance ? layerDistance : farDistance;
+    }
+    t.cullingMask = parameters.cullingMask;
+}
+
+// The camera's own frustum with planar layer distances: one pass over the
+// nodes, six plane tests each, the layer's plane folded into the far one.
+void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& parameters, const SceneNode* nodes,
+                        int count, std::vector<int32_t>& visible)
+{
+    const uint8_t* lodMasks = parameters.lodMasks;
+    const int64_t lodCount = parameters.lodCount;
+    for (int i = 0; i < count; ++i)
+    {
+        const SceneNode& node = nodes[i];
+        if (node.renderer == nullptr || node.pendingRemoval)
+            continue;
+        const int layer = node.layer & 31;
+        if ((t.cullingMask & (1u << layer)) == 0)
+            continue;
+        if (node.lodMask != 0)
+        {
+            const uint8_t groupMask =
+                int64_t(node.lodGroupIndex) < lodCount ? lodMasks[node.lodGroupIndex] : 0;
+            if ((groupMask & node.lodMask) == 0)
+                continue;
+        }
+        const AABB& box = node.worldAABB;
+        const bool behind = BehindPlane(t, 0, t.d[0], box) | BehindPlane(t, 1, t.d[1], box) |
+                            BehindPlane(t, 2, t.d[2], box) | BehindPlane(t, 3, t.d[3], box) |
+                            BehindPlane(t, 4, t.d[4], box) | BehindPlane(t, 5, t.layerFar[layer], box);
+        if (!behind)
+            visible.push_back(i);
+    }
+}
+} // namespace
+
 void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& output)
 {
+    const bool frustumTable = parameters.planeCount == 6 && parameters.layerCullMode == kLayerCullPlanar;
+    FrustumTable table;
+    if (frustumTable)
+        MakeFrustumTable(parameters, table);
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
     {
         const CullingNodeGroupInput& group = parameters.groups[g];
         std::vector<int32_t>& visible = output.visible[g];
         visible.clear();
         visible.reserve(size_t(group.count));
+        if (frustumTable)
+        {
+            CullNodesInFrustum(table, parameters, group.nodes, group.count, visible);
+            continue;
+        }
         for (int i = 0; i < group.count; ++i)
         {
             const SceneNode& node = group.nodes[i];
@@ -241,15 +336,46 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
         return;
     output.lightIndices.reserve(output.visibleNodes.size() * 3);
     output.lightOffsets.resize(output.visibleNodes.size() + 1);
+    // With directional lights only, a list depends on nothing but the
+    // renderer's layer and whether it is lightmapped: runs of renderers
+    // alike copy the list made for the first of them.
+    const VisibleLightSet& lights = output.visibleLights;
+    bool directionalOnly = true;
+    for (int group = 1; group < VisibleLightSet::kGroupCount; ++group)
+        directionalOnly = directionalOnly && lights.counts[group] == 0;
+    uint32_t lastLayerMask = 0;
+    bool lastLightmapped = false;
+    size_t lastBegin = 0;
+    size_t lastCount = 0;
+    bool haveLast = false;
+    const RendererScene& scene = GetRendererScene();
+    const SceneNode* sceneNodes = scene.GetNodes();
+    const int sceneNodeCount = scene.GetNodeCount();
     for (size_t i = 0; i < output.visibleNodes.size(); ++i)
     {
-        output.lightOffsets[i] = int32_t(output.lightIndices.size());
+        const size_t begin = output.lightIndices.size();
+        output.lightOffsets[i] = int32_t(begin);
         const VisibleNode& node = output.visibleNodes[i];
         BaseRenderer* renderer = node.renderer;
         const bool lightmapped = renderer->GetLightmapIndex() < 254;
-        CollectLightsForRenderer(output.visibleLights, node, renderer->GetRendererType(),
-                                 1u << (GetVisibleNodeLayer(node) & 31), lightmapped, false,
+        const int32_t handle = node.sceneHandle;
+        const int layer = handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == renderer
+                              ? sceneNodes[handle].layer
+                              : renderer->GetLayerForScene();
+        const uint32_t layerMask = 1u << (layer & 31);
+        if (directionalOnly && haveLast && layerMask == lastLayerMask && lightmapped == lastLightmapped)
+        {
+            for (size_t k = 0; k < lastCount; ++k)
+                output.lightIndices.push_back(output.lightIndices[lastBegin + k]);
+            continue;
+        }
+        CollectLightsForRenderer(lights, node, renderer->GetRendererType(), layerMask, lightmapped, false,
                                  output.lightIndices);
+        lastLayerMask = layerMask;
+        lastLightmapped = lightmapped;
+        lastBegin = begin;
+        lastCount = output.lightIndices.size() - begin;
+        haveLast = true;
     }
     output.lightOffsets.back() = int32_t(output.lightIndices.size());
 }

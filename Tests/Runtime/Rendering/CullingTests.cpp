@@ -3,6 +3,7 @@
 // notifications and deferred removals, light culling and the per-object
 // light blocks of the forward path.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -27,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,97 @@ TEST_F(CullingTest, CullingMaskAndLayerDistances)
         camera->SetLayerCullDistances(distances);
         camera->SetLayerCullSpherical(c.spherical);
         EXPECT_EQ(Seen(*camera), c.seen);
+    }
+}
+
+// The camera's node loop folds each layer's plane into the far plane and
+// reads the planes from its own table; every node must get the answer of
+// the node test and the plane test asked one by one. Box centres and
+// extents on a quarter grid make many boxes touch a plane exactly.
+TEST_F(CullingTest, NodeLoopAgreesWithTheNodeAndPlaneTests)
+{
+    Camera* camera = MakeCamera({1, 2, -3});
+    camera->GetGameObject().GetTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(0.3f, 0.4f, 0.1f)));
+    char rendererStandIn = 0;
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(&rendererStandIn);
+    std::vector<SceneNode> nodes;
+    uint32_t seed = 12345;
+    auto next = [&seed](int range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 4000; ++i)
+    {
+        SceneNode node;
+        node.renderer = i % 97 == 0 ? nullptr : someRenderer;
+        node.pendingRemoval = i % 89 == 0;
+        node.layer = next(40); // layers above 31 wrap
+        node.worldAABB.m_Center = Vector3f(float(next(240) - 120) * 0.25f, float(next(240) - 120) * 0.25f,
+                                           float(next(520) - 40) * 0.25f);
+        node.worldAABB.m_Extent =
+            Vector3f(float(next(9)) * 0.25f, float(next(9)) * 0.25f, float(next(9)) * 0.25f);
+        if (i % 5 == 0)
+        {
+            node.lodGroupIndex = next(4);
+            node.lodMask = 1u << next(3);
+        }
+        nodes.push_back(node);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        std::vector<std::pair<int, float>> distances;
+        bool spherical;
+        float far;
+    };
+    const Case cases[] = {
+        {"no layer distances", 0xFFFFFFFFu, {}, false, 100},
+        {"near and far layer distances",
+         0xFFFFFFFFu,
+         {{1, 20}, {2, 50.25f}, {3, 200}, {4, 0.5f}, {8, 99.75f}},
+         false,
+         100},
+        {"a NaN layer distance", 0xFFFFFFFFu, {{2, nan}, {3, 10}}, false, 100},
+        {"culling mask", 0x0F0F00F3u, {{1, 20}, {4, 30}}, false, 60},
+        {"spherical distances", 0xFFFFFFFFu, {{1, 20}, {2, 50}}, true, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float distances[32] = {};
+        for (const auto& [layer, distance] : c.distances)
+            distances[layer] = distance;
+        camera->SetFar(c.far);
+        camera->SetCullingMask(c.mask);
+        camera->SetLayerCullDistances(distances);
+        camera->SetLayerCullSpherical(c.spherical);
+        CullingParameters parameters;
+        CalculateCullingParameters(*camera, parameters);
+        const uint8_t lodMasks[3] = {0, 1, 6}; // group 3 lies past the masks
+        parameters.lodMasks = lodMasks;
+        parameters.lodCount = 3;
+        parameters.groups[kDynamicSceneNodes].nodes = nodes.data();
+        parameters.groups[kDynamicSceneNodes].count = int(nodes.size());
+        parameters.groups[kCameraIntermediateNodes].nodes = nodes.data() + 1000;
+        parameters.groups[kCameraIntermediateNodes].count = 500;
+        CameraCullingOutput output;
+        CullSceneNodes(parameters, output);
+        for (int g = 0; g < kCullingNodeGroupCount; ++g)
+        {
+            SCOPED_TRACE(g);
+            const CullingNodeGroupInput& group = parameters.groups[g];
+            std::vector<int32_t> expected;
+            for (int i = 0; i < group.count; ++i)
+                if (IsNodeVisible(group.nodes[i], parameters) &&
+                    IntersectAABBPlanes(group.nodes[i].worldAABB, parameters.planes, parameters.planeCount))
+                    expected.push_back(i);
+            EXPECT_EQ(output.visible[g], expected);
+        }
+        EXPECT_GT(output.visible[kDynamicSceneNodes].size(), 100u) << "the case culls nearly everything";
+        EXPECT_LT(output.visible[kDynamicSceneNodes].size(), 3000u) << "the case culls nearly nothing";
     }
 }
 
@@ -456,6 +550,55 @@ TEST_F(CullingTest, LightListsAndBlocksFollowARendererMovedToAnotherLayer)
         const ForwardObjectLights& block = buffer.blocks[size_t(index)];
         EXPECT_EQ(block.mainLight != nullptr, layer == 0);
         EXPECT_EQ(block.pixelLightCount, layer == 0 ? 1 : 0);
+    }
+}
+
+// Under directional lights only, a renderer alike its predecessor (layer,
+// lightmapped) copies its list; each list must still be the one made for
+// the renderer itself, also where a run breaks.
+TEST_F(CullingTest, PerObjectLightListsOfRunsOfAlikeRenderers)
+{
+    Camera* camera = MakeCamera();
+    std::vector<MeshRenderer*> cubes;
+    // Layers and lightmaps in runs of several lengths.
+    const int layers[] = {0, 0, 0, 5, 5, 0, 7, 7, 7, 7, 0, 5, 0, 0};
+    const bool lightmapped[] = {false, false, true,  true,  false, false, false,
+                                true,  true,  false, false, false, false, true};
+    for (size_t i = 0; i < std::size(layers); ++i)
+    {
+        cubes.push_back(MakeCube("cube", {float(i) - 7.0f, 0, 20}, layers[i]));
+        if (lightmapped[i])
+            cubes.back()->SetLightmapIndex(3);
+    }
+    Light* sun = MakeLight(kLightDirectional, {0, 0, 0});
+    sun->SetCullingMask(~(1u << 5));
+    Light* baked = MakeLight(kLightDirectional, {0, 0, 0});
+    baked->SetLightmapping(kLightmappingAuto);
+    baked->SetActuallyLightmapped(true);
+    Light* seventh = MakeLight(kLightDirectional, {0, 0, 0});
+    seventh->SetCullingMask(1u << 7);
+    Renderer::UpdateQueuedRenderers();
+    for (const bool withPoint : {false, true})
+    {
+        SCOPED_TRACE(withPoint ? "with a point light" : "directional lights only");
+        // Last: the point light stays.
+        if (withPoint)
+            MakeLight(kLightPoint, {-4, 0, 20}, 2.5f);
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        ASSERT_EQ(output.visibleNodes.size(), std::size(layers));
+        ASSERT_EQ(output.lightOffsets.size(), output.visibleNodes.size() + 1);
+        for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+        {
+            const VisibleNode& node = output.visibleNodes[i];
+            std::vector<int32_t> expected;
+            CollectLightsForRenderer(output.visibleLights, node, node.renderer->GetRendererType(),
+                                     1u << GetVisibleNodeLayer(node), node.renderer->GetLightmapIndex() < 254,
+                                     false, expected);
+            const std::vector<int32_t> got(output.lightIndices.begin() + output.lightOffsets[i],
+                                           output.lightIndices.begin() + output.lightOffsets[i + 1]);
+            EXPECT_EQ(got, expected) << "renderer " << i;
+        }
     }
 }
 
