@@ -193,56 +193,82 @@ bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
 
 namespace
 {
-// The frustum of one camera in the form the node loop reads: each plane's
-// normal, its absolute value and distance side by side, and per layer
-// whether the camera draws it and the distance of the far plane clipped to
-// the layer's cull distance.
+// Four plane lanes at once: each lane does the multiplies and adds of
+// AABBBehindPlane in its order (no fused multiply-add), so a lane's answer
+// is the scalar test's to the bit.
+typedef float PlaneLanes __attribute__((vector_size(16)));
+typedef int32_t PlaneMask __attribute__((vector_size(16)));
+
+// The frustum of one camera in the form the node loop reads: planes 0-3 in
+// one set of lanes, 4 and 5 in the other beside two lanes that never cull
+// (normal 0, distance 0: the sum is 0, or NaN for an infinite box, and
+// neither is below 0). Plane 5's distance is per layer: the far plane
+// clipped to the layer's cull distance.
 struct FrustumTable
 {
-    float nx[6], ny[6], nz[6], ax[6], ay[6], az[6], d[6];
-    float layerFar[32];
+    PlaneLanes nx[2], ny[2], nz[2], ax[2], ay[2], az[2];
+    PlaneLanes d0;
+    PlaneLanes d1[32];
     uint32_t cullingMask;
 };
 
-// A box is behind a plane when its corner furthest along the normal is:
-// the same sums in the same order as AABBBehindPlane.
-inline bool BehindPlane(const FrustumTable& t, int i, float distance, const AABB& box)
-{
-    const Vector3f& c = box.m_Center;
-    const Vector3f& e = box.m_Extent;
-    return (t.nx[i] * c.x + t.ny[i] * c.y + t.nz[i] * c.z) + distance +
-               (t.ax[i] * e.x + t.ay[i] * e.y + t.az[i] * e.z) <
-           0.0f;
-}
-
 void MakeFrustumTable(const CullingParameters& parameters, FrustumTable& t)
 {
+    float nx[8] = {}, ny[8] = {}, nz[8] = {}, d[8] = {};
     for (int i = 0; i < 6; ++i)
     {
         const Plane& plane = parameters.planes[i];
-        t.nx[i] = plane.normal.x;
-        t.ny[i] = plane.normal.y;
-        t.nz[i] = plane.normal.z;
-        t.ax[i] = std::fabs(plane.normal.x);
-        t.ay[i] = std::fabs(plane.normal.y);
-        t.az[i] = std::fabs(plane.normal.z);
-        t.d[i] = plane.distance;
+        nx[i] = plane.normal.x;
+        ny[i] = plane.normal.y;
+        nz[i] = plane.normal.z;
+        d[i] = plane.distance;
     }
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < 4; ++k)
+        {
+            t.nx[g][k] = nx[4 * g + k];
+            t.ny[g][k] = ny[4 * g + k];
+            t.nz[g][k] = nz[4 * g + k];
+            t.ax[g][k] = std::fabs(nx[4 * g + k]);
+            t.ay[g][k] = std::fabs(ny[4 * g + k]);
+            t.az[g][k] = std::fabs(nz[4 * g + k]);
+        }
+    for (int k = 0; k < 4; ++k)
+        t.d0[k] = d[k];
     // A layer's plane has the far plane's normal: behind either plane is
     // behind the nearer one, as the sum grows with the distance. A NaN
     // distance never culls, so the other plane alone decides.
-    const float farDistance = parameters.planes[5].distance;
+    const float farDistance = d[5];
     for (int layer = 0; layer < 32; ++layer)
     {
         const float layerDistance = parameters.layerCullDistances[layer];
+        float distance;
         if (std::isnan(layerDistance))
-            t.layerFar[layer] = farDistance;
+            distance = farDistance;
         else if (std::isnan(farDistance))
-            t.layerFar[layer] = layerDistance;
+            distance = layerDistance;
         else
-            t.layerFar[layer] = layerDistance < farDistance ? layerDistance : farDistance;
+            distance = layerDistance < farDistance ? layerDistance : farDistance;
+        t.d1[layer] = PlaneLanes{d[4], distance, 0.0f, 0.0f};
     }
     t.cullingMask = parameters.cullingMask;
+}
+
+inline bool BehindAnyPlane(const FrustumTable& t, const AABB& box, int layer)
+{
+    const PlaneLanes cx = {box.m_Center.x, box.m_Center.x, box.m_Center.x, box.m_Center.x};
+    const PlaneLanes cy = {box.m_Center.y, box.m_Center.y, box.m_Center.y, box.m_Center.y};
+    const PlaneLanes cz = {box.m_Center.z, box.m_Center.z, box.m_Center.z, box.m_Center.z};
+    const PlaneLanes ex = {box.m_Extent.x, box.m_Extent.x, box.m_Extent.x, box.m_Extent.x};
+    const PlaneLanes ey = {box.m_Extent.y, box.m_Extent.y, box.m_Extent.y, box.m_Extent.y};
+    const PlaneLanes ez = {box.m_Extent.z, box.m_Extent.z, box.m_Extent.z, box.m_Extent.z};
+    const PlaneLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const PlaneLanes s0 =
+        (t.nx[0] * cx + t.ny[0] * cy + t.nz[0] * cz) + t.d0 + (t.ax[0] * ex + t.ay[0] * ey + t.az[0] * ez);
+    const PlaneLanes s1 = (t.nx[1] * cx + t.ny[1] * cy + t.nz[1] * cz) + t.d1[layer] +
+                          (t.ax[1] * ex + t.ay[1] * ey + t.az[1] * ez);
+    const PlaneMask behind = (s0 < zero) | (s1 < zero);
+    return (behind[0] | behind[1] | behind[2] | behind[3]) != 0;
 }
 
 // The camera's own frustum with planar layer distances: one pass over the
@@ -267,11 +293,7 @@ void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& paramete
             if ((groupMask & node.lodMask) == 0)
                 continue;
         }
-        const AABB& box = node.worldAABB;
-        const bool behind = BehindPlane(t, 0, t.d[0], box) | BehindPlane(t, 1, t.d[1], box) |
-                            BehindPlane(t, 2, t.d[2], box) | BehindPlane(t, 3, t.d[3], box) |
-                            BehindPlane(t, 4, t.d[4], box) | BehindPlane(t, 5, t.layerFar[layer], box);
-        if (!behind)
+        if (!BehindAnyPlane(t, node.worldAABB, layer))
             visible.push_back(i);
     }
 }
