@@ -351,11 +351,13 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
 {
     CullLightsForCamera(parameters, output.visibleLights,
                         output.hasShadowCullData ? &output.shadowCullData : nullptr);
-    FillVisibleNodes(output);
     output.lightIndices.clear();
     output.lightOffsets.clear();
     if (!parameters.needsPerObjectLights)
+    {
+        FillVisibleNodes(output);
         return;
+    }
     output.lightIndices.reserve(output.visibleNodes.size() * 3);
     output.lightOffsets.resize(output.visibleNodes.size() + 1);
     // With directional lights only, a list depends on nothing but the
@@ -377,8 +379,11 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
     {
         const size_t begin = output.lightIndices.size();
         output.lightOffsets[i] = int32_t(begin);
-        const VisibleNode& node = output.visibleNodes[i];
+        // Each node's transform is refreshed just before its own list is
+        // made from it, in the one pass.
+        VisibleNode& node = output.visibleNodes[i];
         BaseRenderer* renderer = node.renderer;
+        static_cast<TransformInfo&>(node) = renderer->GetTransformInfo();
         const bool lightmapped = renderer->GetLightmapIndex() < 254;
         const int32_t handle = node.sceneHandle;
         const int layer = handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == renderer
@@ -514,8 +519,8 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
             const SceneNode& node = parameters.groups[g].nodes[index];
             if (node.needsWillRenderObject)
                 willRender.push_back(node.renderer);
+            // The transform part is filled once scripts have run (below).
             VisibleNode visible;
-            static_cast<TransformInfo&>(visible) = TransformInfo();
             visible.renderer = node.renderer;
             const uint32_t group = node.lodGroupIndex;
             visible.lodFade =

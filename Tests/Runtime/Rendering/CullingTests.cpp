@@ -602,6 +602,42 @@ TEST_F(CullingTest, PerObjectLightListsOfRunsOfAlikeRenderers)
     }
 }
 
+// A visible renderer's transform is read once per camera, together with its
+// light list: a renderer moved between two cullings shows its new place in
+// both, also when it moves into and out of a point light's reach.
+TEST_F(CullingTest, ARendererMovedBetweenCullingsBringsItsTransformAndLights)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 10});
+    MakeCube("still", {-3, 0, 10});
+    MakeLight(kLightPoint, {3, 0, 10}, 2.0f);
+    Renderer::UpdateQueuedRenderers();
+    struct Step
+    {
+        Vector3f position;
+        int lights;
+    };
+    const Step steps[] = {{{0, 0, 10}, 0}, {{3, 0, 10}, 1}, {{3, 1, 12}, 1}, {{-1, 0, 10}, 0}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.position.x);
+        cube->GetGameObject().GetTransform()->SetLocalPosition(step.position);
+        Renderer::UpdateQueuedRenderers();
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        ASSERT_EQ(output.visibleNodes.size(), 2u);
+        for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+        {
+            const VisibleNode& node = output.visibleNodes[i];
+            const bool moved = node.renderer == cube;
+            const Vector3f expected = moved ? step.position : Vector3f(-3, 0, 10);
+            EXPECT_EQ(node.worldMatrix.GetPosition(), expected);
+            EXPECT_EQ(node.worldAABB.m_Center, expected);
+            EXPECT_EQ(output.lightOffsets[i + 1] - output.lightOffsets[i], moved ? step.lights : 0);
+        }
+    }
+}
+
 TEST_F(CullingTest, AForwardBlockWithoutLightsHoldsOnlyTheAmbientTerm)
 {
     ForwardLightBuffer buffer;
