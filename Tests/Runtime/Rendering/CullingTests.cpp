@@ -782,6 +782,70 @@ TEST_F(CullingTest, LightValidityAndAttenuation)
     EXPECT_FLOAT_EQ(LightAttenuation(*light, 25.0f), 1.0f / 26.0f);
 }
 
+// Items take their queue from the material, else its shader, looked up once
+// per run of renderers sharing a material: runs that change material, a
+// custom queue on either side of the opaque limit, and a queue changed
+// between two frames.
+TEST_F(CullingTest, ItemQueuesFollowEachRenderersMaterial)
+{
+    auto makeShader = [](const char* queue)
+    {
+        Shader* shader = Object::Produce<Shader>(kMemBaseObject);
+        const std::string text = std::string("Shader \"Test/Queue\" { SubShader { Tags { \"Queue\" = \"") +
+                                 queue + "\" } Pass { } } }";
+        EXPECT_TRUE(shader->SetScript(text.c_str()));
+        return shader;
+    };
+    Shader* opaque = makeShader("Geometry");
+    Shader* transparent = makeShader("Transparent");
+    Material* a = Material::CreateWithShader(opaque, 0);
+    Material* b = Material::CreateWithShader(transparent, 0);
+    Material* c = Material::CreateWithShader(transparent, 0);
+    c->SetCustomRenderQueue(2450);
+    Material* d = Material::CreateWithShader(opaque, 0);
+    d->SetCustomRenderQueue(3100);
+    Material* const sequence[] = {a, a, b, b, a, c, c, d, a, d};
+    Camera* camera = MakeCamera();
+    std::vector<MeshRenderer*> cubes;
+    for (size_t i = 0; i < std::size(sequence); ++i)
+    {
+        cubes.push_back(MakeCube("cube", {float(i) - 5.0f, 0, 30}));
+        cubes.back()->SetMaterial(0, sequence[i]->GetInstanceID());
+    }
+    Renderer::UpdateQueuedRenderers();
+    for (const int frame : {0, 1})
+    {
+        SCOPED_TRACE(frame);
+        if (frame == 1)
+            a->SetCustomRenderQueue(2600);
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        RenderPathLoop loop(*camera);
+        loop.PrepareForCamera(output, false);
+        loop.BuildItems();
+        auto queueOf = [&](Material* m)
+        {
+            if (m == a)
+                return frame == 1 ? 2600 : 2000;
+            return m == b ? 3000 : m == c ? 2450 : 3100;
+        };
+        std::vector<int> seen(cubes.size(), 0);
+        for (const std::vector<RenderQueueItem>* list : {&loop.GetOpaqueItems(), &loop.GetTransparentItems()})
+            for (const RenderQueueItem& item : *list)
+            {
+                const size_t index =
+                    size_t(std::find(cubes.begin(), cubes.end(), item.node->renderer) - cubes.begin());
+                ASSERT_LT(index, cubes.size());
+                ++seen[index];
+                SCOPED_TRACE(index);
+                EXPECT_EQ(item.material, sequence[index]);
+                EXPECT_EQ(item.queue, queueOf(sequence[index]));
+                EXPECT_EQ(item.queue > kOpaqueQueueMax, list == &loop.GetTransparentItems());
+            }
+        EXPECT_EQ(seen, std::vector<int>(cubes.size(), 1));
+    }
+}
+
 TEST_F(CullingTest, RenderQueueSplitAndSortOrders)
 {
     // Items that differ in one field at a time.
