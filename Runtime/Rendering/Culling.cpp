@@ -191,14 +191,131 @@ bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
     return IntersectAABBPlanes(node.worldAABB, &layerPlane, 1);
 }
 
+namespace
+{
+// Four plane lanes at once: each lane does the multiplies and adds of
+// AABBBehindPlane in its order (no fused multiply-add), so a lane's answer
+// is the scalar test's to the bit.
+typedef float PlaneLanes __attribute__((vector_size(16)));
+typedef int32_t PlaneMask __attribute__((vector_size(16)));
+
+// The frustum of one camera in the form the node loop reads: planes 0-3 in
+// one set of lanes, 4 and 5 in the other beside two lanes that never cull
+// (normal 0, distance 0: the sum is 0, or NaN for an infinite box, and
+// neither is below 0). Plane 5's distance is per layer: the far plane
+// clipped to the layer's cull distance.
+struct FrustumTable
+{
+    PlaneLanes nx[2], ny[2], nz[2], ax[2], ay[2], az[2];
+    PlaneLanes d0;
+    PlaneLanes d1[32];
+    uint32_t cullingMask;
+};
+
+void MakeFrustumTable(const CullingParameters& parameters, FrustumTable& t)
+{
+    float nx[8] = {}, ny[8] = {}, nz[8] = {}, d[8] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        const Plane& plane = parameters.planes[i];
+        nx[i] = plane.normal.x;
+        ny[i] = plane.normal.y;
+        nz[i] = plane.normal.z;
+        d[i] = plane.distance;
+    }
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < 4; ++k)
+        {
+            t.nx[g][k] = nx[4 * g + k];
+            t.ny[g][k] = ny[4 * g + k];
+            t.nz[g][k] = nz[4 * g + k];
+            t.ax[g][k] = std::fabs(nx[4 * g + k]);
+            t.ay[g][k] = std::fabs(ny[4 * g + k]);
+            t.az[g][k] = std::fabs(nz[4 * g + k]);
+        }
+    for (int k = 0; k < 4; ++k)
+        t.d0[k] = d[k];
+    // A layer's plane has the far plane's normal: behind either plane is
+    // behind the nearer one, as the sum grows with the distance. A NaN
+    // distance never culls, so the other plane alone decides.
+    const float farDistance = d[5];
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        const float layerDistance = parameters.layerCullDistances[layer];
+        float distance;
+        if (std::isnan(layerDistance))
+            distance = farDistance;
+        else if (std::isnan(farDistance))
+            distance = layerDistance;
+        else
+            distance = layerDistance < farDistance ? layerDistance : farDistance;
+        t.d1[layer] = PlaneLanes{d[4], distance, 0.0f, 0.0f};
+    }
+    t.cullingMask = parameters.cullingMask;
+}
+
+inline bool BehindAnyPlane(const FrustumTable& t, const AABB& box, int layer)
+{
+    const PlaneLanes cx = {box.m_Center.x, box.m_Center.x, box.m_Center.x, box.m_Center.x};
+    const PlaneLanes cy = {box.m_Center.y, box.m_Center.y, box.m_Center.y, box.m_Center.y};
+    const PlaneLanes cz = {box.m_Center.z, box.m_Center.z, box.m_Center.z, box.m_Center.z};
+    const PlaneLanes ex = {box.m_Extent.x, box.m_Extent.x, box.m_Extent.x, box.m_Extent.x};
+    const PlaneLanes ey = {box.m_Extent.y, box.m_Extent.y, box.m_Extent.y, box.m_Extent.y};
+    const PlaneLanes ez = {box.m_Extent.z, box.m_Extent.z, box.m_Extent.z, box.m_Extent.z};
+    const PlaneLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const PlaneLanes s0 =
+        (t.nx[0] * cx + t.ny[0] * cy + t.nz[0] * cz) + t.d0 + (t.ax[0] * ex + t.ay[0] * ey + t.az[0] * ez);
+    const PlaneLanes s1 = (t.nx[1] * cx + t.ny[1] * cy + t.nz[1] * cz) + t.d1[layer] +
+                          (t.ax[1] * ex + t.ay[1] * ey + t.az[1] * ez);
+    const PlaneMask behind = (s0 < zero) | (s1 < zero);
+    return (behind[0] | behind[1] | behind[2] | behind[3]) != 0;
+}
+
+// The camera's own frustum with planar layer distances: one pass over the
+// nodes, six plane tests each, the layer's plane folded into the far one.
+void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& parameters, const SceneNode* nodes,
+                        int count, std::vector<int32_t>& visible)
+{
+    const uint8_t* lodMasks = parameters.lodMasks;
+    const int64_t lodCount = parameters.lodCount;
+    for (int i = 0; i < count; ++i)
+    {
+        const SceneNode& node = nodes[i];
+        if (node.renderer == nullptr || node.pendingRemoval)
+            continue;
+        const int layer = node.layer & 31;
+        if ((t.cullingMask & (1u << layer)) == 0)
+            continue;
+        if (node.lodMask != 0)
+        {
+            const uint8_t groupMask =
+                int64_t(node.lodGroupIndex) < lodCount ? lodMasks[node.lodGroupIndex] : 0;
+            if ((groupMask & node.lodMask) == 0)
+                continue;
+        }
+        if (!BehindAnyPlane(t, node.worldAABB, layer))
+            visible.push_back(i);
+    }
+}
+} // namespace
+
 void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& output)
 {
+    const bool frustumTable = parameters.planeCount == 6 && parameters.layerCullMode == kLayerCullPlanar;
+    FrustumTable table;
+    if (frustumTable)
+        MakeFrustumTable(parameters, table);
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
     {
         const CullingNodeGroupInput& group = parameters.groups[g];
         std::vector<int32_t>& visible = output.visible[g];
         visible.clear();
         visible.reserve(size_t(group.count));
+        if (frustumTable)
+        {
+            CullNodesInFrustum(table, parameters, group.nodes, group.count, visible);
+            continue;
+        }
         for (int i = 0; i < group.count; ++i)
         {
             const SceneNode& node = group.nodes[i];
@@ -234,22 +351,58 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
 {
     CullLightsForCamera(parameters, output.visibleLights,
                         output.hasShadowCullData ? &output.shadowCullData : nullptr);
-    FillVisibleNodes(output);
     output.lightIndices.clear();
     output.lightOffsets.clear();
     if (!parameters.needsPerObjectLights)
+    {
+        FillVisibleNodes(output);
         return;
+    }
     output.lightIndices.reserve(output.visibleNodes.size() * 3);
     output.lightOffsets.resize(output.visibleNodes.size() + 1);
+    // With directional lights only, a list depends on nothing but the
+    // renderer's layer and whether it is lightmapped: runs of renderers
+    // alike copy the list made for the first of them.
+    const VisibleLightSet& lights = output.visibleLights;
+    bool directionalOnly = true;
+    for (int group = 1; group < VisibleLightSet::kGroupCount; ++group)
+        directionalOnly = directionalOnly && lights.counts[group] == 0;
+    uint32_t lastLayerMask = 0;
+    bool lastLightmapped = false;
+    size_t lastBegin = 0;
+    size_t lastCount = 0;
+    bool haveLast = false;
+    const RendererScene& scene = GetRendererScene();
+    const SceneNode* sceneNodes = scene.GetNodes();
+    const int sceneNodeCount = scene.GetNodeCount();
     for (size_t i = 0; i < output.visibleNodes.size(); ++i)
     {
-        output.lightOffsets[i] = int32_t(output.lightIndices.size());
-        const VisibleNode& node = output.visibleNodes[i];
+        const size_t begin = output.lightIndices.size();
+        output.lightOffsets[i] = int32_t(begin);
+        // Each node's transform is refreshed just before its own list is
+        // made from it, in the one pass.
+        VisibleNode& node = output.visibleNodes[i];
         BaseRenderer* renderer = node.renderer;
+        static_cast<TransformInfo&>(node) = renderer->GetTransformInfo();
         const bool lightmapped = renderer->GetLightmapIndex() < 254;
-        CollectLightsForRenderer(output.visibleLights, node, renderer->GetRendererType(),
-                                 1u << (GetVisibleNodeLayer(node) & 31), lightmapped, false,
+        const int32_t handle = node.sceneHandle;
+        const int layer = handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == renderer
+                              ? sceneNodes[handle].layer
+                              : renderer->GetLayerForScene();
+        const uint32_t layerMask = 1u << (layer & 31);
+        if (directionalOnly && haveLast && layerMask == lastLayerMask && lightmapped == lastLightmapped)
+        {
+            for (size_t k = 0; k < lastCount; ++k)
+                output.lightIndices.push_back(output.lightIndices[lastBegin + k]);
+            continue;
+        }
+        CollectLightsForRenderer(lights, node, renderer->GetRendererType(), layerMask, lightmapped, false,
                                  output.lightIndices);
+        lastLayerMask = layerMask;
+        lastLightmapped = lightmapped;
+        lastBegin = begin;
+        lastCount = output.lightIndices.size() - begin;
+        haveLast = true;
     }
     output.lightOffsets.back() = int32_t(output.lightIndices.size());
 }
@@ -366,8 +519,8 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
             const SceneNode& node = parameters.groups[g].nodes[index];
             if (node.needsWillRenderObject)
                 willRender.push_back(node.renderer);
+            // The transform part is filled once scripts have run (below).
             VisibleNode visible;
-            static_cast<TransformInfo&>(visible) = TransformInfo();
             visible.renderer = node.renderer;
             const uint32_t group = node.lodGroupIndex;
             visible.lodFade =

@@ -96,13 +96,18 @@ void RenderPathLoop::BuildItems()
     Material* lastMaterial = nullptr;
     Shader* lastShader = nullptr;
     bool haveLast = false;
+    // Without a replacement shader the queue is the material's or its
+    // shader's: made once per run of the same material too.
+    int lastQueue = 0;
+    const SceneNode* sceneNodes = scene.GetNodes();
+    const int sceneNodeCount = scene.GetNodeCount();
     for (const VisibleNode& node : output.visibleNodes)
     {
         if (!IsFinite(node.invScale))
             continue;
         // Removed (perhaps destroyed) by a script since culling.
         if (node.sceneHandle >= 0 &&
-            (node.sceneHandle >= scene.GetNodeCount() || scene.GetNodes()[node.sceneHandle].pendingRemoval))
+            (node.sceneHandle >= sceneNodeCount || sceneNodes[node.sceneHandle].pendingRemoval))
             continue;
         BaseRenderer* renderer = node.renderer;
         const Vector3f& c = node.worldAABB.m_Center;
@@ -121,6 +126,10 @@ void RenderPathLoop::BuildItems()
                 if (lastMaterial == nullptr)
                     lastMaterial = Material::GetDefaultMaterialHidden();
                 lastShader = lastMaterial != nullptr ? lastMaterial->GetShader() : nullptr;
+                if (lastShader != nullptr)
+                    lastQueue = lastMaterial->GetCustomRenderQueue() >= 0
+                                    ? lastMaterial->GetCustomRenderQueue()
+                                    : lastShader->GetRenderQueue();
                 lastMaterialID = materialID;
                 haveLast = true;
             }
@@ -147,7 +156,9 @@ void RenderPathLoop::BuildItems()
                 }
             }
             int queue;
-            if (material->GetCustomRenderQueue() >= 0)
+            if (replacement == nullptr)
+                queue = lastQueue;
+            else if (material->GetCustomRenderQueue() >= 0)
                 queue = material->GetCustomRenderQueue();
             else if (replacementParsed != nullptr)
             {

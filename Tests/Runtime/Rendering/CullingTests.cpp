@@ -3,6 +3,7 @@
 // notifications and deferred removals, light culling and the per-object
 // light blocks of the forward path.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -27,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,97 @@ TEST_F(CullingTest, CullingMaskAndLayerDistances)
         camera->SetLayerCullDistances(distances);
         camera->SetLayerCullSpherical(c.spherical);
         EXPECT_EQ(Seen(*camera), c.seen);
+    }
+}
+
+// The camera's node loop folds each layer's plane into the far plane and
+// reads the planes from its own table; every node must get the answer of
+// the node test and the plane test asked one by one. Box centres and
+// extents on a quarter grid make many boxes touch a plane exactly.
+TEST_F(CullingTest, NodeLoopAgreesWithTheNodeAndPlaneTests)
+{
+    Camera* camera = MakeCamera({1, 2, -3});
+    camera->GetGameObject().GetTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(0.3f, 0.4f, 0.1f)));
+    char rendererStandIn = 0;
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(&rendererStandIn);
+    std::vector<SceneNode> nodes;
+    uint32_t seed = 12345;
+    auto next = [&seed](int range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 4000; ++i)
+    {
+        SceneNode node;
+        node.renderer = i % 97 == 0 ? nullptr : someRenderer;
+        node.pendingRemoval = i % 89 == 0;
+        node.layer = next(40); // layers above 31 wrap
+        node.worldAABB.m_Center = Vector3f(float(next(240) - 120) * 0.25f, float(next(240) - 120) * 0.25f,
+                                           float(next(520) - 40) * 0.25f);
+        node.worldAABB.m_Extent =
+            Vector3f(float(next(9)) * 0.25f, float(next(9)) * 0.25f, float(next(9)) * 0.25f);
+        if (i % 5 == 0)
+        {
+            node.lodGroupIndex = next(4);
+            node.lodMask = 1u << next(3);
+        }
+        nodes.push_back(node);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        std::vector<std::pair<int, float>> distances;
+        bool spherical;
+        float far;
+    };
+    const Case cases[] = {
+        {"no layer distances", 0xFFFFFFFFu, {}, false, 100},
+        {"near and far layer distances",
+         0xFFFFFFFFu,
+         {{1, 20}, {2, 50.25f}, {3, 200}, {4, 0.5f}, {8, 99.75f}},
+         false,
+         100},
+        {"a NaN layer distance", 0xFFFFFFFFu, {{2, nan}, {3, 10}}, false, 100},
+        {"culling mask", 0x0F0F00F3u, {{1, 20}, {4, 30}}, false, 60},
+        {"spherical distances", 0xFFFFFFFFu, {{1, 20}, {2, 50}}, true, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float distances[32] = {};
+        for (const auto& [layer, distance] : c.distances)
+            distances[layer] = distance;
+        camera->SetFar(c.far);
+        camera->SetCullingMask(c.mask);
+        camera->SetLayerCullDistances(distances);
+        camera->SetLayerCullSpherical(c.spherical);
+        CullingParameters parameters;
+        CalculateCullingParameters(*camera, parameters);
+        const uint8_t lodMasks[3] = {0, 1, 6}; // group 3 lies past the masks
+        parameters.lodMasks = lodMasks;
+        parameters.lodCount = 3;
+        parameters.groups[kDynamicSceneNodes].nodes = nodes.data();
+        parameters.groups[kDynamicSceneNodes].count = int(nodes.size());
+        parameters.groups[kCameraIntermediateNodes].nodes = nodes.data() + 1000;
+        parameters.groups[kCameraIntermediateNodes].count = 500;
+        CameraCullingOutput output;
+        CullSceneNodes(parameters, output);
+        for (int g = 0; g < kCullingNodeGroupCount; ++g)
+        {
+            SCOPED_TRACE(g);
+            const CullingNodeGroupInput& group = parameters.groups[g];
+            std::vector<int32_t> expected;
+            for (int i = 0; i < group.count; ++i)
+                if (IsNodeVisible(group.nodes[i], parameters) &&
+                    IntersectAABBPlanes(group.nodes[i].worldAABB, parameters.planes, parameters.planeCount))
+                    expected.push_back(i);
+            EXPECT_EQ(output.visible[g], expected);
+        }
+        EXPECT_GT(output.visible[kDynamicSceneNodes].size(), 100u) << "the case culls nearly everything";
+        EXPECT_LT(output.visible[kDynamicSceneNodes].size(), 3000u) << "the case culls nearly nothing";
     }
 }
 
@@ -459,6 +553,91 @@ TEST_F(CullingTest, LightListsAndBlocksFollowARendererMovedToAnotherLayer)
     }
 }
 
+// Under directional lights only, a renderer alike its predecessor (layer,
+// lightmapped) copies its list; each list must still be the one made for
+// the renderer itself, also where a run breaks.
+TEST_F(CullingTest, PerObjectLightListsOfRunsOfAlikeRenderers)
+{
+    Camera* camera = MakeCamera();
+    std::vector<MeshRenderer*> cubes;
+    // Layers and lightmaps in runs of several lengths.
+    const int layers[] = {0, 0, 0, 5, 5, 0, 7, 7, 7, 7, 0, 5, 0, 0};
+    const bool lightmapped[] = {false, false, true,  true,  false, false, false,
+                                true,  true,  false, false, false, false, true};
+    for (size_t i = 0; i < std::size(layers); ++i)
+    {
+        cubes.push_back(MakeCube("cube", {float(i) - 7.0f, 0, 20}, layers[i]));
+        if (lightmapped[i])
+            cubes.back()->SetLightmapIndex(3);
+    }
+    Light* sun = MakeLight(kLightDirectional, {0, 0, 0});
+    sun->SetCullingMask(~(1u << 5));
+    Light* baked = MakeLight(kLightDirectional, {0, 0, 0});
+    baked->SetLightmapping(kLightmappingAuto);
+    baked->SetActuallyLightmapped(true);
+    Light* seventh = MakeLight(kLightDirectional, {0, 0, 0});
+    seventh->SetCullingMask(1u << 7);
+    Renderer::UpdateQueuedRenderers();
+    for (const bool withPoint : {false, true})
+    {
+        SCOPED_TRACE(withPoint ? "with a point light" : "directional lights only");
+        // Last: the point light stays.
+        if (withPoint)
+            MakeLight(kLightPoint, {-4, 0, 20}, 2.5f);
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        ASSERT_EQ(output.visibleNodes.size(), std::size(layers));
+        ASSERT_EQ(output.lightOffsets.size(), output.visibleNodes.size() + 1);
+        for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+        {
+            const VisibleNode& node = output.visibleNodes[i];
+            std::vector<int32_t> expected;
+            CollectLightsForRenderer(output.visibleLights, node, node.renderer->GetRendererType(),
+                                     1u << GetVisibleNodeLayer(node), node.renderer->GetLightmapIndex() < 254,
+                                     false, expected);
+            const std::vector<int32_t> got(output.lightIndices.begin() + output.lightOffsets[i],
+                                           output.lightIndices.begin() + output.lightOffsets[i + 1]);
+            EXPECT_EQ(got, expected) << "renderer " << i;
+        }
+    }
+}
+
+// A visible renderer's transform is read once per camera, together with its
+// light list: a renderer moved between two cullings shows its new place in
+// both, also when it moves into and out of a point light's reach.
+TEST_F(CullingTest, ARendererMovedBetweenCullingsBringsItsTransformAndLights)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 10});
+    MakeCube("still", {-3, 0, 10});
+    MakeLight(kLightPoint, {3, 0, 10}, 2.0f);
+    Renderer::UpdateQueuedRenderers();
+    struct Step
+    {
+        Vector3f position;
+        int lights;
+    };
+    const Step steps[] = {{{0, 0, 10}, 0}, {{3, 0, 10}, 1}, {{3, 1, 12}, 1}, {{-1, 0, 10}, 0}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.position.x);
+        cube->GetGameObject().GetTransform()->SetLocalPosition(step.position);
+        Renderer::UpdateQueuedRenderers();
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        ASSERT_EQ(output.visibleNodes.size(), 2u);
+        for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+        {
+            const VisibleNode& node = output.visibleNodes[i];
+            const bool moved = node.renderer == cube;
+            const Vector3f expected = moved ? step.position : Vector3f(-3, 0, 10);
+            EXPECT_EQ(node.worldMatrix.GetPosition(), expected);
+            EXPECT_EQ(node.worldAABB.m_Center, expected);
+            EXPECT_EQ(output.lightOffsets[i + 1] - output.lightOffsets[i], moved ? step.lights : 0);
+        }
+    }
+}
+
 TEST_F(CullingTest, AForwardBlockWithoutLightsHoldsOnlyTheAmbientTerm)
 {
     ForwardLightBuffer buffer;
@@ -601,6 +780,70 @@ TEST_F(CullingTest, LightValidityAndAttenuation)
     EXPECT_FLOAT_EQ(LightQuadraticAttenuation(5.0f), 1.0f);
     Light* light = MakeLight(kLightPoint, {0, 0, 0}, 5.0f);
     EXPECT_FLOAT_EQ(LightAttenuation(*light, 25.0f), 1.0f / 26.0f);
+}
+
+// Items take their queue from the material, else its shader, looked up once
+// per run of renderers sharing a material: runs that change material, a
+// custom queue on either side of the opaque limit, and a queue changed
+// between two frames.
+TEST_F(CullingTest, ItemQueuesFollowEachRenderersMaterial)
+{
+    auto makeShader = [](const char* queue)
+    {
+        Shader* shader = Object::Produce<Shader>(kMemBaseObject);
+        const std::string text = std::string("Shader \"Test/Queue\" { SubShader { Tags { \"Queue\" = \"") +
+                                 queue + "\" } Pass { } } }";
+        EXPECT_TRUE(shader->SetScript(text.c_str()));
+        return shader;
+    };
+    Shader* opaque = makeShader("Geometry");
+    Shader* transparent = makeShader("Transparent");
+    Material* a = Material::CreateWithShader(opaque, 0);
+    Material* b = Material::CreateWithShader(transparent, 0);
+    Material* c = Material::CreateWithShader(transparent, 0);
+    c->SetCustomRenderQueue(2450);
+    Material* d = Material::CreateWithShader(opaque, 0);
+    d->SetCustomRenderQueue(3100);
+    Material* const sequence[] = {a, a, b, b, a, c, c, d, a, d};
+    Camera* camera = MakeCamera();
+    std::vector<MeshRenderer*> cubes;
+    for (size_t i = 0; i < std::size(sequence); ++i)
+    {
+        cubes.push_back(MakeCube("cube", {float(i) - 5.0f, 0, 30}));
+        cubes.back()->SetMaterial(0, sequence[i]->GetInstanceID());
+    }
+    Renderer::UpdateQueuedRenderers();
+    for (const int frame : {0, 1})
+    {
+        SCOPED_TRACE(frame);
+        if (frame == 1)
+            a->SetCustomRenderQueue(2600);
+        CameraCullingOutput output;
+        camera->CullForRegistry(output);
+        RenderPathLoop loop(*camera);
+        loop.PrepareForCamera(output, false);
+        loop.BuildItems();
+        auto queueOf = [&](Material* m)
+        {
+            if (m == a)
+                return frame == 1 ? 2600 : 2000;
+            return m == b ? 3000 : m == c ? 2450 : 3100;
+        };
+        std::vector<int> seen(cubes.size(), 0);
+        for (const std::vector<RenderQueueItem>* list : {&loop.GetOpaqueItems(), &loop.GetTransparentItems()})
+            for (const RenderQueueItem& item : *list)
+            {
+                const size_t index =
+                    size_t(std::find(cubes.begin(), cubes.end(), item.node->renderer) - cubes.begin());
+                ASSERT_LT(index, cubes.size());
+                ++seen[index];
+                SCOPED_TRACE(index);
+                EXPECT_EQ(item.material, sequence[index]);
+                EXPECT_EQ(item.queue, queueOf(sequence[index]));
+                EXPECT_EQ(item.queue > kOpaqueQueueMax, list == &loop.GetTransparentItems());
+            }
+        EXPECT_EQ(seen, std::vector<int>(cubes.size(), 1));
+    }
 }
 
 TEST_F(CullingTest, RenderQueueSplitAndSortOrders)
