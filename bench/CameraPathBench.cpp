@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -68,12 +69,8 @@ void main() { _glesFragColor = _Color * v_light; }
 
 Velmo::GameObject* MakeObject(const Vector3f& position)
 {
-    Velmo::GameObject* go = Object::Produce<Velmo::GameObject>(kMemBaseObjectId);
-    go->Reset();
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-    go->Activate();
-    auto* t = static_cast<Transform*>(AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr));
-    t->SetLocalPosition(position);
+    Velmo::GameObject* go = MakeTestGameObject("", true);
+    go->GetTransform()->SetLocalPosition(position);
     return go;
 }
 

@@ -32,6 +32,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,12 +84,8 @@ const char* const kShader =
 
 Velmo::GameObject* MakeObject(const Vector3f& position)
 {
-    Velmo::GameObject* go = Object::Produce<Velmo::GameObject>(kMemBaseObjectId);
-    go->Reset();
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-    go->Activate();
-    auto* t = static_cast<Transform*>(AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr));
-    t->SetLocalPosition(position);
+    Velmo::GameObject* go = MakeTestGameObject("", true);
+    go->GetTransform()->SetLocalPosition(position);
     return go;
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -172,12 +173,8 @@ protected:
     }
     static Velmo::GameObject* MakeObject(const Vector3f& position)
     {
-        Velmo::GameObject* go = Object::Produce<Velmo::GameObject>(kMemBaseObjectId);
-        go->Reset();
-        go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-        go->Activate();
-        auto* t = static_cast<Transform*>(AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr));
-        t->SetLocalPosition(position);
+        Velmo::GameObject* go = MakeTestGameObject("", true);
+        go->GetTransform()->SetLocalPosition(position);
         return go;
     }
     MeshRenderer* MakeRenderer(Material* material, float x, float scale)
