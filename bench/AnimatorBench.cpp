@@ -24,6 +24,7 @@
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/TestGameObjects.h"
+#include "bench/InterleavedBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,8 @@
 
 namespace
 {
+using namespace interleaved_blocks;
+
 constexpr int kAnimators = 500;
 constexpr int kChildren = 30;
 constexpr int kFrames = 31;
@@ -109,13 +112,6 @@ void RunFrames(benchmark::State& state, JobScheduler* scheduler, bool reportSpee
         state.counters["speedup"] = g_NoWorkerSeconds / seconds;
 }
 
-double ThreadCpuSeconds(clockid_t clock)
-{
-    timespec t = {};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 struct Block
 {
     double wall = 0, mainCpu = 0, processCpu = 0;
@@ -126,40 +122,17 @@ Block RunBlock(Scene& scene, JobScheduler* scheduler, int frames)
     // One frame untimed first: the workers slept through the other block.
     UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), true, true, 1.0f / 60.0f, 0,
                          scheduler);
-    const double mainStart = ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processStart = ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f)
         UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), true, true, 1.0f / 60.0f, 0,
                              scheduler);
     Block b;
     b.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-    b.mainCpu = (ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames;
-    b.processCpu = (ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames;
+    b.mainCpu = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames;
+    b.processCpu = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames;
     return b;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The median of none[k] / all[k] over adjacent pairs of blocks: each ratio
-// compares blocks run under the same load, so a load that changes between
-// pairs moves it less than the ratio of the two medians.
-double PairedSpeedup(const std::vector<double>& none, const std::vector<double>& all)
-{
-    std::vector<double> ratios;
-    for (size_t k = 0; k < none.size() && k < all.size(); ++k)
-        if (all[k] > 0)
-            ratios.push_back(none[k] / all[k]);
-    return Median(ratios);
-}
-
-double Fastest(const std::vector<double>& v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 void BM_AnimatorsInterleaved(benchmark::State& state)

@@ -26,6 +26,7 @@
 #include "Tests/Runtime/Kinetra/HumanoidTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/TestGameObjects.h"
+#include "bench/InterleavedBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,8 @@
 
 namespace
 {
+using namespace interleaved_blocks;
+
 constexpr int kAnimators = 100;
 
 AnimationClip* WalkClip()
@@ -144,36 +147,6 @@ void Run(benchmark::State& state, bool ik, int pass, bool workers)
         g_NoWorker[pass - 1][ik ? 1 : 0] = seconds;
     else if (g_NoWorker[pass - 1][ik ? 1 : 0] > 0)
         state.counters["speedup"] = g_NoWorker[pass - 1][ik ? 1 : 0] / seconds;
-}
-
-double CpuSeconds(clockid_t clock)
-{
-    timespec t = {};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The median of none[k] / all[k] over adjacent pairs of blocks: each ratio
-// compares blocks run under the same load, so a load that changes between
-// pairs moves it less than the ratio of the two medians.
-double PairedSpeedup(const std::vector<double>& none, const std::vector<double>& all)
-{
-    std::vector<double> ratios;
-    for (size_t k = 0; k < none.size() && k < all.size(); ++k)
-        if (all[k] > 0)
-            ratios.push_back(none[k] / all[k]);
-    return Median(ratios);
-}
-
-double Fastest(const std::vector<double>& v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 void RunInterleaved(benchmark::State& state, bool ik, int pass)
