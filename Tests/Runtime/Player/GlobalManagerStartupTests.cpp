@@ -407,6 +407,9 @@ TEST_F(EngineStartupTest, CleanupLeavesNoObjectAndNoManagerAndTheEngineStartsAga
 TEST_F(EngineStartupTest, ThePlayerStartsFromItsDataAndRunsFrames)
 {
     WriteDefaultData();
+    // The player starts the engine itself: the one SetUp started goes first,
+    // or the managers its start-up makes are made twice.
+    CleanupEngine();
     DestroyPersistentManager();
     InstallEngineStartupServices();
     LogCapture log;

@@ -76,6 +76,9 @@ TEST_F(PlayerShaderLoadingTest, MaterialsAndShadersFromTheDataFolderLoadInThePla
         Object::Delete(material);
         Object::Delete(shader);
     }
+    // The player starts the engine itself: the one SetUp started goes first,
+    // or the managers its start-up makes are made twice.
+    CleanupEngine();
     DestroyPersistentManager();
     InstallEngineStartupServices();
     LogCapture log;
