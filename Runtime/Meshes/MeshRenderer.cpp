@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 bool IsDynamicBatchingEnabled()
@@ -390,6 +391,90 @@ void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings
     }
 }
 
+// A dynamic batch's signature: everything its vertices and indices are
+// made of, byte for byte. The run's channels, topology and transform type,
+// then per item its matrix and ranges, and each mesh's vertex layout,
+// vertex bytes and index bytes whenever the mesh differs from the item
+// before's.
+struct SignatureItem
+{
+    float matrix[16];
+    uint64_t firstByte;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t meshFollows;
+};
+static_assert(sizeof(SignatureItem) == 88, "signature items have no padding");
+
+std::vector<uint8_t>& BatchSignature()
+{
+    static std::vector<uint8_t> signature;
+    return signature;
+}
+
+const uint8_t* BatchSignatureData()
+{
+    return BatchSignature().data();
+}
+
+uint8_t* SignatureRoom(size_t& used, size_t bytes)
+{
+    std::vector<uint8_t>& signature = BatchSignature();
+    if (used + bytes > signature.size())
+        signature.resize(std::max(signature.size() * 2, used + bytes + 4096));
+    uint8_t* at = signature.data() + used;
+    used += bytes;
+    return at;
+}
+
+void PutSignature(size_t& used, const void* bytes, size_t count)
+{
+    if (count > 0)
+        std::memcpy(SignatureRoom(used, count), bytes, count);
+}
+
+size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int count, uint32_t mask,
+                           uint32_t channels, int topology)
+{
+    size_t used = 0;
+    const int32_t header[5] = {int32_t(mask), int32_t(channels), topology, items[0].transformType, count};
+    PutSignature(used, header, sizeof(header));
+    const Mesh* previous = nullptr;
+    for (int k = 0; k < count; ++k)
+    {
+        const ItemState& s = states[k];
+        const SubMesh& sm = *s.subMesh;
+        SignatureItem item;
+        std::memcpy(item.matrix, items[k].worldMatrix.GetPtr(), sizeof(item.matrix));
+        item.firstByte = uint64_t(sm.firstByte);
+        item.firstVertex = sm.firstVertex;
+        item.vertexCount = sm.vertexCount;
+        item.indexCount = sm.indexCount;
+        item.meshFollows = s.mesh != previous ? 1u : 0u;
+        PutSignature(used, &item, sizeof(item));
+        if (s.mesh == previous)
+            continue;
+        previous = s.mesh;
+        const VertexBufferData& data = s.data;
+        const std::vector<uint8_t>& indexBuffer = s.mesh->GetIndexBuffer();
+        const uint64_t sizes[2] = {uint64_t(data.bufferSize), uint64_t(indexBuffer.size())};
+        PutSignature(used, data.channels, sizeof(data.channels));
+        PutSignature(used, data.streams, sizeof(data.streams));
+        PutSignature(used, sizes, sizeof(sizes));
+        PutSignature(used, data.buffer, size_t(data.bufferSize));
+        PutSignature(used, indexBuffer.data(), indexBuffer.size());
+    }
+    return used;
+}
+
+// Finds the kept batch to compare with; the signature decides.
+uint64_t BatchKey(const Renderer* first, int count, uint32_t channels, int topology)
+{
+    return uint64_t(reinterpret_cast<uintptr_t>(first)) ^ (uint64_t(uint32_t(count)) << 40) ^
+           (uint64_t(channels) << 20) ^ (uint64_t(uint32_t(topology)) << 60);
+}
+
 } // namespace
 
 void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChannelBindings& channels)
@@ -510,24 +595,35 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             i = end;
             continue;
         }
-        device.BeginDynamicBatching(channels, first.channels, vertexTotal, indexTotal, topology);
-        for (int k = i; k < end; ++k)
+        // What the batch is made of, for the device to tell whether it can
+        // draw the copy it kept of the same batch.
+        const size_t signatureBytes =
+            WriteBatchSignature(items + i, states.data() + i, end - i, mask, first.channels, topology);
+        const uint64_t key = BatchKey(items[i].renderer, end - i, first.channels, topology);
+        if (device.BeginKeptDynamicBatching(key, BatchSignatureData(), signatureBytes, channels,
+                                            first.channels, vertexTotal, indexTotal, topology))
         {
-            const ItemState& s = states[size_t(k)];
-            const VertexBufferData& data = s.data;
-            const SubMesh& sm = *s.subMesh;
-            // Vertices are transformed here (normals by the normalised 3x3)
-            // straight into the batch, in its layout.
-            uint8_t* destination = device.ReserveDynamicBatchMesh(
-                int(sm.firstVertex), int(sm.vertexCount),
-                reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()), sm.firstByte,
-                int(sm.indexCount));
-            if (destination != nullptr)
-                TransformDynamicBatchVertices(destination, items[k].worldMatrix, data.buffer, data.streams,
-                                              data.channels, int(sm.firstVertex), int(sm.vertexCount),
-                                              first.channels);
-            s.mesh->SetCPUFence(0);
+            for (int k = i; k < end; ++k)
+                states[size_t(k)].mesh->SetCPUFence(0);
         }
+        else
+            for (int k = i; k < end; ++k)
+            {
+                const ItemState& s = states[size_t(k)];
+                const VertexBufferData& data = s.data;
+                const SubMesh& sm = *s.subMesh;
+                // Vertices are transformed here (normals by the normalised 3x3)
+                // straight into the batch, in its layout.
+                uint8_t* destination = device.ReserveDynamicBatchMesh(
+                    int(sm.firstVertex), int(sm.vertexCount),
+                    reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()), sm.firstByte,
+                    int(sm.indexCount));
+                if (destination != nullptr)
+                    TransformDynamicBatchVertices(destination, items[k].worldMatrix, data.buffer,
+                                                  data.streams, data.channels, int(sm.firstVertex),
+                                                  int(sm.vertexCount), first.channels);
+                s.mesh->SetCPUFence(0);
+            }
         int type = items[end - 1].transformType;
         if (type & 1)
             type = (type & ~3) | 2;
