@@ -418,28 +418,28 @@ const uint8_t* BatchSignatureData()
     return BatchSignature().data();
 }
 
-uint8_t* SignatureRoom(size_t& used, size_t bytes)
-{
-    std::vector<uint8_t>& signature = BatchSignature();
-    if (used + bytes > signature.size())
-        signature.resize(std::max(signature.size() * 2, used + bytes + 4096));
-    uint8_t* at = signature.data() + used;
-    used += bytes;
-    return at;
-}
-
-void PutSignature(size_t& used, const void* bytes, size_t count)
-{
-    if (count > 0)
-        std::memcpy(SignatureRoom(used, count), bytes, count);
-}
-
 size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int count, uint32_t mask,
                            uint32_t channels, int topology)
 {
+    std::vector<uint8_t>& out = BatchSignature();
     size_t used = 0;
+    auto room = [&out, &used](size_t bytes)
+    {
+        if (used + bytes > out.size())
+            out.resize(std::max(out.size() * 2, used + bytes + 4096));
+        uint8_t* at = out.data() + used;
+        used += bytes;
+        return at;
+    };
+    auto put = [&room](const void* bytes, size_t size)
+    {
+        if (size > 0)
+            std::memcpy(room(size), bytes, size);
+    };
     const int32_t header[5] = {int32_t(mask), int32_t(channels), topology, items[0].transformType, count};
-    PutSignature(used, header, sizeof(header));
+    put(header, sizeof(header));
+    room(size_t(count) * sizeof(SignatureItem));
+    used -= size_t(count) * sizeof(SignatureItem);
     const Mesh* previous = nullptr;
     for (int k = 0; k < count; ++k)
     {
@@ -452,18 +452,18 @@ size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int 
         item.vertexCount = sm.vertexCount;
         item.indexCount = sm.indexCount;
         item.meshFollows = s.mesh != previous ? 1u : 0u;
-        PutSignature(used, &item, sizeof(item));
+        std::memcpy(room(sizeof(item)), &item, sizeof(item));
         if (s.mesh == previous)
             continue;
         previous = s.mesh;
         const VertexBufferData& data = s.data;
         const std::vector<uint8_t>& indexBuffer = s.mesh->GetIndexBuffer();
         const uint64_t sizes[2] = {uint64_t(data.bufferSize), uint64_t(indexBuffer.size())};
-        PutSignature(used, data.channels, sizeof(data.channels));
-        PutSignature(used, data.streams, sizeof(data.streams));
-        PutSignature(used, sizes, sizeof(sizes));
-        PutSignature(used, data.buffer, size_t(data.bufferSize));
-        PutSignature(used, indexBuffer.data(), indexBuffer.size());
+        put(data.channels, sizeof(data.channels));
+        put(data.streams, sizeof(data.streams));
+        put(sizes, sizeof(sizes));
+        put(data.buffer, size_t(data.bufferSize));
+        put(indexBuffer.data(), indexBuffer.size());
     }
     return used;
 }
@@ -489,8 +489,20 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
     // Each item is resolved once (mesh, buffer, sub-mesh, channels).
     static std::vector<ItemState> states;
     states.resize(size_t(count));
+    // Renderers lie apart in memory: what resolving one reads is asked for
+    // a few items ahead.
+    constexpr int kPrefetchAhead = 24;
+    auto prefetch = [](const MeshRenderer* r)
+    {
+        __builtin_prefetch(&r->m_CachedMesh);
+        __builtin_prefetch(&r->m_SubsetIndices);
+    };
+    for (int k = 0; k < count && k < kPrefetchAhead; ++k)
+        prefetch(static_cast<const MeshRenderer*>(items[k].renderer));
     for (int k = 0; k < count; ++k)
     {
+        if (k + kPrefetchAhead < count)
+            prefetch(static_cast<const MeshRenderer*>(items[k + kPrefetchAhead].renderer));
         MeshRenderer* renderer = static_cast<MeshRenderer*>(items[k].renderer);
         Mesh* mesh = renderer->ResolveDrawMesh();
         ItemState& s = states[size_t(k)];

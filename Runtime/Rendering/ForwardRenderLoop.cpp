@@ -217,6 +217,22 @@ thread_local std::vector<std::unique_ptr<ForwardLoopBuffers>> ForwardLoopBuffers
 thread_local size_t ForwardLoopBuffersScope::s_Depth = 0;
 } // namespace
 
+static inline void PrefetchNode(const VisibleNode* node)
+{
+    const char* at = reinterpret_cast<const char*>(node);
+    for (size_t line = 0; line < sizeof(VisibleNode); line += 64)
+        __builtin_prefetch(at + line);
+}
+
+static inline void PrefetchRenderer(const BaseRenderer* renderer)
+{
+    const char* at = reinterpret_cast<const char*>(renderer);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+    __builtin_prefetch(at + 192);
+}
+
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
                           const VisibleLightSet& lights, bool linear, bool clearTarget)
 {
@@ -405,8 +421,22 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     bool perItemValuesKnown = false;
     float knownLODFade = 0.0f, knownInvScale = 0.0f;
     int batchItemsWhenKnown = -1;
-    for (const ForwardPassRecord& record : passes)
+    // Nodes and renderers lie apart in memory and passes come in sort order:
+    // a pass's node is asked for well before it is read, and its renderer's
+    // first lines (type, lightmap values, custom properties) once the node
+    // has arrived.
+    constexpr size_t kNodeAhead = 16, kRendererAhead = 8;
+    for (size_t p = 0; p < passes.size() && p < kNodeAhead; ++p)
+        PrefetchNode(items[passes[p].itemIndex].node);
+    for (size_t p = 0; p < passes.size() && p < kRendererAhead; ++p)
+        PrefetchRenderer(items[passes[p].itemIndex].node->renderer);
+    for (size_t passAt = 0; passAt < passes.size(); ++passAt)
     {
+        const ForwardPassRecord& record = passes[passAt];
+        if (passAt + kNodeAhead < passes.size())
+            PrefetchNode(items[passes[passAt + kNodeAhead].itemIndex].node);
+        if (passAt + kRendererAhead < passes.size())
+            PrefetchRenderer(items[passes[passAt + kRendererAhead].itemIndex].node->renderer);
         const RenderQueueItem& item = items[record.itemIndex];
         const ObjectRecord& object = objects[record.itemIndex];
         const ForwardObjectLights& block = lightBuffer.blocks[size_t(object.block)];
