@@ -339,10 +339,19 @@ struct ItemState
     const SubMesh* subMesh = nullptr;
     int32_t staticID = 0;
     uint32_t channels = 0;
-    VertexBufferData data;
+    // The mesh's vertex layout and data, in the batch draw's table of the
+    // run's meshes (one entry per change of mesh).
+    int data = -1;
 };
 
-ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
+// The vertex layouts and data of the meshes being batched, by ItemState::data.
+std::vector<VertexBufferData>& BatchMeshData()
+{
+    static std::vector<VertexBufferData> data;
+    return data;
+}
+
+ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh, VertexBufferData& data)
 {
     ItemState s;
     MeshRenderer* renderer = static_cast<MeshRenderer*>(item.renderer);
@@ -354,9 +363,9 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
         return ItemState();
     s.subMesh = &s.mesh->GetSubMesh(std::clamp(item.subsetIndex, 0, s.mesh->GetSubMeshCount() - 1));
     s.staticID = renderer->GetStaticBatchMeshID();
-    s.mesh->GetVertexBufferData(mask, s.data);
+    s.mesh->GetVertexBufferData(mask, data);
     uint32_t present = 0;
-    for (const StreamInfo& stream : s.data.streams)
+    for (const StreamInfo& stream : data.streams)
         present |= stream.channelMask;
     s.channels = present & mask;
     return s;
@@ -364,7 +373,8 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
 
 ItemState ResolveItem(const BatchItem& item, uint32_t mask)
 {
-    return ResolveItem(item, mask, static_cast<MeshRenderer*>(item.renderer)->ResolveDrawMesh());
+    VertexBufferData data;
+    return ResolveItem(item, mask, static_cast<MeshRenderer*>(item.renderer)->ResolveDrawMesh(), data);
 }
 
 // The device forgets the per-draw values after every draw: each draw of a
@@ -421,6 +431,7 @@ const uint8_t* BatchSignatureData()
 size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int count, uint32_t mask,
                            uint32_t channels, int topology)
 {
+    const std::vector<VertexBufferData>& meshData = BatchMeshData();
     std::vector<uint8_t>& out = BatchSignature();
     size_t used = 0;
     auto room = [&out, &used](size_t bytes)
@@ -456,7 +467,7 @@ size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int 
         if (s.mesh == previous)
             continue;
         previous = s.mesh;
-        const VertexBufferData& data = s.data;
+        const VertexBufferData& data = meshData[size_t(s.data)];
         const std::vector<uint8_t>& indexBuffer = s.mesh->GetIndexBuffer();
         const uint64_t sizes[2] = {uint64_t(data.bufferSize), uint64_t(indexBuffer.size())};
         put(data.channels, sizeof(data.channels));
@@ -489,6 +500,8 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
     // Each item is resolved once (mesh, buffer, sub-mesh, channels).
     static std::vector<ItemState> states;
     states.resize(size_t(count));
+    std::vector<VertexBufferData>& meshData = BatchMeshData();
+    meshData.clear();
     // Renderers lie apart in memory: what resolving one reads is asked for
     // a few items ahead.
     constexpr int kPrefetchAhead = 24;
@@ -517,7 +530,15 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             s.staticID = renderer->GetStaticBatchMeshID();
         }
         else
-            s = ResolveItem(items[k], mask, mesh);
+        {
+            VertexBufferData data;
+            s = ResolveItem(items[k], mask, mesh, data);
+            if (s.vbo != nullptr)
+            {
+                s.data = int(meshData.size());
+                meshData.push_back(data);
+            }
+        }
     }
     int i = 0;
     while (i < count)
@@ -622,7 +643,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             for (int k = i; k < end; ++k)
             {
                 const ItemState& s = states[size_t(k)];
-                const VertexBufferData& data = s.data;
+                const VertexBufferData& data = meshData[size_t(s.data)];
                 const SubMesh& sm = *s.subMesh;
                 // Vertices are transformed here (normals by the normalised 3x3)
                 // straight into the batch, in its layout.

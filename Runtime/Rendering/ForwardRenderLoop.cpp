@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -260,6 +261,14 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
 
     const VisibleNode* firstNode = output.visibleNodes.data();
     const bool hasLightLists = !output.lightOffsets.empty();
+    // The passes chosen for the last item that got any, and what chose them.
+    struct ChosenPasses
+    {
+        const Vexil::SubShader* sub = nullptr;
+        bool lightmapped = false, vertexLitMode = false, hasAdditive = false;
+        int count = 0;
+        ForwardPassRecord records[8];
+    } chosen;
     for (size_t i = 0; i < items.size(); ++i)
     {
         const RenderQueueItem& item = items[i];
@@ -339,6 +348,20 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             }
         }
         const bool hasAdditive = built.pixelLightCount > 0;
+        // Items in a row mostly share a subshader and lighting: the passes
+        // chosen for the item before are the ones chosen again.
+        if (chosen.sub == &sub && chosen.lightmapped == lightmapped &&
+            chosen.vertexLitMode == vertexLitMode && chosen.hasAdditive == hasAdditive)
+        {
+            for (int k = 0; k < chosen.count; ++k)
+            {
+                ForwardPassRecord record = chosen.records[k];
+                record.itemIndex = uint32_t(i);
+                passes.push_back(record);
+            }
+            continue;
+        }
+        const size_t passesBefore = passes.size();
         const int passCount = sub.GetTotalPassCount();
         int accepted = 0;
         for (int j = 0; j < passCount && accepted < 2; ++j)
@@ -359,6 +382,14 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             passes.push_back({uint32_t(i), uint8_t(j), uint8_t(mode), first, accepted > 1});
             first = false;
         }
+        const size_t added = passes.size() - passesBefore;
+        chosen.sub = added <= std::size(chosen.records) ? &sub : nullptr;
+        chosen.lightmapped = lightmapped;
+        chosen.vertexLitMode = vertexLitMode;
+        chosen.hasAdditive = hasAdditive;
+        chosen.count = int(added);
+        if (chosen.sub != nullptr)
+            std::copy(passes.begin() + std::ptrdiff_t(passesBefore), passes.end(), chosen.records);
     }
     SortForwardPasses(items, passes, opaque);
 
@@ -497,8 +528,10 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         knownLODFade = object.lodFade;
         knownInvScale = object.invScale;
         batchItemsWhenKnown = batch.GetItemCount();
-        const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader,
-                                                          object.subshader);
+        // Most renderers have no values of their own: nothing to write then.
+        std::optional<CustomPropertiesOnMaterial> customProperties;
+        if (renderer->GetCustomProperties() != nullptr)
+            customProperties.emplace(*renderer, item.material, item.shader, object.subshader);
 
         if (record.lightMode == Vexil::kLightModeForwardAdd)
         {
