@@ -734,7 +734,7 @@ constexpr size_t kKeptBatchBytesLimit = size_t(64) << 20;
 constexpr size_t kKeptBatchCountLimit = 4096;
 } // namespace
 
-bool GfxDevice::BeginKeptDynamicBatching(uint64_t key, const uint8_t* signature, size_t signatureBytes,
+bool GfxDevice::BeginKeptDynamicBatching(uint64_t key, std::vector<uint8_t>& signature, size_t signatureBytes,
                                          const VertexChannelBindings& bindings, uint32_t channelMask,
                                          int maxVertices, int maxIndices, int topology)
 {
@@ -752,7 +752,7 @@ bool GfxDevice::BeginKeptDynamicBatching(uint64_t key, const uint8_t* signature,
     BatchState::KeptBatch& kept = found->second;
     const bool same =
         kept.signature.size() == signatureBytes &&
-        (signatureBytes == 0 || std::memcmp(kept.signature.data(), signature, signatureBytes) == 0);
+        (signatureBytes == 0 || std::memcmp(kept.signature.data(), signature.data(), signatureBytes) == 0);
     if (same && kept.hasVertices && kept.mask == channelMask && kept.topology == topology &&
         kept.vertexCount <= maxVertices && kept.indexCount <= b.dynamicIndexCapacity)
     {
@@ -774,7 +774,9 @@ bool GfxDevice::BeginKeptDynamicBatching(uint64_t key, const uint8_t* signature,
     {
         // Changed since last time (or new): written straight into the chunk;
         // kept only once it comes again unchanged.
-        kept.signature.assign(signature, signature + signatureBytes);
+        // Taken, not copied: the caller's vector gets the old bytes' room.
+        kept.signature.swap(signature);
+        kept.signature.resize(signatureBytes);
         b.keptBytes = b.keptBytes - before + kept.Bytes();
         return false;
     }

@@ -234,11 +234,15 @@ public:
     // signature matches the one seen last under its key is kept when it
     // ends (so a run unchanged for two batches is drawn from the kept copy
     // from its third on). The key only finds the candidate; the signature
-    // decides. Kept batches are forgotten when the device's buffers are lost
-    // or recreated and when they grow past a bound.
-    virtual bool BeginKeptDynamicBatching(uint64_t key, const uint8_t* signature, size_t signatureBytes,
-                                          const VertexChannelBindings& bindings, uint32_t channelMask,
-                                          int maxVertices, int maxIndices, int topology);
+    // decides. The signature is the first signatureBytes of the vector; the
+    // device may keep them by swapping the vector with one of its own (the
+    // caller's vector then holds other bytes). Kept batches are forgotten
+    // when the device's buffers are lost or recreated and when they grow
+    // past a bound.
+    virtual bool BeginKeptDynamicBatching(uint64_t key, std::vector<uint8_t>& signature,
+                                          size_t signatureBytes, const VertexChannelBindings& bindings,
+                                          uint32_t channelMask, int maxVertices, int maxIndices,
+                                          int topology);
     void ForgetKeptDynamicBatches();
     size_t GetKeptDynamicBatchCount() const;
     virtual void AddBatchingStats(int primitives, int vertices, int objects);

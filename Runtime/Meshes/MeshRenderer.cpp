@@ -423,11 +423,6 @@ std::vector<uint8_t>& BatchSignature()
     return signature;
 }
 
-const uint8_t* BatchSignatureData()
-{
-    return BatchSignature().data();
-}
-
 size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int count, uint32_t mask,
                            uint32_t channels, int topology)
 {
@@ -633,8 +628,8 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         const size_t signatureBytes =
             WriteBatchSignature(items + i, states.data() + i, end - i, mask, first.channels, topology);
         const uint64_t key = BatchKey(items[i].renderer, end - i, first.channels, topology);
-        if (device.BeginKeptDynamicBatching(key, BatchSignatureData(), signatureBytes, channels,
-                                            first.channels, vertexTotal, indexTotal, topology))
+        if (device.BeginKeptDynamicBatching(key, BatchSignature(), signatureBytes, channels, first.channels,
+                                            vertexTotal, indexTotal, topology))
         {
             for (int k = i; k < end; ++k)
                 states[size_t(k)].mesh->SetCPUFence(0);

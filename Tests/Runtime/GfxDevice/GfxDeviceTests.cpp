@@ -863,9 +863,12 @@ KeptFrame DrawKeptBatch(RecordingGfxDevice& device, uint64_t key, const std::vec
     const uint16_t front[3] = {0, 1, 2};
     const uint16_t back[3] = {5, 6, 7};
     KeptFrame frame;
-    frame.kept =
-        device.BeginKeptDynamicBatching(key, signature.data(), signature.size(), VertexChannelBindings(),
-                                        mask, reservedVertices, 6, kPrimitiveTriangles);
+    // The device may take the bytes by swapping vectors: it gets a copy,
+    // with bytes past the signature that must not count.
+    std::vector<uint8_t> given = signature;
+    given.push_back(uint8_t(given.size() * 7 + 1));
+    frame.kept = device.BeginKeptDynamicBatching(key, given, signature.size(), VertexChannelBindings(), mask,
+                                                 reservedVertices, 6, kPrimitiveTriangles);
     if (!frame.kept)
     {
         device.DynamicBatchMesh(source.data(), matrix, 0, 4, front, 0, 3);

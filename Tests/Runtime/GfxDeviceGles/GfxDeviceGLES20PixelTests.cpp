@@ -688,10 +688,10 @@ TEST_F(Gles2Pixels, AKeptDynamicBatchDrawsThePixelsOfOneWrittenAfresh)
     auto draw = [&](const float* matrix)
     {
         d.Clear(kGfxClearColor, kGrey, 1, 0);
-        const std::vector<uint8_t> signature(reinterpret_cast<const uint8_t*>(matrix),
-                                             reinterpret_cast<const uint8_t*>(matrix + 16));
+        std::vector<uint8_t> signature(reinterpret_cast<const uint8_t*>(matrix),
+                                       reinterpret_cast<const uint8_t*>(matrix + 16));
         Frame frame;
-        frame.kept = d.BeginKeptDynamicBatching(1, signature.data(), signature.size(), bindings, mask, 8, 12,
+        frame.kept = d.BeginKeptDynamicBatching(1, signature, signature.size(), bindings, mask, 8, 12,
                                                 kPrimitiveTriangles);
         if (!frame.kept)
         {
