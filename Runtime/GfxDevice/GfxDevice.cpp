@@ -730,8 +730,8 @@ namespace
 {
 // Kept batches past these bounds are all forgotten (renderers come and go,
 // and keys no frame asks for again would pile up).
-constexpr size_t kKeptBatchBytesLimit = size_t(64) << 20;
-constexpr size_t kKeptBatchCountLimit = 4096;
+constexpr size_t kKeptBatchBytesLimit = size_t(16) << 20;
+constexpr size_t kKeptBatchCountLimit = 1024;
 } // namespace
 
 bool GfxDevice::BeginKeptDynamicBatching(uint64_t key, std::vector<uint8_t>& signature, size_t signatureBytes,

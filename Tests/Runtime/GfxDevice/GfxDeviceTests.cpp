@@ -961,6 +961,17 @@ TEST(BatchingTest, AKeptBatchIsDrawnOnlyWhileItsSignatureAndTheDeviceStay)
         EXPECT_EQ(after.vertices.size(), size_t(8) * size_t(stride));
     }
 
+    // Keys nobody asks for again pile up until a bound, where everything
+    // kept is forgotten: a batch kept before is written anew after it.
+    {
+        ScopedRecordingDevice device;
+        for (int i = 0; i < 3; ++i)
+            DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        for (uint64_t key = 100; key < 100 + 1024; ++key)
+            DrawKeptBatch(*device, key, signature, source, moved.GetPtr(), mask);
+        EXPECT_FALSE(DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask).kept);
+    }
+
     // A batch that lost a mesh to an error is never kept.
     {
         ScopedRecordingDevice device;
