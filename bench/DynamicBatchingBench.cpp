@@ -1,9 +1,11 @@
 // CPU cost of dynamic batching: 2,000 small meshes (25 vertices each with
-// position, normal and uv) per frame, drawn through MeshRenderer::BatchDraw,
-// which checks the batching rules, transforms every vertex into the device's
-// dynamic VBO and rebases the indices (the interim device submits nothing to
-// the GPU, so this is the CPU side alone). "per_vertex" is the time of one
-// batched vertex.
+// position, normal and uv) per frame, drawn through MeshRenderer::BatchDraw
+// (the interim device submits nothing to the GPU, so this is the CPU side
+// alone). With every mesh moved each frame the batch is written anew: the
+// batching rules, every vertex transformed into the device's dynamic VBO,
+// the indices rebased, and the batch's signature written and compared; with
+// nothing moved, from the third frame on the device draws the copy it kept.
+// "per_vertex" is the time of one batched vertex.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/DynamicBatching.h"
@@ -52,7 +54,7 @@ Mesh* MakeGridMesh()
     return mesh;
 }
 
-void BM_DynamicBatching2000Meshes(benchmark::State& state)
+void RunBatchingFrames(benchmark::State& state, bool moving)
 {
     SetCurrentThreadAsMainThread();
     Object::StaticInitialize();
@@ -84,8 +86,16 @@ void BM_DynamicBatching2000Meshes(benchmark::State& state)
     VertexChannelBindings bindings;
     for (int c : {kVertexChannelVertex, kVertexChannelNormal, kVertexChannelTexCoord0})
         bindings.Bind(c, c);
+    float nudge = 0.0f;
     for (auto _ : state)
     {
+        if (moving)
+        {
+            // Each mesh a little elsewhere every frame, back and forth.
+            nudge = nudge == 0.0f ? 0.001f : 0.0f;
+            for (int i = 0; i < kMeshesPerFrame; ++i)
+                items[size_t(i)].worldMatrix.Get(0, 3) = float(i % 50) * 5.0f + nudge;
+        }
         MeshRenderer::BatchDraw(items.data(), int(items.size()), bindings);
         benchmark::DoNotOptimize(device->GetFrameStats().drawCalls);
         device->ResetFrameStats();
@@ -100,5 +110,15 @@ void BM_DynamicBatching2000Meshes(benchmark::State& state)
     SetGfxDevice(nullptr);
     delete device;
 }
+void BM_DynamicBatching2000Meshes(benchmark::State& state)
+{
+    RunBatchingFrames(state, false);
+}
+
+void BM_DynamicBatching2000MovingMeshes(benchmark::State& state)
+{
+    RunBatchingFrames(state, true);
+}
 BENCHMARK(BM_DynamicBatching2000Meshes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicBatching2000MovingMeshes)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <sparsehash/dense_hash_map>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -246,6 +247,45 @@ struct GfxDevice::BatchState
     uint8_t* unsettledVertices = nullptr;
     int unsettledCount = 0;
 
+    // Batches kept between frames, by the caller's key.
+    struct KeptBatch
+    {
+        std::vector<uint8_t> signature;
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        uint32_t mask = 0;
+        int topology = 0;
+        int vertexCount = 0;
+        int indexCount = 0;
+        int objects = 0;
+        bool hasVertices = false;
+        size_t Bytes() const { return signature.capacity() + vertices.capacity() + indices.capacity() * 2; }
+    };
+    std::unordered_map<uint64_t, KeptBatch> kept;
+    size_t keptBytes = 0;
+    // The batch being written into a kept copy (its writes go there and are
+    // copied into the chunk when it ends), or null.
+    KeptBatch* keeping = nullptr;
+    uint8_t* keepChunkVertices = nullptr;
+    uint16_t* keepChunkIndices = nullptr;
+    // Set when the batch being kept lost a mesh to an error or the kept
+    // batches were forgotten while it was written: it is not kept then.
+    bool keepSpoilt = false;
+
+    void ForgetKept()
+    {
+        // A batch being written keeps its buffers until it ends.
+        for (auto it = kept.begin(); it != kept.end();)
+        {
+            if (&it->second == keeping)
+                ++it;
+            else
+                it = kept.erase(it);
+        }
+        keptBytes = keeping ? keeping->Bytes() : 0;
+        keepSpoilt = keeping != nullptr;
+    }
+
     // The vertices written straight into the chunk get what the identity
     // makes of them, the same bits DynamicBatchMesh gives under the identity.
     void SettleWrittenVertices()
@@ -442,12 +482,14 @@ void GfxDevice::UnregisterVBO(VBO* vbo)
 
 void GfxDevice::UnloadAllVBOs()
 {
+    m_Batch->ForgetKept();
     for (VBOListLink* l = m_VBOList->next; l != m_VBOList; l = l->next)
         l->owner->MarkBuffersLost();
 }
 
 void GfxDevice::RecreateAllVBOs()
 {
+    m_Batch->ForgetKept();
     for (VBOListLink* l = m_VBOList->next; l != m_VBOList; l = l->next)
         l->owner->Recreate();
     GetDynamicVBO().Recreate();
@@ -549,6 +591,8 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint
     b.dynamicIndices = b.dynamicVertices = b.dynamicObjects = 0;
     b.unsettledVertices = nullptr;
     b.unsettledCount = 0;
+    b.keeping = nullptr;
+    b.keepSpoilt = false;
     b.dynamicStride = GetDefaultVertexStride(channelMask);
     b.dynamicOffsets = GetBatchTransformOffsets(channelMask);
     void* vertices = nullptr;
@@ -589,6 +633,7 @@ uint8_t* GfxDevice::AppendDynamicBatchIndices(int firstVertex, int vertexCount, 
         b.dynamicVertices + vertexCount > b.dynamicMaxVertices)
     {
         ErrorString("Dynamic batch exceeds the chunk it reserved");
+        b.keepSpoilt = true;
         return nullptr;
     }
     uint16_t* end =
@@ -646,6 +691,7 @@ void GfxDevice::DynamicBatchSprite(const float matrix[16], const uint8_t* vertic
         b.dynamicVertices + vertexCount > b.dynamicMaxVertices)
     {
         ErrorString("Dynamic batch exceeds the chunk it reserved");
+        b.keepSpoilt = true;
         return;
     }
     // The batch's layout: position, [normal], colour, uv0, [tangent].
@@ -659,6 +705,7 @@ void GfxDevice::DynamicBatchSprite(const float matrix[16], const uint8_t* vertic
         (!normal && (b.dynamicMask & (1u << kVertexChannelTangent)) != 0))
     {
         ErrorString("Sprite batches need position, colour and uv0 channels");
+        b.keepSpoilt = true;
         return;
     }
     Matrix4x4f m;
@@ -679,12 +726,117 @@ void GfxDevice::DynamicBatchSprite(const float matrix[16], const uint8_t* vertic
     b.dynamicObjects += 1;
 }
 
+namespace
+{
+// Kept batches past these bounds are all forgotten (renderers come and go,
+// and keys no frame asks for again would pile up).
+constexpr size_t kKeptBatchBytesLimit = size_t(16) << 20;
+constexpr size_t kKeptBatchCountLimit = 1024;
+} // namespace
+
+bool GfxDevice::BeginKeptDynamicBatching(uint64_t key, std::vector<uint8_t>& signature, size_t signatureBytes,
+                                         const VertexChannelBindings& bindings, uint32_t channelMask,
+                                         int maxVertices, int maxIndices, int topology)
+{
+    BeginDynamicBatching(bindings, channelMask, maxVertices, maxIndices, topology);
+    BatchState& b = *m_Batch;
+    if (!b.chunkObtained)
+        return false;
+    auto found = b.kept.find(key);
+    if (found == b.kept.end())
+    {
+        if (b.kept.size() >= kKeptBatchCountLimit || b.keptBytes >= kKeptBatchBytesLimit)
+            b.ForgetKept();
+        found = b.kept.emplace(key, BatchState::KeptBatch()).first;
+    }
+    BatchState::KeptBatch& kept = found->second;
+    const bool same =
+        kept.signature.size() == signatureBytes &&
+        (signatureBytes == 0 || std::memcmp(kept.signature.data(), signature.data(), signatureBytes) == 0);
+    if (same && kept.hasVertices && kept.mask == channelMask && kept.topology == topology &&
+        kept.vertexCount <= maxVertices && kept.indexCount <= b.dynamicIndexCapacity)
+    {
+        if (kept.vertexCount > 0)
+            std::memcpy(b.vertexWrite, kept.vertices.data(),
+                        size_t(kept.vertexCount) * size_t(b.dynamicStride));
+        if (kept.indexCount > 0)
+            std::memcpy(b.indexWrite, kept.indices.data(), size_t(kept.indexCount) * sizeof(uint16_t));
+        b.vertexWrite += size_t(kept.vertexCount) * size_t(b.dynamicStride);
+        b.indexWrite += kept.indexCount;
+        b.dynamicVertices = kept.vertexCount;
+        b.dynamicIndices = kept.indexCount;
+        b.dynamicObjects = kept.objects;
+        return true;
+    }
+    const size_t before = kept.Bytes();
+    kept.hasVertices = false;
+    if (!same)
+    {
+        // Changed since last time (or new): written straight into the chunk;
+        // kept only once it comes again unchanged.
+        // Taken, not copied: the caller's vector gets the old bytes' room.
+        kept.signature.swap(signature);
+        kept.signature.resize(signatureBytes);
+        b.keptBytes = b.keptBytes - before + kept.Bytes();
+        return false;
+    }
+    // Unchanged since last time: written into the kept copy, which goes
+    // into the chunk when the batch ends.
+    kept.vertices.resize(size_t(maxVertices) * size_t(b.dynamicStride));
+    kept.indices.resize(size_t(b.dynamicIndexCapacity));
+    b.keptBytes = b.keptBytes - before + kept.Bytes();
+    b.keepChunkVertices = b.vertexWrite;
+    b.keepChunkIndices = b.indexWrite;
+    b.vertexWrite = kept.vertices.data();
+    b.indexWrite = kept.indices.data();
+    b.keeping = &kept;
+    return false;
+}
+
+void GfxDevice::ForgetKeptDynamicBatches()
+{
+    m_Batch->ForgetKept();
+}
+
+size_t GfxDevice::GetKeptDynamicBatchCount() const
+{
+    size_t count = 0;
+    for (const auto& entry : m_Batch->kept)
+        count += entry.second.hasVertices ? 1 : 0;
+    return count;
+}
+
 void GfxDevice::EndDynamicBatching(int transformType)
 {
     BatchState& b = *m_Batch;
     if (!b.chunkObtained)
         return;
     b.SettleWrittenVertices();
+    if (b.keeping != nullptr)
+    {
+        BatchState::KeptBatch& kept = *b.keeping;
+        if (b.dynamicVertices > 0)
+            std::memcpy(b.keepChunkVertices, kept.vertices.data(),
+                        size_t(b.dynamicVertices) * size_t(b.dynamicStride));
+        if (b.dynamicIndices > 0)
+            std::memcpy(b.keepChunkIndices, kept.indices.data(), size_t(b.dynamicIndices) * sizeof(uint16_t));
+        if (!b.keepSpoilt)
+        {
+            kept.hasVertices = true;
+            kept.mask = b.dynamicMask;
+            kept.topology = b.dynamicTopology;
+            kept.vertexCount = b.dynamicVertices;
+            kept.indexCount = b.dynamicIndices;
+            kept.objects = b.dynamicObjects;
+        }
+        else
+        {
+            kept.hasVertices = false;
+            kept.signature.clear();
+        }
+        b.keeping = nullptr;
+        b.keepSpoilt = false;
+    }
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(b.dynamicVertices, b.dynamicIndices);
     SetWorldMatrixAndType(kIdentityMatrix, transformType);

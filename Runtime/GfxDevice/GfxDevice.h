@@ -223,6 +223,28 @@ public:
     virtual void DynamicBatchSprite(const float matrix[16], const uint8_t* vertices, int vertexCount,
                                     const uint16_t* indices, int indexCount, uint32_t color);
     virtual void EndDynamicBatching(int transformType);
+    // Kept batches. A caller that can describe, byte for byte, everything a
+    // batch's vertices and indices are made of (its signature: meshes'
+    // vertex and index bytes and layouts, ranges, matrices, channels) begins
+    // the batch here instead of BeginDynamicBatching. When the batch last
+    // ended under the same key had the same signature and was kept, its
+    // vertices and indices are already in the chunk: the call returns true
+    // and the caller goes straight to EndDynamicBatching. Otherwise it
+    // returns false and the caller writes the batch as usual; a batch whose
+    // signature matches the one seen last under its key is kept when it
+    // ends (so a run unchanged for two batches is drawn from the kept copy
+    // from its third on). The key only finds the candidate; the signature
+    // decides. The signature is the first signatureBytes of the vector; the
+    // device may keep them by swapping the vector with one of its own (the
+    // caller's vector then holds other bytes). Kept batches are forgotten
+    // when the device's buffers are lost or recreated and when they grow
+    // past a bound.
+    virtual bool BeginKeptDynamicBatching(uint64_t key, std::vector<uint8_t>& signature,
+                                          size_t signatureBytes, const VertexChannelBindings& bindings,
+                                          uint32_t channelMask, int maxVertices, int maxIndices,
+                                          int topology);
+    void ForgetKeptDynamicBatches();
+    size_t GetKeptDynamicBatchCount() const;
     virtual void AddBatchingStats(int primitives, int vertices, int objects);
 
     // Render surfaces. Creation returns null when the back end cannot make

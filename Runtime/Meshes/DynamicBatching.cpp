@@ -43,7 +43,7 @@ void SetParticleRenderModeFunction(ParticleRenderModeFunction function)
     gParticleRenderMode = function;
 }
 
-DynamicBatchCollector::DynamicBatchCollector() : m_Channels(nullptr), m_RendererType(0)
+DynamicBatchCollector::DynamicBatchCollector() : m_Channels(nullptr), m_RendererType(0), m_RunAllowed(false)
 {
     m_Items.reserve(128);
 }
@@ -55,18 +55,17 @@ void DynamicBatchCollector::Add(Renderer* renderer, int subsetIndex, const Verte
 {
     const int type = renderer->GetRendererType();
     if (channels != m_Channels || type != m_RendererType)
-        Flush();
-    m_Channels = channels;
-    m_RendererType = type;
-    bool allowed = (gNeedsTexGen == nullptr || !gNeedsTexGen(*channels)) &&
-                   (channels->sourceMask & (1u << kVertexChannelVertex)) != 0;
-    if (allowed)
     {
-        if (type == kRendererParticleSystem)
-            allowed = gParticleRenderMode == nullptr || gParticleRenderMode(renderer) != 4;
-        else
-            allowed = type == kRendererMesh || type == kRendererSprite;
+        Flush();
+        m_Channels = channels;
+        m_RendererType = type;
+        m_RunAllowed = (gNeedsTexGen == nullptr || !gNeedsTexGen(*channels)) &&
+                       (channels->sourceMask & (1u << kVertexChannelVertex)) != 0 &&
+                       (type == kRendererParticleSystem || type == kRendererMesh || type == kRendererSprite);
     }
+    bool allowed = m_RunAllowed;
+    if (allowed && type == kRendererParticleSystem)
+        allowed = gParticleRenderMode == nullptr || gParticleRenderMode(renderer) != 4;
     BatchItem item;
     item.worldMatrix = worldMatrix;
     item.renderer = renderer;

@@ -53,6 +53,9 @@ private:
     std::vector<BatchItem> m_Items;
     const VertexChannelBindings* m_Channels;
     int m_RendererType;
+    // Whether the current pass and renderer type let items be batched,
+    // before any per-renderer rule (asked once per run).
+    bool m_RunAllowed;
 };
 
 // 16-bit indices; cursor counts the indices already in destination. Returns

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 bool IsDynamicBatchingEnabled()
@@ -338,10 +339,19 @@ struct ItemState
     const SubMesh* subMesh = nullptr;
     int32_t staticID = 0;
     uint32_t channels = 0;
-    VertexBufferData data;
+    // The mesh's vertex layout and data, in the batch draw's table of the
+    // run's meshes (one entry per change of mesh).
+    int data = -1;
 };
 
-ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
+// The vertex layouts and data of the meshes being batched, by ItemState::data.
+std::vector<VertexBufferData>& BatchMeshData()
+{
+    static std::vector<VertexBufferData> data;
+    return data;
+}
+
+ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh, VertexBufferData& data)
 {
     ItemState s;
     MeshRenderer* renderer = static_cast<MeshRenderer*>(item.renderer);
@@ -353,9 +363,9 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
         return ItemState();
     s.subMesh = &s.mesh->GetSubMesh(std::clamp(item.subsetIndex, 0, s.mesh->GetSubMeshCount() - 1));
     s.staticID = renderer->GetStaticBatchMeshID();
-    s.mesh->GetVertexBufferData(mask, s.data);
+    s.mesh->GetVertexBufferData(mask, data);
     uint32_t present = 0;
-    for (const StreamInfo& stream : s.data.streams)
+    for (const StreamInfo& stream : data.streams)
         present |= stream.channelMask;
     s.channels = present & mask;
     return s;
@@ -363,7 +373,8 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
 
 ItemState ResolveItem(const BatchItem& item, uint32_t mask)
 {
-    return ResolveItem(item, mask, static_cast<MeshRenderer*>(item.renderer)->ResolveDrawMesh());
+    VertexBufferData data;
+    return ResolveItem(item, mask, static_cast<MeshRenderer*>(item.renderer)->ResolveDrawMesh(), data);
 }
 
 // The device forgets the per-draw values after every draw: each draw of a
@@ -390,6 +401,86 @@ void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings
     }
 }
 
+// A dynamic batch's signature: everything its vertices and indices are
+// made of, byte for byte. The run's channels, topology and transform type,
+// then per item its matrix and ranges, and each mesh's vertex layout,
+// vertex bytes and index bytes whenever the mesh differs from the item
+// before's.
+struct SignatureItem
+{
+    float matrix[16];
+    uint64_t firstByte;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t meshFollows;
+};
+static_assert(sizeof(SignatureItem) == 88, "signature items have no padding");
+
+std::vector<uint8_t>& BatchSignature()
+{
+    static std::vector<uint8_t> signature;
+    return signature;
+}
+
+size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int count, uint32_t mask,
+                           uint32_t channels, int topology)
+{
+    const std::vector<VertexBufferData>& meshData = BatchMeshData();
+    std::vector<uint8_t>& out = BatchSignature();
+    size_t used = 0;
+    auto room = [&out, &used](size_t bytes)
+    {
+        if (used + bytes > out.size())
+            out.resize(std::max(out.size() * 2, used + bytes + 4096));
+        uint8_t* at = out.data() + used;
+        used += bytes;
+        return at;
+    };
+    auto put = [&room](const void* bytes, size_t size)
+    {
+        if (size > 0)
+            std::memcpy(room(size), bytes, size);
+    };
+    const int32_t header[5] = {int32_t(mask), int32_t(channels), topology, items[0].transformType, count};
+    put(header, sizeof(header));
+    room(size_t(count) * sizeof(SignatureItem));
+    used -= size_t(count) * sizeof(SignatureItem);
+    const Mesh* previous = nullptr;
+    for (int k = 0; k < count; ++k)
+    {
+        const ItemState& s = states[k];
+        const SubMesh& sm = *s.subMesh;
+        SignatureItem item;
+        std::memcpy(item.matrix, items[k].worldMatrix.GetPtr(), sizeof(item.matrix));
+        item.firstByte = uint64_t(sm.firstByte);
+        item.firstVertex = sm.firstVertex;
+        item.vertexCount = sm.vertexCount;
+        item.indexCount = sm.indexCount;
+        item.meshFollows = s.mesh != previous ? 1u : 0u;
+        std::memcpy(room(sizeof(item)), &item, sizeof(item));
+        if (s.mesh == previous)
+            continue;
+        previous = s.mesh;
+        const VertexBufferData& data = meshData[size_t(s.data)];
+        const std::vector<uint8_t>& indexBuffer = s.mesh->GetIndexBuffer();
+        const uint64_t sizes[2] = {uint64_t(data.bufferSize), uint64_t(indexBuffer.size())};
+        put(data.channels, sizeof(data.channels));
+        put(data.streams, sizeof(data.streams));
+        put(sizes, sizeof(sizes));
+        put(data.buffer, size_t(data.bufferSize));
+        put(indexBuffer.data(), indexBuffer.size());
+    }
+    return used;
+}
+
+// Finds the kept batch to compare with; the signature decides.
+uint64_t BatchKey(const Renderer* first, int count, uint32_t channels, int topology)
+{
+    return uint64_t(reinterpret_cast<uintptr_t>(first)) ^ (uint64_t(uint32_t(count)) << 40) ^
+           (uint64_t(channels) << 20) ^ (uint64_t(uint32_t(topology)) << 60);
+}
+
 } // namespace
 
 void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChannelBindings& channels)
@@ -404,8 +495,22 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
     // Each item is resolved once (mesh, buffer, sub-mesh, channels).
     static std::vector<ItemState> states;
     states.resize(size_t(count));
+    std::vector<VertexBufferData>& meshData = BatchMeshData();
+    meshData.clear();
+    // Renderers lie apart in memory: what resolving one reads is asked for
+    // a few items ahead.
+    constexpr int kPrefetchAhead = 24;
+    auto prefetch = [](const MeshRenderer* r)
+    {
+        __builtin_prefetch(&r->m_CachedMesh);
+        __builtin_prefetch(&r->m_SubsetIndices);
+    };
+    for (int k = 0; k < count && k < kPrefetchAhead; ++k)
+        prefetch(static_cast<const MeshRenderer*>(items[k].renderer));
     for (int k = 0; k < count; ++k)
     {
+        if (k + kPrefetchAhead < count)
+            prefetch(static_cast<const MeshRenderer*>(items[k + kPrefetchAhead].renderer));
         MeshRenderer* renderer = static_cast<MeshRenderer*>(items[k].renderer);
         Mesh* mesh = renderer->ResolveDrawMesh();
         ItemState& s = states[size_t(k)];
@@ -420,7 +525,15 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             s.staticID = renderer->GetStaticBatchMeshID();
         }
         else
-            s = ResolveItem(items[k], mask, mesh);
+        {
+            VertexBufferData data;
+            s = ResolveItem(items[k], mask, mesh, data);
+            if (s.vbo != nullptr)
+            {
+                s.data = int(meshData.size());
+                meshData.push_back(data);
+            }
+        }
     }
     int i = 0;
     while (i < count)
@@ -510,24 +623,35 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             i = end;
             continue;
         }
-        device.BeginDynamicBatching(channels, first.channels, vertexTotal, indexTotal, topology);
-        for (int k = i; k < end; ++k)
+        // What the batch is made of, for the device to tell whether it can
+        // draw the copy it kept of the same batch.
+        const size_t signatureBytes =
+            WriteBatchSignature(items + i, states.data() + i, end - i, mask, first.channels, topology);
+        const uint64_t key = BatchKey(items[i].renderer, end - i, first.channels, topology);
+        if (device.BeginKeptDynamicBatching(key, BatchSignature(), signatureBytes, channels, first.channels,
+                                            vertexTotal, indexTotal, topology))
         {
-            const ItemState& s = states[size_t(k)];
-            const VertexBufferData& data = s.data;
-            const SubMesh& sm = *s.subMesh;
-            // Vertices are transformed here (normals by the normalised 3x3)
-            // straight into the batch, in its layout.
-            uint8_t* destination = device.ReserveDynamicBatchMesh(
-                int(sm.firstVertex), int(sm.vertexCount),
-                reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()), sm.firstByte,
-                int(sm.indexCount));
-            if (destination != nullptr)
-                TransformDynamicBatchVertices(destination, items[k].worldMatrix, data.buffer, data.streams,
-                                              data.channels, int(sm.firstVertex), int(sm.vertexCount),
-                                              first.channels);
-            s.mesh->SetCPUFence(0);
+            for (int k = i; k < end; ++k)
+                states[size_t(k)].mesh->SetCPUFence(0);
         }
+        else
+            for (int k = i; k < end; ++k)
+            {
+                const ItemState& s = states[size_t(k)];
+                const VertexBufferData& data = meshData[size_t(s.data)];
+                const SubMesh& sm = *s.subMesh;
+                // Vertices are transformed here (normals by the normalised 3x3)
+                // straight into the batch, in its layout.
+                uint8_t* destination = device.ReserveDynamicBatchMesh(
+                    int(sm.firstVertex), int(sm.vertexCount),
+                    reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()), sm.firstByte,
+                    int(sm.indexCount));
+                if (destination != nullptr)
+                    TransformDynamicBatchVertices(destination, items[k].worldMatrix, data.buffer,
+                                                  data.streams, data.channels, int(sm.firstVertex),
+                                                  int(sm.vertexCount), first.channels);
+                s.mesh->SetCPUFence(0);
+            }
         int type = items[end - 1].transformType;
         if (type & 1)
             type = (type & ~3) | 2;

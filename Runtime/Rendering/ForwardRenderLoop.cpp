@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -217,6 +218,22 @@ thread_local std::vector<std::unique_ptr<ForwardLoopBuffers>> ForwardLoopBuffers
 thread_local size_t ForwardLoopBuffersScope::s_Depth = 0;
 } // namespace
 
+static inline void PrefetchNode(const VisibleNode* node)
+{
+    const char* at = reinterpret_cast<const char*>(node);
+    for (size_t line = 0; line < sizeof(VisibleNode); line += 64)
+        __builtin_prefetch(at + line);
+}
+
+static inline void PrefetchRenderer(const BaseRenderer* renderer)
+{
+    const char* at = reinterpret_cast<const char*>(renderer);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+    __builtin_prefetch(at + 192);
+}
+
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
                           const VisibleLightSet& lights, bool linear, bool clearTarget)
 {
@@ -244,6 +261,14 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
 
     const VisibleNode* firstNode = output.visibleNodes.data();
     const bool hasLightLists = !output.lightOffsets.empty();
+    // The passes chosen for the last item that got any, and what chose them.
+    struct ChosenPasses
+    {
+        const Vexil::SubShader* sub = nullptr;
+        bool lightmapped = false, vertexLitMode = false, hasAdditive = false;
+        int count = 0;
+        ForwardPassRecord records[8];
+    } chosen;
     for (size_t i = 0; i < items.size(); ++i)
     {
         const RenderQueueItem& item = items[i];
@@ -323,6 +348,20 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             }
         }
         const bool hasAdditive = built.pixelLightCount > 0;
+        // Items in a row mostly share a subshader and lighting: the passes
+        // chosen for the item before are the ones chosen again.
+        if (chosen.sub == &sub && chosen.lightmapped == lightmapped &&
+            chosen.vertexLitMode == vertexLitMode && chosen.hasAdditive == hasAdditive)
+        {
+            for (int k = 0; k < chosen.count; ++k)
+            {
+                ForwardPassRecord record = chosen.records[k];
+                record.itemIndex = uint32_t(i);
+                passes.push_back(record);
+            }
+            continue;
+        }
+        const size_t passesBefore = passes.size();
         const int passCount = sub.GetTotalPassCount();
         int accepted = 0;
         for (int j = 0; j < passCount && accepted < 2; ++j)
@@ -343,6 +382,14 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             passes.push_back({uint32_t(i), uint8_t(j), uint8_t(mode), first, accepted > 1});
             first = false;
         }
+        const size_t added = passes.size() - passesBefore;
+        chosen.sub = added <= std::size(chosen.records) ? &sub : nullptr;
+        chosen.lightmapped = lightmapped;
+        chosen.vertexLitMode = vertexLitMode;
+        chosen.hasAdditive = hasAdditive;
+        chosen.count = int(added);
+        if (chosen.sub != nullptr)
+            std::copy(passes.begin() + std::ptrdiff_t(passesBefore), passes.end(), chosen.records);
     }
     SortForwardPasses(items, passes, opaque);
 
@@ -405,8 +452,22 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     bool perItemValuesKnown = false;
     float knownLODFade = 0.0f, knownInvScale = 0.0f;
     int batchItemsWhenKnown = -1;
-    for (const ForwardPassRecord& record : passes)
+    // Nodes and renderers lie apart in memory and passes come in sort order:
+    // a pass's node is asked for well before it is read, and its renderer's
+    // first lines (type, lightmap values, custom properties) once the node
+    // has arrived.
+    constexpr size_t kNodeAhead = 16, kRendererAhead = 8;
+    for (size_t p = 0; p < passes.size() && p < kNodeAhead; ++p)
+        PrefetchNode(items[passes[p].itemIndex].node);
+    for (size_t p = 0; p < passes.size() && p < kRendererAhead; ++p)
+        PrefetchRenderer(items[passes[p].itemIndex].node->renderer);
+    for (size_t passAt = 0; passAt < passes.size(); ++passAt)
     {
+        const ForwardPassRecord& record = passes[passAt];
+        if (passAt + kNodeAhead < passes.size())
+            PrefetchNode(items[passes[passAt + kNodeAhead].itemIndex].node);
+        if (passAt + kRendererAhead < passes.size())
+            PrefetchRenderer(items[passes[passAt + kRendererAhead].itemIndex].node->renderer);
         const RenderQueueItem& item = items[record.itemIndex];
         const ObjectRecord& object = objects[record.itemIndex];
         const ForwardObjectLights& block = lightBuffer.blocks[size_t(object.block)];
@@ -467,8 +528,10 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         knownLODFade = object.lodFade;
         knownInvScale = object.invScale;
         batchItemsWhenKnown = batch.GetItemCount();
-        const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader,
-                                                          object.subshader);
+        // Most renderers have no values of their own: nothing to write then.
+        std::optional<CustomPropertiesOnMaterial> customProperties;
+        if (renderer->GetCustomProperties() != nullptr)
+            customProperties.emplace(*renderer, item.material, item.shader, object.subshader);
 
         if (record.lightMode == Vexil::kLightModeForwardAdd)
         {

@@ -159,7 +159,9 @@ TEST(PlayerRenderingTest, TheFirstLevelsCameraDrawsItsLitMeshRenderers)
     PlayerFolder folder("velmo-player-rendering", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     WriteLevel(folder.DataFolder());
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "2"});
+    // Four frames: from the third on, the unchanged row batch is drawn from
+    // the copy the device kept, and the last frame is the one written.
+    const PlayerFrame frame = folder.RunForFrame({"-frames", "4"});
     const std::string& output = frame.output;
     EXPECT_EQ(frame.exitCode, 0) << output;
     ASSERT_TRUE(frame.read) << output;

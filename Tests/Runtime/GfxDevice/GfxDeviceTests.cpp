@@ -847,6 +847,145 @@ TEST(BatchingTest, DynamicBatchVerticesHaveTheBitsOfTheFullTransform)
             }
 }
 
+// One batch of two meshes through the kept-batch entry: written only when
+// the device says it has no kept copy. Returns whether the copy was drawn.
+struct KeptFrame
+{
+    bool kept = false;
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+};
+
+KeptFrame DrawKeptBatch(RecordingGfxDevice& device, uint64_t key, const std::vector<uint8_t>& signature,
+                        const std::vector<uint8_t>& source, const float* matrix, uint32_t mask,
+                        int reservedVertices = 8)
+{
+    const uint16_t front[3] = {0, 1, 2};
+    const uint16_t back[3] = {5, 6, 7};
+    KeptFrame frame;
+    // The device may take the bytes by swapping vectors: it gets a copy,
+    // with bytes past the signature that must not count.
+    std::vector<uint8_t> given = signature;
+    given.push_back(uint8_t(given.size() * 7 + 1));
+    frame.kept = device.BeginKeptDynamicBatching(key, given, signature.size(), VertexChannelBindings(), mask,
+                                                 reservedVertices, 6, kPrimitiveTriangles);
+    if (!frame.kept)
+    {
+        device.DynamicBatchMesh(source.data(), matrix, 0, 4, front, 0, 3);
+        device.DynamicBatchMesh(source.data(), kIdentity, 4, 4, back, 0, 3);
+    }
+    device.EndDynamicBatching(0);
+    if (!device.dynamicVBO.draws.empty())
+    {
+        frame.vertices = device.dynamicVBO.draws.back().vertexBytes;
+        frame.indices = device.dynamicVBO.draws.back().indexBytes;
+    }
+    device.dynamicVBO.draws.clear();
+    return frame;
+}
+
+TEST(BatchingTest, AKeptBatchIsDrawnOnlyWhileItsSignatureAndTheDeviceStay)
+{
+    const uint32_t mask = (1u << kVertexChannelVertex) | (1u << kVertexChannelNormal);
+    const int stride = GetDefaultVertexStride(mask);
+    std::vector<uint8_t> source(size_t(8) * size_t(stride));
+    for (size_t f = 0; f < source.size() / 4; ++f)
+    {
+        const float value = float(f % 11) * 0.75f - 2.0f;
+        std::memcpy(source.data() + f * 4, &value, 4);
+    }
+    Matrix4x4f moved;
+    moved.SetPositionRotationScale(Vector3f(3, -0.5f, 7), Quaternionf(0.1f, 0.7f, -0.2f, 0.68f),
+                                   Vector3f(2, -1, 0.5f));
+    const std::vector<uint8_t> signature = {1, 2, 3, 4};
+    const std::vector<uint8_t> otherSignature = {1, 2, 3, 5};
+
+    {
+        ScopedRecordingDevice device;
+        // The first batch is written into the chunk, the second (unchanged)
+        // into a kept copy, the third is the copy: all with the same bytes.
+        const KeptFrame first = DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        const KeptFrame second = DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        EXPECT_EQ(device->GetKeptDynamicBatchCount(), 1u);
+        device->ResetFrameStats();
+        const KeptFrame third = DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        EXPECT_FALSE(first.kept);
+        EXPECT_FALSE(second.kept);
+        EXPECT_TRUE(third.kept);
+        ASSERT_EQ(first.vertices.size(), size_t(8) * size_t(stride));
+        EXPECT_EQ(second.vertices, first.vertices);
+        EXPECT_EQ(third.vertices, first.vertices);
+        EXPECT_EQ(third.indices, std::vector<uint16_t>({0, 1, 2, 5, 6, 7}));
+        // The copy counts as the two meshes it holds.
+        EXPECT_EQ(device->GetFrameStats().batchedDrawCalls, 2);
+        EXPECT_EQ(device->GetFrameStats().batchedVertices, 8);
+
+        // Another signature under the key is written anew (and drawn with
+        // what the caller wrote, here under the identity), another key never
+        // finds the copy, and another channel layout never takes it.
+        const KeptFrame changed = DrawKeptBatch(*device, 7, otherSignature, source, kIdentity, mask);
+        EXPECT_FALSE(changed.kept);
+        EXPECT_NE(changed.vertices, first.vertices);
+        const KeptFrame back = DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        EXPECT_FALSE(back.kept);
+        EXPECT_EQ(back.vertices, first.vertices);
+        DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        EXPECT_TRUE(DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask).kept);
+        EXPECT_FALSE(DrawKeptBatch(*device, 8, signature, source, moved.GetPtr(), mask).kept);
+        const uint32_t withColor = mask | (1u << kVertexChannelColor);
+        EXPECT_FALSE(DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), withColor).kept);
+    }
+
+    // Whatever resets the device's buffers forgets every kept batch.
+    struct Reset
+    {
+        const char* name;
+        void (*reset)(RecordingGfxDevice&);
+    };
+    const Reset resets[] = {
+        {"forgotten", [](RecordingGfxDevice& d) { d.ForgetKeptDynamicBatches(); }},
+        {"buffers lost", [](RecordingGfxDevice& d) { d.UnloadAllVBOs(); }},
+        {"buffers recreated", [](RecordingGfxDevice& d) { d.RecreateAllVBOs(); }},
+    };
+    for (const Reset& r : resets)
+    {
+        SCOPED_TRACE(r.name);
+        ScopedRecordingDevice device;
+        for (int i = 0; i < 3; ++i)
+            DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        ASSERT_TRUE(DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask).kept);
+        r.reset(*device);
+        EXPECT_EQ(device->GetKeptDynamicBatchCount(), 0u);
+        const KeptFrame after = DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        EXPECT_FALSE(after.kept);
+        EXPECT_EQ(after.vertices.size(), size_t(8) * size_t(stride));
+    }
+
+    // Keys nobody asks for again pile up until a bound, where everything
+    // kept is forgotten: a batch kept before is written anew after it.
+    {
+        ScopedRecordingDevice device;
+        for (int i = 0; i < 3; ++i)
+            DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask);
+        for (uint64_t key = 100; key < 100 + 1024; ++key)
+            DrawKeptBatch(*device, key, signature, source, moved.GetPtr(), mask);
+        EXPECT_FALSE(DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask).kept);
+    }
+
+    // A batch that lost a mesh to an error is never kept.
+    {
+        ScopedRecordingDevice device;
+        LogCapture log;
+        for (int i = 0; i < 3; ++i)
+        {
+            const KeptFrame short_ = DrawKeptBatch(*device, 7, signature, source, moved.GetPtr(), mask, 6);
+            EXPECT_FALSE(short_.kept);
+            EXPECT_EQ(short_.vertices.size(), size_t(4) * size_t(stride));
+        }
+        EXPECT_EQ(device->GetKeptDynamicBatchCount(), 0u);
+    }
+}
+
 TEST(BatchingTest, SkinningJobsRunOnTheSchedulerAndUnmapTheirBuffers)
 {
     CreateJobScheduler();

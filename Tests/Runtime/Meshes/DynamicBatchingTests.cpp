@@ -6,6 +6,7 @@
 #include "Tests/Runtime/Meshes/MeshTestFixture.h"
 #include "Tests/Support/TestGameObjects.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -289,6 +290,216 @@ TEST_F(DynamicBatchingTest, CollectorFlushesOnChangesAndDrawsSinglesDirectly)
     collector.Add(a, 0, &noPositions, a->GetTransformInfo().worldMatrix, 0);
     EXPECT_EQ(collector.GetItemCount(), 0);
     EXPECT_EQ(Calls(), "DrawVBO");
+}
+
+// What the recording device drew in one call of BatchDraw.
+struct DrawnBatches
+{
+    std::vector<int> vertices, indices;
+    std::vector<std::vector<uint8_t>> vertexBytes;
+    std::vector<std::vector<uint16_t>> indexBytes;
+    bool operator==(const DrawnBatches&) const = default;
+};
+
+class KeptBatchTest : public DynamicBatchingTest
+{
+public:
+    // The cases' functions make renderers and items through the fixture.
+    using DynamicBatchingTest::Item;
+    using DynamicBatchingTest::MakeDrawn;
+
+protected:
+    DrawnBatches Draw(const std::vector<BatchItem>& items, const VertexChannelBindings& bindings)
+    {
+        Device().dynamicVBO.draws.clear();
+        MeshRenderer::BatchDraw(items.data(), int(items.size()), bindings);
+        DrawnBatches out;
+        for (const MeshRecordedChunk& chunk : Device().dynamicVBO.draws)
+        {
+            out.vertices.push_back(chunk.vertices);
+            out.indices.push_back(chunk.indices);
+            out.vertexBytes.push_back(chunk.vertexBytes);
+            out.indexBytes.push_back(chunk.indexBytes);
+        }
+        Device().dynamicVBO.draws.clear();
+        return out;
+    }
+    // The same items drawn by a device that kept nothing.
+    DrawnBatches DrawAfresh(const std::vector<BatchItem>& items, const VertexChannelBindings& bindings)
+    {
+        Device().ForgetKeptDynamicBatches();
+        DrawnBatches out = Draw(items, bindings);
+        Device().ForgetKeptDynamicBatches();
+        return out;
+    }
+};
+
+TEST_F(KeptBatchTest, EveryChangeToABatchesRunGivesTheBatchBuiltAfresh)
+{
+    // Six renderers of one quad mesh and one of another; three frames make
+    // the run kept, then one change, drawn three times (written, kept, the
+    // copy), each against the same items drawn with nothing kept.
+    struct Scene
+    {
+        Mesh* quad;
+        Mesh* other;
+        std::vector<MeshRenderer*> renderers;
+        VertexChannelBindings bindings;
+    };
+    struct Case
+    {
+        const char* name;
+        // Changes the scene; returns the items drawn afterwards.
+        std::vector<BatchItem> (*change)(KeptBatchTest& test, Scene& scene);
+    };
+    static const auto itemsOf = [](KeptBatchTest& t, const std::vector<MeshRenderer*>& renderers)
+    {
+        std::vector<BatchItem> items;
+        for (MeshRenderer* r : renderers)
+            items.push_back(t.Item(r));
+        return items;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](KeptBatchTest& t, Scene& s) { return itemsOf(t, s.renderers); }},
+        {"one renderer moved",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             s.renderers[2]->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(9, -4, 2));
+             return itemsOf(t, s.renderers);
+         }},
+        {"one renderer's matrix differs in its last bit",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             std::vector<BatchItem> items = itemsOf(t, s.renderers);
+             float& x = items[3].worldMatrix.Get(0, 3);
+             x = std::nextafter(x, 100.0f);
+             return items;
+         }},
+        {"the shared mesh's vertices set again",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             std::vector<Vector3f> positions = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 1}};
+             s.quad->SetVertices(positions.data(), 4);
+             return itemsOf(t, s.renderers);
+         }},
+        {"the shared mesh's vertex bytes edited in place, unannounced",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             StrideIterator<Vector3f> position =
+                 s.quad->GetVertexDataForEdit().GetChannelIterator<Vector3f>(kVertexChannelVertex);
+             position[1].y = 0.25f;
+             return itemsOf(t, s.renderers);
+         }},
+        {"the shared mesh's triangles turned round",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+             s.quad->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+             return itemsOf(t, s.renderers);
+         }},
+        {"one renderer given the other mesh",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             MeshFilter* filter = static_cast<MeshFilter*>(
+                 s.renderers[1]->GetGameObject().QueryComponentByClassID(MeshFilter::kClassID));
+             filter->SetSharedMesh(s.other);
+             return itemsOf(t, s.renderers);
+         }},
+        {"a material whose pass reads fewer channels",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             s.bindings = Bindings(0x03);
+             return itemsOf(t, s.renderers);
+         }},
+        {"one renderer culled",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             s.renderers.erase(s.renderers.begin() + 3);
+             return itemsOf(t, s.renderers);
+         }},
+        {"the first renderer culled",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             s.renderers.erase(s.renderers.begin());
+             return itemsOf(t, s.renderers);
+         }},
+        {"one renderer added",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             s.renderers.insert(s.renderers.begin() + 2, t.MakeDrawn(s.quad, Vector3f(-3, 1, 0)));
+             return itemsOf(t, s.renderers);
+         }},
+        {"two renderers swapped in the order",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             std::swap(s.renderers[1], s.renderers[4]);
+             return itemsOf(t, s.renderers);
+         }},
+        {"the last item drawn with another sub-mesh range",
+         [](KeptBatchTest& t, Scene& s)
+         {
+             std::vector<BatchItem> items = itemsOf(t, s.renderers);
+             items.back().subsetIndex = 1;
+             return items;
+         }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Device().ForgetKeptDynamicBatches();
+        Scene scene;
+        scene.quad = NewGrid(1, 0x0B);
+        scene.other = NewGrid(2, 0x0B);
+        // The other mesh has a second sub-mesh with its own range.
+        const uint32_t second[3] = {4, 5, 7};
+        scene.other->SetSubMeshCount(2, false);
+        scene.other->SetTriangles(second, 3, 1, kMeshTopologyTriangles);
+        for (int r = 0; r < 6; ++r)
+            scene.renderers.push_back(MakeDrawn(scene.quad, Vector3f(float(r), float(r % 3), 0)));
+        scene.renderers.push_back(MakeDrawn(scene.other, Vector3f(0, 5, 1)));
+        scene.bindings = Bindings(0x0B);
+
+        const std::vector<BatchItem> before = itemsOf(*this, scene.renderers);
+        const DrawnBatches beforeAfresh = DrawAfresh(before, scene.bindings);
+        ASSERT_EQ(beforeAfresh.vertices.size(), 1u);
+        for (int frame = 0; frame < 3; ++frame)
+            ASSERT_EQ(Draw(before, scene.bindings), beforeAfresh) << "frame " << frame;
+        ASSERT_EQ(Device().GetKeptDynamicBatchCount(), 1u);
+
+        const std::vector<BatchItem> after = k.change(*this, scene);
+        std::vector<DrawnBatches> drawn;
+        for (int frame = 0; frame < 3; ++frame)
+            drawn.push_back(Draw(after, scene.bindings));
+        const DrawnBatches afresh = DrawAfresh(after, scene.bindings);
+        if (std::string(k.name) != "nothing changes")
+            EXPECT_NE(afresh, beforeAfresh) << "the change must show in the batch";
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_EQ(drawn[size_t(frame)], afresh) << "frame " << frame << " after the change";
+    }
+}
+
+TEST_F(KeptBatchTest, TwoCamerasDrawingAlikeRunsEachGetTheirOwnBatch)
+{
+    // Both cameras' runs begin with the same renderer and hold as many
+    // items: they meet under one key every frame, and neither may draw the
+    // other's batch. A third camera sees the first one's run.
+    Mesh* quad = NewGrid(1, 0x0B);
+    std::vector<MeshRenderer*> renderers;
+    for (int r = 0; r < 5; ++r)
+        renderers.push_back(MakeDrawn(quad, Vector3f(float(r) * 2, 0, 0)));
+    const VertexChannelBindings bindings = Bindings(0x0B);
+    const std::vector<BatchItem> first = {Item(renderers[0]), Item(renderers[1]), Item(renderers[2])};
+    const std::vector<BatchItem> second = {Item(renderers[0]), Item(renderers[3]), Item(renderers[4])};
+    const DrawnBatches firstAfresh = DrawAfresh(first, bindings);
+    const DrawnBatches secondAfresh = DrawAfresh(second, bindings);
+    ASSERT_NE(firstAfresh, secondAfresh);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        EXPECT_EQ(Draw(first, bindings), firstAfresh);
+        EXPECT_EQ(Draw(second, bindings), secondAfresh);
+        EXPECT_EQ(Draw(first, bindings), firstAfresh);
+    }
 }
 
 TEST(BatchIndicesTest, StripsJoinAndIndicesRebase)

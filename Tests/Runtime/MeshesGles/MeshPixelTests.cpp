@@ -139,3 +139,45 @@ TEST_F(MeshPixels, DynamicBatchGivesTheSamePixelsAsSeparateDraws)
     EXPECT_TRUE(MatchesReferenceImage("Meshes/batched_grids.png", batched.data(), kSize, kSize, 2));
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshPixels, AKeptBatchDrawsThePixelsOfTheBatchBuiltAfresh)
+{
+    // Frames of one batch: from the third on the device draws its kept copy;
+    // after a grid moves the batch is written again. Every frame against
+    // the same batch drawn by a device that kept nothing.
+    Mesh* mesh = MakeGrid(2, 0.5f);
+    std::vector<MeshRenderer*> renderers;
+    const Vector3f places[4] = {{-0.9f, -0.9f, 0}, {0.3f, -0.8f, 0}, {-0.7f, 0.2f, 0}, {0.1f, 0.1f, 0}};
+    for (const Vector3f& p : places)
+        renderers.push_back(MakeDrawn(mesh, p, Vector3f(1.5f, 1.5f, 1.5f)));
+    auto draw = [&]()
+    {
+        std::vector<BatchItem> items;
+        for (MeshRenderer* r : renderers)
+            items.push_back(Item(r));
+        Api().Clear(kGfxClearAll, kGrey, 1, 0);
+        MeshRenderer::BatchDraw(items.data(), int(items.size()), m_Bindings);
+        return ReadTarget();
+    };
+    auto drawAfresh = [&]()
+    {
+        Api().ForgetKeptDynamicBatches();
+        std::vector<uint8_t> pixels = draw();
+        Api().ForgetKeptDynamicBatches();
+        return pixels;
+    };
+    const std::vector<uint8_t> before = drawAfresh();
+    EXPECT_TRUE(MatchesReferenceImage("Meshes/batched_grids.png", before.data(), kSize, kSize, 2));
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(draw(), before) << "frame " << frame;
+    EXPECT_EQ(Api().GetKeptDynamicBatchCount(), 1u);
+
+    renderers[1]->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(0.2f, -0.4f, 0));
+    const std::vector<uint8_t> after = drawAfresh();
+    EXPECT_NE(after, before);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(draw(), after) << "frame " << frame << " after the move";
+}
+} // namespace

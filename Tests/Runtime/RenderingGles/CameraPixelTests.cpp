@@ -359,6 +359,37 @@ TEST_F(CameraPixels, DirectionalAndPointLightInTheForwardPath)
     EXPECT_FALSE(log.Contains("error")) << log.Text();
     EXPECT_TRUE(MatchesReferenceImage("Rendering/forward_lights.png", pixels.data(), kSize, kSize, 2));
 }
+TEST_F(CameraPixels, RenderersOfOneMaterialEachGetThePassesOfTheirOwnLights)
+{
+    // One material on three quads; a point light reaches only one, which
+    // follows the two others in the camera's items: its additive pass is
+    // its own, the same as when it is drawn alone.
+    MakeCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Material* material = MakeMaterial(MakeShader(kLitShader), ColorRGBAf(1, 1, 1, 1));
+    // The lit one, then two beyond the light's reach: the camera's items
+    // hold them in the other order.
+    MakeQuadRenderer(Vector3f(0, 0, -1), 2, material);
+    MeshRenderer* others[2] = {MakeQuadRenderer(Vector3f(-4, 0, 0), 2, material),
+                               MakeQuadRenderer(Vector3f(4, 0, 0), 2, material)};
+    Velmo::GameObject* bulb = MakeTestGameObject("bulb", true);
+    bulb->GetTransform()->SetLocalPosition(Vector3f(0, 0, -2));
+    auto* point = static_cast<Light*>(AddComponent(*bulb, Light::kClassID, nullptr, nullptr));
+    point->SetType(kLightPoint);
+    point->SetRange(1.5f);
+    point->SetColor(ColorRGBAf(1, 0.3f, 0.1f, 1));
+    point->SetRenderMode(kLightRenderImportant);
+
+    const size_t centre = (size_t(kSize / 2) * size_t(kSize) + size_t(kSize / 2)) * 4;
+    const std::vector<uint8_t> among = RenderFrame();
+    // Alone: the others out of view.
+    for (int k = 0; k < 2; ++k)
+        others[k]->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(k == 0 ? -100 : 100, 0, 0));
+    const std::vector<uint8_t> alone = RenderFrame();
+    ASSERT_GT(alone[centre], 60) << "the point light reaches the quad";
+    for (size_t c = 0; c < 4; ++c)
+        EXPECT_EQ(int(among[centre + c]), int(alone[centre + c])) << "channel " << c;
+}
+
 TEST_F(CameraPixels, ARendererDestroyedBetweenCullingAndDrawingIsNotDrawn)
 {
     Camera* camera = MakeCamera(0, ColorRGBAf(0, 0, 0, 1));
