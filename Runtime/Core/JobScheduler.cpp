@@ -6,6 +6,7 @@
 #include "Runtime/Core/Thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sched.h>
 #include <unistd.h>
@@ -18,16 +19,22 @@
 // own: claimers spin on taken, the submitter bumps added, finishers pending.
 // What every submit and claim only reads (the records' array, the announced
 // count) has a line of its own too, so reading it does not pull in a line
-// another thread is writing.
+// another thread is writing; so has what only the submitter uses.
 struct alignas(64) JobGroup
 {
-    // Job records lie side by side: claims take runs of consecutive records
-    // (ClaimJobs), so a line of records is mostly read by one thread, and a
-    // submitter writing a thousand records writes a third as many lines.
-    struct Record
+    // Job records lie side by side, two to a cache line: claims take runs of
+    // consecutive records (ClaimJobs), so a line of records is mostly read by
+    // one thread. Jobs are published in runs that end on a line's end (see
+    // SubmitJob), so a worker reading the last published record does not take
+    // away the line the submitter is still writing.
+    struct alignas(64) RecordLine
     {
-        JobInfo info;
+        JobInfo info[2];
     };
+
+    JobInfo& Job(int index) { return jobs[static_cast<size_t>(index) >> 1].info[index & 1]; }
+    const JobInfo& Job(int index) const { return jobs[static_cast<size_t>(index) >> 1].info[index & 1]; }
+    int Capacity() const { return static_cast<int>(jobs.size() * 2); }
 
     // -1 when free; otherwise 1 for the waiter plus one per job announced or
     // submitted beyond the announcement and not yet finished. Counting the
@@ -39,12 +46,18 @@ struct alignas(64) JobGroup
     // Posted by whoever takes pending to zero while the waiter sleeps.
     Semaphore semaphore;
     alignas(64) std::atomic<int> taken{0};
+    // Jobs published to the claimers; the submitter alone writes it.
     alignas(64) std::atomic<int> added{0};
-    // Its size is the number of records the group can take; it keeps its
-    // memory between batches and grows in steps of 256.
-    alignas(64) LabeledArray<Record> jobs{kMemDynamicArrayId};
+    // Twice its size is the number of records the group can take; it keeps
+    // its memory between batches and grows in steps of 256 records.
+    alignas(64) LabeledArray<RecordLine> jobs{kMemDynamicArrayId};
     // Jobs counted in pending when the group began (at most its records).
     int announced = 0;
+    // Jobs written, by the submitter alone; workers that wait for jobs read
+    // it to publish those the submitter holds back (PublishHeldBack).
+    alignas(64) std::atomic<int> submitted{0};
+    // The submitter's own: how many jobs it published.
+    int published = 0;
 };
 
 // What a worker thread keeps between jobs.
@@ -82,6 +95,13 @@ const int kYieldRounds = 24;
 
 // A claim takes at most this many jobs at once (ClaimJobs).
 const int kMaxClaim = 32;
+
+// The longest run of jobs the submitter publishes in one step (SubmitJob).
+const int kMaxPublishRun = 64;
+
+// How long a worker looks for jobs in vain before it publishes jobs a
+// submitter holds back (SubmitJob).
+const std::chrono::nanoseconds kHungryAfter = std::chrono::microseconds(2);
 
 // A submitter publishes each job with a plain store and then reads whether
 // any worker sleeps; a worker about to sleep announces itself and then looks
@@ -152,7 +172,7 @@ void RunJob(const JobInfo& job)
 void RunJobs(const JobGroup& group, int first, int count)
 {
     for (int i = first; i < first + count; ++i)
-        RunJob(group.jobs[i].info);
+        RunJob(group.Job(i));
 }
 } // namespace
 
@@ -201,7 +221,7 @@ size_t JobScheduler::GetJobCapacity(JobGroupID group) const
 {
     if (group < 0 || group >= m_GroupCount)
         return 0;
-    return m_Groups[group].jobs.size();
+    return static_cast<size_t>(m_Groups[group].Capacity());
 }
 
 JobGroupID JobScheduler::BeginGroup(int jobCount)
@@ -234,12 +254,14 @@ JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
         }
         group.taken.store(0, std::memory_order_relaxed);
         group.added.store(0, std::memory_order_relaxed);
-        size_t wanted = static_cast<size_t>((std::max(jobCount, 0) + 255) / 256) * 256;
+        group.submitted.store(0, std::memory_order_relaxed);
+        group.published = 0;
+        size_t wanted = static_cast<size_t>((std::max(jobCount, 0) + 255) / 256) * 128;
         // A failed reservation leaves fewer records; jobs beyond them run
         // inline (SubmitJob).
         if (group.jobs.Reserve(wanted) && group.jobs.size() < wanted)
-            group.jobs.Resize(wanted, JobGroup::Record{}, false);
-        group.announced = std::min(std::max(jobCount, 0), static_cast<int>(group.jobs.size()));
+            group.jobs.Resize(wanted, JobGroup::RecordLine{}, false);
+        group.announced = std::min(std::max(jobCount, 0), group.Capacity());
         group.pending.store(1 + group.announced, std::memory_order_seq_cst);
         m_Lock.Unlock();
         return i;
@@ -261,8 +283,8 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         return false;
     }
     JobGroup& group = m_Groups[groupID];
-    int index = group.added.load(std::memory_order_relaxed);
-    if (index >= static_cast<int>(group.jobs.size()))
+    const int index = group.submitted.load(std::memory_order_relaxed);
+    if (index >= group.Capacity())
     {
         // More jobs than the group was begun for: its records cannot grow
         // while workers read them, so the job runs here instead.
@@ -272,28 +294,63 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
     }
     if (index >= group.announced)
         group.pending.fetch_add(1, std::memory_order_seq_cst);
-    group.jobs[index].info = JobInfo{function, userData, result};
-    // One thread submits into a group: it alone writes the count.
-    const int added = index + 1;
+    group.Job(index) = JobInfo{function, userData, result};
+    // One thread submits into a group: it alone writes the counts.
+    const int submitted = index + 1;
     int idle;
     if (m_ProcessBarrier)
     {
-        group.added.store(added, std::memory_order_release);
+        group.submitted.store(submitted, std::memory_order_release);
         // The sleeper's process barrier orders this store before the read.
         std::atomic_signal_fence(std::memory_order_seq_cst);
         idle = m_IdleWorkers.load(std::memory_order_relaxed);
     }
     else
     {
-        group.added.store(added, std::memory_order_seq_cst);
+        group.submitted.store(submitted, std::memory_order_seq_cst);
         idle = m_IdleWorkers.load(std::memory_order_seq_cst);
     }
-    // Spinning workers find the job by themselves; only sleeping ones need a
-    // wake, and reading the claim counter that workers keep changing is only
-    // worth it then.
+    // Publishing a job writes the count every claimer reads, and a claimer
+    // reading it, or the record, takes the line away from the submitter: with
+    // jobs published one by one, a submitter in a loop pays a line move per
+    // job, and more workers make it worse. So jobs are published in runs
+    // that double up to kMaxPublishRun (1, 2, 4, ... 64, 128, 192 jobs): the
+    // first at once, all of them once the announced count is reached, jobs
+    // beyond it one by one, and every job while a worker sleeps (a sleeper
+    // cannot fetch them). A worker that looks for jobs in vain for a while
+    // publishes what is held back itself (PublishHeldBack), so a job waits
+    // for a later submit at most that long.
+    if (submitted >= group.announced ||
+        submitted - group.published >= std::clamp(group.published, 1, kMaxPublishRun) || idle > 0)
+        Publish(group, idle);
+    return true;
+}
+
+void JobScheduler::Publish(JobGroup& group, int idle)
+{
+    const int added = group.submitted.load(std::memory_order_relaxed);
+    group.published = added;
+    // Workers may have published some of them already; the count only grows.
+    group.added.store(added, std::memory_order_release);
+    // Spinning workers find the jobs by themselves; only sleeping ones need
+    // a wake, and reading the claim counter that workers keep changing is
+    // only worth it then.
     if (idle > 0)
         WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
-    return true;
+}
+
+// Publishes the jobs a group's submitter wrote but holds back; true when
+// there were any. Called by a worker attached to the group or holding the
+// scheduler lock: either keeps the group from being begun again between the
+// two reads, so both counts belong to the same batch.
+bool JobScheduler::PublishHeldBack(JobGroup& group)
+{
+    int added = group.added.load(std::memory_order_acquire);
+    const int submitted = group.submitted.load(std::memory_order_acquire);
+    while (added < submitted)
+        if (group.added.compare_exchange_weak(added, submitted, std::memory_order_seq_cst))
+            return true;
+    return false;
 }
 
 void JobScheduler::WakeWorkers(int count)
@@ -315,13 +372,15 @@ void JobScheduler::WakeWorkers(int count)
 // none was); the counter is read again only when the claims catch up with it.
 // The records below a count read with acquire order are complete.
 //
-// Claims a run of consecutive jobs: its share of the unclaimed ones among the
-// workers and the waiter, at least one and at most kMaxClaim. Every claim
-// moves the claim counter's line to the claiming thread, and with jobs that
-// are short against that move, threads taking one job at a time spend their
-// time passing the line around (the more threads, the more so); taking a
-// share keeps the jobs spread over every thread while the line moves once
-// per run.
+// Claims a run of consecutive jobs: its share among the workers and the
+// waiter of what is left of the group (the announced jobs or the published
+// ones, whichever are more), at least one, at most kMaxClaim and at most the
+// published ones. Every claim moves the claim counter's line to the claiming
+// thread, and with jobs that are short against that move, threads taking one
+// job at a time spend their time passing the line around (the more threads,
+// the more so); taking a share keeps the jobs spread over every thread while
+// the line moves once per run. Counting the jobs still to come keeps the
+// runs long while the submitter publishes a few at a time.
 int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
 {
     JobGroup& group = m_Groups[groupID];
@@ -334,7 +393,8 @@ int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
             if (taken >= knownAdded)
                 return 0;
         }
-        const int count = std::clamp((knownAdded - taken) / (m_WorkerCount + 1), 1, kMaxClaim);
+        const int left = std::max(group.announced, knownAdded) - taken;
+        const int count = std::clamp(left / (m_WorkerCount + 1), 1, std::min(kMaxClaim, knownAdded - taken));
         if (group.taken.compare_exchange_weak(taken, taken + count, std::memory_order_seq_cst))
         {
             first = taken;
@@ -378,6 +438,7 @@ int JobScheduler::FindJobsLocked(Worker& worker, int& first)
     {
         int candidate = (start + n) % m_GroupCount;
         knownAdded = 0; // the count read for another group says nothing here
+        PublishHeldBack(m_Groups[candidate]);
         count = ClaimJobs(candidate, knownAdded, first);
         if (count > 0)
         {
@@ -414,13 +475,16 @@ void JobScheduler::ReportFinished(Worker& worker)
     worker.unreported = 0;
 }
 
-bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
+bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup, bool heldBack) const
 {
     for (int i = 0; i < m_GroupCount; ++i)
     {
         const JobGroup& group = m_Groups[i];
-        if (i != exceptGroup &&
-            group.taken.load(std::memory_order_relaxed) < group.added.load(std::memory_order_relaxed))
+        if (i == exceptGroup)
+            continue;
+        const int added = group.added.load(std::memory_order_relaxed);
+        if (group.taken.load(std::memory_order_relaxed) < added ||
+            (heldBack && added < group.submitted.load(std::memory_order_relaxed)))
             return true;
     }
     return false;
@@ -429,17 +493,28 @@ bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
 // Called with no unreported jobs.
 int JobScheduler::SpinForJobs(Worker& worker, int& first)
 {
+    const auto start = std::chrono::steady_clock::now();
+    bool hungry = false;
     for (int round = 0;; ++round)
     {
         if (m_Quit.load(std::memory_order_relaxed))
             return 0;
+        // Submitters may hold jobs back (SubmitJob); after a while in vain
+        // the worker publishes them.
+        if (!hungry && round > 0 && std::chrono::steady_clock::now() - start >= kHungryAfter)
+            hungry = true;
         // A worker stays attached to its group while it spins, so claiming
         // there needs no lock; work in another group needs the locked search,
-        // which moves the worker.
+        // which moves the worker (and publishes held-back jobs on its way).
         if (worker.group != kNoJobGroup)
+        {
             if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
                 return count;
-        if (HasUnclaimedJobsOutside(worker.group))
+            if (hungry && PublishHeldBack(m_Groups[worker.group]))
+                if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+                    return count;
+        }
+        if (HasUnclaimedJobsOutside(worker.group, hungry))
             if (const int count = TryFindJobs(worker, first))
                 return count;
         // Out of rounds: the locked search also lets go of the group, which a
@@ -506,9 +581,13 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         return;
     }
     JobGroup& group = m_Groups[groupID];
+    // The waiter is the group's submitter: what it held back goes out now.
+    const int submitted = group.submitted.load(std::memory_order_relaxed);
+    if (group.published != submitted)
+        Publish(group, m_IdleWorkers.load(std::memory_order_relaxed));
     // The waiter's own count and the announced jobs that were never
     // submitted (jobs are submitted before the wait, by its caller).
-    const int unsubmitted = std::max(group.announced - group.added.load(std::memory_order_seq_cst), 0);
+    const int unsubmitted = std::max(group.announced - submitted, 0);
     if (group.pending.fetch_sub(1 + unsubmitted, std::memory_order_seq_cst) - (1 + unsubmitted) != 0)
     {
         if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)

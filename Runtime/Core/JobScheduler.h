@@ -2,7 +2,11 @@
 // One process-wide pool of "VelmoWorker" threads running short jobs. A caller
 // begins a group, submits at most the number of jobs it announced, and waits
 // for the group; while it waits it runs unclaimed jobs of its group itself, so
-// with no workers every job runs inline. One thread submits into a group.
+// with no workers every job runs inline. One thread submits into a group and
+// waits for it. A submitter in a loop publishes its jobs to the workers in
+// runs rather than one by one (the first at once, all of them by the
+// announced count or the wait); a worker that waits for jobs a while
+// publishes the held-back ones itself.
 // Jobs are claimed without a lock, each thread taking its share of the
 // unclaimed jobs in one step; a SemaphoreLock guards only the group
 // bookkeeping. A worker that runs out of
@@ -75,11 +79,14 @@ private:
     int FindJobs(Worker& worker, int& first);
     int TryFindJobs(Worker& worker, int& first);
     int FindJobsLocked(Worker& worker, int& first);
-    bool HasUnclaimedJobsOutside(JobGroupID exceptGroup) const;
+    // heldBack: count jobs their submitter has not published yet too.
+    bool HasUnclaimedJobsOutside(JobGroupID exceptGroup, bool heldBack) const;
     int SpinForJobs(Worker& worker, int& first);
     void ReportFinished(JobGroupID group, int count);
     void ReportFinished(Worker& worker);
     void WakeWorkers(int count);
+    void Publish(JobGroup& group, int idleWorkers);
+    static bool PublishHeldBack(JobGroup& group);
 
     // Read by every thread on every job and written only at construction
     // and destruction.
