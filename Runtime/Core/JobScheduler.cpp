@@ -41,18 +41,20 @@ struct alignas(64) JobGroup
     // announced jobs up front keeps the submitter off this line, which
     // finishing workers write.
     alignas(64) std::atomic<int> pending{-1};
-    // Workers whose last claim came from this group (scheduler lock only).
-    int attachedWorkers = 0;
     // Posted by whoever takes pending to zero while the waiter sleeps.
     Semaphore semaphore;
-    alignas(64) std::atomic<int> taken{0};
+    // The batch (high half: one more each time the group is begun) and the
+    // jobs claimed in it (low half). A claim succeeds only in the batch whose
+    // count it read, so workers stay on a group from batch to batch without
+    // a lock: the next batch's jobs find them spinning on its counters.
+    alignas(64) std::atomic<uint64_t> taken{0};
     // Jobs published to the claimers; the submitter alone writes it.
     alignas(64) std::atomic<int> added{0};
     // Twice its size is the number of records the group can take; it keeps
     // its memory between batches and grows in steps of 256 records.
     alignas(64) LabeledArray<RecordLine> jobs{kMemDynamicArrayId};
     // Jobs counted in pending when the group began (at most its records).
-    int announced = 0;
+    std::atomic<int> announced{0};
     // Jobs written, by the submitter alone; workers that wait for jobs read
     // it to publish those the submitter holds back (PublishHeldBack).
     alignas(64) std::atomic<int> submitted{0};
@@ -63,13 +65,13 @@ struct alignas(64) JobGroup
 // What a worker thread keeps between jobs.
 struct JobScheduler::Worker
 {
-    // The group the worker is attached to (its last claim came from it), or
-    // kNoJobGroup.
+    // The group the worker's last claim came from, or kNoJobGroup.
     JobGroupID group = kNoJobGroup;
-    // Jobs submitted to that group as last read: a group's count only grows
-    // while a worker is attached to it, so claims below it need not read the
-    // counter the submitter keeps writing.
+    // Jobs published to that group as last read, and the batch they belong
+    // to: a batch's count only grows, so claims below it need not read the
+    // counter the submitter writes.
     int knownAdded = 0;
+    uint32_t batch = 0;
     // Jobs of that group the worker ran but has not yet taken off its
     // pending count. A worker running several jobs of one group in a row
     // reports them in one step, so the count every finisher writes (and the
@@ -103,9 +105,10 @@ const int kMaxPublishRun = 64;
 // submitter holds back (SubmitJob).
 const std::chrono::nanoseconds kHungryAfter = std::chrono::microseconds(2);
 
-// A submitter publishes each job with a plain store and then reads whether
-// any worker sleeps; a worker about to sleep announces itself and then looks
-// for jobs once more. One of the two must see the other's write, which takes
+// A submitter counts each job it writes with a plain store and then reads
+// whether any worker sleeps; a worker about to sleep announces itself and
+// then looks for jobs once more, held-back ones included. One of the two
+// must see the other's write, which takes
 // a full barrier between each one's write and read. A locked instruction per
 // job in the submitter costs far more than the job itself: it waits until the
 // job's record and the submitted count, lines the workers keep reading, are
@@ -226,33 +229,16 @@ size_t JobScheduler::GetJobCapacity(JobGroupID group) const
 
 JobGroupID JobScheduler::BeginGroup(int jobCount)
 {
-    JobGroupID group = TryBeginGroup(jobCount, false);
-    if (group == kNoJobGroup)
-        group = TryBeginGroup(jobCount, true);
-    if (group == kNoJobGroup)
-        ErrorString("JobScheduler: too many job groups");
-    return group;
-}
-
-JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
-{
+    // The lock keeps the searches that publish held-back jobs
+    // (FindJobsLocked) off a group while its counts start again.
     m_Lock.Lock();
     for (int i = 0; i < m_GroupCount; ++i)
     {
         JobGroup& group = m_Groups[i];
-        if (group.pending.load(std::memory_order_seq_cst) != -1 || (!anyFree && group.attachedWorkers != 0))
+        if (group.pending.load(std::memory_order_seq_cst) != -1)
             continue;
         // Taken; the announced jobs join the count below.
         group.pending.store(1, std::memory_order_seq_cst);
-        // Workers still attached from the previous batch let go on their
-        // next claim.
-        while (group.attachedWorkers != 0)
-        {
-            m_Lock.Unlock();
-            sched_yield();
-            m_Lock.Lock();
-        }
-        group.taken.store(0, std::memory_order_relaxed);
         group.added.store(0, std::memory_order_relaxed);
         group.submitted.store(0, std::memory_order_relaxed);
         group.published = 0;
@@ -261,12 +247,19 @@ JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
         // inline (SubmitJob).
         if (group.jobs.Reserve(wanted) && group.jobs.size() < wanted)
             group.jobs.Resize(wanted, JobGroup::RecordLine{}, false);
-        group.announced = std::min(std::max(jobCount, 0), group.Capacity());
-        group.pending.store(1 + group.announced, std::memory_order_seq_cst);
+        const int announced = std::min(std::max(jobCount, 0), group.Capacity());
+        group.announced.store(announced, std::memory_order_relaxed);
+        // The new batch starts with the counts above in place: a claimer
+        // that reads it reads them, and one still counting on the old batch
+        // fails.
+        const uint64_t batch = (group.taken.load(std::memory_order_relaxed) >> 32) + 1;
+        group.taken.store(batch << 32, std::memory_order_release);
+        group.pending.store(1 + announced, std::memory_order_seq_cst);
         m_Lock.Unlock();
         return i;
     }
     m_Lock.Unlock();
+    ErrorString("JobScheduler: too many job groups");
     return kNoJobGroup;
 }
 
@@ -292,7 +285,8 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         RunInline(function, userData, result);
         return true;
     }
-    if (index >= group.announced)
+    const int announced = group.announced.load(std::memory_order_relaxed);
+    if (index >= announced)
         group.pending.fetch_add(1, std::memory_order_seq_cst);
     group.Job(index) = JobInfo{function, userData, result};
     // One thread submits into a group: it alone writes the counts.
@@ -320,7 +314,7 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
     // cannot fetch them). A worker that looks for jobs in vain for a while
     // publishes what is held back itself (PublishHeldBack), so a job waits
     // for a later submit at most that long.
-    if (submitted >= group.announced ||
+    if (submitted >= announced ||
         submitted - group.published >= std::clamp(group.published, 1, kMaxPublishRun) || idle > 0)
         Publish(group, idle);
     return true;
@@ -336,13 +330,14 @@ void JobScheduler::Publish(JobGroup& group, int idle)
     // a wake, and reading the claim counter that workers keep changing is
     // only worth it then.
     if (idle > 0)
-        WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
+        WakeWorkers(added -
+                    static_cast<int>(static_cast<uint32_t>(group.taken.load(std::memory_order_seq_cst))));
 }
 
 // Publishes the jobs a group's submitter wrote but holds back; true when
-// there were any. Called by a worker attached to the group or holding the
-// scheduler lock: either keeps the group from being begun again between the
-// two reads, so both counts belong to the same batch.
+// there were any. Called with the scheduler lock held, which keeps the group
+// from being begun again between the two reads: both counts belong to the
+// same batch.
 bool JobScheduler::PublishHeldBack(JobGroup& group)
 {
     int added = group.added.load(std::memory_order_acquire);
@@ -381,21 +376,31 @@ void JobScheduler::WakeWorkers(int count)
 // the more so); taking a share keeps the jobs spread over every thread while
 // the line moves once per run. Counting the jobs still to come keeps the
 // runs long while the submitter publishes a few at a time.
-int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
+int JobScheduler::ClaimJobs(JobGroupID groupID, uint32_t& batch, int& knownAdded, int& first)
 {
     JobGroup& group = m_Groups[groupID];
-    int taken = group.taken.load(std::memory_order_seq_cst);
+    uint64_t word = group.taken.load(std::memory_order_seq_cst);
     for (;;)
     {
+        // A count read in another batch says nothing about this one. The
+        // counts read after the batch are its own or a later one's, and a
+        // later one's fails the exchange below.
+        if (static_cast<uint32_t>(word >> 32) != batch)
+        {
+            batch = static_cast<uint32_t>(word >> 32);
+            knownAdded = 0;
+        }
+        const int taken = static_cast<int>(static_cast<uint32_t>(word));
         if (taken >= knownAdded)
         {
             knownAdded = group.added.load(std::memory_order_seq_cst);
             if (taken >= knownAdded)
                 return 0;
         }
-        const int left = std::max(group.announced, knownAdded) - taken;
+        const int left = std::max(group.announced.load(std::memory_order_relaxed), knownAdded) - taken;
         const int count = std::clamp(left / (m_WorkerCount + 1), 1, std::min(kMaxClaim, knownAdded - taken));
-        if (group.taken.compare_exchange_weak(taken, taken + count, std::memory_order_seq_cst))
+        if (group.taken.compare_exchange_weak(word, word + static_cast<uint64_t>(count),
+                                              std::memory_order_seq_cst))
         {
             first = taken;
             return count;
@@ -406,7 +411,7 @@ int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
 int JobScheduler::FindJobs(Worker& worker, int& first)
 {
     if (worker.group != kNoJobGroup && worker.group == m_ActiveGroup.load(std::memory_order_relaxed))
-        if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+        if (const int count = ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
             return count;
 
     m_Lock.Lock();
@@ -425,39 +430,32 @@ int JobScheduler::TryFindJobs(Worker& worker, int& first)
 }
 
 // Called with the scheduler lock held; releases it. The worker has reported
-// the jobs it ran in its old group. The claimed jobs are of worker.group.
+// the jobs it ran in its old group. The claimed jobs are of worker.group;
+// finding none leaves the worker on its group.
 int JobScheduler::FindJobsLocked(Worker& worker, int& first)
 {
-    if (worker.group != kNoJobGroup)
-        m_Groups[worker.group].attachedWorkers--;
     int start = std::clamp(m_ActiveGroup.load(std::memory_order_relaxed), 0, m_GroupCount - 1);
-    int found = kNoJobGroup;
-    int knownAdded = 0;
-    int count = 0;
     for (int n = 0; n < m_GroupCount; ++n)
     {
         int candidate = (start + n) % m_GroupCount;
-        knownAdded = 0; // the count read for another group says nothing here
         PublishHeldBack(m_Groups[candidate]);
-        count = ClaimJobs(candidate, knownAdded, first);
-        if (count > 0)
+        uint32_t batch = candidate == worker.group ? worker.batch : 0;
+        int knownAdded = candidate == worker.group ? worker.knownAdded : 0;
+        if (const int count = ClaimJobs(candidate, batch, knownAdded, first))
         {
-            found = candidate;
-            break;
+            // Spinning workers read the active group: write it only when it
+            // changes.
+            if (m_ActiveGroup.load(std::memory_order_relaxed) != candidate)
+                m_ActiveGroup.store(candidate, std::memory_order_relaxed);
+            worker.group = candidate;
+            worker.batch = batch;
+            worker.knownAdded = knownAdded;
+            m_Lock.Unlock();
+            return count;
         }
     }
-    if (found != kNoJobGroup)
-    {
-        m_Groups[found].attachedWorkers++;
-        // Spinning workers read the active group: write it only when it
-        // changes.
-        if (m_ActiveGroup.load(std::memory_order_relaxed) != found)
-            m_ActiveGroup.store(found, std::memory_order_relaxed);
-    }
-    worker.group = found;
-    worker.knownAdded = found != kNoJobGroup ? knownAdded : 0;
     m_Lock.Unlock();
-    return count;
+    return 0;
 }
 
 void JobScheduler::ReportFinished(JobGroupID groupID, int count)
@@ -475,15 +473,14 @@ void JobScheduler::ReportFinished(Worker& worker)
     worker.unreported = 0;
 }
 
-bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup, bool heldBack) const
+bool JobScheduler::HasJobsForTheLockedSearch(JobGroupID ownGroup, bool heldBack) const
 {
     for (int i = 0; i < m_GroupCount; ++i)
     {
         const JobGroup& group = m_Groups[i];
-        if (i == exceptGroup)
-            continue;
         const int added = group.added.load(std::memory_order_relaxed);
-        if (group.taken.load(std::memory_order_relaxed) < added ||
+        if ((i != ownGroup &&
+             static_cast<int>(static_cast<uint32_t>(group.taken.load(std::memory_order_relaxed))) < added) ||
             (heldBack && added < group.submitted.load(std::memory_order_relaxed)))
             return true;
     }
@@ -503,22 +500,16 @@ int JobScheduler::SpinForJobs(Worker& worker, int& first)
         // the worker publishes them.
         if (!hungry && round > 0 && std::chrono::steady_clock::now() - start >= kHungryAfter)
             hungry = true;
-        // A worker stays attached to its group while it spins, so claiming
-        // there needs no lock; work in another group needs the locked search,
-        // which moves the worker (and publishes held-back jobs on its way).
+        // Claiming in the worker's own group needs no lock; work in another
+        // group, and held-back jobs in any, need the locked search.
         if (worker.group != kNoJobGroup)
-        {
-            if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+            if (const int count = ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
                 return count;
-            if (hungry && PublishHeldBack(m_Groups[worker.group]))
-                if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
-                    return count;
-        }
-        if (HasUnclaimedJobsOutside(worker.group, hungry))
+        if (HasJobsForTheLockedSearch(worker.group, hungry))
             if (const int count = TryFindJobs(worker, first))
                 return count;
-        // Out of rounds: the locked search also lets go of the group, which a
-        // sleeping worker must not hold (BeginGroup may wait for it).
+        // Out of rounds: one locked search (publishing what is held back)
+        // before the worker sleeps.
         if (!BackOff(round))
             return FindJobs(worker, first);
     }
@@ -535,7 +526,7 @@ void* JobScheduler::WorkerLoop(void* data)
         // The next jobs of the same group run before the finished ones are
         // reported; the group's waiter waits for them anyway.
         if (worker.group != kNoJobGroup)
-            if (const int count = scheduler->ClaimJobs(worker.group, worker.knownAdded, first))
+            if (const int count = scheduler->ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
             {
                 RunJobs(scheduler->m_Groups[worker.group], first, count);
                 worker.unreported += count;
@@ -587,17 +578,18 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         Publish(group, m_IdleWorkers.load(std::memory_order_relaxed));
     // The waiter's own count and the announced jobs that were never
     // submitted (jobs are submitted before the wait, by its caller).
-    const int unsubmitted = std::max(group.announced - submitted, 0);
+    const int unsubmitted = std::max(group.announced.load(std::memory_order_relaxed) - submitted, 0);
     if (group.pending.fetch_sub(1 + unsubmitted, std::memory_order_seq_cst) - (1 + unsubmitted) != 0)
     {
         if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
             m_ActiveGroup.store(groupID, std::memory_order_relaxed);
         // The jobs run here are reported in one step; the submitted count
         // does not change while its submitter waits.
+        uint32_t batch = 0;
         int knownAdded = 0;
         int ran = 0;
         int first = 0;
-        while (const int count = ClaimJobs(groupID, knownAdded, first))
+        while (const int count = ClaimJobs(groupID, batch, knownAdded, first))
         {
             RunJobs(group, first, count);
             ran += count;

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 class Thread;
 struct JobGroup;
@@ -72,15 +73,15 @@ private:
     struct Worker;
 
     static void* WorkerLoop(void* data);
-    JobGroupID TryBeginGroup(int jobCount, bool anyFree);
     // These claim a run of consecutive jobs: they return how many (0 for
     // none) and set first to the first one's record.
-    int ClaimJobs(JobGroupID group, int& knownAdded, int& first);
+    int ClaimJobs(JobGroupID group, uint32_t& batch, int& knownAdded, int& first);
     int FindJobs(Worker& worker, int& first);
     int TryFindJobs(Worker& worker, int& first);
     int FindJobsLocked(Worker& worker, int& first);
-    // heldBack: count jobs their submitter has not published yet too.
-    bool HasUnclaimedJobsOutside(JobGroupID exceptGroup, bool heldBack) const;
+    // Whether another group than ownGroup has unclaimed jobs or (heldBack)
+    // any group has jobs its submitter has not published yet.
+    bool HasJobsForTheLockedSearch(JobGroupID ownGroup, bool heldBack) const;
     int SpinForJobs(Worker& worker, int& first);
     void ReportFinished(JobGroupID group, int count);
     void ReportFinished(Worker& worker);
