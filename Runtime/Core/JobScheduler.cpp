@@ -102,20 +102,23 @@ const int kMaxClaim = 32;
 const int kMaxPublishRun = 64;
 
 // How long a worker looks for jobs in vain before it publishes jobs a
-// submitter holds back (SubmitJob).
-const std::chrono::nanoseconds kHungryAfter = std::chrono::microseconds(2);
+// submitter holds back (SubmitJob): long against a submitting loop's time
+// between two runs, so that workers left without jobs during a burst do not
+// crowd the lock to publish for it, and short against the jobs a submitter
+// spreads over other work.
+const std::chrono::nanoseconds kHungryAfter = std::chrono::microseconds(20);
 
 // A submitter counts each job it writes with a plain store and then reads
 // whether any worker sleeps; a worker about to sleep announces itself and
 // then looks for jobs once more, held-back ones included. One of the two
-// must see the other's write, which takes
-// a full barrier between each one's write and read. A locked instruction per
-// job in the submitter costs far more than the job itself: it waits until the
-// job's record and the submitted count, lines the workers keep reading, are
-// back in the submitter's cache. So the barrier is asymmetric where the
-// system has one: the rare sleeper forces a barrier on every running thread
-// of the process (membarrier), and the submitter needs none. Without it the
-// submitter publishes with a sequentially consistent operation.
+// must see the other's write, which takes a full barrier between each one's
+// write and read. A locked instruction per job in the submitter costs far
+// more than the job itself: it waits until the job's record and the count,
+// lines workers read, are back in the submitter's cache. So the barrier is
+// asymmetric where the system has one: the rare sleeper forces a barrier on
+// every running thread of the process (membarrier), and the submitter needs
+// none. Without it the submitter counts with a sequentially consistent
+// operation.
 bool RegisterProcessBarrier()
 {
 #if defined(__linux__) && defined(SYS_membarrier)
