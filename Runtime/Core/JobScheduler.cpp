@@ -6,6 +6,7 @@
 #include "Runtime/Core/Thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sched.h>
 #include <unistd.h>
@@ -18,45 +19,59 @@
 // own: claimers spin on taken, the submitter bumps added, finishers pending.
 // What every submit and claim only reads (the records' array, the announced
 // count) has a line of its own too, so reading it does not pull in a line
-// another thread is writing.
+// another thread is writing; so has what only the submitter uses.
 struct alignas(64) JobGroup
 {
-    // Job records lie side by side: claims take runs of consecutive records
-    // (ClaimJobs), so a line of records is mostly read by one thread, and a
-    // submitter writing a thousand records writes a third as many lines.
-    struct Record
+    // Job records lie side by side, two to a cache line: claims take runs of
+    // consecutive records (ClaimJobs), so a line of records is mostly read by
+    // one thread. Jobs are published in runs that end on a line's end (see
+    // SubmitJob), so a worker reading the last published record does not take
+    // away the line the submitter is still writing.
+    struct alignas(64) RecordLine
     {
-        JobInfo info;
+        JobInfo info[2];
     };
+
+    JobInfo& Job(int index) { return jobs[static_cast<size_t>(index) >> 1].info[index & 1]; }
+    const JobInfo& Job(int index) const { return jobs[static_cast<size_t>(index) >> 1].info[index & 1]; }
+    int Capacity() const { return static_cast<int>(jobs.size() * 2); }
 
     // -1 when free; otherwise 1 for the waiter plus one per job announced or
     // submitted beyond the announcement and not yet finished. Counting the
     // announced jobs up front keeps the submitter off this line, which
     // finishing workers write.
     alignas(64) std::atomic<int> pending{-1};
-    // Workers whose last claim came from this group (scheduler lock only).
-    int attachedWorkers = 0;
     // Posted by whoever takes pending to zero while the waiter sleeps.
     Semaphore semaphore;
-    alignas(64) std::atomic<int> taken{0};
+    // The batch (high half: one more each time the group is begun) and the
+    // jobs claimed in it (low half). A claim succeeds only in the batch whose
+    // count it read, so workers stay on a group from batch to batch without
+    // a lock: the next batch's jobs find them spinning on its counters.
+    alignas(64) std::atomic<uint64_t> taken{0};
+    // Jobs published to the claimers; the submitter alone writes it.
     alignas(64) std::atomic<int> added{0};
-    // Its size is the number of records the group can take; it keeps its
-    // memory between batches and grows in steps of 256.
-    alignas(64) LabeledArray<Record> jobs{kMemDynamicArrayId};
+    // Twice its size is the number of records the group can take; it keeps
+    // its memory between batches and grows in steps of 256 records.
+    alignas(64) LabeledArray<RecordLine> jobs{kMemDynamicArrayId};
     // Jobs counted in pending when the group began (at most its records).
-    int announced = 0;
+    std::atomic<int> announced{0};
+    // Jobs written, by the submitter alone; workers that wait for jobs read
+    // it to publish those the submitter holds back (PublishHeldBack).
+    alignas(64) std::atomic<int> submitted{0};
+    // The submitter's own: how many jobs it published.
+    int published = 0;
 };
 
 // What a worker thread keeps between jobs.
 struct JobScheduler::Worker
 {
-    // The group the worker is attached to (its last claim came from it), or
-    // kNoJobGroup.
+    // The group the worker's last claim came from, or kNoJobGroup.
     JobGroupID group = kNoJobGroup;
-    // Jobs submitted to that group as last read: a group's count only grows
-    // while a worker is attached to it, so claims below it need not read the
-    // counter the submitter keeps writing.
+    // Jobs published to that group as last read, and the batch they belong
+    // to: a batch's count only grows, so claims below it need not read the
+    // counter the submitter writes.
     int knownAdded = 0;
+    uint32_t batch = 0;
     // Jobs of that group the worker ran but has not yet taken off its
     // pending count. A worker running several jobs of one group in a row
     // reports them in one step, so the count every finisher writes (and the
@@ -83,16 +98,27 @@ const int kYieldRounds = 24;
 // A claim takes at most this many jobs at once (ClaimJobs).
 const int kMaxClaim = 32;
 
-// A submitter publishes each job with a plain store and then reads whether
-// any worker sleeps; a worker about to sleep announces itself and then looks
-// for jobs once more. One of the two must see the other's write, which takes
-// a full barrier between each one's write and read. A locked instruction per
-// job in the submitter costs far more than the job itself: it waits until the
-// job's record and the submitted count, lines the workers keep reading, are
-// back in the submitter's cache. So the barrier is asymmetric where the
-// system has one: the rare sleeper forces a barrier on every running thread
-// of the process (membarrier), and the submitter needs none. Without it the
-// submitter publishes with a sequentially consistent operation.
+// The longest run of jobs the submitter publishes in one step (SubmitJob).
+const int kMaxPublishRun = 64;
+
+// How long a worker looks for jobs in vain before it publishes jobs a
+// submitter holds back (SubmitJob): long against a submitting loop's time
+// between two runs, so that workers left without jobs during a burst do not
+// crowd the lock to publish for it, and short against the jobs a submitter
+// spreads over other work.
+const std::chrono::nanoseconds kHungryAfter = std::chrono::microseconds(20);
+
+// A submitter counts each job it writes with a plain store and then reads
+// whether any worker sleeps; a worker about to sleep announces itself and
+// then looks for jobs once more, held-back ones included. One of the two
+// must see the other's write, which takes a full barrier between each one's
+// write and read. A locked instruction per job in the submitter costs far
+// more than the job itself: it waits until the job's record and the count,
+// lines workers read, are back in the submitter's cache. So the barrier is
+// asymmetric where the system has one: the rare sleeper forces a barrier on
+// every running thread of the process (membarrier), and the submitter needs
+// none. Without it the submitter counts with a sequentially consistent
+// operation.
 bool RegisterProcessBarrier()
 {
 #if defined(__linux__) && defined(SYS_membarrier)
@@ -152,7 +178,7 @@ void RunJob(const JobInfo& job)
 void RunJobs(const JobGroup& group, int first, int count)
 {
     for (int i = first; i < first + count; ++i)
-        RunJob(group.jobs[i].info);
+        RunJob(group.Job(i));
 }
 } // namespace
 
@@ -201,50 +227,42 @@ size_t JobScheduler::GetJobCapacity(JobGroupID group) const
 {
     if (group < 0 || group >= m_GroupCount)
         return 0;
-    return m_Groups[group].jobs.size();
+    return static_cast<size_t>(m_Groups[group].Capacity());
 }
 
 JobGroupID JobScheduler::BeginGroup(int jobCount)
 {
-    JobGroupID group = TryBeginGroup(jobCount, false);
-    if (group == kNoJobGroup)
-        group = TryBeginGroup(jobCount, true);
-    if (group == kNoJobGroup)
-        ErrorString("JobScheduler: too many job groups");
-    return group;
-}
-
-JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
-{
+    // The lock keeps the searches that publish held-back jobs
+    // (FindJobsLocked) off a group while its counts start again.
     m_Lock.Lock();
     for (int i = 0; i < m_GroupCount; ++i)
     {
         JobGroup& group = m_Groups[i];
-        if (group.pending.load(std::memory_order_seq_cst) != -1 || (!anyFree && group.attachedWorkers != 0))
+        if (group.pending.load(std::memory_order_seq_cst) != -1)
             continue;
         // Taken; the announced jobs join the count below.
         group.pending.store(1, std::memory_order_seq_cst);
-        // Workers still attached from the previous batch let go on their
-        // next claim.
-        while (group.attachedWorkers != 0)
-        {
-            m_Lock.Unlock();
-            sched_yield();
-            m_Lock.Lock();
-        }
-        group.taken.store(0, std::memory_order_relaxed);
         group.added.store(0, std::memory_order_relaxed);
-        size_t wanted = static_cast<size_t>((std::max(jobCount, 0) + 255) / 256) * 256;
+        group.submitted.store(0, std::memory_order_relaxed);
+        group.published = 0;
+        size_t wanted = static_cast<size_t>((std::max(jobCount, 0) + 255) / 256) * 128;
         // A failed reservation leaves fewer records; jobs beyond them run
         // inline (SubmitJob).
         if (group.jobs.Reserve(wanted) && group.jobs.size() < wanted)
-            group.jobs.Resize(wanted, JobGroup::Record{}, false);
-        group.announced = std::min(std::max(jobCount, 0), static_cast<int>(group.jobs.size()));
-        group.pending.store(1 + group.announced, std::memory_order_seq_cst);
+            group.jobs.Resize(wanted, JobGroup::RecordLine{}, false);
+        const int announced = std::min(std::max(jobCount, 0), group.Capacity());
+        group.announced.store(announced, std::memory_order_relaxed);
+        // The new batch starts with the counts above in place: a claimer
+        // that reads it reads them, and one still counting on the old batch
+        // fails.
+        const uint64_t batch = (group.taken.load(std::memory_order_relaxed) >> 32) + 1;
+        group.taken.store(batch << 32, std::memory_order_release);
+        group.pending.store(1 + announced, std::memory_order_seq_cst);
         m_Lock.Unlock();
         return i;
     }
     m_Lock.Unlock();
+    ErrorString("JobScheduler: too many job groups");
     return kNoJobGroup;
 }
 
@@ -261,8 +279,8 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         return false;
     }
     JobGroup& group = m_Groups[groupID];
-    int index = group.added.load(std::memory_order_relaxed);
-    if (index >= static_cast<int>(group.jobs.size()))
+    const int index = group.submitted.load(std::memory_order_relaxed);
+    if (index >= group.Capacity())
     {
         // More jobs than the group was begun for: its records cannot grow
         // while workers read them, so the job runs here instead.
@@ -270,30 +288,67 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         RunInline(function, userData, result);
         return true;
     }
-    if (index >= group.announced)
+    const int announced = group.announced.load(std::memory_order_relaxed);
+    if (index >= announced)
         group.pending.fetch_add(1, std::memory_order_seq_cst);
-    group.jobs[index].info = JobInfo{function, userData, result};
-    // One thread submits into a group: it alone writes the count.
-    const int added = index + 1;
+    group.Job(index) = JobInfo{function, userData, result};
+    // One thread submits into a group: it alone writes the counts.
+    const int submitted = index + 1;
     int idle;
     if (m_ProcessBarrier)
     {
-        group.added.store(added, std::memory_order_release);
+        group.submitted.store(submitted, std::memory_order_release);
         // The sleeper's process barrier orders this store before the read.
         std::atomic_signal_fence(std::memory_order_seq_cst);
         idle = m_IdleWorkers.load(std::memory_order_relaxed);
     }
     else
     {
-        group.added.store(added, std::memory_order_seq_cst);
+        group.submitted.store(submitted, std::memory_order_seq_cst);
         idle = m_IdleWorkers.load(std::memory_order_seq_cst);
     }
-    // Spinning workers find the job by themselves; only sleeping ones need a
-    // wake, and reading the claim counter that workers keep changing is only
-    // worth it then.
-    if (idle > 0)
-        WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
+    // Publishing a job writes the count every claimer reads, and a claimer
+    // reading it, or the record, takes the line away from the submitter: with
+    // jobs published one by one, a submitter in a loop pays a line move per
+    // job, and more workers make it worse. So jobs are published in runs
+    // that double up to kMaxPublishRun (1, 2, 4, ... 64, 128, 192 jobs): the
+    // first at once, all of them once the announced count is reached, jobs
+    // beyond it one by one, and every job while a worker sleeps (a sleeper
+    // cannot fetch them). A worker that looks for jobs in vain for a while
+    // publishes what is held back itself (PublishHeldBack), so a job waits
+    // for a later submit at most that long.
+    if (submitted >= announced ||
+        submitted - group.published >= std::clamp(group.published, 1, kMaxPublishRun) || idle > 0)
+        Publish(group, idle);
     return true;
+}
+
+void JobScheduler::Publish(JobGroup& group, int idle)
+{
+    const int added = group.submitted.load(std::memory_order_relaxed);
+    group.published = added;
+    // Workers may have published some of them already; the count only grows.
+    group.added.store(added, std::memory_order_release);
+    // Spinning workers find the jobs by themselves; only sleeping ones need
+    // a wake, and reading the claim counter that workers keep changing is
+    // only worth it then.
+    if (idle > 0)
+        WakeWorkers(added -
+                    static_cast<int>(static_cast<uint32_t>(group.taken.load(std::memory_order_seq_cst))));
+}
+
+// Publishes the jobs a group's submitter wrote but holds back; true when
+// there were any. Called with the scheduler lock held, which keeps the group
+// from being begun again between the two reads: both counts belong to the
+// same batch.
+bool JobScheduler::PublishHeldBack(JobGroup& group)
+{
+    int added = group.added.load(std::memory_order_acquire);
+    const int submitted = group.submitted.load(std::memory_order_acquire);
+    while (added < submitted)
+        if (group.added.compare_exchange_weak(added, submitted, std::memory_order_seq_cst))
+            return true;
+    return false;
 }
 
 void JobScheduler::WakeWorkers(int count)
@@ -315,27 +370,40 @@ void JobScheduler::WakeWorkers(int count)
 // none was); the counter is read again only when the claims catch up with it.
 // The records below a count read with acquire order are complete.
 //
-// Claims a run of consecutive jobs: its share of the unclaimed ones among the
-// workers and the waiter, at least one and at most kMaxClaim. Every claim
-// moves the claim counter's line to the claiming thread, and with jobs that
-// are short against that move, threads taking one job at a time spend their
-// time passing the line around (the more threads, the more so); taking a
-// share keeps the jobs spread over every thread while the line moves once
-// per run.
-int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
+// Claims a run of consecutive jobs: its share among the workers and the
+// waiter of what is left of the group (the announced jobs or the published
+// ones, whichever are more), at least one, at most kMaxClaim and at most the
+// published ones. Every claim moves the claim counter's line to the claiming
+// thread, and with jobs that are short against that move, threads taking one
+// job at a time spend their time passing the line around (the more threads,
+// the more so); taking a share keeps the jobs spread over every thread while
+// the line moves once per run. Counting the jobs still to come keeps the
+// runs long while the submitter publishes a few at a time.
+int JobScheduler::ClaimJobs(JobGroupID groupID, uint32_t& batch, int& knownAdded, int& first)
 {
     JobGroup& group = m_Groups[groupID];
-    int taken = group.taken.load(std::memory_order_seq_cst);
+    uint64_t word = group.taken.load(std::memory_order_seq_cst);
     for (;;)
     {
+        // A count read in another batch says nothing about this one. The
+        // counts read after the batch are its own or a later one's, and a
+        // later one's fails the exchange below.
+        if (static_cast<uint32_t>(word >> 32) != batch)
+        {
+            batch = static_cast<uint32_t>(word >> 32);
+            knownAdded = 0;
+        }
+        const int taken = static_cast<int>(static_cast<uint32_t>(word));
         if (taken >= knownAdded)
         {
             knownAdded = group.added.load(std::memory_order_seq_cst);
             if (taken >= knownAdded)
                 return 0;
         }
-        const int count = std::clamp((knownAdded - taken) / (m_WorkerCount + 1), 1, kMaxClaim);
-        if (group.taken.compare_exchange_weak(taken, taken + count, std::memory_order_seq_cst))
+        const int left = std::max(group.announced.load(std::memory_order_relaxed), knownAdded) - taken;
+        const int count = std::clamp(left / (m_WorkerCount + 1), 1, std::min(kMaxClaim, knownAdded - taken));
+        if (group.taken.compare_exchange_weak(word, word + static_cast<uint64_t>(count),
+                                              std::memory_order_seq_cst))
         {
             first = taken;
             return count;
@@ -346,7 +414,7 @@ int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
 int JobScheduler::FindJobs(Worker& worker, int& first)
 {
     if (worker.group != kNoJobGroup && worker.group == m_ActiveGroup.load(std::memory_order_relaxed))
-        if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+        if (const int count = ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
             return count;
 
     m_Lock.Lock();
@@ -365,38 +433,32 @@ int JobScheduler::TryFindJobs(Worker& worker, int& first)
 }
 
 // Called with the scheduler lock held; releases it. The worker has reported
-// the jobs it ran in its old group. The claimed jobs are of worker.group.
+// the jobs it ran in its old group. The claimed jobs are of worker.group;
+// finding none leaves the worker on its group.
 int JobScheduler::FindJobsLocked(Worker& worker, int& first)
 {
-    if (worker.group != kNoJobGroup)
-        m_Groups[worker.group].attachedWorkers--;
     int start = std::clamp(m_ActiveGroup.load(std::memory_order_relaxed), 0, m_GroupCount - 1);
-    int found = kNoJobGroup;
-    int knownAdded = 0;
-    int count = 0;
     for (int n = 0; n < m_GroupCount; ++n)
     {
         int candidate = (start + n) % m_GroupCount;
-        knownAdded = 0; // the count read for another group says nothing here
-        count = ClaimJobs(candidate, knownAdded, first);
-        if (count > 0)
+        PublishHeldBack(m_Groups[candidate]);
+        uint32_t batch = candidate == worker.group ? worker.batch : 0;
+        int knownAdded = candidate == worker.group ? worker.knownAdded : 0;
+        if (const int count = ClaimJobs(candidate, batch, knownAdded, first))
         {
-            found = candidate;
-            break;
+            // Spinning workers read the active group: write it only when it
+            // changes.
+            if (m_ActiveGroup.load(std::memory_order_relaxed) != candidate)
+                m_ActiveGroup.store(candidate, std::memory_order_relaxed);
+            worker.group = candidate;
+            worker.batch = batch;
+            worker.knownAdded = knownAdded;
+            m_Lock.Unlock();
+            return count;
         }
     }
-    if (found != kNoJobGroup)
-    {
-        m_Groups[found].attachedWorkers++;
-        // Spinning workers read the active group: write it only when it
-        // changes.
-        if (m_ActiveGroup.load(std::memory_order_relaxed) != found)
-            m_ActiveGroup.store(found, std::memory_order_relaxed);
-    }
-    worker.group = found;
-    worker.knownAdded = found != kNoJobGroup ? knownAdded : 0;
     m_Lock.Unlock();
-    return count;
+    return 0;
 }
 
 void JobScheduler::ReportFinished(JobGroupID groupID, int count)
@@ -414,13 +476,15 @@ void JobScheduler::ReportFinished(Worker& worker)
     worker.unreported = 0;
 }
 
-bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
+bool JobScheduler::HasJobsForTheLockedSearch(JobGroupID ownGroup, bool heldBack) const
 {
     for (int i = 0; i < m_GroupCount; ++i)
     {
         const JobGroup& group = m_Groups[i];
-        if (i != exceptGroup &&
-            group.taken.load(std::memory_order_relaxed) < group.added.load(std::memory_order_relaxed))
+        const int added = group.added.load(std::memory_order_relaxed);
+        if ((i != ownGroup &&
+             static_cast<int>(static_cast<uint32_t>(group.taken.load(std::memory_order_relaxed))) < added) ||
+            (heldBack && added < group.submitted.load(std::memory_order_relaxed)))
             return true;
     }
     return false;
@@ -429,21 +493,26 @@ bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
 // Called with no unreported jobs.
 int JobScheduler::SpinForJobs(Worker& worker, int& first)
 {
+    const auto start = std::chrono::steady_clock::now();
+    bool hungry = false;
     for (int round = 0;; ++round)
     {
         if (m_Quit.load(std::memory_order_relaxed))
             return 0;
-        // A worker stays attached to its group while it spins, so claiming
-        // there needs no lock; work in another group needs the locked search,
-        // which moves the worker.
+        // Submitters may hold jobs back (SubmitJob); after a while in vain
+        // the worker publishes them.
+        if (!hungry && round > 0 && std::chrono::steady_clock::now() - start >= kHungryAfter)
+            hungry = true;
+        // Claiming in the worker's own group needs no lock; work in another
+        // group, and held-back jobs in any, need the locked search.
         if (worker.group != kNoJobGroup)
-            if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+            if (const int count = ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
                 return count;
-        if (HasUnclaimedJobsOutside(worker.group))
+        if (HasJobsForTheLockedSearch(worker.group, hungry))
             if (const int count = TryFindJobs(worker, first))
                 return count;
-        // Out of rounds: the locked search also lets go of the group, which a
-        // sleeping worker must not hold (BeginGroup may wait for it).
+        // Out of rounds: one locked search (publishing what is held back)
+        // before the worker sleeps.
         if (!BackOff(round))
             return FindJobs(worker, first);
     }
@@ -460,7 +529,7 @@ void* JobScheduler::WorkerLoop(void* data)
         // The next jobs of the same group run before the finished ones are
         // reported; the group's waiter waits for them anyway.
         if (worker.group != kNoJobGroup)
-            if (const int count = scheduler->ClaimJobs(worker.group, worker.knownAdded, first))
+            if (const int count = scheduler->ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
             {
                 RunJobs(scheduler->m_Groups[worker.group], first, count);
                 worker.unreported += count;
@@ -506,19 +575,24 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         return;
     }
     JobGroup& group = m_Groups[groupID];
+    // The waiter is the group's submitter: what it held back goes out now.
+    const int submitted = group.submitted.load(std::memory_order_relaxed);
+    if (group.published != submitted)
+        Publish(group, m_IdleWorkers.load(std::memory_order_relaxed));
     // The waiter's own count and the announced jobs that were never
     // submitted (jobs are submitted before the wait, by its caller).
-    const int unsubmitted = std::max(group.announced - group.added.load(std::memory_order_seq_cst), 0);
+    const int unsubmitted = std::max(group.announced.load(std::memory_order_relaxed) - submitted, 0);
     if (group.pending.fetch_sub(1 + unsubmitted, std::memory_order_seq_cst) - (1 + unsubmitted) != 0)
     {
         if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
             m_ActiveGroup.store(groupID, std::memory_order_relaxed);
         // The jobs run here are reported in one step; the submitted count
         // does not change while its submitter waits.
+        uint32_t batch = 0;
         int knownAdded = 0;
         int ran = 0;
         int first = 0;
-        while (const int count = ClaimJobs(groupID, knownAdded, first))
+        while (const int count = ClaimJobs(groupID, batch, knownAdded, first))
         {
             RunJobs(group, first, count);
             ran += count;

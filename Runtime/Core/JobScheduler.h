@@ -2,7 +2,11 @@
 // One process-wide pool of "VelmoWorker" threads running short jobs. A caller
 // begins a group, submits at most the number of jobs it announced, and waits
 // for the group; while it waits it runs unclaimed jobs of its group itself, so
-// with no workers every job runs inline. One thread submits into a group.
+// with no workers every job runs inline. One thread submits into a group and
+// waits for it. A submitter in a loop publishes its jobs to the workers in
+// runs rather than one by one (the first at once, all of them by the
+// announced count or the wait); a worker that waits for jobs a while
+// publishes the held-back ones itself.
 // Jobs are claimed without a lock, each thread taking its share of the
 // unclaimed jobs in one step; a SemaphoreLock guards only the group
 // bookkeeping. A worker that runs out of
@@ -17,6 +21,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 class Thread;
 struct JobGroup;
@@ -68,18 +73,21 @@ private:
     struct Worker;
 
     static void* WorkerLoop(void* data);
-    JobGroupID TryBeginGroup(int jobCount, bool anyFree);
     // These claim a run of consecutive jobs: they return how many (0 for
     // none) and set first to the first one's record.
-    int ClaimJobs(JobGroupID group, int& knownAdded, int& first);
+    int ClaimJobs(JobGroupID group, uint32_t& batch, int& knownAdded, int& first);
     int FindJobs(Worker& worker, int& first);
     int TryFindJobs(Worker& worker, int& first);
     int FindJobsLocked(Worker& worker, int& first);
-    bool HasUnclaimedJobsOutside(JobGroupID exceptGroup) const;
+    // Whether another group than ownGroup has unclaimed jobs or (heldBack)
+    // any group has jobs its submitter has not published yet.
+    bool HasJobsForTheLockedSearch(JobGroupID ownGroup, bool heldBack) const;
     int SpinForJobs(Worker& worker, int& first);
     void ReportFinished(JobGroupID group, int count);
     void ReportFinished(Worker& worker);
     void WakeWorkers(int count);
+    void Publish(JobGroup& group, int idleWorkers);
+    static bool PublishHeldBack(JobGroup& group);
 
     // Read by every thread on every job and written only at construction
     // and destruction.

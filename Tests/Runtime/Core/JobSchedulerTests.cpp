@@ -460,6 +460,40 @@ TEST(JobSchedulerTest, JobsStartWithoutAWaitWhileWorkersFallAsleep)
     }
 }
 
+// A submitter in a loop publishes its jobs in runs, so a group begun for more
+// jobs than have come yet holds some back; a submitter that then goes on with
+// other work before its next submit must still see each job start without a
+// wait: a worker waiting for jobs publishes the held-back ones itself. Each
+// job here must run before the next is submitted.
+TEST(JobSchedulerTest, JobsHeldBackFromAGroupBegunForMoreStartWithoutAWait)
+{
+    for (const int workers : {1, 3})
+    {
+        JobScheduler scheduler(workers, 16, -1);
+        for (int round = 0; round < 3; ++round)
+        {
+            const int jobs = 40;
+            std::vector<std::atomic<bool>> ran(jobs);
+            JobGroupID group = scheduler.BeginGroup(100);
+            ASSERT_GE(group, 0);
+            for (int i = 0; i < jobs; ++i)
+            {
+                ASSERT_TRUE(scheduler.SubmitJob(
+                    group,
+                    [](void* data) -> void*
+                    {
+                        static_cast<std::atomic<bool>*>(data)->store(true);
+                        return nullptr;
+                    },
+                    &ran[(size_t)i], nullptr));
+                ASSERT_TRUE(SpinUntil(ran[(size_t)i]))
+                    << workers << " workers, round " << round << ", job " << i;
+            }
+            scheduler.WaitForGroup(group);
+        }
+    }
+}
+
 // Claims take a share of the unclaimed jobs, not all of them: jobs that each
 // wait until four threads are inside one can only finish when the three
 // workers and the waiter all got some.
