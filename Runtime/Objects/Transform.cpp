@@ -767,13 +767,12 @@ void Transform::BreakFatherLoop()
     if (++g_LoopSearchMark == 0)
         g_LoopSearchMark = 1;
     const uint32_t mark = g_LoopSearchMark;
-    std::vector<Transform*> passed;
+    const uint32_t stamp = g_HierarchyStamp;
     Transform* transform = this;
     for (;;)
     {
         transform->m_LoopSearchMark = mark;
-        passed.push_back(transform);
-        if (transform->m_RootReachedStamp == g_HierarchyStamp)
+        if (transform->m_RootReachedStamp == stamp)
             break;
         Transform* father = transform->GetParent();
         if (father == nullptr)
@@ -791,8 +790,13 @@ void Transform::BreakFatherLoop()
         }
         transform = father;
     }
-    for (Transform* reached : passed)
-        reached->m_RootReachedStamp = g_HierarchyStamp;
+    // The chain passed has no loop left: walked again (its links are
+    // resolved now), it ends where the search stopped. The father chain of
+    // a transform already stamped was checked before, so the walk stops
+    // there.
+    for (Transform* reached = this; reached != nullptr && reached->m_RootReachedStamp != stamp;
+         reached = ResolveLink(reached->m_Father))
+        reached->m_RootReachedStamp = stamp;
 }
 
 // -------------------------------------------------------------- transfer
