@@ -762,8 +762,11 @@ void Transform::BreakFatherLoop()
 {
     // Follows the fathers until a root, a transform already known to reach
     // one, or a transform this search met before: the link into that one
-    // closes a loop and is cut. Everything passed is then known to reach a
-    // root, so the checks of a whole hierarchy walk each link about once.
+    // closes a loop and is cut. Whichever way the search ends, everything it
+    // passed then reaches a root, so each transform is marked as such while
+    // it is passed (its stamp sits beside the search mark, in a line the
+    // search reads anyway), and the checks of a whole hierarchy walk each
+    // link about once.
     if (++g_LoopSearchMark == 0)
         g_LoopSearchMark = 1;
     const uint32_t mark = g_LoopSearchMark;
@@ -771,12 +774,15 @@ void Transform::BreakFatherLoop()
     Transform* transform = this;
     for (;;)
     {
-        transform->m_LoopSearchMark = mark;
         if (transform->m_RootReachedStamp == stamp)
             break;
+        transform->m_LoopSearchMark = mark;
+        transform->m_RootReachedStamp = stamp;
         Transform* father = transform->GetParent();
         if (father == nullptr)
             break;
+        // A father passed by this search is marked: the cut comes before
+        // its stamp could end the search.
         if (father->m_LoopSearchMark == mark)
         {
             ErrorStringObject(
@@ -790,13 +796,6 @@ void Transform::BreakFatherLoop()
         }
         transform = father;
     }
-    // The chain passed has no loop left: walked again (its links are
-    // resolved now), it ends where the search stopped. The father chain of
-    // a transform already stamped was checked before, so the walk stops
-    // there.
-    for (Transform* reached = this; reached != nullptr && reached->m_RootReachedStamp != stamp;
-         reached = ResolveLink(reached->m_Father))
-        reached->m_RootReachedStamp = stamp;
 }
 
 // -------------------------------------------------------------- transfer

@@ -138,17 +138,23 @@ TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
 
 TEST_F(SceneFileTest, AComponentListedTwiceKeepsOneEntryAndIsDestroyedOnce)
 {
-    for (bool loadingThread : {false, true})
+    // The transform and the probe listed in turn: twice (a short list) and
+    // twelve times (a list long enough to be searched through a set).
+    const std::pair<int, bool> cases[] = {{2, false}, {2, true}, {12, false}, {12, true}};
+    for (const auto& [listings, loadingThread] : cases)
     {
-        SCOPED_TRACE(loadingThread ? "loading thread" : "main thread");
-        const std::string path = loadingThread ? "twice-thread.assets" : "twice-main.assets";
+        SCOPED_TRACE(std::to_string(listings) +
+                     (loadingThread ? " listings, loading thread" : " listings, main thread"));
+        const std::string path =
+            std::to_string(listings) + (loadingThread ? "-twice-thread.assets" : "-twice-main.assets");
+        std::vector<std::pair<int32_t, FileRef>> components;
+        for (int i = 0; i < listings; i++)
+        {
+            components.push_back({Transform::kClassID, Local(2)});
+            components.push_back({MessageProbe::kClassID, Local(3)});
+        }
         SerializedFileWriter writer;
-        writer.AddRawObject(RawEntry(1, GameObject::kClassID,
-                                     GameObjectBytes({{Transform::kClassID, Local(2)},
-                                                      {MessageProbe::kClassID, Local(3)},
-                                                      {Transform::kClassID, Local(2)},
-                                                      {MessageProbe::kClassID, Local(3)}},
-                                                     "doubled", true)));
+        writer.AddRawObject(RawEntry(1, GameObject::kClassID, GameObjectBytes(components, "doubled", true)));
         writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
         writer.AddRawObject(RawEntry(3, MessageProbe::kClassID, ComponentBytes(Local(1))));
         Write(writer, path);
