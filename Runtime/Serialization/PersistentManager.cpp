@@ -782,29 +782,35 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
 
 void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
 {
-    MoveActivationQueueEntries(awakeQueue, true);
+    MoveActivationQueueEntries(awakeQueue, false);
 }
 
-void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool park)
+void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool enterIntoMap)
 {
     Mutex::AutoLock lock(m_ActivationMutex);
     // The queue is empty from here on: a loading thread waiting for that
     // may go on.
     GetLoadingProgressSignal().Notify();
     awakeQueue.Reserve(m_ActivationQueue.size());
-    if (park)
+    if (enterIntoMap)
+        Object::LockObjectMap();
+    else
         m_ParkedObjects.Reserve(m_ParkedObjects.size() + m_ActivationQueue.size());
     for (ActivationQueueEntry& entry : m_ActivationQueue)
     {
-        if (entry.object != nullptr)
-        {
-            awakeQueue.Add(entry.object);
-            // Until the awake queue's owner enters them into the map, a
-            // loading-thread lookup finds them here.
-            if (park)
-                m_ParkedObjects.Set(entry.instanceID, entry.object);
-        }
+        if (entry.object == nullptr)
+            continue;
+        awakeQueue.Add(entry.object);
+        // Entered while its lines are at hand; otherwise, until the awake
+        // queue's owner enters them into the map, a loading-thread lookup
+        // finds them here.
+        if (enterIntoMap)
+            Object::SetInstanceIDAndClass(entry.object);
+        else
+            m_ParkedObjects.Set(entry.instanceID, entry.object);
     }
+    if (enterIntoMap)
+        Object::UnlockObjectMap();
     m_ActivationQueue.clear();
     m_ActivationQueueEmpty.store(true);
     m_ActivationIndex.Clear();
@@ -874,16 +880,10 @@ void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
 void PersistentManager::ActivateAllQueuedObjects()
 {
     AwakeQueue awakeQueue(kMemTempAllocId);
-    {
-        // Moving and entering into the map happen under one hold of the
-        // activation mutex, so a loading-thread lookup always finds the
-        // objects in one of the two places and never reads them again.
-        // Nothing looks for the objects between the two, so they need not
-        // be parked on the way.
-        Mutex::AutoLock lock(m_ActivationMutex);
-        MoveActivationQueueEntries(awakeQueue, false);
-        awakeQueue.EnterIntoMap();
-    }
+    // Each object enters the map as it leaves the activation queue, under
+    // one hold of the activation mutex, so a loading-thread lookup always
+    // finds it in one of the two places and never reads it again.
+    MoveActivationQueueEntries(awakeQueue, true);
     AwakeThreadedObjects(awakeQueue);
     awakeQueue.Clear();
 }

@@ -237,10 +237,10 @@ protected:
     // Caller holds the activation mutex.
     bool IsQueuedOrParkedLocked(InstanceID instanceID) const;
     void ForgetParkedObjectsLocked(AwakeQueue& awakeQueue);
-    // Moves the activation queue's objects into awakeQueue; parked (found by
-    // loading-thread look-ups until they enter the map) unless the caller
-    // enters them into the map under the same hold of the activation mutex.
-    void MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool park);
+    // Moves the activation queue's objects into awakeQueue, and either
+    // enters each into the map as it goes or parks it (found by
+    // loading-thread look-ups until the queue's owner enters it).
+    void MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool enterIntoMap);
     void IntegrateAndAwake(Object* object);
     // CheckConsistency and AwakeAfterLoad(mode), right away or, inside
     // another one, after it (see the .cpp). Main thread only.
