@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -136,18 +137,30 @@ void BM_LoadChainOnLoadingThread(benchmark::State& state)
     const int levels = (int)state.range(0);
     std::string path = "chain.assets";
     WriteChain(scene.folder + "/" + path, levels);
+    double readSeconds = 0.0;
+    double integrateSeconds = 0.0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         Thread thread;
         thread.SetName("VelmoPreload");
         thread.Run(&ReadAll, &path);
         thread.WaitForExit(false);
+        const auto read = std::chrono::steady_clock::now();
         GetPersistentManager().ActivateAllQueuedObjects();
+        const auto integrated = std::chrono::steady_clock::now();
+        readSeconds += std::chrono::duration<double>(read - start).count();
+        integrateSeconds += std::chrono::duration<double>(integrated - read).count();
         state.PauseTiming();
         scene.Unload(path);
         state.ResumeTiming();
     }
     state.SetComplexityN(levels);
+    // Microseconds a level spent reading on the loading thread and
+    // integrating on the main thread.
+    const double perLevel = 1e6 / ((double)state.iterations() * levels);
+    state.counters["read_us"] = readSeconds * perLevel;
+    state.counters["integrate_us"] = integrateSeconds * perLevel;
 }
 } // namespace
 

@@ -33,6 +33,11 @@ void DestroyIfAlive(InstanceID instanceID)
 // Every queued object is repaired before any is awoken.
 void CheckQueueConsistency(AwakeQueue& awakeQueue)
 {
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+    {
+        manager->CheckQueuedObjects(awakeQueue);
+        return;
+    }
     for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
     {
         for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))

@@ -577,12 +577,33 @@ void GameObject::CheckConsistency()
         ResolveEntry(i);
 
     // A component a file lists twice would be destroyed twice with its game
-    // object: only its first entry stays.
+    // object: only its first entry stays. A game object holds a handful of
+    // components: those seen are kept in a small array, and only a long
+    // list builds a set.
+    enum
+    {
+        kSeenInPlace = 16
+    };
+    Component* seenInPlace[kSeenInPlace];
+    size_t seenCount = 0;
+    const bool inPlace = m_Component.size() <= kSeenInPlace;
     std::unordered_set<Component*> listed;
+    auto firstSeen = [&](Component* component)
+    {
+        if (!inPlace)
+            return listed.insert(component).second;
+        for (size_t j = 0; j < seenCount; j++)
+        {
+            if (seenInPlace[j] == component)
+                return false;
+        }
+        seenInPlace[seenCount++] = component;
+        return true;
+    };
     for (size_t i = 0; i < m_Component.size();)
     {
         Component* component = ResolveEntry(i);
-        if (component != nullptr && !listed.insert(component).second)
+        if (component != nullptr && !firstSeen(component))
         {
             ErrorStringObject(FormatString("Component (%s) is listed more than once on game object '%s'. "
                                            "Removing the repeated entry!",

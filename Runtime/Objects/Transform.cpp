@@ -762,22 +762,27 @@ void Transform::BreakFatherLoop()
 {
     // Follows the fathers until a root, a transform already known to reach
     // one, or a transform this search met before: the link into that one
-    // closes a loop and is cut. Everything passed is then known to reach a
-    // root, so the checks of a whole hierarchy walk each link about once.
+    // closes a loop and is cut. Whichever way the search ends, everything it
+    // passed then reaches a root, so each transform is marked as such while
+    // it is passed (its stamp sits beside the search mark, in a line the
+    // search reads anyway), and the checks of a whole hierarchy walk each
+    // link about once.
     if (++g_LoopSearchMark == 0)
         g_LoopSearchMark = 1;
     const uint32_t mark = g_LoopSearchMark;
-    std::vector<Transform*> passed;
+    const uint32_t stamp = g_HierarchyStamp;
     Transform* transform = this;
     for (;;)
     {
-        transform->m_LoopSearchMark = mark;
-        passed.push_back(transform);
-        if (transform->m_RootReachedStamp == g_HierarchyStamp)
+        if (transform->m_RootReachedStamp == stamp)
             break;
+        transform->m_LoopSearchMark = mark;
+        transform->m_RootReachedStamp = stamp;
         Transform* father = transform->GetParent();
         if (father == nullptr)
             break;
+        // A father passed by this search is marked: the cut comes before
+        // its stamp could end the search.
         if (father->m_LoopSearchMark == mark)
         {
             ErrorStringObject(
@@ -791,8 +796,6 @@ void Transform::BreakFatherLoop()
         }
         transform = father;
     }
-    for (Transform* reached : passed)
-        reached->m_RootReachedStamp = g_HierarchyStamp;
 }
 
 // -------------------------------------------------------------- transfer

@@ -693,6 +693,12 @@ void PersistentManager::AwakeLoadedObject(Object* object, int awakeMode)
     if (m_AwakingPending)
         return;
     m_AwakingPending = true;
+    AwakePendingObjects();
+    m_AwakingPending = false;
+}
+
+void PersistentManager::AwakePendingObjects()
+{
     for (size_t i = 0; i < m_PendingAwakes.size(); i++)
     {
         const std::pair<InstanceID, int> pending = m_PendingAwakes[i];
@@ -701,7 +707,6 @@ void PersistentManager::AwakeLoadedObject(Object* object, int awakeMode)
             CheckAndAwake(waiting, pending.second);
     }
     m_PendingAwakes.clear();
-    m_AwakingPending = false;
 }
 
 bool PersistentManager::RereadObjectFromFile(Object* object)
@@ -777,21 +782,35 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
 
 void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
 {
+    MoveActivationQueueEntries(awakeQueue, false);
+}
+
+void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool enterIntoMap)
+{
     Mutex::AutoLock lock(m_ActivationMutex);
     // The queue is empty from here on: a loading thread waiting for that
     // may go on.
     GetLoadingProgressSignal().Notify();
     awakeQueue.Reserve(m_ActivationQueue.size());
+    if (enterIntoMap)
+        Object::LockObjectMap();
+    else
+        m_ParkedObjects.Reserve(m_ParkedObjects.size() + m_ActivationQueue.size());
     for (ActivationQueueEntry& entry : m_ActivationQueue)
     {
-        if (entry.object != nullptr)
-        {
-            awakeQueue.Add(entry.object);
-            // Until the awake queue's owner enters them into the map, a
-            // loading-thread lookup finds them here.
+        if (entry.object == nullptr)
+            continue;
+        awakeQueue.Add(entry.object);
+        // Entered while its lines are at hand; otherwise, until the awake
+        // queue's owner enters them into the map, a loading-thread lookup
+        // finds them here.
+        if (enterIntoMap)
+            Object::SetInstanceIDAndClass(entry.object);
+        else
             m_ParkedObjects.Set(entry.instanceID, entry.object);
-        }
     }
+    if (enterIntoMap)
+        Object::UnlockObjectMap();
     m_ActivationQueue.clear();
     m_ActivationQueueEmpty.store(true);
     m_ActivationIndex.Clear();
@@ -828,8 +847,15 @@ bool PersistentManager::IsQueuedOrParkedLocked(InstanceID instanceID) const
     return m_ActivationIndex.Find(instanceID) != nullptr || m_ParkedObjects.Find(instanceID) != nullptr;
 }
 
-void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
+void PersistentManager::CheckQueuedObjects(AwakeQueue& awakeQueue)
 {
+    // A check that loads an object while it resolves one of its own links
+    // (a transform its father) would otherwise check that object inside
+    // itself: the inner check may cut the very link the outer one is
+    // resolving, and the outer one then stores it again, leaving a father
+    // loop in place.
+    const bool outermost = !m_AwakingPending;
+    m_AwakingPending = true;
     for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
     {
         for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
@@ -838,20 +864,26 @@ void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
                 object->CheckConsistency();
         }
     }
+    if (outermost)
+    {
+        AwakePendingObjects();
+        m_AwakingPending = false;
+    }
+}
+
+void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
+{
+    CheckQueuedObjects(awakeQueue);
     awakeQueue.AwakeAllSortedByID(3);
 }
 
 void PersistentManager::ActivateAllQueuedObjects()
 {
     AwakeQueue awakeQueue(kMemTempAllocId);
-    {
-        // Moving and entering into the map happen under one hold of the
-        // activation mutex, so a loading-thread lookup always finds the
-        // objects in one of the two places and never reads them again.
-        Mutex::AutoLock lock(m_ActivationMutex);
-        MoveActivationQueueToAwakeQueue(awakeQueue);
-        RegisterAwakeQueueObjects(awakeQueue);
-    }
+    // Each object enters the map as it leaves the activation queue, under
+    // one hold of the activation mutex, so a loading-thread lookup always
+    // finds it in one of the two places and never reads it again.
+    MoveActivationQueueEntries(awakeQueue, true);
     AwakeThreadedObjects(awakeQueue);
     awakeQueue.Clear();
 }
@@ -1066,6 +1098,12 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
         ZeroQueuedAndLoaded(instanceIDs.data(), count);
     }
 
+    {
+        // One table for the whole file instead of one regrown every few
+        // objects.
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        m_ActivationIndex.Reserve(m_ActivationIndex.size() + (size_t)count);
+    }
     PushActiveFile(index);
     for (int i = 0; i < count; i++)
     {

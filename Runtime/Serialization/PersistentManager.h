@@ -187,6 +187,11 @@ public:
     // CheckConsistency, then AwakeAfterLoad(3), on every object of the
     // queue (whose objects the caller has entered into the map).
     void AwakeThreadedObjects(AwakeQueue& awakeQueue);
+    // CheckConsistency on every object of the queue still alive. Objects a
+    // check loads from a file (a father, say) are repaired and awoken once
+    // the whole queue is checked, never inside another object's check.
+    // Main thread only.
+    void CheckQueuedObjects(AwakeQueue& awakeQueue);
     bool HasThreadedObjectsToIntegrate();
     bool CanProvideObject(InstanceID instanceID);
 
@@ -232,10 +237,17 @@ protected:
     // Caller holds the activation mutex.
     bool IsQueuedOrParkedLocked(InstanceID instanceID) const;
     void ForgetParkedObjectsLocked(AwakeQueue& awakeQueue);
+    // Moves the activation queue's objects into awakeQueue, and either
+    // enters each into the map as it goes or parks it (found by
+    // loading-thread look-ups until the queue's owner enters it).
+    void MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool enterIntoMap);
     void IntegrateAndAwake(Object* object);
     // CheckConsistency and AwakeAfterLoad(mode), right away or, inside
     // another one, after it (see the .cpp). Main thread only.
     void AwakeLoadedObject(Object* object, int awakeMode);
+    // Repairs and awakes the objects AwakeLoadedObject queued, in order
+    // (more may join while it runs).
+    void AwakePendingObjects();
 
     std::vector<SerializedFileSlot> m_Files;
     std::vector<std::map<int32_t, int32_t>> m_GlobalToLocal;

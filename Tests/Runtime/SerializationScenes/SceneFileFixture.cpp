@@ -160,7 +160,23 @@ void* ReadOnLoadingThread(void* userData)
     GetPersistentManager().ReadFileObjectsForLoadingThread(work->path, locals, ids, -1, false, nullptr);
     return nullptr;
 }
+
+void* ReadListOnLoadingThread(void* userData)
+{
+    const std::vector<InstanceID>* ids = static_cast<const std::vector<InstanceID>*>(userData);
+    GetPersistentManager().ReadObjectListForLoadingThread(ids->data(), (int)ids->size(), nullptr);
+    return nullptr;
+}
 } // namespace
+
+void SceneFileFixture::LoadListOnLoadingThread(const std::vector<InstanceID>& instanceIDs)
+{
+    Thread thread;
+    thread.SetName("VelmoPreload");
+    thread.Run(&ReadListOnLoadingThread, const_cast<std::vector<InstanceID>*>(&instanceIDs));
+    thread.WaitForExit(false);
+    Manager().ActivateAllQueuedObjects();
+}
 
 void SceneFileFixture::LoadOnLoadingThread(const std::string& path)
 {

@@ -63,6 +63,9 @@ protected:
     // Every loadable object of the file read on a loading thread, then
     // integrated on this one.
     void LoadOnLoadingThread(const std::string& path);
+    // Only the given objects read on a loading thread (one batch), then
+    // integrated on this one.
+    void LoadListOnLoadingThread(const std::vector<InstanceID>& instanceIDs);
     static int CountObjects(int32_t classID);
 
     std::string m_Folder;

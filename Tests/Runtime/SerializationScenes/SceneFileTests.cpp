@@ -138,17 +138,23 @@ TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
 
 TEST_F(SceneFileTest, AComponentListedTwiceKeepsOneEntryAndIsDestroyedOnce)
 {
-    for (bool loadingThread : {false, true})
+    // The transform and the probe listed in turn: twice (a short list) and
+    // twelve times (a list long enough to be searched through a set).
+    const std::pair<int, bool> cases[] = {{2, false}, {2, true}, {12, false}, {12, true}};
+    for (const auto& [listings, loadingThread] : cases)
     {
-        SCOPED_TRACE(loadingThread ? "loading thread" : "main thread");
-        const std::string path = loadingThread ? "twice-thread.assets" : "twice-main.assets";
+        SCOPED_TRACE(std::to_string(listings) +
+                     (loadingThread ? " listings, loading thread" : " listings, main thread"));
+        const std::string path =
+            std::to_string(listings) + (loadingThread ? "-twice-thread.assets" : "-twice-main.assets");
+        std::vector<std::pair<int32_t, FileRef>> components;
+        for (int i = 0; i < listings; i++)
+        {
+            components.push_back({Transform::kClassID, Local(2)});
+            components.push_back({MessageProbe::kClassID, Local(3)});
+        }
         SerializedFileWriter writer;
-        writer.AddRawObject(RawEntry(1, GameObject::kClassID,
-                                     GameObjectBytes({{Transform::kClassID, Local(2)},
-                                                      {MessageProbe::kClassID, Local(3)},
-                                                      {Transform::kClassID, Local(2)},
-                                                      {MessageProbe::kClassID, Local(3)}},
-                                                     "doubled", true)));
+        writer.AddRawObject(RawEntry(1, GameObject::kClassID, GameObjectBytes(components, "doubled", true)));
         writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
         writer.AddRawObject(RawEntry(3, MessageProbe::kClassID, ComponentBytes(Local(1))));
         Write(writer, path);
@@ -205,6 +211,11 @@ TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
         {"two fathering each other", {4, 2}, {}},
         {"three in a ring, below a root", {0, 6, 8, 4}, {}},
         {"a father through an external reference naming the file itself", {4, 2}, {1, 0}},
+        // Children come before their fathers in the file: each check walks
+        // up into transforms not checked yet.
+        {"a ring above a chain, listed deepest first", {4, 6, 8, 6}, {}},
+        {"a second chain running into a ring already cut", {4, 6, 4, 6}, {}},
+        {"a ring of four below nothing, entered from its last member", {8, 2, 4, 6}, {}},
     };
     for (bool loadingThread : {false, true})
     {
@@ -234,13 +245,24 @@ TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
                              "parent"))
                 << log.Text();
             ExpectAForest(&FindLoaded, transforms);
-            // World values and notifications walk the repaired hierarchy.
+            // World values and notifications walk the repaired hierarchy
+            // (every transform sits 1 along x from its father). All values
+            // are read before any scale changes, as a father's scale moves
+            // its descendants.
             for (InstanceID id : transforms)
             {
                 Transform* transform = dynamic_cast<Transform*>(Object::FindLoadedObject(id));
                 ASSERT_NE(transform, nullptr);
                 EXPECT_EQ(transform->GetPosition().x, (float)(transform->GetDepth() + 1));
-                transform->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+            }
+            for (InstanceID id : transforms)
+                dynamic_cast<Transform*>(Object::FindLoadedObject(id))
+                    ->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+            // Each level's step is doubled by every father above it.
+            for (InstanceID id : transforms)
+            {
+                Transform* transform = dynamic_cast<Transform*>(Object::FindLoadedObject(id));
+                EXPECT_EQ(transform->GetPosition().x, (float)((2 << transform->GetDepth()) - 1));
             }
         }
     }
@@ -276,6 +298,116 @@ TEST_F(SceneFileTest, ATwoTransformLoopWhoseGameObjectListsGarbageLoads)
             GameObject* go = dynamic_cast<GameObject*>(Load(path, local));
             ASSERT_NE(go, nullptr);
             EXPECT_NE(go->GetTransform(), nullptr);
+        }
+    }
+}
+
+TEST_F(SceneFileTest, ALoopClosedByAnObjectOfALaterBatchIsCut)
+{
+    // Transforms 2 and 4 father each other. The first batch holds game
+    // object 1 and transform 2 only: checking transform 2 loads transform 4
+    // from the file while 2's own father link is being resolved, and the
+    // second batch (the whole file) finds 4 loaded already.
+    for (bool threadedFirstBatch : {false, true})
+    {
+        SCOPED_TRACE(threadedFirstBatch ? "first batch on the loading thread"
+                                        : "first batch on the main thread");
+        const std::string path = threadedFirstBatch ? "batches-thread.assets" : "batches-main.assets";
+        SerializedFileWriter writer;
+        AddHierarchy(writer, {4, 2}, {});
+        Write(writer, path);
+
+        const int before = CountObjects(Transform::kClassID);
+        LogCapture log;
+        if (threadedFirstBatch)
+            LoadListOnLoadingThread({IDOf(path, 1), IDOf(path, 2)});
+        else
+            ASSERT_NE(Load(path, 2), nullptr);
+        LoadOnLoadingThread(path);
+        EXPECT_TRUE(log.Contains("CheckConsistency: Transform hierarchy contains a loop")) << log.Text();
+        ExpectAForest(&FindLoaded, {IDOf(path, 2), IDOf(path, 4)});
+        EXPECT_EQ(CountObjects(Transform::kClassID) - before, 2);
+    }
+}
+
+TEST_F(SceneFileTest, ChildListsAreRepairedOnEveryLoadingPath)
+{
+    // Transform k is local 2k+2 (game object 2k+1); each names its father,
+    // and children[k] is the list the file gives it.
+    struct ChildListCase
+    {
+        const char* name;
+        std::vector<int32_t> fathers;
+        std::vector<std::vector<int32_t>> children;
+        const char* message;
+    };
+    const ChildListCase cases[] = {
+        {"a child listed twice",
+         {0, 2},
+         {{4, 4}, {}},
+         "CheckConsistency: Transform child is linked multiple times to parent"},
+        {"a child listed twice, its father after it in the file",
+         {4, 0},
+         {{}, {2, 2, 2}},
+         "CheckConsistency: Transform child is linked multiple times to parent"},
+        {"a child listed by a father it does not name",
+         {0, 0, 2},
+         {{4, 6}, {}, {}},
+         "CheckConsistency: Transform child has another parent"},
+        {"a child its father does not list", {0, 2, 2}, {{4}, {}, {}}, nullptr},
+        {"a child that is not in the file", {0}, {{40}}, "CheckConsistency: Transform child can't be loaded"},
+    };
+    for (bool loadingThread : {false, true})
+    {
+        for (const ChildListCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (loadingThread ? " (loading thread)" : " (main thread)"));
+            const std::string path = std::string("children") + std::to_string(&c - cases) +
+                                     (loadingThread ? "t" : "m") + ".assets";
+            SerializedFileWriter writer;
+            const int32_t count = (int32_t)c.fathers.size();
+            for (int32_t k = 0; k < count; k++)
+            {
+                std::vector<FileRef> children;
+                for (int32_t child : c.children[(size_t)k])
+                    children.push_back(Local(child));
+                writer.AddRawObject(
+                    RawEntry(2 * k + 1, GameObject::kClassID,
+                             GameObjectBytes({{Transform::kClassID, Local(2 * k + 2)}}, "level", true)));
+                writer.AddRawObject(
+                    RawEntry(2 * k + 2, Transform::kClassID,
+                             TransformBytes(Local(2 * k + 1), Local(c.fathers[(size_t)k]), children)));
+            }
+            Write(writer, path);
+
+            LogCapture log;
+            if (loadingThread)
+            {
+                LoadOnLoadingThread(path);
+            }
+            else
+            {
+                for (int32_t k = 0; k < count; k++)
+                    ASSERT_NE(Load(path, 2 * k + 1), nullptr);
+            }
+            if (c.message != nullptr)
+                EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+            // Each transform lists exactly the transforms naming it, once.
+            for (int32_t k = 0; k < count; k++)
+            {
+                Transform* transform = dynamic_cast<Transform*>(FindLoaded(IDOf(path, 2 * k + 2)));
+                ASSERT_NE(transform, nullptr);
+                std::vector<Transform*> expected;
+                for (int32_t j = 0; j < count; j++)
+                {
+                    if (c.fathers[(size_t)j] == 2 * k + 2)
+                        expected.push_back(dynamic_cast<Transform*>(FindLoaded(IDOf(path, 2 * j + 2))));
+                }
+                std::vector<Transform*> listed;
+                for (int i = 0; i < transform->GetChildrenCount(); i++)
+                    listed.push_back(transform->GetChild(i));
+                EXPECT_EQ(listed, expected) << "the children of transform " << 2 * k + 2;
+            }
         }
     }
 }
