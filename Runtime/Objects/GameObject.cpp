@@ -340,13 +340,21 @@ struct FollowerEntry
     int32_t classID;
     GameObject::TransformChangeFollower follower;
 };
-// Few classes follow changes: a short list searched in order.
+// Few classes follow changes: a short list, and for the class numbers below
+// kFollowerIndexClasses the place in it (plus one; 0: none).
 constexpr int kMaxFollowerClasses = 8;
+constexpr int32_t kFollowerIndexClasses = 1024;
 FollowerEntry g_Followers[kMaxFollowerClasses];
 int g_FollowerCount = 0;
+uint8_t g_FollowerIndexOfClass[kFollowerIndexClasses];
 
 const GameObject::TransformChangeFollower* FindFollower(int32_t classID)
 {
+    if ((uint32_t)classID < (uint32_t)kFollowerIndexClasses)
+    {
+        const int index = g_FollowerIndexOfClass[classID];
+        return index != 0 ? &g_Followers[index - 1].follower : nullptr;
+    }
     for (int i = 0; i < g_FollowerCount; ++i)
     {
         if (g_Followers[i].classID == classID)
@@ -378,6 +386,8 @@ void GameObject::RegisterTransformChangeFollower(int32_t classID, TransformChang
         return;
     }
     g_Followers[g_FollowerCount++] = FollowerEntry{classID, follower};
+    if ((uint32_t)classID < (uint32_t)kFollowerIndexClasses)
+        g_FollowerIndexOfClass[classID] = uint8_t(g_FollowerCount);
     BumpMessageReceiversStamp();
 }
 

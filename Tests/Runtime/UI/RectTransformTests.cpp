@@ -401,4 +401,39 @@ TEST_F(RectTransformTest, AChildBelowAMovedFatherHearsWhatChangedSinceTheLastMov
         DestroyObjectWithChecks(b);
     }
 }
+
+TEST_F(RectTransformTest, RenderersMovedOnAPixelPerfectScreenCanvasAreToldTheirDimensionsChanged)
+{
+    // Each move of the map is told to a renderer below it when its canvas
+    // snaps to pixels on the screen; a world canvas does not snap.
+    struct Case
+    {
+        const char* name;
+        int renderMode;
+        bool pixelPerfect;
+        int told;
+    } cases[] = {
+        {"pixel perfect overlay", UI::kRenderModeOverlay, true, 2},
+        {"overlay", UI::kRenderModeOverlay, false, 0},
+        {"pixel perfect world canvas", UI::kRenderModeWorldSpace, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UI::Canvas* canvas = MakeCanvas("Canvas", c.renderMode);
+        canvas->SetPixelPerfectSetting(c.pixelPerfect);
+        Velmo::GameObject* map = MakeUIObject("Map", canvas->GetGameObjectPtr());
+        Velmo::GameObject* spot = MakeUIObject("Spot", map);
+        AddRenderer(*spot);
+        DimensionsCounter* counter = AddScript<DimensionsCounter>(*spot);
+        // The canvas takes the renderer in.
+        canvas->UpdateBatches();
+        Rect(*map).SetLocalPosition(Vector3f(5, 0, 0));
+        counter->changes = 0;
+        Rect(*map).SetLocalPosition(Vector3f(10, 0, 0));
+        Rect(*map).SetLocalPosition(Vector3f(15, 0, 0));
+        EXPECT_EQ(counter->changes, c.told);
+        DestroyObjectWithChecks(canvas->GetGameObjectPtr());
+    }
+}
 } // namespace
