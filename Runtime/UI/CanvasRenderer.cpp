@@ -451,15 +451,6 @@ void AxesOf(const Matrix4x4f& m, float axes[9])
         for (int r = 0; r < 3; ++r)
             axes[c * 3 + r] = d[c * 4 + r];
 }
-
-// Whether the upper 3 x 3 part has the bits of axes.
-bool HasAxes(const Matrix4x4f& m, const float axes[9])
-{
-    const float* d = m.GetPtr();
-    return std::memcmp(d, axes, 3 * sizeof(float)) == 0 &&
-           std::memcmp(d + 4, axes + 3, 3 * sizeof(float)) == 0 &&
-           std::memcmp(d + 8, axes + 6, 3 * sizeof(float)) == 0;
-}
 } // namespace
 
 // The element's matrix is the canvas's world-to-local matrix times the
@@ -488,10 +479,14 @@ void CanvasRenderer::ComputeElementMatrix(Transform* own, const Matrix4x4f& root
     Matrix4x4f fatherMatrix;
     father->GetCachedMatrixAndScaleClass(fatherMatrix);
     KeptAxes& kept = m_KeptAxes;
+    float fatherAxes[9], rootAxes[9];
+    AxesOf(fatherMatrix, fatherAxes);
+    AxesOf(root, rootAxes);
     const Quaternionf& rotation = own->GetLocalRotation();
     const Vector3f& scale = own->GetLocalScale();
-    if (kept.valid && kept.scaleClass == own->GetOwnScaleClass() && HasAxes(fatherMatrix, kept.fatherAxes) &&
-        HasAxes(root, kept.rootAxes) &&
+    if (kept.valid && kept.scaleClass == own->GetOwnScaleClass() &&
+        std::memcmp(kept.fatherAxes, fatherAxes, sizeof(fatherAxes)) == 0 &&
+        std::memcmp(kept.rootAxes, rootAxes, sizeof(rootAxes)) == 0 &&
         std::memcmp(kept.localRotation, &rotation, sizeof(kept.localRotation)) == 0 &&
         std::memcmp(kept.localScale, &scale, sizeof(kept.localScale)) == 0)
     {
@@ -521,8 +516,8 @@ void CanvasRenderer::ComputeElementMatrix(Transform* own, const Matrix4x4f& root
     Matrix4x4f world;
     own->GetCachedMatrixAndScaleClass(world);
     MultiplyAffineMatrices(root, world, out);
-    AxesOf(fatherMatrix, kept.fatherAxes);
-    AxesOf(root, kept.rootAxes);
+    std::memcpy(kept.fatherAxes, fatherAxes, sizeof(fatherAxes));
+    std::memcpy(kept.rootAxes, rootAxes, sizeof(rootAxes));
     std::memcpy(kept.localRotation, &rotation, sizeof(kept.localRotation));
     std::memcpy(kept.localScale, &scale, sizeof(kept.localScale));
     kept.scaleClass = own->GetOwnScaleClass();
