@@ -667,6 +667,16 @@ TEST_F(TransformChangeWalkTest, FollowersHearTheWalkAsReceiversOfTheMessage)
          nullptr,
          {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b1:1", "FC:c:1", "FC:c:1"},
          6},
+        {"a follower destroyed between walks, before another of the object: the other alone hears it",
+         [this]
+         {
+             AddFollower(c);
+             root->SendTransformChanged(kPositionChanged);
+             DestroyObjectWithChecks(c->GetGameObject().QueryComponentByExactClassID(WalkFollower::kClassID));
+         },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         7},
         {"the followers' class switched off during the walk: no later follower hears it",
          [this, changed]
          {
