@@ -172,6 +172,7 @@ Component* GameObject::ResolveEntry(size_t index)
 
 void GameObject::EraseEntry(size_t index)
 {
+    BumpMessageReceiversStamp();
     EraseAtIndex(m_Component, index);
 }
 
@@ -269,6 +270,7 @@ Component* GameObject::FindConflictingComponent(int32_t classID)
 
 void GameObject::AppendComponentEntry(Component* component)
 {
+    BumpMessageReceiversStamp();
     ComponentEntry* entry = m_Component.PushBack();
     if (entry == nullptr)
         return;
@@ -279,6 +281,7 @@ void GameObject::AppendComponentEntry(Component* component)
 
 void GameObject::AddComponentToList(Component* component)
 {
+    BumpMessageReceiversStamp();
     ComponentEntry* entry = m_Component.PushBack();
     if (entry == nullptr)
         return;
@@ -328,6 +331,126 @@ void GameObject::SendMessage(const ScriptMessageId& message, MessageData& data)
         if (component != nullptr && component->GetClassID() == classID)
             registry->DispatchToClass(classID, component, messageID, data);
     }
+}
+
+namespace
+{
+struct FollowerEntry
+{
+    int32_t classID;
+    GameObject::TransformChangeFollower follower;
+};
+// Few classes follow changes: a short list, and for the class numbers below
+// kFollowerIndexClasses the place in it (plus one; 0: none).
+constexpr int kMaxFollowerClasses = 8;
+constexpr int32_t kFollowerIndexClasses = 1024;
+FollowerEntry g_Followers[kMaxFollowerClasses];
+int g_FollowerCount = 0;
+uint8_t g_FollowerIndexOfClass[kFollowerIndexClasses];
+
+const GameObject::TransformChangeFollower* FindFollower(int32_t classID)
+{
+    if ((uint32_t)classID < (uint32_t)kFollowerIndexClasses)
+    {
+        const int index = g_FollowerIndexOfClass[classID];
+        return index != 0 ? &g_Followers[index - 1].follower : nullptr;
+    }
+    for (int i = 0; i < g_FollowerCount; ++i)
+    {
+        if (g_Followers[i].classID == classID)
+            return &g_Followers[i].follower;
+    }
+    return nullptr;
+}
+} // namespace
+
+void GameObject::RegisterTransformChangeFollower(int32_t classID, TransformChangeFollower follower)
+{
+    if (follower.canFollow == nullptr)
+    {
+        ErrorString("RegisterTransformChangeFollower: a follower needs its canFollow");
+        return;
+    }
+    for (int i = 0; i < g_FollowerCount; ++i)
+    {
+        if (g_Followers[i].classID == classID)
+        {
+            g_Followers[i].follower = follower;
+            BumpMessageReceiversStamp();
+            return;
+        }
+    }
+    if (g_FollowerCount == kMaxFollowerClasses)
+    {
+        ErrorString("RegisterTransformChangeFollower: the class's changes are sent as messages");
+        return;
+    }
+    g_Followers[g_FollowerCount++] = FollowerEntry{classID, follower};
+    if ((uint32_t)classID < (uint32_t)kFollowerIndexClasses)
+        g_FollowerIndexOfClass[classID] = uint8_t(g_FollowerCount);
+    BumpMessageReceiversStamp();
+}
+
+__attribute__((noinline)) void GameObject::FindChangeReceivers()
+{
+    m_ChangeReceiversKind = 2;
+    m_ChangeFollowerBits = 0;
+    m_ChangeReceiversStamp = g_MessageReceiversStamp;
+    MessageRegistry* registry = GetMessageRegistry();
+    MessageRegistry::MessageRow row;
+    if (registry == nullptr || !registry->GetMessageRow(kOnTransformChanged.GetMessageID(), row))
+        return;
+    uint32_t bits = 0;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        const ComponentEntry& entry = m_Component[i];
+        // An entry not yet resolved may name a receiver once it is.
+        if (!entry.component.IsResolved())
+        {
+            m_ChangeReceiversStamp = 0;
+            return;
+        }
+        if (!row.Has(entry.classID))
+            continue;
+        Component* component = EntryComponent(entry);
+        if (component == nullptr || component->GetClassID() != entry.classID)
+            continue;
+        if (i >= 32 || FindFollower(entry.classID) == nullptr)
+            return;
+        bits |= 1u << i;
+    }
+    m_ChangeReceiversKind = 1;
+    m_ChangeFollowerBits = bits;
+}
+
+void GameObject::SendTransformChangedMessage(int mask)
+{
+    if (m_ChangeReceiversStamp != g_MessageReceiversStamp)
+        FindChangeReceivers();
+    if (m_ChangeReceiversKind == 1)
+    {
+        // Every receiver must follow this mask, or the message is sent to
+        // them all; asking has no effect.
+        bool follow = true;
+        for (uint32_t bits = m_ChangeFollowerBits; bits != 0 && follow; bits &= bits - 1)
+        {
+            const ComponentEntry& entry = m_Component[(size_t)__builtin_ctz(bits)];
+            follow = FindFollower(entry.classID)->canFollow(EntryComponent(entry), mask);
+        }
+        if (follow)
+        {
+            for (uint32_t bits = m_ChangeFollowerBits; bits != 0; bits &= bits - 1)
+            {
+                const ComponentEntry& entry = m_Component[(size_t)__builtin_ctz(bits)];
+                if (auto apply = FindFollower(entry.classID)->follow)
+                    apply(EntryComponent(entry), mask);
+            }
+            return;
+        }
+    }
+    MessageData data;
+    data.SetData<int>(mask, kMessageParameterInt);
+    SendMessage(kOnTransformChanged, data);
 }
 
 bool GameObject::WillHandleMessage(const ScriptMessageId& message)
@@ -658,6 +781,7 @@ void GameObject::RepairEntryClass(size_t index, Component& component)
                           .c_str(),
                       GetInstanceID());
     m_Component[index].classID = component.GetClassID();
+    BumpMessageReceiversStamp();
 }
 
 void GameObject::AdoptUnlistedTransform(Transform& transform)
@@ -697,6 +821,7 @@ void GameObject::AdoptUnlistedTransform(Transform& transform)
         if (ResolveEntry(i) == &transform)
         {
             std::swap(m_Component[i], m_Component[0]);
+            BumpMessageReceiversStamp();
             break;
         }
     }
@@ -781,6 +906,7 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
     }
     if (kept != nullptr && keptIndex != 0)
     {
+        BumpMessageReceiversStamp();
         ComponentEntry entry = m_Component[keptIndex];
         m_Component[keptIndex] = m_Component[0];
         m_Component[0] = entry;
@@ -793,6 +919,8 @@ template <class TransferFunction> void GameObject::TransferComponents(TransferFu
 {
     const uint32_t kComponentListMetaFlags = 0x10041;
     const char* typeName = PPtrTypeString<Component>();
+    // Reading and remapping may change any entry.
+    BumpMessageReceiversStamp();
     if constexpr (TransferFunction::IsBuildingTypeTree())
     {
         int32_t count = 0;

@@ -97,6 +97,29 @@ public:
 
     // ---- messages ----
     void SendMessage(const ScriptMessageId& message, MessageData& data);
+    // A class whose handler of "OnTransformChanged" can, for some masks, be
+    // replaced by a direct call: canFollow(receiver, mask) tells, without any
+    // effect, whether follow(receiver, mask) (nothing, when follow is null)
+    // does exactly what the handler would, and that follow neither adds nor
+    // removes components nor switches a registry bit. A change walk reaches
+    // every transform below a moved one; a game object whose receivers all
+    // follow the change is not sent the message. Only the exact class is
+    // followed: a class derived from it gets the message.
+    struct TransformChangeFollower
+    {
+        bool (*canFollow)(Object* receiver, int mask);
+        void (*follow)(Object* receiver, int mask);
+    };
+    static void RegisterTransformChangeFollower(int32_t classID, TransformChangeFollower follower);
+    // Sends "OnTransformChanged" with mask, or, when every receiver can follow
+    // it, lets them follow it directly: the same effects in the same order.
+    void SendTransformChangedMessage(int mask);
+
+private:
+    // Works out m_ChangeReceiversKind and m_ChangeFollowerBits.
+    void FindChangeReceivers();
+
+public:
     bool WillHandleMessage(const ScriptMessageId& message);
     void UpdateMessageMask();
     int GetSupportedMessages() const { return m_SupportedMessages; }
@@ -150,6 +173,13 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     int32_t m_SupportedMessages;
+    // What SendTransformChangedMessage found the receivers of the change to
+    // be, while m_ChangeReceiversStamp is the message receivers' stamp: all
+    // followers, at the component indices of m_ChangeFollowerBits (1), or
+    // not (2).
+    uint8_t m_ChangeReceiversKind = 0;
+    uint32_t m_ChangeFollowerBits = 0;
+    uint64_t m_ChangeReceiversStamp = 0;
     InternedName m_Name;
     ActiveListNode m_ActiveNode;
     static int s_ActivationWalks;

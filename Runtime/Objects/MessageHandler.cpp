@@ -57,8 +57,11 @@ MessageHandlerTable* PrepareInstallTable(int32_t classID)
 
 const MessageHandlerTable MessageRegistry::s_EmptyTable;
 
+uint64_t g_MessageReceiversStamp = 1;
+
 void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles)
 {
+    BumpMessageReceiversStamp();
     if ((uint32_t)classID >= (uint32_t)m_ClassCount || (uint32_t)messageID >= (uint32_t)m_MessageCount)
         return;
     size_t bit = (size_t)classID + (size_t)messageID * (size_t)m_ClassCount;
@@ -300,6 +303,7 @@ void BuildMessageTable()
 
 void DestroyMessageRegistry()
 {
+    BumpMessageReceiversStamp();
     delete g_MessageRegistry;
     g_MessageRegistry = nullptr;
     delete g_InstallList;

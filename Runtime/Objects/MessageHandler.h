@@ -147,5 +147,14 @@ void InstallMessageHandler(int32_t classID, const ScriptMessageId& message, Mess
 // script-behaviour class), with its per-receiver query.
 void InstallDefaultMessageHandler(int32_t classID, MessageHandlerFunction handler, MessageHandlesQuery query);
 
+// Counts changes of what a send could reach: a registry bit, the registry
+// itself, a game object's component list, a class following transform
+// changes. What is worked out from these stays valid while it stands.
+extern uint64_t g_MessageReceiversStamp;
+inline void BumpMessageReceiversStamp()
+{
+    ++g_MessageReceiversStamp;
+}
+
 // Sends the message to one object when its class has the bit.
 void SendMessageToObject(Object* object, const ScriptMessageId& message, MessageData& data);

@@ -537,11 +537,7 @@ __attribute__((noinline)) void SendChangeMessages(Transform& transform, int mask
     if (go == nullptr)
         return;
     if (transform.GetSendChangeMessage())
-    {
-        MessageData data;
-        data.SetData<int>(mask, kMessageParameterInt);
-        go->SendMessage(kOnTransformChanged, data);
-    }
+        go->SendTransformChangedMessage(mask);
     if (mask & (kParentChanged | kSiblingOrderChanged))
     {
         go->RefreshActivationAfterReparent();

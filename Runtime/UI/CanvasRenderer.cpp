@@ -151,6 +151,23 @@ void CanvasRenderer::InitializeClass()
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                               kMessageParameterInt);
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnCanvasGroupChanged, &HandleCanvasGroupChanged, 0);
+    // A move, turn or scale is followed by marking the element, unless the
+    // renderer sends a message of its own then (whose receivers may change
+    // the game object's components); a new father or order is sent.
+    Velmo::GameObject::RegisterTransformChangeFollower(
+        kClassID, {[](Object* receiver, int mask)
+                   {
+                       return (mask & (kParentChanged | kSiblingOrderChanged)) == 0 &&
+                              !static_cast<CanvasRenderer*>(receiver)->SendsMessageOnTransformChange(mask);
+                   },
+                   [](Object* receiver, int mask)
+                   { static_cast<CanvasRenderer*>(receiver)->ApplyTransformChange(mask); }});
+}
+
+bool CanvasRenderer::SendsMessageOnTransformChange(int mask) const
+{
+    return (mask & (kPositionChanged | kRotationChanged | kScaleChanged)) && m_Canvas != nullptr &&
+           m_Canvas->GetRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect();
 }
 
 template <class TransferFunction> void CanvasRenderer::Transfer(TransferFunction& transfer)
@@ -541,12 +558,16 @@ void CanvasRenderer::OnTransformChanged(int mask)
     }
     if ((mask & 0x80) && m_MainSlot.list != nullptr)
         m_MainSlot.list->hierarchyDirty = 1;
-    if ((mask & (0x01 | 0x02 | 0x08)) && m_Canvas != nullptr &&
-        m_Canvas->GetRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect())
+    if (SendsMessageOnTransformChange(mask))
     {
         MessageData data;
         SendMessage(kOnRectTransformDimensionsChange, data);
     }
+    ApplyTransformChange(mask);
+}
+
+void CanvasRenderer::ApplyTransformChange(int mask)
+{
     if (m_MainSlot.list != nullptr && m_MainSlot.list->hierarchyDirty)
         return;
     // A move, turn or scale (also as a transform wakes) changes where the

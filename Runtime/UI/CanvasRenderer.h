@@ -65,6 +65,11 @@ public:
     Canvas* AssignToCanvas(Canvas& canvas, bool maskPopSlot);
     void UpdateElements();
     void OnTransformChanged(int mask);
+    // Whether OnTransformChanged(mask) sends "OnRectTransformDimensionsChange".
+    bool SendsMessageOnTransformChange(int mask) const;
+    // What OnTransformChanged(mask) does besides that message, for a mask
+    // without a new father or order.
+    void ApplyTransformChange(int mask);
     void OnCanvasGroupChanged();
 
 private:

@@ -45,6 +45,8 @@ bool CompareApproximately(const Vector2f& a, const Vector2f& b)
     return true;
 }
 
+uint64_t RectTransform::s_RectStamp = 1;
+
 RectTransform* ToRectTransform(Object* object)
 {
     return object != nullptr && object->IsDerivedFrom(RectTransform::kClassID)
@@ -57,22 +59,35 @@ RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)
       m_AnchoredPosition(0, 0), m_SizeDelta(100, 100), m_Pivot(0.5f, 0.5f), m_SavedRect(0, 0, 0, 0),
       m_SavedWorldPosition(0, 0, 0)
 {
+    // A new rectangle where another one may have been.
+    ++s_RectStamp;
     // A rect transform always hears its own moves.
     SetSendChangeMessage(true);
 }
 
-RectTransform::~RectTransform() = default;
+RectTransform::~RectTransform()
+{
+    ++s_RectStamp;
+}
 
 void RectTransform::InitializeClass()
 {
     RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                               kMessageParameterInt);
+    // A rect transform whose layout already puts it where it is (below a
+    // moved one, say) has nothing to do for a change.
+    Velmo::GameObject::RegisterTransformChangeFollower(
+        kClassID, {[](Object* receiver, int mask)
+                   { return static_cast<RectTransform*>(receiver)->IgnoresTransformChange(mask); },
+                   nullptr});
 }
 
 template <class TransferFunction> void RectTransform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    m_SettledStamp = 0;
+    ++s_RectStamp;
     transfer.TransferWithTypeString(m_AnchorMin, "m_AnchorMin", Vector2f::kTypeName, kVector2MetaFlags);
     transfer.TransferWithTypeString(m_AnchorMax, "m_AnchorMax", Vector2f::kTypeName, kVector2MetaFlags);
     transfer.TransferWithTypeString(m_AnchoredPosition, "m_AnchoredPosition", Vector2f::kTypeName,
@@ -86,6 +101,7 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
 void RectTransform::Reset()
 {
     Super::Reset();
+    m_SettledStamp = 0;
     m_AnchorMin = Vector2f(0.5f, 0.5f);
     m_AnchorMax = Vector2f(0.5f, 0.5f);
     m_AnchoredPosition = Vector2f(0, 0);
@@ -129,6 +145,7 @@ const Rectf& RectTransform::GetRect()
         if (CompareApproximately(Member, value))                                                             \
             return;                                                                                          \
         Member = value;                                                                                      \
+        m_SettledStamp = 0;                                                                                  \
         UpdateRectTransform();                                                                               \
     }
 VELMO_RECT_SETTER_(AnchorMin, m_AnchorMin)
@@ -174,6 +191,7 @@ int RectTransform::CalculateRectAndPosition(bool keepPosition)
     if (own != m_Rect)
     {
         m_Rect = own;
+        ++s_RectStamp;
         result |= kRectChanged;
     }
     return result;
@@ -207,6 +225,48 @@ void RectTransform::UpdateRectAndNotify(bool keepPosition)
     SendDimensionsChanged(*this);
 }
 
+bool RectTransform::AnchoredPositionAfterMove(Vector2f& anchored)
+{
+    const Rectf r = GetRectInParentSpace();
+    const Vector3f local = GetLocalPosition();
+    const Vector2f pivot(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
+    // Where the layout puts it (a father that moved, say): the anchored
+    // position holds already, and working it out again would only round it.
+    if (local.x == pivot.x && local.y == pivot.y)
+        return false;
+    anchored = Vector2f(local.x + m_AnchoredPosition.x - pivot.x, local.y + m_AnchoredPosition.y - pivot.y);
+    return !CompareApproximately(m_AnchoredPosition, anchored);
+}
+
+bool RectTransform::IgnoresTransformChange(int mask)
+{
+    if (mask & kParentChanged)
+        return false;
+    if ((mask & kPositionChanged) == 0 || (mask & (kTransformAwakened | kSiblingOrderChanged)) != 0)
+        return true;
+    // Below a moved transform the same local position is checked against the
+    // same layout frame after frame: what was found is kept while no
+    // rectangle anywhere and none of this one's own values changed.
+    const Vector3f& local = GetLocalPosition();
+    Transform* father = GetParent();
+    if (m_SettledStamp == s_RectStamp && local.x == m_SettledLocal.x && local.y == m_SettledLocal.y &&
+        father == m_SettledFather)
+        return true;
+    Vector2f anchored;
+    if (AnchoredPositionAfterMove(anchored))
+        return false;
+    // A father's empty rectangle is worked out again each time it is asked
+    // for (which may move the father): it is not kept.
+    RectTransform* rectFather = ToRectTransform(father);
+    if (rectFather == nullptr || rectFather->m_Rect != Rectf(0, 0, 0, 0))
+    {
+        m_SettledStamp = s_RectStamp;
+        m_SettledLocal = Vector2f(local.x, local.y);
+        m_SettledFather = father;
+    }
+    return true;
+}
+
 void RectTransform::OnTransformChanged(int mask)
 {
     if (mask & kParentChanged)
@@ -216,18 +276,11 @@ void RectTransform::OnTransformChanged(int mask)
     }
     if ((mask & kPositionChanged) == 0 || (mask & (kTransformAwakened | kSiblingOrderChanged)) != 0)
         return;
-    const Rectf r = GetRectInParentSpace();
-    const Vector3f local = GetLocalPosition();
-    const Vector2f pivot(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
-    // Where the layout puts it (a father that moved, say): the anchored
-    // position holds already, and working it out again would only round it.
-    if (local.x == pivot.x && local.y == pivot.y)
-        return;
-    const Vector2f anchored(local.x + m_AnchoredPosition.x - pivot.x,
-                            local.y + m_AnchoredPosition.y - pivot.y);
-    if (CompareApproximately(m_AnchoredPosition, anchored))
+    Vector2f anchored;
+    if (!AnchoredPositionAfterMove(anchored))
         return;
     m_AnchoredPosition = anchored;
+    m_SettledStamp = 0;
     // The new anchored position puts the pivot where the transform was moved
     // to, but for rounding: the moved position stays as it was set, so the
     // rounding does not send the move to the whole subtree a second time.
@@ -243,6 +296,7 @@ void RectTransform::SaveStateBeforeReparent()
 void RectTransform::RestoreStateAfterReparent()
 {
     CalculateRectAndPosition();
+    m_SettledStamp = 0;
     m_SizeDelta.x += m_SavedRect.width - m_Rect.width;
     m_SizeDelta.y += m_SavedRect.height - m_Rect.height;
     CalculateRectAndPosition();

@@ -53,6 +53,8 @@ public:
     // The rectangle in the father's space (x, y, width, height).
     Rectf GetRectInParentSpace();
     void OnTransformChanged(int mask);
+    // Whether OnTransformChanged(mask) would do nothing.
+    bool IgnoresTransformChange(int mask);
 
     enum
     {
@@ -64,6 +66,9 @@ public:
     int CalculateRectAndPosition(bool keepPosition = false);
 
 private:
+    // After a move of the transform: false when the anchored position holds
+    // (approximately); else true with the one that puts the pivot there.
+    bool AnchoredPositionAfterMove(Vector2f& anchored);
     void UpdateChildRects();
     void UpdateRectAndNotify(bool keepPosition);
 
@@ -76,6 +81,14 @@ private:
     // Remembered across a father change that keeps the world pose.
     Rectf m_SavedRect;
     Vector3f m_SavedWorldPosition;
+    // The local position and father IgnoresTransformChange last found a move
+    // to leave alone, while m_SettledStamp is s_RectStamp (0: nothing kept).
+    // Cleared when the rect transform's own layout values change; the stamp
+    // counts changes of any rectangle (a father's among them).
+    uint64_t m_SettledStamp = 0;
+    Vector2f m_SettledLocal;
+    Transform* m_SettledFather = nullptr;
+    static uint64_t s_RectStamp;
 };
 
 // The engine's ray-triangle test (kept apart from the camera's own ray type).

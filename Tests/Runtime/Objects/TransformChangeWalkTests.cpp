@@ -73,22 +73,87 @@ void InstallWalkScript()
     InstallDefaultMessageHandler(WalkScript::kClassID, &RecordScriptMessage, &ScriptHandlesEverything);
 }
 
+// Follows the change where it may: both its handler and its follow record
+// "FC:<name>:<mask>", so a walk gives the same events whichever way it
+// reaches the follower; s_Followed counts the follows. A follower refuses
+// the masks with a bit of m_Refused, and all of them while s_RefuseAll.
+class WalkFollower : public Velmo::Component
+{
+    VELMO_DECLARE_OBJECT(WalkFollower, 207, Velmo::Component)
+public:
+    WalkFollower(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
+    int m_Refused = 0;
+    static int s_Followed;
+    static bool s_RefuseAll;
+};
+int WalkFollower::s_Followed = 0;
+bool WalkFollower::s_RefuseAll = false;
+
+// Hears the change through the handler it inherits; it is not followed.
+class WalkFollowerChild : public WalkFollower
+{
+    VELMO_DECLARE_OBJECT(WalkFollowerChild, 208, WalkFollower)
+public:
+    WalkFollowerChild(MemoryLabel label, ObjectCreationMode mode) : WalkFollower(label, mode) {}
+};
+
+void RecordFollowerChange(Object* receiver, int mask)
+{
+    g_SceneEvents.push_back("FC:" + std::string(receiver->GetName()) + ":" + std::to_string(mask));
+}
+
+void InstallWalkFollower()
+{
+    InstallMessageHandler(
+        WalkFollower::kClassID, kOnTransformChanged,
+        [](Object* receiver, int, MessageData& data) { RecordFollowerChange(receiver, data.GetData<int>()); },
+        kMessageParameterInt);
+    GameObject::RegisterTransformChangeFollower(
+        WalkFollower::kClassID, {[](Object* receiver, int mask) {
+                                     return !WalkFollower::s_RefuseAll &&
+                                            (static_cast<WalkFollower*>(receiver)->m_Refused & mask) == 0;
+                                 },
+                                 [](Object* receiver, int mask)
+                                 {
+                                     ++WalkFollower::s_Followed;
+                                     RecordFollowerChange(receiver, mask);
+                                 }});
+}
+
 // A recursive send as the notification is defined, over the hierarchy as
 // it stands (nothing in it changes during the send).
 struct WalkModel
 {
-    std::map<Transform*, bool> probed;
+    // The object's probes ('P') and followers ('F') in component order; the
+    // masks its followers refuse.
+    std::map<Transform*, std::string> receivers;
+    std::map<Transform*, int> refused;
+    bool followersHear = true;
     std::map<Transform*, int> pending;
     std::vector<std::string> events;
+    // How many follows a walk makes: objects whose receivers are followers
+    // alone that all take the mask.
+    int followed = 0;
 
     void Send(Transform* t, int mask)
     {
         const int m = mask | pending[t];
         pending[t] = 0;
-        if (probed[t])
+        const std::string& heard = receivers[t];
+        const bool probed = heard.find('P') != std::string::npos;
+        int followers = 0;
+        for (char r : heard)
         {
-            events.push_back("TC:" + std::string(t->GetName()) + ":" + std::to_string(m));
-            if (m & (kParentChanged | kSiblingOrderChanged))
+            if (r == 'P' || followersHear)
+                events.push_back((r == 'P' ? "TC:" : "FC:") + std::string(t->GetName()) + ":" +
+                                 std::to_string(m));
+            followers += r == 'F' && followersHear ? 1 : 0;
+        }
+        if (!probed && (refused[t] & m) == 0)
+            followed += followers;
+        for (char r : heard)
+        {
+            if (r == 'P' && (m & (kParentChanged | kSiblingOrderChanged)))
                 events.push_back("TPC:" + std::string(t->GetName()));
         }
         for (int i = 0; i < t->GetChildrenCount(); ++i)
@@ -129,6 +194,17 @@ protected:
     {
         WalkHook::PreRegister(&InstallWalkHook);
         WalkScript::PreRegister(&InstallWalkScript);
+        WalkFollower::PreRegister(&InstallWalkFollower);
+        WalkFollowerChild::PreRegister(nullptr);
+        WalkFollower::s_Followed = 0;
+        WalkFollower::s_RefuseAll = false;
+    }
+
+    WalkFollower* AddFollower(Transform* t, int refused = 0)
+    {
+        WalkFollower* follower = static_cast<WalkFollower*>(Add(t->GetGameObject(), WalkFollower::kClassID));
+        follower->m_Refused = refused;
+        return follower;
     }
 
     WalkHook* AddHook(GameObject& go, std::function<void(int)> onChanged)
@@ -192,17 +268,72 @@ TEST_F(TransformChangeWalkTest, RandomHierarchiesHearWhatARecursiveSendGives)
             Transform* father = deep && below(8) != 0 ? nodes.back() : nodes[(size_t)below(i)];
             nodes.push_back(MakeTransform(("n" + std::to_string(i)).c_str(), father, below(5) != 0));
         }
+        // Followers of their own, beside probes, and none; some refuse a bit.
+        std::map<Transform*, std::vector<WalkFollower*>> followers;
         for (Transform* t : nodes)
         {
-            model.probed[t] = below(2) == 0;
-            if (model.probed[t])
+            if (below(3) == 0)
+            {
                 AddProbe(t->GetGameObject());
+                model.receivers[t] += 'P';
+            }
+            model.refused[t] = below(4) == 0 ? masks[below(7)] : 0;
+            for (int i = below(3) != 0 ? 1 + below(2) : 0; i > 0; --i)
+            {
+                followers[t].push_back(AddFollower(t, model.refused[t]));
+                model.receivers[t] += 'F';
+            }
         }
         nodes[0]->SendPendingTransformChanged();
         TakeEvents();
 
         for (int step = 0; step < 6; ++step)
         {
+            // What the walk must not keep from the walk before: a probe added
+            // beside followers, a follower destroyed or added, a subtree moved
+            // under another, an object switched off or on, and the followers'
+            // class switched off for this step.
+            for (int change = 0; change < 4; ++change)
+            {
+                Transform* t = nodes[(size_t)below(count)];
+                switch (below(5))
+                {
+                case 0:
+                    AddProbe(t->GetGameObject());
+                    model.receivers[t] += 'P';
+                    break;
+                case 1:
+                    if (!followers[t].empty())
+                    {
+                        DestroyObjectWithChecks(followers[t].back());
+                        followers[t].pop_back();
+                        model.receivers[t].erase(model.receivers[t].rfind('F'), 1);
+                    }
+                    break;
+                case 2:
+                    followers[t].push_back(AddFollower(t, model.refused[t]));
+                    model.receivers[t] += 'F';
+                    break;
+                case 3:
+                    // Refused when it would close a loop.
+                    if (t != nodes[0])
+                        t->SetParent(nodes[(size_t)below(count)]);
+                    break;
+                default:
+                    t->GetGameObject().SetActive(!t->GetGameObject().IsActive());
+                    break;
+                }
+            }
+            // After the changes: a game object's interest in the message is
+            // worked out as its components change, with the bits as they are.
+            if (below(4) == 0)
+            {
+                model.followersHear = false;
+                GetMessageRegistry()->SetEntry(WalkFollower::kClassID, kOnTransformChanged.GetMessageID(),
+                                               false);
+            }
+            TakeEvents();
+            WalkFollower::s_Followed = 0;
             for (Transform* t : nodes)
             {
                 model.pending[t] = below(6) == 0 ? masks[below(4)] : 0;
@@ -226,7 +357,9 @@ TEST_F(TransformChangeWalkTest, RandomHierarchiesHearWhatARecursiveSendGives)
                 from->SendPendingTransformChanged();
             }
             ASSERT_EQ(TakeEvents(), model.events) << "operation " << operation << " from " << from->GetName();
+            EXPECT_EQ(WalkFollower::s_Followed, model.followed) << "followers spared the message";
             model.events.clear();
+            model.followed = 0;
             std::vector<Transform*> reached;
             CollectSubtree(from, reached);
             for (Transform* t : reached)
@@ -240,6 +373,12 @@ TEST_F(TransformChangeWalkTest, RandomHierarchiesHearWhatARecursiveSendGives)
             // What stays pending is sent before the next step.
             nodes[0]->SendTransformChanged(0);
             TakeEvents();
+            // Switched on again only when it was off: what the walks found
+            // about the receivers is to be kept from step to step otherwise.
+            if (!model.followersHear)
+                GetMessageRegistry()->SetEntry(WalkFollower::kClassID, kOnTransformChanged.GetMessageID(),
+                                               true);
+            model.followersHear = true;
         }
         DestroyObjectWithChecks(&nodes[0]->GetGameObject());
         TakeEvents();
@@ -453,6 +592,149 @@ TEST_F(TransformChangeWalkTest, ReceiversOfOneObjectHearTheWalkInComponentOrder)
                                     }),
                      events.end());
         EXPECT_EQ(events, c.expected);
+        DestroyObjectWithChecks(&root->GetGameObject());
+        TakeEvents();
+    }
+}
+
+TEST_F(TransformChangeWalkTest, FollowersHearTheWalkAsReceiversOfTheMessage)
+{
+    const int changed = kOnTransformChanged.GetMessageID();
+    // Every object of the small tree has a follower (a's refuses rotations);
+    // each case adds to it. The events are what the message gives.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        // What sends; the root's move when empty.
+        std::function<void()> act;
+        std::vector<std::string> expected;
+        int followed;
+    } cases[] = {
+        {"followers alone: each follows",
+         [] {},
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         7},
+        {"a follower that refuses the mask is sent the message",
+         [] {},
+         [this] { root->SendTransformChanged(kRotationChanged); },
+         {"FC:root:2", "FC:a:3", "FC:a1:3", "FC:a2:3", "FC:b:3", "FC:b1:3", "FC:c:3"},
+         6},
+        {"a new father is followed where the follower takes it",
+         [] {},
+         [this] { c->SetParent(b); },
+         {"FC:c:32"},
+         1},
+        {"a receiver that does not follow beside a follower: both hear the message in component order",
+         [this]
+         {
+             AddProbe(b->GetGameObject());
+             AddFollower(b);
+         },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "TC:b:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         6},
+        {"a class derived from a follower's is sent the message",
+         [this] { Add(b1->GetGameObject(), WalkFollowerChild::kClassID); },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "FC:b1:1", "FC:c:1"},
+         6},
+        {"followers past the 32nd component are sent the message",
+         [this]
+         {
+             for (int i = 0; i < 40; ++i)
+                 AddFollower(c);
+         },
+         nullptr,
+         Repeated({"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1"}, "FC:c:1", 41, {}), 6},
+        {"a receiver added during the walk to an object the walk has still to reach hears it",
+         [this] { AddHook(a->GetGameObject(), [this](int) { AddProbe(b1->GetGameObject()); }); },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "TC:b1:1", "FC:c:1"},
+         5},
+        {"a follower destroyed during the walk is not heard; one added is",
+         [this]
+         {
+             AddHook(a->GetGameObject(),
+                     [this](int)
+                     {
+                         DestroyObjectWithChecks(
+                             b->GetGameObject().QueryComponentByExactClassID(WalkFollower::kClassID));
+                         AddFollower(c);
+                     });
+         },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b1:1", "FC:c:1", "FC:c:1"},
+         6},
+        {"a follower destroyed between walks, before another of the object: the other alone hears it",
+         [this]
+         {
+             AddFollower(c);
+             root->SendTransformChanged(kPositionChanged);
+             DestroyObjectWithChecks(c->GetGameObject().QueryComponentByExactClassID(WalkFollower::kClassID));
+         },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         7},
+        {"the followers' class switched off during the walk: no later follower hears it",
+         [this, changed]
+         {
+             AddHook(a->GetGameObject(), [changed](int)
+                     { GetMessageRegistry()->SetEntry(WalkFollower::kClassID, changed, false); });
+         },
+         nullptr,
+         {"FC:root:1", "FC:a:1"},
+         1},
+        {"followers that refuse every mask: every object is sent the message",
+         [] { WalkFollower::s_RefuseAll = true; },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         0},
+        {"a send started inside the walk: its followers follow, then the first walk goes on",
+         [this] { AddHook(b->GetGameObject(), [this](int) { a->SendTransformChanged(kScaleChanged); }); },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:a:8", "FC:a1:9", "FC:a2:9", "FC:b1:1",
+          "FC:c:1"},
+         9},
+        {"an object switched off hears it as an active one does",
+         [this] { b->GetGameObject().SetActive(false); },
+         nullptr,
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        root = MakeTransform("root");
+        a = MakeTransform("a", root);
+        a1 = MakeTransform("a1", a);
+        a2 = MakeTransform("a2", a);
+        b = MakeTransform("b", root);
+        b1 = MakeTransform("b1", b);
+        this->c = MakeTransform("c", root);
+        for (Transform* t : {root, a, a1, a2, b, b1, this->c})
+            AddFollower(t, t == a ? kRotationChanged : 0);
+        // A walk first: what it finds about the receivers must not outlast
+        // the changes below.
+        root->SendTransformChanged(kPositionChanged);
+        c.arrange();
+        TakeEvents();
+        WalkFollower::s_Followed = 0;
+        if (c.act)
+            c.act();
+        else
+            root->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        if (!GetMessageRegistry()->HasEntry(WalkFollower::kClassID, changed))
+            GetMessageRegistry()->SetEntry(WalkFollower::kClassID, changed, true);
+        WalkFollower::s_RefuseAll = false;
+        std::vector<std::string> events = TakeEvents();
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const std::string& e)
+                                    { return e.rfind("TC:", 0) != 0 && e.rfind("FC:", 0) != 0; }),
+                     events.end());
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(WalkFollower::s_Followed, c.followed);
         DestroyObjectWithChecks(&root->GetGameObject());
         TakeEvents();
     }

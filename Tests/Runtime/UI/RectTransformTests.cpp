@@ -339,4 +339,101 @@ TEST_F(RectTransformTest, PixelSnappingFollowsTheCanvasScale)
     EXPECT_EQ(RectTransformUtility::PixelAdjustRect(nullptr, canvas), Rectf(0, 0, 0, 0));
     EXPECT_EQ(RectTransformUtility::PixelAdjustRect(&Rect(*element), nullptr), Rect(*element).GetRect());
 }
+
+TEST_F(RectTransformTest, AChildBelowAMovedFatherHearsWhatChangedSinceTheLastMove)
+{
+    // Father a (400 x 300) and b (500 x 300) side by side; the child sits at
+    // a's top right corner, anchored at (3, 4): its local position is
+    // (203, 154). Two moves of the father before each change.
+    struct Case
+    {
+        const char* name;
+        std::function<void(UI::RectTransform& child, UI::RectTransform& a, UI::RectTransform& b)> change;
+        // Whose move is heard after the change.
+        bool moveB;
+        Vector2f anchored;
+    } cases[] = {
+        {"nothing changed", [](UI::RectTransform&, UI::RectTransform&, UI::RectTransform&) {}, false, {3, 4}},
+        {"the child placed elsewhere without a message: the move takes the place in",
+         [](UI::RectTransform& child, UI::RectTransform&, UI::RectTransform&)
+         { child.SetLocalPositionSilently(Vector3f(208, 154, 0)); },
+         false,
+         {8, 4}},
+        {"the father widened, then the child put back where it was without a message",
+         [](UI::RectTransform& child, UI::RectTransform& a, UI::RectTransform&)
+         {
+             a.SetSizeDelta(Vector2f(500, 300));
+             child.SetLocalPositionSilently(Vector3f(203, 154, 0));
+         },
+         false,
+         {-47, 4}},
+        {"the child's own anchored position set",
+         [](UI::RectTransform& child, UI::RectTransform&, UI::RectTransform&) {
+             child.SetAnchoredPosition({6, 1});
+         },
+         false,
+         {6, 1}},
+        {"the child linked to the wider father alone, keeping its local position",
+         [](UI::RectTransform& child, UI::RectTransform&, UI::RectTransform& b)
+         { child.SetParent(&b, kLocalPositionStays | kDisableTransformMessage); },
+         true,
+         {-47, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* a = MakeUIObject("A");
+        Rect(*a).SetSizeDelta(Vector2f(400, 300));
+        Velmo::GameObject* b = MakeUIObject("B");
+        Rect(*b).SetSizeDelta(Vector2f(500, 300));
+        Velmo::GameObject* go = MakeUIObject("Corner", a);
+        UI::RectTransform& child = Rect(*go);
+        child.SetAnchorMin(Vector2f(1, 1));
+        child.SetAnchorMax(Vector2f(1, 1));
+        child.SetAnchoredPosition(Vector2f(3, 4));
+        ASSERT_EQ(child.GetLocalPosition(), Vector3f(203, 154, 0));
+        for (int i = 1; i <= 2; ++i)
+            Rect(*a).SetLocalPosition(Vector3f(10.0f * (float)i, 0, 0));
+        c.change(child, Rect(*a), Rect(*b));
+        Rect(c.moveB ? *b : *a).SetLocalPosition(Vector3f(40, 0, 0));
+        EXPECT_EQ(child.GetAnchoredPosition(), c.anchored);
+        DestroyObjectWithChecks(a);
+        DestroyObjectWithChecks(b);
+    }
+}
+
+TEST_F(RectTransformTest, RenderersMovedOnAPixelPerfectScreenCanvasAreToldTheirDimensionsChanged)
+{
+    // Each move of the map is told to a renderer below it when its canvas
+    // snaps to pixels on the screen; a world canvas does not snap.
+    struct Case
+    {
+        const char* name;
+        int renderMode;
+        bool pixelPerfect;
+        int told;
+    } cases[] = {
+        {"pixel perfect overlay", UI::kRenderModeOverlay, true, 2},
+        {"overlay", UI::kRenderModeOverlay, false, 0},
+        {"pixel perfect world canvas", UI::kRenderModeWorldSpace, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UI::Canvas* canvas = MakeCanvas("Canvas", c.renderMode);
+        canvas->SetPixelPerfectSetting(c.pixelPerfect);
+        Velmo::GameObject* map = MakeUIObject("Map", canvas->GetGameObjectPtr());
+        Velmo::GameObject* spot = MakeUIObject("Spot", map);
+        AddRenderer(*spot);
+        DimensionsCounter* counter = AddScript<DimensionsCounter>(*spot);
+        // The canvas takes the renderer in.
+        canvas->UpdateBatches();
+        Rect(*map).SetLocalPosition(Vector3f(5, 0, 0));
+        counter->changes = 0;
+        Rect(*map).SetLocalPosition(Vector3f(10, 0, 0));
+        Rect(*map).SetLocalPosition(Vector3f(15, 0, 0));
+        EXPECT_EQ(counter->changes, c.told);
+        DestroyObjectWithChecks(canvas->GetGameObjectPtr());
+    }
+}
 } // namespace
