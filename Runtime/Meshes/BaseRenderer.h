@@ -64,6 +64,7 @@ public:
     const TransformInfo& GetTransformInfo();
 
     RendererType GetRendererType() const { return RendererType(m_RendererType); }
+    bool IsRendererComponent() const { return m_IsRendererComponent; }
     // -1 stores 255 (no lightmap); values above 255 store 255 and log.
     void SetLightmapIndex(int index);
     int GetLightmapIndex() const { return m_LightmapIndex; }
@@ -92,6 +93,10 @@ protected:
     bool m_IsVisibleInScene;
     bool m_TransformDirty;
     bool m_BoundsDirty;
+    // Set by Renderer: the object is a Renderer component (test and
+    // intermediate renderers are not), so its kind says which of the
+    // scene's answers it overrides.
+    bool m_IsRendererComponent;
     TransformInfo m_TransformInfo;
     const PropertyBlock* m_CustomProperties;
     uint32_t m_CustomPropertiesHash;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullingOutput.h"
@@ -82,11 +83,26 @@ void RenderPathLoop::PrepareForCamera(CameraCullingOutput& output, bool skipRend
     m_Transparent.clear();
 }
 
+namespace
+{
+// Renderer components of these kinds keep the scene's answers of Renderer
+// itself (no sorting fudge, no distance order; a static batch mesh only
+// while static batched): their items are read without virtual calls.
+bool IsPlainRenderer(const BaseRenderer& renderer)
+{
+    if (!renderer.IsRendererComponent())
+        return false;
+    const int type = renderer.GetRendererType();
+    return type == kRendererMesh || type == kRendererSkinnedMesh || type == kRendererSprite ||
+           type == kRendererLine || type == kRendererCloth;
+}
+} // namespace
+
 void RenderPathLoop::BuildItems()
 {
     CameraCullingOutput& output = *m_Output;
-    Shader* replacement = output.replacementShader;
-    Vexil::ParsedShader* replacementParsed =
+    Shader* const replacement = output.replacementShader;
+    Vexil::ParsedShader* const replacementParsed =
         replacement != nullptr ? replacement->GetParsedShader() : nullptr;
     const RendererScene& scene = GetRendererScene();
     // Renderers in a row mostly share a material: its object and shader are
@@ -99,8 +115,16 @@ void RenderPathLoop::BuildItems()
     // Without a replacement shader the queue is the material's or its
     // shader's: made once per run of the same material too.
     int lastQueue = 0;
-    const SceneNode* sceneNodes = scene.GetNodes();
+    const SceneNode* const sceneNodes = scene.GetNodes();
     const int sceneNodeCount = scene.GetNodeCount();
+    // The view matrix's depth row and the camera position, read once (the
+    // item lists written below could otherwise alias them).
+    const float v0 = m_ViewMatrix.Get(2, 0), v1 = m_ViewMatrix.Get(2, 1), v2 = m_ViewMatrix.Get(2, 2),
+                v3 = m_ViewMatrix.Get(2, 3);
+    const Vector3f cameraPosition = m_CameraPosition;
+    const bool sortByViewDepth = m_SortByViewDepth;
+    std::vector<RenderQueueItem>& opaqueItems = m_Opaque;
+    std::vector<RenderQueueItem>& transparentItems = m_Transparent;
     for (const VisibleNode& node : output.visibleNodes)
     {
         if (!IsFinite(node.invScale))
@@ -111,15 +135,21 @@ void RenderPathLoop::BuildItems()
             continue;
         BaseRenderer* renderer = node.renderer;
         const Vector3f& c = node.worldAABB.m_Center;
-        const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y +
-                            m_ViewMatrix.Get(2, 2) * c.z + m_ViewMatrix.Get(2, 3);
-        float sortKey = m_SortByViewDepth ? viewZ : -SqrMagnitude(m_CameraPosition - c);
-        sortKey -= renderer->GetSortingFudge();
-        const int32_t staticBatch = renderer->GetStaticBatchMeshID();
-        const int materialCount = renderer->GetMaterialCountForScene();
+        const float viewZ = v0 * c.x + v1 * c.y + v2 * c.z + v3;
+        const Renderer* plain = IsPlainRenderer(*renderer) ? static_cast<const Renderer*>(renderer) : nullptr;
+        float sortKey = sortByViewDepth ? viewZ : -SqrMagnitude(cameraPosition - c);
+        sortKey -= plain != nullptr ? 0.0f : renderer->GetSortingFudge();
+        const int32_t staticBatch =
+            plain == nullptr || plain->IsStaticBatched() ? renderer->GetStaticBatchMeshID() : 0;
+        const int materialCount =
+            plain != nullptr ? plain->GetMaterialCount() : renderer->GetMaterialCountForScene();
+        const int16_t lightmapIndex = int16_t(renderer->GetLightmapIndex());
+        const int16_t distanceOrder = plain != nullptr ? int16_t(0) : renderer->GetDistanceSortingOrder();
+        const uint32_t sorting = renderer->GetSortKey();
         for (int slot = 0; slot < materialCount; ++slot)
         {
-            const int materialID = renderer->GetMaterialForScene(slot);
+            const int materialID =
+                plain != nullptr ? plain->GetMaterial(slot) : renderer->GetMaterialForScene(slot);
             if (!haveLast || materialID != lastMaterialID)
             {
                 lastMaterial = PPtr<Material>::FromInstanceID(materialID).Dereference();
@@ -140,7 +170,10 @@ void RenderPathLoop::BuildItems()
             if (shader == nullptr)
                 continue;
             int subshader = -1;
-            if (replacement != nullptr)
+            int queue;
+            if (replacement == nullptr)
+                queue = lastQueue;
+            else
             {
                 if (!output.replacementTagGiven)
                     subshader = 0;
@@ -154,34 +187,32 @@ void RenderPathLoop::BuildItems()
                     if (subshader == -1)
                         continue;
                 }
+                if (material->GetCustomRenderQueue() >= 0)
+                    queue = material->GetCustomRenderQueue();
+                else if (replacementParsed != nullptr)
+                {
+                    const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
+                    queue = own >= 0 ? own : replacement->GetRenderQueue();
+                }
+                else
+                    queue = shader->GetRenderQueue();
             }
-            int queue;
-            if (replacement == nullptr)
-                queue = lastQueue;
-            else if (material->GetCustomRenderQueue() >= 0)
-                queue = material->GetCustomRenderQueue();
-            else if (replacementParsed != nullptr)
-            {
-                const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
-                queue = own >= 0 ? own : replacement->GetRenderQueue();
-            }
-            else
-                queue = shader->GetRenderQueue();
             RenderQueueItem item;
             item.material = material;
             item.queue = int16_t(queue);
-            item.subsetIndex = int16_t(renderer->GetSubsetIndexForScene(slot));
+            item.subsetIndex = int16_t(plain != nullptr ? plain->GetSubsetIndex(slot)
+                                                        : renderer->GetSubsetIndexForScene(slot));
             item.subshaderIndex = int16_t(subshader);
             item.materialIndex = int16_t(slot);
-            item.lightmapIndex = int16_t(renderer->GetLightmapIndex());
-            item.distanceSortingOrder = renderer->GetDistanceSortingOrder();
+            item.lightmapIndex = lightmapIndex;
+            item.distanceSortingOrder = distanceOrder;
             item.staticBatchIndex = staticBatch;
             item.sortKey = sortKey;
             item.viewDepth = -viewZ;
             item.node = &node;
             item.shader = replacement != nullptr ? replacement : shader;
-            item.sorting = renderer->GetSortKey();
-            (queue > kOpaqueQueueMax ? m_Transparent : m_Opaque).push_back(item);
+            item.sorting = sorting;
+            (queue > kOpaqueQueueMax ? transparentItems : opaqueItems).push_back(item);
         }
     }
 }
@@ -362,7 +393,8 @@ uint64_t FloatWord(float value)
 struct PassSortEntry
 {
     uint64_t words[5];
-    ForwardPassRecord record;
+    // Where the entry's record is in the list handed to the sort.
+    uint32_t position;
 
     bool operator<(const PassSortEntry& other) const
     {
@@ -441,6 +473,28 @@ const PassSortEntry* RadixSortEntries(PassSortEntry* entries, size_t count,
 }
 } // namespace
 
+namespace
+{
+// The order the last sort of many passes gave, as positions in its input,
+// for opaque and transparent lists apart. A frame like the one before (a
+// still camera over still renderers) lists its passes with the same keys in
+// the same places: one walk over the kept order, finding every key larger
+// than the one before it, proves it is this frame's order too, as the keys
+// are distinct.
+struct KeptPassOrder
+{
+    std::vector<uint32_t> positions;
+};
+
+bool InStrictKeyOrder(const std::vector<PassSortEntry>& entries, const std::vector<uint32_t>& positions)
+{
+    for (size_t i = 1; i < positions.size(); ++i)
+        if (!(entries[positions[i - 1]] < entries[positions[i]]))
+            return false;
+    return true;
+}
+} // namespace
+
 void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>& passes,
                        bool opaque)
 {
@@ -449,16 +503,19 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
     // that renders another camera does so after this sort has finished.
     thread_local std::vector<PassSortEntry> entries;
     thread_local std::vector<PassSortEntry> scratch;
+    thread_local std::vector<ForwardPassRecord> input;
+    thread_local KeptPassOrder kept[2];
     if (passes.empty())
         return;
-    if (entries.size() < passes.size())
-        entries.resize(passes.size());
-    for (size_t i = 0; i < passes.size(); ++i)
+    const size_t count = passes.size();
+    if (entries.size() < count)
+        entries.resize(count);
+    for (size_t i = 0; i < count; ++i)
     {
         const ForwardPassRecord& record = passes[i];
         const RenderQueueItem& item = items[record.itemIndex];
         PassSortEntry& entry = entries[i];
-        entry.record = record;
+        entry.position = uint32_t(i);
         const uint64_t notFirst = record.first ? 0 : 1;
         const uint64_t distance = uint16_t(item.distanceSortingOrder);
         if (opaque)
@@ -480,26 +537,38 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
             entry.words[4] = uint64_t(record.passIndex) << 32 | record.itemIndex;
         }
     }
-    const size_t count = passes.size();
-    const PassSortEntry* sorted = entries.data();
+    input.assign(passes.begin(), passes.end());
     if (count < kRadixSortMinimum)
-        std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
-    else
     {
-        // Passes listed in item order, and an item's passes in pass order
-        // (as the loop lists them): equal keys but for the item index are
-        // already in the order the index gives, which a stable sort keeps.
-        bool inItemOrder = true;
-        for (size_t i = 1; i < count && inItemOrder; ++i)
-        {
-            const ForwardPassRecord& a = passes[i - 1];
-            const ForwardPassRecord& b = passes[i];
-            inItemOrder =
-                a.itemIndex < b.itemIndex || (a.itemIndex == b.itemIndex && a.passIndex < b.passIndex);
-        }
-        const uint64_t itemIndexBits = opaque ? ~uint64_t(0) : uint64_t(0xFFFFFFFFu);
-        sorted = RadixSortEntries(entries.data(), count, scratch, inItemOrder ? itemIndexBits : 0);
+        std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
+        for (size_t i = 0; i < count; ++i)
+            passes[i] = input[entries[i].position];
+        return;
     }
+    KeptPassOrder& last = kept[opaque ? 1 : 0];
+    if (last.positions.size() == count && InStrictKeyOrder(entries, last.positions))
+    {
+        for (size_t i = 0; i < count; ++i)
+            passes[i] = input[last.positions[i]];
+        return;
+    }
+    // Passes listed in item order, and an item's passes in pass order (as
+    // the loop lists them): equal keys but for the item index are already in
+    // the order the index gives, which a stable sort keeps.
+    bool inItemOrder = true;
+    for (size_t i = 1; i < count && inItemOrder; ++i)
+    {
+        const ForwardPassRecord& a = passes[i - 1];
+        const ForwardPassRecord& b = passes[i];
+        inItemOrder = a.itemIndex < b.itemIndex || (a.itemIndex == b.itemIndex && a.passIndex < b.passIndex);
+    }
+    const uint64_t itemIndexBits = opaque ? ~uint64_t(0) : uint64_t(0xFFFFFFFFu);
+    const PassSortEntry* sorted =
+        RadixSortEntries(entries.data(), count, scratch, inItemOrder ? itemIndexBits : 0);
+    last.positions.resize(count);
     for (size_t i = 0; i < count; ++i)
-        passes[i] = sorted[i].record;
+    {
+        last.positions[i] = sorted[i].position;
+        passes[i] = input[sorted[i].position];
+    }
 }
