@@ -60,8 +60,18 @@ public:
 
     // The world box: refreshes the transform info first when either dirty
     // byte is set, then clears both.
-    const AABB& GetWorldAABB();
-    const TransformInfo& GetTransformInfo();
+    const AABB& GetWorldAABB() { return GetTransformInfo().worldAABB; }
+    // Inline: culling and the render loops ask it of every visible renderer.
+    const TransformInfo& GetTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            UpdateTransformInfo();
+            m_TransformDirty = false;
+            m_BoundsDirty = false;
+        }
+        return m_TransformInfo;
+    }
 
     RendererType GetRendererType() const { return RendererType(m_RendererType); }
     bool IsRendererComponent() const { return m_IsRendererComponent; }
@@ -176,4 +186,9 @@ private:
     int m_PreventCount = 0;
 };
 
-RendererScene& GetRendererScene();
+// Inline: the render loops reach the scene for every visible renderer.
+inline RendererScene& GetRendererScene()
+{
+    static RendererScene scene;
+    return scene;
+}

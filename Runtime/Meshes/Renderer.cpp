@@ -31,22 +31,6 @@ BaseRenderer::BaseRenderer(RendererType type)
 
 BaseRenderer::~BaseRenderer() = default;
 
-const TransformInfo& BaseRenderer::GetTransformInfo()
-{
-    if (m_TransformDirty || m_BoundsDirty)
-    {
-        UpdateTransformInfo();
-        m_TransformDirty = false;
-        m_BoundsDirty = false;
-    }
-    return m_TransformInfo;
-}
-
-const AABB& BaseRenderer::GetWorldAABB()
-{
-    return GetTransformInfo().worldAABB;
-}
-
 void BaseRenderer::SetLightmapIndex(int index)
 {
     if (index > 255)
@@ -255,12 +239,6 @@ void RendererScene::Clear()
     m_QueuedBounds.clear();
     m_PendingRemovals.clear();
     m_PreventCount = 0;
-}
-
-RendererScene& GetRendererScene()
-{
-    static RendererScene scene;
-    return scene;
 }
 
 // ---- pre-render update list ----

@@ -335,18 +335,6 @@ void FillVisibleNodes(CameraCullingOutput& output)
     }
 }
 
-int GetVisibleNodeLayer(const VisibleNode& node)
-{
-    const RendererScene& scene = GetRendererScene();
-    if (node.sceneHandle >= 0 && node.sceneHandle < scene.GetNodeCount())
-    {
-        const SceneNode& sceneNode = scene.GetNodes()[node.sceneHandle];
-        if (sceneNode.renderer == node.renderer)
-            return sceneNode.layer;
-    }
-    return node.renderer->GetLayerForScene();
-}
-
 void CullLights(const CullingParameters& parameters, CameraCullingOutput& output)
 {
     CullLightsForCamera(parameters, output.visibleLights,

@@ -303,8 +303,11 @@ void RenderPathLoop::ReleaseTemporaries()
     Vexil::ReleaseGrabTextures();
 }
 
-bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
-                       const ForwardPassRecord& rb)
+namespace
+{
+// Inline for the sort's check of a kept order, which asks it once a pass.
+inline bool ForwardOpaqueLessInline(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                                    const ForwardPassRecord& rb)
 {
     const RenderQueueItem& a = items[ra.itemIndex];
     const RenderQueueItem& b = items[rb.itemIndex];
@@ -334,9 +337,19 @@ bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardP
         return uint16_t(a.distanceSortingOrder) > uint16_t(b.distanceSortingOrder);
     return ra.itemIndex < rb.itemIndex;
 }
+} // namespace
 
-bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
-                            const ForwardPassRecord& rb)
+bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                       const ForwardPassRecord& rb)
+{
+    return ForwardOpaqueLessInline(items, ra, rb);
+}
+
+namespace
+{
+// Inline for the sort's check of a kept order, which asks it once a pass.
+inline bool ForwardTransparentLessInline(const std::vector<RenderQueueItem>& items,
+                                         const ForwardPassRecord& ra, const ForwardPassRecord& rb)
 {
     const RenderQueueItem& a = items[ra.itemIndex];
     const RenderQueueItem& b = items[rb.itemIndex];
@@ -365,6 +378,13 @@ bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const For
     if (ra.passIndex == rb.passIndex)
         return ra.itemIndex < rb.itemIndex;
     return ra.passIndex < rb.passIndex;
+}
+} // namespace
+
+bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                            const ForwardPassRecord& rb)
+{
+    return ForwardTransparentLessInline(items, ra, rb);
 }
 
 namespace
@@ -477,20 +497,33 @@ namespace
 {
 // The order the last sort of many passes gave, as positions in its input,
 // for opaque and transparent lists apart. A frame like the one before (a
-// still camera over still renderers) lists its passes with the same keys in
-// the same places: one walk over the kept order, finding every key larger
-// than the one before it, proves it is this frame's order too, as the keys
-// are distinct.
+// still camera over still renderers) lists its passes in the same places
+// with the same keys: one walk over the kept order, finding each pass
+// strictly after the one before it by the list's comparison, proves it is
+// this frame's order too (the comparison orders distinct passes totally and
+// as the packed keys do, NaN distances aside: those are sorted anew).
 struct KeptPassOrder
 {
     std::vector<uint32_t> positions;
 };
 
-bool InStrictKeyOrder(const std::vector<PassSortEntry>& entries, const std::vector<uint32_t>& positions)
+template <bool opaque>
+bool KeptOrderHolds(const std::vector<RenderQueueItem>& items, const std::vector<ForwardPassRecord>& passes,
+                    const std::vector<uint32_t>& positions)
 {
+    const ForwardPassRecord* previous = &passes[positions[0]];
+    if (std::isnan(items[previous->itemIndex].sortKey))
+        return false;
     for (size_t i = 1; i < positions.size(); ++i)
-        if (!(entries[positions[i - 1]] < entries[positions[i]]))
+    {
+        const ForwardPassRecord* current = &passes[positions[i]];
+        if (std::isnan(items[current->itemIndex].sortKey))
             return false;
+        if (!(opaque ? ForwardOpaqueLessInline(items, *previous, *current)
+                     : ForwardTransparentLessInline(items, *previous, *current)))
+            return false;
+        previous = current;
+    }
     return true;
 }
 } // namespace
@@ -508,6 +541,16 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
     if (passes.empty())
         return;
     const size_t count = passes.size();
+    KeptPassOrder& last = kept[opaque ? 1 : 0];
+    if (count >= kRadixSortMinimum && last.positions.size() == count &&
+        (opaque ? KeptOrderHolds<true>(items, passes, last.positions)
+                : KeptOrderHolds<false>(items, passes, last.positions)))
+    {
+        input.assign(passes.begin(), passes.end());
+        for (size_t i = 0; i < count; ++i)
+            passes[i] = input[last.positions[i]];
+        return;
+    }
     if (entries.size() < count)
         entries.resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -543,13 +586,6 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
         std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
         for (size_t i = 0; i < count; ++i)
             passes[i] = input[entries[i].position];
-        return;
-    }
-    KeptPassOrder& last = kept[opaque ? 1 : 0];
-    if (last.positions.size() == count && InStrictKeyOrder(entries, last.positions))
-    {
-        for (size_t i = 0; i < count; ++i)
-            passes[i] = input[last.positions[i]];
         return;
     }
     // Passes listed in item order, and an item's passes in pass order (as

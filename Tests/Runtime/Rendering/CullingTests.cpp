@@ -336,6 +336,9 @@ TEST_F(CullingTest, NodeLoopAgreesWithTheNodeAndPlaneTests)
         parameters.groups[kDynamicSceneNodes].count = int(nodes.size());
         parameters.groups[kCameraIntermediateNodes].nodes = nodes.data() + 1000;
         parameters.groups[kCameraIntermediateNodes].count = 500;
+        // A count the loop's groups of four do not divide.
+        parameters.groups[kSceneIntermediateNodes].nodes = nodes.data() + 2001;
+        parameters.groups[kSceneIntermediateNodes].count = 503;
         CameraCullingOutput output;
         CullSceneNodes(parameters, output);
         for (int g = 0; g < kCullingNodeGroupCount; ++g)
@@ -1411,5 +1414,45 @@ TEST_F(CullingTest, ItemsHoldEachRenderersOwnAnswers)
     for (size_t i = 0; i < expectedRenderers.size(); ++i)
         EXPECT_EQ(slotsSeen[i], expectedRenderers[i]->GetMaterialCountForScene()) << i;
     scene.RemoveRenderer(handle);
+}
+// A still frame's order kept, the next frame's renderer at a NaN distance
+// gets the place a sort of that frame alone gives it (the comparisons do not
+// order NaN, so the kept order must not be taken on their word).
+TEST_F(CullingTest, PassSortAfterAStillFrameOfANaNDistanceIsTheFreshSort)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        for (const float odd : {nan, -nan})
+        {
+            const size_t itemCount = 1000;
+            std::vector<RenderQueueItem> items(itemCount);
+            std::vector<ForwardPassRecord> records;
+            for (uint32_t i = 0; i < itemCount; ++i)
+            {
+                items[i] = RenderQueueItem{};
+                items[i].queue = 2000;
+                items[i].lightmapIndex = 255;
+                items[i].sortKey = -float((i * 37u) % 1009u);
+                records.push_back({i, 0, 4, true, false});
+            }
+            std::vector<ForwardPassRecord> still = records;
+            SortForwardPasses(items, still, opaque);
+            items[500].sortKey = odd;
+            std::vector<ForwardPassRecord> next = records;
+            SortForwardPasses(items, next, opaque);
+            // Another list's sort in between: the same frame sorted afresh.
+            std::vector<RenderQueueItem> otherItems(items.begin(), items.begin() + 300);
+            std::vector<ForwardPassRecord> other(records.begin(), records.begin() + 300);
+            SortForwardPasses(otherItems, other, opaque);
+            std::vector<ForwardPassRecord> fresh = records;
+            SortForwardPasses(items, fresh, opaque);
+            bool same = true;
+            for (size_t i = 0; same && i < itemCount; ++i)
+                same = next[i].itemIndex == fresh[i].itemIndex;
+            EXPECT_TRUE(same) << (std::signbit(odd) ? "negative NaN" : "NaN");
+        }
+    }
 }
 } // namespace
