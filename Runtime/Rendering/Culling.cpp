@@ -346,53 +346,80 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
         FillVisibleNodes(output);
         return;
     }
-    output.lightIndices.reserve(output.visibleNodes.size() * 3);
-    output.lightOffsets.resize(output.visibleNodes.size() + 1);
-    // With directional lights only, a list depends on nothing but the
-    // renderer's layer and whether it is lightmapped: runs of renderers
-    // alike copy the list made for the first of them.
     const VisibleLightSet& lights = output.visibleLights;
     bool directionalOnly = true;
     for (int group = 1; group < VisibleLightSet::kGroupCount; ++group)
         directionalOnly = directionalOnly && lights.counts[group] == 0;
-    uint32_t lastLayerMask = 0;
-    bool lastLightmapped = false;
-    size_t lastBegin = 0;
-    size_t lastCount = 0;
-    bool haveLast = false;
     const RendererScene& scene = GetRendererScene();
-    const SceneNode* sceneNodes = scene.GetNodes();
+    const SceneNode* const sceneNodes = scene.GetNodes();
     const int sceneNodeCount = scene.GetNodeCount();
-    for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+    VisibleNode* const nodes = output.visibleNodes.data();
+    const size_t nodeCount = output.visibleNodes.size();
+    output.lightOffsets.resize(nodeCount + 1);
+    int32_t* const offsets = output.lightOffsets.data();
+    // The layer a renderer is lit in: its scene node's when the node is
+    // still its own.
+    auto layerOf = [&](const VisibleNode& node)
     {
-        const size_t begin = output.lightIndices.size();
-        output.lightOffsets[i] = int32_t(begin);
-        // Each node's transform is refreshed just before its own list is
-        // made from it, in the one pass.
-        VisibleNode& node = output.visibleNodes[i];
+        const int32_t handle = node.sceneHandle;
+        return handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == node.renderer
+                   ? sceneNodes[handle].layer
+                   : node.renderer->GetLayerForScene();
+    };
+    if (directionalOnly)
+    {
+        // With directional lights only, a list depends on nothing but the
+        // renderer's layer and whether it is lightmapped: runs of renderers
+        // alike copy the list made for the first of them. A list holds each
+        // light once at most, so the lists fit in nodes times lights and
+        // are written straight into the output.
+        output.lightIndices.resize(nodeCount * lights.lights.size());
+        int32_t* const indices = output.lightIndices.data();
+        thread_local std::vector<int32_t> list;
+        list.clear();
+        uint32_t lastLayerMask = 0;
+        bool lastLightmapped = false;
+        bool haveLast = false;
+        size_t used = 0;
+        for (size_t i = 0; i < nodeCount; ++i)
+        {
+            offsets[i] = int32_t(used);
+            // Each node's transform is refreshed just before its own list
+            // is made from it, in the one pass.
+            VisibleNode& node = nodes[i];
+            BaseRenderer* renderer = node.renderer;
+            static_cast<TransformInfo&>(node) = renderer->GetTransformInfo();
+            const bool lightmapped = renderer->GetLightmapIndex() < 254;
+            const uint32_t layerMask = 1u << (layerOf(node) & 31);
+            if (!haveLast || layerMask != lastLayerMask || lightmapped != lastLightmapped)
+            {
+                list.clear();
+                CollectLightsForRenderer(lights, node, renderer->GetRendererType(), layerMask, lightmapped,
+                                         false, list);
+                lastLayerMask = layerMask;
+                lastLightmapped = lightmapped;
+                haveLast = true;
+            }
+            for (const int32_t index : list)
+                indices[used++] = index;
+        }
+        offsets[nodeCount] = int32_t(used);
+        output.lightIndices.resize(used);
+        return;
+    }
+    output.lightIndices.reserve(nodeCount * 3);
+    for (size_t i = 0; i < nodeCount; ++i)
+    {
+        offsets[i] = int32_t(output.lightIndices.size());
+        VisibleNode& node = nodes[i];
         BaseRenderer* renderer = node.renderer;
         static_cast<TransformInfo&>(node) = renderer->GetTransformInfo();
         const bool lightmapped = renderer->GetLightmapIndex() < 254;
-        const int32_t handle = node.sceneHandle;
-        const int layer = handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == renderer
-                              ? sceneNodes[handle].layer
-                              : renderer->GetLayerForScene();
-        const uint32_t layerMask = 1u << (layer & 31);
-        if (directionalOnly && haveLast && layerMask == lastLayerMask && lightmapped == lastLightmapped)
-        {
-            for (size_t k = 0; k < lastCount; ++k)
-                output.lightIndices.push_back(output.lightIndices[lastBegin + k]);
-            continue;
-        }
+        const uint32_t layerMask = 1u << (layerOf(node) & 31);
         CollectLightsForRenderer(lights, node, renderer->GetRendererType(), layerMask, lightmapped, false,
                                  output.lightIndices);
-        lastLayerMask = layerMask;
-        lastLightmapped = lightmapped;
-        lastBegin = begin;
-        lastCount = output.lightIndices.size() - begin;
-        haveLast = true;
     }
-    output.lightOffsets.back() = int32_t(output.lightIndices.size());
+    offsets[nodeCount] = int32_t(output.lightIndices.size());
 }
 
 void SetupLODFade(GfxDevice& device, float fade, float w)

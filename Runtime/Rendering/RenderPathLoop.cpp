@@ -98,23 +98,139 @@ bool IsPlainRenderer(const BaseRenderer& renderer)
 }
 } // namespace
 
+namespace
+{
+// The material of the last slot looked up, its shader and (without a
+// replacement shader) its queue: renderers in a row mostly share a material,
+// whose object and shader are looked up (two instance-ID lookups) once per
+// run of the same material. Nothing is created or destroyed while the items
+// are built.
+struct MaterialRun
+{
+    int materialID = 0;
+    Material* material = nullptr;
+    Shader* shader = nullptr;
+    int queue = 0;
+    bool valid = false;
+};
+
+__attribute__((noinline)) void StartMaterialRun(MaterialRun& run, int materialID)
+{
+    run.material = PPtr<Material>::FromInstanceID(materialID).Dereference();
+    if (run.material == nullptr)
+        run.material = Material::GetDefaultMaterialHidden();
+    run.shader = run.material != nullptr ? run.material->GetShader() : nullptr;
+    if (run.shader != nullptr)
+        run.queue = run.material->GetCustomRenderQueue() >= 0 ? run.material->GetCustomRenderQueue()
+                                                              : run.shader->GetRenderQueue();
+    run.materialID = materialID;
+    run.valid = true;
+}
+
+inline void UseMaterial(MaterialRun& run, int materialID)
+{
+    if (!run.valid || materialID != run.materialID)
+        StartMaterialRun(run, materialID);
+}
+
+// What every item of one visible renderer shares.
+struct NodeItemValues
+{
+    const VisibleNode* node;
+    float sortKey;
+    float viewDepth;
+    int32_t staticBatch;
+    int16_t lightmapIndex;
+    int16_t distanceOrder;
+    uint32_t sorting;
+};
+
+inline void AppendItem(std::vector<RenderQueueItem>& opaqueItems,
+                       std::vector<RenderQueueItem>& transparentItems, const NodeItemValues& values,
+                       Material* material, Shader* shader, int queue, int subset, int subshader, int slot)
+{
+    RenderQueueItem item;
+    item.material = material;
+    item.queue = int16_t(queue);
+    item.subsetIndex = int16_t(subset);
+    item.subshaderIndex = int16_t(subshader);
+    item.materialIndex = int16_t(slot);
+    item.lightmapIndex = values.lightmapIndex;
+    item.distanceSortingOrder = values.distanceOrder;
+    item.staticBatchIndex = values.staticBatch;
+    item.sortKey = values.sortKey;
+    item.viewDepth = values.viewDepth;
+    item.node = values.node;
+    item.shader = shader;
+    item.sorting = values.sorting;
+    (queue > kOpaqueQueueMax ? transparentItems : opaqueItems).push_back(item);
+}
+
+// The items of a renderer read through the renderer interface, or drawn
+// with a replacement shader.
+__attribute__((noinline)) void AppendRendererItems(const CameraCullingOutput& output,
+                                                   Vexil::ParsedShader* replacementParsed,
+                                                   const Renderer* plain, BaseRenderer* renderer,
+                                                   const NodeItemValues& values, MaterialRun& run,
+                                                   std::vector<RenderQueueItem>& opaqueItems,
+                                                   std::vector<RenderQueueItem>& transparentItems)
+{
+    Shader* const replacement = output.replacementShader;
+    const int materialCount =
+        plain != nullptr ? plain->GetMaterialCount() : renderer->GetMaterialCountForScene();
+    for (int slot = 0; slot < materialCount; ++slot)
+    {
+        UseMaterial(run, plain != nullptr ? plain->GetMaterial(slot) : renderer->GetMaterialForScene(slot));
+        Material* material = run.material;
+        if (material == nullptr)
+            continue;
+        Shader* shader = run.shader;
+        if (shader == nullptr)
+            continue;
+        int subshader = -1;
+        int queue;
+        if (replacement == nullptr)
+            queue = run.queue;
+        else
+        {
+            if (!output.replacementTagGiven)
+                subshader = 0;
+            else
+            {
+                Vexil::ParsedShader* parsed = shader->GetParsedShader();
+                const int value = parsed != nullptr ? parsed->GetTag(output.replacementTag, true) : -1;
+                if (value == -1)
+                    continue;
+                subshader = replacement->FindSubShaderWithTagValue(output.replacementTag, value);
+                if (subshader == -1)
+                    continue;
+            }
+            if (material->GetCustomRenderQueue() >= 0)
+                queue = material->GetCustomRenderQueue();
+            else if (replacementParsed != nullptr)
+            {
+                const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
+                queue = own >= 0 ? own : replacement->GetRenderQueue();
+            }
+            else
+                queue = shader->GetRenderQueue();
+        }
+        const int subset =
+            plain != nullptr ? plain->GetSubsetIndex(slot) : renderer->GetSubsetIndexForScene(slot);
+        AppendItem(opaqueItems, transparentItems, values, material,
+                   replacement != nullptr ? replacement : shader, queue, subset, subshader, slot);
+    }
+}
+} // namespace
+
 void RenderPathLoop::BuildItems()
 {
-    CameraCullingOutput& output = *m_Output;
+    const CameraCullingOutput& output = *m_Output;
     Shader* const replacement = output.replacementShader;
     Vexil::ParsedShader* const replacementParsed =
         replacement != nullptr ? replacement->GetParsedShader() : nullptr;
     const RendererScene& scene = GetRendererScene();
-    // Renderers in a row mostly share a material: its object and shader are
-    // looked up (two instance-ID lookups) once per run of the same material.
-    // Nothing is created or destroyed while the items are built.
-    int lastMaterialID = 0;
-    Material* lastMaterial = nullptr;
-    Shader* lastShader = nullptr;
-    bool haveLast = false;
-    // Without a replacement shader the queue is the material's or its
-    // shader's: made once per run of the same material too.
-    int lastQueue = 0;
+    MaterialRun run;
     const SceneNode* const sceneNodes = scene.GetNodes();
     const int sceneNodeCount = scene.GetNodeCount();
     // The view matrix's depth row and the camera position, read once (the
@@ -137,83 +253,28 @@ void RenderPathLoop::BuildItems()
         const Vector3f& c = node.worldAABB.m_Center;
         const float viewZ = v0 * c.x + v1 * c.y + v2 * c.z + v3;
         const Renderer* plain = IsPlainRenderer(*renderer) ? static_cast<const Renderer*>(renderer) : nullptr;
-        float sortKey = sortByViewDepth ? viewZ : -SqrMagnitude(cameraPosition - c);
-        sortKey -= plain != nullptr ? 0.0f : renderer->GetSortingFudge();
-        const int32_t staticBatch =
+        NodeItemValues values;
+        values.node = &node;
+        values.sortKey = sortByViewDepth ? viewZ : -SqrMagnitude(cameraPosition - c);
+        values.sortKey -= plain != nullptr ? 0.0f : renderer->GetSortingFudge();
+        values.viewDepth = -viewZ;
+        values.staticBatch =
             plain == nullptr || plain->IsStaticBatched() ? renderer->GetStaticBatchMeshID() : 0;
-        const int materialCount =
-            plain != nullptr ? plain->GetMaterialCount() : renderer->GetMaterialCountForScene();
-        const int16_t lightmapIndex = int16_t(renderer->GetLightmapIndex());
-        const int16_t distanceOrder = plain != nullptr ? int16_t(0) : renderer->GetDistanceSortingOrder();
-        const uint32_t sorting = renderer->GetSortKey();
-        for (int slot = 0; slot < materialCount; ++slot)
+        values.lightmapIndex = int16_t(renderer->GetLightmapIndex());
+        values.distanceOrder = plain != nullptr ? int16_t(0) : renderer->GetDistanceSortingOrder();
+        values.sorting = renderer->GetSortKey();
+        // The common case inline: a Renderer's one material slot of the run's
+        // material, no replacement shader.
+        if (plain != nullptr && replacement == nullptr && plain->GetMaterialCount() == 1)
         {
-            const int materialID =
-                plain != nullptr ? plain->GetMaterial(slot) : renderer->GetMaterialForScene(slot);
-            if (!haveLast || materialID != lastMaterialID)
-            {
-                lastMaterial = PPtr<Material>::FromInstanceID(materialID).Dereference();
-                if (lastMaterial == nullptr)
-                    lastMaterial = Material::GetDefaultMaterialHidden();
-                lastShader = lastMaterial != nullptr ? lastMaterial->GetShader() : nullptr;
-                if (lastShader != nullptr)
-                    lastQueue = lastMaterial->GetCustomRenderQueue() >= 0
-                                    ? lastMaterial->GetCustomRenderQueue()
-                                    : lastShader->GetRenderQueue();
-                lastMaterialID = materialID;
-                haveLast = true;
-            }
-            Material* material = lastMaterial;
-            if (material == nullptr)
-                continue;
-            Shader* shader = lastShader;
-            if (shader == nullptr)
-                continue;
-            int subshader = -1;
-            int queue;
-            if (replacement == nullptr)
-                queue = lastQueue;
-            else
-            {
-                if (!output.replacementTagGiven)
-                    subshader = 0;
-                else
-                {
-                    Vexil::ParsedShader* parsed = shader->GetParsedShader();
-                    const int value = parsed != nullptr ? parsed->GetTag(output.replacementTag, true) : -1;
-                    if (value == -1)
-                        continue;
-                    subshader = replacement->FindSubShaderWithTagValue(output.replacementTag, value);
-                    if (subshader == -1)
-                        continue;
-                }
-                if (material->GetCustomRenderQueue() >= 0)
-                    queue = material->GetCustomRenderQueue();
-                else if (replacementParsed != nullptr)
-                {
-                    const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
-                    queue = own >= 0 ? own : replacement->GetRenderQueue();
-                }
-                else
-                    queue = shader->GetRenderQueue();
-            }
-            RenderQueueItem item;
-            item.material = material;
-            item.queue = int16_t(queue);
-            item.subsetIndex = int16_t(plain != nullptr ? plain->GetSubsetIndex(slot)
-                                                        : renderer->GetSubsetIndexForScene(slot));
-            item.subshaderIndex = int16_t(subshader);
-            item.materialIndex = int16_t(slot);
-            item.lightmapIndex = lightmapIndex;
-            item.distanceSortingOrder = distanceOrder;
-            item.staticBatchIndex = staticBatch;
-            item.sortKey = sortKey;
-            item.viewDepth = -viewZ;
-            item.node = &node;
-            item.shader = replacement != nullptr ? replacement : shader;
-            item.sorting = sorting;
-            (queue > kOpaqueQueueMax ? transparentItems : opaqueItems).push_back(item);
+            UseMaterial(run, plain->GetMaterial(0));
+            if (run.material != nullptr && run.shader != nullptr)
+                AppendItem(opaqueItems, transparentItems, values, run.material, run.shader, run.queue,
+                           plain->GetSubsetIndex(0), -1, 0);
+            continue;
         }
+        AppendRendererItems(output, replacementParsed, plain, renderer, values, run, opaqueItems,
+                            transparentItems);
     }
 }
 

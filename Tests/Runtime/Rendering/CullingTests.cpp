@@ -649,6 +649,8 @@ TEST_F(CullingTest, PerObjectLightListsOfRunsOfAlikeRenderers)
         camera->CullForRegistry(output);
         ASSERT_EQ(output.visibleNodes.size(), std::size(layers));
         ASSERT_EQ(output.lightOffsets.size(), output.visibleNodes.size() + 1);
+        // The lists fill the indices exactly.
+        EXPECT_EQ(output.lightIndices.size(), size_t(output.lightOffsets.back()));
         for (size_t i = 0; i < output.visibleNodes.size(); ++i)
         {
             const VisibleNode& node = output.visibleNodes[i];
