@@ -48,7 +48,12 @@ public:
     }
     void Render(int, const VertexChannelBindings&) override {}
     void UpdateTransformInfo() override {}
-    void RendererBecameVisible() override { m_Log.push_back("+" + std::to_string(m_Id)); }
+    void RendererBecameVisible() override
+    {
+        m_Log.push_back("+" + std::to_string(m_Id));
+        if (onVisible)
+            onVisible();
+    }
     void RendererBecameInvisible() override
     {
         m_Log.push_back("-" + std::to_string(m_Id));
@@ -59,6 +64,7 @@ public:
     int GetMaterialCountForScene() const override { return 0; }
     int32_t GetMaterialForScene(int) const override { return 0; }
     int GetSubsetIndexForScene(int index) const override { return index; }
+    std::function<void()> onVisible;
     std::function<void()> onInvisible;
 
 private:
@@ -1456,5 +1462,51 @@ TEST_F(CullingTest, PassSortAfterAStillFrameOfANaNDistanceIsTheFreshSort)
             EXPECT_TRUE(same) << (std::signbit(odd) ? "negative NaN" : "NaN");
         }
     }
+}
+// A renderer told it became visible may move another renderer the camera
+// sees (as a script's OnBecameVisible does): the moved one is drawn where it
+// went, with and without per-object lights; a frame without such calls
+// keeps each renderer's place of the culling.
+TEST_F(CullingTest, ARendererMovedWhileTheCameraTellsVisibilityIsDrawnWhereItWent)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 20});
+    Renderer::UpdateQueuedRenderers();
+    std::vector<std::string> log;
+    LoggingRenderer teller(log, 1);
+    RendererScene& scene = GetRendererScene();
+    const int handle = scene.AddRenderer(&teller);
+    scene.GetNode(handle)->worldAABB = AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+    Transform* moved = cube->GetGameObject().GetTransform();
+    teller.onVisible = [moved] { moved->SetLocalPosition(Vector3f(2, 0, 25)); };
+    auto cubePosition = [&](const CameraCullingOutput& output)
+    {
+        for (const VisibleNode& node : output.visibleNodes)
+            if (node.renderer == cube)
+                return node.worldMatrix.GetPosition();
+        ADD_FAILURE() << "the cube is not visible";
+        return Vector3f(0, 0, 0);
+    };
+    for (const bool lights : {false, true})
+    {
+        SCOPED_TRACE(lights ? "with light lists" : "without light lists");
+        const int flags = lights ? int(Camera::kCullLightsAndCasters) : 0;
+        // Unseen for two frames: the teller is told again at the next culling.
+        moved->SetLocalPosition(Vector3f(0, 0, 20));
+        scene.NotifyInvisible();
+        scene.NotifyInvisible();
+        log.clear();
+        CameraCullingOutput first;
+        camera->CullScene(flags, nullptr, "", first);
+        ASSERT_EQ(log, std::vector<std::string>{"+1"});
+        EXPECT_EQ(cubePosition(first), Vector3f(2, 0, 25));
+        EXPECT_EQ(lights, !first.lightOffsets.empty());
+        log.clear();
+        CameraCullingOutput again;
+        camera->CullScene(flags, nullptr, "", again);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(cubePosition(again), Vector3f(2, 0, 25));
+    }
+    scene.RemoveRenderer(handle);
 }
 } // namespace
