@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -268,7 +269,10 @@ inline bool BehindAnyPlane(const FrustumTable& t, const AABB& box, int layer)
     const PlaneLanes s1 = (t.nx[1] * cx + t.ny[1] * cy + t.nz[1] * cz) + t.d1[layer] +
                           (t.ax[1] * ex + t.ay[1] * ey + t.az[1] * ez);
     const PlaneMask behind = (s0 < zero) | (s1 < zero);
-    return (behind[0] | behind[1] | behind[2] | behind[3]) != 0;
+    // Any lane set: the two halves of the mask or'ed as 64-bit words.
+    uint64_t halves[2];
+    std::memcpy(halves, &behind, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
 }
 
 // The camera's own frustum with planar layer distances: one pass over the
@@ -278,13 +282,18 @@ void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& paramete
 {
     const uint8_t* lodMasks = parameters.lodMasks;
     const int64_t lodCount = parameters.lodCount;
+    const uint32_t cullingMask = t.cullingMask;
+    // Written through a raw pointer into room for every node, then trimmed.
+    visible.resize(size_t(count));
+    int32_t* const first = visible.data();
+    int32_t* out = first;
     for (int i = 0; i < count; ++i)
     {
         const SceneNode& node = nodes[i];
         if (node.renderer == nullptr || node.pendingRemoval)
             continue;
         const int layer = node.layer & 31;
-        if ((t.cullingMask & (1u << layer)) == 0)
+        if ((cullingMask & (1u << layer)) == 0)
             continue;
         if (node.lodMask != 0)
         {
@@ -294,8 +303,9 @@ void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& paramete
                 continue;
         }
         if (!BehindAnyPlane(t, node.worldAABB, layer))
-            visible.push_back(i);
+            *out++ = i;
     }
+    visible.resize(size_t(out - first));
 }
 } // namespace
 
