@@ -537,22 +537,28 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
     size_t visibleCount = 0;
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
         visibleCount += output.visible[g].size();
-    output.visibleNodes.reserve(visibleCount);
+    // Sized once (the nodes are made without clearing) and written in place.
+    output.visibleNodes.resize(visibleCount);
+    VisibleNode* out = output.visibleNodes.data();
+    const float* const lodFades = output.lodFades.data();
+    const size_t lodFadeCount = output.lodFades.size();
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
+    {
+        const SceneNode* const groupNodes = parameters.groups[g].nodes;
+        const bool dynamicGroup = g == kDynamicSceneNodes;
         for (int32_t index : output.visible[g])
         {
-            const SceneNode& node = parameters.groups[g].nodes[index];
+            const SceneNode& node = groupNodes[index];
             if (node.needsWillRenderObject)
                 willRender.push_back(node.renderer);
             // The transform part is filled once scripts have run (below).
-            VisibleNode visible;
+            VisibleNode& visible = *out++;
             visible.renderer = node.renderer;
             const uint32_t group = node.lodGroupIndex;
-            visible.lodFade =
-                node.lodMask != 0 && group < output.lodFades.size() ? output.lodFades[group] : 1.0f;
-            visible.sceneHandle = g == kDynamicSceneNodes ? index : -1;
-            output.visibleNodes.push_back(visible);
+            visible.lodFade = node.lodMask != 0 && group < lodFadeCount ? lodFades[group] : 1.0f;
+            visible.sceneHandle = dynamicGroup ? index : -1;
         }
+    }
 
     // Visibility notifications and OnWillRenderObject run scripts: the scene
     // refuses changes meanwhile, so the nodes culled stay where they are.
