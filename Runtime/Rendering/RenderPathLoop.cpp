@@ -566,6 +566,10 @@ namespace
 struct KeptPassOrder
 {
     std::vector<uint32_t> positions;
+    // The last two sorts gave the same order: the next frame is worth the
+    // walk. A moving camera reorders every frame and is not walked for
+    // nothing; it is walked again once two sorts agree.
+    bool still = false;
 };
 
 template <bool opaque>
@@ -603,9 +607,9 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
         return;
     const size_t count = passes.size();
     KeptPassOrder& last = kept[opaque ? 1 : 0];
-    if (count >= kRadixSortMinimum && last.positions.size() == count &&
-        (opaque ? KeptOrderHolds<true>(items, passes, last.positions)
-                : KeptOrderHolds<false>(items, passes, last.positions)))
+    const bool tryKept = count >= kRadixSortMinimum && last.still && last.positions.size() == count;
+    if (tryKept && (opaque ? KeptOrderHolds<true>(items, passes, last.positions)
+                           : KeptOrderHolds<false>(items, passes, last.positions)))
     {
         input.assign(passes.begin(), passes.end());
         for (size_t i = 0; i < count; ++i)
@@ -662,10 +666,13 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
     const uint64_t itemIndexBits = opaque ? ~uint64_t(0) : uint64_t(0xFFFFFFFFu);
     const PassSortEntry* sorted =
         RadixSortEntries(entries.data(), count, scratch, inItemOrder ? itemIndexBits : 0);
+    bool same = last.positions.size() == count;
     last.positions.resize(count);
     for (size_t i = 0; i < count; ++i)
     {
+        same = same && last.positions[i] == sorted[i].position;
         last.positions[i] = sorted[i].position;
         passes[i] = input[sorted[i].position];
     }
+    last.still = same && !tryKept;
 }

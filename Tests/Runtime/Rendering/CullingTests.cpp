@@ -1445,8 +1445,12 @@ TEST_F(CullingTest, PassSortAfterAStillFrameOfANaNDistanceIsTheFreshSort)
                 items[i].sortKey = -float((i * 37u) % 1009u);
                 records.push_back({i, 0, 4, true, false});
             }
-            std::vector<ForwardPassRecord> still = records;
-            SortForwardPasses(items, still, opaque);
+            // Sorted alike over frames: the order is kept and walked.
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                std::vector<ForwardPassRecord> still = records;
+                SortForwardPasses(items, still, opaque);
+            }
             items[500].sortKey = odd;
             std::vector<ForwardPassRecord> next = records;
             SortForwardPasses(items, next, opaque);
