@@ -60,10 +60,21 @@ public:
 
     // The world box: refreshes the transform info first when either dirty
     // byte is set, then clears both.
-    const AABB& GetWorldAABB();
-    const TransformInfo& GetTransformInfo();
+    const AABB& GetWorldAABB() { return GetTransformInfo().worldAABB; }
+    // Inline: culling and the render loops ask it of every visible renderer.
+    const TransformInfo& GetTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            UpdateTransformInfo();
+            m_TransformDirty = false;
+            m_BoundsDirty = false;
+        }
+        return m_TransformInfo;
+    }
 
     RendererType GetRendererType() const { return RendererType(m_RendererType); }
+    bool IsRendererComponent() const { return m_IsRendererComponent; }
     // -1 stores 255 (no lightmap); values above 255 store 255 and log.
     void SetLightmapIndex(int index);
     int GetLightmapIndex() const { return m_LightmapIndex; }
@@ -92,6 +103,10 @@ protected:
     bool m_IsVisibleInScene;
     bool m_TransformDirty;
     bool m_BoundsDirty;
+    // Set by Renderer: the object is a Renderer component (test and
+    // intermediate renderers are not), so its kind says which of the
+    // scene's answers it overrides.
+    bool m_IsRendererComponent;
     TransformInfo m_TransformInfo;
     const PropertyBlock* m_CustomProperties;
     uint32_t m_CustomPropertiesHash;
@@ -171,4 +186,9 @@ private:
     int m_PreventCount = 0;
 };
 
-RendererScene& GetRendererScene();
+// Inline: the render loops reach the scene for every visible renderer.
+inline RendererScene& GetRendererScene()
+{
+    static RendererScene scene;
+    return scene;
+}

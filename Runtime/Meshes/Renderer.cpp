@@ -19,8 +19,8 @@
 
 BaseRenderer::BaseRenderer(RendererType type)
     : m_RendererType(uint8_t(type)), m_LightmapIndex(255), m_CastShadows(true), m_ReceiveShadows(true),
-      m_IsVisibleInScene(false), m_TransformDirty(true), m_BoundsDirty(true), m_CustomProperties(nullptr),
-      m_CustomPropertiesHash(0), m_SortKey(0)
+      m_IsVisibleInScene(false), m_TransformDirty(true), m_BoundsDirty(true), m_IsRendererComponent(false),
+      m_CustomProperties(nullptr), m_CustomPropertiesHash(0), m_SortKey(0)
 {
     m_LightmapTilingOffset[0] = 1;
     m_LightmapTilingOffset[1] = 1;
@@ -30,22 +30,6 @@ BaseRenderer::BaseRenderer(RendererType type)
 }
 
 BaseRenderer::~BaseRenderer() = default;
-
-const TransformInfo& BaseRenderer::GetTransformInfo()
-{
-    if (m_TransformDirty || m_BoundsDirty)
-    {
-        UpdateTransformInfo();
-        m_TransformDirty = false;
-        m_BoundsDirty = false;
-    }
-    return m_TransformInfo;
-}
-
-const AABB& BaseRenderer::GetWorldAABB()
-{
-    return GetTransformInfo().worldAABB;
-}
 
 void BaseRenderer::SetLightmapIndex(int index)
 {
@@ -150,31 +134,86 @@ void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
     m_PreventCount += prevent ? 1 : -1;
 }
 
+namespace
+{
+const uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Whether any of the eight visibility bytes in word equals value.
+inline bool AnyByteEquals(uint64_t word, uint8_t value)
+{
+    const uint64_t x = word ^ (kEveryByte * value);
+    return ((x - kEveryByte) & ~x & (kEveryByte << 7)) != 0;
+}
+
+inline uint64_t LoadBytes(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+} // namespace
+
 void RendererScene::NotifyVisible(const int* handles, int count)
 {
+    // Byte stores may alias anything: the array is read into locals once.
+    uint8_t* const visibility = m_Visibility.data();
+    const size_t visibilityCount = m_Visibility.size();
     for (int i = 0; i < count; ++i)
-        if (handles[i] >= 0 && size_t(handles[i]) < m_Visibility.size())
-            m_Visibility[size_t(handles[i])] |= kVisibleThisFrame;
+        if (handles[i] >= 0 && size_t(handles[i]) < visibilityCount)
+            visibility[size_t(handles[i])] |= kVisibleThisFrame;
     SetPreventAddRemoveRenderer(true);
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
-        if (m_Visibility[i] == kVisibleThisFrame && m_Nodes[i].renderer != nullptr &&
-            !m_Nodes[i].pendingRemoval)
+    // Only nodes seen this frame and not yet told are told: eight bytes of
+    // which none is that are passed at once. The scene is locked, so
+    // neither array changes meanwhile.
+    const size_t nodeCount = m_Nodes.size();
+    size_t i = 0;
+    while (i < nodeCount)
+    {
+        if (i + 8 <= nodeCount && !AnyByteEquals(LoadBytes(&m_Visibility[i]), kVisibleThisFrame))
         {
-            m_Nodes[i].renderer->RendererBecameVisible();
-            m_Visibility[i] |= kBecameVisibleSent;
+            i += 8;
+            continue;
         }
+        const size_t end = std::min(i + 8, nodeCount);
+        for (; i < end; ++i)
+            if (m_Visibility[i] == kVisibleThisFrame && m_Nodes[i].renderer != nullptr &&
+                !m_Nodes[i].pendingRemoval)
+            {
+                m_Nodes[i].renderer->RendererBecameVisible();
+                m_Visibility[i] |= kBecameVisibleSent;
+            }
+    }
     SetPreventAddRemoveRenderer(false);
 }
 
 void RendererScene::NotifyInvisible()
 {
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    size_t i = 0;
+    while (i < m_Nodes.size())
     {
-        if (m_Visibility[i] == kVisiblePreviousFrame && m_Nodes[i].renderer != nullptr)
-            m_Nodes[i].renderer->RendererBecameInvisible();
-        // The callback may have removed nodes.
-        if (i < m_Visibility.size())
-            m_Visibility[i] = uint8_t((m_Visibility[i] & kVisibleThisFrame) << 1);
+        // Eight nodes none of which was seen the frame before last alone
+        // only age their bits (each byte's lowest bit moves up one, within
+        // the byte).
+        if (i + 8 <= m_Nodes.size())
+        {
+            const uint64_t word = LoadBytes(&m_Visibility[i]);
+            if (!AnyByteEquals(word, kVisiblePreviousFrame))
+            {
+                const uint64_t aged = (word & kEveryByte) << 1;
+                std::memcpy(&m_Visibility[i], &aged, 8);
+                i += 8;
+                continue;
+            }
+        }
+        const size_t end = i + 8;
+        for (; i < end && i < m_Nodes.size(); ++i)
+        {
+            if (m_Visibility[i] == kVisiblePreviousFrame && m_Nodes[i].renderer != nullptr)
+                m_Nodes[i].renderer->RendererBecameInvisible();
+            // The callback may have removed nodes.
+            if (i < m_Visibility.size())
+                m_Visibility[i] = uint8_t((m_Visibility[i] & kVisibleThisFrame) << 1);
+        }
     }
 }
 
@@ -200,12 +239,6 @@ void RendererScene::Clear()
     m_QueuedBounds.clear();
     m_PendingRemovals.clear();
     m_PreventCount = 0;
-}
-
-RendererScene& GetRendererScene()
-{
-    static RendererScene scene;
-    return scene;
 }
 
 // ---- pre-render update list ----
@@ -294,6 +327,7 @@ Renderer::Renderer(RendererType type, MemoryLabel label, ObjectCreationMode mode
       m_SortingOrder(0), m_SortingLayerValue(0)
 {
     m_UpdateNode.owner = this;
+    m_IsRendererComponent = true;
 }
 
 Renderer::~Renderer()

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -268,7 +269,10 @@ inline bool BehindAnyPlane(const FrustumTable& t, const AABB& box, int layer)
     const PlaneLanes s1 = (t.nx[1] * cx + t.ny[1] * cy + t.nz[1] * cz) + t.d1[layer] +
                           (t.ax[1] * ex + t.ay[1] * ey + t.az[1] * ez);
     const PlaneMask behind = (s0 < zero) | (s1 < zero);
-    return (behind[0] | behind[1] | behind[2] | behind[3]) != 0;
+    // Any lane set: the two halves of the mask or'ed as 64-bit words.
+    uint64_t halves[2];
+    std::memcpy(halves, &behind, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
 }
 
 // The camera's own frustum with planar layer distances: one pass over the
@@ -278,13 +282,18 @@ void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& paramete
 {
     const uint8_t* lodMasks = parameters.lodMasks;
     const int64_t lodCount = parameters.lodCount;
+    const uint32_t cullingMask = t.cullingMask;
+    // Written through a raw pointer into room for every node, then trimmed.
+    visible.resize(size_t(count));
+    int32_t* const first = visible.data();
+    int32_t* out = first;
     for (int i = 0; i < count; ++i)
     {
         const SceneNode& node = nodes[i];
         if (node.renderer == nullptr || node.pendingRemoval)
             continue;
         const int layer = node.layer & 31;
-        if ((t.cullingMask & (1u << layer)) == 0)
+        if ((cullingMask & (1u << layer)) == 0)
             continue;
         if (node.lodMask != 0)
         {
@@ -294,8 +303,9 @@ void CullNodesInFrustum(const FrustumTable& t, const CullingParameters& paramete
                 continue;
         }
         if (!BehindAnyPlane(t, node.worldAABB, layer))
-            visible.push_back(i);
+            *out++ = i;
     }
+    visible.resize(size_t(out - first));
 }
 } // namespace
 
@@ -335,18 +345,6 @@ void FillVisibleNodes(CameraCullingOutput& output)
     }
 }
 
-int GetVisibleNodeLayer(const VisibleNode& node)
-{
-    const RendererScene& scene = GetRendererScene();
-    if (node.sceneHandle >= 0 && node.sceneHandle < scene.GetNodeCount())
-    {
-        const SceneNode& sceneNode = scene.GetNodes()[node.sceneHandle];
-        if (sceneNode.renderer == node.renderer)
-            return sceneNode.layer;
-    }
-    return node.renderer->GetLayerForScene();
-}
-
 void CullLights(const CullingParameters& parameters, CameraCullingOutput& output)
 {
     CullLightsForCamera(parameters, output.visibleLights,
@@ -358,53 +356,80 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
         FillVisibleNodes(output);
         return;
     }
-    output.lightIndices.reserve(output.visibleNodes.size() * 3);
-    output.lightOffsets.resize(output.visibleNodes.size() + 1);
-    // With directional lights only, a list depends on nothing but the
-    // renderer's layer and whether it is lightmapped: runs of renderers
-    // alike copy the list made for the first of them.
     const VisibleLightSet& lights = output.visibleLights;
     bool directionalOnly = true;
     for (int group = 1; group < VisibleLightSet::kGroupCount; ++group)
         directionalOnly = directionalOnly && lights.counts[group] == 0;
-    uint32_t lastLayerMask = 0;
-    bool lastLightmapped = false;
-    size_t lastBegin = 0;
-    size_t lastCount = 0;
-    bool haveLast = false;
     const RendererScene& scene = GetRendererScene();
-    const SceneNode* sceneNodes = scene.GetNodes();
+    const SceneNode* const sceneNodes = scene.GetNodes();
     const int sceneNodeCount = scene.GetNodeCount();
-    for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+    VisibleNode* const nodes = output.visibleNodes.data();
+    const size_t nodeCount = output.visibleNodes.size();
+    output.lightOffsets.resize(nodeCount + 1);
+    int32_t* const offsets = output.lightOffsets.data();
+    // The layer a renderer is lit in: its scene node's when the node is
+    // still its own.
+    auto layerOf = [&](const VisibleNode& node)
     {
-        const size_t begin = output.lightIndices.size();
-        output.lightOffsets[i] = int32_t(begin);
-        // Each node's transform is refreshed just before its own list is
-        // made from it, in the one pass.
-        VisibleNode& node = output.visibleNodes[i];
+        const int32_t handle = node.sceneHandle;
+        return handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == node.renderer
+                   ? sceneNodes[handle].layer
+                   : node.renderer->GetLayerForScene();
+    };
+    if (directionalOnly)
+    {
+        // With directional lights only, a list depends on nothing but the
+        // renderer's layer and whether it is lightmapped: runs of renderers
+        // alike copy the list made for the first of them. A list holds each
+        // light once at most, so the lists fit in nodes times lights and
+        // are written straight into the output.
+        output.lightIndices.resize(nodeCount * lights.lights.size());
+        int32_t* const indices = output.lightIndices.data();
+        thread_local std::vector<int32_t> list;
+        list.clear();
+        uint32_t lastLayerMask = 0;
+        bool lastLightmapped = false;
+        bool haveLast = false;
+        size_t used = 0;
+        for (size_t i = 0; i < nodeCount; ++i)
+        {
+            offsets[i] = int32_t(used);
+            // Each node's transform is refreshed just before its own list
+            // is made from it, in the one pass.
+            VisibleNode& node = nodes[i];
+            BaseRenderer* renderer = node.renderer;
+            static_cast<TransformInfo&>(node) = renderer->GetTransformInfo();
+            const bool lightmapped = renderer->GetLightmapIndex() < 254;
+            const uint32_t layerMask = 1u << (layerOf(node) & 31);
+            if (!haveLast || layerMask != lastLayerMask || lightmapped != lastLightmapped)
+            {
+                list.clear();
+                CollectLightsForRenderer(lights, node, renderer->GetRendererType(), layerMask, lightmapped,
+                                         false, list);
+                lastLayerMask = layerMask;
+                lastLightmapped = lightmapped;
+                haveLast = true;
+            }
+            for (const int32_t index : list)
+                indices[used++] = index;
+        }
+        offsets[nodeCount] = int32_t(used);
+        output.lightIndices.resize(used);
+        return;
+    }
+    output.lightIndices.reserve(nodeCount * 3);
+    for (size_t i = 0; i < nodeCount; ++i)
+    {
+        offsets[i] = int32_t(output.lightIndices.size());
+        VisibleNode& node = nodes[i];
         BaseRenderer* renderer = node.renderer;
         static_cast<TransformInfo&>(node) = renderer->GetTransformInfo();
         const bool lightmapped = renderer->GetLightmapIndex() < 254;
-        const int32_t handle = node.sceneHandle;
-        const int layer = handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == renderer
-                              ? sceneNodes[handle].layer
-                              : renderer->GetLayerForScene();
-        const uint32_t layerMask = 1u << (layer & 31);
-        if (directionalOnly && haveLast && layerMask == lastLayerMask && lightmapped == lastLightmapped)
-        {
-            for (size_t k = 0; k < lastCount; ++k)
-                output.lightIndices.push_back(output.lightIndices[lastBegin + k]);
-            continue;
-        }
+        const uint32_t layerMask = 1u << (layerOf(node) & 31);
         CollectLightsForRenderer(lights, node, renderer->GetRendererType(), layerMask, lightmapped, false,
                                  output.lightIndices);
-        lastLayerMask = layerMask;
-        lastLightmapped = lightmapped;
-        lastBegin = begin;
-        lastCount = output.lightIndices.size() - begin;
-        haveLast = true;
     }
-    output.lightOffsets.back() = int32_t(output.lightIndices.size());
+    offsets[nodeCount] = int32_t(output.lightIndices.size());
 }
 
 void SetupLODFade(GfxDevice& device, float fade, float w)
@@ -512,22 +537,28 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
     size_t visibleCount = 0;
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
         visibleCount += output.visible[g].size();
-    output.visibleNodes.reserve(visibleCount);
+    // Sized once (the nodes are made without clearing) and written in place.
+    output.visibleNodes.resize(visibleCount);
+    VisibleNode* out = output.visibleNodes.data();
+    const float* const lodFades = output.lodFades.data();
+    const size_t lodFadeCount = output.lodFades.size();
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
+    {
+        const SceneNode* const groupNodes = parameters.groups[g].nodes;
+        const bool dynamicGroup = g == kDynamicSceneNodes;
         for (int32_t index : output.visible[g])
         {
-            const SceneNode& node = parameters.groups[g].nodes[index];
+            const SceneNode& node = groupNodes[index];
             if (node.needsWillRenderObject)
                 willRender.push_back(node.renderer);
             // The transform part is filled once scripts have run (below).
-            VisibleNode visible;
+            VisibleNode& visible = *out++;
             visible.renderer = node.renderer;
             const uint32_t group = node.lodGroupIndex;
-            visible.lodFade =
-                node.lodMask != 0 && group < output.lodFades.size() ? output.lodFades[group] : 1.0f;
-            visible.sceneHandle = g == kDynamicSceneNodes ? index : -1;
-            output.visibleNodes.push_back(visible);
+            visible.lodFade = node.lodMask != 0 && group < lodFadeCount ? lodFades[group] : 1.0f;
+            visible.sceneHandle = dynamicGroup ? index : -1;
         }
+    }
 
     // Visibility notifications and OnWillRenderObject run scripts: the scene
     // refuses changes meanwhile, so the nodes culled stay where they are.

@@ -55,8 +55,19 @@ void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& ou
 // Copies each visible renderer's (refreshed) transform information.
 void FillVisibleNodes(CameraCullingOutput& output);
 // The layer a visible renderer is lit in: its scene node's (kept up to date
-// with the game object's), read without going to the game object.
-int GetVisibleNodeLayer(const VisibleNode& node);
+// with the game object's), read without going to the game object. Inline:
+// every drawn renderer's light set-up asks it.
+inline int GetVisibleNodeLayer(const VisibleNode& node)
+{
+    const RendererScene& scene = GetRendererScene();
+    if (node.sceneHandle >= 0 && node.sceneHandle < scene.GetNodeCount())
+    {
+        const SceneNode& sceneNode = scene.GetNodes()[node.sceneHandle];
+        if (sceneNode.renderer == node.renderer)
+            return sceneNode.layer;
+    }
+    return node.renderer->GetLayerForScene();
+}
 // Lights of the view and each visible renderer's light list.
 void CullLights(const CullingParameters& parameters, CameraCullingOutput& output);
 

@@ -31,6 +31,8 @@ enum CullingNodeGroup
 // the render paths never go back to the renderer's transform.
 struct VisibleNode : TransformInfo
 {
+    // Made without clearing: culling writes every field.
+    VisibleNode() {}
     BaseRenderer* renderer;
     float lodFade;
     // The renderer scene's node of the renderer; -1 for intermediate

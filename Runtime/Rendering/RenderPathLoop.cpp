@@ -3,6 +3,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullingOutput.h"
@@ -82,25 +83,164 @@ void RenderPathLoop::PrepareForCamera(CameraCullingOutput& output, bool skipRend
     m_Transparent.clear();
 }
 
+namespace
+{
+// Renderer components of these kinds keep the scene's answers of Renderer
+// itself (no sorting fudge, no distance order; a static batch mesh only
+// while static batched): their items are read without virtual calls.
+bool IsPlainRenderer(const BaseRenderer& renderer)
+{
+    if (!renderer.IsRendererComponent())
+        return false;
+    const int type = renderer.GetRendererType();
+    return type == kRendererMesh || type == kRendererSkinnedMesh || type == kRendererSprite ||
+           type == kRendererLine || type == kRendererCloth;
+}
+} // namespace
+
+namespace
+{
+// The material of the last slot looked up, its shader and (without a
+// replacement shader) its queue: renderers in a row mostly share a material,
+// whose object and shader are looked up (two instance-ID lookups) once per
+// run of the same material. Nothing is created or destroyed while the items
+// are built.
+struct MaterialRun
+{
+    int materialID = 0;
+    Material* material = nullptr;
+    Shader* shader = nullptr;
+    int queue = 0;
+    bool valid = false;
+};
+
+__attribute__((noinline)) void StartMaterialRun(MaterialRun& run, int materialID)
+{
+    run.material = PPtr<Material>::FromInstanceID(materialID).Dereference();
+    if (run.material == nullptr)
+        run.material = Material::GetDefaultMaterialHidden();
+    run.shader = run.material != nullptr ? run.material->GetShader() : nullptr;
+    if (run.shader != nullptr)
+        run.queue = run.material->GetCustomRenderQueue() >= 0 ? run.material->GetCustomRenderQueue()
+                                                              : run.shader->GetRenderQueue();
+    run.materialID = materialID;
+    run.valid = true;
+}
+
+inline void UseMaterial(MaterialRun& run, int materialID)
+{
+    if (!run.valid || materialID != run.materialID)
+        StartMaterialRun(run, materialID);
+}
+
+// What every item of one visible renderer shares.
+struct NodeItemValues
+{
+    const VisibleNode* node;
+    float sortKey;
+    float viewDepth;
+    int32_t staticBatch;
+    int16_t lightmapIndex;
+    int16_t distanceOrder;
+    uint32_t sorting;
+};
+
+inline void AppendItem(std::vector<RenderQueueItem>& opaqueItems,
+                       std::vector<RenderQueueItem>& transparentItems, const NodeItemValues& values,
+                       Material* material, Shader* shader, int queue, int subset, int subshader, int slot)
+{
+    RenderQueueItem item;
+    item.material = material;
+    item.queue = int16_t(queue);
+    item.subsetIndex = int16_t(subset);
+    item.subshaderIndex = int16_t(subshader);
+    item.materialIndex = int16_t(slot);
+    item.lightmapIndex = values.lightmapIndex;
+    item.distanceSortingOrder = values.distanceOrder;
+    item.staticBatchIndex = values.staticBatch;
+    item.sortKey = values.sortKey;
+    item.viewDepth = values.viewDepth;
+    item.node = values.node;
+    item.shader = shader;
+    item.sorting = values.sorting;
+    (queue > kOpaqueQueueMax ? transparentItems : opaqueItems).push_back(item);
+}
+
+// The items of a renderer read through the renderer interface, or drawn
+// with a replacement shader.
+__attribute__((noinline)) void AppendRendererItems(const CameraCullingOutput& output,
+                                                   Vexil::ParsedShader* replacementParsed,
+                                                   const Renderer* plain, BaseRenderer* renderer,
+                                                   const NodeItemValues& values, MaterialRun& run,
+                                                   std::vector<RenderQueueItem>& opaqueItems,
+                                                   std::vector<RenderQueueItem>& transparentItems)
+{
+    Shader* const replacement = output.replacementShader;
+    const int materialCount =
+        plain != nullptr ? plain->GetMaterialCount() : renderer->GetMaterialCountForScene();
+    for (int slot = 0; slot < materialCount; ++slot)
+    {
+        UseMaterial(run, plain != nullptr ? plain->GetMaterial(slot) : renderer->GetMaterialForScene(slot));
+        Material* material = run.material;
+        if (material == nullptr)
+            continue;
+        Shader* shader = run.shader;
+        if (shader == nullptr)
+            continue;
+        int subshader = -1;
+        int queue;
+        if (replacement == nullptr)
+            queue = run.queue;
+        else
+        {
+            if (!output.replacementTagGiven)
+                subshader = 0;
+            else
+            {
+                Vexil::ParsedShader* parsed = shader->GetParsedShader();
+                const int value = parsed != nullptr ? parsed->GetTag(output.replacementTag, true) : -1;
+                if (value == -1)
+                    continue;
+                subshader = replacement->FindSubShaderWithTagValue(output.replacementTag, value);
+                if (subshader == -1)
+                    continue;
+            }
+            if (material->GetCustomRenderQueue() >= 0)
+                queue = material->GetCustomRenderQueue();
+            else if (replacementParsed != nullptr)
+            {
+                const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
+                queue = own >= 0 ? own : replacement->GetRenderQueue();
+            }
+            else
+                queue = shader->GetRenderQueue();
+        }
+        const int subset =
+            plain != nullptr ? plain->GetSubsetIndex(slot) : renderer->GetSubsetIndexForScene(slot);
+        AppendItem(opaqueItems, transparentItems, values, material,
+                   replacement != nullptr ? replacement : shader, queue, subset, subshader, slot);
+    }
+}
+} // namespace
+
 void RenderPathLoop::BuildItems()
 {
-    CameraCullingOutput& output = *m_Output;
-    Shader* replacement = output.replacementShader;
-    Vexil::ParsedShader* replacementParsed =
+    const CameraCullingOutput& output = *m_Output;
+    Shader* const replacement = output.replacementShader;
+    Vexil::ParsedShader* const replacementParsed =
         replacement != nullptr ? replacement->GetParsedShader() : nullptr;
     const RendererScene& scene = GetRendererScene();
-    // Renderers in a row mostly share a material: its object and shader are
-    // looked up (two instance-ID lookups) once per run of the same material.
-    // Nothing is created or destroyed while the items are built.
-    int lastMaterialID = 0;
-    Material* lastMaterial = nullptr;
-    Shader* lastShader = nullptr;
-    bool haveLast = false;
-    // Without a replacement shader the queue is the material's or its
-    // shader's: made once per run of the same material too.
-    int lastQueue = 0;
-    const SceneNode* sceneNodes = scene.GetNodes();
+    MaterialRun run;
+    const SceneNode* const sceneNodes = scene.GetNodes();
     const int sceneNodeCount = scene.GetNodeCount();
+    // The view matrix's depth row and the camera position, read once (the
+    // item lists written below could otherwise alias them).
+    const float v0 = m_ViewMatrix.Get(2, 0), v1 = m_ViewMatrix.Get(2, 1), v2 = m_ViewMatrix.Get(2, 2),
+                v3 = m_ViewMatrix.Get(2, 3);
+    const Vector3f cameraPosition = m_CameraPosition;
+    const bool sortByViewDepth = m_SortByViewDepth;
+    std::vector<RenderQueueItem>& opaqueItems = m_Opaque;
+    std::vector<RenderQueueItem>& transparentItems = m_Transparent;
     for (const VisibleNode& node : output.visibleNodes)
     {
         if (!IsFinite(node.invScale))
@@ -111,78 +251,30 @@ void RenderPathLoop::BuildItems()
             continue;
         BaseRenderer* renderer = node.renderer;
         const Vector3f& c = node.worldAABB.m_Center;
-        const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y +
-                            m_ViewMatrix.Get(2, 2) * c.z + m_ViewMatrix.Get(2, 3);
-        float sortKey = m_SortByViewDepth ? viewZ : -SqrMagnitude(m_CameraPosition - c);
-        sortKey -= renderer->GetSortingFudge();
-        const int32_t staticBatch = renderer->GetStaticBatchMeshID();
-        const int materialCount = renderer->GetMaterialCountForScene();
-        for (int slot = 0; slot < materialCount; ++slot)
+        const float viewZ = v0 * c.x + v1 * c.y + v2 * c.z + v3;
+        const Renderer* plain = IsPlainRenderer(*renderer) ? static_cast<const Renderer*>(renderer) : nullptr;
+        NodeItemValues values;
+        values.node = &node;
+        values.sortKey = sortByViewDepth ? viewZ : -SqrMagnitude(cameraPosition - c);
+        values.sortKey -= plain != nullptr ? 0.0f : renderer->GetSortingFudge();
+        values.viewDepth = -viewZ;
+        values.staticBatch =
+            plain == nullptr || plain->IsStaticBatched() ? renderer->GetStaticBatchMeshID() : 0;
+        values.lightmapIndex = int16_t(renderer->GetLightmapIndex());
+        values.distanceOrder = plain != nullptr ? int16_t(0) : renderer->GetDistanceSortingOrder();
+        values.sorting = renderer->GetSortKey();
+        // The common case inline: a Renderer's one material slot of the run's
+        // material, no replacement shader.
+        if (plain != nullptr && replacement == nullptr && plain->GetMaterialCount() == 1)
         {
-            const int materialID = renderer->GetMaterialForScene(slot);
-            if (!haveLast || materialID != lastMaterialID)
-            {
-                lastMaterial = PPtr<Material>::FromInstanceID(materialID).Dereference();
-                if (lastMaterial == nullptr)
-                    lastMaterial = Material::GetDefaultMaterialHidden();
-                lastShader = lastMaterial != nullptr ? lastMaterial->GetShader() : nullptr;
-                if (lastShader != nullptr)
-                    lastQueue = lastMaterial->GetCustomRenderQueue() >= 0
-                                    ? lastMaterial->GetCustomRenderQueue()
-                                    : lastShader->GetRenderQueue();
-                lastMaterialID = materialID;
-                haveLast = true;
-            }
-            Material* material = lastMaterial;
-            if (material == nullptr)
-                continue;
-            Shader* shader = lastShader;
-            if (shader == nullptr)
-                continue;
-            int subshader = -1;
-            if (replacement != nullptr)
-            {
-                if (!output.replacementTagGiven)
-                    subshader = 0;
-                else
-                {
-                    Vexil::ParsedShader* parsed = shader->GetParsedShader();
-                    const int value = parsed != nullptr ? parsed->GetTag(output.replacementTag, true) : -1;
-                    if (value == -1)
-                        continue;
-                    subshader = replacement->FindSubShaderWithTagValue(output.replacementTag, value);
-                    if (subshader == -1)
-                        continue;
-                }
-            }
-            int queue;
-            if (replacement == nullptr)
-                queue = lastQueue;
-            else if (material->GetCustomRenderQueue() >= 0)
-                queue = material->GetCustomRenderQueue();
-            else if (replacementParsed != nullptr)
-            {
-                const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
-                queue = own >= 0 ? own : replacement->GetRenderQueue();
-            }
-            else
-                queue = shader->GetRenderQueue();
-            RenderQueueItem item;
-            item.material = material;
-            item.queue = int16_t(queue);
-            item.subsetIndex = int16_t(renderer->GetSubsetIndexForScene(slot));
-            item.subshaderIndex = int16_t(subshader);
-            item.materialIndex = int16_t(slot);
-            item.lightmapIndex = int16_t(renderer->GetLightmapIndex());
-            item.distanceSortingOrder = renderer->GetDistanceSortingOrder();
-            item.staticBatchIndex = staticBatch;
-            item.sortKey = sortKey;
-            item.viewDepth = -viewZ;
-            item.node = &node;
-            item.shader = replacement != nullptr ? replacement : shader;
-            item.sorting = renderer->GetSortKey();
-            (queue > kOpaqueQueueMax ? m_Transparent : m_Opaque).push_back(item);
+            UseMaterial(run, plain->GetMaterial(0));
+            if (run.material != nullptr && run.shader != nullptr)
+                AppendItem(opaqueItems, transparentItems, values, run.material, run.shader, run.queue,
+                           plain->GetSubsetIndex(0), -1, 0);
+            continue;
         }
+        AppendRendererItems(output, replacementParsed, plain, renderer, values, run, opaqueItems,
+                            transparentItems);
     }
 }
 
@@ -272,8 +364,11 @@ void RenderPathLoop::ReleaseTemporaries()
     Vexil::ReleaseGrabTextures();
 }
 
-bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
-                       const ForwardPassRecord& rb)
+namespace
+{
+// Inline for the sort's check of a kept order, which asks it once a pass.
+inline bool ForwardOpaqueLessInline(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                                    const ForwardPassRecord& rb)
 {
     const RenderQueueItem& a = items[ra.itemIndex];
     const RenderQueueItem& b = items[rb.itemIndex];
@@ -303,9 +398,19 @@ bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardP
         return uint16_t(a.distanceSortingOrder) > uint16_t(b.distanceSortingOrder);
     return ra.itemIndex < rb.itemIndex;
 }
+} // namespace
 
-bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
-                            const ForwardPassRecord& rb)
+bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                       const ForwardPassRecord& rb)
+{
+    return ForwardOpaqueLessInline(items, ra, rb);
+}
+
+namespace
+{
+// Inline for the sort's check of a kept order, which asks it once a pass.
+inline bool ForwardTransparentLessInline(const std::vector<RenderQueueItem>& items,
+                                         const ForwardPassRecord& ra, const ForwardPassRecord& rb)
 {
     const RenderQueueItem& a = items[ra.itemIndex];
     const RenderQueueItem& b = items[rb.itemIndex];
@@ -335,6 +440,13 @@ bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const For
         return ra.itemIndex < rb.itemIndex;
     return ra.passIndex < rb.passIndex;
 }
+} // namespace
+
+bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                            const ForwardPassRecord& rb)
+{
+    return ForwardTransparentLessInline(items, ra, rb);
+}
 
 namespace
 {
@@ -362,7 +474,8 @@ uint64_t FloatWord(float value)
 struct PassSortEntry
 {
     uint64_t words[5];
-    ForwardPassRecord record;
+    // Where the entry's record is in the list handed to the sort.
+    uint32_t position;
 
     bool operator<(const PassSortEntry& other) const
     {
@@ -441,6 +554,45 @@ const PassSortEntry* RadixSortEntries(PassSortEntry* entries, size_t count,
 }
 } // namespace
 
+namespace
+{
+// The order the last sort of many passes gave, as positions in its input,
+// for opaque and transparent lists apart. A frame like the one before (a
+// still camera over still renderers) lists its passes in the same places
+// with the same keys: one walk over the kept order, finding each pass
+// strictly after the one before it by the list's comparison, proves it is
+// this frame's order too (the comparison orders distinct passes totally and
+// as the packed keys do, NaN distances aside: those are sorted anew).
+struct KeptPassOrder
+{
+    std::vector<uint32_t> positions;
+    // The last two sorts gave the same order: the next frame is worth the
+    // walk. A moving camera reorders every frame and is not walked for
+    // nothing; it is walked again once two sorts agree.
+    bool still = false;
+};
+
+template <bool opaque>
+bool KeptOrderHolds(const std::vector<RenderQueueItem>& items, const std::vector<ForwardPassRecord>& passes,
+                    const std::vector<uint32_t>& positions)
+{
+    const ForwardPassRecord* previous = &passes[positions[0]];
+    if (std::isnan(items[previous->itemIndex].sortKey))
+        return false;
+    for (size_t i = 1; i < positions.size(); ++i)
+    {
+        const ForwardPassRecord* current = &passes[positions[i]];
+        if (std::isnan(items[current->itemIndex].sortKey))
+            return false;
+        if (!(opaque ? ForwardOpaqueLessInline(items, *previous, *current)
+                     : ForwardTransparentLessInline(items, *previous, *current)))
+            return false;
+        previous = current;
+    }
+    return true;
+}
+} // namespace
+
 void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>& passes,
                        bool opaque)
 {
@@ -449,16 +601,29 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
     // that renders another camera does so after this sort has finished.
     thread_local std::vector<PassSortEntry> entries;
     thread_local std::vector<PassSortEntry> scratch;
+    thread_local std::vector<ForwardPassRecord> input;
+    thread_local KeptPassOrder kept[2];
     if (passes.empty())
         return;
-    if (entries.size() < passes.size())
-        entries.resize(passes.size());
-    for (size_t i = 0; i < passes.size(); ++i)
+    const size_t count = passes.size();
+    KeptPassOrder& last = kept[opaque ? 1 : 0];
+    const bool tryKept = count >= kRadixSortMinimum && last.still && last.positions.size() == count;
+    if (tryKept && (opaque ? KeptOrderHolds<true>(items, passes, last.positions)
+                           : KeptOrderHolds<false>(items, passes, last.positions)))
+    {
+        input.assign(passes.begin(), passes.end());
+        for (size_t i = 0; i < count; ++i)
+            passes[i] = input[last.positions[i]];
+        return;
+    }
+    if (entries.size() < count)
+        entries.resize(count);
+    for (size_t i = 0; i < count; ++i)
     {
         const ForwardPassRecord& record = passes[i];
         const RenderQueueItem& item = items[record.itemIndex];
         PassSortEntry& entry = entries[i];
-        entry.record = record;
+        entry.position = uint32_t(i);
         const uint64_t notFirst = record.first ? 0 : 1;
         const uint64_t distance = uint16_t(item.distanceSortingOrder);
         if (opaque)
@@ -480,26 +645,34 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
             entry.words[4] = uint64_t(record.passIndex) << 32 | record.itemIndex;
         }
     }
-    const size_t count = passes.size();
-    const PassSortEntry* sorted = entries.data();
+    input.assign(passes.begin(), passes.end());
     if (count < kRadixSortMinimum)
-        std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
-    else
     {
-        // Passes listed in item order, and an item's passes in pass order
-        // (as the loop lists them): equal keys but for the item index are
-        // already in the order the index gives, which a stable sort keeps.
-        bool inItemOrder = true;
-        for (size_t i = 1; i < count && inItemOrder; ++i)
-        {
-            const ForwardPassRecord& a = passes[i - 1];
-            const ForwardPassRecord& b = passes[i];
-            inItemOrder =
-                a.itemIndex < b.itemIndex || (a.itemIndex == b.itemIndex && a.passIndex < b.passIndex);
-        }
-        const uint64_t itemIndexBits = opaque ? ~uint64_t(0) : uint64_t(0xFFFFFFFFu);
-        sorted = RadixSortEntries(entries.data(), count, scratch, inItemOrder ? itemIndexBits : 0);
+        std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
+        for (size_t i = 0; i < count; ++i)
+            passes[i] = input[entries[i].position];
+        return;
     }
+    // Passes listed in item order, and an item's passes in pass order (as
+    // the loop lists them): equal keys but for the item index are already in
+    // the order the index gives, which a stable sort keeps.
+    bool inItemOrder = true;
+    for (size_t i = 1; i < count && inItemOrder; ++i)
+    {
+        const ForwardPassRecord& a = passes[i - 1];
+        const ForwardPassRecord& b = passes[i];
+        inItemOrder = a.itemIndex < b.itemIndex || (a.itemIndex == b.itemIndex && a.passIndex < b.passIndex);
+    }
+    const uint64_t itemIndexBits = opaque ? ~uint64_t(0) : uint64_t(0xFFFFFFFFu);
+    const PassSortEntry* sorted =
+        RadixSortEntries(entries.data(), count, scratch, inItemOrder ? itemIndexBits : 0);
+    bool same = last.positions.size() == count;
+    last.positions.resize(count);
     for (size_t i = 0; i < count; ++i)
-        passes[i] = sorted[i].record;
+    {
+        same = same && last.positions[i] == sorted[i].position;
+        last.positions[i] = sorted[i].position;
+        passes[i] = input[sorted[i].position];
+    }
+    last.still = same && !tryKept;
 }

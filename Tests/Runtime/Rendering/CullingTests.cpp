@@ -28,13 +28,77 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+// A renderer of the scene's interface only that logs its visibility calls
+// ("+3" became visible, "-3" invisible); it may run a hook when it becomes
+// invisible.
+class LoggingRenderer : public BaseRenderer
+{
+public:
+    LoggingRenderer(std::vector<std::string>& log, int id) : BaseRenderer(kRendererMesh), m_Log(log), m_Id(id)
+    {
+    }
+    void Render(int, const VertexChannelBindings&) override {}
+    void UpdateTransformInfo() override {}
+    void RendererBecameVisible() override
+    {
+        m_Log.push_back("+" + std::to_string(m_Id));
+        if (onVisible)
+            onVisible();
+    }
+    void RendererBecameInvisible() override
+    {
+        m_Log.push_back("-" + std::to_string(m_Id));
+        if (onInvisible)
+            onInvisible();
+    }
+    int GetLayerForScene() const override { return 0; }
+    int GetMaterialCountForScene() const override { return 0; }
+    int32_t GetMaterialForScene(int) const override { return 0; }
+    int GetSubsetIndexForScene(int index) const override { return index; }
+    std::function<void()> onVisible;
+    std::function<void()> onInvisible;
+
+private:
+    std::vector<std::string>& m_Log;
+    int m_Id;
+};
+
+// A renderer of the item interface only, of the mesh kind but no Renderer
+// component: its own fudge, distance order, static batch and slots.
+class AnswersRenderer : public BaseRenderer
+{
+public:
+    AnswersRenderer(std::vector<int32_t> materials)
+        : BaseRenderer(kRendererMesh), m_Materials(std::move(materials))
+    {
+        m_SortKey = 0x00030002u;
+        m_LightmapIndex = 4;
+    }
+    void Render(int, const VertexChannelBindings&) override {}
+    void UpdateTransformInfo() override {}
+    void RendererBecameVisible() override {}
+    void RendererBecameInvisible() override {}
+    int GetLayerForScene() const override { return 0; }
+    float GetSortingFudge() const override { return 2.5f; }
+    int GetMaterialCountForScene() const override { return int(m_Materials.size()); }
+    int32_t GetMaterialForScene(int index) const override { return m_Materials[size_t(index)]; }
+    int GetSubsetIndexForScene(int index) const override { return 7 - index; }
+    int32_t GetStaticBatchMeshID() const override { return 11; }
+    int16_t GetDistanceSortingOrder() const override { return -3; }
+
+private:
+    std::vector<int32_t> m_Materials;
+};
+
 class CullingTest : public testing::Test
 {
 protected:
@@ -278,6 +342,9 @@ TEST_F(CullingTest, NodeLoopAgreesWithTheNodeAndPlaneTests)
         parameters.groups[kDynamicSceneNodes].count = int(nodes.size());
         parameters.groups[kCameraIntermediateNodes].nodes = nodes.data() + 1000;
         parameters.groups[kCameraIntermediateNodes].count = 500;
+        // A count the loop's groups of four do not divide.
+        parameters.groups[kSceneIntermediateNodes].nodes = nodes.data() + 2001;
+        parameters.groups[kSceneIntermediateNodes].count = 503;
         CameraCullingOutput output;
         CullSceneNodes(parameters, output);
         for (int g = 0; g < kCullingNodeGroupCount; ++g)
@@ -588,6 +655,8 @@ TEST_F(CullingTest, PerObjectLightListsOfRunsOfAlikeRenderers)
         camera->CullForRegistry(output);
         ASSERT_EQ(output.visibleNodes.size(), std::size(layers));
         ASSERT_EQ(output.lightOffsets.size(), output.visibleNodes.size() + 1);
+        // The lists fill the indices exactly.
+        EXPECT_EQ(output.lightIndices.size(), size_t(output.lightOffsets.back()));
         for (size_t i = 0; i < output.visibleNodes.size(); ++i)
         {
             const VisibleNode& node = output.visibleNodes[i];
@@ -972,5 +1041,476 @@ TEST_F(CullingTest, PackedPassSortKeepsTheComparisonsOrders)
             }
         }
     }
+}
+// A frame's passes mostly differ in a field or two: the sort then orders
+// them by one short key made of the bits that differ. Each case varies a
+// few fields only (down to none: equal keys keep the items' order) and must
+// give the comparisons' order, listed in item order and in reverse, for a
+// few passes and for many.
+TEST_F(CullingTest, PassSortOfFewDifferingFieldsKeepsTheComparisonsOrders)
+{
+    Material* material = Object::Produce<Material>(kMemBaseObject);
+    Shader* shader = Object::Produce<Shader>(kMemBaseObject);
+    struct Case
+    {
+        const char* name;
+        void (*vary)(RenderQueueItem& item, ForwardPassRecord& record, uint32_t random);
+    };
+    const Case cases[] = {
+        {"nothing differs", [](RenderQueueItem&, ForwardPassRecord&, uint32_t) {}},
+        {"distances", [](RenderQueueItem& item, ForwardPassRecord&, uint32_t r)
+         { item.sortKey = -float(r % 5000) * 0.37f; }},
+        {"few equal distances, both zeros",
+         [](RenderQueueItem& item, ForwardPassRecord&, uint32_t r)
+         {
+             const float keys[] = {-2.0f, -0.0f, 0.0f, 4.0f};
+             item.sortKey = keys[r % 4];
+         }},
+        {"distances and distance orders",
+         [](RenderQueueItem& item, ForwardPassRecord&, uint32_t r)
+         {
+             item.sortKey = float(int(r % 9) - 4);
+             item.distanceSortingOrder = int16_t(int(r / 9 % 5) - 2);
+         }},
+        {"distances and queues",
+         [](RenderQueueItem& item, ForwardPassRecord&, uint32_t r)
+         {
+             item.sortKey = -float(r % 100);
+             item.queue = int16_t(r / 100 % 2 == 0 ? 2000 : 3000);
+         }},
+        {"negative sorting layers and first passes",
+         [](RenderQueueItem& item, ForwardPassRecord& record, uint32_t r)
+         {
+             item.sorting = r % 2 == 0 ? 0u : 0xFFFFu;
+             record.first = r / 2 % 2 == 0;
+         }},
+        {"lightmaps and static batches",
+         [](RenderQueueItem& item, ForwardPassRecord&, uint32_t r)
+         {
+             item.lightmapIndex = int16_t(r % 3 == 0 ? 255 : 2);
+             item.staticBatchIndex = int32_t(r / 3 % 3);
+         }},
+        {"pass indices",
+         [](RenderQueueItem& item, ForwardPassRecord& record, uint32_t r)
+         {
+             record.passIndex = uint8_t(r % 3);
+             item.sortKey = float(r / 3 % 7);
+         }},
+    };
+    uint32_t seed = 777u;
+    auto next = [&seed]()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Case& c : cases)
+        for (const size_t itemCount : {size_t(100), size_t(300), size_t(5000)})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << itemCount << " items");
+            std::vector<RenderQueueItem> items(itemCount);
+            std::vector<ForwardPassRecord> records;
+            for (uint32_t i = 0; i < itemCount; ++i)
+            {
+                RenderQueueItem& item = items[i];
+                item = RenderQueueItem{};
+                item.queue = 2000;
+                item.lightmapIndex = 255;
+                item.material = material;
+                item.shader = shader;
+                item.sortKey = -1.0f;
+                ForwardPassRecord record{i, 0, 4, true, false};
+                c.vary(item, record, next());
+                records.push_back(record);
+            }
+            for (const bool opaque : {true, false})
+            {
+                SCOPED_TRACE(opaque ? "opaque" : "transparent");
+                std::vector<ForwardPassRecord> expected = records;
+                std::sort(expected.begin(), expected.end(),
+                          [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
+                              return opaque ? ForwardOpaqueLess(items, a, b)
+                                            : ForwardTransparentLess(items, a, b);
+                          });
+                for (const bool reversed : {false, true})
+                {
+                    std::vector<ForwardPassRecord> sorted = records;
+                    if (reversed)
+                        std::reverse(sorted.begin(), sorted.end());
+                    SortForwardPasses(items, sorted, opaque);
+                    bool same = sorted.size() == expected.size();
+                    for (size_t i = 0; same && i < sorted.size(); ++i)
+                        same = sorted[i].itemIndex == expected[i].itemIndex &&
+                               sorted[i].passIndex == expected[i].passIndex &&
+                               sorted[i].first == expected[i].first;
+                    EXPECT_TRUE(same) << (reversed ? "reversed" : "in item order");
+                }
+            }
+        }
+}
+
+// A NaN distance (a renderer at an infinite or undefined place) has one
+// place in the order whatever the count of passes: opaque passes draw a
+// positive NaN first and a negative NaN last, transparent ones the reverse;
+// the other passes keep their order around them.
+TEST_F(CullingTest, PassSortPlacesNaNDistancesAlike)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const size_t itemCount : {size_t(12), size_t(3000)})
+    {
+        SCOPED_TRACE(itemCount);
+        std::vector<RenderQueueItem> items(itemCount);
+        std::vector<ForwardPassRecord> records;
+        for (uint32_t i = 0; i < itemCount; ++i)
+        {
+            items[i] = RenderQueueItem{};
+            items[i].queue = 2000;
+            items[i].lightmapIndex = 255;
+            items[i].sortKey = i % 4 == 1 ? nan : i % 4 == 2 ? -nan : -float(i % 50);
+            records.push_back({i, 0, 4, true, false});
+        }
+        for (const bool opaque : {true, false})
+        {
+            SCOPED_TRACE(opaque ? "opaque" : "transparent");
+            std::vector<ForwardPassRecord> sorted = records;
+            SortForwardPasses(items, sorted, opaque);
+            // Rank: positive NaN, finite keys, negative NaN (opaque);
+            // reversed for transparent.
+            auto rank = [&](const ForwardPassRecord& r)
+            {
+                const float key = items[r.itemIndex].sortKey;
+                const int place = !std::isnan(key) ? 1 : std::signbit(key) ? 2 : 0;
+                return opaque ? place : 2 - place;
+            };
+            for (size_t i = 1; i < sorted.size(); ++i)
+            {
+                const ForwardPassRecord& a = sorted[i - 1];
+                const ForwardPassRecord& b = sorted[i];
+                ASSERT_LE(rank(a), rank(b)) << i;
+                if (rank(a) != rank(b))
+                    continue;
+                const float ka = items[a.itemIndex].sortKey;
+                const float kb = items[b.itemIndex].sortKey;
+                if (std::isnan(ka) || ka == kb)
+                    EXPECT_LT(a.itemIndex, b.itemIndex) << i;
+                else
+                    EXPECT_TRUE(opaque ? ka > kb : ka < kb) << i;
+            }
+        }
+    }
+}
+// A list sorted again, as the next frame of a still camera sorts it, keeps
+// the comparisons' order after each change a frame can bring with the same
+// number of passes: nothing, two renderers swapping distances, one moving
+// just past its neighbour, a pass becoming another, the list coming in
+// another order, equal keys appearing, the other kind of list.
+TEST_F(CullingTest, PassSortOfTheNextFrameFollowsWhatChanged)
+{
+    const size_t itemCount = 2000;
+    std::vector<RenderQueueItem> items(itemCount);
+    std::vector<ForwardPassRecord> records;
+    for (uint32_t i = 0; i < itemCount; ++i)
+    {
+        items[i] = RenderQueueItem{};
+        items[i].queue = 2000;
+        items[i].lightmapIndex = 255;
+        items[i].sortKey = -float((i * 7919u) % 4001u);
+        records.push_back({i, 0, 4, true, false});
+    }
+    struct Change
+    {
+        const char* name;
+        void (*apply)(std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>& records);
+    };
+    const Change changes[] = {
+        {"nothing", [](std::vector<RenderQueueItem>&, std::vector<ForwardPassRecord>&) {}},
+        {"two distances swapped", [](std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>&)
+         { std::swap(items[10].sortKey, items[1500].sortKey); }},
+        {"one renderer just past another",
+         [](std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>&)
+         { items[3].sortKey = std::nextafter(items[4].sortKey, -1e9f); }},
+        {"a pass index changed", [](std::vector<RenderQueueItem>&, std::vector<ForwardPassRecord>& records)
+         { records[700].passIndex = 1; }},
+        {"the list reversed", [](std::vector<RenderQueueItem>&, std::vector<ForwardPassRecord>& records)
+         { std::reverse(records.begin(), records.end()); }},
+        {"equal distances",
+         [](std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>&)
+         {
+             for (size_t i = 0; i < items.size(); i += 3)
+                 items[i].sortKey = -5.0f;
+         }},
+        {"a record listed twice", [](std::vector<RenderQueueItem>&, std::vector<ForwardPassRecord>& records)
+         { records[5] = records[6]; }},
+    };
+    auto expect = [&](bool opaque)
+    {
+        std::vector<ForwardPassRecord> expected = records;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
+                             return opaque ? ForwardOpaqueLess(items, a, b)
+                                           : ForwardTransparentLess(items, a, b);
+                         });
+        std::vector<ForwardPassRecord> sorted = records;
+        SortForwardPasses(items, sorted, opaque);
+        bool same = true;
+        for (size_t i = 0; same && i < sorted.size(); ++i)
+            same =
+                sorted[i].itemIndex == expected[i].itemIndex && sorted[i].passIndex == expected[i].passIndex;
+        return same;
+    };
+    for (const bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(change.name);
+            EXPECT_TRUE(expect(opaque)) << "before";
+            change.apply(items, records);
+            EXPECT_TRUE(expect(opaque)) << "after";
+            EXPECT_TRUE(expect(!opaque)) << "the other kind of list between";
+            EXPECT_TRUE(expect(opaque)) << "again";
+        }
+    }
+}
+// Over frames of one to three cameras seeing changing sets of 37 nodes (not
+// a multiple of the eight the scene's walks take at once), a renderer is
+// told it became visible when the first camera of a frame sees it after a
+// frame unseen, and invisible at the start of the second frame unseen, in
+// node order.
+TEST_F(CullingTest, VisibilityCallsOfManyNodesFollowTheFramesTheyWereSeenIn)
+{
+    RendererScene& scene = GetRendererScene();
+    std::vector<std::string> log;
+    const int nodeCount = 37;
+    std::vector<std::unique_ptr<LoggingRenderer>> renderers;
+    for (int i = 0; i < nodeCount; ++i)
+    {
+        renderers.push_back(std::make_unique<LoggingRenderer>(log, i));
+        ASSERT_EQ(scene.AddRenderer(renderers.back().get()), i);
+    }
+    uint32_t seed = 99u;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    std::vector<bool> seenBefore(nodeCount, false), seenLast(nodeCount, false);
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        log.clear();
+        scene.NotifyInvisible();
+        std::vector<std::string> expected;
+        for (int i = 0; i < nodeCount; ++i)
+            if (seenBefore[i] && !seenLast[i])
+                expected.push_back("-" + std::to_string(i));
+        EXPECT_EQ(log, expected) << "at the frame's start";
+        // Frames 4 and 5 see nothing; frame 8 everything.
+        std::vector<bool> seen(nodeCount, false);
+        const int cameras = 1 + int(next(3));
+        for (int c = 0; c < cameras; ++c)
+        {
+            log.clear();
+            expected.clear();
+            std::vector<int> handles;
+            for (int i = 0; i < nodeCount; ++i)
+                if (frame == 8 || (frame != 4 && frame != 5 && next(3) == 0))
+                    handles.push_back(i);
+            for (const int h : handles)
+                if (!seenLast[h] && !seen[h])
+                    expected.push_back("+" + std::to_string(h));
+            scene.NotifyVisible(handles.data(), int(handles.size()));
+            EXPECT_EQ(log, expected) << "camera " << c;
+            for (const int h : handles)
+                seen[h] = true;
+        }
+        seenBefore = seenLast;
+        seenLast = seen;
+    }
+}
+
+// A renderer told it became invisible may remove another from the scene:
+// the walk goes on over the nodes left, the removed one is not called.
+TEST_F(CullingTest, ARendererRemovedByAnInvisibleCallIsNotCalled)
+{
+    RendererScene& scene = GetRendererScene();
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<LoggingRenderer>> renderers;
+    std::vector<int> handles;
+    for (int i = 0; i < 20; ++i)
+    {
+        renderers.push_back(std::make_unique<LoggingRenderer>(log, i));
+        handles.push_back(scene.AddRenderer(renderers.back().get()));
+    }
+    // The last node goes, so no node moves to another slot.
+    renderers[3]->onInvisible = [&scene] { scene.RemoveRenderer(scene.GetNodeCount() - 1); };
+    scene.NotifyInvisible();
+    scene.NotifyVisible(handles.data(), int(handles.size()));
+    scene.NotifyInvisible();
+    log.clear();
+    scene.NotifyInvisible();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 19; ++i)
+        expected.push_back("-" + std::to_string(i));
+    EXPECT_EQ(log, expected);
+    ASSERT_EQ(scene.GetNodeCount(), 19);
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ(scene.GetVisibility(i), 0) << i;
+}
+// Every item holds what its renderer answers through the renderer
+// interface, whether the items of its kind are read from the Renderer
+// directly or through that interface: mesh renderers of one and of two
+// slots, statically batched with a slot remapped, with a sorting order, a
+// lightmap, one slot without a material; and a renderer of the mesh kind
+// that is no Renderer component, with answers of its own.
+TEST_F(CullingTest, ItemsHoldEachRenderersOwnAnswers)
+{
+    Shader* shader = Object::Produce<Shader>(kMemBaseObject);
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Items\" { SubShader { Pass { } } }"));
+    Material* first = Material::CreateWithShader(shader, 0);
+    Material* second = Material::CreateWithShader(shader, 0);
+    Camera* camera = MakeCamera();
+    MeshRenderer* plain = MakeCube("plain", {-2, 0, 20});
+    plain->SetMaterial(0, first->GetInstanceID());
+    MeshRenderer* twoSlots = MakeCube("two slots", {0, 1, 25});
+    twoSlots->SetMaterialCount(2);
+    twoSlots->SetMaterial(0, second->GetInstanceID());
+    twoSlots->SetMaterial(1, first->GetInstanceID());
+    twoSlots->SetSortingOrder(5);
+    twoSlots->SetLightmapIndex(3);
+    MeshRenderer* batched = MakeCube("batched", {1, -1, 30});
+    batched->SetMaterialCount(2);
+    batched->SetMaterial(0, first->GetInstanceID());
+    batched->SetMaterial(1, second->GetInstanceID());
+    batched->SetSubsetIndex(1, 0);
+    MeshRenderer* unset = MakeCube("no material", {2, 0, 22});
+    AnswersRenderer answers({first->GetInstanceID(), 0});
+    RendererScene& scene = GetRendererScene();
+    const int handle = scene.AddRenderer(&answers);
+    scene.GetNode(handle)->worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(100, 100, 100));
+    Renderer::UpdateQueuedRenderers();
+    ASSERT_NE(batched->GetStaticBatchMeshID(), 0);
+
+    CameraCullingOutput output;
+    camera->CullForRegistry(output);
+    RenderPathLoop loop(*camera);
+    loop.PrepareForCamera(output, false);
+    loop.BuildItems();
+    const Vector3f cameraPosition = camera->GetCameraToWorldMatrix().GetPosition();
+    std::vector<const BaseRenderer*> expectedRenderers = {plain, twoSlots, batched, unset, &answers};
+    std::vector<int> slotsSeen(expectedRenderers.size(), 0);
+    for (const RenderQueueItem& item : loop.GetOpaqueItems())
+    {
+        const BaseRenderer* renderer = item.node->renderer;
+        const size_t index = size_t(std::find(expectedRenderers.begin(), expectedRenderers.end(), renderer) -
+                                    expectedRenderers.begin());
+        ASSERT_LT(index, expectedRenderers.size());
+        SCOPED_TRACE(testing::Message() << "renderer " << index << ", slot " << item.materialIndex);
+        ++slotsSeen[index];
+        const int slot = item.materialIndex;
+        Material* material =
+            PPtr<Material>::FromInstanceID(renderer->GetMaterialForScene(slot)).Dereference();
+        EXPECT_EQ(item.material, material != nullptr ? material : Material::GetDefaultMaterialHidden());
+        EXPECT_EQ(item.subsetIndex, renderer->GetSubsetIndexForScene(slot));
+        EXPECT_EQ(item.staticBatchIndex, renderer->GetStaticBatchMeshID());
+        EXPECT_EQ(item.distanceSortingOrder, renderer->GetDistanceSortingOrder());
+        EXPECT_EQ(item.lightmapIndex, renderer->GetLightmapIndex());
+        EXPECT_EQ(item.sorting, renderer->GetSortKey());
+        const float expectedKey =
+            -SqrMagnitude(cameraPosition - item.node->worldAABB.m_Center) - renderer->GetSortingFudge();
+        EXPECT_EQ(item.sortKey, expectedKey);
+    }
+    for (size_t i = 0; i < expectedRenderers.size(); ++i)
+        EXPECT_EQ(slotsSeen[i], expectedRenderers[i]->GetMaterialCountForScene()) << i;
+    scene.RemoveRenderer(handle);
+}
+// A still frame's order kept, the next frame's renderer at a NaN distance
+// gets the place a sort of that frame alone gives it (the comparisons do not
+// order NaN, so the kept order must not be taken on their word).
+TEST_F(CullingTest, PassSortAfterAStillFrameOfANaNDistanceIsTheFreshSort)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        for (const float odd : {nan, -nan})
+        {
+            const size_t itemCount = 1000;
+            std::vector<RenderQueueItem> items(itemCount);
+            std::vector<ForwardPassRecord> records;
+            for (uint32_t i = 0; i < itemCount; ++i)
+            {
+                items[i] = RenderQueueItem{};
+                items[i].queue = 2000;
+                items[i].lightmapIndex = 255;
+                items[i].sortKey = -float((i * 37u) % 1009u);
+                records.push_back({i, 0, 4, true, false});
+            }
+            // Sorted alike over frames: the order is kept and walked.
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                std::vector<ForwardPassRecord> still = records;
+                SortForwardPasses(items, still, opaque);
+            }
+            items[500].sortKey = odd;
+            std::vector<ForwardPassRecord> next = records;
+            SortForwardPasses(items, next, opaque);
+            // Another list's sort in between: the same frame sorted afresh.
+            std::vector<RenderQueueItem> otherItems(items.begin(), items.begin() + 300);
+            std::vector<ForwardPassRecord> other(records.begin(), records.begin() + 300);
+            SortForwardPasses(otherItems, other, opaque);
+            std::vector<ForwardPassRecord> fresh = records;
+            SortForwardPasses(items, fresh, opaque);
+            bool same = true;
+            for (size_t i = 0; same && i < itemCount; ++i)
+                same = next[i].itemIndex == fresh[i].itemIndex;
+            EXPECT_TRUE(same) << (std::signbit(odd) ? "negative NaN" : "NaN");
+        }
+    }
+}
+// A renderer told it became visible may move another renderer the camera
+// sees (as a script's OnBecameVisible does): the moved one is drawn where it
+// went, with and without per-object lights; a frame without such calls
+// keeps each renderer's place of the culling.
+TEST_F(CullingTest, ARendererMovedWhileTheCameraTellsVisibilityIsDrawnWhereItWent)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 20});
+    Renderer::UpdateQueuedRenderers();
+    std::vector<std::string> log;
+    LoggingRenderer teller(log, 1);
+    RendererScene& scene = GetRendererScene();
+    const int handle = scene.AddRenderer(&teller);
+    scene.GetNode(handle)->worldAABB = AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+    Transform* moved = cube->GetGameObject().GetTransform();
+    teller.onVisible = [moved] { moved->SetLocalPosition(Vector3f(2, 0, 25)); };
+    auto cubePosition = [&](const CameraCullingOutput& output)
+    {
+        for (const VisibleNode& node : output.visibleNodes)
+            if (node.renderer == cube)
+                return node.worldMatrix.GetPosition();
+        ADD_FAILURE() << "the cube is not visible";
+        return Vector3f(0, 0, 0);
+    };
+    for (const bool lights : {false, true})
+    {
+        SCOPED_TRACE(lights ? "with light lists" : "without light lists");
+        const int flags = lights ? int(Camera::kCullLightsAndCasters) : 0;
+        // Unseen for two frames: the teller is told again at the next culling.
+        moved->SetLocalPosition(Vector3f(0, 0, 20));
+        scene.NotifyInvisible();
+        scene.NotifyInvisible();
+        log.clear();
+        CameraCullingOutput first;
+        camera->CullScene(flags, nullptr, "", first);
+        ASSERT_EQ(log, std::vector<std::string>{"+1"});
+        EXPECT_EQ(cubePosition(first), Vector3f(2, 0, 25));
+        EXPECT_EQ(lights, !first.lightOffsets.empty());
+        log.clear();
+        CameraCullingOutput again;
+        camera->CullScene(flags, nullptr, "", again);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(cubePosition(again), Vector3f(2, 0, 25));
+    }
+    scene.RemoveRenderer(handle);
 }
 } // namespace
