@@ -202,6 +202,67 @@ bool RuntimeInvokeReturningBoolean(const Method* method, Object* self, Object** 
         });
 }
 
+DirectCall MakeDirectCall(const Method* method)
+{
+    DirectCall call;
+    call.method = method;
+    if (method == nullptr || method->IsStatic() || (method->flags & kMethodAttrAbstract) != 0 ||
+        !method->params.empty() || method->methodPointer == nullptr || method->klass == nullptr ||
+        method->klass->valueType)
+        return call;
+    const Type* result = method->returnType;
+    if (result == nullptr || result->byRef)
+        return call;
+    switch (result->code)
+    {
+    case kTypeVoid:
+        call.kind = kDirectCallVoid;
+        break;
+    case kTypeBoolean:
+        call.kind = kDirectCallBoolean;
+        break;
+    case kTypeObject:
+    case kTypeClass:
+    case kTypeString:
+    case kTypeSZArray:
+    case kTypeArray:
+        call.kind = kDirectCallReference;
+        break;
+    default:
+        return call;
+    }
+    call.pointer = method->methodPointer;
+    return call;
+}
+
+bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception)
+{
+    // The general entry raises for a null object and handles the rest.
+    if (self == nullptr || (call.kind != kDirectCallVoid && call.kind != kDirectCallBoolean))
+        return RuntimeInvokeReturningBoolean(call.method, self, exception);
+    return GuardedCall<bool>(call.method, exception, false,
+                             [&]
+                             {
+                                 if (call.kind == kDirectCallVoid)
+                                 {
+                                     reinterpret_cast<void (*)(void*)>(call.pointer)(self);
+                                     return false;
+                                 }
+                                 return reinterpret_cast<bool (*)(void*)>(call.pointer)(self);
+                             });
+}
+
+Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception)
+{
+    if (self == nullptr || call.kind != kDirectCallReference)
+    {
+        void* none[32] = {};
+        return RuntimeInvoke(call.method, self, none, exception);
+    }
+    return GuardedCall<Object*>(call.method, exception, nullptr,
+                                [&] { return reinterpret_cast<Object* (*)(void*)>(call.pointer)(self); });
+}
+
 Object* CreateException(Class* klass, const char* message)
 {
     Object* obj = ObjectNew(klass);

@@ -367,6 +367,35 @@ Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** 
 // nothing or a Boolean is called through its function pointer, without an
 // argument array or a boxed result; any other goes through RuntimeInvoke.
 bool RuntimeInvokeReturningBoolean(const Method* method, Object* self, Object** exception);
+// A parameterless instance method checked once for calling directly: the
+// checks the entries above make on every call (an abstract method's target,
+// the parameters, the result type, a value type's unboxing) are made when the
+// call is made, so that a loop calling it thousands of times a frame does
+// only what every call needs (the managed frame, the exception guard).
+enum DirectCallKind : uint8_t
+{
+    kDirectCallNone = 0,
+    kDirectCallVoid,
+    kDirectCallBoolean,
+    // A reference result (an object, string or array).
+    kDirectCallReference,
+};
+struct DirectCall
+{
+    const Method* method = nullptr;
+    void* pointer = nullptr;
+    DirectCallKind kind = kDirectCallNone;
+};
+// The direct call of method: kind none (only method set) unless it is a
+// compiled instance method of a reference type that is not abstract, takes
+// no parameters and returns nothing, a Boolean or a reference.
+DirectCall MakeDirectCall(const Method* method);
+// RuntimeInvokeReturningBoolean(call.method, self, exception), directly for a
+// void or Boolean call on an object.
+bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception);
+// RuntimeInvoke(call.method, self, no arguments, exception), directly for a
+// reference call on an object.
+Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception);
 [[noreturn]] void Raise(Object* exception);
 // Creates an exception of the corlib class namespace.name with the message and throws it.
 [[noreturn]] void RaiseNamed(const char* nameSpace, const char* name, const char* message);
