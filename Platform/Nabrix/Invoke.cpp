@@ -14,13 +14,15 @@
 
 namespace nabrix
 {
+namespace detail
+{
+thread_local constinit const Method* t_managedFrames[kMaxManagedFrames] = {};
+thread_local constinit int t_managedDepth = 0;
+} // namespace detail
+
 namespace
 {
-// Managed frames of this thread (invoked methods and explicit FrameScopes).
-// Deeper frames than the table holds are counted but not recorded.
-constexpr int kMaxFrames = 256;
-thread_local const Method* t_frames[kMaxFrames];
-thread_local int t_depth = 0;
+constexpr int kMaxFrames = detail::kMaxManagedFrames;
 
 std::atomic<UnhandledExceptionHandler> g_unhandled{nullptr};
 
@@ -50,22 +52,22 @@ FrameScope::FrameScope(const Method* method) : m_Pushed(method != nullptr)
 {
     if (!m_Pushed)
         return;
-    if (t_depth < kMaxFrames)
-        t_frames[t_depth] = method;
-    ++t_depth;
+    if (detail::t_managedDepth < kMaxFrames)
+        detail::t_managedFrames[detail::t_managedDepth] = method;
+    ++detail::t_managedDepth;
 }
 
 FrameScope::~FrameScope()
 {
     if (m_Pushed)
-        --t_depth;
+        --detail::t_managedDepth;
 }
 
 void GetManagedFrames(std::vector<const Method*>& out)
 {
     out.clear();
-    for (int i = (t_depth < kMaxFrames ? t_depth : kMaxFrames) - 1; i >= 0; --i)
-        out.push_back(t_frames[i]);
+    for (int i = (detail::t_managedDepth < kMaxFrames ? detail::t_managedDepth : kMaxFrames) - 1; i >= 0; --i)
+        out.push_back(detail::t_managedFrames[i]);
 }
 
 ManagedException::ManagedException(Object* exception) : m_Handle(GCHandleNew(exception)) {}
@@ -235,33 +237,35 @@ DirectCall MakeDirectCall(const Method* method)
     return call;
 }
 
-bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception)
+namespace detail
 {
-    // The general entry raises for a null object and handles the rest.
-    if (self == nullptr || (call.kind != kDirectCallVoid && call.kind != kDirectCallBoolean))
-        return RuntimeInvokeReturningBoolean(call.method, self, exception);
-    return GuardedCall<bool>(call.method, exception, false,
-                             [&]
-                             {
-                                 if (call.kind == kDirectCallVoid)
-                                 {
-                                     reinterpret_cast<void (*)(void*)>(call.pointer)(self);
-                                     return false;
-                                 }
-                                 return reinterpret_cast<bool (*)(void*)>(call.pointer)(self);
-                             });
-}
-
-Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception)
+void CatchDirectCallException(Object** exception)
 {
-    if (self == nullptr || call.kind != kDirectCallReference)
+    // What the invoke entry catches, caught the same way; anything else goes
+    // on to the caller, as from the invoke entry.
+    Object* caught = nullptr;
+    try
     {
-        void* none[32] = {};
-        return RuntimeInvoke(call.method, self, none, exception);
+        throw;
     }
-    return GuardedCall<Object*>(call.method, exception, nullptr,
-                                [&] { return reinterpret_cast<Object* (*)(void*)>(call.pointer)(self); });
+    catch (const ManagedException& e)
+    {
+        caught = e.Get();
+    }
+    catch (const std::bad_alloc&)
+    {
+        caught = CreateException(System::OutOfMemoryException::StaticClass(), nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        caught = CreateException(System::Exception::StaticClass(), e.what());
+    }
+    if (exception)
+        *exception = caught;
+    else
+        ReportUnhandledException(caught);
 }
+} // namespace detail
 
 Object* CreateException(Class* klass, const char* message)
 {
@@ -280,7 +284,7 @@ void Raise(Object* exception)
     if (IsSubclassOf(exception->klass, System::Exception::StaticClass()))
     {
         auto* e = static_cast<System::Exception*>(exception);
-        if (!e->stackTrace && t_depth > 0)
+        if (!e->stackTrace && detail::t_managedDepth > 0)
         {
             std::vector<const Method*> frames;
             GetManagedFrames(frames);

@@ -391,11 +391,11 @@ struct DirectCall
 // no parameters and returns nothing, a Boolean or a reference.
 DirectCall MakeDirectCall(const Method* method);
 // RuntimeInvokeReturningBoolean(call.method, self, exception), directly for a
-// void or Boolean call on an object.
-bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception);
+// void or Boolean call on an object (inline below).
+inline bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception);
 // RuntimeInvoke(call.method, self, no arguments, exception), directly for a
-// reference call on an object.
-Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception);
+// reference call on an object (inline below).
+inline Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception);
 [[noreturn]] void Raise(Object* exception);
 // Creates an exception of the corlib class namespace.name with the message and throws it.
 [[noreturn]] void RaiseNamed(const char* nameSpace, const char* name, const char* message);
@@ -437,6 +437,81 @@ struct FrameScope
 private:
     bool m_Pushed;
 };
+
+// ---- direct calls, inline: a frame loop's calls take no call of their own ----
+namespace detail
+{
+// This thread's managed frames (invoked methods and FrameScopes); deeper
+// frames than the table holds are counted but not recorded.
+constexpr int kMaxManagedFrames = 256;
+extern thread_local constinit const Method* t_managedFrames[kMaxManagedFrames];
+extern thread_local constinit int t_managedDepth;
+
+// The managed frame of a direct call, as FrameScope pushes one.
+struct DirectCallFrame
+{
+    explicit DirectCallFrame(const Method* method)
+    {
+        const int depth = t_managedDepth;
+        if (depth < kMaxManagedFrames)
+            t_managedFrames[depth] = method;
+        t_managedDepth = depth + 1;
+    }
+    ~DirectCallFrame() { --t_managedDepth; }
+    DirectCallFrame(const DirectCallFrame&) = delete;
+    DirectCallFrame& operator=(const DirectCallFrame&) = delete;
+};
+
+// Inside a handler of a direct call: what it threw lands in *exception (or
+// is reported as unhandled without a slot) as the invoke entry puts it
+// there; what the invoke entry does not catch is thrown on.
+void CatchDirectCallException(Object** exception);
+} // namespace detail
+
+inline bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception)
+{
+    // The general entry raises for a null object and handles the rest.
+    if (self == nullptr || (call.kind != kDirectCallVoid && call.kind != kDirectCallBoolean)) [[unlikely]]
+        return RuntimeInvokeReturningBoolean(call.method, self, exception);
+    if (exception)
+        *exception = nullptr;
+    detail::DirectCallFrame frame(call.method);
+    try
+    {
+        if (call.kind == kDirectCallVoid)
+        {
+            reinterpret_cast<void (*)(void*)>(call.pointer)(self);
+            return false;
+        }
+        return reinterpret_cast<bool (*)(void*)>(call.pointer)(self);
+    }
+    catch (...)
+    {
+        detail::CatchDirectCallException(exception);
+        return false;
+    }
+}
+
+inline Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception)
+{
+    if (self == nullptr || call.kind != kDirectCallReference) [[unlikely]]
+    {
+        void* none[32] = {};
+        return RuntimeInvoke(call.method, self, none, exception);
+    }
+    if (exception)
+        *exception = nullptr;
+    detail::DirectCallFrame frame(call.method);
+    try
+    {
+        return reinterpret_cast<Object* (*)(void*)>(call.pointer)(self);
+    }
+    catch (...)
+    {
+        detail::CatchDirectCallException(exception);
+        return nullptr;
+    }
+}
 
 // ---- internal calls ----
 void AddInternalCall(const char* name, const void* function);

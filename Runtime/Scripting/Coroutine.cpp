@@ -7,6 +7,7 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
+#include "Runtime/Scripting/ScriptingDirectCall.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"

@@ -383,18 +383,6 @@ bool ScriptingInvokeParameterlessReturningBool(ScriptingMethodPtr method, Script
     return nabrix::RuntimeInvokeReturningBoolean(method, target, exception);
 }
 
-namespace
-{
-nabrix::DirectCall ToDirectCall(const ScriptingDirectCall& call)
-{
-    nabrix::DirectCall direct;
-    direct.method = call.method;
-    direct.pointer = call.pointer;
-    direct.kind = static_cast<nabrix::DirectCallKind>(call.kind);
-    return direct;
-}
-} // namespace
-
 ScriptingDirectCall ScriptingMakeDirectCall(ScriptingMethodPtr method)
 {
     const nabrix::DirectCall direct = nabrix::MakeDirectCall(method);
@@ -403,19 +391,6 @@ ScriptingDirectCall ScriptingMakeDirectCall(ScriptingMethodPtr method)
     call.pointer = direct.pointer;
     call.kind = direct.kind;
     return call;
-}
-
-bool ScriptingInvokeDirectReturningBool(const ScriptingDirectCall& call, ScriptingObjectPtr target,
-                                        ScriptingObjectPtr* exception)
-{
-    return nabrix::InvokeDirectReturningBoolean(ToDirectCall(call), target, exception);
-}
-
-ScriptingObjectPtr ScriptingInvokeDirectReturningObject(const ScriptingDirectCall& call,
-                                                        ScriptingObjectPtr target,
-                                                        ScriptingObjectPtr* exception)
-{
-    return nabrix::InvokeDirectReturningReference(ToDirectCall(call), target, exception);
 }
 
 // ---------------------------------------------------------------- fields

@@ -70,16 +70,9 @@ ScriptingObjectPtr ScriptingInvokeMethodNoArgs(ScriptingMethodPtr method, Script
 // Boolean are called without an argument array or a boxed result.
 bool ScriptingInvokeParameterlessReturningBool(ScriptingMethodPtr method, ScriptingObjectPtr target,
                                                ScriptingObjectPtr* exception);
-// The method checked once for the calls below, which give what the two
-// invocations above give (a method that cannot be called directly, or a null
-// target, goes through them).
+// The method checked once for the direct calls of ScriptingDirectCall.h,
+// which give what the two invocations above give.
 ScriptingDirectCall ScriptingMakeDirectCall(ScriptingMethodPtr method);
-bool ScriptingInvokeDirectReturningBool(const ScriptingDirectCall& call, ScriptingObjectPtr target,
-                                        ScriptingObjectPtr* exception);
-// ScriptingInvokeMethod without arguments.
-ScriptingObjectPtr ScriptingInvokeDirectReturningObject(const ScriptingDirectCall& call,
-                                                        ScriptingObjectPtr target,
-                                                        ScriptingObjectPtr* exception);
 
 // ---- fields ----
 const char* ScriptingFieldGetName(ScriptingFieldPtr field);

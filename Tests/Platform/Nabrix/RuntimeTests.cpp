@@ -534,6 +534,29 @@ TEST(NabrixInvoke, DirectCallsAreMadeOnlyForCheckedMethodsAndGiveTheGeneralEntry
     compare(interfaceMoveNext, newEnumerator);
     compare(interfaceCurrent, newEnumerator);
 
+    // Without a slot what a direct call throws is reported as unhandled, and
+    // what the entries do not catch goes on to the caller; either way the
+    // managed frame is gone.
+    static Object* s_unhandled = nullptr;
+    nabrix::SetUnhandledExceptionHandler([](Object* e) { s_unhandled = e; });
+    const nabrix::DirectCall fail =
+        nabrix::MakeDirectCall(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0));
+    EXPECT_FALSE(nabrix::InvokeDirectReturningBoolean(fail, nabrix::New<Animal>(), nullptr));
+    nabrix::SetUnhandledExceptionHandler(nullptr);
+    ASSERT_NE(s_unhandled, nullptr);
+    EXPECT_EQ(s_unhandled->klass, System::InvalidOperationException::StaticClass());
+    struct Foreign
+    {
+    };
+    nabrix::Method foreign = *nabrix::FindMethod(Animal::StaticClass(), "Fail", 0);
+    foreign.methodPointer = reinterpret_cast<void*>(+[](void*) { throw Foreign{}; });
+    EXPECT_THROW(
+        nabrix::InvokeDirectReturningBoolean(nabrix::MakeDirectCall(&foreign), nabrix::New<Animal>(), &exc),
+        Foreign);
+    std::vector<const nabrix::Method*> frames;
+    nabrix::GetManagedFrames(frames);
+    EXPECT_TRUE(frames.empty());
+
     // A direct MoveNext and Current walk an enumerator as the general ones do.
     const nabrix::DirectCall moveNext =
         nabrix::MakeDirectCall(nabrix::GetVirtualMethod(enumerator->klass, interfaceMoveNext));
