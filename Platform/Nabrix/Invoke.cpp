@@ -239,6 +239,12 @@ DirectCall MakeDirectCall(const Method* method)
 
 namespace detail
 {
+Object* InvokeWithoutArguments(const Method* method, Object* self, Object** exception)
+{
+    void* none[32] = {};
+    return RuntimeInvoke(method, self, none, exception);
+}
+
 void CatchDirectCallException(Object** exception)
 {
     // What the invoke entry catches, caught the same way; anything else goes

@@ -466,6 +466,8 @@ struct DirectCallFrame
 // is reported as unhandled without a slot) as the invoke entry puts it
 // there; what the invoke entry does not catch is thrown on.
 void CatchDirectCallException(Object** exception);
+// RuntimeInvoke with no arguments.
+Object* InvokeWithoutArguments(const Method* method, Object* self, Object** exception);
 } // namespace detail
 
 inline bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception)
@@ -495,10 +497,7 @@ inline bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, O
 inline Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception)
 {
     if (self == nullptr || call.kind != kDirectCallReference) [[unlikely]]
-    {
-        void* none[32] = {};
-        return RuntimeInvoke(call.method, self, none, exception);
-    }
+        return detail::InvokeWithoutArguments(call.method, self, exception);
     if (exception)
         *exception = nullptr;
     detail::DirectCallFrame frame(call.method);

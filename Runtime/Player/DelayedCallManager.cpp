@@ -287,6 +287,15 @@ inline void DelayedCallManager::HeapPopTop()
 
 inline void DelayedCallManager::SkimStale()
 {
+    // Most of the time neither front is stale: asked here, without the
+    // loops' set-up.
+    if ((m_RunHead == m_Run.size() || !IsStale(m_Run[m_RunHead])) && (m_Heap.empty() || !IsStale(m_Heap[0])))
+        return;
+    SkimStaleFronts();
+}
+
+void DelayedCallManager::SkimStaleFronts()
+{
     while (m_RunHead < m_Run.size() && IsStale(m_Run[m_RunHead]))
     {
         m_RunHead++;
