@@ -7,7 +7,10 @@
 // empty frame measured in the same run; it should stay flat as N grows. The
 // same difference in the main thread's processor time (cpu_ns_per_behaviour)
 // leaves out the time other programs of a loaded machine take from it (and
-// the collector's helper threads' share of marking).
+// the collector's helper threads' share of marking). The collector's own
+// figures over the same frames (collections per 1,000 frames, the time its
+// collections took per behaviour) show what of a frame is its share: the
+// coroutines' WaitForSeconds fill the heap, whose live part grows with N.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Coroutine.h"
@@ -17,6 +20,7 @@
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <gc/gc.h>
 
 #include <time.h>
 
@@ -114,21 +118,30 @@ double ThreadSeconds()
 }
 
 // Per frame of `scene`, timed by hand over `frames`: seconds of the clock and
-// of the calling thread's processor time.
+// of the calling thread's processor time, and the collections run meanwhile
+// with the milliseconds they took.
 struct FrameCost
 {
     double seconds;
     double threadSeconds;
+    double collections;
+    double collectionMilliseconds;
 };
 
 FrameCost CostPerFrame(ScriptedScene& scene, int frames)
 {
+    // Measuring has no cost beyond reading a clock per collection.
+    GC_start_performance_measurement();
+    const GC_word collections = GC_get_gc_no();
+    const unsigned long collectionMilliseconds = GC_get_full_gc_total_time();
     const double thread = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         scene.Frame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return FrameCost{seconds / frames, (ThreadSeconds() - thread) / frames};
+    return FrameCost{seconds / frames, (ThreadSeconds() - thread) / frames,
+                     (double)(GC_get_gc_no() - collections) / frames,
+                     (double)(GC_get_full_gc_total_time() - collectionMilliseconds) / frames};
 }
 
 void BM_PlayerLoopFrame(benchmark::State& state)
@@ -147,12 +160,16 @@ void BM_PlayerLoopFrame(benchmark::State& state)
     if (behaviours > 0)
     {
         // (frame - empty frame) / N, both timed the same way, after the
-        // measured loop has warmed the scene.
-        const FrameCost frame = CostPerFrame(scene, std::max(20, 200000 / behaviours));
+        // measured loop has warmed the scene; over enough frames (a few
+        // hundred at 5,000) that the collections, one every few dozen frames,
+        // count as often as they come.
+        const FrameCost frame = CostPerFrame(scene, std::max(200, 2000000 / behaviours));
         state.counters["empty_frame_us"] = empty.seconds * 1e6;
         state.counters["ns_per_behaviour"] = (frame.seconds - empty.seconds) * 1e9 / behaviours;
         state.counters["cpu_ns_per_behaviour"] =
             (frame.threadSeconds - empty.threadSeconds) * 1e9 / behaviours;
+        state.counters["collections_per_1000_frames"] = frame.collections * 1000.0;
+        state.counters["collector_ns_per_behaviour"] = frame.collectionMilliseconds * 1e6 / behaviours;
     }
 }
 

@@ -30,6 +30,9 @@ struct Thread
 namespace
 {
 std::once_flag g_collectorOnce;
+// Set once the collector has started: every allocation asks, and the once
+// flag's own check is a library call.
+constinit std::atomic<bool> g_collectorReady{false};
 std::atomic<bool> g_initialized{false};
 Domain g_domain{"Nabrix Root Domain"};
 std::string g_runtimeVersion = "v2.0.50727";
@@ -84,6 +87,8 @@ const bool g_collectorStarted = (EnsureCollector(), true);
 
 void EnsureCollector()
 {
+    if (g_collectorReady.load(std::memory_order_acquire))
+        return;
     std::call_once(g_collectorOnce,
                    []
                    {
@@ -91,6 +96,7 @@ void EnsureCollector()
                        GC_set_finalize_on_demand(1);
                        GC_INIT();
                        GC_allow_register_threads();
+                       g_collectorReady.store(true, std::memory_order_release);
                    });
 }
 

@@ -14,13 +14,15 @@
 
 namespace nabrix
 {
+namespace detail
+{
+thread_local constinit const Method* t_managedFrames[kMaxManagedFrames] = {};
+thread_local constinit int t_managedDepth = 0;
+} // namespace detail
+
 namespace
 {
-// Managed frames of this thread (invoked methods and explicit FrameScopes).
-// Deeper frames than the table holds are counted but not recorded.
-constexpr int kMaxFrames = 256;
-thread_local const Method* t_frames[kMaxFrames];
-thread_local int t_depth = 0;
+constexpr int kMaxFrames = detail::kMaxManagedFrames;
 
 std::atomic<UnhandledExceptionHandler> g_unhandled{nullptr};
 
@@ -50,22 +52,22 @@ FrameScope::FrameScope(const Method* method) : m_Pushed(method != nullptr)
 {
     if (!m_Pushed)
         return;
-    if (t_depth < kMaxFrames)
-        t_frames[t_depth] = method;
-    ++t_depth;
+    if (detail::t_managedDepth < kMaxFrames)
+        detail::t_managedFrames[detail::t_managedDepth] = method;
+    ++detail::t_managedDepth;
 }
 
 FrameScope::~FrameScope()
 {
     if (m_Pushed)
-        --t_depth;
+        --detail::t_managedDepth;
 }
 
 void GetManagedFrames(std::vector<const Method*>& out)
 {
     out.clear();
-    for (int i = (t_depth < kMaxFrames ? t_depth : kMaxFrames) - 1; i >= 0; --i)
-        out.push_back(t_frames[i]);
+    for (int i = (detail::t_managedDepth < kMaxFrames ? detail::t_managedDepth : kMaxFrames) - 1; i >= 0; --i)
+        out.push_back(detail::t_managedFrames[i]);
 }
 
 ManagedException::ManagedException(Object* exception) : m_Handle(GCHandleNew(exception)) {}
@@ -202,6 +204,75 @@ bool RuntimeInvokeReturningBoolean(const Method* method, Object* self, Object** 
         });
 }
 
+DirectCall MakeDirectCall(const Method* method)
+{
+    DirectCall call;
+    call.method = method;
+    if (method == nullptr || method->IsStatic() || (method->flags & kMethodAttrAbstract) != 0 ||
+        !method->params.empty() || method->methodPointer == nullptr || method->klass == nullptr ||
+        method->klass->valueType)
+        return call;
+    const Type* result = method->returnType;
+    if (result == nullptr || result->byRef)
+        return call;
+    switch (result->code)
+    {
+    case kTypeVoid:
+        call.kind = kDirectCallVoid;
+        break;
+    case kTypeBoolean:
+        call.kind = kDirectCallBoolean;
+        break;
+    case kTypeObject:
+    case kTypeClass:
+    case kTypeString:
+    case kTypeSZArray:
+    case kTypeArray:
+        call.kind = kDirectCallReference;
+        break;
+    default:
+        return call;
+    }
+    call.pointer = method->methodPointer;
+    return call;
+}
+
+namespace detail
+{
+Object* InvokeWithoutArguments(const Method* method, Object* self, Object** exception)
+{
+    void* none[32] = {};
+    return RuntimeInvoke(method, self, none, exception);
+}
+
+void CatchDirectCallException(Object** exception)
+{
+    // What the invoke entry catches, caught the same way; anything else goes
+    // on to the caller, as from the invoke entry.
+    Object* caught = nullptr;
+    try
+    {
+        throw;
+    }
+    catch (const ManagedException& e)
+    {
+        caught = e.Get();
+    }
+    catch (const std::bad_alloc&)
+    {
+        caught = CreateException(System::OutOfMemoryException::StaticClass(), nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        caught = CreateException(System::Exception::StaticClass(), e.what());
+    }
+    if (exception)
+        *exception = caught;
+    else
+        ReportUnhandledException(caught);
+}
+} // namespace detail
+
 Object* CreateException(Class* klass, const char* message)
 {
     Object* obj = ObjectNew(klass);
@@ -219,7 +290,7 @@ void Raise(Object* exception)
     if (IsSubclassOf(exception->klass, System::Exception::StaticClass()))
     {
         auto* e = static_cast<System::Exception*>(exception);
-        if (!e->stackTrace && t_depth > 0)
+        if (!e->stackTrace && detail::t_managedDepth > 0)
         {
             std::vector<const Method*> frames;
             GetManagedFrames(frames);

@@ -367,6 +367,35 @@ Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** 
 // nothing or a Boolean is called through its function pointer, without an
 // argument array or a boxed result; any other goes through RuntimeInvoke.
 bool RuntimeInvokeReturningBoolean(const Method* method, Object* self, Object** exception);
+// A parameterless instance method checked once for calling directly: the
+// checks the entries above make on every call (an abstract method's target,
+// the parameters, the result type, a value type's unboxing) are made when the
+// call is made, so that a loop calling it thousands of times a frame does
+// only what every call needs (the managed frame, the exception guard).
+enum DirectCallKind : uint8_t
+{
+    kDirectCallNone = 0,
+    kDirectCallVoid,
+    kDirectCallBoolean,
+    // A reference result (an object, string or array).
+    kDirectCallReference,
+};
+struct DirectCall
+{
+    const Method* method = nullptr;
+    void* pointer = nullptr;
+    DirectCallKind kind = kDirectCallNone;
+};
+// The direct call of method: kind none (only method set) unless it is a
+// compiled instance method of a reference type that is not abstract, takes
+// no parameters and returns nothing, a Boolean or a reference.
+DirectCall MakeDirectCall(const Method* method);
+// RuntimeInvokeReturningBoolean(call.method, self, exception), directly for a
+// void or Boolean call on an object (inline below).
+inline bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception);
+// RuntimeInvoke(call.method, self, no arguments, exception), directly for a
+// reference call on an object (inline below).
+inline Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception);
 [[noreturn]] void Raise(Object* exception);
 // Creates an exception of the corlib class namespace.name with the message and throws it.
 [[noreturn]] void RaiseNamed(const char* nameSpace, const char* name, const char* message);
@@ -408,6 +437,80 @@ struct FrameScope
 private:
     bool m_Pushed;
 };
+
+// ---- direct calls, inline: a frame loop's calls take no call of their own ----
+namespace detail
+{
+// This thread's managed frames (invoked methods and FrameScopes); deeper
+// frames than the table holds are counted but not recorded.
+constexpr int kMaxManagedFrames = 256;
+extern thread_local constinit const Method* t_managedFrames[kMaxManagedFrames];
+extern thread_local constinit int t_managedDepth;
+
+// The managed frame of a direct call, as FrameScope pushes one.
+struct DirectCallFrame
+{
+    explicit DirectCallFrame(const Method* method)
+    {
+        const int depth = t_managedDepth;
+        if (depth < kMaxManagedFrames)
+            t_managedFrames[depth] = method;
+        t_managedDepth = depth + 1;
+    }
+    ~DirectCallFrame() { --t_managedDepth; }
+    DirectCallFrame(const DirectCallFrame&) = delete;
+    DirectCallFrame& operator=(const DirectCallFrame&) = delete;
+};
+
+// Inside a handler of a direct call: what it threw lands in *exception (or
+// is reported as unhandled without a slot) as the invoke entry puts it
+// there; what the invoke entry does not catch is thrown on.
+void CatchDirectCallException(Object** exception);
+// RuntimeInvoke with no arguments.
+Object* InvokeWithoutArguments(const Method* method, Object* self, Object** exception);
+} // namespace detail
+
+inline bool InvokeDirectReturningBoolean(const DirectCall& call, Object* self, Object** exception)
+{
+    // The general entry raises for a null object and handles the rest.
+    if (self == nullptr || (call.kind != kDirectCallVoid && call.kind != kDirectCallBoolean)) [[unlikely]]
+        return RuntimeInvokeReturningBoolean(call.method, self, exception);
+    if (exception)
+        *exception = nullptr;
+    detail::DirectCallFrame frame(call.method);
+    try
+    {
+        if (call.kind == kDirectCallVoid)
+        {
+            reinterpret_cast<void (*)(void*)>(call.pointer)(self);
+            return false;
+        }
+        return reinterpret_cast<bool (*)(void*)>(call.pointer)(self);
+    }
+    catch (...)
+    {
+        detail::CatchDirectCallException(exception);
+        return false;
+    }
+}
+
+inline Object* InvokeDirectReturningReference(const DirectCall& call, Object* self, Object** exception)
+{
+    if (self == nullptr || call.kind != kDirectCallReference) [[unlikely]]
+        return detail::InvokeWithoutArguments(call.method, self, exception);
+    if (exception)
+        *exception = nullptr;
+    detail::DirectCallFrame frame(call.method);
+    try
+    {
+        return reinterpret_cast<Object* (*)(void*)>(call.pointer)(self);
+    }
+    catch (...)
+    {
+        detail::CatchDirectCallException(exception);
+        return nullptr;
+    }
+}
 
 // ---- internal calls ----
 void AddInternalCall(const char* name, const void* function);

@@ -36,6 +36,16 @@ typedef nabrix::LivenessState ScriptingLivenessState;
 
 constexpr std::nullptr_t ScriptingNullObject = nullptr;
 
+// A parameterless method checked once for calling directly
+// (ScriptingMakeDirectCall): the compiled entry and the runtime's kind of
+// call, none when it must go through the general invocation.
+struct ScriptingDirectCall
+{
+    ScriptingMethodPtr method = nullptr;
+    void* pointer = nullptr;
+    uint8_t kind = 0;
+};
+
 // Every managed object starts with these two words.
 struct ScriptingObjectHeader
 {

@@ -60,8 +60,11 @@ void ScheduleDelayedCall(DelayedCallFunction callback, Object* object, void* use
     DelayedCallManager::Callback call;
     // A delay of 0 is due at once, also in a pass whose time equals the time
     // of scheduling.
-    call.time = (float)(CurrentTime() + (delay == 0.0f ? -1.0 : (double)delay));
-    call.frameGate = (modeMask & kWaitForNextFrame) != 0 ? CurrentFrame() + 1 : -1;
+    const TimeManager* time = GetTimeManager();
+    const double now = time != nullptr ? time->GetCurTime() : 0.0;
+    call.time = (float)(now + (delay == 0.0f ? -1.0 : (double)delay));
+    const int32_t frame = time != nullptr ? time->GetFrameCount() : 0;
+    call.frameGate = (modeMask & kWaitForNextFrame) != 0 ? frame + 1 : -1;
     call.repeatRate = repeatRate;
     call.repeat = repeatRate != 0.0f;
     call.userData = userData;
@@ -286,6 +289,15 @@ inline void DelayedCallManager::HeapPopTop()
 }
 
 inline void DelayedCallManager::SkimStale()
+{
+    // Most of the time neither front is stale: asked here, without the
+    // loops' set-up.
+    if ((m_RunHead == m_Run.size() || !IsStale(m_Run[m_RunHead])) && (m_Heap.empty() || !IsStale(m_Heap[0])))
+        return;
+    SkimStaleFronts();
+}
+
+void DelayedCallManager::SkimStaleFronts()
 {
     while (m_RunHead < m_Run.size() && IsStale(m_Run[m_RunHead]))
     {

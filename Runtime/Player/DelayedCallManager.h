@@ -165,6 +165,7 @@ private:
     void HeapPopTop();
     // Drops stale entries from the fronts of the run and the heap.
     void SkimStale();
+    void SkimStaleFronts();
     // Rebuilds the heap without its stale entries once they are the most.
     void CompactIfMostlyStale();
     // Every insertion and removal goes through these, which keep the counts

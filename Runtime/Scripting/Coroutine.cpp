@@ -7,6 +7,7 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
+#include "Runtime/Scripting/ScriptingDirectCall.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
@@ -253,12 +254,11 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
 
 void ProcessCoroutineCurrent(CoroutineRecord* record)
 {
-    // Every resume reads Current: the invoke entry directly, the exception
-    // logged as an invocation logs it.
-    InvocationArguments none;
+    // Every resume reads Current: its direct call, the exception logged as
+    // an invocation logs it.
     ScriptingObjectPtr exception = nullptr;
     ScriptingObjectPtr value =
-        ScriptingInvokeMethod(record->current, record->enumerator, none, &exception, 0);
+        ScriptingInvokeDirectReturningObject(record->current, record->enumerator, &exception);
     if (exception != nullptr)
     {
         LogScriptingException(exception, record->behaviour->GetInstanceID());
@@ -281,8 +281,7 @@ void RunCoroutineStep(CoroutineRecord* record)
 {
     record->refCount++;
     ScriptingObjectPtr exception = nullptr;
-    const bool moved =
-        ScriptingInvokeParameterlessReturningBool(record->moveNext, record->enumerator, &exception);
+    const bool moved = ScriptingInvokeDirectReturningBool(record->moveNext, record->enumerator, &exception);
     if (exception != nullptr)
         LogScriptingException(exception,
                               record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0);
@@ -430,8 +429,8 @@ CoroutineRecord* ScriptBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator,
     CoroutineRecord* record = new CoroutineRecord();
     record->enumerator = enumerator;
     record->enumeratorHandle = ScriptingGCHandleNew(enumerator);
-    record->moveNext = moveNext;
-    record->current = current;
+    record->moveNext = ScriptingMakeDirectCall(moveNext);
+    record->current = ScriptingMakeDirectCall(current);
     record->behaviour = this;
     // Linked at the front: the earliest started is at the back.
     record->prev = &m_Coroutines;

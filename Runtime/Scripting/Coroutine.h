@@ -21,8 +21,10 @@ struct CoroutineRecord : CoroutineLink
     // Kept alive by enumeratorHandle while the record runs.
     ScriptingObjectPtr enumerator = nullptr;
     ScriptingGCHandle enumeratorHandle = 0;
-    ScriptingMethodPtr moveNext = nullptr;
-    ScriptingMethodPtr current = nullptr;
+    // The enumerator's MoveNext and Current, checked once for calling
+    // directly (each step calls both).
+    ScriptingDirectCall moveNext;
+    ScriptingDirectCall current;
     // The owner; null once the coroutine has been stopped.
     ScriptBehaviour* behaviour = nullptr;
     int32_t refCount = 1;

@@ -212,6 +212,7 @@ private:
             }
         }
         m_Cache.m_Methods[(size_t)index].method = method;
+        m_Cache.m_Methods[(size_t)index].direct = ScriptingMakeDirectCall(method);
     }
 
     void FillMessageEntry(const MessageRegistry& messages, int32_t messageID)

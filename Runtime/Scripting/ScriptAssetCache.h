@@ -74,6 +74,9 @@ struct ScriptMethodEntry
     ScriptingMethodPtr method = nullptr;
     // Travels with the method into every invocation.
     uint8_t methodFlag = 0;
+    // The method checked for calling directly (the fixed entries, called
+    // every frame).
+    ScriptingDirectCall direct;
 };
 
 struct ScriptFieldCommandCache;
@@ -111,6 +114,11 @@ struct ScriptAssetCache
     ScriptingMethodPtr GetMethod(int index) const
     {
         return (size_t)index < m_Methods.size() ? m_Methods[(size_t)index].method : nullptr;
+    }
+    // Null when the index is outside the table.
+    const ScriptMethodEntry* GetMethodEntry(int index) const
+    {
+        return (size_t)index < m_Methods.size() ? &m_Methods[(size_t)index] : nullptr;
     }
 
     // The key the registry files the record under.

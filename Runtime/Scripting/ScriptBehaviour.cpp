@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptFieldSerialization.h"
+#include "Runtime/Scripting/ScriptingDirectCall.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -574,8 +575,8 @@ void ScriptBehaviour::FinishCreation()
 
 bool ScriptBehaviour::CallMethodChecked(ScriptingMethodPtr method)
 {
-    // Every Update of every script comes here: the invoke entry directly,
-    // the exception logged as an invocation logs it.
+    // The invoke entry directly, the exception logged as an invocation logs
+    // it.
     ScriptingObjectPtr exception = nullptr;
     ScriptingInvokeParameterlessReturningBool(method, GetInstance(), &exception);
     if (exception == nullptr)
@@ -640,9 +641,15 @@ inline void ScriptBehaviour::InvokeUpdateEntry(int index)
         if (!IsInstanceAlive(instance))
             return;
     }
-    ScriptingMethodPtr method = GetMethod(index);
-    if (method != nullptr && IsActiveForCall())
-        CallMethodChecked(method);
+    const ScriptMethodEntry* entry = m_Methods != nullptr ? m_Methods->GetMethodEntry(index) : nullptr;
+    if (entry == nullptr || entry->method == nullptr || !IsActiveForCall())
+        return;
+    // The entry's direct call, the exception logged as CallMethodChecked
+    // logs it.
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingInvokeDirectReturningBool(entry->direct, GetInstance(), &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceID());
 }
 
 inline bool ScriptBehaviour::IsActiveForCall() const

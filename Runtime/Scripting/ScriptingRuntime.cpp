@@ -383,6 +383,16 @@ bool ScriptingInvokeParameterlessReturningBool(ScriptingMethodPtr method, Script
     return nabrix::RuntimeInvokeReturningBoolean(method, target, exception);
 }
 
+ScriptingDirectCall ScriptingMakeDirectCall(ScriptingMethodPtr method)
+{
+    const nabrix::DirectCall direct = nabrix::MakeDirectCall(method);
+    ScriptingDirectCall call;
+    call.method = method;
+    call.pointer = direct.pointer;
+    call.kind = direct.kind;
+    return call;
+}
+
 // ---------------------------------------------------------------- fields
 
 const char* ScriptingFieldGetName(ScriptingFieldPtr field)

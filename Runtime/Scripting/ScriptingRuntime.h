@@ -70,6 +70,9 @@ ScriptingObjectPtr ScriptingInvokeMethodNoArgs(ScriptingMethodPtr method, Script
 // Boolean are called without an argument array or a boxed result.
 bool ScriptingInvokeParameterlessReturningBool(ScriptingMethodPtr method, ScriptingObjectPtr target,
                                                ScriptingObjectPtr* exception);
+// The method checked once for the direct calls of ScriptingDirectCall.h,
+// which give what the two invocations above give.
+ScriptingDirectCall ScriptingMakeDirectCall(ScriptingMethodPtr method);
 
 // ---- fields ----
 const char* ScriptingFieldGetName(ScriptingFieldPtr field);

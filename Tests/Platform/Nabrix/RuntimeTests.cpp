@@ -425,6 +425,156 @@ TEST(NabrixInvoke, ParameterlessCallsReadTheirBooleanResultUnboxed)
     }
 }
 
+// The direct calls the engine makes every frame (Update, MoveNext, Current):
+// only a method whose call needs no per-call check is direct, and every call
+// gives what the general entries give: the result, the exception and its
+// managed frame, a null target's exception, and the general entry's
+// dispatch for a method that is not direct.
+TEST(NabrixInvoke, DirectCallsAreMadeOnlyForCheckedMethodsAndGiveTheGeneralEntrysResults)
+{
+    Object* exc = nullptr;
+    Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));
+    int32_t to = 1;
+    void* countArgs[] = {&to};
+    Object* enumerator =
+        nabrix::RuntimeInvoke(nabrix::FindMethod(Puppy::StaticClass(), "Count", 1), puppy, countArgs, &exc);
+    ASSERT_NE(enumerator, nullptr);
+    Class* ienum = System::Collections::IEnumerator::StaticClass();
+    nabrix::Method* interfaceMoveNext = nabrix::FindMethod(ienum, "MoveNext", 0);
+    nabrix::Method* interfaceCurrent = nabrix::FindMethod(ienum, "get_Current", 0);
+
+    struct Case
+    {
+        const char* what;
+        nabrix::Method* method;
+        nabrix::DirectCallKind kind;
+    };
+    const Case cases[] = {
+        {"void instance", nabrix::FindMethod(Animal::StaticClass(), ".ctor", 0), nabrix::kDirectCallVoid},
+        {"void that throws", nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), nabrix::kDirectCallVoid},
+        {"Boolean", nabrix::GetVirtualMethod(enumerator->klass, interfaceMoveNext),
+         nabrix::kDirectCallBoolean},
+        {"reference", nabrix::GetVirtualMethod(enumerator->klass, interfaceCurrent),
+         nabrix::kDirectCallReference},
+        {"virtual string", nabrix::FindMethod(Animal::StaticClass(), "Speak", 0),
+         nabrix::kDirectCallReference},
+        {"abstract", interfaceMoveNext, nabrix::kDirectCallNone},
+        {"static", nabrix::FindMethod(Animal::StaticClass(), "Twice", 1), nabrix::kDirectCallNone},
+        {"parameters", nabrix::FindMethod(Animal::StaticClass(), "Describe", 2), nabrix::kDirectCallNone},
+        {"value type", nabrix::FindMethod(Vec2::StaticClass(), "IsZero", 0), nabrix::kDirectCallNone},
+        {"no method", nullptr, nabrix::kDirectCallNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const nabrix::DirectCall call = nabrix::MakeDirectCall(c.method);
+        EXPECT_EQ(call.kind, c.kind);
+        EXPECT_EQ(call.method, c.method);
+        EXPECT_EQ(call.pointer != nullptr, c.kind != nabrix::kDirectCallNone);
+    }
+
+    // Each call beside the general entry's on a target of its own kind, a
+    // null target too; a stale exception slot is cleared.
+    Object* invalid = nabrix::CreateException(System::InvalidOperationException::StaticClass(), nullptr);
+    const auto compare = [&](const nabrix::Method* method, auto makeTarget)
+    {
+        for (bool null : {false, true})
+        {
+            SCOPED_TRACE(null ? "null target" : "target");
+            const nabrix::DirectCall call = nabrix::MakeDirectCall(method);
+            Object* generalExc = invalid;
+            Object* directExc = invalid;
+            const bool returnsReference = call.kind == nabrix::kDirectCallReference;
+            if (returnsReference)
+            {
+                void* none[1] = {};
+                Object* general =
+                    nabrix::RuntimeInvoke(method, null ? nullptr : makeTarget(), none, &generalExc);
+                Object* direct =
+                    nabrix::InvokeDirectReturningReference(call, null ? nullptr : makeTarget(), &directExc);
+                EXPECT_EQ(general == nullptr, direct == nullptr);
+                if (general != nullptr && direct != nullptr && general->klass == String::StaticClass())
+                    EXPECT_EQ(Utf8(static_cast<String*>(general)), Utf8(static_cast<String*>(direct)));
+            }
+            else
+            {
+                const bool general =
+                    nabrix::RuntimeInvokeReturningBoolean(method, null ? nullptr : makeTarget(), &generalExc);
+                const bool direct =
+                    nabrix::InvokeDirectReturningBoolean(call, null ? nullptr : makeTarget(), &directExc);
+                EXPECT_EQ(general, direct);
+            }
+            ASSERT_EQ(generalExc == nullptr, directExc == nullptr);
+            if (directExc != nullptr)
+            {
+                EXPECT_EQ(directExc->klass, generalExc->klass);
+                // The managed frame was there while it threw, and is gone.
+                const String* trace = static_cast<System::Exception*>(directExc)->stackTrace;
+                const String* expected = static_cast<System::Exception*>(generalExc)->stackTrace;
+                EXPECT_EQ(trace == nullptr, expected == nullptr);
+                if (trace != nullptr && expected != nullptr)
+                    EXPECT_EQ(Utf8(trace), Utf8(expected));
+            }
+            std::vector<const nabrix::Method*> frames;
+            nabrix::GetManagedFrames(frames);
+            EXPECT_TRUE(frames.empty());
+        }
+    };
+    const auto newAnimal = [] { return static_cast<Object*>(nabrix::New<Animal>()); };
+    const auto newDog = [] { return static_cast<Object*>(nabrix::New<Dog>()); };
+    compare(nabrix::FindMethod(Animal::StaticClass(), ".ctor", 0), newAnimal);
+    compare(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), newAnimal);
+    compare(nabrix::FindMethod(Animal::StaticClass(), "Speak", 0), newDog);
+    const auto newEnumerator = [&]
+    {
+        Object* e = nullptr;
+        return nabrix::RuntimeInvoke(nabrix::FindMethod(Puppy::StaticClass(), "Count", 1), puppy, countArgs,
+                                     &e);
+    };
+    compare(interfaceMoveNext, newEnumerator);
+    compare(interfaceCurrent, newEnumerator);
+
+    // Without a slot what a direct call throws is reported as unhandled, and
+    // what the entries do not catch goes on to the caller; either way the
+    // managed frame is gone.
+    static Object* s_unhandled = nullptr;
+    nabrix::SetUnhandledExceptionHandler([](Object* e) { s_unhandled = e; });
+    const nabrix::DirectCall fail =
+        nabrix::MakeDirectCall(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0));
+    EXPECT_FALSE(nabrix::InvokeDirectReturningBoolean(fail, nabrix::New<Animal>(), nullptr));
+    nabrix::SetUnhandledExceptionHandler(nullptr);
+    ASSERT_NE(s_unhandled, nullptr);
+    EXPECT_EQ(s_unhandled->klass, System::InvalidOperationException::StaticClass());
+    struct Foreign
+    {
+    };
+    nabrix::Method foreign = *nabrix::FindMethod(Animal::StaticClass(), "Fail", 0);
+    foreign.methodPointer = reinterpret_cast<void*>(+[](void*) { throw Foreign{}; });
+    EXPECT_THROW(
+        nabrix::InvokeDirectReturningBoolean(nabrix::MakeDirectCall(&foreign), nabrix::New<Animal>(), &exc),
+        Foreign);
+    std::vector<const nabrix::Method*> frames;
+    nabrix::GetManagedFrames(frames);
+    EXPECT_TRUE(frames.empty());
+
+    // A direct MoveNext and Current walk an enumerator as the general ones do.
+    const nabrix::DirectCall moveNext =
+        nabrix::MakeDirectCall(nabrix::GetVirtualMethod(enumerator->klass, interfaceMoveNext));
+    const nabrix::DirectCall current =
+        nabrix::MakeDirectCall(nabrix::GetVirtualMethod(enumerator->klass, interfaceCurrent));
+    std::vector<std::string> seen;
+    while (nabrix::InvokeDirectReturningBoolean(moveNext, enumerator, &exc))
+    {
+        Object* value = nabrix::InvokeDirectReturningReference(current, enumerator, &exc);
+        ASSERT_NE(value, nullptr);
+        seen.push_back(value->klass == String::StaticClass()
+                           ? Utf8(static_cast<String*>(value))
+                           : std::to_string(*static_cast<int32_t*>(nabrix::Unbox(value))));
+    }
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "kept alive"}));
+}
+
 TEST(NabrixCoroutines, YieldsAcrossCollectionsAndKeepsLocalsAlive)
 {
     Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));

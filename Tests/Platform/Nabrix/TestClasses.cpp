@@ -18,6 +18,7 @@ NABRIX_DEFINE_VALUETYPE(Vec2, "NabrixTests", "Tests", "Vec2")
 {
     b.Field<&Vec2::x>("x");
     b.Field<&Vec2::y>("y");
+    b.Method<&Vec2::IsZero>("IsZero");
 }
 
 NABRIX_DEFINE_VALUETYPE(Tag, "NabrixTests", "Tests", "Tag")

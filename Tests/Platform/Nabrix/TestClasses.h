@@ -18,6 +18,8 @@ struct Vec2
 {
     NABRIX_CLASS_BODY(Vec2);
     float x, y;
+
+    bool IsZero() const { return x == 0.0f && y == 0.0f; }
 };
 
 // A value type that holds a reference.
