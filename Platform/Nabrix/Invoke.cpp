@@ -101,29 +101,14 @@ template <class R, class Call> R GuardedCall(const Method* method, Object** exce
     if (exception)
         *exception = nullptr;
     FrameScope frame(method);
-    Object* caught = nullptr;
     try
     {
         return call();
     }
-    catch (const ManagedException& e)
+    catch (...)
     {
-        caught = e.Get();
+        detail::CatchDirectCallException(exception);
     }
-    catch (const std::bad_alloc&)
-    {
-        caught = CreateException(System::OutOfMemoryException::StaticClass(), nullptr);
-    }
-    catch (const std::exception& e)
-    {
-        // A native failure inside managed code becomes a managed exception
-        // rather than unwinding through the caller.
-        caught = CreateException(System::Exception::StaticClass(), e.what());
-    }
-    if (exception)
-        *exception = caught;
-    else
-        ReportUnhandledException(caught);
     return fallback;
 }
 
@@ -247,8 +232,10 @@ Object* InvokeWithoutArguments(const Method* method, Object* self, Object** exce
 
 void CatchDirectCallException(Object** exception)
 {
-    // What the invoke entry catches, caught the same way; anything else goes
-    // on to the caller, as from the invoke entry.
+    // What the invoke entry and the direct calls catch: a managed exception,
+    // and a native failure inside managed code, which becomes a managed
+    // exception rather than unwinding through the caller. Anything else goes
+    // on to the caller.
     Object* caught = nullptr;
     try
     {

@@ -964,6 +964,34 @@ TEST_F(CullingTest, RenderQueueSplitAndSortOrders)
     EXPECT_TRUE(records[0].first);
 }
 
+// The forward loop's pass sort gives, for the records listed as they are and
+// in reverse, exactly the order of the opaque and of the transparent
+// comparison.
+static void ExpectPassSortGivesTheComparisonsOrders(const std::vector<RenderQueueItem>& items,
+                                                    const std::vector<ForwardPassRecord>& records)
+{
+    for (const bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        std::vector<ForwardPassRecord> expected = records;
+        std::sort(expected.begin(), expected.end(),
+                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+                  { return opaque ? ForwardOpaqueLess(items, a, b) : ForwardTransparentLess(items, a, b); });
+        for (const bool reversed : {false, true})
+        {
+            std::vector<ForwardPassRecord> sorted = records;
+            if (reversed)
+                std::reverse(sorted.begin(), sorted.end());
+            SortForwardPasses(items, sorted, opaque);
+            bool same = sorted.size() == expected.size();
+            for (size_t i = 0; same && i < sorted.size(); ++i)
+                same = sorted[i].itemIndex == expected[i].itemIndex &&
+                       sorted[i].passIndex == expected[i].passIndex && sorted[i].first == expected[i].first;
+            EXPECT_TRUE(same) << (reversed ? "reversed" : "in item order");
+        }
+    }
+}
+
 // The packed-key sort the forward loop uses must give exactly the orders of
 // the two comparisons, over items that tie in every field somewhere:
 // negative layers, orders and queues, -0 against +0, static batches with
@@ -1011,35 +1039,8 @@ TEST_F(CullingTest, PackedPassSortKeepsTheComparisonsOrders)
             if (next(3) == 0)
                 records.push_back({i, uint8_t(2 + next(2)), 5, false, true});
         }
-        auto same = [](const std::vector<ForwardPassRecord>& a, const std::vector<ForwardPassRecord>& b)
-        {
-            if (a.size() != b.size())
-                return false;
-            for (size_t i = 0; i < a.size(); ++i)
-                if (a[i].itemIndex != b[i].itemIndex || a[i].passIndex != b[i].passIndex ||
-                    a[i].first != b[i].first)
-                    return false;
-            return true;
-        };
-        for (const bool opaque : {true, false})
-        {
-            SCOPED_TRACE(opaque ? "opaque" : "transparent");
-            std::vector<ForwardPassRecord> expected = records;
-            std::sort(expected.begin(), expected.end(),
-                      [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
-                          return opaque ? ForwardOpaqueLess(items, a, b)
-                                        : ForwardTransparentLess(items, a, b);
-                      });
-            // Listed in item order (as the loop lists them) and in reverse.
-            for (const bool reversed : {false, true})
-            {
-                std::vector<ForwardPassRecord> packed = records;
-                if (reversed)
-                    std::reverse(packed.begin(), packed.end());
-                SortForwardPasses(items, packed, opaque);
-                EXPECT_TRUE(same(packed, expected)) << (reversed ? "reversed" : "in item order");
-            }
-        }
+        // Listed in item order (as the loop lists them) and in reverse.
+        ExpectPassSortGivesTheComparisonsOrders(items, records);
     }
 }
 // A frame's passes mostly differ in a field or two: the sort then orders
@@ -1122,29 +1123,7 @@ TEST_F(CullingTest, PassSortOfFewDifferingFieldsKeepsTheComparisonsOrders)
                 c.vary(item, record, next());
                 records.push_back(record);
             }
-            for (const bool opaque : {true, false})
-            {
-                SCOPED_TRACE(opaque ? "opaque" : "transparent");
-                std::vector<ForwardPassRecord> expected = records;
-                std::sort(expected.begin(), expected.end(),
-                          [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
-                              return opaque ? ForwardOpaqueLess(items, a, b)
-                                            : ForwardTransparentLess(items, a, b);
-                          });
-                for (const bool reversed : {false, true})
-                {
-                    std::vector<ForwardPassRecord> sorted = records;
-                    if (reversed)
-                        std::reverse(sorted.begin(), sorted.end());
-                    SortForwardPasses(items, sorted, opaque);
-                    bool same = sorted.size() == expected.size();
-                    for (size_t i = 0; same && i < sorted.size(); ++i)
-                        same = sorted[i].itemIndex == expected[i].itemIndex &&
-                               sorted[i].passIndex == expected[i].passIndex &&
-                               sorted[i].first == expected[i].first;
-                    EXPECT_TRUE(same) << (reversed ? "reversed" : "in item order");
-                }
-            }
+            ExpectPassSortGivesTheComparisonsOrders(items, records);
         }
 }
 
