@@ -888,7 +888,9 @@ TEST(BatchingTest, AKeptBatchIsDrawnOnlyWhileItsSignatureAndTheDeviceStay)
 {
     const uint32_t mask = (1u << kVertexChannelVertex) | (1u << kVertexChannelNormal);
     const int stride = GetDefaultVertexStride(mask);
-    std::vector<uint8_t> source(size_t(8) * size_t(stride));
+    // Wide enough for the layout with a colour too, which one case draws.
+    std::vector<uint8_t> source(size_t(8) *
+                                size_t(GetDefaultVertexStride(mask | (1u << kVertexChannelColor))));
     for (size_t f = 0; f < source.size() / 4; ++f)
     {
         const float value = float(f % 11) * 0.75f - 2.0f;
