@@ -43,6 +43,8 @@ TEST(ResourcesStartupTest, ThePlayersStartUpLoadsTheIndexAndRegistersTheBuiltinR
         ASSERT_TRUE(writer.WriteToFile(JoinPath(folder, "Data/velmo default resources")));
         Object::Delete(terrain);
     }
+    // The player starts the engine itself.
+    CleanupEngine();
 
     InstallEngineStartupServices();
     ASSERT_TRUE(PlayerInitEngineNoGraphics(folder, folder));
