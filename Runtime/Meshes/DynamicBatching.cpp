@@ -66,15 +66,11 @@ void DynamicBatchCollector::Add(Renderer* renderer, int subsetIndex, const Verte
     bool allowed = m_RunAllowed;
     if (allowed && type == kRendererParticleSystem)
         allowed = gParticleRenderMode == nullptr || gParticleRenderMode(renderer) != 4;
-    BatchItem item;
-    item.worldMatrix = worldMatrix;
-    item.renderer = renderer;
-    item.subsetIndex = subsetIndex;
-    item.transformType = transformType;
+    // Made in place: the matrix is copied once.
     if (allowed)
-        m_Items.push_back(item);
+        m_Items.push_back(BatchItem{worldMatrix, renderer, int32_t(subsetIndex), int32_t(transformType)});
     else
-        DrawOne(item, *channels);
+        DrawOne(BatchItem{worldMatrix, renderer, int32_t(subsetIndex), int32_t(transformType)}, *channels);
 }
 
 void DynamicBatchCollector::Flush()

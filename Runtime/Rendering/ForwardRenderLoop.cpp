@@ -125,6 +125,14 @@ RenderTexture* RenderLightShadow(ShadowLightRecord& record, ShadowMapWork& work,
     return map;
 }
 
+// Whether the renderer's light block takes light probes into account (the
+// level's probes are then looked up and the block is its own).
+bool WantsLightProbes(const BaseRenderer& renderer)
+{
+    return renderer.GetRendererType() != kRendererIntermediate &&
+           static_cast<const Renderer&>(renderer).GetUseLightProbes();
+}
+
 int PassLightMode(Vexil::Pass* pass)
 {
     // Passes that require options keep their options in the low bits only.
@@ -199,7 +207,8 @@ public:
     }
     ~ForwardLoopBuffersScope()
     {
-        m_Buffers->objects.clear();
+        // The object records stay: the next loop writes every record it
+        // reads, and a frame as large as the last grows nothing.
         m_Buffers->lightBuffer.Clear();
         m_Buffers->passes.clear();
         --s_Depth;
@@ -255,7 +264,9 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     std::vector<ObjectRecord>& objects = (*buffers).objects;
     ForwardLightBuffer& lightBuffer = (*buffers).lightBuffer;
     std::vector<ForwardPassRecord>& passes = (*buffers).passes;
-    objects.reserve(items.size());
+    const size_t itemCount = items.size();
+    if (objects.size() < itemCount)
+        objects.resize(itemCount);
     lightBuffer.blocks.reserve(items.size());
     passes.reserve(items.size());
 
@@ -269,10 +280,30 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         int count = 0;
         ForwardPassRecord records[8];
     } chosen;
-    for (size_t i = 0; i < items.size(); ++i)
+    // The key of the last block shared between renderers, and that block
+    // (-1: none to reuse).
+    uint64_t lastSharedKey = 0;
+    int lastSharedBlock = -1;
+    // The layer a renderer is lit in (as GetVisibleNodeLayer finds it), the
+    // scene read once: nothing is added or removed while the passes are
+    // chosen.
+    const RendererScene& scene = GetRendererScene();
+    const SceneNode* const sceneNodes = scene.GetNodes();
+    const int sceneNodeCount = scene.GetNodeCount();
+    auto layerOf = [sceneNodes, sceneNodeCount](const VisibleNode& node)
     {
-        const RenderQueueItem& item = items[i];
-        objects.push_back({item.node->invScale, item.node->lodFade, -1, -1});
+        const int32_t handle = node.sceneHandle;
+        return handle >= 0 && handle < sceneNodeCount && sceneNodes[handle].renderer == node.renderer
+                   ? sceneNodes[handle].layer
+                   : node.renderer->GetLayerForScene();
+    };
+    // Nothing the passes are chosen with changes the items.
+    const RenderQueueItem* const itemList = items.data();
+    ObjectRecord* const objectList = objects.data();
+    for (size_t i = 0; i < itemCount; ++i)
+    {
+        const RenderQueueItem& item = itemList[i];
+        objectList[i] = {item.node->invScale, item.node->lodFade, -1, -1};
         const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
         Vexil::ParsedShader* parsed = item.shader != nullptr ? item.shader->GetParsedShader() : nullptr;
         if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
@@ -300,11 +331,33 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             indices = output.lightIndices.data() + output.lightOffsets[nodeIndex];
             count = output.lightOffsets[nodeIndex + 1] - output.lightOffsets[nodeIndex];
         }
-        const int block =
-            BuildForwardObjectLights(lightBuffer, indices, count, lights, *item.node, lightmapped, false,
-                                     vertexLitMode, pixelLightLimit, noAdditive, ambient, linear);
-        objects[i].block = block;
-        objects[i].subshader = subshader;
+        // A renderer whose block comes from its key alone (one light or none,
+        // no light probes) with the key of the renderer before gets the
+        // block shared under that key, as long as the buffer still shares it:
+        // the values not compared here are the same for the whole loop.
+        const bool keyable = count <= 1 && !WantsLightProbes(*item.node->renderer);
+        // The varying part of the key in one word: the light (or none), the
+        // layer and the three flags.
+        const uint64_t key = keyable ? uint64_t(uint32_t(count == 1 ? indices[0] : -1)) << 32 |
+                                           uint64_t(uint32_t(layerOf(*item.node) & 31)) << 8 |
+                                           uint64_t(count) << 3 | uint64_t(lightmapped) << 2 |
+                                           uint64_t(vertexLitMode) << 1 | uint64_t(noAdditive)
+                                     : 0;
+        int block;
+        if (keyable && key == lastSharedKey && lastSharedBlock >= 0 &&
+            lastSharedBlock == lightBuffer.sharedBlock)
+            block = lastSharedBlock;
+        else
+        {
+            block =
+                BuildForwardObjectLights(lightBuffer, indices, count, lights, *item.node, lightmapped, false,
+                                         vertexLitMode, pixelLightLimit, noAdditive, ambient, linear);
+            // Remembered only when the block is the one shared under this key.
+            lastSharedBlock = keyable && block == lightBuffer.sharedBlock ? block : -1;
+            lastSharedKey = key;
+        }
+        objectList[i].block = block;
+        objectList[i].subshader = subshader;
         const ForwardObjectLights& built = lightBuffer.blocks[size_t(block)];
         if (shadowsOn && IsReceiverInShadowRange(shadowData, item.node->worldAABB) &&
             item.node->renderer->GetReceiveShadows())
@@ -457,20 +510,26 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     // first lines (type, lightmap values, custom properties) once the node
     // has arrived.
     constexpr size_t kNodeAhead = 16, kRendererAhead = 8;
-    for (size_t p = 0; p < passes.size() && p < kNodeAhead; ++p)
-        PrefetchNode(items[passes[p].itemIndex].node);
-    for (size_t p = 0; p < passes.size() && p < kRendererAhead; ++p)
-        PrefetchRenderer(items[passes[p].itemIndex].node->renderer);
-    for (size_t passAt = 0; passAt < passes.size(); ++passAt)
+    // The passes, object records and light blocks are this loop's own:
+    // nothing drawn changes them (a camera rendered from a renderable takes
+    // another set).
+    const ForwardPassRecord* const passList = passes.data();
+    const size_t passTotal = passes.size();
+    const ForwardObjectLights* const blockList = lightBuffer.blocks.data();
+    for (size_t p = 0; p < passTotal && p < kNodeAhead; ++p)
+        PrefetchNode(items[passList[p].itemIndex].node);
+    for (size_t p = 0; p < passTotal && p < kRendererAhead; ++p)
+        PrefetchRenderer(items[passList[p].itemIndex].node->renderer);
+    for (size_t passAt = 0; passAt < passTotal; ++passAt)
     {
-        const ForwardPassRecord& record = passes[passAt];
-        if (passAt + kNodeAhead < passes.size())
-            PrefetchNode(items[passes[passAt + kNodeAhead].itemIndex].node);
-        if (passAt + kRendererAhead < passes.size())
-            PrefetchRenderer(items[passes[passAt + kRendererAhead].itemIndex].node->renderer);
+        const ForwardPassRecord& record = passList[passAt];
+        if (passAt + kNodeAhead < passTotal)
+            PrefetchNode(items[passList[passAt + kNodeAhead].itemIndex].node);
+        if (passAt + kRendererAhead < passTotal)
+            PrefetchRenderer(items[passList[passAt + kRendererAhead].itemIndex].node->renderer);
         const RenderQueueItem& item = items[record.itemIndex];
-        const ObjectRecord& object = objects[record.itemIndex];
-        const ForwardObjectLights& block = lightBuffer.blocks[size_t(object.block)];
+        const ObjectRecord& object = objectList[record.itemIndex];
+        const ForwardObjectLights& block = blockList[size_t(object.block)];
         BaseRenderer* renderer = item.node->renderer;
         if (item.queue > lastQueue)
         {

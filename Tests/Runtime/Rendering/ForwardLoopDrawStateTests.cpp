@@ -1,5 +1,6 @@
 // What the device holds when the forward loop draws: the ambient and LOD
-// values of the item drawn, also where a run of equal items sets them once.
+// values of the item drawn, also where a run of equal items sets them once,
+// and the main light of the renderers drawn.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,13 +38,16 @@ public:
     void ApplyGpuProgram() override {}
 };
 
-// The device's ambient, LOD values and world position at one draw.
+// The device's ambient, LOD values, main light colour and world position at
+// one draw; for a batch, the world x of its vertices.
 struct DrawState
 {
     bool batched;
     float ambient[4];
     float lodFade[4];
+    float lightColor[4];
     float x;
+    std::vector<float> vertexX;
 };
 
 class StateRecordingDevice;
@@ -81,15 +87,30 @@ public:
         RegisterVBO(vbo);
         return vbo;
     }
-    void Record(bool batched)
+    void Record(bool batched, const RecordedDraw* batch)
     {
         DrawState state;
         state.batched = batched;
         std::memcpy(state.ambient, m_Ambient, sizeof(m_Ambient));
         std::memcpy(state.lodFade, GetBuiltinParamValues().GetLODFade(), sizeof(state.lodFade));
+        int lightColor = 0;
+        EXPECT_TRUE(FindBuiltinVectorParam("_LightColor0", &lightColor));
+        std::memcpy(state.lightColor, GetBuiltinParamValues().GetVector(lightColor),
+                    sizeof(state.lightColor));
         float world[16];
         GetWorldMatrix(world);
         state.x = world[12];
+        // Batched vertices start with their position.
+        if (batch != nullptr && batch->vertices > 0)
+        {
+            const size_t stride = batch->vertexBytes.size() / size_t(batch->vertices);
+            for (int v = 0; v < batch->vertices; ++v)
+            {
+                float x;
+                std::memcpy(&x, batch->vertexBytes.data() + size_t(v) * stride, sizeof(x));
+                state.vertexX.push_back(x);
+            }
+        }
         draws.push_back(state);
     }
     std::vector<DrawState> draws;
@@ -101,13 +122,13 @@ private:
 
 void StateRecordingVBO::DrawVBO(const VertexChannelBindings&, size_t, size_t, int, int, int)
 {
-    m_Device.Record(false);
+    m_Device.Record(false, nullptr);
 }
 
 void StateRecordingDynamicVBO::SubmitChunk(const VertexChannelBindings& bindings)
 {
-    m_Device.Record(true);
     RecordingDynamicVBO::SubmitChunk(bindings);
+    m_Device.Record(true, &draws.back());
 }
 
 std::string LitShader(bool twoPasses)
@@ -152,8 +173,8 @@ protected:
         Velmo::GameObject* cameraObject = MakeObject(Vector3f(5, 0, -20));
         static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr))->SetFar(100);
         Velmo::GameObject* sun = MakeObject(Vector3f(0, 0, 0));
-        static_cast<Light*>(AddComponent(*sun, Light::kClassID, nullptr, nullptr))
-            ->SetType(kLightDirectional);
+        m_Sun = static_cast<Light*>(AddComponent(*sun, Light::kClassID, nullptr, nullptr));
+        m_Sun->SetType(kLightDirectional);
         m_Quad = Object::Produce<Mesh>(kMemBaseObject);
         m_Quad->Reset();
         const Vector3f positions[4] = {{0, 0, 0}, {0.5f, 0, 0}, {0.5f, 0.5f, 0}, {0, 0.5f, 0}};
@@ -197,6 +218,7 @@ protected:
 
     StateRecordingDevice* m_Device = nullptr;
     RenderSettings* m_Settings = nullptr;
+    Light* m_Sun = nullptr;
     Mesh* m_Quad = nullptr;
 };
 
@@ -252,6 +274,68 @@ TEST_F(ForwardLoopDrawStateTest, EveryDrawSeesTheAmbientAndLODValuesOfWhatItDraw
         }
         if (c.twoPasses)
             EXPECT_EQ(single, 24);
+        for (MeshRenderer* renderer : renderers)
+            DestroyObjectWithChecks(&renderer->GetGameObject());
+    }
+}
+
+TEST_F(ForwardLoopDrawStateTest, EachRendererIsDrawnWithTheMainLightOfItsOwnLayer)
+{
+    // Renderers in a row share one material; the sun does not light layer
+    // 9. Whatever a renderer's neighbours are, a draw of it (alone or in a
+    // batch) has the sun's colour exactly when its layer is lit.
+    constexpr int kUnlitLayer = 9;
+    struct Case
+    {
+        const char* name;
+        const char* layers; // one letter a renderer: l lit, u unlit
+    };
+    const Case cases[] = {
+        {"all lit", "llllllll"},         {"all unlit", "uuuuuuuu"},
+        {"pairs alternate", "lluulluu"}, {"one unlit amid lit ones", "lllullll"},
+        {"each alternates", "lulululu"},
+    };
+    m_Sun->SetCullingMask(~(1u << kUnlitLayer));
+    Material* material = MakeMaterial(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string layers = c.layers;
+        std::vector<MeshRenderer*> renderers;
+        for (size_t i = 0; i < layers.size(); ++i)
+        {
+            MeshRenderer* renderer = MakeRenderer(material, float(i), 1.0f);
+            if (layers[i] == 'u')
+                renderer->GetGameObject().SetLayer(kUnlitLayer);
+            renderers.push_back(renderer);
+        }
+        Renderer::UpdateQueuedRenderers();
+        m_Device->draws.clear();
+        m_Device->BeginFrame();
+        RenderAllCameras();
+        m_Device->EndFrame();
+        std::set<int> drawn;
+        for (const DrawState& draw : m_Device->draws)
+        {
+            // The renderers of the draw: each quad lies in [x, x + 0.5].
+            std::set<int> of;
+            if (draw.batched)
+                for (float x : draw.vertexX)
+                    of.insert(int(std::floor(x)));
+            else
+                of.insert(int(std::floor(draw.x)));
+            const bool lit =
+                draw.lightColor[0] != 0.0f || draw.lightColor[1] != 0.0f || draw.lightColor[2] != 0.0f;
+            for (int index : of)
+            {
+                ASSERT_GE(index, 0);
+                ASSERT_LT(size_t(index), layers.size());
+                EXPECT_EQ(lit, layers[size_t(index)] == 'l') << "renderer " << index;
+                drawn.insert(index);
+            }
+        }
+        for (size_t i = 0; i < layers.size(); ++i)
+            EXPECT_EQ(drawn.count(int(i)), 1u) << "renderer " << i << " drawn";
         for (MeshRenderer* renderer : renderers)
             DestroyObjectWithChecks(&renderer->GetGameObject());
     }
