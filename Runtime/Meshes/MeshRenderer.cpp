@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -416,6 +417,8 @@ struct SignatureItem
     uint32_t meshFollows;
 };
 static_assert(sizeof(SignatureItem) == 88, "signature items have no padding");
+static_assert(offsetof(SignatureItem, meshFollows) == offsetof(SignatureItem, firstVertex) + 12,
+              "the item's counts follow one another");
 
 std::vector<uint8_t>& BatchSignature()
 {
@@ -451,14 +454,16 @@ size_t WriteBatchSignature(const BatchItem* items, const ItemState* states, int 
     {
         const ItemState& s = states[k];
         const SubMesh& sm = *s.subMesh;
-        SignatureItem item;
-        std::memcpy(item.matrix, items[k].worldMatrix.GetPtr(), sizeof(item.matrix));
-        item.firstByte = uint64_t(sm.firstByte);
-        item.firstVertex = sm.firstVertex;
-        item.vertexCount = sm.vertexCount;
-        item.indexCount = sm.indexCount;
-        item.meshFollows = s.mesh != previous ? 1u : 0u;
-        std::memcpy(room(sizeof(item)), &item, sizeof(item));
+        // Written field by field where it goes (the room for every item was
+        // made above; a mesh's bytes may move the buffer, so it is asked
+        // for each time).
+        uint8_t* const at = room(sizeof(SignatureItem));
+        const uint64_t firstByte = uint64_t(sm.firstByte);
+        const uint32_t tail[4] = {sm.firstVertex, sm.vertexCount, sm.indexCount,
+                                  s.mesh != previous ? 1u : 0u};
+        std::memcpy(at + offsetof(SignatureItem, matrix), items[k].worldMatrix.GetPtr(), sizeof(float) * 16);
+        std::memcpy(at + offsetof(SignatureItem, firstByte), &firstByte, sizeof(firstByte));
+        std::memcpy(at + offsetof(SignatureItem, firstVertex), tail, sizeof(tail));
         if (s.mesh == previous)
             continue;
         previous = s.mesh;
@@ -598,13 +603,23 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         }
         int vertexTotal = int(first.subMesh->vertexCount);
         int indexTotal = firstIndices;
+        // The first item's mesh and vertex count may be batched (above): items
+        // of the same answer it alike.
+        const Mesh* batchableMesh = first.mesh;
+        uint32_t batchableVertexCount = first.subMesh->vertexCount;
         for (; end < count; ++end)
         {
             const ItemState& s = states[size_t(end)];
             if (s.vbo == nullptr || items[end].transformType != items[i].transformType || s.staticID != 0 ||
-                s.subMesh->topology != topology || s.channels != first.channels ||
-                !CanDynamicBatchMesh(*s.mesh, mask, int(s.subMesh->vertexCount)))
+                s.subMesh->topology != topology || s.channels != first.channels)
                 break;
+            if (s.mesh != batchableMesh || s.subMesh->vertexCount != batchableVertexCount)
+            {
+                if (!CanDynamicBatchMesh(*s.mesh, mask, int(s.subMesh->vertexCount)))
+                    break;
+                batchableMesh = s.mesh;
+                batchableVertexCount = s.subMesh->vertexCount;
+            }
             const int vertices = vertexTotal + int(s.subMesh->vertexCount);
             const int indices = indexTotal + int(s.subMesh->indexCount) + (strip ? 3 : 0);
             if (vertices >= 65536 || indices > 32000)

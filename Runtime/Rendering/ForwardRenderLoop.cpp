@@ -227,49 +227,50 @@ thread_local std::vector<std::unique_ptr<ForwardLoopBuffers>> ForwardLoopBuffers
 thread_local size_t ForwardLoopBuffersScope::s_Depth = 0;
 } // namespace
 
-static inline void PrefetchNode(const VisibleNode* node)
+namespace
 {
-    const char* at = reinterpret_cast<const char*>(node);
-    for (size_t line = 0; line < sizeof(VisibleNode); line += 64)
-        __builtin_prefetch(at + line);
-}
+// What choosing the passes reads, and what it finds besides the records:
+// the main shadow light, its receivers' bounds and the additive lights
+// that throw shadows.
+struct PassChoice
+{
+    const std::vector<RenderQueueItem>& items;
+    const CameraCullingOutput& output;
+    const VisibleLightSet& lights;
+    RenderPathLoop& loop;
+    const QualitySetting* level;
+    int pixelLightLimit;
+    int enabledOptions;
+    ColorRGBAf ambient;
+    bool linear;
+    bool shadowsOn;
+    const VisibleLight* mainShadowLight;
+    MinMaxBox mainReceiverBounds;
+    std::vector<ShadowLightRecord>& shadowLights;
+};
 
-static inline void PrefetchRenderer(const BaseRenderer* renderer)
+// Each item's subshader and light block into its object record, and the
+// records of the passes to draw. A function of its own: the drawing loop's
+// state does not crowd the loop's registers.
+__attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRecord* const objectList,
+                                                   ForwardLightBuffer& lightBuffer,
+                                                   std::vector<ForwardPassRecord>& passes)
 {
-    const char* at = reinterpret_cast<const char*>(renderer);
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + 64);
-    __builtin_prefetch(at + 128);
-    __builtin_prefetch(at + 192);
-}
-
-void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
-                          const VisibleLightSet& lights, bool linear, bool clearTarget)
-{
-    Camera& camera = loop.GetCamera();
-    const CameraCullingOutput& output = *loop.GetCullingOutput();
-    const QualitySettings* quality = GetQualitySettingsPointer();
-    const int pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
-    const int enabledOptions = quality != nullptr && quality->GetCurrentLevel().softVegetation ? 1 : 0;
-    const ColorRGBAf ambient = GetRenderSettingsAmbientLight();
-    const QualitySetting* level = quality != nullptr ? &quality->GetCurrentLevel() : nullptr;
-    const bool shadowsOn = opaque && output.hasShadowCullData && DeviceSupportsShadows() &&
-                           level != nullptr && level->shadows != 0 && level->shadowDistance > 0.0f;
+    const std::vector<RenderQueueItem>& items = choice.items;
+    const CameraCullingOutput& output = choice.output;
+    const VisibleLightSet& lights = choice.lights;
+    RenderPathLoop& loop = choice.loop;
+    const QualitySetting* const level = choice.level;
+    const int pixelLightLimit = choice.pixelLightLimit;
+    const int enabledOptions = choice.enabledOptions;
+    const ColorRGBAf ambient = choice.ambient;
+    const bool linear = choice.linear;
+    const bool shadowsOn = choice.shadowsOn;
     const ShadowCullData& shadowData = output.shadowCullData;
     const VisibleLight* mainShadowLight = nullptr;
     MinMaxBox mainReceiverBounds;
-    std::vector<ShadowLightRecord> shadowLights;
-
-    const ForwardLoopBuffersScope buffers;
-    std::vector<ObjectRecord>& objects = (*buffers).objects;
-    ForwardLightBuffer& lightBuffer = (*buffers).lightBuffer;
-    std::vector<ForwardPassRecord>& passes = (*buffers).passes;
+    std::vector<ShadowLightRecord>& shadowLights = choice.shadowLights;
     const size_t itemCount = items.size();
-    if (objects.size() < itemCount)
-        objects.resize(itemCount);
-    lightBuffer.blocks.reserve(items.size());
-    passes.reserve(items.size());
-
     const VisibleNode* firstNode = output.visibleNodes.data();
     const bool hasLightLists = !output.lightOffsets.empty();
     // The passes chosen for the last item that got any, and what chose them.
@@ -299,7 +300,6 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     };
     // Nothing the passes are chosen with changes the items.
     const RenderQueueItem* const itemList = items.data();
-    ObjectRecord* const objectList = objects.data();
     for (size_t i = 0; i < itemCount; ++i)
     {
         const RenderQueueItem& item = itemList[i];
@@ -444,6 +444,57 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         if (chosen.sub != nullptr)
             std::copy(passes.begin() + std::ptrdiff_t(passesBefore), passes.end(), chosen.records);
     }
+    choice.mainShadowLight = mainShadowLight;
+    choice.mainReceiverBounds = mainReceiverBounds;
+}
+} // namespace
+
+static inline void PrefetchNode(const VisibleNode* node)
+{
+    const char* at = reinterpret_cast<const char*>(node);
+    for (size_t line = 0; line < sizeof(VisibleNode); line += 64)
+        __builtin_prefetch(at + line);
+}
+
+static inline void PrefetchRenderer(const BaseRenderer* renderer)
+{
+    const char* at = reinterpret_cast<const char*>(renderer);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+    __builtin_prefetch(at + 192);
+}
+
+void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
+                          const VisibleLightSet& lights, bool linear, bool clearTarget)
+{
+    Camera& camera = loop.GetCamera();
+    const CameraCullingOutput& output = *loop.GetCullingOutput();
+    const QualitySettings* quality = GetQualitySettingsPointer();
+    const int pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
+    const int enabledOptions = quality != nullptr && quality->GetCurrentLevel().softVegetation ? 1 : 0;
+    const ColorRGBAf ambient = GetRenderSettingsAmbientLight();
+    const QualitySetting* level = quality != nullptr ? &quality->GetCurrentLevel() : nullptr;
+    const bool shadowsOn = opaque && output.hasShadowCullData && DeviceSupportsShadows() &&
+                           level != nullptr && level->shadows != 0 && level->shadowDistance > 0.0f;
+    const ShadowCullData& shadowData = output.shadowCullData;
+    std::vector<ShadowLightRecord> shadowLights;
+
+    const ForwardLoopBuffersScope buffers;
+    std::vector<ObjectRecord>& objects = (*buffers).objects;
+    ForwardLightBuffer& lightBuffer = (*buffers).lightBuffer;
+    std::vector<ForwardPassRecord>& passes = (*buffers).passes;
+    const size_t itemCount = items.size();
+    if (objects.size() < itemCount)
+        objects.resize(itemCount);
+    lightBuffer.blocks.reserve(items.size());
+    passes.reserve(items.size());
+
+    PassChoice choice{items,   output, lights,    loop,    level,       pixelLightLimit, enabledOptions,
+                      ambient, linear, shadowsOn, nullptr, MinMaxBox(), shadowLights};
+    ChooseForwardPasses(choice, objects.data(), lightBuffer, passes);
+    const VisibleLight* mainShadowLight = choice.mainShadowLight;
+    const MinMaxBox mainReceiverBounds = choice.mainReceiverBounds;
     SortForwardPasses(items, passes, opaque);
 
     // ---- drawing ----
@@ -514,6 +565,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     // nothing drawn changes them (a camera rendered from a renderable takes
     // another set).
     const ForwardPassRecord* const passList = passes.data();
+    const ObjectRecord* const objectList = objects.data();
     const size_t passTotal = passes.size();
     const ForwardObjectLights* const blockList = lightBuffer.blocks.data();
     for (size_t p = 0; p < passTotal && p < kNodeAhead; ++p)

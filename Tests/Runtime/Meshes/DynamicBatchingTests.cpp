@@ -98,6 +98,18 @@ TEST_F(DynamicBatchingTest, BatchDrawMergesExactlyTheRunsTheRulesAllow)
     MeshRenderer* big = MakeDrawn(large);
     MeshRenderer* plain = MakeDrawn(noUV);
     MeshRenderer* line = MakeDrawn(lines);
+    // A large grid whose second sub-mesh is one small triangle.
+    Mesh* twoParts = NewGrid(20, 0x0B);
+    const uint32_t corner[3] = {0, 1, 21};
+    twoParts->SetSubMeshCount(2, false);
+    twoParts->SetTriangles(corner, 3, 1, kMeshTopologyTriangles);
+    MeshRenderer* parts = MakeDrawn(twoParts, Vector3f(6, 0, 0));
+    const auto part = [&](int subset)
+    {
+        BatchItem item = Item(parts);
+        item.subsetIndex = subset;
+        return item;
+    };
     struct Case
     {
         const char* name;
@@ -119,6 +131,9 @@ TEST_F(DynamicBatchingTest, BatchDrawMergesExactlyTheRunsTheRulesAllow)
          {Item(a), Item(b), Item(c, 2)},
          "BeginDynamic DynamicMesh DynamicMesh EndDynamic DrawVBO"},
         {"a large mesh is drawn alone", {Item(a), Item(big), Item(c)}, "DrawVBO DrawVBO DrawVBO"},
+        {"one mesh's small sub-mesh twice, then its large one",
+         {part(1), part(1), part(0)},
+         "BeginDynamic DynamicMesh DynamicMesh EndDynamic DrawVBO"},
         {"other channels split", {Item(a), Item(plain), Item(c)}, "DrawVBO DrawVBO DrawVBO"},
         {"line strips are never merged", {Item(line), Item(line)}, "DrawVBO DrawVBO"},
         {"a single item", {Item(b)}, "DrawVBO"},
