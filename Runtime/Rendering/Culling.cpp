@@ -391,6 +391,9 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
         bool lastLightmapped = false;
         bool haveLast = false;
         size_t used = 0;
+        // The list's lights, read where it was last made.
+        const int32_t* listLights = nullptr;
+        size_t listCount = 0;
         for (size_t i = 0; i < nodeCount; ++i)
         {
             offsets[i] = int32_t(used);
@@ -409,9 +412,12 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
                 lastLayerMask = layerMask;
                 lastLightmapped = lightmapped;
                 haveLast = true;
+                listLights = list.data();
+                listCount = list.size();
             }
-            for (const int32_t index : list)
-                indices[used++] = index;
+            for (size_t k = 0; k < listCount; ++k)
+                indices[used + k] = listLights[k];
+            used += listCount;
         }
         offsets[nodeCount] = int32_t(used);
         output.lightIndices.resize(used);

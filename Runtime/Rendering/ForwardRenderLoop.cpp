@@ -40,25 +40,43 @@ struct ObjectRecord
     int32_t subshader;
 };
 
+typedef int64_t DrawStateWords __attribute__((vector_size(16)));
+
+// Laid out without padding, every byte a field's: two states of the same
+// bytes are equal states, which is told by comparing their words.
 struct DrawState
 {
-    int rendererType = -1;
-    int transformType = 0;
-    float invScale = 0.0f;
-    float lodFade = 0.0f;
     const Material* material = nullptr;
     const Shader* shader = nullptr;
-    int subshader = -1;
-    int lightMode = -1;
-    int passIndex = -1;
     const ForwardObjectLights* block = nullptr;
-    bool shadowsInRange = false;
-    int lightmapIndex = 0;
+    int32_t rendererType = -1;
+    int32_t transformType = 0;
+    float invScale = 0.0f;
+    float lodFade = 0.0f;
+    int32_t subshader = -1;
+    int32_t lightMode = -1;
+    int32_t passIndex = -1;
+    int32_t lightmapIndex = 0;
     float lightmapScaleOffset[4] = {1, 1, 0, 0};
     uint32_t propertiesHash = 0;
+    int32_t shadowsInRange = 0;
+
+    bool SameBytes(const DrawState& o) const
+    {
+        DrawStateWords a[5], b[5];
+        std::memcpy(a, this, sizeof(a));
+        std::memcpy(b, &o, sizeof(b));
+        const DrawStateWords d =
+            (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4]);
+        return (d[0] | d[1]) == 0;
+    }
 
     bool Equals(const DrawState& o) const
     {
+        // Equal bytes pass every test below (a NaN's difference is never
+        // above the tolerance either).
+        if (SameBytes(o))
+            return true;
         if (rendererType != o.rendererType || transformType != o.transformType ||
             std::fabs(invScale - o.invScale) > 1e-6f || std::fabs(lodFade - o.lodFade) > 0.0625f ||
             material != o.material || shader != o.shader || subshader != o.subshader ||
@@ -80,6 +98,7 @@ struct DrawState
                block->pixelLightCount + block->vertexLightCount == 0;
     }
 };
+static_assert(sizeof(DrawState) == 80, "draw states have no padding");
 
 // An additive light that casts shadows onto some of the list's receivers.
 struct ShadowLightRecord
@@ -603,7 +622,9 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         state.passIndex = record.passIndex;
         state.block = &block;
         state.shadowsInRange = renderedShadows && renderer->GetReceiveShadows() &&
-                               IsReceiverInShadowRange(shadowData, item.node->worldAABB);
+                                       IsReceiverInShadowRange(shadowData, item.node->worldAABB)
+                                   ? 1
+                                   : 0;
         state.lightmapIndex = uint16_t(item.lightmapIndex);
         if (item.staticBatchIndex == 0)
             std::memcpy(state.lightmapScaleOffset, renderer->GetLightmapTilingOffset(), sizeof(float) * 4);
