@@ -84,6 +84,31 @@ TEST(JobSchedulerTest, WorkerCountFollowsTheProcessorCount)
         EXPECT_EQ(JobScheduler::WorkerCountForProcessors(c.processors), c.workers) << c.processors;
 }
 
+// Short jobs make later claims take runs worth a microsecond; long ones keep
+// single-job claims, so threads at a group's end still finish together.
+TEST(JobSchedulerTest, LeastClaimGrowsOnlyForShortJobs)
+{
+    using std::chrono::nanoseconds;
+    const struct
+    {
+        nanoseconds runTime;
+        int jobCount, least;
+    } cases[] = {
+        {nanoseconds(0), 1, 32},      // too short to see: the longest claims
+        {nanoseconds(96), 32, 32},    // 3 ns a job
+        {nanoseconds(31), 1, 32},     // just under 1/32 us a job
+        {nanoseconds(100), 1, 10},    // 100 ns a job
+        {nanoseconds(4000), 8, 2},    // 500 ns a job
+        {nanoseconds(999), 1, 1},     // just under a microsecond
+        {nanoseconds(5000000), 3, 1}, // long jobs
+        {nanoseconds(-5), 4, 32},     // a clock that stepped back
+        {nanoseconds(3000), 0, 1},    // no jobs counted: taken as one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JobScheduler::LeastClaimFor(c.runTime, c.jobCount), c.least)
+            << c.runTime.count() << " ns for " << c.jobCount << " jobs";
+}
+
 TEST(JobSchedulerTest, GlobalSchedulerExistsFromCreateToDestroy)
 {
     EXPECT_EQ(GetJobScheduler(), nullptr);
