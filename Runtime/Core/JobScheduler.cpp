@@ -632,11 +632,10 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         Publish(group, m_IdleWorkers.load(std::memory_order_relaxed));
     if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
         m_ActiveGroup.store(groupID, std::memory_order_relaxed);
-    // The jobs run here are reported in one step with the waiter's own count
-    // and the announced jobs that were never submitted (jobs are submitted
-    // before the wait, by its caller): one operation on the line every
-    // finishing worker writes. The submitted count does not change while its
-    // submitter waits.
+    // The jobs run here are reported in one step with the announced jobs
+    // that were never submitted (jobs are submitted before the wait, by its
+    // caller): one operation on the line every finishing worker writes. The
+    // submitted count does not change while its submitter waits.
     JobClaimer claimer;
     int ran = 0;
     int first = 0;
@@ -645,24 +644,27 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         RunClaim(group, claimer, first, count);
         ran += count;
     }
-    const int unsubmitted = std::max(group.announced.load(std::memory_order_relaxed) - submitted, 0);
-    const int done = 1 + unsubmitted + ran;
-    // Whoever takes the count to zero posts the group's semaphore; the
-    // waiter itself does not need to.
-    if (group.pending.fetch_sub(done, std::memory_order_seq_cst) - done != 0)
+    const int done = std::max(group.announced.load(std::memory_order_relaxed) - submitted, 0) + ran;
+    // The waiter keeps its own count while it spins: the last worker to
+    // finish takes pending to 1, which the waiter sees, and neither posts
+    // nor takes the semaphore. The waiter only spins, never yields: on a
+    // machine with fewer free cores than threads a yield hands its core to
+    // another process for a whole time slice, while a sleeper is woken as
+    // soon as the last job is done.
+    int left = done != 0 ? group.pending.fetch_sub(done, std::memory_order_seq_cst) - done
+                         : group.pending.load(std::memory_order_acquire);
+    for (int round = 0; round < kPauseRounds && left != 1; ++round)
     {
-        // Waiting a little for the count to reach zero first means the post
-        // usually finds nobody asleep, and the wait below takes it without
-        // sleeping. The waiter only spins, never yields: on a machine with
-        // fewer free cores than threads a yield hands its core to another
-        // process for a whole time slice, while a sleeper is woken as soon as
-        // the last job is done.
-        for (int round = 0; round < kPauseRounds && group.pending.load(std::memory_order_acquire) != 0;
-             ++round)
-            BackOff(round);
-        group.semaphore.WaitForSignal();
+        BackOff(round);
+        left = group.pending.load(std::memory_order_acquire);
     }
-    group.pending.fetch_sub(1, std::memory_order_seq_cst);
+    // Before sleeping the waiter gives its count up; whoever then takes
+    // pending to zero posts the group's semaphore.
+    if (left != 1 && group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)
+        group.semaphore.WaitForSignal();
+    // Every job is reported: nobody else writes pending until the group is
+    // begun again.
+    group.pending.store(-1, std::memory_order_seq_cst);
 }
 
 void CreateJobScheduler()
