@@ -320,6 +320,46 @@ TEST(JobSchedulerTest, WaitingOnAFinishedGroupReturnsAndFreesIt)
     scheduler.WaitForGroup(0);
 }
 
+// A waiter whose job is still running on a worker spins and, for a long
+// job, sleeps: either way it returns only after the job finished, frees the
+// group, and leaves nothing behind that lets a later wait return early.
+TEST(JobSchedulerTest, WaitsForAJobStillRunningOnAWorker)
+{
+    struct Running
+    {
+        int yields = 0;
+        std::atomic<bool> started{false};
+        bool finished = false; // plain: a wait returning early shows here
+    };
+    JobScheduler scheduler(1, 1, -1);
+    // Jobs that end at once, while the waiter spins, and long after it
+    // gave up spinning.
+    for (const int yields : {0, 200, 20000, 0, 20000, 200})
+    {
+        Running running;
+        running.yields = yields;
+        const JobGroupID group = scheduler.BeginGroup(1);
+        ASSERT_EQ(group, 0) << "the group of the previous wait was not freed";
+        scheduler.SubmitJob(
+            group,
+            [](void* data) -> void*
+            {
+                Running* r = static_cast<Running*>(data);
+                r->started.store(true);
+                for (int i = 0; i < r->yields; ++i)
+                    std::this_thread::yield();
+                r->finished = true;
+                return nullptr;
+            },
+            &running, nullptr);
+        // The worker, not the waiter, runs the job.
+        while (!running.started.load())
+            std::this_thread::yield();
+        scheduler.WaitForGroup(group);
+        EXPECT_TRUE(running.finished) << yields << " yields";
+    }
+}
+
 TEST(JobSchedulerTest, JobRecordsAreReservedInStepsOf256)
 {
     JobScheduler scheduler(1, 16, -1);
