@@ -62,16 +62,34 @@ struct alignas(64) JobGroup
     int published = 0;
 };
 
+// What a thread claiming jobs of one group keeps between its claims.
+struct JobClaimer
+{
+    // Jobs published to the group as last read, and the batch they belong
+    // to: a batch's count only grows, so claims below it need not read the
+    // counter the submitter writes.
+    int knownAdded = 0;
+    uint32_t batch = 0;
+    // The fewest jobs the thread's claims take while that many are
+    // published; 0 until it timed a run of the batch's jobs. Every claim
+    // moves the claim counter's line, and at a group's end, where shares
+    // shrink to single jobs, every thread pays that move (and its waits
+    // behind the others') per job: for jobs short against the move, a few
+    // threads taking longer runs finish sooner. Long jobs keep claims of
+    // one, so the threads still finish together.
+    int leastClaim = 0;
+    // Whether the jobs of the last claim are to be timed (set by ClaimJobs):
+    // the first run of the batch and runs lengthened by leastClaim, so a
+    // wrong guess costs one run.
+    bool timeRun = false;
+};
+
 // What a worker thread keeps between jobs.
 struct JobScheduler::Worker
 {
     // The group the worker's last claim came from, or kNoJobGroup.
     JobGroupID group = kNoJobGroup;
-    // Jobs published to that group as last read, and the batch they belong
-    // to: a batch's count only grows, so claims below it need not read the
-    // counter the submitter writes.
-    int knownAdded = 0;
-    uint32_t batch = 0;
+    JobClaimer claimer;
     // Jobs of that group the worker ran but has not yet taken off its
     // pending count. A worker running several jobs of one group in a row
     // reports them in one step, so the count every finisher writes (and the
@@ -97,6 +115,12 @@ const int kYieldRounds = 24;
 
 // A claim takes at most this many jobs at once (ClaimJobs).
 const int kMaxClaim = 32;
+
+// The least time the jobs of one claim are to take when they are short
+// (JobClaimer::leastClaim): several times what a claim costs when every
+// thread is after the counter, so that a thread finishing a run that long
+// after the others costs less than the claims it saved.
+const std::chrono::nanoseconds kWorthwhileRun = std::chrono::microseconds(1);
 
 // The longest run of jobs the submitter publishes in one step (SubmitJob).
 const int kMaxPublishRun = 64;
@@ -180,11 +204,34 @@ void RunJobs(const JobGroup& group, int first, int count)
     for (int i = first; i < first + count; ++i)
         RunJob(group.Job(i));
 }
+
+// Runs the claimed jobs; a run that ClaimJobs asked to time sets the
+// claimer's least claim.
+void RunClaim(const JobGroup& group, JobClaimer& claimer, int first, int count)
+{
+    if (!claimer.timeRun)
+    {
+        RunJobs(group, first, count);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    RunJobs(group, first, count);
+    claimer.leastClaim = JobScheduler::LeastClaimFor(std::chrono::steady_clock::now() - start, count);
+}
 } // namespace
 
 int JobScheduler::WorkerCountForProcessors(int processorCount)
 {
     return std::clamp(processorCount - 1, 0, kMaxWorkers);
+}
+
+int JobScheduler::LeastClaimFor(std::chrono::nanoseconds runTime, int jobCount)
+{
+    const std::chrono::nanoseconds::rep perJob =
+        std::max(runTime.count(), std::chrono::nanoseconds::rep{0}) / std::max(jobCount, 1);
+    if (perJob * kMaxClaim <= kWorthwhileRun.count())
+        return kMaxClaim;
+    return static_cast<int>(std::max<std::chrono::nanoseconds::rep>(kWorthwhileRun.count() / perJob, 1));
 }
 
 int JobScheduler::CurrentWorkerNumber()
@@ -366,46 +413,52 @@ void JobScheduler::WakeWorkers(int count)
     }
 }
 
-// knownAdded is a count of the group's submitted jobs read before (0 when
-// none was); the counter is read again only when the claims catch up with it.
-// The records below a count read with acquire order are complete.
+// The claimer's knownAdded is a count of the group's submitted jobs read
+// before (0 when none was); the counter is read again only when the claims
+// catch up with it. The records below a count read with acquire order are
+// complete.
 //
 // Claims a run of consecutive jobs: its share among the workers and the
 // waiter of what is left of the group (the announced jobs or the published
-// ones, whichever are more), at least one, at most kMaxClaim and at most the
-// published ones. Every claim moves the claim counter's line to the claiming
+// ones, whichever are more), at least one (or the claimer's least claim), at
+// most kMaxClaim and at most the published ones. Every claim moves the claim counter's line to the claiming
 // thread, and with jobs that are short against that move, threads taking one
 // job at a time spend their time passing the line around (the more threads,
 // the more so); taking a share keeps the jobs spread over every thread while
 // the line moves once per run. Counting the jobs still to come keeps the
 // runs long while the submitter publishes a few at a time.
-int JobScheduler::ClaimJobs(JobGroupID groupID, uint32_t& batch, int& knownAdded, int& first)
+int JobScheduler::ClaimJobs(JobGroupID groupID, JobClaimer& claimer, int& first)
 {
     JobGroup& group = m_Groups[groupID];
     uint64_t word = group.taken.load(std::memory_order_seq_cst);
     for (;;)
     {
-        // A count read in another batch says nothing about this one. The
-        // counts read after the batch are its own or a later one's, and a
-        // later one's fails the exchange below.
-        if (static_cast<uint32_t>(word >> 32) != batch)
+        // A count read in another batch says nothing about this one (nor do
+        // its jobs' times). The counts read after the batch are its own or a
+        // later one's, and a later one's fails the exchange below.
+        if (static_cast<uint32_t>(word >> 32) != claimer.batch)
         {
-            batch = static_cast<uint32_t>(word >> 32);
-            knownAdded = 0;
+            claimer.batch = static_cast<uint32_t>(word >> 32);
+            claimer.knownAdded = 0;
+            claimer.leastClaim = 0;
         }
         const int taken = static_cast<int>(static_cast<uint32_t>(word));
-        if (taken >= knownAdded)
+        if (taken >= claimer.knownAdded)
         {
-            knownAdded = group.added.load(std::memory_order_seq_cst);
-            if (taken >= knownAdded)
+            claimer.knownAdded = group.added.load(std::memory_order_seq_cst);
+            if (taken >= claimer.knownAdded)
                 return 0;
         }
-        const int left = std::max(group.announced.load(std::memory_order_relaxed), knownAdded) - taken;
-        const int count = std::clamp(left / (m_WorkerCount + 1), 1, std::min(kMaxClaim, knownAdded - taken));
+        const int left =
+            std::max(group.announced.load(std::memory_order_relaxed), claimer.knownAdded) - taken;
+        const int share = std::max(left / (m_WorkerCount + 1), 1);
+        const int count =
+            std::min(std::clamp(share, claimer.leastClaim, kMaxClaim), claimer.knownAdded - taken);
         if (group.taken.compare_exchange_weak(word, word + static_cast<uint64_t>(count),
                                               std::memory_order_seq_cst))
         {
             first = taken;
+            claimer.timeRun = claimer.leastClaim == 0 || count > share;
             return count;
         }
     }
@@ -414,7 +467,7 @@ int JobScheduler::ClaimJobs(JobGroupID groupID, uint32_t& batch, int& knownAdded
 int JobScheduler::FindJobs(Worker& worker, int& first)
 {
     if (worker.group != kNoJobGroup && worker.group == m_ActiveGroup.load(std::memory_order_relaxed))
-        if (const int count = ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
+        if (const int count = ClaimJobs(worker.group, worker.claimer, first))
             return count;
 
     m_Lock.Lock();
@@ -442,17 +495,15 @@ int JobScheduler::FindJobsLocked(Worker& worker, int& first)
     {
         int candidate = (start + n) % m_GroupCount;
         PublishHeldBack(m_Groups[candidate]);
-        uint32_t batch = candidate == worker.group ? worker.batch : 0;
-        int knownAdded = candidate == worker.group ? worker.knownAdded : 0;
-        if (const int count = ClaimJobs(candidate, batch, knownAdded, first))
+        JobClaimer claimer = candidate == worker.group ? worker.claimer : JobClaimer{};
+        if (const int count = ClaimJobs(candidate, claimer, first))
         {
             // Spinning workers read the active group: write it only when it
             // changes.
             if (m_ActiveGroup.load(std::memory_order_relaxed) != candidate)
                 m_ActiveGroup.store(candidate, std::memory_order_relaxed);
             worker.group = candidate;
-            worker.batch = batch;
-            worker.knownAdded = knownAdded;
+            worker.claimer = claimer;
             m_Lock.Unlock();
             return count;
         }
@@ -506,7 +557,7 @@ int JobScheduler::SpinForJobs(Worker& worker, int& first)
         // Claiming in the worker's own group needs no lock; work in another
         // group, and held-back jobs in any, need the locked search.
         if (worker.group != kNoJobGroup)
-            if (const int count = ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
+            if (const int count = ClaimJobs(worker.group, worker.claimer, first))
                 return count;
         if (HasJobsForTheLockedSearch(worker.group, hungry))
             if (const int count = TryFindJobs(worker, first))
@@ -529,16 +580,16 @@ void* JobScheduler::WorkerLoop(void* data)
         // The next jobs of the same group run before the finished ones are
         // reported; the group's waiter waits for them anyway.
         if (worker.group != kNoJobGroup)
-            if (const int count = scheduler->ClaimJobs(worker.group, worker.batch, worker.knownAdded, first))
+            if (const int count = scheduler->ClaimJobs(worker.group, worker.claimer, first))
             {
-                RunJobs(scheduler->m_Groups[worker.group], first, count);
+                RunClaim(scheduler->m_Groups[worker.group], worker.claimer, first, count);
                 worker.unreported += count;
                 continue;
             }
         scheduler->ReportFinished(worker);
         if (const int count = scheduler->SpinForJobs(worker, first))
         {
-            RunJobs(scheduler->m_Groups[worker.group], first, count);
+            RunClaim(scheduler->m_Groups[worker.group], worker.claimer, first, count);
             worker.unreported += count;
             continue;
         }
@@ -555,7 +606,7 @@ void* JobScheduler::WorkerLoop(void* data)
             while (idle > 0 && !scheduler->m_IdleWorkers.compare_exchange_weak(idle, idle - 1))
             {
             }
-            RunJobs(scheduler->m_Groups[worker.group], first, count);
+            RunClaim(scheduler->m_Groups[worker.group], worker.claimer, first, count);
             worker.unreported += count;
             continue;
         }
@@ -579,41 +630,41 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
     const int submitted = group.submitted.load(std::memory_order_relaxed);
     if (group.published != submitted)
         Publish(group, m_IdleWorkers.load(std::memory_order_relaxed));
-    // The waiter's own count and the announced jobs that were never
-    // submitted (jobs are submitted before the wait, by its caller).
-    const int unsubmitted = std::max(group.announced.load(std::memory_order_relaxed) - submitted, 0);
-    if (group.pending.fetch_sub(1 + unsubmitted, std::memory_order_seq_cst) - (1 + unsubmitted) != 0)
+    if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
+        m_ActiveGroup.store(groupID, std::memory_order_relaxed);
+    // The jobs run here are reported in one step with the announced jobs
+    // that were never submitted (jobs are submitted before the wait, by its
+    // caller): one operation on the line every finishing worker writes. The
+    // submitted count does not change while its submitter waits.
+    JobClaimer claimer;
+    int ran = 0;
+    int first = 0;
+    while (const int count = ClaimJobs(groupID, claimer, first))
     {
-        if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
-            m_ActiveGroup.store(groupID, std::memory_order_relaxed);
-        // The jobs run here are reported in one step; the submitted count
-        // does not change while its submitter waits.
-        uint32_t batch = 0;
-        int knownAdded = 0;
-        int ran = 0;
-        int first = 0;
-        while (const int count = ClaimJobs(groupID, batch, knownAdded, first))
-        {
-            RunJobs(group, first, count);
-            ran += count;
-        }
-        // Whoever takes the count to zero posts the group's semaphore; the
-        // waiter itself does not need to.
-        if (ran == 0 || group.pending.fetch_sub(ran, std::memory_order_seq_cst) - ran != 0)
-        {
-            // Waiting a little for the count to reach zero first means the
-            // post usually finds nobody asleep, and the wait below takes it
-            // without sleeping. The waiter only spins, never yields: on a
-            // machine with fewer free cores than threads a yield hands its
-            // core to another process for a whole time slice, while a
-            // sleeper is woken as soon as the last job is done.
-            for (int round = 0; round < kPauseRounds && group.pending.load(std::memory_order_acquire) != 0;
-                 ++round)
-                BackOff(round);
-            group.semaphore.WaitForSignal();
-        }
+        RunClaim(group, claimer, first, count);
+        ran += count;
     }
-    group.pending.fetch_sub(1, std::memory_order_seq_cst);
+    const int done = std::max(group.announced.load(std::memory_order_relaxed) - submitted, 0) + ran;
+    // The waiter keeps its own count while it spins: the last worker to
+    // finish takes pending to 1, which the waiter sees, and neither posts
+    // nor takes the semaphore. The waiter only spins, never yields: on a
+    // machine with fewer free cores than threads a yield hands its core to
+    // another process for a whole time slice, while a sleeper is woken as
+    // soon as the last job is done.
+    int left = done != 0 ? group.pending.fetch_sub(done, std::memory_order_seq_cst) - done
+                         : group.pending.load(std::memory_order_acquire);
+    for (int round = 0; round < kPauseRounds && left != 1; ++round)
+    {
+        BackOff(round);
+        left = group.pending.load(std::memory_order_acquire);
+    }
+    // Before sleeping the waiter gives its count up; whoever then takes
+    // pending to zero posts the group's semaphore.
+    if (left != 1 && group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)
+        group.semaphore.WaitForSignal();
+    // Every job is reported: nobody else writes pending until the group is
+    // begun again.
+    group.pending.store(-1, std::memory_order_seq_cst);
 }
 
 void CreateJobScheduler()

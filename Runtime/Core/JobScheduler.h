@@ -20,11 +20,13 @@
 #include "Runtime/Core/Semaphore.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 class Thread;
 struct JobGroup;
+struct JobClaimer;
 
 typedef void* (*JobFunction)(void* userData);
 typedef int JobGroupID;
@@ -64,6 +66,13 @@ public:
     // most 128.
     static int WorkerCountForProcessors(int processorCount);
 
+    // The fewest jobs a thread's later claims in a group take after it ran
+    // `jobCount` of its jobs in `runTime`: as many as take a microsecond
+    // together, 1 to 32. Claims of short jobs stay long at a group's end,
+    // where every thread would otherwise pass the claim counter around per
+    // job.
+    static int LeastClaimFor(std::chrono::nanoseconds runTime, int jobCount);
+
     // The calling thread's number among its scheduler's workers, 1 to the
     // worker count, fixed for the thread's life; 0 on any other thread. A
     // job can use it to meet the data it met on the same thread before.
@@ -75,7 +84,7 @@ private:
     static void* WorkerLoop(void* data);
     // These claim a run of consecutive jobs: they return how many (0 for
     // none) and set first to the first one's record.
-    int ClaimJobs(JobGroupID group, uint32_t& batch, int& knownAdded, int& first);
+    int ClaimJobs(JobGroupID group, JobClaimer& claimer, int& first);
     int FindJobs(Worker& worker, int& first);
     int TryFindJobs(Worker& worker, int& first);
     int FindJobsLocked(Worker& worker, int& first);

@@ -84,6 +84,31 @@ TEST(JobSchedulerTest, WorkerCountFollowsTheProcessorCount)
         EXPECT_EQ(JobScheduler::WorkerCountForProcessors(c.processors), c.workers) << c.processors;
 }
 
+// Short jobs make later claims take runs worth a microsecond; long ones keep
+// single-job claims, so threads at a group's end still finish together.
+TEST(JobSchedulerTest, LeastClaimGrowsOnlyForShortJobs)
+{
+    using std::chrono::nanoseconds;
+    const struct
+    {
+        nanoseconds runTime;
+        int jobCount, least;
+    } cases[] = {
+        {nanoseconds(0), 1, 32},      // too short to see: the longest claims
+        {nanoseconds(96), 32, 32},    // 3 ns a job
+        {nanoseconds(31), 1, 32},     // just under 1/32 us a job
+        {nanoseconds(100), 1, 10},    // 100 ns a job
+        {nanoseconds(4000), 8, 2},    // 500 ns a job
+        {nanoseconds(999), 1, 1},     // just under a microsecond
+        {nanoseconds(5000000), 3, 1}, // long jobs
+        {nanoseconds(-5), 4, 32},     // a clock that stepped back
+        {nanoseconds(3000), 0, 1},    // no jobs counted: taken as one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JobScheduler::LeastClaimFor(c.runTime, c.jobCount), c.least)
+            << c.runTime.count() << " ns for " << c.jobCount << " jobs";
+}
+
 TEST(JobSchedulerTest, GlobalSchedulerExistsFromCreateToDestroy)
 {
     EXPECT_EQ(GetJobScheduler(), nullptr);
@@ -293,6 +318,46 @@ TEST(JobSchedulerTest, WaitingOnAFinishedGroupReturnsAndFreesIt)
     // The single group is free again.
     EXPECT_EQ(scheduler.BeginGroup(1), 0);
     scheduler.WaitForGroup(0);
+}
+
+// A waiter whose job is still running on a worker spins and, for a long
+// job, sleeps: either way it returns only after the job finished, frees the
+// group, and leaves nothing behind that lets a later wait return early.
+TEST(JobSchedulerTest, WaitsForAJobStillRunningOnAWorker)
+{
+    struct Running
+    {
+        int yields = 0;
+        std::atomic<bool> started{false};
+        bool finished = false; // plain: a wait returning early shows here
+    };
+    JobScheduler scheduler(1, 1, -1);
+    // Jobs that end at once, while the waiter spins, and long after it
+    // gave up spinning.
+    for (const int yields : {0, 200, 20000, 0, 20000, 200})
+    {
+        Running running;
+        running.yields = yields;
+        const JobGroupID group = scheduler.BeginGroup(1);
+        ASSERT_EQ(group, 0) << "the group of the previous wait was not freed";
+        scheduler.SubmitJob(
+            group,
+            [](void* data) -> void*
+            {
+                Running* r = static_cast<Running*>(data);
+                r->started.store(true);
+                for (int i = 0; i < r->yields; ++i)
+                    std::this_thread::yield();
+                r->finished = true;
+                return nullptr;
+            },
+            &running, nullptr);
+        // The worker, not the waiter, runs the job.
+        while (!running.started.load())
+            std::this_thread::yield();
+        scheduler.WaitForGroup(group);
+        EXPECT_TRUE(running.finished) << yields << " yields";
+    }
 }
 
 TEST(JobSchedulerTest, JobRecordsAreReservedInStepsOf256)
