@@ -57,6 +57,10 @@ public:
     // The owner, resolved (null while not attached).
     GameObject* GetGameObjectPtr() const;
     GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
+    // The owner when its link is resolved already, else null: nothing is
+    // resolved, so a loop may read it ahead of the objects it is visiting
+    // (defined in GameObject.h).
+    GameObject* GetGameObjectIfResolved() const;
     // Sets the back reference only; the game object's list is not touched.
     void SetGameObjectInternal(GameObject* gameObject);
     InstanceID GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }

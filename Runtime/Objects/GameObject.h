@@ -115,6 +115,35 @@ public:
     // it, lets them follow it directly: the same effects in the same order.
     void SendTransformChangedMessage(int mask);
 
+    // Start loading, a few objects before a loop gets there, what it reads
+    // of this game object: its own fields; once those are in, its component
+    // list; once that is in, the component at its head (the transform). Each
+    // reads only what the step before loaded, resolves nothing and changes
+    // nothing. (Inlined where called: a call whose only effect is a prefetch
+    // may be dropped by the compiler.)
+    __attribute__((always_inline)) void PrefetchFields() const
+    {
+        __builtin_prefetch(&m_Component);
+        __builtin_prefetch(&m_ActiveCache);
+    }
+    __attribute__((always_inline)) void PrefetchComponentList() const
+    {
+        if (m_Component.size() != 0)
+            __builtin_prefetch(m_Component.begin());
+    }
+    __attribute__((always_inline)) void PrefetchHeadComponent() const
+    {
+        if (m_Component.size() == 0 || !m_Component[0].component.IsResolved())
+            return;
+        const char* head = reinterpret_cast<const char*>(m_Component[0].component.GetWord());
+        if (head == nullptr)
+            return;
+        // A transform's class, local values, links and bytes.
+        __builtin_prefetch(head);
+        __builtin_prefetch(head + 64);
+        __builtin_prefetch(head + 128);
+    }
+
 private:
     // Works out m_ChangeReceiversKind and m_ChangeFollowerBits.
     void FindChangeReceivers();
@@ -184,6 +213,13 @@ private:
     ActiveListNode m_ActiveNode;
     static int s_ActivationWalks;
 };
+
+inline GameObject* Component::GetGameObjectIfResolved() const
+{
+    if (!m_GameObject.IsResolved())
+        return nullptr;
+    return static_cast<GameObject*>(reinterpret_cast<Object*>(m_GameObject.GetWord()));
+}
 } // namespace Velmo
 
 // Moves the hierarchy links (and, withValues, the local values) of a

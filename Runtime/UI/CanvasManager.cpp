@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -205,6 +206,43 @@ void CanvasManager::RemoveDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* 
     renderer->m_DirtyListIndex = -1;
 }
 
+namespace
+{
+__attribute__((always_inline)) inline void PrefetchSlotElement(const UI::ElementSlot& slot)
+{
+    if (slot.list == nullptr || slot.elementIndex < 0 ||
+        size_t(slot.elementIndex) >= slot.list->elements.size())
+        return;
+    const UI::RenderElement& e = slot.list->elements[size_t(slot.elementIndex)];
+    // What a move writes: the matrix, the bounds and the rect.
+    __builtin_prefetch(&e.matrix);
+    __builtin_prefetch(&e.canvasRect);
+}
+} // namespace
+
+// Inlined in the loop: a call whose only effect is a prefetch may be dropped.
+__attribute__((always_inline)) inline void
+CanvasManager::PrefetchRendererFields(const UI::CanvasRenderer& renderer)
+{
+    // The owner link, the bits and slots, and the kept axes.
+    const char* keptAxes = reinterpret_cast<const char*>(&renderer.m_KeptAxes);
+    __builtin_prefetch(&renderer);
+    __builtin_prefetch(&renderer.m_DirtyBits);
+    __builtin_prefetch(&renderer.m_MaskPopSlot);
+    __builtin_prefetch(keptAxes);
+    __builtin_prefetch(keptAxes + 64);
+    __builtin_prefetch(keptAxes + sizeof(renderer.m_KeptAxes) - 1);
+}
+
+__attribute__((always_inline)) inline void
+CanvasManager::PrefetchRendererTargets(const UI::CanvasRenderer& renderer)
+{
+    if (const Velmo::GameObject* go = renderer.GetGameObjectIfResolved())
+        go->PrefetchFields();
+    PrefetchSlotElement(renderer.m_MainSlot);
+    PrefetchSlotElement(renderer.m_MaskPopSlot);
+}
+
 void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
 {
     auto it = m_DirtyRenderers.find(canvas);
@@ -215,9 +253,27 @@ void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
     std::vector<UI::CanvasRenderer*> renderers;
     renderers.swap(it->second.renderers);
     Unlist(renderers);
-    for (UI::CanvasRenderer* renderer : renderers)
+    // A long list reaches renderers, game objects and transforms scattered
+    // in memory: each step of what an update reads is started some
+    // renderers ahead, each from what the step before it loaded.
+    const size_t count = renderers.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        if (renderer != nullptr)
+        if (i + 16 < count && renderers[i + 16] != nullptr)
+            PrefetchRendererFields(*renderers[i + 16]);
+        if (i + 10 < count && renderers[i + 10] != nullptr)
+            PrefetchRendererTargets(*renderers[i + 10]);
+        if (i + 6 < count && renderers[i + 6] != nullptr)
+        {
+            if (const Velmo::GameObject* go = renderers[i + 6]->GetGameObjectIfResolved())
+                go->PrefetchComponentList();
+        }
+        if (i + 3 < count && renderers[i + 3] != nullptr)
+        {
+            if (const Velmo::GameObject* go = renderers[i + 3]->GetGameObjectIfResolved())
+                go->PrefetchHeadComponent();
+        }
+        if (UI::CanvasRenderer* renderer = renderers[i])
             renderer->UpdateElements();
     }
     // The storage serves the next frame's list.

@@ -49,6 +49,13 @@ private:
     };
     // Forgets the list's renderers' places (the list goes or is taken).
     static void Unlist(std::vector<UI::CanvasRenderer*>& renderers);
+    // Start loading what renderer.UpdateElements() reads, some renderers
+    // before it runs: the renderer's own fields; once those are in, its game
+    // object and its elements (then the game object's component list and
+    // its transform follow). Each reads only what the step before loaded
+    // and changes nothing.
+    static void PrefetchRendererFields(const UI::CanvasRenderer& renderer);
+    static void PrefetchRendererTargets(const UI::CanvasRenderer& renderer);
     std::vector<UI::Canvas*> m_RootCanvases;
     std::map<UI::Canvas*, DirtyRenderers> m_DirtyRenderers;
     // The entry the last renderer was added to (renderers come canvas by

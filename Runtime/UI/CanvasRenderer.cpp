@@ -367,10 +367,12 @@ Canvas* CanvasRenderer::AssignToCanvas(Canvas& canvas, bool maskPopSlot)
     return found;
 }
 
-void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMain, uint16_t bits)
+void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMain, uint16_t bits,
+                                  Velmo::GameObject* go)
 {
     CanvasElementList& list = *slot.list;
-    Transform* const own = (bits & (kDirtyMatrix | kDirtyGroupAlpha)) != 0 ? TransformOf(*this) : nullptr;
+    Transform* const own =
+        (bits & (kDirtyMatrix | kDirtyGroupAlpha)) != 0 && go != nullptr ? go->GetTransform() : nullptr;
     if (bits & kDirtyOrderIndex)
     {
         if (isMain)
@@ -534,9 +536,9 @@ void CanvasRenderer::UpdateElements()
         return;
     const uint16_t bits = m_DirtyBits;
     if (m_MainSlot.IsInList())
-        WriteElement(m_MainSlot.list->GetElement(m_MainSlot), m_MainSlot, true, bits);
+        WriteElement(m_MainSlot.list->GetElement(m_MainSlot), m_MainSlot, true, bits, go);
     if (m_MaskPopSlot.IsInList())
-        WriteElement(m_MaskPopSlot.list->GetElement(m_MaskPopSlot), m_MaskPopSlot, false, bits);
+        WriteElement(m_MaskPopSlot.list->GetElement(m_MaskPopSlot), m_MaskPopSlot, false, bits, go);
     m_DirtyBits = 0;
 }
 

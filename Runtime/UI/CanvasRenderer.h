@@ -77,7 +77,9 @@ private:
     void CreateMaskMaterials();
     void DestroyMaskMaterials();
     void FreeVertices();
-    void WriteElement(RenderElement& element, ElementSlot& slot, bool isMain, uint16_t bits);
+    // go: the renderer's game object (null when it has none).
+    void WriteElement(RenderElement& element, ElementSlot& slot, bool isMain, uint16_t bits,
+                      Velmo::GameObject* go);
     void ComputeElementMatrix(Transform* own, const Matrix4x4f& rootWorldToLocal, Matrix4x4f& out);
 
     // What the last element matrix worked out in full was made from: the

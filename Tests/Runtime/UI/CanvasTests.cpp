@@ -835,6 +835,85 @@ TEST_F(KeptBatchesTest, ChangedCanvasGivesTheBytesOfOneBuiltAfresh)
     }
 }
 
+// A canvas's update reads ahead along its list of waiting renderers: a list
+// much longer than that distance, with gaps where renderers were destroyed
+// while listed (several in a row, and the last two), a renderer of an
+// inactive object that waits, and every renderer's object moved with the
+// map and recoloured, gives the elements and batches of a canvas built
+// afresh in the same state, frame after frame.
+TEST_F(KeptBatchesTest, LongWaitingListWithGapsGivesTheElementsOfOneBuiltAfresh)
+{
+    constexpr int kQuads = 60;
+    const std::vector<int> destroyed = {4, 5, 6, 33, 58, 59};
+    constexpr int kInactive = 40;
+    const ColorRGBAf tint(0.5f, 0.25f, 1, 1);
+    auto build = [&](UI::Canvas& on, bool withDestroyed, std::vector<UI::CanvasRenderer*>& quads)
+    {
+        Velmo::GameObject* map = MakeUIObject("Map", on.GetGameObjectPtr());
+        for (int i = 0; i < kQuads; ++i)
+        {
+            const bool gone = std::find(destroyed.begin(), destroyed.end(), i) != destroyed.end();
+            if (gone && !withDestroyed)
+            {
+                quads.push_back(nullptr);
+                continue;
+            }
+            UI::CanvasRenderer* quad = AddQuad(*map, Rectf(float(i) * 7.5f, float(i % 5) * 3.25f, 10, 10),
+                                               kWhite, i % 3 == 0 ? b : a);
+            quad->GetGameObjectPtr()->GetTransform()->SetLocalPosition(
+                Vector3f(float(i) * 0.37f, float(i) * -0.21f, 0.3f));
+            quads.push_back(quad);
+        }
+        return map;
+    };
+    std::vector<UI::CanvasRenderer*> quads;
+    Velmo::GameObject* map = build(*canvas, true, quads);
+    GetCanvasManager()->UpdateRootCanvasRects();
+    canvas->UpdateBatches();
+
+    const Vector3f mapPositions[] = {Vector3f(3.5f, -12.25f, 0), Vector3f(3.5f, 40.75f, 0),
+                                     Vector3f(-0.3f, 41.1f, 0)};
+    for (size_t frame = 0; frame < std::size(mapPositions); ++frame)
+    {
+        SCOPED_TRACE(frame);
+        if (frame == 0)
+        {
+            // Listed in the order of the quads, then the gaps are made.
+            for (UI::CanvasRenderer* quad : quads)
+                quad->SetColor(tint);
+            for (int i : destroyed)
+            {
+                DestroyObjectWithChecks(quads[size_t(i)]->GetGameObjectPtr());
+                quads[size_t(i)] = nullptr;
+            }
+            quads[kInactive]->GetGameObjectPtr()->SetActive(false);
+        }
+        map->GetTransform()->SetLocalPosition(mapPositions[frame]);
+        canvas->UpdateBatches();
+        EXPECT_NE(quads[kInactive]->GetDirtyBits(), 0) << "an inactive object's renderer waits";
+
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        std::vector<UI::CanvasRenderer*> freshQuads;
+        Velmo::GameObject* freshMap = build(*fresh, false, freshQuads);
+        for (UI::CanvasRenderer* quad : freshQuads)
+        {
+            if (quad != nullptr)
+                quad->SetColor(tint);
+        }
+        freshQuads[kInactive]->GetGameObjectPtr()->SetActive(false);
+        freshMap->GetTransform()->SetLocalPosition(mapPositions[frame]);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*canvas, *fresh);
+        const std::vector<UI::RenderElement>& got = canvas->GetElementList().elements;
+        const std::vector<UI::RenderElement>& want = fresh->GetElementList().elements;
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(std::memcmp(&got[i].color, &want[i].color, sizeof(ColorRGBAf)), 0) << "colour of " << i;
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
 // The same, step by step where it is decided: a quad of the map meeting a
 // quad that stays exactly (touching counts as overlapping, with no edge
 // passing another), leaving it again, and passing it, when the quads over
