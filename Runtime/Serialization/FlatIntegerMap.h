@@ -13,7 +13,8 @@
 // whole run (double hashing): the run moves on together, still in order,
 // and runs that overlap do not pile up into long probe sequences as they
 // would with a step of one. Erased entries leave a marker that lookups step
-// over; the table is rebuilt once markers and entries fill half of it.
+// over; the table is rebuilt once markers and entries fill half of it, or
+// once markers are many (see DropMarkersWhenMany).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -110,6 +111,7 @@ public:
                 entry.state = kErased;
                 m_Count--;
                 m_Erased++;
+                DropMarkersWhenMany();
                 return true;
             }
             index = (index + stride) & mask;
@@ -178,6 +180,25 @@ private:
         h ^= h >> 29;
         index = (size_t)(h + (bits & ((1u << kRunBits) - 1))) & mask;
         stride = ((size_t)(h >> 40) | 1) & mask;
+    }
+
+    // Markers lengthen every probe that passes them, and the lookup of a
+    // key that is not there (the first of one mapped again) pays for each:
+    // once they outnumber the entries and fill an eighth of the table (a
+    // thirty-second when no entry is left) they are dropped. Each drop
+    // follows that many erasures, so it costs a few slots per erasure.
+    void DropMarkersWhenMany()
+    {
+        if (m_Erased <= m_Count || m_Erased * (m_Count == 0 ? 32 : 8) <= m_Entries.size())
+            return;
+        if (m_Count != 0)
+        {
+            Rebuild(m_Entries.size());
+            return;
+        }
+        for (Entry& entry : m_Entries)
+            entry.state = kEmpty;
+        m_Erased = 0;
     }
 
     // Re-enters every entry into a table of the given number of slots (a
