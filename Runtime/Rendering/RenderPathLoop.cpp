@@ -197,11 +197,7 @@ __attribute__((noinline)) void AppendRendererItems(const CameraCullingOutput& ou
                 subshader = 0;
             else
             {
-                Vexil::ParsedShader* parsed = shader->GetParsedShader();
-                const int value = parsed != nullptr ? parsed->GetTag(output.replacementTag, true) : -1;
-                if (value == -1)
-                    continue;
-                subshader = replacement->FindSubShaderWithTagValue(output.replacementTag, value);
+                subshader = replacement->FindReplacementSubShader(shader, output.replacementTag);
                 if (subshader == -1)
                     continue;
             }

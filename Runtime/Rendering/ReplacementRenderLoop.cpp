@@ -40,12 +40,7 @@ void AddObject(Material* material, Shader* shader, int tag, bool tagGiven, const
     int subshader = 0;
     if (tagGiven)
     {
-        Shader* own = material->GetShader();
-        Vexil::ParsedShader* parsed = own != nullptr ? own->GetParsedShader() : nullptr;
-        const int value = parsed != nullptr ? parsed->GetTag(tag, true) : -1;
-        if (value == -1)
-            return;
-        subshader = shader->FindSubShaderWithTagValue(tag, value);
+        subshader = shader->FindReplacementSubShader(material->GetShader(), tag);
         if (subshader == -1)
             return;
     }

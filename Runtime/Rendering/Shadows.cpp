@@ -539,12 +539,8 @@ void CollectShadowCasters(const Light& light, const ShadowCullData& data,
                 }
                 else
                 {
-                    Vexil::ParsedShader* parsed = own->GetParsedShader();
-                    const int value = parsed != nullptr ? parsed->GetTag(data.replacementTag, true) : -1;
-                    if (value == -1)
-                        continue;
                     shader = replacement;
-                    subshader = replacement->FindSubShaderWithTagValue(data.replacementTag, value);
+                    subshader = replacement->FindReplacementSubShader(own, data.replacementTag);
                     if (subshader == -1)
                         continue;
                 }

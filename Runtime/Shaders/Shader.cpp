@@ -235,6 +235,13 @@ int Shader::FindSubShaderWithTagValue(int tag, int value) const
     return -1;
 }
 
+int Shader::FindReplacementSubShader(const Shader* own, int tag) const
+{
+    Vexil::ParsedShader* parsed = own != nullptr ? own->GetParsedShader() : nullptr;
+    const int value = parsed != nullptr ? parsed->GetTag(tag, true) : -1;
+    return value != -1 ? FindSubShaderWithTagValue(tag, value) : -1;
+}
+
 int Shader::GetActiveSubShaderIndex() const
 {
     return m_ParsedShader != nullptr ? m_ParsedShader->activeSubShader : 0;

@@ -50,6 +50,9 @@ public:
 
     Vexil::ParsedShader* GetParsedShader() const { return m_ParsedShader; }
     int FindSubShaderWithTagValue(int tag, int value) const;
+    // As a replacement shader: the sub-shader whose tag has the value own's
+    // shader gives it, or -1 when own gives none (or is null) or none has it.
+    int FindReplacementSubShader(const Shader* own, int tag) const;
     int GetActiveSubShaderIndex() const;
     const VertexChannelBindings* ApplyPass(int subShader, int pass, int stateKey,
                                            const Vexil::PropertySheet* sheet);
