@@ -423,12 +423,56 @@ __attribute__((noinline)) void GameObject::FindChangeReceivers()
     m_ChangeFollowerBits = bits;
 }
 
-void GameObject::SendTransformChangedMessage(int mask)
+namespace
+{
+// The place in g_Followers of the class's follower (the class has one).
+int FollowerPlace(int32_t classID)
+{
+    for (int i = 0; i < g_FollowerCount; ++i)
+    {
+        if (g_Followers[i].classID == classID)
+            return i;
+    }
+    return 0;
+}
+} // namespace
+
+bool GameObject::FollowKeptReceivers(Transform& transform, int mask)
+{
+    const int count = transform.m_FollowCount;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!g_Followers[transform.m_FollowPlaces[i]].follower.canFollow(transform.m_FollowReceivers[i],
+                                                                         mask))
+            return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (auto apply = g_Followers[transform.m_FollowPlaces[i]].follower.follow)
+            apply(transform.m_FollowReceivers[i], mask);
+    }
+    return true;
+}
+
+void GameObject::SendTransformChangedMessage(int mask, Transform* keepIn)
 {
     if (m_ChangeReceiversStamp != g_MessageReceiversStamp)
         FindChangeReceivers();
     if (m_ChangeReceiversKind == 1)
     {
+        if (keepIn != nullptr && __builtin_popcount(m_ChangeFollowerBits) <= 2)
+        {
+            int count = 0;
+            for (uint32_t bits = m_ChangeFollowerBits; bits != 0; bits &= bits - 1)
+            {
+                const ComponentEntry& entry = m_Component[(size_t)__builtin_ctz(bits)];
+                keepIn->m_FollowReceivers[count] = EntryComponent(entry);
+                keepIn->m_FollowPlaces[count] = uint8_t(FollowerPlace(entry.classID));
+                ++count;
+            }
+            keepIn->m_FollowCount = uint8_t(count);
+            keepIn->m_FollowStamp = g_MessageReceiversStamp;
+        }
         // Every receiver must follow this mask, or the message is sent to
         // them all; asking has no effect.
         bool follow = true;

@@ -113,7 +113,14 @@ public:
     static void RegisterTransformChangeFollower(int32_t classID, TransformChangeFollower follower);
     // Sends "OnTransformChanged" with mask, or, when every receiver can follow
     // it, lets them follow it directly: the same effects in the same order.
-    void SendTransformChangedMessage(int mask);
+    // When the receivers are all followers, keepIn (this game object's
+    // transform the change is about) keeps them for FollowKeptReceivers.
+    void SendTransformChangedMessage(int mask, Transform* keepIn = nullptr);
+    // Lets the receivers transform keeps follow mask, as
+    // SendTransformChangedMessage would; false, with no effect, when one of
+    // them cannot (the message is then sent). Only while the kept stamp is
+    // the message receivers' stamp.
+    static bool FollowKeptReceivers(Transform& transform, int mask);
 
     // Start loading, a few objects before a loop gets there, what it reads
     // of this game object: its own fields; once those are in, its component

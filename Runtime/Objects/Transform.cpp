@@ -57,8 +57,9 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
       m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0),
       m_CacheValid(0), m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0),
-      m_SendChangeMessage(0), m_WalkStamp(0), m_Children(kMemDynamicArrayId), m_RootReachedStamp(0),
-      m_LoopSearchMark(0)
+      m_SendChangeMessage(0), m_WalkStamp(0), m_Children(kMemDynamicArrayId),
+      m_FollowStamp(0), m_FollowReceivers{nullptr, nullptr}, m_FollowPlaces{0, 0}, m_FollowCount(0),
+      m_RootReachedStamp(0), m_LoopSearchMark(0)
 {
     m_CachedMatrix.SetIdentity();
 }
@@ -537,7 +538,7 @@ __attribute__((noinline)) void SendChangeMessages(Transform& transform, int mask
     if (go == nullptr)
         return;
     if (transform.GetSendChangeMessage())
-        go->SendTransformChangedMessage(mask);
+        go->SendTransformChangedMessage(mask, &transform);
     if (mask & (kParentChanged | kSiblingOrderChanged))
     {
         go->RefreshActivationAfterReparent();
@@ -553,7 +554,14 @@ int Transform::SendTransformChangedHere(int mask)
     m_PendingChangeMask = 0;
     ClearCacheValid();
     if (m_SendChangeMessage || (m & kParentChanged))
+    {
+        // A move, turn or scale that the receivers kept here all follow
+        // needs nothing else of the game object.
+        if ((m & (kParentChanged | kSiblingOrderChanged)) == 0 && m_FollowStamp == g_MessageReceiversStamp &&
+            Velmo::GameObject::FollowKeptReceivers(*this, m))
+            return m;
         SendChangeMessages(*this, m);
+    }
     return m;
 }
 

@@ -280,6 +280,16 @@ private:
     // keeping a set of its own.
     uint64_t m_WalkStamp;
     LabeledArray<LazyObjectPtr> m_Children;
+    // The receivers of a change on this transform's game object, as
+    // GameObject::SendTransformChangedMessage last found them: all of them
+    // followers (at most two, in component order, with their followers'
+    // places), while m_FollowStamp is the message receivers' stamp (0: none
+    // kept). A change walk then reads neither the game object nor its
+    // component list.
+    uint64_t m_FollowStamp;
+    Object* m_FollowReceivers[2];
+    uint8_t m_FollowPlaces[2];
+    uint8_t m_FollowCount;
     // The hierarchy stamp at which the father chain was last seen to end at
     // a root (0: never), and the mark of the last loop search that passed.
     uint32_t m_RootReachedStamp;

@@ -697,6 +697,43 @@ TEST_F(TransformChangeWalkTest, FollowersHearTheWalkAsReceiversOfTheMessage)
          {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:a:8", "FC:a1:9", "FC:a2:9", "FC:b1:1",
           "FC:c:1"},
          9},
+        {"two followers of one object, found by an earlier walk, follow in component order",
+         [this] { AddFollower(b); },
+         [this]
+         {
+             root->SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+             TakeEvents();
+             WalkFollower::s_Followed = 0;
+             root->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+         },
+         {"FC:root:1", "FC:a:1", "FC:a1:1", "FC:a2:1", "FC:b:1", "FC:b:1", "FC:b1:1", "FC:c:1"},
+         8},
+        {"of two followers found by an earlier walk, one refuses the mask: both are sent the message",
+         [this] { AddFollower(b, kScaleChanged); },
+         [this]
+         {
+             root->SendTransformChanged(kScaleChanged | kPositionChanged);
+             TakeEvents();
+             WalkFollower::s_Followed = 0;
+             root->SendTransformChanged(kScaleChanged);
+         },
+         {"FC:root:8", "FC:a:9", "FC:a1:9", "FC:a2:9", "FC:b:9", "FC:b:9", "FC:b1:9", "FC:c:9"},
+         6},
+        {"three followers of one object, the third refusing the mask: all three are sent the message",
+         [this]
+         {
+             AddFollower(c);
+             AddFollower(c, kScaleChanged);
+         },
+         [this]
+         {
+             root->SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+             TakeEvents();
+             WalkFollower::s_Followed = 0;
+             root->SendTransformChanged(kScaleChanged);
+         },
+         {"FC:root:8", "FC:a:9", "FC:a1:9", "FC:a2:9", "FC:b:9", "FC:b1:9", "FC:c:9", "FC:c:9", "FC:c:9"},
+         6},
         {"an object switched off hears it as an active one does",
          [this] { b->GetGameObject().SetActive(false); },
          nullptr,
