@@ -212,6 +212,17 @@ Transform* GameObject::GetTransform()
     return nullptr;
 }
 
+Transform* GameObject::GetTransformIfFirst()
+{
+    if (m_Component.size() == 0 || !IsTransformClass(m_Component[0].classID) ||
+        !m_Component[0].component.IsResolved())
+        return nullptr;
+    Component* component = EntryComponent(m_Component[0]);
+    return component != nullptr && IsTransformClass(component->GetClassID())
+               ? static_cast<Transform*>(component)
+               : nullptr;
+}
+
 Component* GameObject::QueryComponentByClassID(int32_t classID)
 {
     for (size_t i = 0; i < m_Component.size(); i++)

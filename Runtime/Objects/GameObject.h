@@ -122,6 +122,10 @@ public:
     // the message receivers' stamp.
     static bool FollowKeptReceivers(Transform& transform, int mask);
 
+    // GetTransform's answer when the transform is the first component and
+    // resolved (as it almost always is), else null.
+    Transform* GetTransformIfFirst();
+
     // Start loading, a few objects before a loop gets there, what it reads
     // of this game object: its own fields; once those are in, its component
     // list; once that is in, the component at its head (the transform). Each

@@ -248,6 +248,7 @@ private:
                 static_cast<const Transform*>(reinterpret_cast<const Object*>(link.GetWord()));
             __builtin_prefetch(&t->m_PendingChangeMask);
             __builtin_prefetch(&t->m_Children);
+            __builtin_prefetch(&t->m_FollowCount);
         }
     }
     // Visits the subtree below this transform depth first over an explicit

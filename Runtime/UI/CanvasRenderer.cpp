@@ -371,8 +371,17 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
                                   Velmo::GameObject* go)
 {
     CanvasElementList& list = *slot.list;
-    Transform* const own =
-        (bits & (kDirtyMatrix | kDirtyGroupAlpha)) != 0 && go != nullptr ? go->GetTransform() : nullptr;
+    Transform* own = nullptr;
+    if ((bits & (kDirtyMatrix | kDirtyGroupAlpha)) != 0 && go != nullptr)
+    {
+        if (m_OwnTransformStamp != g_MessageReceiversStamp || m_OwnTransformOwner != go)
+        {
+            m_OwnTransform = go->GetTransformIfFirst();
+            m_OwnTransformOwner = go;
+            m_OwnTransformStamp = m_OwnTransform != nullptr ? g_MessageReceiversStamp : 0;
+        }
+        own = m_OwnTransform != nullptr ? m_OwnTransform : go->GetTransform();
+    }
     if (bits & kDirtyOrderIndex)
     {
         if (isMain)

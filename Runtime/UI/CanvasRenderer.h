@@ -109,15 +109,23 @@ private:
     uint16_t m_DirtyBits;
     bool m_IsMask;
     Canvas* m_Canvas;
-    ElementSlot m_MainSlot;
-    ElementSlot m_MaskPopSlot;
     // Where the canvas manager lists this renderer as waiting for its
     // elements (the canvas and the place in its list), so it is listed once
-    // and taken out in constant time.
+    // and taken out in constant time; beside the canvas and the bits, which
+    // a move reads with them.
     friend class ::CanvasManager;
     Canvas* m_DirtyListCanvas = nullptr;
-    uint64_t m_VertexVersion = 0;
     int32_t m_DirtyListIndex = -1;
+    ElementSlot m_MainSlot;
+    ElementSlot m_MaskPopSlot;
+    // The game object's transform, as its first component, while the
+    // message receivers' stamp (which every change of a component list
+    // moves) is m_OwnTransformStamp: an update then does not read the
+    // game object's component list.
+    Transform* m_OwnTransform = nullptr;
+    Velmo::GameObject* m_OwnTransformOwner = nullptr;
+    uint64_t m_OwnTransformStamp = 0;
+    uint64_t m_VertexVersion = 0;
     KeptAxes m_KeptAxes;
 };
 } // namespace UI

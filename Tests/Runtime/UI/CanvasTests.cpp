@@ -192,6 +192,39 @@ TEST_F(CanvasTest, RenderersWriteTheirElementsOncePerUpdate)
     EXPECT_EQ(canvas->GetElementList().elements[0].vertexCount, 0);
 }
 
+// A renderer keeps its game object's transform from update to update; a
+// transform that takes the place of that one (a rect transform replacing the
+// plain one) is the one its element follows from then on.
+TEST_F(CanvasTest, ARendererFollowsATransformThatReplacedItsGameObjectsOwn)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    Material* material = MakeMaterial("M");
+    Velmo::GameObject* go = MakeTestGameObject("Plain", true);
+    go->GetTransform()->SetParent(canvas->GetGameObjectPtr()->GetTransform(), kLocalPositionStays);
+    UI::CanvasRenderer* r = AddRenderer(*go);
+    UI::UIVertex v[4] = {};
+    v[1].position = Vector3f(0, 20, 0);
+    v[2].position = Vector3f(10, 20, 0);
+    v[3].position = Vector3f(10, 0, 0);
+    r->SetVertices(v, 4);
+    r->SetMaterial(material, nullptr);
+    go->GetTransform()->SetLocalPosition(Vector3f(5, 0, 0));
+    canvas->UpdateBatches();
+    ASSERT_EQ(canvas->GetElementList().elements.size(), 1u);
+    EXPECT_EQ(canvas->GetElementList().elements[0].matrix.GetPosition().x, 5);
+
+    Transform* replaced = go->GetTransform();
+    std::string error;
+    ASSERT_NE(AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error), nullptr) << error;
+    Transform* replacing = go->GetTransform();
+    ASSERT_NE(replacing, replaced);
+    ASSERT_EQ(replacing->GetParent(), canvas->GetGameObjectPtr()->GetTransform());
+    replacing->SetLocalPosition(Vector3f(7, 0, 0));
+    canvas->UpdateBatches();
+    ASSERT_EQ(canvas->GetElementList().elements.size(), 1u);
+    EXPECT_EQ(canvas->GetElementList().elements[0].matrix.GetPosition().x, 7);
+}
+
 TEST_F(CanvasTest, MaskMaterialsClaimTheStencilBitOfTheirReference)
 {
     struct StencilCase
