@@ -291,6 +291,18 @@ private:
     Object* m_FollowReceivers[2];
     uint8_t m_FollowPlaces[2];
     uint8_t m_FollowCount;
+
+protected:
+    // What a derived class's follower of a change last found (a rect
+    // transform: the local position and father a move left alone, while the
+    // stamp is its rectangles' stamp; 0: nothing kept). Kept here, beside
+    // what a change walk reads, so that asking it reads no line more.
+    uint64_t m_SettledStamp = 0;
+    float m_SettledLocalX = 0;
+    float m_SettledLocalY = 0;
+    Transform* m_SettledFather = nullptr;
+
+private:
     // The hierarchy stamp at which the father chain was last seen to end at
     // a root (0: never), and the mark of the last loop search that passed.
     uint32_t m_RootReachedStamp;

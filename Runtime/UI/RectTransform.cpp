@@ -249,7 +249,7 @@ bool RectTransform::IgnoresTransformChange(int mask)
     // rectangle anywhere and none of this one's own values changed.
     const Vector3f& local = GetLocalPosition();
     Transform* father = GetParent();
-    if (m_SettledStamp == s_RectStamp && local.x == m_SettledLocal.x && local.y == m_SettledLocal.y &&
+    if (m_SettledStamp == s_RectStamp && local.x == m_SettledLocalX && local.y == m_SettledLocalY &&
         father == m_SettledFather)
         return true;
     Vector2f anchored;
@@ -261,7 +261,8 @@ bool RectTransform::IgnoresTransformChange(int mask)
     if (rectFather == nullptr || rectFather->m_Rect != Rectf(0, 0, 0, 0))
     {
         m_SettledStamp = s_RectStamp;
-        m_SettledLocal = Vector2f(local.x, local.y);
+        m_SettledLocalX = local.x;
+        m_SettledLocalY = local.y;
         m_SettledFather = father;
     }
     return true;

@@ -72,6 +72,11 @@ private:
     void UpdateChildRects();
     void UpdateRectAndNotify(bool keepPosition);
 
+    // m_Settled... (kept by the transform) hold the local position and
+    // father IgnoresTransformChange last found a move to leave alone, while
+    // m_SettledStamp is s_RectStamp; cleared when the rect transform's own
+    // layout values change; the stamp counts changes of any rectangle (a
+    // father's among them).
     Rectf m_Rect;
     Vector2f m_AnchorMin;
     Vector2f m_AnchorMax;
@@ -81,13 +86,6 @@ private:
     // Remembered across a father change that keeps the world pose.
     Rectf m_SavedRect;
     Vector3f m_SavedWorldPosition;
-    // The local position and father IgnoresTransformChange last found a move
-    // to leave alone, while m_SettledStamp is s_RectStamp (0: nothing kept).
-    // Cleared when the rect transform's own layout values change; the stamp
-    // counts changes of any rectangle (a father's among them).
-    uint64_t m_SettledStamp = 0;
-    Vector2f m_SettledLocal;
-    Transform* m_SettledFather = nullptr;
     static uint64_t s_RectStamp;
 };
 
