@@ -1,5 +1,7 @@
 #include "Runtime/UI/CanvasManager.h"
 
+#include "Runtime/Objects/MessageHandler.h"
+
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
@@ -229,6 +231,7 @@ CanvasManager::PrefetchRendererFields(const UI::CanvasRenderer& renderer)
     __builtin_prefetch(&renderer);
     __builtin_prefetch(&renderer.m_DirtyBits);
     __builtin_prefetch(&renderer.m_MaskPopSlot);
+    __builtin_prefetch(&renderer.m_OwnTransformStamp);
     __builtin_prefetch(keptAxes);
     __builtin_prefetch(keptAxes + 64);
     __builtin_prefetch(keptAxes + sizeof(renderer.m_KeptAxes) - 1);
@@ -263,15 +266,29 @@ void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
             PrefetchRendererFields(*renderers[i + 16]);
         if (i + 10 < count && renderers[i + 10] != nullptr)
             PrefetchRendererTargets(*renderers[i + 10]);
+        // The transform: kept by the renderer, or found through the game
+        // object's component list.
         if (i + 6 < count && renderers[i + 6] != nullptr)
         {
-            if (const Velmo::GameObject* go = renderers[i + 6]->GetGameObjectIfResolved())
+            const UI::CanvasRenderer& ahead = *renderers[i + 6];
+            if (ahead.m_OwnTransformStamp == g_MessageReceiversStamp && ahead.m_OwnTransform != nullptr)
+            {
+                const char* own = reinterpret_cast<const char*>(ahead.m_OwnTransform);
+                __builtin_prefetch(own);
+                __builtin_prefetch(own + 64);
+                __builtin_prefetch(own + 128);
+            }
+            else if (const Velmo::GameObject* go = ahead.GetGameObjectIfResolved())
                 go->PrefetchComponentList();
         }
         if (i + 3 < count && renderers[i + 3] != nullptr)
         {
-            if (const Velmo::GameObject* go = renderers[i + 3]->GetGameObjectIfResolved())
-                go->PrefetchHeadComponent();
+            const UI::CanvasRenderer& ahead = *renderers[i + 3];
+            if (ahead.m_OwnTransformStamp != g_MessageReceiversStamp)
+            {
+                if (const Velmo::GameObject* go = ahead.GetGameObjectIfResolved())
+                    go->PrefetchHeadComponent();
+            }
         }
         if (UI::CanvasRenderer* renderer = renderers[i])
             renderer->UpdateElements();
