@@ -508,8 +508,7 @@ void ScriptBehaviour::ReleaseMonoInstance()
 {
     {
         ObjectMapLock lock;
-        if (GetCachedScriptingObject() != nullptr)
-            Object::SetCachedScriptingObject(this, nullptr);
+        UnbindScriptingWrapperLocked(this);
     }
     m_Methods = nullptr;
     if (m_ScriptCache != nullptr)

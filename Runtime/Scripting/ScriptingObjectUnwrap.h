@@ -9,9 +9,30 @@
 #include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+// The same for a wrapper without a cached native pointer (the identifier is
+// resolved, a persistent object loaded).
+Object* ScriptingWrapperToObjectOfClassByInstanceID(ScriptingObjectPtr wrapper, int32_t classID);
 
 // The engine object of the wrapper whose class derives from classID, or null.
-Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32_t classID);
+// Inline: every internal call unwraps its `this` and its object arguments.
+inline Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32_t classID)
+{
+    if (wrapper == nullptr)
+        return nullptr;
+    const ScriptingWrapperLayout& fields = *reinterpret_cast<const ScriptingWrapperLayout*>(wrapper);
+    if (fields.instanceID == 0)
+        return nullptr;
+    // A wrapper of another class (a script handing a Texture where a Transform
+    // is expected, for instance) must not reach the adapter as that class.
+    if (fields.cachedPtr != nullptr)
+    {
+        Object* object = static_cast<Object*>(fields.cachedPtr);
+        return object->IsDerivedFrom(classID) ? object : nullptr;
+    }
+    return ScriptingWrapperToObjectOfClassByInstanceID(wrapper, classID);
+}
 
 // The adapters' unwrap of `this` and required object arguments: a missing
 // object raises System.NullReferenceException with an empty message.

@@ -1,9 +1,15 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <sched.h>
+#include <time.h>
+
+#include <atomic>
 
 namespace
 {
@@ -16,8 +22,67 @@ struct ObjectMapLock
     ObjectMapLock& operator=(const ObjectMapLock&) = delete;
 };
 
+// An object's link to its wrapper is set only by BindScriptingWrapper and
+// cleared only by UnbindScriptingWrapperLocked or the object's end. The
+// binding and unbinding hold the object-map lock and, while they write the
+// link, this flag too. The main thread, which asks for wrappers at nearly
+// every internal call, reads the link under the flag alone: one atomic
+// exchange instead of a mutex. When the flag is taken it waits on the map
+// lock instead, as every other thread does, so only a writer ever spins (for
+// the few instructions of a main-thread read).
+std::atomic<bool> g_WrapperLinkBusy{false};
+
+bool TryTakeWrapperLink()
+{
+    return !g_WrapperLinkBusy.exchange(true, std::memory_order_acquire);
+}
+
+void GiveBackWrapperLink()
+{
+    g_WrapperLinkBusy.store(false, std::memory_order_release);
+}
+
+// A writer's wait for a main-thread read to end. It sleeps after a few
+// yields: a reader stopped by the collector is only let go once every thread,
+// this one included, has answered the collector's signal, which a thread
+// under ThreadSanitizer does only in a call the sanitizer knows.
+[[gnu::noinline, gnu::cold]] void TakeWrapperLinkSlowly()
+{
+    for (int tries = 0; !TryTakeWrapperLink(); tries++)
+    {
+        if (tries < 16)
+            sched_yield();
+        else
+        {
+            const timespec pause = {0, 20000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// For the writers, which hold the object-map lock.
+struct WrapperLinkWrite
+{
+    WrapperLinkWrite()
+    {
+        if (!TryTakeWrapperLink())
+            TakeWrapperLinkSlowly();
+    }
+    ~WrapperLinkWrite() { GiveBackWrapperLink(); }
+    WrapperLinkWrite(const WrapperLinkWrite&) = delete;
+    WrapperLinkWrite& operator=(const WrapperLinkWrite&) = delete;
+};
+
 ScriptingObjectPtr CachedWrapperLocked(Object* object)
 {
+    if (CurrentThreadIsMainThread() && TryTakeWrapperLink())
+    {
+        ScriptingObjectPtr wrapper = static_cast<ScriptingObjectPtr>(object->GetCachedScriptingObject());
+        GiveBackWrapperLink();
+        return wrapper;
+    }
+    // Other threads keep the map lock: it also holds off a batch of
+    // deletions under way on the main thread.
     ObjectMapLock lock;
     return static_cast<ScriptingObjectPtr>(object->GetCachedScriptingObject());
 }
@@ -63,7 +128,7 @@ ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    // Read under the lock: a wrapper may be bound on the loading thread at the
+    // Read under a lock: a wrapper may be bound on the loading thread at the
     // same time.
     if (ScriptingObjectPtr existing = CachedWrapperLocked(object))
         return existing;
@@ -84,8 +149,17 @@ ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr wrapper, Object* obje
         return static_cast<ScriptingObjectPtr>(existing);
     ScriptingObjectSetCachedPtr(wrapper, object);
     ScriptingObjectSetInstanceID(wrapper, object->GetInstanceID());
+    WrapperLinkWrite link;
     Object::SetCachedScriptingObject(object, wrapper);
     return wrapper;
+}
+
+void UnbindScriptingWrapperLocked(Object* object)
+{
+    if (object->GetCachedScriptingObject() == nullptr)
+        return;
+    WrapperLinkWrite link;
+    Object::SetCachedScriptingObject(object, nullptr);
 }
 
 ScriptingObjectPtr ScriptingWrapperForInstanceID(InstanceID instanceID)

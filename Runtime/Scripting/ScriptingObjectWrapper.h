@@ -17,13 +17,18 @@ class Object;
 // The object's wrapper, created and bound on first request. Null for null, for
 // a script behaviour (its managed instance is made with its script class) and
 // for a class chain without a managed class. Any thread: the object-map lock
-// makes pairing atomic, so racing requests end with one wrapper.
+// makes pairing atomic, so racing requests end with one wrapper; a wrapper
+// already bound costs the main thread no mutex.
 ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object);
 
 // Binds a new wrapper (made without constructor) to the object and returns
 // it; if the object gained a wrapper meanwhile, that one is returned and the
 // new one is left to the collector.
 ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
+
+// Detaches the object's wrapper, if any (its native pointer cleared, its
+// handle freed); the caller holds the object-map lock.
+void UnbindScriptingWrapperLocked(Object* object);
 
 // 0 gives null; otherwise the wrapper of the object the identifier resolves
 // to (a persistent object is loaded), null when there is none.

@@ -23,14 +23,6 @@ namespace
 {
 std::vector<ScriptingImagePtr> g_assemblyImages;
 
-// The part of VelmoEngine.Object every wrapper starts with (after the header).
-struct WrapperLayout
-{
-    ScriptingObjectHeader header;
-    int32_t instanceID;
-    void* cachedPtr;
-};
-
 // Exceptions that reach no invocation (finalizers, constructors run for the
 // engine) are logged as script exceptions without a calling object.
 void LogUnhandledException(ScriptingObjectPtr exception)
@@ -486,26 +478,6 @@ void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object)
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object)
 {
     return object ? object->klass : nullptr;
-}
-
-int ScriptingObjectGetInstanceID(ScriptingObjectPtr wrapper)
-{
-    return wrapper ? reinterpret_cast<WrapperLayout*>(wrapper)->instanceID : 0;
-}
-
-void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper)
-{
-    return wrapper ? reinterpret_cast<WrapperLayout*>(wrapper)->cachedPtr : nullptr;
-}
-
-void ScriptingObjectSetInstanceID(ScriptingObjectPtr wrapper, int instanceID)
-{
-    reinterpret_cast<WrapperLayout*>(wrapper)->instanceID = instanceID;
-}
-
-void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* cachedPtr)
-{
-    reinterpret_cast<WrapperLayout*>(wrapper)->cachedPtr = cachedPtr;
 }
 
 ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID)

@@ -95,10 +95,30 @@ ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 void ScriptingObjectRunConstructor(ScriptingObjectPtr object, ScriptingObjectPtr* exception);
 void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object);
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
-int ScriptingObjectGetInstanceID(ScriptingObjectPtr wrapper);
-void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper);
-void ScriptingObjectSetInstanceID(ScriptingObjectPtr wrapper, int instanceID);
-void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* cachedPtr);
+// The part of VelmoEngine.Object every wrapper starts with (after the
+// header). Inline: every internal call reads it to unwrap its objects.
+struct ScriptingWrapperLayout
+{
+    ScriptingObjectHeader header;
+    int32_t instanceID;
+    void* cachedPtr;
+};
+inline int ScriptingObjectGetInstanceID(ScriptingObjectPtr wrapper)
+{
+    return wrapper ? reinterpret_cast<const ScriptingWrapperLayout*>(wrapper)->instanceID : 0;
+}
+inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper)
+{
+    return wrapper ? reinterpret_cast<const ScriptingWrapperLayout*>(wrapper)->cachedPtr : nullptr;
+}
+inline void ScriptingObjectSetInstanceID(ScriptingObjectPtr wrapper, int instanceID)
+{
+    reinterpret_cast<ScriptingWrapperLayout*>(wrapper)->instanceID = instanceID;
+}
+inline void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* cachedPtr)
+{
+    reinterpret_cast<ScriptingWrapperLayout*>(wrapper)->cachedPtr = cachedPtr;
+}
 // A new wrapper (no constructor run) of the managed VelmoEngine class named
 // like the native class, or like its nearest base that has one.
 ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID);

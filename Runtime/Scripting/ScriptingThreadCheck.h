@@ -6,11 +6,19 @@
 // VELMO_INTERNAL_CALL_REGISTRATION (InternalCallList.h) gets the check; the
 // few safe on any thread are registered with
 // VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD.
+#include "Runtime/Core/MainThread.h"
+
+// Logs the refusal of a call made off the main thread (see below) and gives
+// false. Out of line: every internal call inlines the check in front of it.
+[[gnu::cold]] bool ScriptingRefuseOffMainThread(const char* member);
 
 // True on the main thread. On another thread logs the refusal for the member
 // (a plain name, "StartCoroutine", or a registered name,
 // "VelmoEngine.Object::Destroy", whose part after "::" is used) and gives false.
-bool ScriptingCheckMainThread(const char* member);
+inline bool ScriptingCheckMainThread(const char* member)
+{
+    return CurrentThreadIsMainThread() || ScriptingRefuseOffMainThread(member);
+}
 
 // An internal call's adapter behind the check: on another thread the adapter
 // is not called and the call gives the neutral value of its result (null,

@@ -3,7 +3,9 @@
 // checks the class; tracked references.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
@@ -152,6 +154,49 @@ TEST_F(WrapperTest, RacingThreadsEndWithOneWrapper)
         EXPECT_EQ(asset->GetCachedScriptingObject(), fromMain);
         Object::Delete(asset);
     }
+}
+
+// Two workers bind wrappers for a row of objects while the main thread asks
+// for the same ones from the other end: every caller gets the one wrapper of
+// each object, and whoever bound it, the main thread sees it complete (bound
+// to its object, with its identifier).
+TEST_F(WrapperTest, WrappersBoundOnWorkersReachTheMainThreadComplete)
+{
+    constexpr int kCount = 300;
+    std::vector<TextAsset*> assets;
+    for (int i = 0; i < kCount; i++)
+        assets.push_back(MakeTextAsset("shared"));
+    std::vector<ScriptingObjectPtr> fromWorkers[2];
+    auto bindAll = [&](std::vector<ScriptingObjectPtr>& out)
+    {
+        ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+        for (TextAsset* asset : assets)
+            out.push_back(GetOrCreateScriptingWrapper(asset));
+        DetachScriptingThread(thread);
+    };
+    std::thread first(bindAll, std::ref(fromWorkers[0]));
+    std::thread second(bindAll, std::ref(fromWorkers[1]));
+    std::vector<ScriptingObjectPtr> fromMain(kCount, nullptr);
+    for (int i = kCount - 1; i >= 0; i--)
+    {
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(assets[i]);
+        fromMain[i] = wrapper;
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(ScriptingObjectGetCachedPtr(wrapper), assets[i]);
+        EXPECT_EQ(ScriptingObjectGetInstanceID(wrapper), assets[i]->GetInstanceID());
+    }
+    first.join();
+    second.join();
+    for (int i = 0; i < kCount; i++)
+    {
+        EXPECT_EQ(fromWorkers[0][i], fromMain[i]) << i;
+        EXPECT_EQ(fromWorkers[1][i], fromMain[i]) << i;
+        EXPECT_EQ(assets[i]->GetCachedScriptingObject(), fromMain[i]) << i;
+        // Asked again on the main thread, with every wrapper bound.
+        EXPECT_EQ(GetOrCreateScriptingWrapper(assets[i]), fromMain[i]) << i;
+    }
+    for (TextAsset* asset : assets)
+        Object::Delete(asset);
 }
 
 namespace
