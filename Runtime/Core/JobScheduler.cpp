@@ -82,6 +82,13 @@ struct JobClaimer
     // the first run of the batch and runs lengthened by leastClaim, so a
     // wrong guess costs one run.
     bool timeRun = false;
+    // The claiming worker's number, which decides how many unclaimed jobs
+    // it leaves to the workers numbered below it (ClaimJobs); 0 for the
+    // waiter and for a worker that found no new jobs for a while, which
+    // claim whatever there is.
+    int rank = 0;
+    // Set by ClaimJobs when it left published jobs to those workers.
+    bool declined = false;
 };
 
 // What a worker thread keeps between jobs.
@@ -112,6 +119,10 @@ thread_local int t_WorkerNumber = 0;
 // runs the jobs gets the core), and only then sleeps.
 const int kPauseRounds = 12;
 const int kYieldRounds = 24;
+// A worker that leaves the published jobs to others (JobClaimer::declined)
+// keeps looking at this round's pace, a few microseconds apart, instead of
+// yielding and sleeping: there are jobs, and more are coming.
+const int kDeclinedRound = 6;
 
 // A claim takes at most this many jobs at once (ClaimJobs).
 const int kMaxClaim = 32;
@@ -427,9 +438,23 @@ void JobScheduler::WakeWorkers(int count)
 // the more so); taking a share keeps the jobs spread over every thread while
 // the line moves once per run. Counting the jobs still to come keeps the
 // runs long while the submitter publishes a few at a time.
+//
+// A worker (rank above 1) that timed short jobs of the batch leaves a short
+// backlog to the workers numbered below it: it claims only while the
+// published unclaimed jobs would give each of those a least claim, or once
+// the group has published what it announced. Every thread claiming in a
+// group moves the claim counter's line and takes record lines off the
+// submitter; when the submitter publishes short jobs slower than one worker
+// runs them, more threads only pass those lines around, and the submitter,
+// whose next writes need them back, slows down as the number of threads
+// grows. Long jobs (a least claim of 1) never wait for this, and a worker
+// that saw no new jobs for a while claims with rank 0, so a backlog whose
+// lower workers are busy elsewhere waits at most that long.
 int JobScheduler::ClaimJobs(JobGroupID groupID, JobClaimer& claimer, int& first)
 {
     JobGroup& group = m_Groups[groupID];
+    claimer.declined = false;
+    bool addedRead = false;
     uint64_t word = group.taken.load(std::memory_order_seq_cst);
     for (;;)
     {
@@ -446,11 +471,27 @@ int JobScheduler::ClaimJobs(JobGroupID groupID, JobClaimer& claimer, int& first)
         if (taken >= claimer.knownAdded)
         {
             claimer.knownAdded = group.added.load(std::memory_order_seq_cst);
+            addedRead = true;
             if (taken >= claimer.knownAdded)
                 return 0;
         }
-        const int left =
-            std::max(group.announced.load(std::memory_order_relaxed), claimer.knownAdded) - taken;
+        const int announced = group.announced.load(std::memory_order_relaxed);
+        const int leftToLower = (claimer.rank - 1) * (claimer.leastClaim - 1);
+        if (claimer.rank > 1 && claimer.leastClaim > 1 && claimer.knownAdded - taken < leftToLower)
+        {
+            // Decided on the latest count only.
+            if (!addedRead)
+            {
+                claimer.knownAdded = group.added.load(std::memory_order_seq_cst);
+                addedRead = true;
+            }
+            if (claimer.knownAdded < announced && claimer.knownAdded - taken < leftToLower)
+            {
+                claimer.declined = true;
+                return 0;
+            }
+        }
+        const int left = std::max(announced, claimer.knownAdded) - taken;
         const int share = std::max(left / (m_WorkerCount + 1), 1);
         const int count =
             std::min(std::clamp(share, claimer.leastClaim, kMaxClaim), claimer.knownAdded - taken);
@@ -496,6 +537,7 @@ int JobScheduler::FindJobsLocked(Worker& worker, int& first)
         int candidate = (start + n) % m_GroupCount;
         PublishHeldBack(m_Groups[candidate]);
         JobClaimer claimer = candidate == worker.group ? worker.claimer : JobClaimer{};
+        claimer.rank = worker.claimer.rank;
         if (const int count = ClaimJobs(candidate, claimer, first))
         {
             // Spinning workers read the active group: write it only when it
@@ -544,28 +586,52 @@ bool JobScheduler::HasJobsForTheLockedSearch(JobGroupID ownGroup, bool heldBack)
 // Called with no unreported jobs.
 int JobScheduler::SpinForJobs(Worker& worker, int& first)
 {
-    const auto start = std::chrono::steady_clock::now();
+    // Submitters may hold jobs back (SubmitJob); a worker that saw no new
+    // jobs published for a while publishes them, and takes what is left to
+    // the workers numbered below it. The wait counts from the last
+    // publication the worker saw: a submitting loop publishes a run every
+    // microsecond or so, and workers it leaves without jobs would otherwise
+    // crowd the lock to publish for it, taking its counts away.
+    auto start = std::chrono::steady_clock::now();
     bool hungry = false;
+    int seenAdded = worker.claimer.knownAdded;
+    uint32_t seenBatch = worker.claimer.batch;
     for (int round = 0;; ++round)
     {
         if (m_Quit.load(std::memory_order_relaxed))
             return 0;
-        // Submitters may hold jobs back (SubmitJob); after a while in vain
-        // the worker publishes them.
+        if (seenAdded != worker.claimer.knownAdded || seenBatch != worker.claimer.batch)
+        {
+            seenAdded = worker.claimer.knownAdded;
+            seenBatch = worker.claimer.batch;
+            start = std::chrono::steady_clock::now();
+            hungry = false;
+            worker.claimer.rank = t_WorkerNumber;
+        }
         if (!hungry && round > 0 && std::chrono::steady_clock::now() - start >= kHungryAfter)
+        {
             hungry = true;
+            worker.claimer.rank = 0;
+        }
         // Claiming in the worker's own group needs no lock; work in another
         // group, and held-back jobs in any, need the locked search.
         if (worker.group != kNoJobGroup)
+        {
             if (const int count = ClaimJobs(worker.group, worker.claimer, first))
                 return count;
+            if (worker.claimer.declined)
+                round = std::min(round, kDeclinedRound);
+        }
         if (HasJobsForTheLockedSearch(worker.group, hungry))
             if (const int count = TryFindJobs(worker, first))
                 return count;
         // Out of rounds: one locked search (publishing what is held back)
-        // before the worker sleeps.
+        // before the worker sleeps, taking any jobs there are.
         if (!BackOff(round))
+        {
+            worker.claimer.rank = 0;
             return FindJobs(worker, first);
+        }
     }
 }
 
@@ -576,6 +642,7 @@ void* JobScheduler::WorkerLoop(void* data)
     Worker worker;
     while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
     {
+        worker.claimer.rank = t_WorkerNumber;
         int first = 0;
         // The next jobs of the same group run before the finished ones are
         // reported; the group's waiter waits for them anyway.

@@ -8,8 +8,9 @@
 // announced count or the wait); a worker that waits for jobs a while
 // publishes the held-back ones itself.
 // Jobs are claimed without a lock, each thread taking its share of the
-// unclaimed jobs in one step; a SemaphoreLock guards only the group
-// bookkeeping. A worker that runs out of
+// unclaimed jobs in one step (a worker leaves a short backlog of short jobs
+// to the workers numbered below it while more are coming); a SemaphoreLock
+// guards only the group bookkeeping. A worker that runs out of
 // work spins briefly, then yields, and only then sleeps, so bursts of jobs
 // don't pay a wake-up per job; a waiter spins briefly, then sleeps.
 //

@@ -651,3 +651,108 @@ TEST(JobSchedulerTest, EachWorkerHasItsOwnNumberAndOtherThreadsHaveNone)
     std::thread([&] { other = JobScheduler::CurrentWorkerNumber(); }).join();
     EXPECT_EQ(other.load(), 0);
 }
+
+// Workers leave a short backlog of short jobs to the workers numbered below
+// them while more jobs are coming. With those workers held by another
+// group's jobs, the one free worker (the highest-numbered, which leaves the
+// most) must still start each job of a submitting loop without the waiter.
+TEST(JobSchedulerTest, ShortJobsStartWithoutAWaitWhileTheLowerNumberedWorkersAreBusy)
+{
+    for (const int workers : {2, 3, 7})
+    {
+        SCOPED_TRACE(workers);
+        JobScheduler scheduler(workers, 16, -1);
+        // One gate per worker, then all but the last worker's released.
+        std::vector<NumberedGate> gates(workers);
+        const JobGroupID held = scheduler.BeginGroup(workers);
+        ASSERT_GE(held, 0);
+        for (NumberedGate& g : gates)
+            ASSERT_TRUE(scheduler.SubmitJob(held, &NumberedGateJob, &g, nullptr));
+        for (NumberedGate& g : gates)
+            g.gate.started.WaitForSignal();
+        for (NumberedGate& g : gates)
+            if (g.number == workers)
+                g.gate.release.Signal();
+
+        // Enough jobs per round for the free worker to time them as short.
+        // A failure still releases the gates, so the scheduler can stop.
+        const int jobs = 80;
+        bool started = true;
+        for (int round = 0; round < 3 && started; ++round)
+        {
+            std::vector<std::atomic<bool>> ran(jobs);
+            const JobGroupID group = scheduler.BeginGroup(jobs + 100);
+            EXPECT_GE(group, 0);
+            for (int i = 0; i < jobs && started; ++i)
+            {
+                EXPECT_TRUE(scheduler.SubmitJob(
+                    group,
+                    [](void* data) -> void*
+                    {
+                        static_cast<std::atomic<bool>*>(data)->store(true);
+                        return nullptr;
+                    },
+                    &ran[(size_t)i], nullptr));
+                started = SpinUntil(ran[(size_t)i]);
+                EXPECT_TRUE(started) << "round " << round << ", job " << i;
+            }
+            scheduler.WaitForGroup(group);
+        }
+        for (NumberedGate& g : gates)
+            if (g.number != workers)
+                g.gate.release.Signal();
+        scheduler.WaitForGroup(held);
+    }
+}
+
+// What a worker learnt of a batch's jobs (short ones: claim long runs, leave
+// a short backlog to the workers numbered below) must not carry over to the
+// next batch of the group: there, long jobs that each wait until every
+// worker and the waiter are inside one finish only if each of them claimed
+// some.
+TEST(JobSchedulerTest, LongJobsReachEveryThreadInTheBatchAfterShortOnes)
+{
+    for (const int workers : {3, 7})
+    {
+        SCOPED_TRACE(workers);
+        JobScheduler scheduler(workers, 1, -1);
+        static std::atomic<int> runs{0};
+        static thread_local int countedRun = -1;
+        struct Shared
+        {
+            int run = 0;
+            int threads = 0;
+            std::atomic<int> started{0};
+            std::atomic<int> timeouts{0};
+            std::atomic<bool> allInside{false};
+        } shared;
+        shared.run = runs.fetch_add(1);
+        shared.threads = workers + 1;
+        // One group only, so both batches are of the same group.
+        for (int batch = 0; batch < 3; ++batch)
+            RunBatch(scheduler, 2000);
+        const int jobs = 64;
+        JobGroupID group = scheduler.BeginGroup(jobs);
+        ASSERT_EQ(group, 0);
+        for (int i = 0; i < jobs; ++i)
+            scheduler.SubmitJob(
+                group,
+                [](void* data) -> void*
+                {
+                    Shared* s = static_cast<Shared*>(data);
+                    if (countedRun != s->run)
+                    {
+                        countedRun = s->run;
+                        if (s->started.fetch_add(1) + 1 >= s->threads)
+                            s->allInside.store(true);
+                    }
+                    if (!SpinUntil(s->allInside))
+                        s->timeouts.fetch_add(1);
+                    return nullptr;
+                },
+                &shared, nullptr);
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ(shared.timeouts.load(), 0);
+        EXPECT_EQ(shared.started.load(), workers + 1);
+    }
+}
