@@ -436,6 +436,60 @@ struct Edges
     }
 };
 
+// One axis's edges, in the order of their old values (was), put in the
+// order of their new ones (is) by insertion, as a frame moves few past
+// others; the pairs of drawables (earlier, later) with an edge moved past the
+// other's are added to swapped. False where a tie between two edges was made
+// or broken, or more than maxSwapped pairs were passed.
+// Kept out of its caller so the loop's values stay in registers.
+[[gnu::noinline]] bool ReorderEdges(uint32_t* order, size_t size, const float* was, const float* is,
+                                    std::vector<std::pair<uint32_t, uint32_t>>& swapped, size_t maxSwapped)
+{
+    if (size == 0)
+        return true;
+    float wasPrevious = was[order[0]];
+    float isPrevious = is[order[0]];
+    for (size_t p = 1; p < size; ++p)
+    {
+        const uint32_t e = order[p];
+        const float wasValue = was[e];
+        const float value = is[e];
+        // A tie broken: equal values are neighbours in the old order.
+        if (wasPrevious == wasValue && isPrevious != value)
+            return false;
+        wasPrevious = wasValue;
+        isPrevious = value;
+        size_t q = p;
+        if (value < is[order[q - 1]])
+        {
+            do
+            {
+                const uint32_t f = order[q - 1];
+                if ((e >> 1) != (f >> 1))
+                {
+                    if (swapped.size() >= maxSwapped)
+                        return false;
+                    swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
+                }
+                order[q] = f;
+                --q;
+            } while (q > 0 && value < is[order[q - 1]]);
+            order[q] = e;
+        }
+        // A tie made: equal values are neighbours in the new order. The
+        // insertion keeps equal values in their old order and puts each after
+        // those already there, so every such pair meets here, when the later
+        // one comes in.
+        if (q > 0)
+        {
+            const uint32_t before = order[q - 1];
+            if (is[before] == value && was[before] != wasValue)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether the depths of the last sort still hold, found without the grid:
 // a depth depends on which earlier drawables overlap and on their depths
 // alone, and whether two rects overlap on which of the values compared by
@@ -465,9 +519,13 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
     }
     // The same drawables, materials, textures and places as at the last
     // sort; their new rects and edges.
-    std::vector<Rectf> rects(m);
-    std::vector<int32_t> at(m);
-    std::vector<float> now[2] = {std::vector<float>(2 * m), std::vector<float>(2 * m)};
+    std::vector<Rectf>& rects = kept.nextRects;
+    std::vector<int32_t>& at = kept.places;
+    std::vector<float>* now = kept.nextValues;
+    rects.resize(m);
+    at.resize(m);
+    now[0].resize(2 * m);
+    now[1].resize(2 * m);
     size_t j = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -498,43 +556,13 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
     for (int axis = 0; axis < 2; ++axis)
     {
         std::vector<uint32_t>& order = kept.order[axis];
-        if (order.empty())
-            continue;
-        const float* was = kept.values[axis].data();
-        const float* is = now[axis].data();
-        uint32_t previous = order[0];
-        for (size_t p = 1; p < order.size(); ++p)
-        {
-            const uint32_t e = order[p];
-            // A tie broken: equal values are neighbours in the old order.
-            if (was[previous] == was[e] && is[previous] != is[e])
-                return false;
-            previous = e;
-            const float value = is[e];
-            size_t q = p;
-            while (q > 0 && value < is[order[q - 1]])
-            {
-                const uint32_t f = order[q - 1];
-                if ((e >> 1) != (f >> 1))
-                {
-                    if (swapped.size() >= maxSwapped)
-                        return false;
-                    swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
-                }
-                order[q] = f;
-                --q;
-            }
-            order[q] = e;
-        }
-        // A tie made: equal values are neighbours in the new order.
-        for (size_t p = 1; p < order.size(); ++p)
-        {
-            if (is[order[p - 1]] == is[order[p]] && was[order[p - 1]] != was[order[p]])
-                return false;
-        }
+        if (!ReorderEdges(order.data(), order.size(), kept.values[axis].data(), now[axis].data(), swapped,
+                          maxSwapped))
+            return false;
     }
 
-    std::vector<int32_t> depths(m);
+    std::vector<int32_t>& depths = kept.depths;
+    depths.resize(m);
     for (size_t d = 0; d < m; ++d)
         depths[d] = cache.keys[d].depth;
     std::vector<uint8_t> again;
@@ -687,11 +715,11 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
         cache->drawList = drawList;
 }
 
-void BuildBatches(const std::vector<const RenderElement*>& drawList, std::vector<Batch>& batches,
-                  std::vector<const RenderElement*>& batchElements)
+// Runs of the draw list that draw together; each batch's elements are the
+// next elementCount of the draw list.
+void BuildBatches(const std::vector<const RenderElement*>& batchElements, std::vector<Batch>& batches)
 {
     batches.clear();
-    batchElements = drawList;
     size_t i = 0;
     while (i < batchElements.size())
     {
@@ -1230,8 +1258,7 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
     std::vector<const RenderElement*> drawList;
     SortRenderElements(m_ElementList.elements.data(), elementCount, drawList, &m_DepthSortCache);
     std::vector<Batch> batches;
-    std::vector<const RenderElement*> batchElements;
-    BuildBatches(drawList, batches, batchElements);
+    BuildBatches(drawList, batches);
 
     // Entries of elements no longer in the list go.
     m_AttributeCache.resize(m_ElementList.elements.size());
@@ -1245,7 +1272,7 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
     size_t elementOffset = 0;
     for (const Batch& batch : batches)
     {
-        const BatchRange range{&batch, batchElements.data() + elementOffset};
+        const BatchRange range{&batch, drawList.data() + elementOffset};
         elementOffset += size_t(batch.elementCount);
         if (!collected.empty() && sum + batch.vertexCount > kMaxBatchedMeshVertices)
         {
