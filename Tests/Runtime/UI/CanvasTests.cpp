@@ -976,6 +976,51 @@ TEST_F(KeptBatchesTest, DepthsFollowTouchesAndWhatLiesOverTheMovedQuad)
     }
 }
 
+// A touch broken while the moved edge also passes another edge: the map's
+// quad touches a later quad that stays (its right edge on the other's left
+// one) and moves off it past the left edge of a third, so the edge next to
+// the staying one in the new order is not the one it was tied with; the
+// staying quad must come up from over the map's quad, as a canvas built
+// afresh gives it, in the draw order among the quads of its material.
+TEST_F(KeptBatchesTest, DepthsFollowATouchBrokenWhileTheEdgePassesAnother)
+{
+    auto build = [&](UI::Canvas& on, float mapX)
+    {
+        Velmo::GameObject& root = *on.GetGameObjectPtr();
+        Velmo::GameObject* map = MakeUIObject("Map", &root);
+        map->GetTransform()->SetLocalPosition(Vector3f(mapX, 0, 0));
+        AddQuad(*map, Rectf(0, 0, 10, 10), kWhite, a);
+        AddQuad(root, Rectf(9.75f, 40, 3, 3), kWhite, a); // its left edge between the two places
+        AddQuad(root, Rectf(10, 0, 10, 10), kWhite, b);   // touched, then not
+        AddQuad(root, Rectf(60, 0, 10, 10), kWhite, b);   // alone, of the touched one's material
+        return map;
+    };
+    const struct
+    {
+        const char* what;
+        float mapX;
+    } steps[] = {
+        {"touching", 0},       {"held", 0}, {"off and past the other edge", -0.5f}, {"held", -0.5f},
+        {"touching again", 0}, {"held", 0}, {"past it the other way", 0.5f},        {"back off", -0.5f},
+    };
+    UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+    Velmo::GameObject* map = build(*live, 0);
+    GetCanvasManager()->UpdateRootCanvasRects();
+    live->UpdateBatches();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        map->GetTransform()->SetLocalPosition(Vector3f(step.mapX, 0, 0));
+        live->UpdateBatches();
+        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+        build(*fresh, step.mapX);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        fresh->UpdateBatches();
+        ExpectSameBatches(*live, *fresh);
+        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+    }
+}
+
 // Depths kept from one build to the next must be those of a sort done
 // afresh: a map of 150 quads on whole-unit places (so moves by whole units
 // make edges meet exactly, and part ones pull them apart), under and over
