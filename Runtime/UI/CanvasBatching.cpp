@@ -503,8 +503,9 @@ struct Edges
 // are those of the later drawables it overlaps. The keys come out as
 // DepthKeysInFull would give them.
 bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cache,
-                   std::vector<DepthKey>& keys)
+                   std::vector<DepthKey>& keys, bool& sameKeys)
 {
+    sameKeys = false;
     KeptDepthInputs& kept = cache.kept;
     if (!kept.valid)
         return false;
@@ -579,6 +580,7 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
     // Each depth worked out again costs a pass over the drawables: beyond a
     // few, the grid is cheaper.
     size_t budget = 8 * m + 256;
+    bool changed = false;
     for (size_t d = first; d < m; ++d)
     {
         if (!again[d])
@@ -599,15 +601,22 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
         if (depth == depths[d])
             continue;
         depths[d] = depth;
+        changed = true;
         for (size_t k = d + 1; k < m; ++k)
         {
             if (RectsOverlap(rects[d], rects[k]))
                 again[k] = 1;
         }
     }
-    keys = cache.keys;
-    for (size_t d = 0; d < m; ++d)
-        keys[d].depth = depths[d];
+    // No depth changed (a scroll moves everything alike): the keys are the
+    // last sort's, which the caller has already.
+    sameKeys = !changed;
+    if (changed)
+    {
+        keys = cache.keys;
+        for (size_t d = 0; d < m; ++d)
+            keys[d].depth = depths[d];
+    }
     kept.rects.swap(rects);
     kept.values[0].swap(now[0]);
     kept.values[1].swap(now[1]);
@@ -649,25 +658,28 @@ void KeepDepthInputs(const RenderElement* elements, int count, DepthSortCache& c
     kept.valid = true;
 }
 
-// Depth-sorts the first count elements; the draw list holds the elements
-// with a depth, in drawing order.
-void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList,
-                        DepthSortCache* cache = nullptr)
+// Depth-sorts the first count elements; the draw list returned holds the
+// elements with a depth, in drawing order: drawList, or the cache's own
+// while it holds.
+const std::vector<const RenderElement*>& SortRenderElements(const RenderElement* elements, int count,
+                                                            std::vector<const RenderElement*>& drawList,
+                                                            DepthSortCache* cache = nullptr)
 {
     drawList.clear();
     if (count <= 0)
     {
         if (cache != nullptr)
             cache->kept.valid = false;
-        return;
+        return drawList;
     }
     std::vector<DepthKey> keys;
+    bool sameKeys = false;
     if (cache == nullptr)
         DepthKeysInFull(elements, count, keys);
     else
     {
         KeptDepthInputs& kept = cache->kept;
-        if (kept.skip == 0 && KeptDepthKeys(elements, count, *cache, keys))
+        if (kept.skip == 0 && KeptDepthKeys(elements, count, *cache, keys, sameKeys))
             kept.failures = 0;
         else
         {
@@ -690,11 +702,8 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     }
     // The same keys as at the last sort, in the same order: the same order
     // of drawing.
-    if (cache != nullptr && SameKeys(keys, cache->keys))
-    {
-        drawList = cache->drawList;
-        return;
-    }
+    if (cache != nullptr && (sameKeys || SameKeys(keys, cache->keys)))
+        return cache->drawList;
     if (cache != nullptr)
         cache->keys = keys;
     std::sort(keys.begin(), keys.end(),
@@ -711,8 +720,10 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     drawList.reserve(keys.size());
     for (const DepthKey& key : keys)
         drawList.push_back(key.element);
-    if (cache != nullptr)
-        cache->drawList = drawList;
+    if (cache == nullptr)
+        return drawList;
+    cache->drawList.swap(drawList);
+    return cache->drawList;
 }
 
 // Runs of the draw list that draw together; each batch's elements are the
@@ -814,6 +825,7 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
     // vertex, but its normals, colours and indices stay). Otherwise a new
     // mesh is made and written whole.
     std::vector<int64_t> layout;
+    layout.reserve(state.layout.size());
     MeshLayoutOf(ranges, caches, layout);
     const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices && layout == state.layout &&
                       state.mesh->GetVertexCount() == uint32_t(total) &&
@@ -1255,8 +1267,9 @@ bool Canvas::UpdateBatches()
 
 void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
 {
-    std::vector<const RenderElement*> drawList;
-    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList, &m_DepthSortCache);
+    std::vector<const RenderElement*> sortedHere;
+    const std::vector<const RenderElement*>& drawList =
+        SortRenderElements(m_ElementList.elements.data(), elementCount, sortedHere, &m_DepthSortCache);
     std::vector<Batch> batches;
     BuildBatches(drawList, batches);
 
