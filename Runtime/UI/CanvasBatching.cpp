@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace UI
 {
@@ -809,6 +812,72 @@ void MeshLayoutOf(const std::vector<BatchRange>& ranges, const AttributeCaches& 
     }
 }
 
+// Whether the ranges give the layout held (what MeshLayoutOf would write),
+// found without writing it.
+bool HasMeshLayout(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
+                   const std::vector<int64_t>& layout)
+{
+    const int64_t* at = layout.data();
+    const int64_t* const end = at + layout.size();
+    for (const BatchRange& r : ranges)
+    {
+        if (end - at < 5 || at[0] != r.batch->normal || at[1] != r.batch->elementCount ||
+            at[2] != r.batch->vertexCount || at[3] != r.batch->first->materialID ||
+            at[4] != r.batch->first->textureID)
+            return false;
+        at += 5;
+        if (!r.batch->normal)
+            continue;
+        if (end - at < 2 * int64_t(r.batch->elementCount))
+            return false;
+        for (int e = 0; e < r.batch->elementCount; ++e, at += 2)
+        {
+            const RenderElement& el = *r.elements[e];
+            if (at[0] != int64_t(&el - caches.base) ||
+                at[1] != (el.vertices != nullptr ? el.vertexCount : -1))
+                return false;
+        }
+    }
+    return at == end;
+}
+
+// An element's positions in a kept mesh, where only they changed: each
+// vertex through the matrix's axes (kept) plus its translation, written one
+// stride apart from out and taken into bounds.
+void WriteMovedPositions(const Vector3f* turned, int count, const Vector3f& translation, uint8_t* out,
+                         size_t stride, UIBounds& bounds)
+{
+#if defined(__SSE2__)
+    // Four lanes at once (the fourth unused): the same sums, and the same
+    // minimum and maximum as std::min / std::max give, lane by lane.
+    const __m128 move = _mm_setr_ps(translation.x, translation.y, translation.z, 0);
+    __m128 lo = _mm_setr_ps(bounds.min.x, bounds.min.y, bounds.min.z, 0);
+    __m128 hi = _mm_setr_ps(bounds.max.x, bounds.max.y, bounds.max.z, 0);
+    for (int i = 0; i < count; ++i, out += stride)
+    {
+        const float* q = &turned[i].x;
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(q)));
+        const __m128 p = _mm_add_ps(_mm_movelh_ps(xy, _mm_load_ss(q + 2)), move);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out), p);
+        _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(p, p));
+        lo = _mm_min_ps(p, lo);
+        hi = _mm_max_ps(p, hi);
+    }
+    float l[4], h[4];
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    bounds.min = Vector3f(l[0], l[1], l[2]);
+    bounds.max = Vector3f(h[0], h[1], h[2]);
+#else
+    for (int i = 0; i < count; ++i, out += stride)
+    {
+        const Vector3f p = turned[i] + translation;
+        std::memcpy(out, &p, sizeof(p));
+        bounds.Encapsulate(p);
+    }
+#endif
+}
+
 void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha,
                      const AttributeCaches& caches)
 {
@@ -824,14 +893,14 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
     // what changed in it is written again (a scrolled map moves every
     // vertex, but its normals, colours and indices stay). Otherwise a new
     // mesh is made and written whole.
-    std::vector<int64_t> layout;
-    layout.reserve(state.layout.size());
-    MeshLayoutOf(ranges, caches, layout);
-    const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices && layout == state.layout &&
+    const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices &&
+                      HasMeshLayout(ranges, caches, state.layout) &&
                       state.mesh->GetVertexCount() == uint32_t(total) &&
                       state.mesh->GetSubMeshCount() == int(batchCount);
+    std::vector<int64_t> layout;
     if (!keep)
     {
+        MeshLayoutOf(ranges, caches, layout);
         if (state.mesh != nullptr)
             DestroyObjectWithChecks(state.mesh);
         state.mesh = CreateBatchedMesh();
@@ -911,13 +980,11 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                     {
                         // Still in the kept mesh at this place: the positions
                         // alone are new.
-                        const Vector3f* turned = cache->turned.data();
-                        for (int i = 0; i < el.vertexCount; ++i, ++v)
-                        {
-                            const Vector3f p = turned[i] + translation;
-                            positions[v] = p;
-                            bounds.Encapsulate(p);
-                        }
+                        WriteMovedPositions(cache->turned.data(), el.vertexCount, translation,
+                                            positions.GetPointer() +
+                                                size_t(v) * size_t(positions.GetStride()),
+                                            size_t(positions.GetStride()), bounds);
+                        v += uint32_t(el.vertexCount);
                         continue;
                     }
                     if (same)
@@ -1019,7 +1086,9 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
         else
             mesh.SetBounds(AABB(all.GetCenter(), all.GetExtent()));
         mesh.MarkDataChanged(kAllVertexChannelsMask, !keep);
-        state.layout.swap(layout);
+        // A kept mesh's layout is the one held already.
+        if (!keep)
+            state.layout.swap(layout);
     }
 
     state.materialIDs.assign(batchCount, 0);
