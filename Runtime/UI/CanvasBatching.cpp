@@ -450,8 +450,12 @@ struct Edges
 {
     if (size == 0)
         return true;
+    // The edge before in the old order, and the last of those put in order
+    // so far (the one with the largest new value).
     float wasPrevious = was[order[0]];
     float isPrevious = is[order[0]];
+    float wasLast = wasPrevious;
+    float isLast = isPrevious;
     for (size_t p = 1; p < size; ++p)
     {
         const uint32_t e = order[p];
@@ -462,27 +466,33 @@ struct Edges
             return false;
         wasPrevious = wasValue;
         isPrevious = value;
-        size_t q = p;
-        if (value < is[order[q - 1]])
-        {
-            do
-            {
-                const uint32_t f = order[q - 1];
-                if ((e >> 1) != (f >> 1))
-                {
-                    if (swapped.size() >= maxSwapped)
-                        return false;
-                    swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
-                }
-                order[q] = f;
-                --q;
-            } while (q > 0 && value < is[order[q - 1]]);
-            order[q] = e;
-        }
         // A tie made: equal values are neighbours in the new order. The
         // insertion keeps equal values in their old order and puts each after
-        // those already there, so every such pair meets here, when the later
-        // one comes in.
+        // those already there, so every such pair meets when the later one
+        // comes in, next to the one before it.
+        if (!(value < isLast))
+        {
+            // Stays where it is, now the last.
+            if (value == isLast && wasValue != wasLast)
+                return false;
+            wasLast = wasValue;
+            isLast = value;
+            continue;
+        }
+        size_t q = p;
+        do
+        {
+            const uint32_t f = order[q - 1];
+            if ((e >> 1) != (f >> 1))
+            {
+                if (swapped.size() >= maxSwapped)
+                    return false;
+                swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
+            }
+            order[q] = f;
+            --q;
+        } while (q > 0 && value < is[order[q - 1]]);
+        order[q] = e;
         if (q > 0)
         {
             const uint32_t before = order[q - 1];
