@@ -654,19 +654,33 @@ void KeepDepthInputs(const RenderElement* elements, int count, DepthSortCache& c
         if (!e.Finite())
             return;
         kept.rects.push_back(elements[i].canvasRect);
-        kept.values[0].insert(kept.values[0].end(), {e.v[0], e.v[1]});
-        kept.values[1].insert(kept.values[1].end(), {e.v[2], e.v[3]});
+        kept.values[0].push_back(e.v[0]);
+        kept.values[0].push_back(e.v[1]);
+        kept.values[1].push_back(e.v[2]);
+        kept.values[1].push_back(e.v[3]);
     }
+    // Each edge as one integer, its value's bits turned so they sort as the
+    // (finite) values do, over its index: sorted as integers, they give the
+    // order by value and, among equal values, by index. Zero's two signs
+    // are one value, so both become +0 first.
+    std::vector<uint64_t> sortKeys;
     for (int axis = 0; axis < 2; ++axis)
     {
         const std::vector<float>& values = kept.values[axis];
+        sortKeys.resize(values.size());
+        for (size_t p = 0; p < values.size(); ++p)
+        {
+            const float value = values[p] == 0 ? 0.0f : values[p];
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof(bits));
+            bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+            sortKeys[p] = (uint64_t(bits) << 32) | uint64_t(p);
+        }
+        std::sort(sortKeys.begin(), sortKeys.end());
         std::vector<uint32_t>& order = kept.order[axis];
         order.resize(values.size());
         for (size_t p = 0; p < order.size(); ++p)
-            order[p] = uint32_t(p);
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b)
-                  { return values[a] < values[b] || (values[a] == values[b] && a < b); });
+            order[p] = uint32_t(sortKeys[p]);
     }
     kept.valid = true;
 }

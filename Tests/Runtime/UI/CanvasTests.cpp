@@ -981,18 +981,22 @@ TEST_F(KeptBatchesTest, DepthsFollowTouchesAndWhatLiesOverTheMovedQuad)
 // one) and moves off it past the left edge of a third, so the edge next to
 // the staying one in the new order is not the one it was tied with; the
 // staying quad must come up from over the map's quad, as a canvas built
-// afresh gives it, in the draw order among the quads of its material.
+// afresh gives it, in the draw order among the quads of its material. The
+// first step moves the map's quad over the staying one at once, right after
+// the depths were worked out in full; the scene also lies at negative places
+// and with the shared edge on zero.
 TEST_F(KeptBatchesTest, DepthsFollowATouchBrokenWhileTheEdgePassesAnother)
 {
-    auto build = [&](UI::Canvas& on, float mapX)
+    auto build = [&](UI::Canvas& on, const Vector2f& at, float mapX)
     {
         Velmo::GameObject& root = *on.GetGameObjectPtr();
         Velmo::GameObject* map = MakeUIObject("Map", &root);
         map->GetTransform()->SetLocalPosition(Vector3f(mapX, 0, 0));
-        AddQuad(*map, Rectf(0, 0, 10, 10), kWhite, a);
-        AddQuad(root, Rectf(9.75f, 40, 3, 3), kWhite, a); // its left edge between the two places
-        AddQuad(root, Rectf(10, 0, 10, 10), kWhite, b);   // touched, then not
-        AddQuad(root, Rectf(60, 0, 10, 10), kWhite, b);   // alone, of the touched one's material
+        AddQuad(*map, Rectf(at.x, at.y, 10, 10), kWhite, a);
+        AddQuad(root, Rectf(at.x + 9.75f, at.y + 40, 3, 3), kWhite,
+                a);                                               // its left edge between the two places
+        AddQuad(root, Rectf(at.x + 10, at.y, 10, 10), kWhite, b); // touched, then not
+        AddQuad(root, Rectf(at.x + 60, at.y, 10, 10), kWhite, b); // alone, of the touched one's material
         return map;
     };
     const struct
@@ -1000,24 +1004,46 @@ TEST_F(KeptBatchesTest, DepthsFollowATouchBrokenWhileTheEdgePassesAnother)
         const char* what;
         float mapX;
     } steps[] = {
-        {"touching", 0},       {"held", 0}, {"off and past the other edge", -0.5f}, {"held", -0.5f},
-        {"touching again", 0}, {"held", 0}, {"past it the other way", 0.5f},        {"back off", -0.5f},
+        {"over it at once", 1},
+        {"held", 1},
+        {"touching", 0},
+        {"held", 0},
+        {"off and past the other edge", -0.5f},
+        {"held", -0.5f},
+        {"touching again", 0},
+        {"held", 0},
+        {"past it the other way", 0.5f},
+        {"back off", -0.5f},
     };
-    UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
-    Velmo::GameObject* map = build(*live, 0);
-    GetCanvasManager()->UpdateRootCanvasRects();
-    live->UpdateBatches();
-    for (const auto& step : steps)
+    const struct
     {
-        SCOPED_TRACE(step.what);
-        map->GetTransform()->SetLocalPosition(Vector3f(step.mapX, 0, 0));
-        live->UpdateBatches();
-        UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
-        build(*fresh, step.mapX);
+        const char* what;
+        Vector2f at;
+    } places[] = {
+        {"positive", Vector2f(0, 0)},
+        {"negative", Vector2f(-130.5f, -70)},
+        {"shared edge on zero", Vector2f(-10, -5)},
+    };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.what);
+        UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+        Velmo::GameObject* map = build(*live, place.at, -1);
         GetCanvasManager()->UpdateRootCanvasRects();
-        fresh->UpdateBatches();
-        ExpectSameBatches(*live, *fresh);
-        DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+        live->UpdateBatches();
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            map->GetTransform()->SetLocalPosition(Vector3f(step.mapX, 0, 0));
+            live->UpdateBatches();
+            UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+            build(*fresh, place.at, step.mapX);
+            GetCanvasManager()->UpdateRootCanvasRects();
+            fresh->UpdateBatches();
+            ExpectSameBatches(*live, *fresh);
+            DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+        }
+        DestroyObjectWithChecks(live->GetGameObjectPtr());
     }
 }
 
