@@ -188,6 +188,12 @@ struct KeptDepthInputs
     // Per axis, the edges' values (by edge) and the edges in their order.
     std::vector<float> values[2];
     std::vector<uint32_t> order[2];
+    // Room for the next frame's rects, edges, places and depths, kept so a
+    // frame allocates nothing.
+    std::vector<Rectf> nextRects;
+    std::vector<float> nextValues[2];
+    std::vector<int32_t> places;
+    std::vector<int32_t> depths;
     bool valid = false;
     // Failures in a row, and sorts left to go without trying.
     uint8_t failures = 0;

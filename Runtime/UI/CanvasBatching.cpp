@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace UI
 {
@@ -436,6 +439,70 @@ struct Edges
     }
 };
 
+// One axis's edges, in the order of their old values (was), put in the
+// order of their new ones (is) by insertion, as a frame moves few past
+// others; the pairs of drawables (earlier, later) with an edge moved past the
+// other's are added to swapped. False where a tie between two edges was made
+// or broken, or more than maxSwapped pairs were passed.
+// Kept out of its caller so the loop's values stay in registers.
+[[gnu::noinline]] bool ReorderEdges(uint32_t* order, size_t size, const float* was, const float* is,
+                                    std::vector<std::pair<uint32_t, uint32_t>>& swapped, size_t maxSwapped)
+{
+    if (size == 0)
+        return true;
+    // The edge before in the old order, and the last of those put in order
+    // so far (the one with the largest new value).
+    float wasPrevious = was[order[0]];
+    float isPrevious = is[order[0]];
+    float wasLast = wasPrevious;
+    float isLast = isPrevious;
+    for (size_t p = 1; p < size; ++p)
+    {
+        const uint32_t e = order[p];
+        const float wasValue = was[e];
+        const float value = is[e];
+        // A tie broken: equal values are neighbours in the old order.
+        if (wasPrevious == wasValue && isPrevious != value)
+            return false;
+        wasPrevious = wasValue;
+        isPrevious = value;
+        // A tie made: equal values are neighbours in the new order. The
+        // insertion keeps equal values in their old order and puts each after
+        // those already there, so every such pair meets when the later one
+        // comes in, next to the one before it.
+        if (!(value < isLast))
+        {
+            // Stays where it is, now the last.
+            if (value == isLast && wasValue != wasLast)
+                return false;
+            wasLast = wasValue;
+            isLast = value;
+            continue;
+        }
+        size_t q = p;
+        do
+        {
+            const uint32_t f = order[q - 1];
+            if ((e >> 1) != (f >> 1))
+            {
+                if (swapped.size() >= maxSwapped)
+                    return false;
+                swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
+            }
+            order[q] = f;
+            --q;
+        } while (q > 0 && value < is[order[q - 1]]);
+        order[q] = e;
+        if (q > 0)
+        {
+            const uint32_t before = order[q - 1];
+            if (is[before] == value && was[before] != wasValue)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether the depths of the last sort still hold, found without the grid:
 // a depth depends on which earlier drawables overlap and on their depths
 // alone, and whether two rects overlap on which of the values compared by
@@ -449,8 +516,9 @@ struct Edges
 // are those of the later drawables it overlaps. The keys come out as
 // DepthKeysInFull would give them.
 bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cache,
-                   std::vector<DepthKey>& keys)
+                   std::vector<DepthKey>& keys, bool& sameKeys)
 {
+    sameKeys = false;
     KeptDepthInputs& kept = cache.kept;
     if (!kept.valid)
         return false;
@@ -465,9 +533,13 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
     }
     // The same drawables, materials, textures and places as at the last
     // sort; their new rects and edges.
-    std::vector<Rectf> rects(m);
-    std::vector<int32_t> at(m);
-    std::vector<float> now[2] = {std::vector<float>(2 * m), std::vector<float>(2 * m)};
+    std::vector<Rectf>& rects = kept.nextRects;
+    std::vector<int32_t>& at = kept.places;
+    std::vector<float>* now = kept.nextValues;
+    rects.resize(m);
+    at.resize(m);
+    now[0].resize(2 * m);
+    now[1].resize(2 * m);
     size_t j = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -498,43 +570,13 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
     for (int axis = 0; axis < 2; ++axis)
     {
         std::vector<uint32_t>& order = kept.order[axis];
-        if (order.empty())
-            continue;
-        const float* was = kept.values[axis].data();
-        const float* is = now[axis].data();
-        uint32_t previous = order[0];
-        for (size_t p = 1; p < order.size(); ++p)
-        {
-            const uint32_t e = order[p];
-            // A tie broken: equal values are neighbours in the old order.
-            if (was[previous] == was[e] && is[previous] != is[e])
-                return false;
-            previous = e;
-            const float value = is[e];
-            size_t q = p;
-            while (q > 0 && value < is[order[q - 1]])
-            {
-                const uint32_t f = order[q - 1];
-                if ((e >> 1) != (f >> 1))
-                {
-                    if (swapped.size() >= maxSwapped)
-                        return false;
-                    swapped.emplace_back(std::min(e, f) >> 1, std::max(e, f) >> 1);
-                }
-                order[q] = f;
-                --q;
-            }
-            order[q] = e;
-        }
-        // A tie made: equal values are neighbours in the new order.
-        for (size_t p = 1; p < order.size(); ++p)
-        {
-            if (is[order[p - 1]] == is[order[p]] && was[order[p - 1]] != was[order[p]])
-                return false;
-        }
+        if (!ReorderEdges(order.data(), order.size(), kept.values[axis].data(), now[axis].data(), swapped,
+                          maxSwapped))
+            return false;
     }
 
-    std::vector<int32_t> depths(m);
+    std::vector<int32_t>& depths = kept.depths;
+    depths.resize(m);
     for (size_t d = 0; d < m; ++d)
         depths[d] = cache.keys[d].depth;
     std::vector<uint8_t> again;
@@ -551,6 +593,7 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
     // Each depth worked out again costs a pass over the drawables: beyond a
     // few, the grid is cheaper.
     size_t budget = 8 * m + 256;
+    bool changed = false;
     for (size_t d = first; d < m; ++d)
     {
         if (!again[d])
@@ -571,15 +614,22 @@ bool KeptDepthKeys(const RenderElement* elements, int count, DepthSortCache& cac
         if (depth == depths[d])
             continue;
         depths[d] = depth;
+        changed = true;
         for (size_t k = d + 1; k < m; ++k)
         {
             if (RectsOverlap(rects[d], rects[k]))
                 again[k] = 1;
         }
     }
-    keys = cache.keys;
-    for (size_t d = 0; d < m; ++d)
-        keys[d].depth = depths[d];
+    // No depth changed (a scroll moves everything alike): the keys are the
+    // last sort's, which the caller has already.
+    sameKeys = !changed;
+    if (changed)
+    {
+        keys = cache.keys;
+        for (size_t d = 0; d < m; ++d)
+            keys[d].depth = depths[d];
+    }
     kept.rects.swap(rects);
     kept.values[0].swap(now[0]);
     kept.values[1].swap(now[1]);
@@ -604,42 +654,59 @@ void KeepDepthInputs(const RenderElement* elements, int count, DepthSortCache& c
         if (!e.Finite())
             return;
         kept.rects.push_back(elements[i].canvasRect);
-        kept.values[0].insert(kept.values[0].end(), {e.v[0], e.v[1]});
-        kept.values[1].insert(kept.values[1].end(), {e.v[2], e.v[3]});
+        kept.values[0].push_back(e.v[0]);
+        kept.values[0].push_back(e.v[1]);
+        kept.values[1].push_back(e.v[2]);
+        kept.values[1].push_back(e.v[3]);
     }
+    // Each edge as one integer, its value's bits turned so they sort as the
+    // (finite) values do, over its index: sorted as integers, they give the
+    // order by value and, among equal values, by index. Zero's two signs
+    // are one value, so both become +0 first.
+    std::vector<uint64_t> sortKeys;
     for (int axis = 0; axis < 2; ++axis)
     {
         const std::vector<float>& values = kept.values[axis];
+        sortKeys.resize(values.size());
+        for (size_t p = 0; p < values.size(); ++p)
+        {
+            const float value = values[p] == 0 ? 0.0f : values[p];
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof(bits));
+            bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+            sortKeys[p] = (uint64_t(bits) << 32) | uint64_t(p);
+        }
+        std::sort(sortKeys.begin(), sortKeys.end());
         std::vector<uint32_t>& order = kept.order[axis];
         order.resize(values.size());
         for (size_t p = 0; p < order.size(); ++p)
-            order[p] = uint32_t(p);
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b)
-                  { return values[a] < values[b] || (values[a] == values[b] && a < b); });
+            order[p] = uint32_t(sortKeys[p]);
     }
     kept.valid = true;
 }
 
-// Depth-sorts the first count elements; the draw list holds the elements
-// with a depth, in drawing order.
-void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList,
-                        DepthSortCache* cache = nullptr)
+// Depth-sorts the first count elements; the draw list returned holds the
+// elements with a depth, in drawing order: drawList, or the cache's own
+// while it holds.
+const std::vector<const RenderElement*>& SortRenderElements(const RenderElement* elements, int count,
+                                                            std::vector<const RenderElement*>& drawList,
+                                                            DepthSortCache* cache = nullptr)
 {
     drawList.clear();
     if (count <= 0)
     {
         if (cache != nullptr)
             cache->kept.valid = false;
-        return;
+        return drawList;
     }
     std::vector<DepthKey> keys;
+    bool sameKeys = false;
     if (cache == nullptr)
         DepthKeysInFull(elements, count, keys);
     else
     {
         KeptDepthInputs& kept = cache->kept;
-        if (kept.skip == 0 && KeptDepthKeys(elements, count, *cache, keys))
+        if (kept.skip == 0 && KeptDepthKeys(elements, count, *cache, keys, sameKeys))
             kept.failures = 0;
         else
         {
@@ -662,11 +729,8 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     }
     // The same keys as at the last sort, in the same order: the same order
     // of drawing.
-    if (cache != nullptr && SameKeys(keys, cache->keys))
-    {
-        drawList = cache->drawList;
-        return;
-    }
+    if (cache != nullptr && (sameKeys || SameKeys(keys, cache->keys)))
+        return cache->drawList;
     if (cache != nullptr)
         cache->keys = keys;
     std::sort(keys.begin(), keys.end(),
@@ -683,15 +747,17 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     drawList.reserve(keys.size());
     for (const DepthKey& key : keys)
         drawList.push_back(key.element);
-    if (cache != nullptr)
-        cache->drawList = drawList;
+    if (cache == nullptr)
+        return drawList;
+    cache->drawList.swap(drawList);
+    return cache->drawList;
 }
 
-void BuildBatches(const std::vector<const RenderElement*>& drawList, std::vector<Batch>& batches,
-                  std::vector<const RenderElement*>& batchElements)
+// Runs of the draw list that draw together; each batch's elements are the
+// next elementCount of the draw list.
+void BuildBatches(const std::vector<const RenderElement*>& batchElements, std::vector<Batch>& batches)
 {
     batches.clear();
-    batchElements = drawList;
     size_t i = 0;
     while (i < batchElements.size())
     {
@@ -770,6 +836,72 @@ void MeshLayoutOf(const std::vector<BatchRange>& ranges, const AttributeCaches& 
     }
 }
 
+// Whether the ranges give the layout held (what MeshLayoutOf would write),
+// found without writing it.
+bool HasMeshLayout(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
+                   const std::vector<int64_t>& layout)
+{
+    const int64_t* at = layout.data();
+    const int64_t* const end = at + layout.size();
+    for (const BatchRange& r : ranges)
+    {
+        if (end - at < 5 || at[0] != r.batch->normal || at[1] != r.batch->elementCount ||
+            at[2] != r.batch->vertexCount || at[3] != r.batch->first->materialID ||
+            at[4] != r.batch->first->textureID)
+            return false;
+        at += 5;
+        if (!r.batch->normal)
+            continue;
+        if (end - at < 2 * int64_t(r.batch->elementCount))
+            return false;
+        for (int e = 0; e < r.batch->elementCount; ++e, at += 2)
+        {
+            const RenderElement& el = *r.elements[e];
+            if (at[0] != int64_t(&el - caches.base) ||
+                at[1] != (el.vertices != nullptr ? el.vertexCount : -1))
+                return false;
+        }
+    }
+    return at == end;
+}
+
+// An element's positions in a kept mesh, where only they changed: each
+// vertex through the matrix's axes (kept) plus its translation, written one
+// stride apart from out and taken into bounds.
+void WriteMovedPositions(const Vector3f* turned, int count, const Vector3f& translation, uint8_t* out,
+                         size_t stride, UIBounds& bounds)
+{
+#if defined(__SSE2__)
+    // Four lanes at once (the fourth unused): the same sums, and the same
+    // minimum and maximum as std::min / std::max give, lane by lane.
+    const __m128 move = _mm_setr_ps(translation.x, translation.y, translation.z, 0);
+    __m128 lo = _mm_setr_ps(bounds.min.x, bounds.min.y, bounds.min.z, 0);
+    __m128 hi = _mm_setr_ps(bounds.max.x, bounds.max.y, bounds.max.z, 0);
+    for (int i = 0; i < count; ++i, out += stride)
+    {
+        const float* q = &turned[i].x;
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(q)));
+        const __m128 p = _mm_add_ps(_mm_movelh_ps(xy, _mm_load_ss(q + 2)), move);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out), p);
+        _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(p, p));
+        lo = _mm_min_ps(p, lo);
+        hi = _mm_max_ps(p, hi);
+    }
+    float l[4], h[4];
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    bounds.min = Vector3f(l[0], l[1], l[2]);
+    bounds.max = Vector3f(h[0], h[1], h[2]);
+#else
+    for (int i = 0; i < count; ++i, out += stride)
+    {
+        const Vector3f p = turned[i] + translation;
+        std::memcpy(out, &p, sizeof(p));
+        bounds.Encapsulate(p);
+    }
+#endif
+}
+
 void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha,
                      const AttributeCaches& caches)
 {
@@ -785,13 +917,14 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
     // what changed in it is written again (a scrolled map moves every
     // vertex, but its normals, colours and indices stay). Otherwise a new
     // mesh is made and written whole.
-    std::vector<int64_t> layout;
-    MeshLayoutOf(ranges, caches, layout);
-    const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices && layout == state.layout &&
+    const bool keep = state.mesh != nullptr && total <= kMaxBatchedMeshVertices &&
+                      HasMeshLayout(ranges, caches, state.layout) &&
                       state.mesh->GetVertexCount() == uint32_t(total) &&
                       state.mesh->GetSubMeshCount() == int(batchCount);
+    std::vector<int64_t> layout;
     if (!keep)
     {
+        MeshLayoutOf(ranges, caches, layout);
         if (state.mesh != nullptr)
             DestroyObjectWithChecks(state.mesh);
         state.mesh = CreateBatchedMesh();
@@ -871,13 +1004,11 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
                     {
                         // Still in the kept mesh at this place: the positions
                         // alone are new.
-                        const Vector3f* turned = cache->turned.data();
-                        for (int i = 0; i < el.vertexCount; ++i, ++v)
-                        {
-                            const Vector3f p = turned[i] + translation;
-                            positions[v] = p;
-                            bounds.Encapsulate(p);
-                        }
+                        WriteMovedPositions(cache->turned.data(), el.vertexCount, translation,
+                                            positions.GetPointer() +
+                                                size_t(v) * size_t(positions.GetStride()),
+                                            size_t(positions.GetStride()), bounds);
+                        v += uint32_t(el.vertexCount);
                         continue;
                     }
                     if (same)
@@ -979,7 +1110,9 @@ void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& st
         else
             mesh.SetBounds(AABB(all.GetCenter(), all.GetExtent()));
         mesh.MarkDataChanged(kAllVertexChannelsMask, !keep);
-        state.layout.swap(layout);
+        // A kept mesh's layout is the one held already.
+        if (!keep)
+            state.layout.swap(layout);
     }
 
     state.materialIDs.assign(batchCount, 0);
@@ -1227,11 +1360,11 @@ bool Canvas::UpdateBatches()
 
 void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
 {
-    std::vector<const RenderElement*> drawList;
-    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList, &m_DepthSortCache);
+    std::vector<const RenderElement*> sortedHere;
+    const std::vector<const RenderElement*>& drawList =
+        SortRenderElements(m_ElementList.elements.data(), elementCount, sortedHere, &m_DepthSortCache);
     std::vector<Batch> batches;
-    std::vector<const RenderElement*> batchElements;
-    BuildBatches(drawList, batches, batchElements);
+    BuildBatches(drawList, batches);
 
     // Entries of elements no longer in the list go.
     m_AttributeCache.resize(m_ElementList.elements.size());
@@ -1245,7 +1378,7 @@ void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
     size_t elementOffset = 0;
     for (const Batch& batch : batches)
     {
-        const BatchRange range{&batch, batchElements.data() + elementOffset};
+        const BatchRange range{&batch, drawList.data() + elementOffset};
         elementOffset += size_t(batch.elementCount);
         if (!collected.empty() && sum + batch.vertexCount > kMaxBatchedMeshVertices)
         {

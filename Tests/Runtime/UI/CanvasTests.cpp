@@ -1009,6 +1009,77 @@ TEST_F(KeptBatchesTest, DepthsFollowTouchesAndWhatLiesOverTheMovedQuad)
     }
 }
 
+// A touch broken while the moved edge also passes another edge: the map's
+// quad touches a later quad that stays (its right edge on the other's left
+// one) and moves off it past the left edge of a third, so the edge next to
+// the staying one in the new order is not the one it was tied with; the
+// staying quad must come up from over the map's quad, as a canvas built
+// afresh gives it, in the draw order among the quads of its material. The
+// first step moves the map's quad over the staying one at once, right after
+// the depths were worked out in full; the scene also lies at negative places
+// and with the shared edge on zero.
+TEST_F(KeptBatchesTest, DepthsFollowATouchBrokenWhileTheEdgePassesAnother)
+{
+    auto build = [&](UI::Canvas& on, const Vector2f& at, float mapX)
+    {
+        Velmo::GameObject& root = *on.GetGameObjectPtr();
+        Velmo::GameObject* map = MakeUIObject("Map", &root);
+        map->GetTransform()->SetLocalPosition(Vector3f(mapX, 0, 0));
+        AddQuad(*map, Rectf(at.x, at.y, 10, 10), kWhite, a);
+        AddQuad(root, Rectf(at.x + 9.75f, at.y + 40, 3, 3), kWhite,
+                a);                                               // its left edge between the two places
+        AddQuad(root, Rectf(at.x + 10, at.y, 10, 10), kWhite, b); // touched, then not
+        AddQuad(root, Rectf(at.x + 60, at.y, 10, 10), kWhite, b); // alone, of the touched one's material
+        return map;
+    };
+    const struct
+    {
+        const char* what;
+        float mapX;
+    } steps[] = {
+        {"over it at once", 1},
+        {"held", 1},
+        {"touching", 0},
+        {"held", 0},
+        {"off and past the other edge", -0.5f},
+        {"held", -0.5f},
+        {"touching again", 0},
+        {"held", 0},
+        {"past it the other way", 0.5f},
+        {"back off", -0.5f},
+    };
+    const struct
+    {
+        const char* what;
+        Vector2f at;
+    } places[] = {
+        {"positive", Vector2f(0, 0)},
+        {"negative", Vector2f(-130.5f, -70)},
+        {"shared edge on zero", Vector2f(-10, -5)},
+    };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.what);
+        UI::Canvas* live = MakeCanvas("Live", UI::kRenderModeOverlay);
+        Velmo::GameObject* map = build(*live, place.at, -1);
+        GetCanvasManager()->UpdateRootCanvasRects();
+        live->UpdateBatches();
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            map->GetTransform()->SetLocalPosition(Vector3f(step.mapX, 0, 0));
+            live->UpdateBatches();
+            UI::Canvas* fresh = MakeCanvas("Fresh", UI::kRenderModeOverlay);
+            build(*fresh, place.at, step.mapX);
+            GetCanvasManager()->UpdateRootCanvasRects();
+            fresh->UpdateBatches();
+            ExpectSameBatches(*live, *fresh);
+            DestroyObjectWithChecks(fresh->GetGameObjectPtr());
+        }
+        DestroyObjectWithChecks(live->GetGameObjectPtr());
+    }
+}
+
 // Depths kept from one build to the next must be those of a sort done
 // afresh: a map of 150 quads on whole-unit places (so moves by whole units
 // make edges meet exactly, and part ones pull them apart), under and over
