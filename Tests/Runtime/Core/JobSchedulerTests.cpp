@@ -493,6 +493,53 @@ bool SpinUntil(const std::atomic<bool>& flag)
     }
     return true;
 }
+
+// What a group of 64 jobs that each wait until `threads` threads are inside
+// one gave: the threads that ran one and the jobs that waited in vain.
+struct EveryThreadInside
+{
+    JobGroupID group;
+    int started;
+    int timeouts;
+};
+
+EveryThreadInside RunJobsWaitingForThreads(JobScheduler& scheduler, int threads)
+{
+    // Each thread counts itself once per run.
+    static std::atomic<int> runs{0};
+    static thread_local int countedRun = -1;
+    struct Shared
+    {
+        int run = 0;
+        int threads = 0;
+        std::atomic<int> started{0};
+        std::atomic<int> timeouts{0};
+        std::atomic<bool> allInside{false};
+    } shared;
+    shared.run = runs.fetch_add(1);
+    shared.threads = threads;
+    const int jobs = 64;
+    const JobGroupID group = scheduler.BeginGroup(jobs);
+    for (int i = 0; i < jobs; ++i)
+        scheduler.SubmitJob(
+            group,
+            [](void* data) -> void*
+            {
+                Shared* s = static_cast<Shared*>(data);
+                if (countedRun != s->run)
+                {
+                    countedRun = s->run;
+                    if (s->started.fetch_add(1) + 1 >= s->threads)
+                        s->allInside.store(true);
+                }
+                if (!SpinUntil(s->allInside))
+                    s->timeouts.fetch_add(1);
+                return nullptr;
+            },
+            &shared, nullptr);
+    scheduler.WaitForGroup(group);
+    return EveryThreadInside{group, shared.started.load(), shared.timeouts.load()};
+}
 } // namespace
 
 // A job submitted while the workers are settling down to sleep must still
@@ -565,39 +612,9 @@ TEST(JobSchedulerTest, JobsHeldBackFromAGroupBegunForMoreStartWithoutAWait)
 TEST(JobSchedulerTest, ClaimsLeaveJobsForTheOtherThreads)
 {
     JobScheduler scheduler(3, 16, -1);
-    // Each thread counts itself once per run of the test.
-    static std::atomic<int> runs{0};
-    static thread_local int countedRun = -1;
-    struct Shared
-    {
-        int run = 0;
-        std::atomic<int> started{0};
-        std::atomic<int> timeouts{0};
-        std::atomic<bool> allInside{false};
-    } shared;
-    shared.run = runs.fetch_add(1);
-    const int jobs = 64;
-    JobGroupID group = scheduler.BeginGroup(jobs);
-    for (int i = 0; i < jobs; ++i)
-        scheduler.SubmitJob(
-            group,
-            [](void* data) -> void*
-            {
-                Shared* s = static_cast<Shared*>(data);
-                if (countedRun != s->run)
-                {
-                    countedRun = s->run;
-                    if (s->started.fetch_add(1) + 1 >= 4)
-                        s->allInside.store(true);
-                }
-                if (!SpinUntil(s->allInside))
-                    s->timeouts.fetch_add(1);
-                return nullptr;
-            },
-            &shared, nullptr);
-    scheduler.WaitForGroup(group);
-    EXPECT_EQ(shared.timeouts.load(), 0);
-    EXPECT_EQ(shared.started.load(), 4);
+    const EveryThreadInside result = RunJobsWaitingForThreads(scheduler, 4);
+    EXPECT_EQ(result.timeouts, 0);
+    EXPECT_EQ(result.started, 4);
 }
 
 namespace
@@ -716,43 +733,12 @@ TEST(JobSchedulerTest, LongJobsReachEveryThreadInTheBatchAfterShortOnes)
     {
         SCOPED_TRACE(workers);
         JobScheduler scheduler(workers, 1, -1);
-        static std::atomic<int> runs{0};
-        static thread_local int countedRun = -1;
-        struct Shared
-        {
-            int run = 0;
-            int threads = 0;
-            std::atomic<int> started{0};
-            std::atomic<int> timeouts{0};
-            std::atomic<bool> allInside{false};
-        } shared;
-        shared.run = runs.fetch_add(1);
-        shared.threads = workers + 1;
         // One group only, so both batches are of the same group.
         for (int batch = 0; batch < 3; ++batch)
             RunBatch(scheduler, 2000);
-        const int jobs = 64;
-        JobGroupID group = scheduler.BeginGroup(jobs);
-        ASSERT_EQ(group, 0);
-        for (int i = 0; i < jobs; ++i)
-            scheduler.SubmitJob(
-                group,
-                [](void* data) -> void*
-                {
-                    Shared* s = static_cast<Shared*>(data);
-                    if (countedRun != s->run)
-                    {
-                        countedRun = s->run;
-                        if (s->started.fetch_add(1) + 1 >= s->threads)
-                            s->allInside.store(true);
-                    }
-                    if (!SpinUntil(s->allInside))
-                        s->timeouts.fetch_add(1);
-                    return nullptr;
-                },
-                &shared, nullptr);
-        scheduler.WaitForGroup(group);
-        EXPECT_EQ(shared.timeouts.load(), 0);
-        EXPECT_EQ(shared.started.load(), workers + 1);
+        const EveryThreadInside result = RunJobsWaitingForThreads(scheduler, workers + 1);
+        EXPECT_EQ(result.group, 0);
+        EXPECT_EQ(result.timeouts, 0);
+        EXPECT_EQ(result.started, workers + 1);
     }
 }
