@@ -494,6 +494,19 @@ bool SpinUntil(const std::atomic<bool>& flag)
     return true;
 }
 
+// Submits a job that sets flag.
+bool SubmitSettingFlag(JobScheduler& scheduler, JobGroupID group, std::atomic<bool>& flag)
+{
+    return scheduler.SubmitJob(
+        group,
+        [](void* data) -> void*
+        {
+            static_cast<std::atomic<bool>*>(data)->store(true);
+            return nullptr;
+        },
+        &flag, nullptr);
+}
+
 // What a group of 64 jobs that each wait until `threads` threads are inside
 // one gave: the threads that ran one and the jobs that waited in vain.
 struct EveryThreadInside
@@ -556,14 +569,7 @@ TEST(JobSchedulerTest, JobsStartWithoutAWaitWhileWorkersFallAsleep)
             std::atomic<bool> ran{false};
             JobGroupID group = scheduler.BeginGroup(1);
             ASSERT_GE(group, 0);
-            scheduler.SubmitJob(
-                group,
-                [](void* data) -> void*
-                {
-                    static_cast<std::atomic<bool>*>(data)->store(true);
-                    return nullptr;
-                },
-                &ran, nullptr);
+            SubmitSettingFlag(scheduler, group, ran);
             ASSERT_TRUE(SpinUntil(ran)) << workers << " workers, round " << round;
             scheduler.WaitForGroup(group);
             for (int i = 0; i < round % 50; ++i)
@@ -590,14 +596,7 @@ TEST(JobSchedulerTest, JobsHeldBackFromAGroupBegunForMoreStartWithoutAWait)
             ASSERT_GE(group, 0);
             for (int i = 0; i < jobs; ++i)
             {
-                ASSERT_TRUE(scheduler.SubmitJob(
-                    group,
-                    [](void* data) -> void*
-                    {
-                        static_cast<std::atomic<bool>*>(data)->store(true);
-                        return nullptr;
-                    },
-                    &ran[(size_t)i], nullptr));
+                ASSERT_TRUE(SubmitSettingFlag(scheduler, group, ran[(size_t)i]));
                 ASSERT_TRUE(SpinUntil(ran[(size_t)i]))
                     << workers << " workers, round " << round << ", job " << i;
             }
@@ -702,14 +701,7 @@ TEST(JobSchedulerTest, ShortJobsStartWithoutAWaitWhileTheLowerNumberedWorkersAre
             EXPECT_GE(group, 0);
             for (int i = 0; i < jobs && started; ++i)
             {
-                EXPECT_TRUE(scheduler.SubmitJob(
-                    group,
-                    [](void* data) -> void*
-                    {
-                        static_cast<std::atomic<bool>*>(data)->store(true);
-                        return nullptr;
-                    },
-                    &ran[(size_t)i], nullptr));
+                EXPECT_TRUE(SubmitSettingFlag(scheduler, group, ran[(size_t)i]));
                 started = SpinUntil(ran[(size_t)i]);
                 EXPECT_TRUE(started) << "round " << round << ", job " << i;
             }
