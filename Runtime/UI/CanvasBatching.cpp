@@ -814,55 +814,48 @@ Mesh* CreateBatchedMesh();
 // batch its kind, size, material and texture; per element its place in the
 // list and its vertex count. Two builds with the same layout write the same
 // vertices to the same places, so what did not change there may stay.
-void MeshLayoutOf(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
-                  std::vector<int64_t>& layout)
+// Hands each value of the layout to take, in order, while take returns true;
+// false when it stopped.
+template <class Take>
+bool VisitMeshLayout(const std::vector<BatchRange>& ranges, const AttributeCaches& caches, Take take)
 {
-    layout.clear();
     for (const BatchRange& r : ranges)
     {
-        layout.push_back(r.batch->normal);
-        layout.push_back(r.batch->elementCount);
-        layout.push_back(r.batch->vertexCount);
-        layout.push_back(r.batch->first->materialID);
-        layout.push_back(r.batch->first->textureID);
+        if (!take(r.batch->normal) || !take(r.batch->elementCount) || !take(r.batch->vertexCount) ||
+            !take(r.batch->first->materialID) || !take(r.batch->first->textureID))
+            return false;
         if (!r.batch->normal)
             continue;
         for (int e = 0; e < r.batch->elementCount; ++e)
         {
             const RenderElement& el = *r.elements[e];
-            layout.push_back(int64_t(&el - caches.base));
-            layout.push_back(el.vertices != nullptr ? el.vertexCount : -1);
-        }
-    }
-}
-
-// Whether the ranges give the layout held (what MeshLayoutOf would write),
-// found without writing it.
-bool HasMeshLayout(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
-                   const std::vector<int64_t>& layout)
-{
-    const int64_t* at = layout.data();
-    const int64_t* const end = at + layout.size();
-    for (const BatchRange& r : ranges)
-    {
-        if (end - at < 5 || at[0] != r.batch->normal || at[1] != r.batch->elementCount ||
-            at[2] != r.batch->vertexCount || at[3] != r.batch->first->materialID ||
-            at[4] != r.batch->first->textureID)
-            return false;
-        at += 5;
-        if (!r.batch->normal)
-            continue;
-        if (end - at < 2 * int64_t(r.batch->elementCount))
-            return false;
-        for (int e = 0; e < r.batch->elementCount; ++e, at += 2)
-        {
-            const RenderElement& el = *r.elements[e];
-            if (at[0] != int64_t(&el - caches.base) ||
-                at[1] != (el.vertices != nullptr ? el.vertexCount : -1))
+            if (!take(int64_t(&el - caches.base)) || !take(el.vertices != nullptr ? el.vertexCount : -1))
                 return false;
         }
     }
-    return at == end;
+    return true;
+}
+
+void MeshLayoutOf(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
+                  std::vector<int64_t>& layout)
+{
+    layout.clear();
+    VisitMeshLayout(ranges, caches,
+                    [&](int64_t value)
+                    {
+                        layout.push_back(value);
+                        return true;
+                    });
+}
+
+// Whether the ranges give the layout held, found without writing it.
+bool HasMeshLayout(const std::vector<BatchRange>& ranges, const AttributeCaches& caches,
+                   const std::vector<int64_t>& layout)
+{
+    size_t at = 0;
+    return VisitMeshLayout(ranges, caches,
+                           [&](int64_t value) { return at < layout.size() && layout[at++] == value; }) &&
+           at == layout.size();
 }
 
 // An element's positions in a kept mesh, where only they changed: each
