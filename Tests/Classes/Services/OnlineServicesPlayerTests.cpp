@@ -50,6 +50,7 @@ const char kBearer[] = "bearer-token-0451";
 const char kFacebookToken[] = "fb-token-7788";
 std::string g_Error;
 bool g_LogAnswered = false;
+bool g_SignedIn = false;
 int g_LogResult = 0;
 std::unique_ptr<ZN::ZN_WWW> g_Photo;
 
@@ -92,6 +93,8 @@ struct OnlineFlow : VelmoEngine::ScriptBehaviour
         g_LogResult = (int)type;
     }
 
+    static void OnSignedIn(bool success) { g_SignedIn = success; }
+
     // GameKit's thread answers before the frame ends.
     void LateUpdate() { GameKit::WaitUntilIdleForTesting(); }
 
@@ -105,8 +108,12 @@ struct OnlineFlow : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator Flow()
     {
         const ServicesConfig& config = GetServicesConfig();
-        ZN::ZNGameCenter::SignIn();
-        while (!ZN::ZNGameCenter::isLoggedIn())
+        // The player counts as logged in once GameKit has said so, which can
+        // be before the sign-in's answer (and its banner call) reaches the
+        // main thread: the flow waits for both so the calls keep one order.
+        ZN::ZNGameCenter::SignIn(
+            ZN::MakeDelegate<ZN::ZNGameCenterCallback, OnlineFlow, &OnlineFlow::OnSignedIn>(nullptr));
+        while (!g_SignedIn || !ZN::ZNGameCenter::isLoggedIn())
             co_yield nullptr;
         ZN::ZNGameCenter::ReportScore(1234);
         ZN::ZNGameCenter::ReportProgressAchievement(ZN::Str("Vesk_1stage"), 100.0f);
@@ -151,6 +158,7 @@ NABRIX_DEFINE_CLASS(OnlineFlowGame::OnlineFlow, VelmoEngine::ScriptBehaviour, "O
     b.Method<&F::Flow>("Flow");
     b.Method<&F::LateUpdate>("LateUpdate");
     b.Method<&F::OnLog>("OnLog");
+    b.Method<&F::OnSignedIn>("OnSignedIn");
 }
 
 namespace OnlineFlowGame
@@ -172,6 +180,7 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadLevel;
         g_Error.clear();
         g_LogAnswered = false;
+        g_SignedIn = false;
         ServicesRecorder::Clear();
         GameKit::ResetForTesting();
         ResetGameCenterForTesting();
