@@ -478,6 +478,48 @@ struct WalkDepthScope
 };
 } // namespace
 
+inline const Transform* Transform::LinkedTransform(const LazyObjectPtr& link)
+{
+    if (!link.IsResolved() || link.GetWord() == 0)
+        return nullptr;
+    return static_cast<const Transform*>(reinterpret_cast<const Object*>(link.GetWord()));
+}
+
+inline void Transform::PrefetchOwnLines(const Transform* t)
+{
+    const char* first = reinterpret_cast<const char*>(&t->m_LocalPosition);
+    __builtin_prefetch(t);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + 64);
+    __builtin_prefetch(first + 128);
+}
+
+inline void Transform::PrefetchChildList(const Transform* t)
+{
+    if (t->m_Children.size() != 0)
+        __builtin_prefetch(t->m_Children.begin());
+}
+
+inline void Transform::PrefetchChildrenLines(const Transform* t)
+{
+    const size_t count = t->m_Children.size() < 8 ? t->m_Children.size() : 8;
+    for (size_t i = 0; i < count; ++i)
+        if (const Transform* child = LinkedTransform(t->m_Children[i]))
+            PrefetchOwnLines(child);
+}
+
+inline void Transform::PrefetchKeptReceivers(const Transform* t)
+{
+    if (const GameObject* go = t->GetGameObjectIfResolved())
+        go->PrefetchFields();
+    for (int i = 0; i < t->m_FollowCount && i < 2; ++i)
+    {
+        const char* receiver = reinterpret_cast<const char*>(t->m_FollowReceivers[i]);
+        __builtin_prefetch(receiver + 64);
+        __builtin_prefetch(receiver + 128);
+    }
+}
+
 template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
 {
     // Most transforms walked are leaves: they need no walk state at all.
@@ -505,10 +547,29 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
             continue;
         }
         Transform* child = transform->GetChild(frame.nextChild++);
-        // The next sibling is reached after this child's subtree: its fields
-        // are fetched meanwhile.
-        if ((size_t)frame.nextChild < transform->m_Children.size())
-            PrefetchLinked(transform->m_Children[(size_t)frame.nextChild]);
+        // The siblings after this child, a stage further the further ahead.
+        const size_t next = (size_t)frame.nextChild;
+        const size_t count = transform->m_Children.size();
+        if (next + 4 < count)
+            if (const Transform* ahead = LinkedTransform(transform->m_Children[next + 4]))
+                PrefetchOwnLines(ahead);
+        if (next + 3 < count)
+            if (const Transform* ahead = LinkedTransform(transform->m_Children[next + 3]))
+                PrefetchChildList(ahead);
+        if (next + 2 < count)
+            if (const Transform* ahead = LinkedTransform(transform->m_Children[next + 2]))
+            {
+                PrefetchChildrenLines(ahead);
+                PrefetchKeptReceivers(ahead);
+            }
+        if (next + 1 < count)
+            if (const Transform* ahead = LinkedTransform(transform->m_Children[next + 1]))
+            {
+                PrefetchKeptReceivers(ahead);
+                if (ahead->m_Children.size() != 0)
+                    if (const Transform* first = LinkedTransform(ahead->m_Children[0]))
+                        PrefetchKeptReceivers(first);
+            }
         if (!transform->IsOwnChild(child) || child == this)
             continue;
         if (outermost)

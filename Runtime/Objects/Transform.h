@@ -238,19 +238,22 @@ private:
             return static_cast<Transform*>(reinterpret_cast<Object*>(link.GetWord()));
         return link.Resolve<Transform>();
     }
-    // Starts loading what a walk reads of a linked transform, when the link
-    // is resolved.
-    static void PrefetchLinked(const LazyObjectPtr& link)
-    {
-        if (link.IsResolved() && link.GetWord() != 0)
-        {
-            const Transform* t =
-                static_cast<const Transform*>(reinterpret_cast<const Object*>(link.GetWord()));
-            __builtin_prefetch(&t->m_PendingChangeMask);
-            __builtin_prefetch(&t->m_Children);
-            __builtin_prefetch(&t->m_FollowCount);
-        }
-    }
+    // What a walk reads of the transforms it visits is started some visits
+    // ahead, in stages that each read only what an earlier stage loaded: a
+    // transform's own lines (the walk fields and what its followers read of
+    // it), then the list of its children, then its children's own lines,
+    // then the receivers it keeps. A hierarchy built at run time has every
+    // transform in its own place in memory, and each stage would otherwise
+    // wait for memory in turn, most of all along short lists of leaves.
+    static const Transform* LinkedTransform(const LazyObjectPtr& link);
+    static void PrefetchOwnLines(const Transform* t);
+    static void PrefetchChildList(const Transform* t);
+    static void PrefetchChildrenLines(const Transform* t);
+    // The receivers' fields a follower reads (a canvas renderer's bits,
+    // canvas, dirty-list place and slots, past their first line) and the
+    // game object, whose activity a canvas renderer's follower asks. Kept
+    // receivers may be stale: they are only prefetched, never read.
+    static void PrefetchKeptReceivers(const Transform* t);
     // Visits the subtree below this transform depth first over an explicit
     // stack (hierarchies from files may be thousands of levels deep),
     // following own children only. enter(child, mask, childMask) gets the mask

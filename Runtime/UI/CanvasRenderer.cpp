@@ -577,6 +577,49 @@ void CanvasRenderer::OnTransformChanged(int mask)
     ApplyTransformChange(mask);
 }
 
+// A move reaches the renderers below the moved transform in the change walk,
+// fathers before children, while the walk has just read the transform and
+// the renderer: a renderer with nothing else waiting writes where its
+// elements now lie there and then, which is what the canvas's update would
+// write from the same values, instead of being listed and read from memory
+// again there. A renderer that would not write at the update either keeps
+// the change unlisted: one in no list is given all its fields when a list
+// takes it, one on an inactive game object when that becomes active (its
+// transform's awakening walks it then, and the renderer is listed with what
+// waits). Anything else waiting, a list about to be rebuilt or a transform
+// not kept leaves the move to the update.
+bool CanvasRenderer::WriteMoveNow()
+{
+    const uint16_t bits = kDirtyMatrix | kDirtyCanvasRect;
+    const bool main = m_MainSlot.IsInList(), maskPop = m_MaskPopSlot.IsInList();
+    if (!main && !maskPop)
+    {
+        m_DirtyBits |= bits;
+        return true;
+    }
+    if (m_Canvas == nullptr || (main && m_MainSlot.list->hierarchyDirty) ||
+        (maskPop && m_MaskPopSlot.list->hierarchyDirty))
+        return false;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    if (!go->IsActiveInHierarchy())
+    {
+        if ((m_DirtyBits & kDirtyApplyWhileInactive) != 0)
+            return false;
+        m_DirtyBits |= bits;
+        return true;
+    }
+    if (m_DirtyBits != 0 || m_DirtyListCanvas != nullptr || m_OwnTransformStamp != g_MessageReceiversStamp ||
+        m_OwnTransform == nullptr || go != m_OwnTransformOwner)
+        return false;
+    if (main)
+        WriteElement(m_MainSlot.list->GetElement(m_MainSlot), m_MainSlot, true, bits, go);
+    if (maskPop)
+        WriteElement(m_MaskPopSlot.list->GetElement(m_MaskPopSlot), m_MaskPopSlot, false, bits, go);
+    return true;
+}
+
 void CanvasRenderer::ApplyTransformChange(int mask)
 {
     if (m_MainSlot.list != nullptr && m_MainSlot.list->hierarchyDirty)
@@ -590,7 +633,8 @@ void CanvasRenderer::ApplyTransformChange(int mask)
     // ancestors for canvas groups each frame.
     if (mask != 0 && (mask & ~int(kPositionRotationScaleChanged | kTransformAwakened)) == 0)
     {
-        MarkDirty(kDirtyMatrix | kDirtyCanvasRect);
+        if (!WriteMoveNow())
+            MarkDirty(kDirtyMatrix | kDirtyCanvasRect);
         return;
     }
     MarkDirty(kDirtyOrderIndex | kDirtyGroupAlpha | kDirtyMaskKind | kDirtyMatrix | kDirtyCanvasRect);

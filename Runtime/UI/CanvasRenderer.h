@@ -81,6 +81,9 @@ private:
     void WriteElement(RenderElement& element, ElementSlot& slot, bool isMain, uint16_t bits,
                       Velmo::GameObject* go);
     void ComputeElementMatrix(Transform* own, const Matrix4x4f& rootWorldToLocal, Matrix4x4f& out);
+    // Writes a move into the elements at once when nothing else waits;
+    // false leaves it to be marked.
+    bool WriteMoveNow();
 
     // What the last element matrix worked out in full was made from: the
     // father's world axes, the own rotation, scale and scale class, and the

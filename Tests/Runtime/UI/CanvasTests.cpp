@@ -225,6 +225,79 @@ TEST_F(CanvasTest, ARendererFollowsATransformThatReplacedItsGameObjectsOwn)
     EXPECT_EQ(canvas->GetElementList().elements[0].matrix.GetPosition().x, 7);
 }
 
+// A move below a map reaches its renderers in the change walk. Whether the
+// renderer was inactive, had other changes waiting or was taken off its list
+// meanwhile, the element the update leaves is where the quad now lies.
+TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
+{
+    enum Step
+    {
+        kMove,
+        kDeactivate,
+        kActivate,
+        kColor,
+        kUpdate,
+    };
+    struct MoveCase
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"moved", {kMove, kUpdate}},
+        {"moved twice in a frame", {kMove, kMove, kUpdate}},
+        {"moved with its colour waiting", {kColor, kMove, kUpdate}},
+        {"coloured after the move", {kMove, kColor, kUpdate}},
+        {"moved while inactive, active in the same frame", {kDeactivate, kMove, kActivate, kUpdate}},
+        {"moved while inactive, active a frame later", {kDeactivate, kMove, kUpdate, kActivate, kUpdate}},
+        {"moved, then inactive for a frame", {kMove, kDeactivate, kUpdate, kActivate, kUpdate}},
+    };
+    for (const MoveCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+        Material* material = MakeMaterial("M");
+        Velmo::GameObject* map = MakeUIObject("Map", canvas->GetGameObjectPtr());
+        UI::CanvasRenderer* quad = AddQuad(*map, Rectf(0, 0, 10, 10), kWhite, material);
+        Transform* quadTransform = quad->GetGameObjectPtr()->GetTransform();
+        quadTransform->SetLocalPosition(Vector3f(2, 3, 0));
+        canvas->UpdateBatches();
+        float x = 0;
+        for (Step step : c.steps)
+        {
+            switch (step)
+            {
+            case kMove:
+                x += 10;
+                map->GetTransform()->SetLocalPosition(Vector3f(x, 0, 0));
+                break;
+            case kDeactivate:
+                quad->GetGameObjectPtr()->SetActive(false);
+                break;
+            case kActivate:
+                quad->GetGameObjectPtr()->SetActive(true);
+                break;
+            case kColor:
+                quad->SetColor(ColorRGBAf(1, 0, 0, 1));
+                break;
+            case kUpdate:
+                canvas->UpdateBatches();
+                break;
+            }
+        }
+        ASSERT_EQ(canvas->GetElementList().elements.size(), 1u);
+        const UI::RenderElement& e = canvas->GetElementList().elements[0];
+        Matrix4x4f world;
+        quadTransform->GetCachedMatrixAndScaleClass(world);
+        Matrix4x4f want;
+        MultiplyAffineMatrices(canvas->GetElementList().rootWorldToLocal, world, want);
+        EXPECT_EQ(std::memcmp(&e.matrix, &want, sizeof(want)), 0)
+            << e.matrix.GetPosition().x << " against " << want.GetPosition().x;
+        EXPECT_EQ(e.canvasRect.x, want.GetPosition().x);
+        EXPECT_EQ(quad->GetDirtyBits(), 0);
+        DestroyObjectWithChecks(canvas->GetGameObjectPtr());
+    }
+}
+
 TEST_F(CanvasTest, MaskMaterialsClaimTheStencilBitOfTheirReference)
 {
     struct StencilCase
