@@ -564,12 +564,9 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
             }
         if (next + 1 < count)
             if (const Transform* ahead = LinkedTransform(transform->m_Children[next + 1]))
-            {
-                PrefetchKeptReceivers(ahead);
                 if (ahead->m_Children.size() != 0)
                     if (const Transform* first = LinkedTransform(ahead->m_Children[0]))
                         PrefetchKeptReceivers(first);
-            }
         if (!transform->IsOwnChild(child) || child == this)
             continue;
         if (outermost)

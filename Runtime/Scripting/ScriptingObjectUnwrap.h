@@ -21,14 +21,13 @@ inline Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32
 {
     if (wrapper == nullptr)
         return nullptr;
-    const ScriptingWrapperLayout& fields = *reinterpret_cast<const ScriptingWrapperLayout*>(wrapper);
-    if (fields.instanceID == 0)
+    if (ScriptingObjectGetInstanceID(wrapper) == 0)
         return nullptr;
     // A wrapper of another class (a script handing a Texture where a Transform
     // is expected, for instance) must not reach the adapter as that class.
-    if (fields.cachedPtr != nullptr)
+    if (void* cached = ScriptingObjectGetCachedPtr(wrapper))
     {
-        Object* object = static_cast<Object*>(fields.cachedPtr);
+        Object* object = static_cast<Object*>(cached);
         return object->IsDerivedFrom(classID) ? object : nullptr;
     }
     return ScriptingWrapperToObjectOfClassByInstanceID(wrapper, classID);

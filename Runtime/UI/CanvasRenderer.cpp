@@ -543,12 +543,16 @@ void CanvasRenderer::UpdateElements()
     Velmo::GameObject* go = GetGameObjectPtr();
     if ((go == nullptr || !go->IsActiveInHierarchy()) && (m_DirtyBits & kDirtyApplyWhileInactive) == 0)
         return;
-    const uint16_t bits = m_DirtyBits;
+    WriteSlots(m_DirtyBits, go);
+    m_DirtyBits = 0;
+}
+
+void CanvasRenderer::WriteSlots(uint16_t bits, Velmo::GameObject* go)
+{
     if (m_MainSlot.IsInList())
         WriteElement(m_MainSlot.list->GetElement(m_MainSlot), m_MainSlot, true, bits, go);
     if (m_MaskPopSlot.IsInList())
         WriteElement(m_MaskPopSlot.list->GetElement(m_MaskPopSlot), m_MaskPopSlot, false, bits, go);
-    m_DirtyBits = 0;
 }
 
 void CanvasRenderer::OnTransformChanged(int mask)
@@ -586,8 +590,8 @@ void CanvasRenderer::OnTransformChanged(int mask)
 // the change unlisted: one in no list is given all its fields when a list
 // takes it, one on an inactive game object when that becomes active (its
 // transform's awakening walks it then, and the renderer is listed with what
-// waits). Anything else waiting, a list about to be rebuilt or a transform
-// not kept leaves the move to the update.
+// waits). Anything else waiting, or a list about to be rebuilt, leaves the
+// move to the update.
 bool CanvasRenderer::WriteMoveNow()
 {
     const uint16_t bits = kDirtyMatrix | kDirtyCanvasRect;
@@ -610,13 +614,9 @@ bool CanvasRenderer::WriteMoveNow()
         m_DirtyBits |= bits;
         return true;
     }
-    if (m_DirtyBits != 0 || m_DirtyListCanvas != nullptr || m_OwnTransformStamp != g_MessageReceiversStamp ||
-        m_OwnTransform == nullptr || go != m_OwnTransformOwner)
+    if (m_DirtyBits != 0 || m_DirtyListCanvas != nullptr)
         return false;
-    if (main)
-        WriteElement(m_MainSlot.list->GetElement(m_MainSlot), m_MainSlot, true, bits, go);
-    if (maskPop)
-        WriteElement(m_MaskPopSlot.list->GetElement(m_MaskPopSlot), m_MaskPopSlot, false, bits, go);
+    WriteSlots(bits, go);
     return true;
 }
 

@@ -81,6 +81,8 @@ private:
     void WriteElement(RenderElement& element, ElementSlot& slot, bool isMain, uint16_t bits,
                       Velmo::GameObject* go);
     void ComputeElementMatrix(Transform* own, const Matrix4x4f& rootWorldToLocal, Matrix4x4f& out);
+    // Writes the fields bits names into the elements of the slots in a list.
+    void WriteSlots(uint16_t bits, Velmo::GameObject* go);
     // Writes a move into the elements at once when nothing else waits;
     // false leaves it to be marked.
     bool WriteMoveNow();
