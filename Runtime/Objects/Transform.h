@@ -172,6 +172,8 @@ public:
     // Translation x rotation (x scale when the own class is not 0).
     Matrix4x4f GetLocalMatrix() const;
     bool IsCacheValid() const { return m_CacheValid != 0; }
+    // The world matrix the cache holds; only while IsCacheValid().
+    const Matrix4x4f& GetValidCachedMatrix() const { return m_CachedMatrix; }
 
     void SetPosition(const Vector3f& position);
     void SetPositionWithoutNotification(const Vector3f& position);

@@ -462,6 +462,28 @@ void AxesOf(const Matrix4x4f& m, float axes[9])
         for (int r = 0; r < 3; ++r)
             axes[c * 3 + r] = d[c * 4 + r];
 }
+
+// Whether the n floats kept and value have the same bits.
+bool SameBits(const float* kept, const float* value, int n)
+{
+    uint32_t differ = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t a, b;
+        std::memcpy(&a, &kept[i], sizeof(a));
+        std::memcpy(&b, &value[i], sizeof(b));
+        differ |= a ^ b;
+    }
+    return differ == 0;
+}
+
+// Whether kept holds the upper 3 x 3 part of m bit for bit, read from m in
+// place (a copy on the stack read back in wider words waits on its stores).
+bool SameAxes(const float kept[9], const Matrix4x4f& m)
+{
+    const float* d = m.GetPtr();
+    return SameBits(kept, d, 3) && SameBits(kept + 3, d + 4, 3) && SameBits(kept + 6, d + 8, 3);
+}
 } // namespace
 
 // The element's matrix is the canvas's world-to-local matrix times the
@@ -487,17 +509,12 @@ void CanvasRenderer::ComputeElementMatrix(Transform* own, const Matrix4x4f& root
         MultiplyAffineMatrices(root, world, out);
         return;
     }
-    Matrix4x4f fatherMatrix;
-    father->GetCachedMatrixAndScaleClass(fatherMatrix);
+    const Matrix4x4f& fatherMatrix = father->GetValidCachedMatrix();
     KeptAxes& kept = m_KeptAxes;
-    float fatherAxes[9], rootAxes[9];
-    AxesOf(fatherMatrix, fatherAxes);
-    AxesOf(root, rootAxes);
     const Quaternionf& rotation = own->GetLocalRotation();
     const Vector3f& scale = own->GetLocalScale();
-    if (kept.valid && kept.scaleClass == own->GetOwnScaleClass() &&
-        std::memcmp(kept.fatherAxes, fatherAxes, sizeof(fatherAxes)) == 0 &&
-        std::memcmp(kept.rootAxes, rootAxes, sizeof(rootAxes)) == 0 &&
+    if (kept.valid && kept.scaleClass == own->GetOwnScaleClass() && SameAxes(kept.fatherAxes, fatherMatrix) &&
+        SameAxes(kept.rootAxes, root) &&
         std::memcmp(kept.localRotation, &rotation, sizeof(kept.localRotation)) == 0 &&
         std::memcmp(kept.localScale, &scale, sizeof(kept.localScale)) == 0)
     {
@@ -527,8 +544,8 @@ void CanvasRenderer::ComputeElementMatrix(Transform* own, const Matrix4x4f& root
     Matrix4x4f world;
     own->GetCachedMatrixAndScaleClass(world);
     MultiplyAffineMatrices(root, world, out);
-    std::memcpy(kept.fatherAxes, fatherAxes, sizeof(fatherAxes));
-    std::memcpy(kept.rootAxes, rootAxes, sizeof(rootAxes));
+    AxesOf(fatherMatrix, kept.fatherAxes);
+    AxesOf(root, kept.rootAxes);
     std::memcpy(kept.localRotation, &rotation, sizeof(kept.localRotation));
     std::memcpy(kept.localScale, &scale, sizeof(kept.localScale));
     kept.scaleClass = own->GetOwnScaleClass();
