@@ -617,6 +617,7 @@ void GameObject::Deactivate(int operation)
 }
 
 int GameObject::s_ActivationWalks = 0;
+uint64_t GameObject::s_ActivationStamp = 1;
 
 void GameObject::UpdateActivation(int operation)
 {
@@ -648,6 +649,7 @@ bool GameObject::BeginActivation(bool& changed, bool& nowActive)
         return false;
     }
     m_IsActivating = true;
+    ++s_ActivationStamp;
 
     if (m_ActiveCache == kActiveCacheUnknown)
     {

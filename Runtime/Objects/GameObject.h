@@ -167,6 +167,10 @@ public:
     // ---- activation ----
     bool IsActive() const { return m_IsActive; }
     bool IsActiveInHierarchy();
+    // Moves before any game object's answer to IsActiveInHierarchy can
+    // change (the only place a known answer changes is the start of an
+    // activation step): an answer kept with the stamp holds while it stands.
+    static uint64_t GetActivationStamp() { return s_ActivationStamp; }
     void SetActive(bool active);
     void Activate();
     void Deactivate(int operation);
@@ -223,6 +227,7 @@ private:
     InternedName m_Name;
     ActiveListNode m_ActiveNode;
     static int s_ActivationWalks;
+    static uint64_t s_ActivationStamp;
 };
 
 inline GameObject* Component::GetGameObjectIfResolved() const

@@ -558,10 +558,22 @@ void CanvasRenderer::UpdateElements()
     if (m_DirtyBits == 0 || (!m_MainSlot.IsInList() && !m_MaskPopSlot.IsInList()))
         return;
     Velmo::GameObject* go = GetGameObjectPtr();
-    if ((go == nullptr || !go->IsActiveInHierarchy()) && (m_DirtyBits & kDirtyApplyWhileInactive) == 0)
+    if ((go == nullptr || !IsActiveInHierarchy(*go)) && (m_DirtyBits & kDirtyApplyWhileInactive) == 0)
         return;
     WriteSlots(m_DirtyBits, go);
     m_DirtyBits = 0;
+}
+
+bool CanvasRenderer::IsActiveInHierarchy(Velmo::GameObject& go)
+{
+    const uint64_t stamp = Velmo::GameObject::GetActivationStamp();
+    if (m_ActiveStamp != stamp || m_ActiveOwner != &go)
+    {
+        m_ActiveAnswer = go.IsActiveInHierarchy();
+        m_ActiveStamp = stamp;
+        m_ActiveOwner = &go;
+    }
+    return m_ActiveAnswer;
 }
 
 void CanvasRenderer::WriteSlots(uint16_t bits, Velmo::GameObject* go)
@@ -624,7 +636,7 @@ bool CanvasRenderer::WriteMoveNow()
     Velmo::GameObject* go = GetGameObjectPtr();
     if (go == nullptr)
         return false;
-    if (!go->IsActiveInHierarchy())
+    if (!IsActiveInHierarchy(*go))
     {
         if ((m_DirtyBits & kDirtyApplyWhileInactive) != 0)
             return false;

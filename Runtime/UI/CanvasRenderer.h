@@ -86,6 +86,8 @@ private:
     // Writes a move into the elements at once when nothing else waits;
     // false leaves it to be marked.
     bool WriteMoveNow();
+    // go->IsActiveInHierarchy(), kept while no activation step ran.
+    bool IsActiveInHierarchy(Velmo::GameObject& go);
 
     // What the last element matrix worked out in full was made from: the
     // father's world axes, the own rotation, scale and scale class, and the
@@ -113,6 +115,10 @@ private:
     int32_t m_TextureID;
     uint16_t m_DirtyBits;
     bool m_IsMask;
+    // Whether the game object was active in the hierarchy, asked while the
+    // game objects' activation stamp was m_ActiveStamp: a move below a map
+    // then does not read the game object of each of its pictures.
+    bool m_ActiveAnswer = false;
     Canvas* m_Canvas;
     // Where the canvas manager lists this renderer as waiting for its
     // elements (the canvas and the place in its list), so it is listed once
@@ -132,5 +138,7 @@ private:
     uint64_t m_OwnTransformStamp = 0;
     uint64_t m_VertexVersion = 0;
     KeptAxes m_KeptAxes;
+    uint64_t m_ActiveStamp = 0;
+    Velmo::GameObject* m_ActiveOwner = nullptr;
 };
 } // namespace UI

@@ -226,8 +226,9 @@ TEST_F(CanvasTest, ARendererFollowsATransformThatReplacedItsGameObjectsOwn)
 }
 
 // A move below a map reaches its renderers in the change walk. Whether the
-// renderer was inactive, had other changes waiting or was taken off its list
-// meanwhile, the element the update leaves is where the quad now lies.
+// renderer or its father was inactive, had other changes waiting or was
+// taken off its list meanwhile, the element the update leaves is where the
+// quad now lies.
 TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
 {
     enum Step
@@ -235,6 +236,8 @@ TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
         kMove,
         kDeactivate,
         kActivate,
+        kDeactivateFather,
+        kActivateFather,
         kColor,
         kUpdate,
     };
@@ -242,6 +245,7 @@ TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
     {
         const char* name;
         std::vector<Step> steps;
+        bool fatherStartsInactive = false;
     } cases[] = {
         {"moved", {kMove, kUpdate}},
         {"moved twice in a frame", {kMove, kMove, kUpdate}},
@@ -250,6 +254,19 @@ TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
         {"moved while inactive, active in the same frame", {kDeactivate, kMove, kActivate, kUpdate}},
         {"moved while inactive, active a frame later", {kDeactivate, kMove, kUpdate, kActivate, kUpdate}},
         {"moved, then inactive for a frame", {kMove, kDeactivate, kUpdate, kActivate, kUpdate}},
+        {"moved while its father is inactive, active in the same frame",
+         {kDeactivateFather, kMove, kActivateFather, kUpdate}},
+        {"moved while its father is inactive, active a frame later",
+         {kDeactivateFather, kMove, kUpdate, kActivateFather, kUpdate}},
+        {"its father inactive for a frame between moves",
+         {kMove, kUpdate, kDeactivateFather, kUpdate, kMove, kActivateFather, kMove, kUpdate}},
+        {"coloured while its father is inactive, then active and moved",
+         {kDeactivateFather, kColor, kUpdate, kActivateFather, kMove, kUpdate}},
+        {"drawn first under an inactive father, which wakes and moves",
+         {kActivateFather, kMove, kUpdate},
+         true},
+        {"itself and its father inactive, itself active first",
+         {kDeactivate, kDeactivateFather, kActivate, kMove, kUpdate, kActivateFather, kMove, kUpdate}},
     };
     for (const MoveCase& c : cases)
     {
@@ -257,9 +274,12 @@ TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
         UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
         Material* material = MakeMaterial("M");
         Velmo::GameObject* map = MakeUIObject("Map", canvas->GetGameObjectPtr());
-        UI::CanvasRenderer* quad = AddQuad(*map, Rectf(0, 0, 10, 10), kWhite, material);
+        Velmo::GameObject* father = MakeUIObject("Father", map);
+        UI::CanvasRenderer* quad = AddQuad(*father, Rectf(0, 0, 10, 10), kWhite, material);
         Transform* quadTransform = quad->GetGameObjectPtr()->GetTransform();
         quadTransform->SetLocalPosition(Vector3f(2, 3, 0));
+        if (c.fatherStartsInactive)
+            father->SetActive(false);
         canvas->UpdateBatches();
         float x = 0;
         for (Step step : c.steps)
@@ -275,6 +295,12 @@ TEST_F(CanvasTest, MovedRenderersEndWhereTheirQuadsLie)
                 break;
             case kActivate:
                 quad->GetGameObjectPtr()->SetActive(true);
+                break;
+            case kDeactivateFather:
+                father->SetActive(false);
+                break;
+            case kActivateFather:
+                father->SetActive(true);
                 break;
             case kColor:
                 quad->SetColor(ColorRGBAf(1, 0, 0, 1));
