@@ -510,8 +510,6 @@ inline void Transform::PrefetchChildrenLines(const Transform* t)
 
 inline void Transform::PrefetchKeptReceivers(const Transform* t)
 {
-    if (const GameObject* go = t->GetGameObjectIfResolved())
-        go->PrefetchFields();
     for (int i = 0; i < t->m_FollowCount && i < 2; ++i)
     {
         const char* receiver = reinterpret_cast<const char*>(t->m_FollowReceivers[i]);

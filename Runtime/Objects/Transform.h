@@ -252,8 +252,8 @@ private:
     static void PrefetchChildList(const Transform* t);
     static void PrefetchChildrenLines(const Transform* t);
     // The receivers' fields a follower reads (a canvas renderer's bits,
-    // canvas, dirty-list place and slots, past their first line) and the
-    // game object, whose activity a canvas renderer's follower asks. Kept
+    // canvas, dirty-list place and slots, past their first line; the game
+    // object is not read, as the renderer keeps its activity). Kept
     // receivers may be stale: they are only prefetched, never read.
     static void PrefetchKeptReceivers(const Transform* t);
     // Visits the subtree below this transform depth first over an explicit
