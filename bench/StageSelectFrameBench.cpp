@@ -9,7 +9,7 @@
 // stand-in GPU programs (scripts, canvases, culling, sorting, batching and
 // submission of the cameras' frames), so the figures are engine CPU only.
 // The ratio map / sample of the two per-frame times, measured in the same
-// run, is the figure to watch (kept at 3 or less).
+// run, is the figure to watch (the goal is 3 or less).
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/StageSpots.h"
@@ -30,6 +30,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Meshes/BaseRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
@@ -70,11 +71,30 @@ public:
     void ApplyGpuProgram() override {}
 };
 
+// A mesh's draw counts its vertices in the frame's statistics, as the
+// player's OpenGL ES buffers count theirs: the canvases' batched meshes are
+// drawn this way.
+class CountingVBO : public RecordingVBO
+{
+public:
+    void DrawVBO(const VertexChannelBindings&, size_t, size_t indexCount, int topology, int,
+                 int vertexCount) override
+    {
+        GetGfxDevice().GetFrameStats().AddDraw(GetPrimitiveCount(topology, int(indexCount)), vertexCount, 0);
+    }
+};
+
 // Every program "compiles"; draws are recorded and dropped each frame.
 class FrameBenchDevice : public RecordingGfxDevice
 {
 public:
     GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
+    VBO* CreateVBO() override
+    {
+        VBO* vbo = new CountingVBO();
+        RegisterVBO(vbo);
+        return vbo;
+    }
 };
 
 FrameBenchDevice* g_Device = nullptr;
