@@ -35,6 +35,8 @@ const char kPlayerUsage[] =
     "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
     "  -camera NAME give the device a stand-in back camera of that name, showing a moving test pattern\n"
     "  -render-thread  run the graphics device on its own render thread (the frames are the same)\n"
+    "  -draw-frames N,N...  for tests: rasterize only these frames and the -frames limit's last one;\n"
+    "               the others run whole (scripts, physics, sound, every graphics call) but draw no pixel\n"
     "  -verbose     also log the engine's managed types that are not built yet, and with -render-thread\n"
     "               that materials keep their pass set-ups as display lists\n"
     "  -h, -help, --help  print this help and exit\n"
@@ -184,6 +186,31 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         }
         options.frames = frames;
     }
+    if (HasCommandLineArgument("draw-frames"))
+    {
+        // Frame numbers, comma-separated: "1,30,60".
+        const std::string text = ArgumentAfterSwitch("draw-frames");
+        options.drawOnlyListedFrames = true;
+        size_t start = 0;
+        while (start <= text.size())
+        {
+            size_t comma = text.find(',', start);
+            if (comma == std::string::npos)
+                comma = text.size();
+            const std::string item = text.substr(start, comma - start);
+            char* end = nullptr;
+            errno = 0;
+            const long frame = std::strtol(item.c_str(), &end, 10);
+            if (item.empty() || *end != '\0' || errno != 0 || frame < 1)
+            {
+                error =
+                    "-draw-frames needs frame numbers of at least 1, separated by commas, got '" + text + "'";
+                return false;
+            }
+            options.drawFrames.push_back(frame);
+            start = comma + 1;
+        }
+    }
     if (HasCommandLineArgument("png"))
     {
         options.pngPath = GetCommandLineValue("png");
@@ -289,6 +316,12 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             error = "-replay: " + error;
             return false;
         }
+    }
+    // The frame -png writes must be one that is drawn: the -frames limit's.
+    if (options.drawOnlyListedFrames && !options.pngPath.empty() && options.frames == 0)
+    {
+        error = "-draw-frames with -png needs -frames N, so that the frame written is drawn";
+        return false;
     }
     return true;
 }

@@ -17,11 +17,15 @@
 //   -services-log PATH  write every call to an outside service to PATH
 //   -render-thread  run the graphics device on a render thread (read by the
 //               engine's graphics start-up)
+//   -draw-frames N,N...  for tests: rasterize only these presented frames
+//               and the last one of -frames; the others run whole but draw
+//               no pixel (PlatformHost::SetDrawOnlyKeptFrames)
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class PlatformHost;
 
@@ -30,6 +34,8 @@ struct PlayerOptions
     bool window = false;
     long frames = 0; // 0: run until closed or interrupted
     std::string pngPath;
+    bool drawOnlyListedFrames = false; // -draw-frames given
+    std::vector<long> drawFrames;
     std::string replayPath;
     std::string wavPath;
     bool seeded = false; // -seed given: the scripts' generator starts from `seed`

@@ -269,6 +269,9 @@ void AppShellRunFrame(bool finalFrame)
     VelmoAppController* controller = GetAppController();
     AppShellDeliverHostInput(controller != nullptr ? controller->velmoView() : nullptr);
     EngineProcessInput();
+    // Under the test switch that draws only the frames a check reads, a frame
+    // nobody keeps runs whole but rasterizes nothing.
+    EngineClipFrameNobodyReads();
     DisplayManager::Instance()->prepareRendering();
     if (finalFrame)
         EngineRunFinalFrame();

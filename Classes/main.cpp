@@ -108,6 +108,9 @@ int main(int argc, char** argv)
     host->QuitOnInterrupt();
     host->SetFrameLimit(options.frames);
     host->SetCaptureFrames(!options.pngPath.empty());
+    host->SetDrawOnlyKeptFrames(options.drawOnlyListedFrames);
+    for (long frame : options.drawFrames)
+        host->KeepDrawnFrame(frame);
     PlatformHost::SetCurrent(host.get());
 
     const int result = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);

@@ -1,6 +1,7 @@
 #include "Platform/Host/PlatformHost.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -80,16 +81,50 @@ void PlatformHost::ShowLaunchImage(const uint8_t* rgba, int width, int height)
     DrawLaunchImage(rgba, width, height);
 }
 
+void PlatformHost::SetDrawOnlyKeptFrames(bool on)
+{
+    std::lock_guard<std::mutex> frameLock(m_FrameMutex);
+    m_DrawOnlyKept = on;
+    if (!on)
+        m_KeptFrames.clear();
+}
+
+void PlatformHost::KeepDrawnFrame(long frame)
+{
+    std::lock_guard<std::mutex> frameLock(m_FrameMutex);
+    if (std::find(m_KeptFrames.begin(), m_KeptFrames.end(), frame) == m_KeptFrames.end())
+        m_KeptFrames.push_back(frame);
+}
+
+bool PlatformHost::ShouldDrawFrame(long frame) const
+{
+    if (!m_DrawOnlyKept)
+        return true;
+    if (m_FrameLimit > 0 && frame == m_FrameLimit)
+        return true;
+    std::lock_guard<std::mutex> frameLock(m_FrameMutex);
+    return std::find(m_KeptFrames.begin(), m_KeptFrames.end(), frame) != m_KeptFrames.end();
+}
+
 void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int height)
 {
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
         return;
+    const bool drawn = ShouldDrawFrame(m_Presented + 1);
     std::unique_lock<std::mutex> frameLock(m_FrameMutex);
     // A read-back of another size is the engine's lower-resolution target,
     // not what the drawable shows: the drawable is read instead.
     if (!m_SuppliedFrame.empty() && (m_SuppliedWidth != width || m_SuppliedHeight != height))
         m_SuppliedFrame.clear();
-    if (m_Capture && !m_SuppliedFrame.empty())
+    if (!drawn)
+    {
+        // Nothing was rasterized: there is no picture to keep.
+        m_SuppliedFrame.clear();
+        m_LastFrame.clear();
+        m_LastWidth = m_LastHeight = 0;
+        m_LastFrameSupplied = false;
+    }
+    else if (m_Capture && !m_SuppliedFrame.empty())
     {
         m_LastFrame.swap(m_SuppliedFrame);
         m_SuppliedFrame.clear();

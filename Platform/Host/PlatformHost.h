@@ -95,6 +95,19 @@ public:
     long GLErrorCount() const { return m_GLErrors.load(); }
     unsigned LastGLError() const { return m_LastGLError.load(); }
 
+    // The test switch that rasterizes only the frames a check reads: with it
+    // on, every frame still runs whole (scripts, physics, sound, cameras and
+    // every device call), but the device draws no pixel of a frame unless it
+    // was kept (KeepDrawnFrame, the player's -draw-frames), it is the last
+    // frame of the frame limit, or a script kept the frame it runs in. A
+    // frame not drawn is not captured either: LastFrame() is empty after it.
+    // Off forgets the kept frames.
+    void SetDrawOnlyKeptFrames(bool on);
+    bool DrawsOnlyKeptFrames() const { return m_DrawOnlyKept; }
+    // Frames are counted as presented: the first frame shown is 1.
+    void KeepDrawnFrame(long frame);
+    bool ShouldDrawFrame(long frame) const;
+
     // Keep a copy of each presented frame (RGBA, rows top to bottom).
     void SetCaptureFrames(bool capture) { m_Capture = capture; }
     bool IsCapturingFrames() const { return m_Capture; }
@@ -153,6 +166,8 @@ private:
     std::atomic<unsigned> m_LastGLError{0};
     mutable std::mutex m_FrameMutex;
     bool m_Capture = false;
+    std::atomic<bool> m_DrawOnlyKept{false};
+    std::vector<long> m_KeptFrames; // guarded by m_FrameMutex
     std::vector<uint8_t> m_LastFrame;
     std::vector<uint8_t> m_SuppliedFrame;
     int m_SuppliedWidth = 0;

@@ -327,6 +327,16 @@ public:
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     bool IsInsideFrame() const { return m_InsideFrame; }
+    // A test switch for frames nothing looks at: while on, the device keeps
+    // the scissor test on an empty rectangle, so every draw, clear and blit
+    // still reaches the driver and is checked there, but no pixel is
+    // rasterized. Scissor rectangles set meanwhile are kept and come back
+    // when it goes off. Back ends without a rasterizer to spare ignore it.
+    virtual void SetClipAllDrawing(bool) {}
+    virtual bool IsClippingAllDrawing() const { return false; }
+    // Returns once every frame sent to be presented has been (a device on a
+    // render thread presents later; the others already have).
+    virtual void WaitForPresents() {}
     virtual void PresentToScreen() = 0;
     virtual void PresentFrame() { PresentToScreen(); }
     virtual bool IsValidState() = 0;

@@ -25,6 +25,15 @@
 #include <stdlib.h>
 #include <string>
 
+// From a script of the test's own, before the frame's cameras render: the
+// frame being made is drawn, so LastFrame() holds it in the next frame.
+inline void DrawThisFrame()
+{
+    PlatformHost* host = PlatformHost::Current();
+    host->KeepDrawnFrame(host->PresentedFrames() + 1);
+    EngineSetClipAllDrawing(false);
+}
+
 class HeadlessShellTest : public EGLTestFixture
 {
 protected:
@@ -43,6 +52,11 @@ protected:
         EngineSetCommandLine(1, Argv());
         EngineSetPaused(false); // a previous case in this process left it paused
         Host().SetCaptureFrames(true);
+        // Frames no check reads run whole but are not rasterized: the last
+        // frame of the test's frame limit is drawn, and a test keeps any
+        // other frame it reads (Host().KeepDrawnFrame, DrawThisFrame) or
+        // draws every frame (Host().SetDrawOnlyKeptFrames(false)).
+        Host().SetDrawOnlyKeptFrames(true);
     }
 
     void TearDown() override

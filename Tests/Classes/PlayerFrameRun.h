@@ -100,6 +100,9 @@ public:
     PlayerFolder& operator=(const PlayerFolder&) = delete;
 
     bool Ready() const { return m_Ready; }
+    // The runs rasterize every frame: what the frame written shows was drawn
+    // into a texture in an earlier frame (tree billboards, say).
+    void DrawEveryFrame() { m_DrawEveryFrame = true; }
     std::string DataFolder() const { return m_Folder + "/Data"; }
 
     // Runs the player with the arguments and "-png <file>" and reads the frame.
@@ -109,6 +112,15 @@ public:
         const std::string png = m_Folder + "/frame.png";
         arguments.push_back("-png");
         arguments.push_back(png);
+        // Only the frame written is rasterized (the frames before it run
+        // whole), unless the test draws every frame.
+        for (size_t i = 0; !m_DrawEveryFrame && i + 1 < arguments.size(); ++i)
+            if (arguments[i] == "-frames")
+            {
+                arguments.push_back("-draw-frames");
+                arguments.push_back(arguments[i + 1]);
+                break;
+            }
         frame.exitCode = RunPlayerProcess(m_Player, arguments, frame.output);
         frame.read = ReadPNGForTest(png, frame.pixels, frame.width, frame.height);
         return frame;
@@ -129,4 +141,5 @@ public:
 private:
     std::string m_Folder, m_Player;
     bool m_Ready = false;
+    bool m_DrawEveryFrame = false;
 };

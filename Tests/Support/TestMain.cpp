@@ -1,10 +1,70 @@
 #include "Runtime/Scripting/ScriptingFinalPass.h"
+#include "Tests/Support/TestShards.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every test of the program, in the order GoogleTest runs them.
+std::vector<std::string> AllTestNames()
+{
+    std::vector<std::string> names;
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s)
+    {
+        const testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t)
+            names.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(t)->name());
+    }
+    return names;
+}
+
+// Under ctest each program runs as a few shards (VELMO_TEST_SHARD=k/n): the
+// shard runs its own run of consecutive tests of those its filter selects,
+// all in one process, so every test runs once and after the tests before
+// it, as in a run of the whole program. VELMO_GTEST_FILTER narrows a ctest
+// run further (one test alone: a program's shards and the test's name).
+bool SelectShard()
+{
+    const char* shard = std::getenv("VELMO_TEST_SHARD");
+    const char* narrow = std::getenv("VELMO_GTEST_FILTER");
+    if ((shard == nullptr || *shard == '\0') && (narrow == nullptr || *narrow == '\0'))
+        return true;
+    TestShard which;
+    if (shard != nullptr && *shard != '\0' && !ParseTestShard(shard, which))
+    {
+        std::fprintf(stderr, "VELMO_TEST_SHARD=%s: expected INDEX/COUNT with 0 <= INDEX < COUNT\n", shard);
+        return false;
+    }
+    std::vector<std::string> names = AllTestNames();
+    std::vector<std::string> selected;
+    const std::string filter = GTEST_FLAG_GET(filter);
+    for (std::string& name : names)
+        if (TestFilterMatches(filter, name) && (narrow == nullptr || TestFilterMatches(narrow, name)))
+            selected.push_back(std::move(name));
+    const std::vector<std::string> mine = ShardRun(selected, which);
+    std::string run;
+    for (const std::string& name : mine)
+        run += (run.empty() ? "" : ":") + name;
+    // A shard with nothing to run (fewer tests than shards) runs none: a
+    // filter that matches no name.
+    GTEST_FLAG_SET(filter, run.empty() ? std::string("-*") : run);
+    std::printf("Shard %d of %d: %zu of the %zu tests selected\n", which.index + 1, which.count, mine.size(),
+                selected.size());
+    return true;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (!SelectShard())
+        return 2;
     const int result = RUN_ALL_TESTS();
     // A test program ends like the player: the collector's final pass frees
     // what managed objects still own before the process exits.

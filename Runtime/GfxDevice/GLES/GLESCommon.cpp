@@ -236,3 +236,20 @@ void GLESThreadContext::Release()
     glFlush();
     eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
+
+void ClipAllDrawingGLES()
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+}
+
+void RestoreScissorGLES(int& scissorEnabled, const int scissor[4])
+{
+    if (scissorEnabled == 1)
+    {
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    scissorEnabled = 0;
+}

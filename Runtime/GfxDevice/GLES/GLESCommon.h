@@ -102,3 +102,9 @@ void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
 // Impossible values, so the next real setting counts as a change.
 void ResetTextureUnitRecord(GLESTextureUnitRecord& unit);
 void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode);
+
+// The clip-all switch of both back ends: GL's scissor test on an empty
+// rectangle, and back to the device's own scissor state (enabled 1, 0, or
+// -1 when unknown, which leaves it off) when drawing resumes.
+void ClipAllDrawingGLES();
+void RestoreScissorGLES(int& scissorEnabled, const int scissor[4]);

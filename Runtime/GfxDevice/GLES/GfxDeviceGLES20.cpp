@@ -218,10 +218,20 @@ public:
     void SetScissorRect(int x, int y, int w, int h) override;
     void DisableScissor() override
     {
-        if (m_ScissorEnabled == 1)
+        if (m_ScissorEnabled == 1 && !m_ClipAll)
             glDisable(GL_SCISSOR_TEST);
         m_ScissorEnabled = 0;
     }
+    void SetClipAllDrawing(bool clip) override
+    {
+        const bool was = m_ClipAll;
+        m_ClipAll = clip;
+        if (clip)
+            ClipAllDrawingGLES();
+        else if (was)
+            RestoreScissorGLES(m_ScissorEnabled, m_Scissor);
+    }
+    bool IsClippingAllDrawing() const override { return m_ClipAll; }
     bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override { memcpy(out, m_Scissor, sizeof(m_Scissor)); }
 
@@ -417,6 +427,7 @@ private:
     int m_CullMode = -1;
     float m_OffsetSlope = -1000.0f, m_OffsetUnits = -1000.0f;
     int m_ScissorEnabled = -1;
+    bool m_ClipAll = false;
     int m_Viewport[4] = {};
     int m_Scissor[4] = {};
 
@@ -677,6 +688,8 @@ void GfxDeviceGLES20::InvalidateState()
     memset(m_Viewport, 0, sizeof(m_Viewport));
     memset(m_Scissor, 0, sizeof(m_Scissor));
     m_ScissorEnabled = -1;
+    if (m_ClipAll)
+        ClipAllDrawingGLES();
     gEnabledArrays = 0x7FF;
     EnableArrays(0);
     m_MatrixDirty = 7;
@@ -1153,15 +1166,21 @@ void GfxDeviceGLES20::SetViewport(int x, int y, int w, int h)
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int w, int h)
 {
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = w;
+    m_Scissor[3] = h;
+    if (m_ClipAll)
+    {
+        // Kept for when drawing comes back; GL stays on the empty rectangle.
+        m_ScissorEnabled = 1;
+        return;
+    }
     if (m_ScissorEnabled != 1)
     {
         glEnable(GL_SCISSOR_TEST);
         m_ScissorEnabled = 1;
     }
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = w;
-    m_Scissor[3] = h;
     glScissor(x, y, w, h);
 }
 
@@ -1244,6 +1263,10 @@ VBO* GfxDeviceGLES20::CreateVBO()
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
+    // What ran on the context since (the shell's blits, a state reset) may
+    // have moved GL's scissor.
+    if (m_ClipAll)
+        ClipAllDrawingGLES();
     m_CurrentFramebuffer = nullptr;
     BindBackBuffer();
 }

@@ -337,6 +337,8 @@ void GfxDeviceGLES30::InvalidateState()
     m_CullMode = -1;
     m_NormalizationMode = -1;
     m_ScissorEnabled = -1;
+    if (m_ClipAll)
+        ClipAllDrawingGLES();
     m_Lighting = false;
     m_SeparateSpecular = false;
     for (float* c : {m_MatAmbient, m_MatDiffuse, m_MatSpecular, m_MatEmissive, m_Ambient})
@@ -680,25 +682,46 @@ void GfxDeviceGLES30::GetViewport(int out[4]) const
 
 void GfxDeviceGLES30::SetScissorRect(int x, int y, int width, int height)
 {
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = width;
+    m_Scissor[3] = height;
+    if (m_ClipAll)
+    {
+        // Kept for when drawing comes back; GL stays on the empty rectangle.
+        m_ScissorEnabled = 1;
+        return;
+    }
     if (m_ScissorEnabled != 1)
     {
         glEnable(GL_SCISSOR_TEST);
         m_ScissorEnabled = 1;
     }
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = width;
-    m_Scissor[3] = height;
     glScissor(x, y, width, height);
 }
 
 void GfxDeviceGLES30::DisableScissor()
 {
+    if (m_ClipAll)
+    {
+        m_ScissorEnabled = 0;
+        return;
+    }
     if (m_ScissorEnabled == 1)
     {
         glDisable(GL_SCISSOR_TEST);
         m_ScissorEnabled = 0;
     }
+}
+
+void GfxDeviceGLES30::SetClipAllDrawing(bool clip)
+{
+    const bool was = m_ClipAll;
+    m_ClipAll = clip;
+    if (clip)
+        ClipAllDrawingGLES();
+    else if (was)
+        RestoreScissorGLES(m_ScissorEnabled, m_Scissor);
 }
 
 void GfxDeviceGLES30::GetScissorRect(int out[4]) const
@@ -1090,6 +1113,10 @@ DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
 void GfxDeviceGLES30::BeginFrame()
 {
     m_InsideFrame = true;
+    // What ran on the context since (the shell's blits, a state reset) may
+    // have moved GL's scissor.
+    if (m_ClipAll)
+        ClipAllDrawingGLES();
     if (!gGLESCaps || !gGLESCaps->clearOnDiscard)
         return;
     if (m_CurrentFramebuffer)
@@ -1101,7 +1128,8 @@ void GfxDeviceGLES30::BeginFrame()
     // framebuffer) there is nothing to clear.
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return;
-    const bool scissor = m_ScissorEnabled == 1;
+    // Under the clip-all switch the clear stays clipped like everything else.
+    const bool scissor = m_ScissorEnabled == 1 && !m_ClipAll;
     if (scissor)
         glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, 4096, 4096);

@@ -79,6 +79,8 @@ public:
     void GetViewport(int out[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
+    void SetClipAllDrawing(bool clip) override;
+    bool IsClippingAllDrawing() const override { return m_ClipAll; }
     bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override;
 
@@ -213,6 +215,7 @@ private:
     int m_CullMode;
     float m_PolygonOffsetFactor, m_PolygonOffsetUnits;
     int m_ScissorEnabled;
+    bool m_ClipAll = false;
     bool m_Winding;
     bool m_InvertFrontFace;
     int m_Viewport[4];

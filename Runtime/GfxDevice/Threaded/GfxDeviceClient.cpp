@@ -1252,6 +1252,21 @@ void GfxDeviceClient::BeginFrame()
     WriteCommand(kGfxCmd_BeginFrame);
 }
 
+void GfxDeviceClient::WaitForPresents()
+{
+    for (; m_Threaded && m_PresentsInFlight > 0; --m_PresentsInFlight)
+        m_Worker->WaitForPresent();
+}
+
+void GfxDeviceClient::SetClipAllDrawing(bool clip)
+{
+    m_ClipAll = clip;
+    if (!m_Threaded)
+        return m_Real->SetClipAllDrawing(clip);
+    WriteCommand(kGfxCmd_SetClipAllDrawing);
+    WriteValue<int32_t>(Flag(clip));
+}
+
 void GfxDeviceClient::EndFrame()
 {
     if (!m_InsideFrame)

@@ -256,6 +256,9 @@ public:
     bool QueryFrameStatsReset() override;
     void BeginFrame() override;
     void EndFrame() override;
+    void SetClipAllDrawing(bool clip) override;
+    void WaitForPresents() override;
+    bool IsClippingAllDrawing() const override { return m_ClipAll; }
     void PresentToScreen() override;
     void PresentFrame() override;
     bool IsValidState() override;
@@ -368,6 +371,7 @@ private:
     int m_Viewport[4] = {0, 0, 0, 0};
     int m_Scissor[4] = {0, 0, 0, 0};
     int m_ScissorState = -1; // -1 never set, 0 off, 1 on
+    bool m_ClipAll = false;
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
     bool m_InvertFrontFace = false;

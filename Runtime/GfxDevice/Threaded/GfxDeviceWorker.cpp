@@ -600,6 +600,9 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     case kGfxCmd_BeginFrame:
         device.BeginFrame();
         break;
+    case kGfxCmd_SetClipAllDrawing:
+        device.SetClipAllDrawing(Read<int32_t>(queue) != 0);
+        break;
     case kGfxCmd_EndFrame:
         device.EndFrame();
         break;

@@ -322,6 +322,9 @@ VelmoEngine::Texture2D* MakeTexture(int width, int height,
 void EffectsPlayerTest::SetUp()
 {
     WholePlayerTest::SetUp();
+    // Effects that adapt or accumulate read every earlier frame, and the
+    // frames are 64 x 64: every frame is drawn.
+    Host().SetDrawOnlyKeptFrames(false);
     Host().SetScreenSize(64, 64);
     Host().SetScreenScale(1);
     GetPlayerServices().loadFirstLevel = &LoadScene;

@@ -110,6 +110,7 @@ protected:
 
 TEST_F(ProceduralSamplePlayerTest, TheFirstFrameShowsTheGeneratedCheckerAndTimeSlidesIt)
 {
+    Host().SetDrawOnlyKeptFrames(false); // every frame is read
     Host().SetFrameLimit(45);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();

@@ -19,6 +19,7 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
 {
     PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
+    folder.DrawEveryFrame(); // the tree billboards are drawn once, at the start
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame =
         folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "30"});

@@ -149,6 +149,9 @@ const Reference kReferences[] = {
 
 TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToTheFirstStage)
 {
+    // Each game screen keeps a whole-player run that rasterizes every
+    // frame; the frames this one reads also come as the screens reach them.
+    Host().SetDrawOnlyKeptFrames(false);
     for (const Reference& r : kReferences)
         g_Wanted.push_back(r.frame + 1);
     UseReplay(FirstLaunchReplay());

@@ -139,6 +139,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
             g_Seen.hiddenEffectPlayed = true;
         if (g_Seen.walkStartedAt != 0 && g_Seen.arrivedAt == 0 && !marker->bMove)
             g_Seen.arrivedAt = frame;
+        if (g_Seen.arrivedAt != 0 && frame == g_Seen.arrivedAt + 29)
+            DrawThisFrame(); // read back in the next update
         if (g_Seen.arrivedAt != 0 && frame == g_Seen.arrivedAt + 30)
             g_Seen.frame = PlatformHost::Current()->LastFrame();
         // The hidden stage played, as its start stores it, for the next launch.

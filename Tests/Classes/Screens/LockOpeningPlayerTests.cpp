@@ -125,6 +125,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
         if (g_Seen.fadeStartedAt != 0 && g_Seen.fadeEndedAt == 0 && !locks->bAlpha)
             g_Seen.fadeEndedAt = frame;
         // Half way through the picture's fade.
+        if (g_Seen.fadeStartedAt != 0 && frame == g_Seen.fadeStartedAt + 9)
+            DrawThisFrame(); // read back in the next update
         if (g_Seen.fadeStartedAt != 0 && frame == g_Seen.fadeStartedAt + 10)
             g_Seen.frame = PlatformHost::Current()->LastFrame();
         GameScreens::Profile* marker = locks->profile.Get();

@@ -422,6 +422,9 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     SetUp();
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
+    // The menu screens keep a whole-player run that rasterizes every frame;
+    // the frames this one reads also come as the screens reach them.
+    Host().SetDrawOnlyKeptFrames(false);
 
     // Second run. Points of the 667 x 375 screen: the menu bar's tabs down
     // the left edge, the episode's open button, the carousel, the costume's

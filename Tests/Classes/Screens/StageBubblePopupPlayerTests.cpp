@@ -150,6 +150,9 @@ protected:
 
 TEST_F(StageBubblePopupPlayerTest, ABubbleComesAndGoesThenATipPopupFadesIn)
 {
+    // Each game screen keeps a whole-player run that rasterizes every
+    // frame; the frames this one reads also come as the screens reach them.
+    Host().SetDrawOnlyKeptFrames(false);
     Host().SetFrameLimit(900);
     Host().SetCaptureFrames(true);
     LogCapture log;

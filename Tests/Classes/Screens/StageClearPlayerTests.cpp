@@ -302,6 +302,9 @@ int CountOf(const std::vector<std::string>& lines, const std::string& line)
 
 TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToStageTwoAndOpensItsPopup)
 {
+    // Each game screen keeps a whole-player run that rasterizes every
+    // frame; the frames this one reads also come as the screens reach them.
+    Host().SetDrawOnlyKeptFrames(false);
     UseReplay(Replay());
     Host().SetFrameLimit(3400);
     Host().SetCaptureFrames(true);

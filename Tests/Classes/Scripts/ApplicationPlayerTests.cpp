@@ -159,6 +159,8 @@ protected:
 TEST_F(ApplicationPlayerDeathTest, ScriptSeesThePlayersStartAndQuitsItAfterItsFrame)
 {
     Host().SetFrameLimit(10);
+    // The script ends the run, so its last frame is not known ahead.
+    Host().SetDrawOnlyKeptFrames(false);
     // The parent's choice; the child (this test run again) keeps it.
     setenv(kPngVariable, JoinPath(m_BundleFolder, "last-frame.png").c_str(), 0);
     const std::string png = std::getenv(kPngVariable);

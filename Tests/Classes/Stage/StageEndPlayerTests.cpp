@@ -125,8 +125,14 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
         if (g_Mode == Mode::Win)
         {
-            if (++updates == kStartFrame)
+            if (++updates == kStartFrame - 1) // the frame read back next is drawn
+                DrawThisFrame();
+            if (updates == kStartFrame)
                 Keep(g_Start);
+            // The first step past half way is kept as it comes, so every
+            // frame is drawn until then.
+            if (g_MidStep.pixels.empty())
+                DrawThisFrame();
             if (g_MidStep.pixels.empty() && at.y >= 0.5f && at.y < 1.0f)
                 Keep(g_MidStep);
             if (!g_EndSeen.won && m->isGameClear)

@@ -101,6 +101,10 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
             pending = 10; // the side areas' next physics steps
         }
         wasPlayerTurn = turn;
+        // The frame made now is the one read back at the chosen step, in the
+        // next update (frames nobody reads are not rasterized).
+        if (pending == 2 && g_Seen.stepCount + 1 == g_KeepAtStep)
+            DrawThisFrame();
         if (pending > 0 && --pending == 0)
         {
             std::string blocked = std::string(player->isBlockLeft ? "L" : "") +

@@ -132,7 +132,9 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
                 for (int32_t i = 0; i < 4; ++i)
                     g_ScreensSeen.buttonsShown +=
                         (*result->buttonAnimation)[i]->get_gameObject()->get_activeSelf();
-                if (++wait == 200) // the caption has faded in
+                if (++wait == 199) // the frame read back next is drawn
+                    DrawThisFrame();
+                if (wait == 200) // the caption has faded in
                 {
                     Keep(g_ScreensSeen.failScreen);
                     firstStage = m;
@@ -157,7 +159,9 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
             break;
         }
         case 3:
-            if (++wait == 40)
+            if (++wait == 39) // the frame read back next is drawn
+                DrawThisFrame();
+            if (wait == 40)
             {
                 auto* pause =
                     nabrix::Checked(m->pauseButton->GetComponent<GameScreens::ZombieUIButtonPause>().Get())

@@ -46,6 +46,7 @@ namespace DownloadBar
 // has faded in.
 constexpr int kHalfFrame = 600;
 std::vector<uint8_t> g_Frame;
+int g_FrameWidth = 0, g_FrameHeight = 0;
 float g_RestingShare = -1, g_ShareAfter = -1;
 int g_Loaded = -1, g_Files = -1, g_TitleFrame = -1;
 std::string g_Percent, g_Caption;
@@ -73,11 +74,15 @@ struct Observer : VelmoEngine::ScriptBehaviour
             g_Files = cms->nFileCount;
             cms->fakePercent = 0.5f;
         }
+        if (frame == kHalfFrame + 1)
+            DrawThisFrame(); // read back in the next update
         if (frame == kHalfFrame + 2)
         {
             // The frame presented last: drawn after the two Updates that
             // stepped the half share.
             g_Frame = PlatformHost::Current()->LastFrame();
+            g_FrameWidth = PlatformHost::Current()->LastFrameWidth();
+            g_FrameHeight = PlatformHost::Current()->LastFrameHeight();
             g_ShareAfter = cms->fakePercent;
             g_Percent = ZN::Utf8(cms->textPercent->get_text());
             g_Caption = ZN::Utf8(cms->loading->get_text());
@@ -205,7 +210,8 @@ TEST_F(ContentDownloadBarPlayerTest, TheBarAndItsPercentageClimbToTheArrivedShar
     EXPECT_EQ(DownloadBar::g_Percent, "52.00%");
     // A first launch's caption: row 35 of the "system" texts.
     EXPECT_FALSE(DownloadBar::g_Caption.empty());
-    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    const int width = DownloadBar::g_FrameWidth, height = DownloadBar::g_FrameHeight;
+    ASSERT_GT(width, 0);
     ASSERT_GE(DownloadBar::g_Frame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(
         MatchesReferenceImage("Screens/download-bar.png", DownloadBar::g_Frame.data(), width, height, 8));

@@ -82,6 +82,13 @@ void EngineGetSystemResolution(int* width, int* height);
 // The bundle's launch storyboard name, null when it names none.
 const char* EngineGetLaunchStoryboardName();
 bool EngineIsScreenshotRequested();
+// The test switch that draws only the frames a check reads (PlatformHost's
+// SetDrawOnlyKeptFrames): called by the shell before the engine runs a
+// frame, it clips the frame when nobody keeps it, so the device rasterizes
+// none of it, and draws again once the switch is off.
+void EngineClipFrameNobodyReads();
+// A frame a test's script asks for while it runs is drawn after all.
+void EngineSetClipAllDrawing(bool clip);
 
 // The display-link rate for a target frame rate: 0 or less gives 30, above 60 gives 60.
 int DisplayLinkFrameRateForTarget(int targetFrameRate);

@@ -394,7 +394,30 @@ void InterimPresentFrame()
 bool EngineIsScreenshotRequested()
 {
     const PlatformHost* host = PlatformHost::Current();
-    return host && host->IsCapturingFrames() && IsGfxDevice();
+    // A frame drawn clipped has no picture to read back.
+    return host && host->IsCapturingFrames() && IsGfxDevice() && !GetGfxDevice().IsClippingAllDrawing();
+}
+
+void EngineSetClipAllDrawing(bool clip)
+{
+    if (IsGfxDevice())
+        GetGfxDevice().SetClipAllDrawing(clip);
+}
+
+void EngineClipFrameNobodyReads()
+{
+    const PlatformHost* host = PlatformHost::Current();
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool drawOnlyKept = host != nullptr && host->DrawsOnlyKeptFrames();
+    if (!drawOnlyKept && !device.IsClippingAllDrawing())
+        return;
+    // A render thread shows a frame after the main thread has moved on: the
+    // count of frames shown names the frame about to be made only once the
+    // frames sent have been shown.
+    device.WaitForPresents();
+    device.SetClipAllDrawing(drawOnlyKept && !host->ShouldDrawFrame(host->PresentedFrames() + 1));
 }
 
 void EngineCaptureRequestedScreenshot()
