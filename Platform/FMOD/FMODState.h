@@ -49,6 +49,14 @@ struct GroupState
     std::vector<GroupState*> children;
     std::vector<DSPState*> dsps;
     std::vector<float> buffer;
+    // When the group was hung under its parent: its place among its
+    // siblings, which the mix keeps.
+    uint64_t attachOrder = 0;
+    // The block in which something playing below it (a channel or a unit)
+    // last made it part of the mix, and its children of that block. Only
+    // those are cleared and mixed: a silent group costs nothing.
+    uint64_t liveBlock = 0;
+    std::vector<GroupState*> liveChildren;
 };
 
 struct SoundState
@@ -135,6 +143,13 @@ struct SystemState
     FMOD_VECTOR listenerPosition{}, listenerVelocity{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
     uint64_t clock = 0;
     uint64_t playCounter = 0;
+    uint64_t attachCounter = 0;
+    uint64_t mixBlock = 0;
+    // Groups made while a mix held the lock, hung under the master group by
+    // whoever takes the lock next (createChannelGroup does not wait).
+    std::mutex pendingLock;
+    std::vector<GroupState*> pendingGroups;
+    std::atomic<bool> groupsPending{false};
     std::vector<Slot> slots;
     std::vector<std::unique_ptr<Channel>> handles;
     std::set<Sound*> sounds;

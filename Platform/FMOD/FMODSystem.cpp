@@ -464,7 +464,7 @@ void MixReverbs(SystemState& s, float* out, uint32_t frames)
 
 void MixGroup(GroupState& group, uint32_t frames)
 {
-    for (GroupState* child : group.children)
+    for (GroupState* child : group.liveChildren)
     {
         MixGroup(*child, frames);
         float gain = child->mute ? 0.0f : child->volume;
@@ -474,14 +474,75 @@ void MixGroup(GroupState& group, uint32_t frames)
     ProcessDSPs(group, frames);
 }
 
-GroupState* NewGroup(SystemState& s, const char* name)
+// Makes a group and the groups above it part of this block's mix: each is
+// cleared once and listed under its parent.
+void MarkLive(SystemState& s, GroupState* group, uint32_t frames)
+{
+    if (group == nullptr || group->liveBlock == s.mixBlock)
+        return;
+    group->liveBlock = s.mixBlock;
+    group->buffer.assign(size_t(frames) * 2, 0.0f);
+    group->liveChildren.clear();
+    if (group->parent != nullptr)
+    {
+        MarkLive(s, group->parent, frames);
+        group->parent->liveChildren.push_back(group);
+    }
+}
+
+// The live children in their order under the parent, so sums come out the
+// same whichever channel marked them first.
+void SortLiveChildren(GroupState& group)
+{
+    if (group.liveChildren.size() > 1)
+        std::sort(group.liveChildren.begin(), group.liveChildren.end(),
+                  [](const GroupState* a, const GroupState* b) { return a->attachOrder < b->attachOrder; });
+    for (GroupState* child : group.liveChildren)
+        SortLiveChildren(*child);
+}
+
+void Attach(SystemState& s, GroupState* parent, GroupState* child)
+{
+    child->parent = parent;
+    child->attachOrder = ++s.attachCounter;
+    parent->children.push_back(child);
+}
+
+GroupState* MakeGroupState(SystemState& s, const char* name)
 {
     GroupState* group = new GroupState();
     group->system = &s;
     group->handle.m_State = group;
     group->name = name != nullptr ? name : "";
+    return group;
+}
+
+GroupState* NewGroup(SystemState& s, const char* name)
+{
+    GroupState* group = MakeGroupState(s, name);
     s.groups.insert(&group->handle);
     return group;
+}
+
+// Hangs the groups made during a mix under the master group; the caller
+// holds the system's lock.
+void AdoptPendingGroups(SystemState& s)
+{
+    if (!s.groupsPending.load(std::memory_order_acquire))
+        return;
+    std::vector<GroupState*> pending;
+    {
+        std::lock_guard<std::mutex> guard(s.pendingLock);
+        pending.swap(s.pendingGroups);
+        s.groupsPending.store(false, std::memory_order_release);
+    }
+    if (s.master == nullptr)
+        s.master = NewGroup(s, "master");
+    for (GroupState* group : pending)
+    {
+        s.groups.insert(&group->handle);
+        Attach(s, s.master, group);
+    }
 }
 
 void Unparent(GroupState* group)
@@ -518,6 +579,7 @@ FMOD_RESULT ReleaseSoundLocked(SystemState& s, Sound* sound)
 
 void FreeEverything(SystemState& s)
 {
+    AdoptPendingGroups(s);
     for (Slot& slot : s.slots)
         EndSlot(s, slot);
     while (!s.sounds.empty())
@@ -541,7 +603,8 @@ void FreeEverything(SystemState& s)
     if (m_State == nullptr)                                                                                  \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
     SystemState& s = *m_State;                                                                               \
-    Guard guard(s.lock)
+    Guard guard(s.lock);                                                                                     \
+    AdoptPendingGroups(s)
 
 // The output's settings are taken by init and fixed from then on.
 #define LOCK_SYSTEM_BEFORE_INIT()                                                                            \
@@ -554,6 +617,7 @@ void FreeEverything(SystemState& s)
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
     SystemState& s = *m_System;                                                                              \
     Guard guard(s.lock);                                                                                     \
+    AdoptPendingGroups(s);                                                                                   \
     Slot* slot = Resolve(this);                                                                              \
     if (slot == nullptr)                                                                                     \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
@@ -563,7 +627,8 @@ void FreeEverything(SystemState& s)
     if (m_State == nullptr)                                                                                  \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
     SystemState& s = *m_State->system;                                                                       \
-    Guard guard(s.lock)
+    Guard guard(s.lock);                                                                                     \
+    AdoptPendingGroups(s)
 
 // The kit's plain accessors: a value read into an optional out parameter, or
 // one field written, under the system's lock and the handle's check.
@@ -599,12 +664,25 @@ void MergeMode(FMOD_MODE& current, FMOD_MODE mode)
 
 void MixFrames(SystemState& s, float* out, uint32_t frames)
 {
-    Guard guard(s.lock);
     while (frames > 0)
     {
+        // The lock is taken block by block, so a long mix lets the main
+        // thread in between blocks.
+        Guard guard(s.lock);
+        AdoptPendingGroups(s);
         uint32_t block = std::min<uint32_t>(frames, s.bufferLength);
-        for (ChannelGroup* group : s.groups)
-            group->m_State->buffer.assign(size_t(block) * 2, 0.0f);
+        // Only groups with something playing below them (a channel, or a
+        // unit that may sound by itself) are cleared and mixed.
+        ++s.mixBlock;
+        MarkLive(s, s.master, block);
+        for (const Slot& slot : s.slots)
+            if (slot.inUse && slot.group != nullptr)
+                MarkLive(s, slot.group, block);
+        for (DSP* dsp : s.dsps)
+            if (dsp->m_State->owner != nullptr && dsp->m_State->active && !dsp->m_State->bypass)
+                MarkLive(s, dsp->m_State->owner, block);
+        if (s.master != nullptr)
+            SortLiveChildren(*s.master);
         s.reverbSendUsed = false;
         if (!s.reverbs.empty())
             s.reverbSend.assign(size_t(block) * 2, 0.0f);
@@ -1076,14 +1154,28 @@ FMOD_RESULT System::playDSP(int channelid, DSP* dsp, bool paused, Channel** chan
 
 FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
 {
-    LOCK_SYSTEM();
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
     if (channelgroup == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    SystemState& s = *m_State;
+    std::unique_lock<std::recursive_mutex> guard(s.lock, std::try_to_lock);
+    if (!guard.owns_lock())
+    {
+        // A mix holds the lock: the group waits in a list of its own and
+        // joins the master group as soon as anyone takes the lock.
+        GroupState* group = MakeGroupState(s, name);
+        std::lock_guard<std::mutex> pendingGuard(s.pendingLock);
+        s.pendingGroups.push_back(group);
+        s.groupsPending.store(true, std::memory_order_release);
+        *channelgroup = &group->handle;
+        return FMOD_OK;
+    }
+    AdoptPendingGroups(s);
     if (s.master == nullptr)
         s.master = NewGroup(s, "master");
     GroupState* group = NewGroup(s, name);
-    group->parent = s.master;
-    s.master->children.push_back(group);
+    Attach(s, s.master, group);
     *channelgroup = &group->handle;
     return FMOD_OK;
 }
@@ -1451,8 +1543,7 @@ FMOD_RESULT ChannelGroup::release()
     for (GroupState* child : std::vector<GroupState*>(group->children))
     {
         Unparent(child);
-        child->parent = s.master;
-        s.master->children.push_back(child);
+        Attach(s, s.master, child);
     }
     for (DSPState* dsp : std::vector<DSPState*>(group->dsps))
         RemoveDSPFromOwner(*dsp);
@@ -1474,8 +1565,7 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
         if (g == child)
             return FMOD_ERR_INVALID_PARAM;
     Unparent(child);
-    child->parent = m_State;
-    m_State->children.push_back(child);
+    Attach(s, m_State, child);
     return FMOD_OK;
 }
 

@@ -583,8 +583,10 @@ std::vector<uint16_t> Utf8PathToUtf16(const char* text)
 } // namespace
 
 FMOD::Sound* AudioManager::CreateSound(const char* nameOrData, FMOD_CREATESOUNDEXINFO& exinfo, FMOD_MODE mode,
-                                       bool allowHardware)
+                                       bool allowHardware, FMOD_RESULT* resultOut)
 {
+    if (resultOut != nullptr)
+        *resultOut = FMOD_ERR_INITIALIZATION;
     if (m_FMODSystem == nullptr)
         return nullptr;
     std::vector<uint16_t> wide;
@@ -607,6 +609,8 @@ FMOD::Sound* AudioManager::CreateSound(const char* nameOrData, FMOD_CREATESOUNDE
         exinfo.suggestedsoundtype = FMOD_SOUND_TYPE_MPEG;
         result = m_FMODSystem->createSound(nameOrData, mode, &exinfo, &sound);
     }
+    if (resultOut != nullptr)
+        *resultOut = result;
     if (result != FMOD_OK)
     {
         SetLastError(result);

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
 using namespace fmodtest;
 
 namespace
@@ -397,4 +403,120 @@ TEST(FMODMixerTest, TheRealTimeOutputMixesOnItsOwnThread)
     EXPECT_EQ(system->advanceOutput(64, nullptr), FMOD_ERR_UNSUPPORTED);
     EXPECT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_ERR_INITIALIZED);
     EXPECT_EQ(system->release(), FMOD_OK);
+}
+
+// Sources hang a pair of groups each under one parent; only the ones with
+// something playing below them are mixed, and what plays is heard exactly
+// as before: through nested groups, beside silent ones, from a unit that
+// sounds by itself on a group no channel plays into.
+TEST(FMODMixerTest, OnlyGroupsWithSomethingPlayingBelowThemAreMixedAndAllOfThemAreHeard)
+{
+    ManualSystem kit;
+    FMOD::ChannelGroup* parent = nullptr;
+    kit.system->createChannelGroup("parent", &parent);
+    std::vector<FMOD::ChannelGroup*> dry(300), wet(300);
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        kit.system->createChannelGroup("dry", &dry[i]);
+        kit.system->createChannelGroup("wet", &wet[i]);
+        ASSERT_EQ(wet[i]->addGroup(dry[i]), FMOD_OK);
+        ASSERT_EQ(parent->addGroup(wet[i]), FMOD_OK);
+    }
+    FMOD::Sound* sound = kit.FromMemory(ConstantWav(0.5f, 4000));
+    FMOD::Channel* a = kit.Play(sound, true);
+    FMOD::Channel* b = kit.Play(sound, true);
+    a->setChannelGroup(dry[7]);
+    b->setChannelGroup(dry[250]);
+    wet[250]->setVolume(0.5f);
+    a->setPaused(false);
+    b->setPaused(false);
+    std::vector<float> out = kit.Render(2048);
+    EXPECT_NEAR(out[2000], kHalf * 1.5f, 1e-6);
+
+    // A unit on a group nothing plays into still sounds.
+    FMOD_DSP_DESCRIPTION tone{};
+    tone.read = [](FMOD_DSP_STATE*, float*, float* out, unsigned length, int channels, int) -> FMOD_RESULT
+    {
+        for (unsigned i = 0; i < length * unsigned(channels); ++i)
+            out[i] = 0.125f;
+        return FMOD_OK;
+    };
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(kit.system->createDSP(&tone, &dsp), FMOD_OK);
+    ASSERT_EQ(wet[100]->addDSP(dsp, nullptr), FMOD_OK);
+    a->stop();
+    b->stop();
+    out = kit.Render(1024);
+    EXPECT_NEAR(out[500], 0.125f, 1e-6);
+    dsp->setBypass(true);
+    out = kit.Render(1024);
+    EXPECT_EQ(Peak(out, 0), 0.0f);
+    EXPECT_EQ(Peak(out, 1), 0.0f);
+
+    // A channel moved to another group mid-play goes on in its new place.
+    FMOD::Channel* c = kit.Play(sound);
+    c->setChannelGroup(dry[3]);
+    out = kit.Render(512);
+    dry[3]->setVolume(0.25f);
+    out = kit.Render(512);
+    EXPECT_NEAR(out[100], kHalf * 0.25f, 1e-6);
+}
+
+// A group made while the mixer thread holds the system in a mix is handed
+// back at once and joins the master group right after.
+TEST(FMODMixerTest, MakingAGroupDoesNotWaitForAMixInProgress)
+{
+    ManualSystem kit;
+    struct Gate
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool mixing = false, groupMade = false, timedOut = false;
+    };
+    static Gate gate;
+    gate.mixing = gate.groupMade = gate.timedOut = false;
+    FMOD_DSP_DESCRIPTION hold{};
+    hold.read = [](FMOD_DSP_STATE*, float* in, float* out, unsigned length, int channels, int) -> FMOD_RESULT
+    {
+        std::unique_lock<std::mutex> guard(gate.lock);
+        if (!gate.mixing)
+        {
+            gate.mixing = true;
+            gate.changed.notify_all();
+            // Bounded, so a wait that never ends fails the test instead.
+            gate.timedOut =
+                !gate.changed.wait_for(guard, std::chrono::seconds(10), [] { return gate.groupMade; });
+        }
+        std::memcpy(out, in, sizeof(float) * length * unsigned(channels));
+        return FMOD_OK;
+    };
+    FMOD::DSP* dsp = nullptr;
+    FMOD::ChannelGroup* master = nullptr;
+    kit.system->createDSP(&hold, &dsp);
+    kit.system->getMasterChannelGroup(&master);
+    master->addDSP(dsp, nullptr);
+    std::thread mixer([&] { kit.Render(1024); });
+    {
+        std::unique_lock<std::mutex> guard(gate.lock);
+        gate.changed.wait(guard, [] { return gate.mixing; });
+    }
+    FMOD::ChannelGroup* group = nullptr;
+    EXPECT_EQ(kit.system->createChannelGroup("made during a mix", &group), FMOD_OK);
+    {
+        std::lock_guard<std::mutex> guard(gate.lock);
+        gate.groupMade = true;
+        gate.changed.notify_all();
+    }
+    mixer.join();
+    EXPECT_FALSE(gate.timedOut) << "making the group waited for the mix";
+    ASSERT_NE(group, nullptr);
+    FMOD::ChannelGroup* parent = nullptr;
+    EXPECT_EQ(group->getParentGroup(&parent), FMOD_OK);
+    EXPECT_EQ(parent, master);
+    FMOD::Channel* channel = kit.Play(kit.FromMemory(ConstantWav(0.5f)), true);
+    channel->setChannelGroup(group);
+    group->setVolume(0.5f);
+    channel->setPaused(false);
+    std::vector<float> out = kit.Render(64);
+    EXPECT_NEAR(out[10], kHalf * 0.5f, 1e-6);
 }

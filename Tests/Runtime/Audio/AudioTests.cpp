@@ -741,3 +741,42 @@ TEST_F(AudioScene, StoredClipsFoundByFuzzingLoadCleanly)
     closedir(dir);
     EXPECT_GT(count, 0);
 }
+
+// A clip whose data the kit refuses says so once, naming itself and the
+// reason, and its source plays silence.
+TEST_F(AudioScene, AClipWithDataTheKitRefusesLogsItsNameAndTheReason)
+{
+    std::vector<uint8_t> wav = MakeWav(std::vector<float>(1000, 0.5f), 1, 44100, 16);
+    std::vector<uint8_t> noChannels = wav;
+    noChannels[22] = noChannels[23] = 0;
+    std::vector<uint8_t> oggHeader = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int type;
+        const char* reason;
+    } cases[] = {
+        {"no channels", noChannels, 20, "Unsupported file or audio format."},
+        {"cut ogg", oggHeader, 14, "Unsupported file or audio format."},
+        {"garbage", std::vector<uint8_t>(500, 0x42), 0, "Unsupported file or audio format."},
+    };
+    MakeListener(Vector3f(0, 0, 0));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        clip->SetName(c.name);
+        clip->SetFields(c.type, 0, false, false, 0, c.bytes);
+        clip->AwakeAfterLoad(0);
+        EXPECT_TRUE(log.Contains(std::string("AudioClip '") + c.name +
+                                 "': its sound data could not be read (" + c.reason + ")"))
+            << log.Text();
+        EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+        AudioSource* source = MakeSource("player", clip);
+        source->Play();
+        std::vector<float> out = Render(2048);
+        EXPECT_EQ(Peak(out, 0), 0.0f);
+    }
+}
