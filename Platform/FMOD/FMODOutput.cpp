@@ -96,10 +96,18 @@ FMOD_RESULT StartOutput(SystemState& s, void* extraDriverData)
         const char* path = static_cast<const char*>(extraDriverData);
         if (path == nullptr || *path == 0)
             path = "fmodoutput.wav";
-        s.wavFile = fopen(path, "wb");
+        const bool goOn = s.wavPath == path && s.wavFrames > 0;
+        s.wavFile = goOn ? fopen(path, "r+b") : nullptr;
+        if (s.wavFile != nullptr)
+            fseek(s.wavFile, long(44 + s.wavFrames * 4), SEEK_SET);
+        else
+        {
+            s.wavFile = fopen(path, "wb");
+            s.wavFrames = 0;
+        }
         if (s.wavFile == nullptr)
             return FMOD_ERR_OUTPUT_INIT;
-        s.wavFrames = 0;
+        s.wavPath = path;
         WriteWavHeader(s);
     }
     if (output == FMOD_OUTPUTTYPE_SDL)

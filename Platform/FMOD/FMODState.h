@@ -129,6 +129,8 @@ struct SystemState
 {
     std::recursive_mutex lock;
     System handle;
+    // The system's number in the handles of its channels.
+    uint32_t id = 0;
     bool initialized = false;
     FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
     FMOD_OUTPUTTYPE activeOutput = FMOD_OUTPUTTYPE_AUTODETECT;
@@ -151,7 +153,6 @@ struct SystemState
     std::vector<GroupState*> pendingGroups;
     std::atomic<bool> groupsPending{false};
     std::vector<Slot> slots;
-    std::vector<std::unique_ptr<Channel>> handles;
     std::set<Sound*> sounds;
     std::set<ChannelGroup*> groups;
     std::set<DSP*> dsps;
@@ -168,6 +169,9 @@ struct SystemState
     std::atomic<bool> running{false};
     FILE* wavFile = nullptr;
     uint64_t wavFrames = 0;
+    // The file the WAV writer wrote last: opened again by the same system
+    // (a close and init), it goes on where it stopped.
+    std::string wavPath;
     std::vector<int16_t> wavBuffer;
     uint32_t sdlDevice = 0;
 };

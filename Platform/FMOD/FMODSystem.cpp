@@ -84,15 +84,57 @@ std::string Utf16ToUtf8(const char* data)
     return out;
 }
 
+// Live systems by number, for the channel handles that name them.
+constexpr uint32_t kMaxSystems = 1u << 16;
+std::atomic<SystemState*> g_Systems[kMaxSystems];
+std::atomic<uint32_t> g_NextSystemId{1};
+
+bool RegisterSystem(SystemState& s)
+{
+    for (uint32_t tries = 0; tries < kMaxSystems; ++tries)
+    {
+        uint32_t id = g_NextSystemId.fetch_add(1) % kMaxSystems;
+        SystemState* expected = nullptr;
+        if (id != 0 && g_Systems[id].compare_exchange_strong(expected, &s))
+        {
+            s.id = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UnregisterSystem(SystemState& s)
+{
+    if (s.id != 0)
+        g_Systems[s.id].store(nullptr);
+}
+
+// A handle's value: generation, system and slot, kept 8-byte aligned.
+Channel* MakeHandle(const SystemState& s, int index, uint32_t generation)
+{
+    const uint64_t code = uint64_t(generation) << 28 | uint64_t(s.id) << 12 | uint64_t(index);
+    return reinterpret_cast<Channel*>(uintptr_t(code << 3));
+}
+
+SystemState* SystemOfHandle(const Channel* channel)
+{
+    const uint64_t code = uint64_t(reinterpret_cast<uintptr_t>(channel)) >> 3;
+    return channel == nullptr ? nullptr : g_Systems[(code >> 12) & (kMaxSystems - 1)].load();
+}
+
 Slot* Resolve(const Channel* channel)
 {
-    if (channel == nullptr || channel->m_System == nullptr)
+    SystemState* system = SystemOfHandle(channel);
+    if (system == nullptr)
         return nullptr;
-    SystemState& s = *channel->m_System;
-    if (channel->m_Index < 0 || size_t(channel->m_Index) >= s.slots.size())
+    const uint64_t code = uint64_t(reinterpret_cast<uintptr_t>(channel)) >> 3;
+    const size_t index = size_t(code & 0xFFF);
+    const uint32_t generation = uint32_t(code >> 28);
+    if (index >= system->slots.size())
         return nullptr;
-    Slot& slot = s.slots[channel->m_Index];
-    if (!slot.inUse || slot.generation != channel->m_Generation)
+    Slot& slot = system->slots[index];
+    if (!slot.inUse || slot.generation != generation)
         return nullptr;
     return &slot;
 }
@@ -258,6 +300,12 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     // groups' units (Room in millibels; -10000 sends nothing).
     float sendGain =
         slot.reverb.Room <= -10000 ? 0.0f : std::pow(10.0f, std::min(slot.reverb.Room, 0) / 2000.0f);
+    // The send is heard after the groups the channel plays through (the
+    // engine's listener volume is one of them); the master group's volume
+    // applies to the reverbs' sound with the rest of the mix.
+    for (const GroupState* g = slot.group; g != nullptr && g->parent != nullptr && sendGain > 0.0f;
+         g = g->parent)
+        sendGain *= g->mute ? 0.0f : g->volume;
     float* send = nullptr;
     if (sendGain > 0.0f && !s.reverbs.empty())
     {
@@ -613,9 +661,10 @@ void FreeEverything(SystemState& s)
     return FMOD_ERR_INITIALIZED
 
 #define LOCK_CHANNEL()                                                                                       \
-    if (m_System == nullptr)                                                                                 \
+    SystemState* channelSystem = SystemOfHandle(this);                                                       \
+    if (channelSystem == nullptr)                                                                            \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
-    SystemState& s = *m_System;                                                                              \
+    SystemState& s = *channelSystem;                                                                         \
     Guard guard(s.lock);                                                                                     \
     AdoptPendingGroups(s);                                                                                   \
     Slot* slot = Resolve(this);                                                                              \
@@ -722,6 +771,11 @@ FMOD_RESULT System_Create(System** system)
         return FMOD_ERR_INVALID_PARAM;
     SystemState* state = new SystemState();
     state->handle.m_State = state;
+    if (!RegisterSystem(*state))
+    {
+        delete state;
+        return FMOD_ERR_MEMORY;
+    }
     *system = &state->handle;
     return FMOD_OK;
 }
@@ -748,6 +802,7 @@ FMOD_RESULT System::release()
         Guard guard(state->lock);
         FreeEverything(*state);
     }
+    UnregisterSystem(*state);
     delete state; // the handle lives inside the state
     return FMOD_OK;
 }
@@ -1104,12 +1159,7 @@ FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel*
             state.decoder->Seek(0);
         }
     }
-    auto handle = std::make_unique<Channel>();
-    handle->m_System = &s;
-    handle->m_Index = index;
-    handle->m_Generation = generation;
-    slot.handle = handle.get();
-    s.handles.push_back(std::move(handle));
+    slot.handle = MakeHandle(s, index, generation);
     Update3D(s, slot);
     Put(channel, slot.handle);
     return FMOD_OK;
@@ -1142,12 +1192,7 @@ FMOD_RESULT System::playDSP(int channelid, DSP* dsp, bool paused, Channel** chan
     slot.paused = paused;
     slot.group = s.master;
     slot.playOrder = ++s.playCounter;
-    auto handle = std::make_unique<Channel>();
-    handle->m_System = &s;
-    handle->m_Index = index;
-    handle->m_Generation = generation;
-    slot.handle = handle.get();
-    s.handles.push_back(std::move(handle));
+    slot.handle = MakeHandle(s, index, generation);
     Put(channel, slot.handle);
     return FMOD_OK;
 }

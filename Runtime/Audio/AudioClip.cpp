@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -316,7 +317,8 @@ FMOD::Sound* AudioClip::CreateSound(FMOD_RESULT* result)
             return nullptr;
         sound = manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode,
                                      m_UseHardware, result);
-        // The kit holds the decoded or compressed sample itself.
+        // The kit holds the decoded or compressed sample itself; a reload
+        // of a clip from a file reads the bytes there again.
         if (!(mode & FMOD_CREATESTREAM))
             std::vector<uint8_t>().swap(m_AudioData);
     }
@@ -398,8 +400,21 @@ void AudioClip::ReleaseSounds()
 
 void AudioClip::Reload()
 {
-    if (!m_AudioData.empty() || !m_ResourcePath.empty() || m_FedByDownload)
+    if (!m_AudioData.empty() || !m_ResourcePath.empty() || m_FedByDownload || m_FedByScript)
+    {
         LoadSound();
+        return;
+    }
+    // Decoded on load, the clip gave its bytes to the audio system that
+    // went away: one from a file reads them there again (its awake makes
+    // the sound), keeping the 3D setting a script may have changed.
+    PersistentManager* manager = IsPersistent() ? GetPersistentManagerPtr() : nullptr;
+    if (manager == nullptr)
+        return;
+    const bool is3D = m_3D;
+    manager->RereadObjectFromFile(this);
+    if (m_3D != is3D)
+        Set3D(is3D);
 }
 
 void AudioClip::Set3D(bool is3D)

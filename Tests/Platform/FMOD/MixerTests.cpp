@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 
@@ -372,7 +373,13 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
         FMOD::Sound* sound = nullptr;
         system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY, &info, &sound);
         system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
-        system->advanceOutput(1500, nullptr);
+        system->advanceOutput(1000, nullptr);
+        // Closed and opened again (the engine's audio reload): the file
+        // goes on where it stopped.
+        ASSERT_EQ(system->close(), FMOD_OK);
+        ASSERT_EQ(system->init(100, 0, path), FMOD_OK);
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+        system->advanceOutput(500, nullptr);
         system->release();
     }
     FMOD::System* reader = nullptr;
@@ -387,6 +394,13 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
     int channels = 0;
     written->getFormat(nullptr, nullptr, &channels, nullptr);
     EXPECT_EQ(channels, 2);
+    // What was written before the reopening is still there, and what after.
+    FMOD::Channel* channel = nullptr;
+    reader->playSound(FMOD_CHANNEL_FREE, written, false, &channel);
+    std::vector<float> out(1500 * 2);
+    reader->advanceOutput(1500, out.data());
+    EXPECT_NEAR(out[2 * 10], kHalf, 1e-3);
+    EXPECT_NEAR(out[2 * 1100], kHalf, 1e-3);
     reader->release();
     unlink(path);
 }
@@ -519,4 +533,38 @@ TEST(FMODMixerTest, MakingAGroupDoesNotWaitForAMixInProgress)
     channel->setPaused(false);
     std::vector<float> out = kit.Render(64);
     EXPECT_NEAR(out[10], kHalf * 0.5f, 1e-6);
+}
+
+// One-shots come and go all game long: once a channel's playback ended its
+// handle costs nothing, and old handles keep answering invalid handle even
+// after their slot plays again.
+TEST(FMODMixerTest, TenThousandOneShotsLeaveTheHeapWhereItStarted)
+{
+    ManualSystem kit;
+    FMOD::Sound* click = kit.FromMemory(ConstantWav(0.25f, 64));
+    ASSERT_NE(click, nullptr);
+    auto playBatch = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_NE(kit.Play(click), nullptr);
+            if (i % 50 == 49)
+                kit.Render(128); // every one has ended by then
+        }
+        kit.Render(128);
+    };
+    FMOD::Channel* first = kit.Play(click);
+    kit.Render(128);
+    playBatch(200); // the mixer's buffers reach their size
+    const size_t before = mallinfo2().uordblks;
+    playBatch(10000);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 4096) << "grew by " << (after - before) << " bytes";
+    int playing = -1;
+    kit.system->getChannelsPlaying(&playing);
+    EXPECT_EQ(playing, 0);
+    bool isPlaying = true;
+    EXPECT_EQ(first->isPlaying(&isPlaying), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_FALSE(isPlaying);
+    EXPECT_EQ(first->setVolume(0.5f), FMOD_ERR_INVALID_HANDLE);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/Loading/Downloads/WWW.h"
@@ -18,18 +19,22 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -779,4 +784,42 @@ TEST_F(AudioScene, AClipWithDataTheKitRefusesLogsItsNameAndTheReason)
         std::vector<float> out = Render(2048);
         EXPECT_EQ(Peak(out, 0), 0.0f);
     }
+}
+
+// The audio system closed and opened again (another device, new speaker
+// settings): a clip from a file that was decoded on load (its bytes went to
+// the kit) reads them there again and still plays.
+TEST_F(AudioScene, AClipDecodedOnLoadFromAFileStillPlaysAfterTheAudioSystemReloads)
+{
+    char pattern[] = "/tmp/velmo-audio-reload-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    SetBaseFolder(folder);
+    CreatePathNamePersistentManager();
+    {
+        AudioClip* stored = Object::Produce<AudioClip>(kMemAudio);
+        stored->SetName("click");
+        stored->SetFields(20, 0, false, false, 0, MakeWav(std::vector<float>(4410, 0.5f), 1, 44100, 16));
+        SerializedFileWriter writer;
+        writer.AddObject(stored, 1);
+        ASSERT_TRUE(writer.WriteToFile(folder + "/clips.assets"));
+        DestroyObjectWithChecks(stored);
+    }
+    auto* clip = dynamic_cast<AudioClip*>(
+        InstanceIDToObject(GetPersistentManager().InstanceIDFromPathAndLocalID("clips.assets", 1)));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->GetSound(), nullptr);
+    EXPECT_TRUE(clip->GetAudioData().empty()) << "the kit holds the decoded sample";
+    MakeListener(Vector3f(0, 0, 0));
+    AudioSource* source = MakeSource("player", clip);
+    m_Manager->ReloadFMOD();
+    ASSERT_NE(clip->GetSound(), nullptr);
+    source->Play();
+    std::vector<float> out = Render(1024);
+    EXPECT_NEAR(out[200], kHalf, 1e-3);
+    UnloadAllObjects();
+    DestroyPersistentManager();
+    ClearBaseFolder();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
