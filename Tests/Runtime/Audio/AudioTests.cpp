@@ -18,6 +18,9 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -67,7 +70,7 @@ protected:
         SetAudioOutputRequest(request);
         if (GetIAudio() == nullptr)
             RegisterAudioRuntimeModule();
-        StartEngineClasses(&PreRegisterAudioClasses, true);
+        StartEngineClasses(m_PreRegister, true);
         m_Manager = Object::Produce<AudioManager>(kMemBaseObject);
         m_Manager->Reset();
         SetManagerInSlot(kAudioManagerSlot, m_Manager);
@@ -119,6 +122,7 @@ protected:
     }
 
     AudioManager* m_Manager = nullptr;
+    void (*m_PreRegister)() = &PreRegisterAudioClasses;
 };
 } // namespace
 
@@ -822,4 +826,78 @@ TEST_F(AudioScene, AClipDecodedOnLoadFromAFileStillPlaysAfterTheAudioSystemReloa
     ClearBaseFolder();
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+}
+
+namespace
+{
+void PreRegisterAudioAndPhysicsClasses()
+{
+    PreRegisterAudioClasses();
+    PreRegisterEngineClass_PhysicsManager();
+    PreRegisterEngineClass_PhysicMaterial();
+    PreRegisterEngineClass_Rigidbody();
+}
+
+// Audio with 3D physics, as the player starts both.
+class AudioPhysicsScene : public AudioScene
+{
+protected:
+    AudioPhysicsScene() { m_PreRegister = &PreRegisterAudioAndPhysicsClasses; }
+    void SetUp() override
+    {
+        AudioScene::SetUp();
+        m_Physics = Object::Produce<PhysicsManager>(kMemBaseObject);
+        m_Physics->Reset();
+        SetManagerInSlot(kPhysicsManagerSlot, m_Physics);
+        m_Physics->AwakeAfterLoad(kDidLoadThreaded);
+        CreatePhysicsModule();
+    }
+    void TearDown() override
+    {
+        DestroyPhysicsModule();
+        SetManagerInSlot(kPhysicsManagerSlot, nullptr);
+        AudioScene::TearDown();
+    }
+    PhysicsManager* m_Physics = nullptr;
+};
+} // namespace
+
+// A source under a rigidbody is heard with the body's velocity (here the
+// body has not moved yet, so its displacement says nothing), also from a
+// child of the body's game object.
+TEST_F(AudioPhysicsScene, ASourceUnderARigidbodyIsHeardWithTheBodysVelocity)
+{
+    AudioClip* clip = MakeClip(MakeWav(Sine(441.0f, 44100, 88200), 1, 44100, 16), true);
+    MakeListener(Vector3f(0, 0, 0));
+    for (bool child : {false, true})
+    {
+        SCOPED_TRACE(child ? "child of the body" : "on the body");
+        GameObject* carrier = CreateGameObject("cart", "Transform", nullptr);
+        carrier->GetTransform()->SetLocalPosition(Vector3f(0, 0, 20));
+        std::string error;
+        auto* body = static_cast<Rigidbody*>(AddComponent(*carrier, Rigidbody::kClassID, nullptr, &error));
+        ASSERT_NE(body, nullptr) << error;
+        body->SetUseGravity(false);
+        // Towards the listener at a tenth of the speed of sound.
+        body->SetVelocity(Vector3f(0, 0, -34));
+        AudioSource* source = MakeSource("horn", clip, Vector3f(0, 0, 20));
+        if (child)
+            source->GetGameObject().GetTransform()->SetParent(carrier->GetTransform());
+        else
+        {
+            DestroyObjectWithChecks(&source->GetGameObject());
+            source =
+                static_cast<AudioSource*>(AddComponent(*carrier, AudioSource::kClassID, nullptr, &error));
+            source->SetPlayOnAwake(false);
+            source->SetAudioClip(clip);
+        }
+        source->SetMinDistance(100.0f);
+        source->Play();
+        source->Update();
+        m_Manager->GetFMODSystem()->update();
+        std::vector<float> out = Render(22050);
+        EXPECT_NEAR(MeasureFrequency(out, 0, 44100), 441.0 * 340.0 / 306.0, 3.0);
+        source->Stop(true);
+        DestroyObjectWithChecks(carrier);
+    }
 }
