@@ -117,6 +117,9 @@ struct Slot
     FMOD_REVERB_CHANNELPROPERTIES reverb{};
     void* userData = nullptr;
     uint64_t playOrder = 0;
+    // Mixed at least once: a sample played backwards from the start of a
+    // fresh channel begins at its end.
+    bool started = false;
     Channel* handle = nullptr;
     // Computed by the 3D update, used by the mixer.
     float gain3D = 1.0f;

@@ -343,7 +343,50 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     SoundState& sound = *slot.sound;
     int ch = sound.channels;
     bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
-    double step = std::max(0.0, double(slot.frequency) * (is3D ? slot.doppler : 1.0f)) / s.rate;
+    double step = double(slot.frequency) * (is3D ? slot.doppler : 1.0f) / s.rate;
+    const bool startedBefore = slot.started;
+    slot.started = true;
+    if (step < 0.0 && !sound.stream)
+    {
+        // Backwards (a negative frequency; streams refuse one): from the
+        // sample's end when the channel starts so, to its first frame.
+        const uint64_t length = sound.lengthFrames;
+        double position = slot.position;
+        if (!startedBefore && position == 0.0)
+            position = double(length - 1);
+        const float* pcm = sound.pcm.data();
+        for (uint32_t i = first; i < frames; ++i)
+        {
+            const uint64_t f = uint64_t(int64_t(position));
+            const double frac = position - double(f);
+            const float* p = pcm + size_t(f) * size_t(ch);
+            const float* q = f + 1 < length ? p + ch : p;
+            float l = frac == 0.0 ? p[0] : float(p[0] + (q[0] - p[0]) * frac);
+            float r = ch > 1 ? (frac == 0.0 ? p[1] : float(p[1] + (q[1] - p[1]) * frac)) : l;
+            target[i * 2] += l * left;
+            target[i * 2 + 1] += r * right;
+            if (send != nullptr)
+            {
+                send[i * 2] += l * left * sendGain;
+                send[i * 2 + 1] += r * right * sendGain;
+            }
+            position += step;
+            if (position < 0.0)
+            {
+                if (!loop)
+                {
+                    EndSlot(s, slot);
+                    return;
+                }
+                position = std::fmod(position, double(length)) + double(length);
+                if (position >= double(length))
+                    position = 0.0;
+            }
+        }
+        slot.position = position;
+        return;
+    }
+    step = std::max(step, 0.0);
     float a[16], b[16];
     // The decoded frames at hand: the whole sample, or the stream's window;
     // the end of the sound once it is known.
@@ -1433,7 +1476,11 @@ FMOD_RESULT Channel::setFrequency(float frequency)
     LOCK_CHANNEL();
     if (!std::isfinite(frequency))
         return FMOD_ERR_INVALID_PARAM;
-    slot->frequency = std::max(frequency, 0.0f);
+    // A negative frequency plays a sample backwards; a stream decodes only
+    // forwards and refuses it.
+    if (frequency < 0.0f && (slot->sound == nullptr || slot->sound->stream))
+        return FMOD_ERR_UNSUPPORTED;
+    slot->frequency = frequency;
     return FMOD_OK;
 }
 

@@ -239,7 +239,22 @@ void AudioSource::SetPitch(float pitch)
         if (channel->getCurrentSound(&sound) != FMOD_OK || sound == nullptr ||
             sound->getDefaults(&frequency, nullptr, nullptr, nullptr) != FMOD_OK)
             return;
-        channel->setFrequency(s.m_Pitch * frequency);
+        // A sample plays backwards at a negative pitch; a streamed clip
+        // cannot, and says so instead of holding one level for ever.
+        if (channel->setFrequency(s.m_Pitch * frequency) == FMOD_ERR_UNSUPPORTED)
+        {
+            void* clip = nullptr;
+            sound->getUserData(&clip);
+            ErrorStringObject(
+                FormatString("AudioSource on '%s': the streamed clip '%s' cannot play backwards "
+                             "(pitch %g); it is paused",
+                             s.GetGameObject().GetName(),
+                             clip != nullptr ? static_cast<AudioClip*>(clip)->GetName() : "",
+                             double(s.m_Pitch))
+                    .c_str(),
+                s.GetInstanceID());
+            channel->setPaused(true);
+        }
     };
     if (m_Channel != nullptr && !m_AudioClip.IsNull())
         apply(*this, m_Channel, nullptr);

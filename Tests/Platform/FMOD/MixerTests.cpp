@@ -568,3 +568,45 @@ TEST(FMODMixerTest, TenThousandOneShotsLeaveTheHeapWhereItStarted)
     EXPECT_FALSE(isPlaying);
     EXPECT_EQ(first->setVolume(0.5f), FMOD_ERR_INVALID_HANDLE);
 }
+
+// A negative frequency plays a sample backwards: a fresh channel from its
+// last frame to its first, then it ends (or, looping, goes round again from
+// the end); a stream refuses one.
+TEST(FMODMixerTest, ANegativeFrequencyPlaysASampleBackwardsAndAStreamRefusesIt)
+{
+    std::vector<float> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) / 128.0f;
+    const std::vector<uint8_t> wav = MakeWav(ramp, 1, 44100, 32, true);
+    for (bool loop : {false, true})
+    {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        ManualSystem kit;
+        FMOD::Sound* sound = kit.FromMemory(wav, loop ? FMOD_LOOP_NORMAL : FMOD_DEFAULT);
+        ASSERT_NE(sound, nullptr);
+        FMOD::Channel* channel = kit.Play(sound, true);
+        ASSERT_EQ(channel->setFrequency(-44100.0f), FMOD_OK);
+        channel->setPaused(false);
+        std::vector<float> out = kit.Render(250);
+        for (size_t i = 0; i < 100; ++i)
+            ASSERT_EQ(out[i * 2], ramp[99 - i]) << "frame " << i;
+        bool playing = false;
+        if (loop)
+        {
+            EXPECT_EQ(out[100 * 2], ramp[99]) << "round again from the end";
+            EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+        }
+        else
+        {
+            EXPECT_EQ(Peak(out, 0, 100), 0.0f);
+            EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE) << "it ended";
+        }
+    }
+    ManualSystem kit;
+    FMOD::Channel* streamed = kit.Play(kit.FromMemory(wav, FMOD_CREATESTREAM));
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->setFrequency(-44100.0f), FMOD_ERR_UNSUPPORTED);
+    float frequency = 0;
+    streamed->getFrequency(&frequency);
+    EXPECT_EQ(frequency, 44100.0f);
+}

@@ -901,3 +901,23 @@ TEST_F(AudioPhysicsScene, ASourceUnderARigidbodyIsHeardWithTheBodysVelocity)
         DestroyObjectWithChecks(carrier);
     }
 }
+
+// A streamed clip cannot play backwards: a negative pitch names the clip
+// and pauses it instead of holding one level for ever.
+TEST_F(AudioScene, ANegativePitchOnAStreamedClipIsRefusedNamingTheClip)
+{
+    MakeListener(Vector3f(0, 0, 0));
+    AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+    clip->SetName("theme");
+    clip->SetFields(0, 0, false, false, 1, MakeWav(std::vector<float>(44100, 0.5f), 1, 44100, 16));
+    clip->AwakeAfterLoad(0);
+    AudioSource* source = MakeSource("music", clip);
+    source->Play();
+    LogCapture log;
+    source->SetPitch(-1.0f);
+    EXPECT_TRUE(
+        log.Contains("AudioSource on 'music': the streamed clip 'theme' cannot play backwards (pitch -1)"))
+        << log.Text();
+    std::vector<float> out = Render(1024);
+    EXPECT_EQ(Peak(out, 0), 0.0f);
+}
