@@ -88,6 +88,18 @@ void WriteWavFrames(SystemState& s, const float* frames, uint32_t count)
     fflush(s.wavFile);
 }
 
+int CountOutputDevices(const SystemState& s)
+{
+    if (s.output != FMOD_OUTPUTTYPE_SDL)
+        return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return 0;
+    const int devices = SDL_GetNumAudioDevices(0);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // A negative count means SDL cannot list them, though it may open one.
+    return devices != 0 ? 1 : 0;
+}
+
 FMOD_RESULT StartOutput(SystemState& s, void* extraDriverData)
 {
     FMOD_OUTPUTTYPE output = s.output == FMOD_OUTPUTTYPE_AUTODETECT ? FMOD_OUTPUTTYPE_NOSOUND : s.output;

@@ -184,5 +184,8 @@ void MixFrames(SystemState& state, float* out, uint32_t frames);
 // The output's start and stop (FMODOutput.cpp).
 FMOD_RESULT StartOutput(SystemState& state, void* extraDriverData);
 void StopOutput(SystemState& state);
+// How many devices the chosen output has: the SDL output asks SDL (0 when
+// it has no audio device); the others are always there.
+int CountOutputDevices(const SystemState& state);
 void WriteWavFrames(SystemState& state, const float* frames, uint32_t count);
 } // namespace FMOD

@@ -862,7 +862,7 @@ FMOD_RESULT System::getNumDrivers(int* numdrivers)
     LOCK_SYSTEM();
     if (numdrivers == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *numdrivers = 1;
+    *numdrivers = CountOutputDevices(s);
     return FMOD_OK;
 }
 

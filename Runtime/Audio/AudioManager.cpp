@@ -259,13 +259,20 @@ bool AudioManager::InitFMOD()
 
 bool AudioManager::InitOutput()
 {
+    // The devices are counted for the output asked for.
+    FMOD_OUTPUTTYPE output = g_OutputRequest.output;
+    if (output != FMOD_OUTPUTTYPE_AUTODETECT &&
+        !CheckFMODResult(m_FMODSystem->setOutput(output), "FMOD failed to initialize output device ... "))
+        return false;
     int drivers = 0;
     if (!CheckFMODResult(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
         return false;
-    FMOD_OUTPUTTYPE output = g_OutputRequest.output;
     if (drivers == 0)
+    {
+        WarningString("No audio output device: the player runs without sound");
         output = FMOD_OUTPUTTYPE_NOSOUND;
-    if (output != FMOD_OUTPUTTYPE_AUTODETECT &&
+    }
+    if (drivers == 0 &&
         !CheckFMODResult(m_FMODSystem->setOutput(output), "FMOD failed to initialize nosound device ... "))
         return false;
     int driver = 0;

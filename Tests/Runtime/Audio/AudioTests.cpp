@@ -921,3 +921,39 @@ TEST_F(AudioScene, ANegativePitchOnAStreamedClipIsRefusedNamingTheClip)
     std::vector<float> out = Render(1024);
     EXPECT_EQ(Peak(out, 0), 0.0f);
 }
+
+// Sound to a device where there is none: the player says so in one line
+// and runs without sound.
+TEST(AudioDeviceTest, NoAudioDeviceFallsBackToNoSoundWithOneLine)
+{
+    const char* previous = getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    AudioOutputRequest request;
+    request.output = FMOD_OUTPUTTYPE_SDL;
+    SetAudioOutputRequest(request);
+    if (GetIAudio() == nullptr)
+        RegisterAudioRuntimeModule();
+    StartEngineClasses(&PreRegisterAudioClasses, true);
+    {
+        LogCapture log;
+        AudioManager* manager = Object::Produce<AudioManager>(kMemBaseObject);
+        manager->Reset();
+        SetManagerInSlot(kAudioManagerSlot, manager);
+        manager->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+        EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("No audio output device: the player runs without sound")) << log.Text();
+        FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+        manager->GetFMODSystem()->getOutput(&output);
+        EXPECT_EQ(output, FMOD_OUTPUTTYPE_NOSOUND);
+    }
+    UnloadAllObjects();
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    SetAudioOutputRequest(AudioOutputRequest());
+    if (previous != nullptr)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
