@@ -4,6 +4,7 @@
 // takes; the target is below 5 %), and the kit's Ogg decoding against
 // libvorbisfile reading the same files in the same run (target ratio 1.1).
 // The files are the sound theme's Ogg sounds (sound-theme-freedesktop).
+// A third measures the mix among thousands of silent sources' groups.
 #include "Platform/FMOD/FMOD.h"
 #include "Platform/FMOD/FMODDecoders.h"
 
@@ -104,6 +105,52 @@ void BM_Mix32DecodedSamplesIn3D(benchmark::State& state)
     Mix32In3D(state, FMOD_DEFAULT);
 }
 BENCHMARK(BM_Mix32DecodedSamplesIn3D)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A stage's sources: each makes a wet and a dry group under one parent, as
+// the engine's audio source does, and only a few of them play. The mix of
+// one second should cost the same for 0, 512 or 4,096 silent sources.
+void BM_MixAmongSilentSourceGroups(benchmark::State& state)
+{
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    system->init(100, 0, nullptr);
+    FMOD::ChannelGroup* parent = nullptr;
+    system->createChannelGroup("sources", &parent);
+    for (int64_t i = 0; i < state.range(0); ++i)
+    {
+        FMOD::ChannelGroup *wet = nullptr, *dry = nullptr;
+        system->createChannelGroup("Wet Group", &wet);
+        system->createChannelGroup("Dry Group", &dry);
+        wet->addGroup(dry);
+        parent->addGroup(wet);
+    }
+    FMOD::Sound* sound = nullptr;
+    if (system->createSound(PathOf(kFiles[0]).c_str(), FMOD_LOOP_NORMAL, nullptr, &sound) != FMOD_OK)
+    {
+        state.SkipWithError("the sound theme's Ogg files are missing (scripts/setup installs them)");
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        FMOD::ChannelGroup* group = nullptr;
+        system->createChannelGroup("playing", &group);
+        parent->addGroup(group);
+        FMOD::Channel* channel = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+        channel->setChannelGroup(group);
+    }
+    std::vector<float> out(735 * 2);
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < 60; ++frame)
+            system->advanceOutput(735, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["silent sources"] = double(state.range(0));
+    system->release();
+}
+BENCHMARK(BM_MixAmongSilentSourceGroups)->Arg(0)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_OggDecodeKit(benchmark::State& state)
 {

@@ -2,7 +2,8 @@
 // 300 dynamic boxes moving among 2,000 static trigger tiles inside four
 // walls, no gravity. The engine's step adds the trigger pass, the pose
 // write-back into transforms and the contact reports; the target is at most
-// 1.5 times the bare step.
+// 1.5 times the bare step. A second benchmark tears down a level editor's
+// pile of overlapping colliders, whose cost should grow linearly with them.
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -22,6 +23,7 @@
 #include <box2d/box2d.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -142,4 +144,41 @@ void BM_EngineFixedStep(benchmark::State& state)
 // Argument 1: only Box2D's step of the engine's world, to see what the
 // engine adds.
 BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A row of n kinematic trigger boxes, each overlapping its eight nearest
+// neighbours on either side, all destroyed one by one after a step: the
+// time per collider should stay flat from 500 to 2,000 colliders.
+void BM_DestroyOverlappingColliders(benchmark::State& state)
+{
+    StartEngineClasses(&PreRegisterPhysics, true);
+    auto* settings = Object::Produce<Physics2DSettings>(kMemBaseObject);
+    settings->Reset();
+    SetManagerInSlot(kPhysics2DSettingsSlot, settings);
+    settings->AwakeAfterLoad(kDidLoadThreaded);
+    settings->SetGravity(Vector2f(0, 0));
+    const int count = int(state.range(0));
+    std::vector<Velmo::GameObject*> boxes;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        boxes.clear();
+        for (int i = 0; i < count; i++)
+        {
+            Velmo::GameObject* go = MakeBox(Vector3f((float)i * 0.25f, 0, 0), Vector2f(2.1f, 1), true, true);
+            go->QueryComponent<Rigidbody2D>()->SetIsKinematic(true);
+            boxes.push_back(go);
+        }
+        GetPhysics2DManager()->FixedUpdate();
+        state.ResumeTiming();
+        for (Velmo::GameObject* go : boxes)
+            DestroyGameObject(go);
+    }
+    state.counters["per collider"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    UnloadAllObjects();
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    CleanupRenamedFields();
+}
+BENCHMARK(BM_DestroyOverlappingColliders)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace
 {
 bool g_IsPlaying = false;
@@ -122,6 +124,12 @@ void MoviePlayerContext::actuallyStartTheMovie(const NSURL& url)
         EngineSetPaused(false);
         return;
     }
+    // A movie file that is not there says so in one line (the platform's
+    // player then ends it as it ends any movie it cannot play).
+    struct stat status;
+    const bool missing = url.isFileURL() && stat(url.path().c_str(), &status) != 0;
+    if (missing)
+        ErrorString(("The movie '" + url.path() + "' could not be played: the file is not there").c_str());
     m_MovieController = new VelmoVideoViewController(url);
     m_MoviePlayer = m_MovieController->moviePlayer();
     const Color& c = m_BackgroundColor;
@@ -130,7 +138,16 @@ void MoviePlayerContext::actuallyStartTheMovie(const NSURL& url)
     m_MoviePlayer->setScalingMode(m_ScalingMode);
 
     NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
-    auto finished = [this](const NSNotification&) { moviePlayBackDidFinish(); };
+    auto finished = [this, missing](const NSNotification& note)
+    {
+        // A movie the platform cannot play (no decoder, say) ends at once:
+        // the reason is logged in one line.
+        const auto* info = static_cast<const MPMoviePlaybackFinishInfo*>(note.userInfo);
+        if (!missing && note.name == MPMoviePlayerPlaybackDidFinishNotification && info != nullptr &&
+            info->reason == MPMovieFinishReasonPlaybackError)
+            ErrorString(("The movie could not be played: " + info->error).c_str());
+        moviePlayBackDidFinish();
+    };
     center.addObserver(this, finished, MPMoviePlayerPlaybackDidFinishNotification, m_MoviePlayer);
     center.addObserver(this, finished, MPMoviePlayerDidExitFullscreenNotification, m_MoviePlayer);
     center.addObserver(

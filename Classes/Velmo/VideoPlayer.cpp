@@ -160,7 +160,9 @@ void VideoPlayer::resume()
 
 void VideoPlayer::seekTo(float seconds)
 {
-    seekToTimestamp(CMTimeMake(int64_t(seconds), 1));
+    // Whole seconds; a script's NaN, negative or huge value stays in range.
+    const int64_t whole = !(seconds > 0.0f) ? 0 : seconds < 9.2e18f ? int64_t(seconds) : int64_t(9.2e18);
+    seekToTimestamp(CMTimeMake(whole, 1));
 }
 
 void VideoPlayer::seekToTimestamp(CMTime time)

@@ -211,11 +211,6 @@ void Fill(ZNFacebookUserInfo* info, Hashtable* user)
         info->pictureURL = text;
 }
 
-String* Describe(ZNFacebookUserInfo* info)
-{
-    return Concat({info->id, Str(" / "), info->name, Str(" / "), info->pictureURL});
-}
-
 bool Succeeded(Facebook::FBResult* result, const char16_t* needle)
 {
     return result != nullptr && IsEmpty(result->get_Error()) &&
@@ -398,16 +393,18 @@ void ZNFacebook::Request::OnMyInfo(Facebook::FBResult* fbResult)
             callback->Invoke(false, nullptr);
         return;
     }
-    ZNDebug::CoreLog(Concat({Str("ZNFacebook.GetMyInfo : "), fbResult->get_Text()}));
+    // The profile is the player's own data: the log says that it came, not
+    // what it holds.
     auto* user = nabrix::As<Hashtable>(DecodeJson(fbResult->get_Text()));
     if (user == nullptr)
     {
+        ZNDebug::CoreLog(Str("ZNFacebook.GetMyInfo : the answer is not a profile"));
         if (callback.Get() != nullptr)
             callback->Invoke(false, fbResult);
         return;
     }
     Fill(MyInfo(), user);
-    ZNDebug::CoreLog(Concat({Str("ZNFacebook.GetMyInfo : >> "), Describe(MyInfo())}));
+    ZNDebug::CoreLog(Str("ZNFacebook.GetMyInfo : the profile arrived"));
     if (callback.Get() != nullptr)
         callback->Invoke(true, fbResult);
 }
@@ -431,7 +428,6 @@ void ZNFacebook::Request::OnFriendList(Facebook::FBResult* fbResult)
             listCallback->Invoke(false, nullptr, nullptr);
         return;
     }
-    ZNDebug::CoreLog(Concat({Str("ZNFacebook.GetAllFriendList : "), fbResult->get_Text()}));
     System::Object* decoded = DecodeJson(fbResult->get_Text());
     if (decoded == nullptr && !IsEmpty(fbResult->get_Text()))
     {
@@ -455,9 +451,11 @@ void ZNFacebook::Request::OnFriendList(Facebook::FBResult* fbResult)
             continue; // an element that is not a user object is skipped
         auto* info = nabrix::New<ZNFacebookUserInfo>();
         Fill(info, user);
-        ZNDebug::CoreLog(Concat({Str("ZNFacebook.GetAllFriendList : >> "), Describe(info)}));
         list->Add(info);
     }
+    // Friends' names and ids are theirs: only how many came is logged.
+    ZNDebug::CoreLog(
+        Str("ZNFacebook.GetAllFriendList : " + std::to_string(list->get_Count()) + " friends arrived"));
     if (listCallback.Get() != nullptr)
         listCallback->Invoke(true, fbResult, list);
 }

@@ -114,10 +114,22 @@ int32_t sk2dSpriteCollectionData::GetSpriteIdByName(String* name)
     return -1;
 }
 
+namespace
+{
+// A definition read from a damaged collection may lack its corners or
+// texture coordinates; the reader has said so, and such a sprite is not
+// drawn.
+bool IsWhole(sk2dSpriteDefinition* d)
+{
+    return d != nullptr && d->positions.Get() != nullptr && d->positions->Length() >= 4 &&
+           d->uvs.Get() != nullptr && d->uvs->Length() >= 4;
+}
+} // namespace
+
 bool sk2dSpriteCollectionData::IsValidSpriteId(int32_t id)
 {
     return spriteDefinitions.Get() != nullptr && id >= 0 && id < spriteDefinitions->Length() &&
-           (*spriteDefinitions)[id] != nullptr;
+           IsWhole((*spriteDefinitions)[id]);
 }
 
 int32_t sk2dSpriteCollectionData::get_Count()
@@ -266,7 +278,7 @@ bool sk2dBaseSprite::SetSprite(sk2dSpriteCollectionData* newCollection, String* 
         return false;
     }
     SetSprite(newCollection, id);
-    return true;
+    return newCollection->IsValidSpriteId(id);
 }
 
 bool sk2dBaseSprite::SetSprite(String* spriteName)
@@ -278,7 +290,15 @@ void sk2dBaseSprite::SetSprite(sk2dSpriteCollectionData* newCollection, int32_t 
 {
     if (newCollection == nullptr || !newCollection->IsValidSpriteId(spriteId))
     {
-        Warn("sk2dBaseSprite: sprite " + std::to_string(spriteId) + " is not in the collection");
+        const bool present = newCollection != nullptr && newCollection->spriteDefinitions.Get() != nullptr &&
+                             spriteId >= 0 && spriteId < newCollection->spriteDefinitions->Length() &&
+                             (*newCollection->spriteDefinitions)[spriteId] != nullptr;
+        if (present)
+            Warn("sk2dBaseSprite: sprite " + std::to_string(spriteId) + " of the collection \"" +
+                 U(newCollection->spriteCollectionName) +
+                 "\" is damaged (its corners or texture coordinates are missing)");
+        else
+            Warn("sk2dBaseSprite: sprite " + std::to_string(spriteId) + " is not in the collection");
         return;
     }
     collection = newCollection;

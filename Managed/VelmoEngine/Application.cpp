@@ -85,11 +85,26 @@ NABRIX_DEFINE_CLASS(LogCallback, System::MulticastDelegate, "VelmoEngine", "Velm
 {
     b.Flags(nabrix::kTypeAttrSealed);
     b.Virtual<&LogCallback::Invoke>("Invoke");
+    b.Virtual<&LogCallback::BeginInvoke>("BeginInvoke");
+    b.Virtual<&LogCallback::EndInvoke>("EndInvoke");
 }
 
 void LogCallback::Invoke(System::String* condition, System::String* stackTrace, LogType type)
 {
     nabrix::DelegateInvoke<void>(this, condition, stackTrace, type);
+}
+
+nabrix::Ref<System::IAsyncResult> LogCallback::BeginInvoke(System::String* condition,
+                                                           System::String* stackTrace, LogType type,
+                                                           System::AsyncCallback* callback,
+                                                           System::Object* object)
+{
+    return nabrix::DelegateBeginInvoke(this, callback, object, condition, stackTrace, type);
+}
+
+void LogCallback::EndInvoke(System::IAsyncResult* result)
+{
+    nabrix::DelegateEndInvoke(this, result);
 }
 
 nabrix::Ref<LogCallback> Application::s_LogCallback;

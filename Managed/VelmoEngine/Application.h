@@ -2,6 +2,7 @@
 // VelmoEngine.Application: quitting, the data folders, platform facts, URL
 // opening, the target frame rate, the system language, network reachability,
 // the user-authorization reply and a script callback for every log message.
+#include "Platform/Nabrix/Corlib/AsyncResult.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
 namespace VelmoEngine
@@ -71,11 +72,16 @@ struct Application : System::Object
     NABRIX_CLASS_BODY(Application);
 
     // (condition, stackTrace, type); combined handlers run in the order they
-    // were combined.
+    // were combined. BeginInvoke runs the list on a worker thread (the type
+    // travels boxed) and EndInvoke waits for it, raising what it raised.
     struct LogCallback : System::MulticastDelegate
     {
         NABRIX_CLASS_BODY(LogCallback);
         void Invoke(System::String* condition, System::String* stackTrace, LogType type);
+        nabrix::Ref<System::IAsyncResult> BeginInvoke(System::String* condition, System::String* stackTrace,
+                                                      LogType type, System::AsyncCallback* callback,
+                                                      System::Object* object);
+        void EndInvoke(System::IAsyncResult* result);
     };
 
     static nabrix::Ref<LogCallback> s_LogCallback;

@@ -207,9 +207,23 @@ void AVPlayer::setRate(float rate)
     m_LastRefresh = -1.0;
 }
 
+namespace
+{
+// The player's clock in 1/600 s. A movie's duration comes from its file and
+// may be near any limit: the time is kept between 0 and what an int64 of
+// 1/600 s holds (NaN counts as 0), so the conversion never overflows.
+CMTime PlayerTime(double seconds)
+{
+    const double units = seconds * 600.0 + 0.5;
+    if (!(units > 0.0))
+        return CMTimeMake(0, 600);
+    return CMTimeMake(units < 9.2e18 ? int64_t(units) : int64_t(9.2e18), 600);
+}
+} // namespace
+
 void AVPlayer::seekToTime(CMTime time)
 {
-    m_Time = CMTimeMake(int64_t(CMTimeGetSeconds(time) * 600.0 + 0.5), 600);
+    m_Time = PlayerTime(CMTimeGetSeconds(time));
 }
 
 void AVPlayer::advanceTime(double seconds)
@@ -224,7 +238,7 @@ void AVPlayer::advanceTime(double seconds)
         now = end;
         ended = true;
     }
-    m_Time = CMTimeMake(int64_t(now * 600.0 + 0.5), 600);
+    m_Time = PlayerTime(now);
     if (ended)
     {
         m_Rate = 0.0f;

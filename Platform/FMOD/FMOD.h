@@ -398,10 +398,10 @@ public:
     FMOD_RESULT setUserData(void* userdata);
     FMOD_RESULT getUserData(void** userdata);
 
-    // The slot and its generation this handle was made for.
-    SystemState* m_System = nullptr;
-    int m_Index = -1;
-    uint32_t m_Generation = 0;
+    // A channel handle is no object: its value names the system, the slot
+    // and the slot's generation it was made for, so a handle costs nothing
+    // once its playback ended and answers FMOD_ERR_INVALID_HANDLE then.
+    Channel() = delete;
 };
 
 class ChannelGroup

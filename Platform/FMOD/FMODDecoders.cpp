@@ -203,6 +203,14 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
+// Lossy decoders can overshoot full scale, and garbage packets that pass
+// their checksums decode to anything: samples leave within -1..1 (and a
+// NaN as silence).
+float FullScale(float v)
+{
+    return v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v == v ? v : 0.0f;
+}
+
 // ---- Ogg Vorbis through libvorbisfile ----
 size_t OggRead(void* ptr, size_t size, size_t count, void* source)
 {
@@ -271,7 +279,7 @@ public:
                 break; // a chained stream that changes its layout ends here
             for (long f = 0; f < got; ++f)
                 for (int c = 0; c < channels; ++c)
-                    out[size_t(done + f) * channels + c] = pcm[c][f];
+                    out[size_t(done + f) * channels + c] = FullScale(pcm[c][f]);
             done += uint32_t(got);
         }
         return done;
@@ -377,7 +385,10 @@ public:
                 continue;
             break;
         }
-        return uint32_t(doneBytes / (sizeof(float) * channels));
+        uint32_t decoded = uint32_t(doneBytes / (sizeof(float) * channels));
+        for (size_t i = 0; i < size_t(decoded) * channels; ++i)
+            out[i] = FullScale(out[i]);
+        return decoded;
     }
     bool Seek(uint64_t frame) override { return mpg123_seek(m_Handle, off_t(frame), SEEK_SET) >= 0; }
 

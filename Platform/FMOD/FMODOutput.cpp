@@ -88,6 +88,18 @@ void WriteWavFrames(SystemState& s, const float* frames, uint32_t count)
     fflush(s.wavFile);
 }
 
+int CountOutputDevices(const SystemState& s)
+{
+    if (s.output != FMOD_OUTPUTTYPE_SDL)
+        return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return 0;
+    const int devices = SDL_GetNumAudioDevices(0);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // A negative count means SDL cannot list them, though it may open one.
+    return devices != 0 ? 1 : 0;
+}
+
 FMOD_RESULT StartOutput(SystemState& s, void* extraDriverData)
 {
     FMOD_OUTPUTTYPE output = s.output == FMOD_OUTPUTTYPE_AUTODETECT ? FMOD_OUTPUTTYPE_NOSOUND : s.output;
@@ -96,10 +108,18 @@ FMOD_RESULT StartOutput(SystemState& s, void* extraDriverData)
         const char* path = static_cast<const char*>(extraDriverData);
         if (path == nullptr || *path == 0)
             path = "fmodoutput.wav";
-        s.wavFile = fopen(path, "wb");
+        const bool goOn = s.wavPath == path && s.wavFrames > 0;
+        s.wavFile = goOn ? fopen(path, "r+b") : nullptr;
+        if (s.wavFile != nullptr)
+            fseek(s.wavFile, long(44 + s.wavFrames * 4), SEEK_SET);
+        else
+        {
+            s.wavFile = fopen(path, "wb");
+            s.wavFrames = 0;
+        }
         if (s.wavFile == nullptr)
             return FMOD_ERR_OUTPUT_INIT;
-        s.wavFrames = 0;
+        s.wavPath = path;
         WriteWavHeader(s);
     }
     if (output == FMOD_OUTPUTTYPE_SDL)

@@ -49,6 +49,14 @@ struct GroupState
     std::vector<GroupState*> children;
     std::vector<DSPState*> dsps;
     std::vector<float> buffer;
+    // When the group was hung under its parent: its place among its
+    // siblings, which the mix keeps.
+    uint64_t attachOrder = 0;
+    // The block in which something playing below it (a channel or a unit)
+    // last made it part of the mix, and its children of that block. Only
+    // those are cleared and mixed: a silent group costs nothing.
+    uint64_t liveBlock = 0;
+    std::vector<GroupState*> liveChildren;
 };
 
 struct SoundState
@@ -109,6 +117,9 @@ struct Slot
     FMOD_REVERB_CHANNELPROPERTIES reverb{};
     void* userData = nullptr;
     uint64_t playOrder = 0;
+    // Mixed at least once: a sample played backwards from the start of a
+    // fresh channel begins at its end.
+    bool started = false;
     Channel* handle = nullptr;
     // Computed by the 3D update, used by the mixer.
     float gain3D = 1.0f;
@@ -121,6 +132,8 @@ struct SystemState
 {
     std::recursive_mutex lock;
     System handle;
+    // The system's number in the handles of its channels.
+    uint32_t id = 0;
     bool initialized = false;
     FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
     FMOD_OUTPUTTYPE activeOutput = FMOD_OUTPUTTYPE_AUTODETECT;
@@ -135,8 +148,14 @@ struct SystemState
     FMOD_VECTOR listenerPosition{}, listenerVelocity{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
     uint64_t clock = 0;
     uint64_t playCounter = 0;
+    uint64_t attachCounter = 0;
+    uint64_t mixBlock = 0;
+    // Groups made while a mix held the lock, hung under the master group by
+    // whoever takes the lock next (createChannelGroup does not wait).
+    std::mutex pendingLock;
+    std::vector<GroupState*> pendingGroups;
+    std::atomic<bool> groupsPending{false};
     std::vector<Slot> slots;
-    std::vector<std::unique_ptr<Channel>> handles;
     std::set<Sound*> sounds;
     std::set<ChannelGroup*> groups;
     std::set<DSP*> dsps;
@@ -153,6 +172,9 @@ struct SystemState
     std::atomic<bool> running{false};
     FILE* wavFile = nullptr;
     uint64_t wavFrames = 0;
+    // The file the WAV writer wrote last: opened again by the same system
+    // (a close and init), it goes on where it stopped.
+    std::string wavPath;
     std::vector<int16_t> wavBuffer;
     uint32_t sdlDevice = 0;
 };
@@ -162,5 +184,8 @@ void MixFrames(SystemState& state, float* out, uint32_t frames);
 // The output's start and stop (FMODOutput.cpp).
 FMOD_RESULT StartOutput(SystemState& state, void* extraDriverData);
 void StopOutput(SystemState& state);
+// How many devices the chosen output has: the SDL output asks SDL (0 when
+// it has no audio device); the others are always there.
+int CountOutputDevices(const SystemState& state);
 void WriteWavFrames(SystemState& state, const float* frames, uint32_t count);
 } // namespace FMOD

@@ -84,15 +84,57 @@ std::string Utf16ToUtf8(const char* data)
     return out;
 }
 
+// Live systems by number, for the channel handles that name them.
+constexpr uint32_t kMaxSystems = 1u << 16;
+std::atomic<SystemState*> g_Systems[kMaxSystems];
+std::atomic<uint32_t> g_NextSystemId{1};
+
+bool RegisterSystem(SystemState& s)
+{
+    for (uint32_t tries = 0; tries < kMaxSystems; ++tries)
+    {
+        uint32_t id = g_NextSystemId.fetch_add(1) % kMaxSystems;
+        SystemState* expected = nullptr;
+        if (id != 0 && g_Systems[id].compare_exchange_strong(expected, &s))
+        {
+            s.id = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UnregisterSystem(SystemState& s)
+{
+    if (s.id != 0)
+        g_Systems[s.id].store(nullptr);
+}
+
+// A handle's value: generation, system and slot, kept 8-byte aligned.
+Channel* MakeHandle(const SystemState& s, int index, uint32_t generation)
+{
+    const uint64_t code = uint64_t(generation) << 28 | uint64_t(s.id) << 12 | uint64_t(index);
+    return reinterpret_cast<Channel*>(uintptr_t(code << 3));
+}
+
+SystemState* SystemOfHandle(const Channel* channel)
+{
+    const uint64_t code = uint64_t(reinterpret_cast<uintptr_t>(channel)) >> 3;
+    return channel == nullptr ? nullptr : g_Systems[(code >> 12) & (kMaxSystems - 1)].load();
+}
+
 Slot* Resolve(const Channel* channel)
 {
-    if (channel == nullptr || channel->m_System == nullptr)
+    SystemState* system = SystemOfHandle(channel);
+    if (system == nullptr)
         return nullptr;
-    SystemState& s = *channel->m_System;
-    if (channel->m_Index < 0 || size_t(channel->m_Index) >= s.slots.size())
+    const uint64_t code = uint64_t(reinterpret_cast<uintptr_t>(channel)) >> 3;
+    const size_t index = size_t(code & 0xFFF);
+    const uint32_t generation = uint32_t(code >> 28);
+    if (index >= system->slots.size())
         return nullptr;
-    Slot& slot = s.slots[channel->m_Index];
-    if (!slot.inUse || slot.generation != channel->m_Generation)
+    Slot& slot = system->slots[index];
+    if (!slot.inUse || slot.generation != generation)
         return nullptr;
     return &slot;
 }
@@ -258,6 +300,12 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     // groups' units (Room in millibels; -10000 sends nothing).
     float sendGain =
         slot.reverb.Room <= -10000 ? 0.0f : std::pow(10.0f, std::min(slot.reverb.Room, 0) / 2000.0f);
+    // The send is heard after the groups the channel plays through (the
+    // engine's listener volume is one of them); the master group's volume
+    // applies to the reverbs' sound with the rest of the mix.
+    for (const GroupState* g = slot.group; g != nullptr && g->parent != nullptr && sendGain > 0.0f;
+         g = g->parent)
+        sendGain *= g->mute ? 0.0f : g->volume;
     float* send = nullptr;
     if (sendGain > 0.0f && !s.reverbs.empty())
     {
@@ -295,7 +343,50 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     SoundState& sound = *slot.sound;
     int ch = sound.channels;
     bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
-    double step = std::max(0.0, double(slot.frequency) * (is3D ? slot.doppler : 1.0f)) / s.rate;
+    double step = double(slot.frequency) * (is3D ? slot.doppler : 1.0f) / s.rate;
+    const bool startedBefore = slot.started;
+    slot.started = true;
+    if (step < 0.0 && !sound.stream)
+    {
+        // Backwards (a negative frequency; streams refuse one): from the
+        // sample's end when the channel starts so, to its first frame.
+        const uint64_t length = sound.lengthFrames;
+        double position = slot.position;
+        if (!startedBefore && position == 0.0)
+            position = double(length - 1);
+        const float* pcm = sound.pcm.data();
+        for (uint32_t i = first; i < frames; ++i)
+        {
+            const uint64_t f = uint64_t(int64_t(position));
+            const double frac = position - double(f);
+            const float* p = pcm + size_t(f) * size_t(ch);
+            const float* q = f + 1 < length ? p + ch : p;
+            float l = frac == 0.0 ? p[0] : float(p[0] + (q[0] - p[0]) * frac);
+            float r = ch > 1 ? (frac == 0.0 ? p[1] : float(p[1] + (q[1] - p[1]) * frac)) : l;
+            target[i * 2] += l * left;
+            target[i * 2 + 1] += r * right;
+            if (send != nullptr)
+            {
+                send[i * 2] += l * left * sendGain;
+                send[i * 2 + 1] += r * right * sendGain;
+            }
+            position += step;
+            if (position < 0.0)
+            {
+                if (!loop)
+                {
+                    EndSlot(s, slot);
+                    return;
+                }
+                position = std::fmod(position, double(length)) + double(length);
+                if (position >= double(length))
+                    position = 0.0;
+            }
+        }
+        slot.position = position;
+        return;
+    }
+    step = std::max(step, 0.0);
     float a[16], b[16];
     // The decoded frames at hand: the whole sample, or the stream's window;
     // the end of the sound once it is known.
@@ -464,7 +555,7 @@ void MixReverbs(SystemState& s, float* out, uint32_t frames)
 
 void MixGroup(GroupState& group, uint32_t frames)
 {
-    for (GroupState* child : group.children)
+    for (GroupState* child : group.liveChildren)
     {
         MixGroup(*child, frames);
         float gain = child->mute ? 0.0f : child->volume;
@@ -474,14 +565,75 @@ void MixGroup(GroupState& group, uint32_t frames)
     ProcessDSPs(group, frames);
 }
 
-GroupState* NewGroup(SystemState& s, const char* name)
+// Makes a group and the groups above it part of this block's mix: each is
+// cleared once and listed under its parent.
+void MarkLive(SystemState& s, GroupState* group, uint32_t frames)
+{
+    if (group == nullptr || group->liveBlock == s.mixBlock)
+        return;
+    group->liveBlock = s.mixBlock;
+    group->buffer.assign(size_t(frames) * 2, 0.0f);
+    group->liveChildren.clear();
+    if (group->parent != nullptr)
+    {
+        MarkLive(s, group->parent, frames);
+        group->parent->liveChildren.push_back(group);
+    }
+}
+
+// The live children in their order under the parent, so sums come out the
+// same whichever channel marked them first.
+void SortLiveChildren(GroupState& group)
+{
+    if (group.liveChildren.size() > 1)
+        std::sort(group.liveChildren.begin(), group.liveChildren.end(),
+                  [](const GroupState* a, const GroupState* b) { return a->attachOrder < b->attachOrder; });
+    for (GroupState* child : group.liveChildren)
+        SortLiveChildren(*child);
+}
+
+void Attach(SystemState& s, GroupState* parent, GroupState* child)
+{
+    child->parent = parent;
+    child->attachOrder = ++s.attachCounter;
+    parent->children.push_back(child);
+}
+
+GroupState* MakeGroupState(SystemState& s, const char* name)
 {
     GroupState* group = new GroupState();
     group->system = &s;
     group->handle.m_State = group;
     group->name = name != nullptr ? name : "";
+    return group;
+}
+
+GroupState* NewGroup(SystemState& s, const char* name)
+{
+    GroupState* group = MakeGroupState(s, name);
     s.groups.insert(&group->handle);
     return group;
+}
+
+// Hangs the groups made during a mix under the master group; the caller
+// holds the system's lock.
+void AdoptPendingGroups(SystemState& s)
+{
+    if (!s.groupsPending.load(std::memory_order_acquire))
+        return;
+    std::vector<GroupState*> pending;
+    {
+        std::lock_guard<std::mutex> guard(s.pendingLock);
+        pending.swap(s.pendingGroups);
+        s.groupsPending.store(false, std::memory_order_release);
+    }
+    if (s.master == nullptr)
+        s.master = NewGroup(s, "master");
+    for (GroupState* group : pending)
+    {
+        s.groups.insert(&group->handle);
+        Attach(s, s.master, group);
+    }
 }
 
 void Unparent(GroupState* group)
@@ -518,6 +670,7 @@ FMOD_RESULT ReleaseSoundLocked(SystemState& s, Sound* sound)
 
 void FreeEverything(SystemState& s)
 {
+    AdoptPendingGroups(s);
     for (Slot& slot : s.slots)
         EndSlot(s, slot);
     while (!s.sounds.empty())
@@ -541,7 +694,8 @@ void FreeEverything(SystemState& s)
     if (m_State == nullptr)                                                                                  \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
     SystemState& s = *m_State;                                                                               \
-    Guard guard(s.lock)
+    Guard guard(s.lock);                                                                                     \
+    AdoptPendingGroups(s)
 
 // The output's settings are taken by init and fixed from then on.
 #define LOCK_SYSTEM_BEFORE_INIT()                                                                            \
@@ -550,10 +704,12 @@ void FreeEverything(SystemState& s)
     return FMOD_ERR_INITIALIZED
 
 #define LOCK_CHANNEL()                                                                                       \
-    if (m_System == nullptr)                                                                                 \
+    SystemState* channelSystem = SystemOfHandle(this);                                                       \
+    if (channelSystem == nullptr)                                                                            \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
-    SystemState& s = *m_System;                                                                              \
+    SystemState& s = *channelSystem;                                                                         \
     Guard guard(s.lock);                                                                                     \
+    AdoptPendingGroups(s);                                                                                   \
     Slot* slot = Resolve(this);                                                                              \
     if (slot == nullptr)                                                                                     \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
@@ -563,7 +719,8 @@ void FreeEverything(SystemState& s)
     if (m_State == nullptr)                                                                                  \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
     SystemState& s = *m_State->system;                                                                       \
-    Guard guard(s.lock)
+    Guard guard(s.lock);                                                                                     \
+    AdoptPendingGroups(s)
 
 // The kit's plain accessors: a value read into an optional out parameter, or
 // one field written, under the system's lock and the handle's check.
@@ -599,12 +756,25 @@ void MergeMode(FMOD_MODE& current, FMOD_MODE mode)
 
 void MixFrames(SystemState& s, float* out, uint32_t frames)
 {
-    Guard guard(s.lock);
     while (frames > 0)
     {
+        // The lock is taken block by block, so a long mix lets the main
+        // thread in between blocks.
+        Guard guard(s.lock);
+        AdoptPendingGroups(s);
         uint32_t block = std::min<uint32_t>(frames, s.bufferLength);
-        for (ChannelGroup* group : s.groups)
-            group->m_State->buffer.assign(size_t(block) * 2, 0.0f);
+        // Only groups with something playing below them (a channel, or a
+        // unit that may sound by itself) are cleared and mixed.
+        ++s.mixBlock;
+        MarkLive(s, s.master, block);
+        for (const Slot& slot : s.slots)
+            if (slot.inUse && slot.group != nullptr)
+                MarkLive(s, slot.group, block);
+        for (DSP* dsp : s.dsps)
+            if (dsp->m_State->owner != nullptr && dsp->m_State->active && !dsp->m_State->bypass)
+                MarkLive(s, dsp->m_State->owner, block);
+        if (s.master != nullptr)
+            SortLiveChildren(*s.master);
         s.reverbSendUsed = false;
         if (!s.reverbs.empty())
             s.reverbSend.assign(size_t(block) * 2, 0.0f);
@@ -644,6 +814,11 @@ FMOD_RESULT System_Create(System** system)
         return FMOD_ERR_INVALID_PARAM;
     SystemState* state = new SystemState();
     state->handle.m_State = state;
+    if (!RegisterSystem(*state))
+    {
+        delete state;
+        return FMOD_ERR_MEMORY;
+    }
     *system = &state->handle;
     return FMOD_OK;
 }
@@ -670,6 +845,7 @@ FMOD_RESULT System::release()
         Guard guard(state->lock);
         FreeEverything(*state);
     }
+    UnregisterSystem(*state);
     delete state; // the handle lives inside the state
     return FMOD_OK;
 }
@@ -686,7 +862,7 @@ FMOD_RESULT System::getNumDrivers(int* numdrivers)
     LOCK_SYSTEM();
     if (numdrivers == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *numdrivers = 1;
+    *numdrivers = CountOutputDevices(s);
     return FMOD_OK;
 }
 
@@ -1026,12 +1202,7 @@ FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel*
             state.decoder->Seek(0);
         }
     }
-    auto handle = std::make_unique<Channel>();
-    handle->m_System = &s;
-    handle->m_Index = index;
-    handle->m_Generation = generation;
-    slot.handle = handle.get();
-    s.handles.push_back(std::move(handle));
+    slot.handle = MakeHandle(s, index, generation);
     Update3D(s, slot);
     Put(channel, slot.handle);
     return FMOD_OK;
@@ -1064,26 +1235,35 @@ FMOD_RESULT System::playDSP(int channelid, DSP* dsp, bool paused, Channel** chan
     slot.paused = paused;
     slot.group = s.master;
     slot.playOrder = ++s.playCounter;
-    auto handle = std::make_unique<Channel>();
-    handle->m_System = &s;
-    handle->m_Index = index;
-    handle->m_Generation = generation;
-    slot.handle = handle.get();
-    s.handles.push_back(std::move(handle));
+    slot.handle = MakeHandle(s, index, generation);
     Put(channel, slot.handle);
     return FMOD_OK;
 }
 
 FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
 {
-    LOCK_SYSTEM();
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
     if (channelgroup == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    SystemState& s = *m_State;
+    std::unique_lock<std::recursive_mutex> guard(s.lock, std::try_to_lock);
+    if (!guard.owns_lock())
+    {
+        // A mix holds the lock: the group waits in a list of its own and
+        // joins the master group as soon as anyone takes the lock.
+        GroupState* group = MakeGroupState(s, name);
+        std::lock_guard<std::mutex> pendingGuard(s.pendingLock);
+        s.pendingGroups.push_back(group);
+        s.groupsPending.store(true, std::memory_order_release);
+        *channelgroup = &group->handle;
+        return FMOD_OK;
+    }
+    AdoptPendingGroups(s);
     if (s.master == nullptr)
         s.master = NewGroup(s, "master");
     GroupState* group = NewGroup(s, name);
-    group->parent = s.master;
-    s.master->children.push_back(group);
+    Attach(s, s.master, group);
     *channelgroup = &group->handle;
     return FMOD_OK;
 }
@@ -1296,7 +1476,11 @@ FMOD_RESULT Channel::setFrequency(float frequency)
     LOCK_CHANNEL();
     if (!std::isfinite(frequency))
         return FMOD_ERR_INVALID_PARAM;
-    slot->frequency = std::max(frequency, 0.0f);
+    // A negative frequency plays a sample backwards; a stream decodes only
+    // forwards and refuses it.
+    if (frequency < 0.0f && (slot->sound == nullptr || slot->sound->stream))
+        return FMOD_ERR_UNSUPPORTED;
+    slot->frequency = frequency;
     return FMOD_OK;
 }
 
@@ -1451,8 +1635,7 @@ FMOD_RESULT ChannelGroup::release()
     for (GroupState* child : std::vector<GroupState*>(group->children))
     {
         Unparent(child);
-        child->parent = s.master;
-        s.master->children.push_back(child);
+        Attach(s, s.master, child);
     }
     for (DSPState* dsp : std::vector<DSPState*>(group->dsps))
         RemoveDSPFromOwner(*dsp);
@@ -1474,8 +1657,7 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
         if (g == child)
             return FMOD_ERR_INVALID_PARAM;
     Unparent(child);
-    child->parent = m_State;
-    m_State->children.push_back(child);
+    Attach(s, m_State, child);
     return FMOD_OK;
 }
 

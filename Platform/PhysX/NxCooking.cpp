@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -22,6 +23,15 @@ constexpr NxU32 kKindConvex = 2;
 constexpr NxU32 kMaxVertices = 65536;
 constexpr NxU32 kMaxTriangles = 1u << 21;
 constexpr NxU32 kMaxHullPoints = 256;
+
+// Why the latest cooking call on this thread failed.
+thread_local std::string t_CookingError;
+
+bool Refuse(std::string reason)
+{
+    t_CookingError = std::move(reason);
+    return false;
+}
 
 struct Checksum
 {
@@ -86,8 +96,13 @@ const float* PointAt(const void* points, NxU32 stride, NxU32 i)
 
 bool ReadPoints(const void* points, NxU32 count, NxU32 stride, std::vector<float>& out)
 {
-    if (points == nullptr || count == 0 || count > kMaxVertices || stride < 12)
-        return false;
+    if (points == nullptr || count == 0)
+        return Refuse("the mesh has no vertices");
+    if (count > kMaxVertices)
+        return Refuse("the mesh has " + std::to_string(count) + " vertices, more than " +
+                      std::to_string(kMaxVertices));
+    if (stride < 12)
+        return Refuse("the vertex stride is below 12 bytes");
     out.resize((size_t)count * 3);
     for (NxU32 i = 0; i < count; i++)
     {
@@ -95,7 +110,7 @@ bool ReadPoints(const void* points, NxU32 count, NxU32 stride, std::vector<float
         for (int c = 0; c < 3; c++)
         {
             if (!std::isfinite(p[c]))
-                return false;
+                return Refuse("vertex " + std::to_string(i) + " is not a finite number");
             out[(size_t)i * 3 + c] = p[c];
         }
     }
@@ -154,8 +169,14 @@ bool ComputeHull(const std::vector<btVector3>& input, std::vector<btVector3>& po
 }
 } // namespace
 
+const char* NxGetCookingError()
+{
+    return t_CookingError.c_str();
+}
+
 bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
 {
+    t_CookingError.clear();
     std::vector<float> points;
     if (!ReadPoints(desc.points, desc.numVertices, desc.pointStrideBytes, points))
         return false;
@@ -202,6 +223,7 @@ bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
 
 bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream)
 {
+    t_CookingError.clear();
     std::vector<float> flat;
     if (!ReadPoints(desc.points, desc.numVertices, desc.pointStrideBytes, flat))
         return false;
@@ -210,8 +232,11 @@ bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream)
         input.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
     std::vector<btVector3> points;
     std::vector<btVector4> planes;
-    if (!ComputeHull(input, points, planes) || points.size() > kMaxHullPoints)
-        return false;
+    if (!ComputeHull(input, points, planes))
+        return Refuse("the points span no volume");
+    if (points.size() > kMaxHullPoints)
+        return Refuse("its hull has " + std::to_string(points.size()) + " points, more than " +
+                      std::to_string(kMaxHullPoints));
     Writer out{stream, {}};
     out.Word(kMagic);
     out.Word(kVersion);

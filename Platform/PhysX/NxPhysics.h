@@ -339,6 +339,9 @@ struct NxConvexMeshDesc
 // fewer than four points that are not all in one plane.
 bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
 bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
+// Why the latest cooking call on this thread returned false ("" when it
+// succeeded or gave no reason).
+const char* NxGetCookingError();
 
 class NxTriangleMesh
 {

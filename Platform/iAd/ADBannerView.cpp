@@ -49,6 +49,11 @@ void ADBannerView::SetAdsAvailableForTesting(bool available)
     g_AdsAvailable = available;
 }
 
+bool ADBannerView::AdsAvailable()
+{
+    return g_AdsAvailable;
+}
+
 void ADBannerView::later(void (ADBannerView::*step)())
 {
     std::shared_ptr<bool> alive = m_Alive;

@@ -51,6 +51,8 @@ public:
     // While on, banners made afterwards get an ad (and an ad asked for with
     // requestAd arrives).
     static void SetAdsAvailableForTesting(bool available);
+    // Whether the service has ads (interstitials ask the same).
+    static bool AdsAvailable();
     // Asks the service for an ad: with ads available it loads on a later turn.
     void requestAd();
     // The service fails to deliver: on a later turn, no ad and the delegate told.

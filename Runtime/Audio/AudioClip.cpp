@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -290,7 +291,7 @@ void AudioClip::BuildCreateInfo(FMOD_CREATESOUNDEXINFO& info) const
     }
 }
 
-FMOD::Sound* AudioClip::CreateSound()
+FMOD::Sound* AudioClip::CreateSound(FMOD_RESULT* result)
 {
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr)
@@ -307,16 +308,17 @@ FMOD::Sound* AudioClip::CreateSound()
     FMOD_MODE mode = GetSoundMode();
     FMOD::Sound* sound = nullptr;
     if (m_FedByScript)
-        sound = manager->CreateSound(nullptr, info, mode, false);
+        sound = manager->CreateSound(nullptr, info, mode, false, result);
     else if (!m_ResourcePath.empty())
-        sound = manager->CreateSound(m_ResourcePath.c_str(), info, mode, m_UseHardware);
+        sound = manager->CreateSound(m_ResourcePath.c_str(), info, mode, m_UseHardware, result);
     else
     {
         if (m_AudioData.empty())
             return nullptr;
         sound = manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode,
-                                     m_UseHardware);
-        // The kit holds the decoded or compressed sample itself.
+                                     m_UseHardware, result);
+        // The kit holds the decoded or compressed sample itself; a reload
+        // of a clip from a file reads the bytes there again.
         if (!(mode & FMOD_CREATESTREAM))
             std::vector<uint8_t>().swap(m_AudioData);
     }
@@ -326,9 +328,22 @@ FMOD::Sound* AudioClip::CreateSound()
 bool AudioClip::LoadSound()
 {
     ReleaseSounds();
-    m_Sound = CreateSound();
+    FMOD_RESULT result = FMOD_OK;
+    m_Sound = CreateSound(&result);
     if (m_Sound == nullptr)
+    {
+        // A clip of the player's own content that the kit refuses (damaged
+        // data, a format it cannot read) says so once, by name; it plays
+        // silence.
+        if (!m_FedByDownload && result != FMOD_OK && GetAudioManager() != nullptr &&
+            GetAudioManager()->GetFMODSystem() != nullptr)
+            ErrorStringObject(FormatString("AudioClip '%s': its sound data could not be read (%s); it plays "
+                                           "silence",
+                                           GetName(), FMOD_ErrorString(result))
+                                  .c_str(),
+                              GetInstanceID());
         return false;
+    }
     m_LoadState = 0;
     bool stream = IsStreamMode();
     bool streamingDownload = m_FedByDownload && m_Streaming;
@@ -385,8 +400,21 @@ void AudioClip::ReleaseSounds()
 
 void AudioClip::Reload()
 {
-    if (!m_AudioData.empty() || !m_ResourcePath.empty() || m_FedByDownload)
+    if (!m_AudioData.empty() || !m_ResourcePath.empty() || m_FedByDownload || m_FedByScript)
+    {
         LoadSound();
+        return;
+    }
+    // Decoded on load, the clip gave its bytes to the audio system that
+    // went away: one from a file reads them there again (its awake makes
+    // the sound), keeping the 3D setting a script may have changed.
+    PersistentManager* manager = IsPersistent() ? GetPersistentManagerPtr() : nullptr;
+    if (manager == nullptr)
+        return;
+    const bool is3D = m_3D;
+    manager->RereadObjectFromFile(this);
+    if (m_3D != is3D)
+        Set3D(is3D);
 }
 
 void AudioClip::Set3D(bool is3D)

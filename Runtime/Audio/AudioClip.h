@@ -81,7 +81,8 @@ public:
     }
 
 private:
-    FMOD::Sound* CreateSound();
+    // The clip's sound; result, when given, gets the kit's answer.
+    FMOD::Sound* CreateSound(FMOD_RESULT* result = nullptr);
     void QuerySoundInfo();
     bool IsStreamMode() const { return (GetSoundMode() & FMOD_CREATESTREAM) != 0; }
 

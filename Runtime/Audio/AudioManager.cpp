@@ -259,13 +259,20 @@ bool AudioManager::InitFMOD()
 
 bool AudioManager::InitOutput()
 {
+    // The devices are counted for the output asked for.
+    FMOD_OUTPUTTYPE output = g_OutputRequest.output;
+    if (output != FMOD_OUTPUTTYPE_AUTODETECT &&
+        !CheckFMODResult(m_FMODSystem->setOutput(output), "FMOD failed to initialize output device ... "))
+        return false;
     int drivers = 0;
     if (!CheckFMODResult(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
         return false;
-    FMOD_OUTPUTTYPE output = g_OutputRequest.output;
     if (drivers == 0)
+    {
+        WarningString("No audio output device: the player runs without sound");
         output = FMOD_OUTPUTTYPE_NOSOUND;
-    if (output != FMOD_OUTPUTTYPE_AUTODETECT &&
+    }
+    if (drivers == 0 &&
         !CheckFMODResult(m_FMODSystem->setOutput(output), "FMOD failed to initialize nosound device ... "))
         return false;
     int driver = 0;
@@ -583,8 +590,10 @@ std::vector<uint16_t> Utf8PathToUtf16(const char* text)
 } // namespace
 
 FMOD::Sound* AudioManager::CreateSound(const char* nameOrData, FMOD_CREATESOUNDEXINFO& exinfo, FMOD_MODE mode,
-                                       bool allowHardware)
+                                       bool allowHardware, FMOD_RESULT* resultOut)
 {
+    if (resultOut != nullptr)
+        *resultOut = FMOD_ERR_INITIALIZATION;
     if (m_FMODSystem == nullptr)
         return nullptr;
     std::vector<uint16_t> wide;
@@ -607,6 +616,8 @@ FMOD::Sound* AudioManager::CreateSound(const char* nameOrData, FMOD_CREATESOUNDE
         exinfo.suggestedsoundtype = FMOD_SOUND_TYPE_MPEG;
         result = m_FMODSystem->createSound(nameOrData, mode, &exinfo, &sound);
     }
+    if (resultOut != nullptr)
+        *resultOut = result;
     if (result != FMOD_OK)
     {
         SetLastError(result);

@@ -132,7 +132,7 @@ public:
 
     // Never logs: a failure leaves the last error and gives null.
     FMOD::Sound* CreateSound(const char* nameOrData, FMOD_CREATESOUNDEXINFO& exinfo, FMOD_MODE mode,
-                             bool allowHardware);
+                             bool allowHardware, FMOD_RESULT* resultOut = nullptr);
     FMOD::Sound* CreateSoundFromWWW(WWW* download, bool is3D, int soundType, int format, int frequency,
                                     int channels, bool stream, bool compressed);
     FMOD::Channel* PlaySound(FMOD::Sound* sound, bool startPaused);

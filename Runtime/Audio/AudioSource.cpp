@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StringHelpers.h"
@@ -238,7 +239,22 @@ void AudioSource::SetPitch(float pitch)
         if (channel->getCurrentSound(&sound) != FMOD_OK || sound == nullptr ||
             sound->getDefaults(&frequency, nullptr, nullptr, nullptr) != FMOD_OK)
             return;
-        channel->setFrequency(s.m_Pitch * frequency);
+        // A sample plays backwards at a negative pitch; a streamed clip
+        // cannot, and says so instead of holding one level for ever.
+        if (channel->setFrequency(s.m_Pitch * frequency) == FMOD_ERR_UNSUPPORTED)
+        {
+            void* clip = nullptr;
+            sound->getUserData(&clip);
+            ErrorStringObject(
+                FormatString("AudioSource on '%s': the streamed clip '%s' cannot play backwards "
+                             "(pitch %g); it is paused",
+                             s.GetGameObject().GetName(),
+                             clip != nullptr ? static_cast<AudioClip*>(clip)->GetName() : "",
+                             double(s.m_Pitch))
+                    .c_str(),
+                s.GetInstanceID());
+            channel->setPaused(true);
+        }
     };
     if (m_Channel != nullptr && !m_AudioClip.IsNull())
         apply(*this, m_Channel, nullptr);
@@ -785,11 +801,12 @@ bool AudioSource::UpdateChannel3D(FMOD::Channel* channel)
         return true;
     Vector3f position = transform->GetPosition();
     Vector3f velocity(0, 0, 0);
-    // The 3D physics module does not exist in this build: the velocity is
-    // the displacement per frame or fixed step.
-    TimeManager* time = GetTimeManager();
-    if (time != nullptr)
-        velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
+    // A source under a rigidbody moves with the body: its velocity is the
+    // body's. Otherwise it is the displacement per frame or fixed step.
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr || !physics->GetVelocityOfBodyAbove(*transform, velocity))
+        if (TimeManager* time = GetTimeManager())
+            velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
     Vector3f forward = transform->TransformDirection(Vector3f(0, 0, 1));
     float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
     FMOD_VECTOR orientation = length > 0.00001f

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class Rigidbody;
+class Transform;
 class Collider;
 class Mesh;
 class Matrix4x4f;
@@ -37,6 +38,9 @@ public:
     virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
     virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) = 0;
     virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
+    // The velocity of the rigidbody on the game object or the nearest of
+    // its parents; false (velocity untouched) when there is none.
+    virtual bool GetVelocityOfBodyAbove(Transform& transform, Vector3f& velocity) = 0;
     virtual Vector3f GetGravity() = 0;
     virtual void* CreateNxMeshFromStream(bool convex, MemoryStream& stream) = 0;
     virtual void ReleaseNxTriangleMesh(NxTriangleMesh& mesh) = 0;

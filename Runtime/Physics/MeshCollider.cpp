@@ -1,7 +1,9 @@
 #include "Runtime/Physics/MeshCollider.h"
 
 #include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MeshCollisionCache.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -125,7 +127,18 @@ void MeshCollider::Create(Rigidbody* ignoreRigidbody)
         cooked = m_Convex ? cache.GetConvexMesh(*mesh) : cache.GetTriangleMesh(*mesh);
     }
     if (cooked == nullptr)
+    {
+        // The collider stays without a shape; the author learns which mesh
+        // and why.
+        const char* reason = NxGetCookingError();
+        ErrorStringObject(FormatString("MeshCollider on '%s': the %s mesh '%s' could not be cooked (%s); the "
+                                       "collider has no shape",
+                                       GetGameObject().GetName(), m_Convex ? "convex" : "triangle",
+                                       mesh->GetName(), *reason != 0 ? reason : "the physics kit refused it")
+                              .c_str(),
+                          GetInstanceID());
         return;
+    }
     mesh->GetObjectUsers().AddUser(m_MeshUser);
     CreateShapeFromPhysicsMesh(cooked, ignoreRigidbody);
     // A private mesh the kit refused to hang a shape on goes at once.

@@ -6,6 +6,8 @@
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MemoryStream.h"
@@ -46,6 +48,21 @@ void PhysicsModule::GetRigidbodyState(Rigidbody& body, RigidbodyState& state)
 Vector3f PhysicsModule::GetRigidbodyVelocity(Rigidbody& body)
 {
     return body.GetVelocity();
+}
+
+bool PhysicsModule::GetVelocityOfBodyAbove(Transform& transform, Vector3f& velocity)
+{
+    for (Transform* t = &transform; t != nullptr; t = t->GetParent())
+    {
+        Velmo::GameObject* owner = t->GetGameObjectPtr();
+        Rigidbody* body = owner != nullptr ? owner->QueryComponent<Rigidbody>() : nullptr;
+        if (body != nullptr)
+        {
+            velocity = body->GetVelocity();
+            return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsModule::SetCapsuleColliderHeight(Collider& collider, float height)

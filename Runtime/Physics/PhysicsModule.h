@@ -11,6 +11,7 @@ public:
     void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
     void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
     Vector3f GetRigidbodyVelocity(Rigidbody& body) override;
+    bool GetVelocityOfBodyAbove(Transform& transform, Vector3f& velocity) override;
     Vector3f GetGravity() override;
     // Null for a stream that holds no cooked mesh of the kind.
     void* CreateNxMeshFromStream(bool convex, MemoryStream& stream) override;

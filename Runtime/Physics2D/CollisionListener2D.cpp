@@ -93,6 +93,8 @@ void CollisionListener2D::Begin(b2Fixture* fixtureA, b2Fixture* fixtureB)
             state = kContactStaying;
             reported = record->reported;
         }
+        // The pair may have changed rigidbodies since.
+        Unindex(key, *record);
     }
     else
         record = &m_Contacts[key];
@@ -105,6 +107,10 @@ void CollisionListener2D::Begin(b2Fixture* fixtureA, b2Fixture* fixtureB)
     record->isTrigger = fixtureA->IsSensor() || fixtureB->IsSensor();
     record->state = state;
     record->reported = reported;
+    for (const void* owner :
+         {(const void*)a, (const void*)b, (const void*)record->rigidbodyA, (const void*)record->rigidbodyB})
+        if (owner != nullptr)
+            m_ByOwner[owner].insert(key);
 }
 
 void CollisionListener2D::End(b2Fixture* fixtureA, b2Fixture* fixtureB)
@@ -127,7 +133,7 @@ void CollisionListener2D::End(b2Fixture* fixtureA, b2Fixture* fixtureB)
         if (record.reported)
             record.state = kContactExited;
         else
-            m_Contacts.erase(found);
+            Erase(found);
     }
     else
         record.state = kContactDead;
@@ -187,7 +193,7 @@ void CollisionListener2D::ReportContacts()
         switch (record.state)
         {
         case kContactDead:
-            it = m_Contacts.erase(it);
+            it = Erase(it);
             continue;
         case kContactEntered:
             record.reported = true;
@@ -208,11 +214,11 @@ void CollisionListener2D::ReportContacts()
         case kContactRebuilding:
             record.state = kContactExited;
             m_Queue.push_back({it->first, record});
-            it = m_Contacts.erase(it);
+            it = Erase(it);
             continue;
         case kContactExited:
             m_Queue.push_back({it->first, record});
-            it = m_Contacts.erase(it);
+            it = Erase(it);
             continue;
         default:
             break;
@@ -275,10 +281,14 @@ void CollisionListener2D::Deliver(QueuedReport& report)
 
 void CollisionListener2D::SetColliderContactsState(Collider2D* collider, int state)
 {
-    for (auto& entry : m_Contacts)
-        if (entry.second.state != kContactDead &&
-            (entry.second.colliderA == collider || entry.second.colliderB == collider))
-            entry.second.state = state;
+    auto owned = m_ByOwner.find(collider);
+    if (owned != m_ByOwner.end())
+        for (const Key& key : owned->second)
+        {
+            ContactRecord2D& record = m_Contacts.find(key)->second;
+            if (record.state != kContactDead)
+                record.state = state;
+        }
     for (QueuedReport& report : m_Queue)
         if (report.record.colliderA == collider || report.record.colliderB == collider)
             report.record.state = kContactDead;
@@ -286,13 +296,7 @@ void CollisionListener2D::SetColliderContactsState(Collider2D* collider, int sta
 
 void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 {
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-    {
-        if (it->second.colliderA == collider || it->second.colliderB == collider)
-            it = m_Contacts.erase(it);
-        else
-            ++it;
-    }
+    EraseOwned(collider);
     for (QueuedReport& report : m_Queue)
         if (report.record.colliderA == collider || report.record.colliderB == collider)
             report.record.state = kContactDead;
@@ -300,21 +304,53 @@ void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 
 void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* rigidbody)
 {
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-    {
-        if (it->second.rigidbodyA == rigidbody || it->second.rigidbodyB == rigidbody)
-            it = m_Contacts.erase(it);
-        else
-            ++it;
-    }
+    EraseOwned(rigidbody);
     for (QueuedReport& report : m_Queue)
         if (report.record.rigidbodyA == rigidbody || report.record.rigidbodyB == rigidbody)
             report.record.state = kContactDead;
 }
 
+CollisionListener2D::RecordIterator CollisionListener2D::Erase(RecordIterator record)
+{
+    Unindex(record->first, record->second);
+    return m_Contacts.erase(record);
+}
+
+void CollisionListener2D::Unindex(const Key& key, const ContactRecord2D& r)
+{
+    for (const void* owner : {(const void*)r.colliderA, (const void*)r.colliderB, (const void*)r.rigidbodyA,
+                              (const void*)r.rigidbodyB})
+    {
+        if (owner == nullptr)
+            continue;
+        auto owned = m_ByOwner.find(owner);
+        if (owned == m_ByOwner.end())
+            continue;
+        owned->second.erase(key);
+        if (owned->second.empty())
+            m_ByOwner.erase(owned);
+    }
+}
+
+void CollisionListener2D::EraseOwned(const void* owner)
+{
+    auto owned = m_ByOwner.find(owner);
+    if (owned == m_ByOwner.end())
+        return;
+    // Erase takes the key out of this set too: walk a copy.
+    std::vector<Key> keys(owned->second.begin(), owned->second.end());
+    for (const Key& key : keys)
+    {
+        auto found = m_Contacts.find(key);
+        if (found != m_Contacts.end())
+            Erase(found);
+    }
+}
+
 void CollisionListener2D::Clear()
 {
     m_Contacts.clear();
+    m_ByOwner.clear();
     m_Queue.clear();
 }
 

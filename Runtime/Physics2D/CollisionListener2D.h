@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Collider2D;
@@ -103,8 +104,17 @@ private:
     void Begin(b2Fixture* fixtureA, b2Fixture* fixtureB);
     void End(b2Fixture* fixtureA, b2Fixture* fixtureB);
     void Deliver(QueuedReport& report);
+    typedef std::unordered_map<Key, ContactRecord2D, KeyHash>::iterator RecordIterator;
+    // Erases a record, or takes it out of the index before it is rewritten.
+    RecordIterator Erase(RecordIterator record);
+    void Unindex(const Key& key, const ContactRecord2D& record);
+    // Erases every record of one collider or rigidbody (the index's owner).
+    void EraseOwned(const void* owner);
 
     std::unordered_map<Key, ContactRecord2D, KeyHash> m_Contacts;
+    // Each collider's and rigidbody's pairs, so one going away touches only
+    // its own records.
+    std::unordered_map<const void*, std::unordered_set<Key, KeyHash>> m_ByOwner;
     std::vector<QueuedReport> m_Queue;
     // The queue's delivery order: each report's key beside its place in the
     // queue, sorted by key.

@@ -422,17 +422,47 @@ bool Physics2DManager::IsIgnoredPair(Collider2D* a, Collider2D* b) const
 
 void Physics2DManager::ForgetTriggerFixture(b2Fixture* fixture)
 {
-    for (size_t i = 0; i < m_TriggerPairs.size();)
+    if (!m_TriggerPairIndexBuilt)
     {
-        if (m_TriggerPairs[i].first == fixture || m_TriggerPairs[i].second == fixture)
-        {
-            const auto pair = m_TriggerPairs[i];
-            m_TriggerPairs.erase(m_TriggerPairs.begin() + (std::ptrdiff_t)i);
-            GetCollisionListener2D().EndPair(pair.first, pair.second);
-        }
-        else
-            i++;
+        m_TriggerPairsOfFixture.clear();
+        for (size_t i = 0; i < m_TriggerPairs.size(); i++)
+            if (!m_TriggerPairForgotten[i])
+            {
+                m_TriggerPairsOfFixture[m_TriggerPairs[i].first].push_back((uint32_t)i);
+                m_TriggerPairsOfFixture[m_TriggerPairs[i].second].push_back((uint32_t)i);
+            }
+        m_TriggerPairIndexBuilt = true;
     }
+    auto found = m_TriggerPairsOfFixture.find(fixture);
+    if (found == m_TriggerPairsOfFixture.end())
+        return;
+    // Taken out first: Box2D may hand the address to a new fixture.
+    const std::vector<uint32_t> pairs = std::move(found->second);
+    m_TriggerPairsOfFixture.erase(found);
+    for (uint32_t i : pairs)
+    {
+        if (m_TriggerPairForgotten[i])
+            continue;
+        m_TriggerPairForgotten[i] = 1;
+        m_ForgottenTriggerPairs++;
+        GetCollisionListener2D().EndPair(m_TriggerPairs[i].first, m_TriggerPairs[i].second);
+    }
+}
+
+void Physics2DManager::DropForgottenTriggerPairs()
+{
+    if (m_ForgottenTriggerPairs > 0)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < m_TriggerPairs.size(); i++)
+            if (!m_TriggerPairForgotten[i])
+                m_TriggerPairs[kept++] = m_TriggerPairs[i];
+        m_TriggerPairs.resize(kept);
+        m_ForgottenTriggerPairs = 0;
+    }
+    m_TriggerPairForgotten.assign(m_TriggerPairs.size(), 0);
+    m_TriggerPairsOfFixture.clear();
+    m_TriggerPairIndexBuilt = false;
 }
 
 void Physics2DManager::RunTriggerPass()
@@ -487,12 +517,14 @@ void Physics2DManager::RunTriggerPass()
     CollisionListener2D& listener = GetCollisionListener2D();
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& changed = m_Changed;
     changed.clear();
+    DropForgottenTriggerPairs();
     std::set_difference(m_TriggerPairs.begin(), m_TriggerPairs.end(), current.begin(), current.end(),
                         std::back_inserter(changed));
     const size_t endedCount = changed.size();
     std::set_difference(current.begin(), current.end(), m_TriggerPairs.begin(), m_TriggerPairs.end(),
                         std::back_inserter(changed));
     m_TriggerPairs.swap(current);
+    DropForgottenTriggerPairs();
     for (size_t i = 0; i < changed.size(); i++)
     {
         if (i < endedCount)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
 
     // Ends every trigger pair that names the fixture (it is about to go).
     void ForgetTriggerFixture(b2Fixture* fixture);
-    size_t GetTriggerPairCount() const { return m_TriggerPairs.size(); }
+    size_t GetTriggerPairCount() const { return m_TriggerPairs.size() - m_ForgottenTriggerPairs; }
     // A static body gained or lost a fixture: the trigger grid is rebuilt
     // before the next trigger pass.
     void MarkStaticFixturesChanged() { m_StaticTriggers.MarkDirty(); }
@@ -93,6 +94,7 @@ public:
 
 private:
     void RunTriggerPass();
+    void DropForgottenTriggerPairs();
     void WriteBackPose(Rigidbody2D& rigidbody);
 
     Rigidbody2DLink m_DepthLists[kDepthListCount];
@@ -104,6 +106,13 @@ private:
     // The trigger fixture pairs found overlapping by the latest pass, lower
     // fixture address first.
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_TriggerPairs;
+    // Pairs of a fixture that went away are marked here and dropped at the
+    // next pass; each fixture's pairs are indexed on the first such call
+    // after a pass, so tearing down many overlapping triggers stays linear.
+    std::vector<char> m_TriggerPairForgotten;
+    size_t m_ForgottenTriggerPairs = 0;
+    std::unordered_map<b2Fixture*, std::vector<uint32_t>> m_TriggerPairsOfFixture;
+    bool m_TriggerPairIndexBuilt = false;
     // Scratch lists of the trigger pass, kept to save allocations.
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;

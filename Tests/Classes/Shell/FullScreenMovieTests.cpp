@@ -25,6 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <fstream>
+
 #include <string>
 
 namespace
@@ -174,6 +182,43 @@ TEST_F(MovieShellTest, TheEngineIsPausedFromTheStartUntilTheMoviesViewHasGone)
     EXPECT_FALSE(UIApplication::sharedApplication()->isStatusBarHidden())
         << "this bundle's property list does not hide the status bar";
     EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCallCount(), 0u);
+}
+
+// A movie that cannot play says what happened in one line: the file is not
+// there, or (here, where no movie decoder exists) the player's reason.
+TEST_F(MovieShellTest, AMovieThatCannotPlayLogsOneLineSayingWhy)
+{
+    char folder[] = "/tmp/velmo-movie-bundle-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string raw = std::string(folder) + "/Data/Raw";
+    std::filesystem::create_directories(raw);
+    std::ofstream(raw + "/logo.mp4") << "not really a movie";
+    NSBundle::setMainBundlePath(folder);
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {"missing", "gone.mp4",
+         "The movie '" + raw + "/gone.mp4' could not be played: the file is not there"},
+        {"no decoder", "logo.mp4",
+         "The movie could not be played: The operation could not be completed: no decoder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        PlayMovieFromPathOrURL(c.path.c_str(), m_Black, 3, 1);
+        Turn();
+        Turn();
+        EXPECT_FALSE(MoviePlayerContext::isPlaying());
+        EXPECT_FALSE(EngineIsPaused());
+        ASSERT_EQ(log.Entries().size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+    }
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 TEST_F(MovieShellTest, ASecondMovieWhilePlayingAndAnEmptyPathAreIgnored)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -109,6 +111,32 @@ TEST_F(VideoPlayerTest, FramesFollowTheMoviesTimeSeeksAreWholeSecondsAndTheEndGi
     player.unloadPlayer();
     EXPECT_FALSE(player.readyToPlay());
     EXPECT_EQ(player.curFrameTexture(), 0u);
+}
+
+// A movie whose file gives a duration near the limits still seeks and ends:
+// the player's clock stays between 0 and the end.
+TEST_F(VideoPlayerTest, ADurationNearTheLimitsKeepsTheClockBetweenZeroAndTheEnd)
+{
+    Write(WriteFrameSequence(4, 2, 1, INT64_MAX, {0}, {Frame(10)}));
+    VideoPlayer player;
+    Recorder recorder;
+    player.delegate = &recorder;
+    ASSERT_TRUE(player.loadVideo(URL()));
+    Turn();
+    ASSERT_EQ(recorder.ready, 1);
+    ASSERT_TRUE(player.playToTexture());
+    EXPECT_GT(player.durationSeconds(), 1e18f);
+    for (float seek : {3e38f, INFINITY, -5.0f, NAN})
+    {
+        SCOPED_TRACE(seek);
+        player.seekTo(seek);
+        const double now = CMTimeGetSeconds(player.player()->currentTime());
+        EXPECT_GE(now, 0.0);
+        EXPECT_LE(now, 9.3e18);
+    }
+    player.player()->advanceTime(1e300);
+    EXPECT_GT(CMTimeGetSeconds(player.player()->currentTime()), 1e15);
+    EXPECT_EQ(recorder.finished, 1);
 }
 
 TEST_F(VideoPlayerTest, AFileOfAnotherFormatCannotBePlayed)

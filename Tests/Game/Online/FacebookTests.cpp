@@ -191,6 +191,26 @@ TEST_F(FacebookTest, ProfileAndFriendAnswersFillRecordsOnlyFromWhatTheyHold)
     EXPECT_EQ(g_Heard.back(), "false");
 }
 
+// The player's profile and friends are their own: the log says that they
+// came, never an id, a name or a picture link.
+TEST_F(FacebookTest, TheLogSaysTheProfileAndFriendsArrivedButNotWhatTheyHold)
+{
+    LogIn();
+    LogCapture log;
+    FB::AnswerAPIForTesting("/me/", R"({"id":"98765","name":"Ann Private",)"
+                                    R"("picture":{"data":{"url":"https://pics.invalid/ann.jpg"}}})");
+    ZNFacebook::GetMyInfo(Return());
+    DeliverServiceCompletions();
+    FB::AnswerAPIForTesting("/me/friends/", R"({"data":[{"id":"55501","name":"Bo Secret"}]})");
+    ZNFacebook::GetAllFriendList(List());
+    DeliverServiceCompletions();
+    EXPECT_EQ(ZN::Utf8(ZNFacebook::get_userName()), "Ann Private");
+    EXPECT_TRUE(log.Contains("ZNFacebook.GetMyInfo : the profile arrived")) << log.Text();
+    EXPECT_TRUE(log.Contains("ZNFacebook.GetAllFriendList : 1 friends arrived")) << log.Text();
+    for (const char* held : {"98765", "Ann Private", "pics.invalid", "55501", "Bo Secret"})
+        EXPECT_FALSE(log.Contains(held)) << held << " in " << log.Text();
+}
+
 TEST_F(FacebookTest, TheProfileGettersAndBothFormsOfAGraphQuery)
 {
     LogIn();

@@ -138,6 +138,43 @@ TEST_F(Sk2DSpriteTest, AMissingNameOrCollectionWarnsAndKeepsTheSprite)
     EXPECT_EQ(data->GetSpriteIdByName(S("Panel")), -1); // names are exact
 }
 
+// A definition of a damaged collection (the reader has named what is
+// wrong) is refused with a warning and never throws, for every kind of
+// sprite and when a loaded sprite builds itself.
+TEST_F(Sk2DSpriteTest, ADamagedDefinitionIsRefusedWithAWarningAndNeverThrows)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t positions, uvs; // -1: missing
+    } cases[] = {{"no corners", -1, 4},
+                 {"two corners", 2, 4},
+                 {"no texture coordinates", 4, -1},
+                 {"three texture coordinates", 4, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sk2dSprite* sprite = Sprite<sk2dSprite>("panel");
+        sk2dSlicedSprite* sliced = Sprite<sk2dSlicedSprite>("panel");
+        sk2dSpriteDefinition* goal = (*data->spriteDefinitions)[5];
+        goal->positions = c.positions < 0 ? nullptr : nabrix::ArrayOf<Vector3>::New(c.positions);
+        goal->uvs = c.uvs < 0 ? nullptr : nabrix::ArrayOf<Vector2>::New(c.uvs);
+        LogCapture log;
+        EXPECT_FALSE(sprite->SetSprite(data, S("goal")));
+        EXPECT_FALSE(sliced->SetSprite(data, S("goal")));
+        EXPECT_TRUE(log.Contains("sprite 5 of the collection \"animation_ep1_object\" is damaged"))
+            << log.Text();
+        EXPECT_EQ(sprite->get_spriteId(), 4) << "the sprite keeps what it showed";
+        // A sprite loaded pointing at it builds nothing.
+        sprite->_spriteId = 5;
+        sprite->Build();
+        EXPECT_EQ(sprite->get_CurrentSprite(), nullptr);
+        // Put right for the next case.
+        goal->positions = nabrix::ArrayOf<Vector3>::New(4);
+        goal->uvs = nabrix::ArrayOf<Vector2>::New(4);
+    }
+}
+
 TEST_F(Sk2DSpriteTest, ASlicedSpriteKeepsItsBordersAtEverySize)
 {
     sk2dSlicedSprite* panel = Sprite<sk2dSlicedSprite>("panel");

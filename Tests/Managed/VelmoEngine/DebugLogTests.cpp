@@ -214,6 +214,29 @@ TEST_F(DebugLogTest, RegisteringNullStopsTheCallback)
     EXPECT_EQ(g_Log[0].type, VelmoEngine::LogType::Warning);
 }
 
+// The callback's asynchronous pair: BeginInvoke runs the handler on a worker
+// with the three arguments and EndInvoke waits for it; both are found by
+// name as compiled code would call them.
+TEST_F(DebugLogTest, TheLogCallbackCanBeInvokedAsynchronously)
+{
+    auto* callback = static_cast<Application::LogCallback*>(nabrix::DelegateCreate(
+        Application::LogCallback::StaticClass(), m_Logger, nabrix::FindMethod(m_Logger->klass, "OnLog", 3)));
+    System::String* state = nabrix::StringNewUtf8("mine");
+    nabrix::Ref<System::IAsyncResult> result =
+        callback->BeginInvoke(nabrix::StringNewUtf8("from a worker"), nabrix::StringNewUtf8("trace"),
+                              VelmoEngine::LogType::Error, nullptr, state);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->get_AsyncState().Get(), state);
+    callback->EndInvoke(result);
+    EXPECT_TRUE(result->get_IsCompleted());
+    ASSERT_EQ(g_Log.size(), 1u);
+    EXPECT_EQ(g_Log[0].condition, "from a worker");
+    EXPECT_EQ(g_Log[0].trace, "trace");
+    EXPECT_EQ(g_Log[0].type, VelmoEngine::LogType::Error);
+    EXPECT_NE(nabrix::FindMethod(Application::LogCallback::StaticClass(), "BeginInvoke", 5), nullptr);
+    EXPECT_NE(nabrix::FindMethod(Application::LogCallback::StaticClass(), "EndInvoke", 1), nullptr);
+}
+
 TEST_F(DebugLogTest, ApplicationAnswersForThePlayer)
 {
     EXPECT_EQ(Application::get_platform(), VelmoEngine::RuntimePlatform::IPhonePlayer);

@@ -469,3 +469,147 @@ TEST(FMODDecoderTest, FilesByUTF16NameAndMissingFiles)
     unlink(path);
     EXPECT_EQ(kit.system->createSound(path, FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
 }
+
+namespace
+{
+// An Ogg page of a file: where it starts and how long header and body are.
+struct OggPage
+{
+    size_t start, header, body;
+};
+
+std::vector<OggPage> OggPages(const std::vector<uint8_t>& bytes)
+{
+    std::vector<OggPage> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && memcmp(&bytes[at], "OggS", 4) == 0)
+    {
+        size_t segments = bytes[at + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+            body += bytes[at + 27 + i];
+        pages.push_back({at, 27 + segments, body});
+        at += 27 + segments + body;
+    }
+    return pages;
+}
+
+// Puts right the checksum of the page at start, so a change inside it is
+// read as the page's real content.
+void FixOggChecksum(std::vector<uint8_t>& bytes, const OggPage& page)
+{
+    for (int i = 22; i < 26; ++i)
+        bytes[page.start + size_t(i)] = 0;
+    uint32_t crc = 0;
+    for (size_t i = page.start; i < page.start + page.header + page.body; ++i)
+    {
+        crc ^= uint32_t(bytes[i]) << 24;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        bytes[page.start + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
+}
+} // namespace
+
+// Damaged compressed clips, as a hostile or broken file brings them: each
+// either gives what decodes (every sample within -1..1) or is refused with
+// a result that says why; none crashes or plays full-scale noise.
+TEST(FMODDecoderTest, DamagedOggAndMpegClipsPlayWhatDecodesWithinFullScaleOrAreRefused)
+{
+    const std::vector<uint8_t> ogg = ReadFile(std::string(kSoundTheme) + "/alarm-clock-elapsed.oga");
+    const std::vector<uint8_t> other = ReadFile(std::string(kSoundTheme) + "/complete.oga");
+    ASSERT_FALSE(ogg.empty());
+    ASSERT_FALSE(other.empty());
+    const std::vector<OggPage> pages = OggPages(ogg);
+    ASSERT_GE(pages.size(), 6u);
+    const OggPage& middle = pages[pages.size() / 2];
+    auto edited = [&](size_t pageIndex, size_t offset, std::vector<uint8_t> value, bool fixChecksum)
+    {
+        std::vector<uint8_t> copy = ogg;
+        const OggPage& page = pages[pageIndex];
+        std::copy(value.begin(), value.end(), copy.begin() + long(page.start + page.header + offset));
+        if (fixChecksum)
+            FixOggChecksum(copy, page);
+        return copy;
+    };
+    // Every audio page's body replaced by loud garbage under a good checksum.
+    std::vector<uint8_t> garbage = ogg;
+    uint32_t seed = 12345;
+    for (size_t p = 3; p < pages.size(); ++p)
+    {
+        for (size_t i = 0; i < pages[p].body; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            garbage[pages[p].start + pages[p].header + i] = uint8_t(seed >> 24) & 0xFE; // keep audio packets
+        }
+        FixOggChecksum(garbage, pages[p]);
+    }
+    std::vector<uint8_t> interleaved(ogg.begin(), ogg.begin() + long(middle.start));
+    interleaved.insert(interleaved.end(), other.begin(), other.end());
+    interleaved.insert(interleaved.end(), ogg.begin() + long(middle.start), ogg.end());
+    std::vector<uint8_t> mp3 = SilentMp3(40);
+    std::vector<uint8_t> mp3Garbage = mp3;
+    for (size_t i = 0; i < mp3Garbage.size(); ++i)
+        if (i % 417 >= 4)
+            mp3Garbage[i] = uint8_t(i * 131 + 7);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool plays; // else refused
+        size_t minimumFrames;
+    } cases[] = {
+        {"ogg cut in half", std::vector<uint8_t>(ogg.begin(), ogg.begin() + long(ogg.size() / 2)), true,
+         4096},
+        {"ogg with a bad checksum in the middle", edited(pages.size() / 2, 5, {0x55, 0xAA}, false), true,
+         4096},
+        {"ogg with zero channels", edited(0, 11, {0}, true), false, 0},
+        {"ogg with a rate of zero", edited(0, 12, {0, 0, 0, 0}, true), false, 0},
+        {"ogg whose comment length lies", edited(1, 7, {0xFF, 0xFF, 0xFF, 0x7F}, true), false, 0},
+        {"ogg cut in its headers", std::vector<uint8_t>(ogg.begin(), ogg.begin() + long(pages[2].start + 10)),
+         false, 0},
+        {"ogg with another stream's pages inside", interleaved, true, 4096},
+        {"ogg of garbage audio packets", garbage, true, 0},
+        {"mpeg cut in half", std::vector<uint8_t>(mp3.begin(), mp3.begin() + long(mp3.size() / 2)), true,
+         4096},
+        {"mpeg of garbage frames", mp3Garbage, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (FMOD_MODE mode : {FMOD_MODE(FMOD_DEFAULT), FMOD_MODE(FMOD_CREATESTREAM)})
+        {
+            SCOPED_TRACE(mode == FMOD_DEFAULT ? "sample" : "stream");
+            ManualSystem kit;
+            FMOD_RESULT result = FMOD_OK;
+            FMOD::Sound* sound = kit.FromMemory(c.bytes, mode, &result);
+            if (!c.plays)
+            {
+                EXPECT_EQ(sound, nullptr);
+                EXPECT_NE(result, FMOD_OK);
+                EXPECT_STRNE(FMOD_ErrorString(result), "");
+                continue;
+            }
+            ASSERT_NE(sound, nullptr) << FMOD_ErrorString(result);
+            unsigned length = 0;
+            sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+            if (mode == FMOD_DEFAULT)
+                EXPECT_GE(length, c.minimumFrames) << "what decodes is kept";
+            FMOD::Channel* channel = kit.Play(sound);
+            ASSERT_NE(channel, nullptr);
+            std::vector<float> out = kit.Render(44100 * 3);
+            size_t heard = 0;
+            for (size_t i = 0; i < out.size(); ++i)
+            {
+                ASSERT_TRUE(out[i] >= -1.0f && out[i] <= 1.0f) << "sample " << i << " is " << out[i];
+                if (out[i] != 0.0f)
+                    heard = i / 2;
+            }
+            // The silent MPEG fixture is heard as silence.
+            if (c.minimumFrames > 0 && c.bytes[0] == 'O')
+                EXPECT_GE(heard, c.minimumFrames) << "what decodes plays";
+        }
+    }
+}

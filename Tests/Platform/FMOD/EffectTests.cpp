@@ -248,7 +248,9 @@ namespace
 // The level of what a 3D reverb at the origin (minimum 2, maximum 6) adds to
 // a tone, with the listener at a distance; the same kit without the reverb
 // gives the dry mix to take away.
-double ZoneWetLevel(float listenerDistance, int channelRoom = 0, bool active = true)
+// groupVolume: the volume of the group the channel plays in (the engine's
+// listener volume sits on such a group).
+double ZoneWetLevel(float listenerDistance, int channelRoom = 0, bool active = true, float groupVolume = 1.0f)
 {
     auto render = [&](bool withReverb)
     {
@@ -278,6 +280,12 @@ double ZoneWetLevel(float listenerDistance, int channelRoom = 0, bool active = t
         FMOD::Channel* channel = kit.Play(kit.FromMemory(FloatWav(Sine(440, kRate, kRate, 0.25f))), true);
         FMOD_REVERB_CHANNELPROPERTIES send{0, channelRoom, 0, nullptr};
         channel->setReverbProperties(&send);
+        FMOD::ChannelGroup *outer = nullptr, *inner = nullptr;
+        kit.system->createChannelGroup("listener volume", &outer);
+        kit.system->createChannelGroup("source", &inner);
+        outer->addGroup(inner);
+        outer->setVolume(groupVolume);
+        channel->setChannelGroup(inner);
         channel->setPaused(false);
         return kit.Render(kRate / 2);
     };
@@ -303,6 +311,12 @@ TEST(FMODEffectTest, AZoneIsHeardFullyInsideLinearlyBetweenAndNotBeyondItsDistan
     EXPECT_EQ(ZoneWetLevel(1.0f, 0, false), 0.0);
     EXPECT_EQ(ZoneWetLevel(1.0f, -10000), 0.0);
     EXPECT_NEAR(ZoneWetLevel(1.0f, -2000) / inside, 0.1, 1e-3);
+    // The send follows the volumes of the groups the channel plays in.
+    for (float volume : {0.0f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(volume);
+        EXPECT_NEAR(ZoneWetLevel(1.0f, 0, true, volume) / inside, volume, 1e-3);
+    }
 }
 
 TEST(FMODEffectTest, ACustomUnitThatWritesNothingPassesItsInputThrough)

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <malloc.h>
+#include <mutex>
+#include <thread>
+
 using namespace fmodtest;
 
 namespace
@@ -366,7 +373,13 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
         FMOD::Sound* sound = nullptr;
         system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY, &info, &sound);
         system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
-        system->advanceOutput(1500, nullptr);
+        system->advanceOutput(1000, nullptr);
+        // Closed and opened again (the engine's audio reload): the file
+        // goes on where it stopped.
+        ASSERT_EQ(system->close(), FMOD_OK);
+        ASSERT_EQ(system->init(100, 0, path), FMOD_OK);
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+        system->advanceOutput(500, nullptr);
         system->release();
     }
     FMOD::System* reader = nullptr;
@@ -381,6 +394,13 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
     int channels = 0;
     written->getFormat(nullptr, nullptr, &channels, nullptr);
     EXPECT_EQ(channels, 2);
+    // What was written before the reopening is still there, and what after.
+    FMOD::Channel* channel = nullptr;
+    reader->playSound(FMOD_CHANNEL_FREE, written, false, &channel);
+    std::vector<float> out(1500 * 2);
+    reader->advanceOutput(1500, out.data());
+    EXPECT_NEAR(out[2 * 10], kHalf, 1e-3);
+    EXPECT_NEAR(out[2 * 1100], kHalf, 1e-3);
     reader->release();
     unlink(path);
 }
@@ -397,4 +417,196 @@ TEST(FMODMixerTest, TheRealTimeOutputMixesOnItsOwnThread)
     EXPECT_EQ(system->advanceOutput(64, nullptr), FMOD_ERR_UNSUPPORTED);
     EXPECT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_ERR_INITIALIZED);
     EXPECT_EQ(system->release(), FMOD_OK);
+}
+
+// Sources hang a pair of groups each under one parent; only the ones with
+// something playing below them are mixed, and what plays is heard exactly
+// as before: through nested groups, beside silent ones, from a unit that
+// sounds by itself on a group no channel plays into.
+TEST(FMODMixerTest, OnlyGroupsWithSomethingPlayingBelowThemAreMixedAndAllOfThemAreHeard)
+{
+    ManualSystem kit;
+    FMOD::ChannelGroup* parent = nullptr;
+    kit.system->createChannelGroup("parent", &parent);
+    std::vector<FMOD::ChannelGroup*> dry(300), wet(300);
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        kit.system->createChannelGroup("dry", &dry[i]);
+        kit.system->createChannelGroup("wet", &wet[i]);
+        ASSERT_EQ(wet[i]->addGroup(dry[i]), FMOD_OK);
+        ASSERT_EQ(parent->addGroup(wet[i]), FMOD_OK);
+    }
+    FMOD::Sound* sound = kit.FromMemory(ConstantWav(0.5f, 4000));
+    FMOD::Channel* a = kit.Play(sound, true);
+    FMOD::Channel* b = kit.Play(sound, true);
+    a->setChannelGroup(dry[7]);
+    b->setChannelGroup(dry[250]);
+    wet[250]->setVolume(0.5f);
+    a->setPaused(false);
+    b->setPaused(false);
+    std::vector<float> out = kit.Render(2048);
+    EXPECT_NEAR(out[2000], kHalf * 1.5f, 1e-6);
+
+    // A unit on a group nothing plays into still sounds.
+    FMOD_DSP_DESCRIPTION tone{};
+    tone.read = [](FMOD_DSP_STATE*, float*, float* out, unsigned length, int channels, int) -> FMOD_RESULT
+    {
+        for (unsigned i = 0; i < length * unsigned(channels); ++i)
+            out[i] = 0.125f;
+        return FMOD_OK;
+    };
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(kit.system->createDSP(&tone, &dsp), FMOD_OK);
+    ASSERT_EQ(wet[100]->addDSP(dsp, nullptr), FMOD_OK);
+    a->stop();
+    b->stop();
+    out = kit.Render(1024);
+    EXPECT_NEAR(out[500], 0.125f, 1e-6);
+    dsp->setBypass(true);
+    out = kit.Render(1024);
+    EXPECT_EQ(Peak(out, 0), 0.0f);
+    EXPECT_EQ(Peak(out, 1), 0.0f);
+
+    // A channel moved to another group mid-play goes on in its new place.
+    FMOD::Channel* c = kit.Play(sound);
+    c->setChannelGroup(dry[3]);
+    out = kit.Render(512);
+    dry[3]->setVolume(0.25f);
+    out = kit.Render(512);
+    EXPECT_NEAR(out[100], kHalf * 0.25f, 1e-6);
+}
+
+// A group made while the mixer thread holds the system in a mix is handed
+// back at once and joins the master group right after.
+TEST(FMODMixerTest, MakingAGroupDoesNotWaitForAMixInProgress)
+{
+    ManualSystem kit;
+    struct Gate
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool mixing = false, groupMade = false, timedOut = false;
+    };
+    static Gate gate;
+    gate.mixing = gate.groupMade = gate.timedOut = false;
+    FMOD_DSP_DESCRIPTION hold{};
+    hold.read = [](FMOD_DSP_STATE*, float* in, float* out, unsigned length, int channels, int) -> FMOD_RESULT
+    {
+        std::unique_lock<std::mutex> guard(gate.lock);
+        if (!gate.mixing)
+        {
+            gate.mixing = true;
+            gate.changed.notify_all();
+            // Bounded, so a wait that never ends fails the test instead.
+            gate.timedOut =
+                !gate.changed.wait_for(guard, std::chrono::seconds(10), [] { return gate.groupMade; });
+        }
+        std::memcpy(out, in, sizeof(float) * length * unsigned(channels));
+        return FMOD_OK;
+    };
+    FMOD::DSP* dsp = nullptr;
+    FMOD::ChannelGroup* master = nullptr;
+    kit.system->createDSP(&hold, &dsp);
+    kit.system->getMasterChannelGroup(&master);
+    master->addDSP(dsp, nullptr);
+    std::thread mixer([&] { kit.Render(1024); });
+    {
+        std::unique_lock<std::mutex> guard(gate.lock);
+        gate.changed.wait(guard, [] { return gate.mixing; });
+    }
+    FMOD::ChannelGroup* group = nullptr;
+    EXPECT_EQ(kit.system->createChannelGroup("made during a mix", &group), FMOD_OK);
+    {
+        std::lock_guard<std::mutex> guard(gate.lock);
+        gate.groupMade = true;
+        gate.changed.notify_all();
+    }
+    mixer.join();
+    EXPECT_FALSE(gate.timedOut) << "making the group waited for the mix";
+    ASSERT_NE(group, nullptr);
+    FMOD::ChannelGroup* parent = nullptr;
+    EXPECT_EQ(group->getParentGroup(&parent), FMOD_OK);
+    EXPECT_EQ(parent, master);
+    FMOD::Channel* channel = kit.Play(kit.FromMemory(ConstantWav(0.5f)), true);
+    channel->setChannelGroup(group);
+    group->setVolume(0.5f);
+    channel->setPaused(false);
+    std::vector<float> out = kit.Render(64);
+    EXPECT_NEAR(out[10], kHalf * 0.5f, 1e-6);
+}
+
+// One-shots come and go all game long: once a channel's playback ended its
+// handle costs nothing, and old handles keep answering invalid handle even
+// after their slot plays again.
+TEST(FMODMixerTest, TenThousandOneShotsLeaveTheHeapWhereItStarted)
+{
+    ManualSystem kit;
+    FMOD::Sound* click = kit.FromMemory(ConstantWav(0.25f, 64));
+    ASSERT_NE(click, nullptr);
+    auto playBatch = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_NE(kit.Play(click), nullptr);
+            if (i % 50 == 49)
+                kit.Render(128); // every one has ended by then
+        }
+        kit.Render(128);
+    };
+    FMOD::Channel* first = kit.Play(click);
+    kit.Render(128);
+    playBatch(200); // the mixer's buffers reach their size
+    const size_t before = mallinfo2().uordblks;
+    playBatch(10000);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 4096) << "grew by " << (after - before) << " bytes";
+    int playing = -1;
+    kit.system->getChannelsPlaying(&playing);
+    EXPECT_EQ(playing, 0);
+    bool isPlaying = true;
+    EXPECT_EQ(first->isPlaying(&isPlaying), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_FALSE(isPlaying);
+    EXPECT_EQ(first->setVolume(0.5f), FMOD_ERR_INVALID_HANDLE);
+}
+
+// A negative frequency plays a sample backwards: a fresh channel from its
+// last frame to its first, then it ends (or, looping, goes round again from
+// the end); a stream refuses one.
+TEST(FMODMixerTest, ANegativeFrequencyPlaysASampleBackwardsAndAStreamRefusesIt)
+{
+    std::vector<float> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) / 128.0f;
+    const std::vector<uint8_t> wav = MakeWav(ramp, 1, 44100, 32, true);
+    for (bool loop : {false, true})
+    {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        ManualSystem kit;
+        FMOD::Sound* sound = kit.FromMemory(wav, loop ? FMOD_LOOP_NORMAL : FMOD_DEFAULT);
+        ASSERT_NE(sound, nullptr);
+        FMOD::Channel* channel = kit.Play(sound, true);
+        ASSERT_EQ(channel->setFrequency(-44100.0f), FMOD_OK);
+        channel->setPaused(false);
+        std::vector<float> out = kit.Render(250);
+        for (size_t i = 0; i < 100; ++i)
+            ASSERT_EQ(out[i * 2], ramp[99 - i]) << "frame " << i;
+        bool playing = false;
+        if (loop)
+        {
+            EXPECT_EQ(out[100 * 2], ramp[99]) << "round again from the end";
+            EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+        }
+        else
+        {
+            EXPECT_EQ(Peak(out, 0, 100), 0.0f);
+            EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE) << "it ended";
+        }
+    }
+    ManualSystem kit;
+    FMOD::Channel* streamed = kit.Play(kit.FromMemory(wav, FMOD_CREATESTREAM));
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->setFrequency(-44100.0f), FMOD_ERR_UNSUPPORTED);
+    float frequency = 0;
+    streamed->getFrequency(&frequency);
+    EXPECT_EQ(frequency, 44100.0f);
 }

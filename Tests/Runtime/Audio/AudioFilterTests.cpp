@@ -467,6 +467,21 @@ TEST_F(AudioFilterScene, AZoneIsHeardByTheListenersPlaceAndNotByABypassingSource
     source->SetBypassReverbZones(false);
     EXPECT_GT(tail(Vector3f(0, 0, 0)), 0.01f);
     EXPECT_EQ(tail(Vector3f(20, 0, 0)), 0.0f);
+
+    // The listener's volume applies to the reverb as to the dry sound; each
+    // measure starts after the last tail has died away.
+    auto tailAtVolume = [&](float volume)
+    {
+        m_Manager->SetVolume(volume);
+        Render(kRate * 4);
+        return tail(Vector3f(0, 0, 0));
+    };
+    const float full = tailAtVolume(1.0f);
+    ASSERT_GT(full, 0.01f);
+    // (The peak lands on a slightly different sample each time.)
+    EXPECT_NEAR(tailAtVolume(0.5f) / full, 0.5f, 0.05f);
+    EXPECT_EQ(tailAtVolume(0.0f), 0.0f);
+    m_Manager->SetVolume(1.0f);
 }
 
 TEST_F(AudioFilterScene, TheReverbFiltersPresetsAndUserSettingsAreHeardInTheTail)

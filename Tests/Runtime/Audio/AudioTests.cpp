@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/Loading/Downloads/WWW.h"
@@ -17,19 +18,26 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -62,7 +70,7 @@ protected:
         SetAudioOutputRequest(request);
         if (GetIAudio() == nullptr)
             RegisterAudioRuntimeModule();
-        StartEngineClasses(&PreRegisterAudioClasses, true);
+        StartEngineClasses(m_PreRegister, true);
         m_Manager = Object::Produce<AudioManager>(kMemBaseObject);
         m_Manager->Reset();
         SetManagerInSlot(kAudioManagerSlot, m_Manager);
@@ -114,6 +122,7 @@ protected:
     }
 
     AudioManager* m_Manager = nullptr;
+    void (*m_PreRegister)() = &PreRegisterAudioClasses;
 };
 } // namespace
 
@@ -740,4 +749,211 @@ TEST_F(AudioScene, StoredClipsFoundByFuzzingLoadCleanly)
     }
     closedir(dir);
     EXPECT_GT(count, 0);
+}
+
+// A clip whose data the kit refuses says so once, naming itself and the
+// reason, and its source plays silence.
+TEST_F(AudioScene, AClipWithDataTheKitRefusesLogsItsNameAndTheReason)
+{
+    std::vector<uint8_t> wav = MakeWav(std::vector<float>(1000, 0.5f), 1, 44100, 16);
+    std::vector<uint8_t> noChannels = wav;
+    noChannels[22] = noChannels[23] = 0;
+    std::vector<uint8_t> oggHeader = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int type;
+        const char* reason;
+    } cases[] = {
+        {"no channels", noChannels, 20, "Unsupported file or audio format."},
+        {"cut ogg", oggHeader, 14, "Unsupported file or audio format."},
+        {"garbage", std::vector<uint8_t>(500, 0x42), 0, "Unsupported file or audio format."},
+    };
+    MakeListener(Vector3f(0, 0, 0));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        clip->SetName(c.name);
+        clip->SetFields(c.type, 0, false, false, 0, c.bytes);
+        clip->AwakeAfterLoad(0);
+        EXPECT_TRUE(log.Contains(std::string("AudioClip '") + c.name +
+                                 "': its sound data could not be read (" + c.reason + ")"))
+            << log.Text();
+        EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+        AudioSource* source = MakeSource("player", clip);
+        source->Play();
+        std::vector<float> out = Render(2048);
+        EXPECT_EQ(Peak(out, 0), 0.0f);
+    }
+}
+
+// The audio system closed and opened again (another device, new speaker
+// settings): a clip from a file that was decoded on load (its bytes went to
+// the kit) reads them there again and still plays.
+TEST_F(AudioScene, AClipDecodedOnLoadFromAFileStillPlaysAfterTheAudioSystemReloads)
+{
+    char pattern[] = "/tmp/velmo-audio-reload-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    SetBaseFolder(folder);
+    CreatePathNamePersistentManager();
+    {
+        AudioClip* stored = Object::Produce<AudioClip>(kMemAudio);
+        stored->SetName("click");
+        stored->SetFields(20, 0, false, false, 0, MakeWav(std::vector<float>(4410, 0.5f), 1, 44100, 16));
+        SerializedFileWriter writer;
+        writer.AddObject(stored, 1);
+        ASSERT_TRUE(writer.WriteToFile(folder + "/clips.assets"));
+        DestroyObjectWithChecks(stored);
+    }
+    auto* clip = dynamic_cast<AudioClip*>(
+        InstanceIDToObject(GetPersistentManager().InstanceIDFromPathAndLocalID("clips.assets", 1)));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->GetSound(), nullptr);
+    EXPECT_TRUE(clip->GetAudioData().empty()) << "the kit holds the decoded sample";
+    MakeListener(Vector3f(0, 0, 0));
+    AudioSource* source = MakeSource("player", clip);
+    m_Manager->ReloadFMOD();
+    ASSERT_NE(clip->GetSound(), nullptr);
+    source->Play();
+    std::vector<float> out = Render(1024);
+    EXPECT_NEAR(out[200], kHalf, 1e-3);
+    UnloadAllObjects();
+    DestroyPersistentManager();
+    ClearBaseFolder();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+namespace
+{
+void PreRegisterAudioAndPhysicsClasses()
+{
+    PreRegisterAudioClasses();
+    PreRegisterEngineClass_PhysicsManager();
+    PreRegisterEngineClass_PhysicMaterial();
+    PreRegisterEngineClass_Rigidbody();
+}
+
+// Audio with 3D physics, as the player starts both.
+class AudioPhysicsScene : public AudioScene
+{
+protected:
+    AudioPhysicsScene() { m_PreRegister = &PreRegisterAudioAndPhysicsClasses; }
+    void SetUp() override
+    {
+        AudioScene::SetUp();
+        m_Physics = Object::Produce<PhysicsManager>(kMemBaseObject);
+        m_Physics->Reset();
+        SetManagerInSlot(kPhysicsManagerSlot, m_Physics);
+        m_Physics->AwakeAfterLoad(kDidLoadThreaded);
+        CreatePhysicsModule();
+    }
+    void TearDown() override
+    {
+        DestroyPhysicsModule();
+        SetManagerInSlot(kPhysicsManagerSlot, nullptr);
+        AudioScene::TearDown();
+    }
+    PhysicsManager* m_Physics = nullptr;
+};
+} // namespace
+
+// A source under a rigidbody is heard with the body's velocity (here the
+// body has not moved yet, so its displacement says nothing), also from a
+// child of the body's game object.
+TEST_F(AudioPhysicsScene, ASourceUnderARigidbodyIsHeardWithTheBodysVelocity)
+{
+    AudioClip* clip = MakeClip(MakeWav(Sine(441.0f, 44100, 88200), 1, 44100, 16), true);
+    MakeListener(Vector3f(0, 0, 0));
+    for (bool child : {false, true})
+    {
+        SCOPED_TRACE(child ? "child of the body" : "on the body");
+        GameObject* carrier = CreateGameObject("cart", "Transform", nullptr);
+        carrier->GetTransform()->SetLocalPosition(Vector3f(0, 0, 20));
+        std::string error;
+        auto* body = static_cast<Rigidbody*>(AddComponent(*carrier, Rigidbody::kClassID, nullptr, &error));
+        ASSERT_NE(body, nullptr) << error;
+        body->SetUseGravity(false);
+        // Towards the listener at a tenth of the speed of sound.
+        body->SetVelocity(Vector3f(0, 0, -34));
+        AudioSource* source = MakeSource("horn", clip, Vector3f(0, 0, 20));
+        if (child)
+            source->GetGameObject().GetTransform()->SetParent(carrier->GetTransform());
+        else
+        {
+            DestroyObjectWithChecks(&source->GetGameObject());
+            source =
+                static_cast<AudioSource*>(AddComponent(*carrier, AudioSource::kClassID, nullptr, &error));
+            source->SetPlayOnAwake(false);
+            source->SetAudioClip(clip);
+        }
+        source->SetMinDistance(100.0f);
+        source->Play();
+        source->Update();
+        m_Manager->GetFMODSystem()->update();
+        std::vector<float> out = Render(22050);
+        EXPECT_NEAR(MeasureFrequency(out, 0, 44100), 441.0 * 340.0 / 306.0, 3.0);
+        source->Stop(true);
+        DestroyObjectWithChecks(carrier);
+    }
+}
+
+// A streamed clip cannot play backwards: a negative pitch names the clip
+// and pauses it instead of holding one level for ever.
+TEST_F(AudioScene, ANegativePitchOnAStreamedClipIsRefusedNamingTheClip)
+{
+    MakeListener(Vector3f(0, 0, 0));
+    AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+    clip->SetName("theme");
+    clip->SetFields(0, 0, false, false, 1, MakeWav(std::vector<float>(44100, 0.5f), 1, 44100, 16));
+    clip->AwakeAfterLoad(0);
+    AudioSource* source = MakeSource("music", clip);
+    source->Play();
+    LogCapture log;
+    source->SetPitch(-1.0f);
+    EXPECT_TRUE(
+        log.Contains("AudioSource on 'music': the streamed clip 'theme' cannot play backwards (pitch -1)"))
+        << log.Text();
+    std::vector<float> out = Render(1024);
+    EXPECT_EQ(Peak(out, 0), 0.0f);
+}
+
+// Sound to a device where there is none: the player says so in one line
+// and runs without sound.
+TEST(AudioDeviceTest, NoAudioDeviceFallsBackToNoSoundWithOneLine)
+{
+    const char* previous = getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    AudioOutputRequest request;
+    request.output = FMOD_OUTPUTTYPE_SDL;
+    SetAudioOutputRequest(request);
+    if (GetIAudio() == nullptr)
+        RegisterAudioRuntimeModule();
+    StartEngineClasses(&PreRegisterAudioClasses, true);
+    {
+        LogCapture log;
+        AudioManager* manager = Object::Produce<AudioManager>(kMemBaseObject);
+        manager->Reset();
+        SetManagerInSlot(kAudioManagerSlot, manager);
+        manager->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+        EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("No audio output device: the player runs without sound")) << log.Text();
+        FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+        manager->GetFMODSystem()->getOutput(&output);
+        EXPECT_EQ(output, FMOD_OUTPUTTYPE_NOSOUND);
+    }
+    UnloadAllObjects();
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    SetAudioOutputRequest(AudioOutputRequest());
+    if (previous != nullptr)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }

@@ -45,6 +45,7 @@ public:
     void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
     void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
     Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    bool GetVelocityOfBodyAbove(Transform&, Vector3f&) override { return false; }
     void* CreateNxMeshFromStream(bool, MemoryStream&) override { return nullptr; }
     void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
     void ReleaseNxConvexMesh(NxConvexMesh&) override {}

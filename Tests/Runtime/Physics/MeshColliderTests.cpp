@@ -191,6 +191,54 @@ TEST_F(MeshColliderTest, EmptyIndexListsAndNoMeshGiveNoShapeAndNoMessage)
     EXPECT_TRUE(log.Entries().empty()) << log.Text();
 }
 
+// A mesh the kit cannot cook leaves the collider without a shape and says
+// which collider, which mesh and why.
+TEST_F(MeshColliderTest, AMeshThatCannotBeCookedLogsTheColliderTheMeshAndTheReason)
+{
+    // 400 points on a sphere: every one is a corner of the hull.
+    std::vector<Vector3f> sphere;
+    for (int i = 0; i < 400; i++)
+    {
+        const float y = 1 - 2 * (i + 0.5f) / 400;
+        const float r = std::sqrt(1 - y * y);
+        const float a = 2.399963f * (float)i;
+        sphere.push_back(Vector3f(r * std::cos(a), y, r * std::sin(a)));
+    }
+    std::vector<Vector3f> box = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    std::vector<Vector3f> notANumber = box;
+    notANumber[5].y = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        const std::vector<Vector3f>& points;
+        bool convex;
+        const char* reason;
+    } cases[] = {
+        {"round", sphere, true,
+         "the convex mesh 'round' could not be cooked (its hull has 400 points, more than 256)"},
+        {"nan hull", notANumber, true,
+         "the convex mesh 'nan hull' could not be cooked (vertex 5 is not a finite number)"},
+        {"nan soup", notANumber, false,
+         "the triangle mesh 'nan soup' could not be cooked (vertex 5 is not a finite number)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> fan;
+        for (uint32_t i = 1; i + 1 < (uint32_t)c.points.size(); i++)
+            fan.insert(fan.end(), {0, i, i + 1});
+        Mesh* mesh = MakeMesh(c.points.data(), (int)c.points.size(), fan.data(), (int)fan.size());
+        mesh->SetName(c.name);
+        LogCapture log;
+        MeshCollider* collider =
+            AddMeshCollider(MakeObject("holder", Vector3f(0, 0, 0), false), mesh, c.convex);
+        EXPECT_EQ(collider->GetShape(), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("MeshCollider on 'holder': ") + c.reason)) << log.Text();
+        EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+    }
+}
+
 TEST_F(MeshColliderTest, LoadingWithOtherSettingsThanTheLiveShapeRebuildsIt)
 {
     Mesh* mesh = BoxMesh();

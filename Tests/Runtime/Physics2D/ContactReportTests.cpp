@@ -243,6 +243,44 @@ TEST_F(ContactReportTest, ReportsAreDeliveredInPairKeyOrderWhateverOrderThePairs
     }
 }
 
+// Many overlapping colliders: destroying some of them, or a rigidbody under
+// one, drops exactly their pairs; the others go on staying.
+TEST_F(ContactReportTest, DestroyingSomeOfManyOverlappingCollidersDropsOnlyTheirPairs)
+{
+    std::vector<Velmo::GameObject*> pieces;
+    for (int i = 0; i < 6; i++)
+        pieces.push_back(MakeBoxObject(("p" + std::to_string(i)).c_str(), Vector3f(0, 0, 0), kKinematicBody,
+                                       Vector2f(1, 1), true));
+    Step();
+    TakeMessages();
+    ASSERT_EQ(GetCollisionListener2D().GetRecordCount(), 15u) << "every pair of six";
+
+    DestroyGameObject(pieces[1]);
+    DestroyGameObject(pieces[4]);
+    EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 6u) << "the four left pair among themselves";
+    Step();
+    Messages messages = TakeMessages();
+    EXPECT_EQ(messages.size(), 12u);
+    for (const std::string& m : messages)
+    {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(m.find("p1"), std::string::npos);
+        EXPECT_EQ(m.find("p4"), std::string::npos);
+        EXPECT_NE(m.find("OnTriggerStay2D"), std::string::npos);
+    }
+
+    // A rigidbody going away takes its pairs with it; its collider pairs
+    // again, and later goes away cleanly.
+    DestroyObjectWithChecks(pieces[0]->QueryComponent<Rigidbody2D>());
+    Step(2);
+    TakeMessages();
+    DestroyGameObject(pieces[0]);
+    DestroyGameObject(pieces[2]);
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()), (Messages{"p3:OnTriggerStay2D:p5", "p5:OnTriggerStay2D:p3"}));
+    EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 1u);
+}
+
 // A stage-like scene: a kinematic piece walks tile by tile over a row of
 // trigger tiles among dynamic boxes; run twice it gives identical messages.
 TEST_F(ContactReportTest, AStageLikeSceneRunTwiceGivesIdenticalMessagesInIdenticalOrder)
