@@ -143,8 +143,16 @@ void GUISkinFuzzer::Run(const uint8_t* data, size_t size)
     }
     FuzzSkinGame::g_Skin = nullptr;
     VelmoEngine::Object::DestroyImmediate(skin);
-    // As the player's frame does: the styles' native records go with their
-    // managed owners, so nothing of one input outlives it.
+    // The next GUI pass of the player puts the default skin back in place
+    // of the one OnGUI set: GUI.skin and the current skin hold this input's
+    // skin no longer. Then, as the player's frame does, the managed heap is
+    // collected: the styles' native records go with their managed owners,
+    // so nothing of one input outlives it (a native record a managed object
+    // still holds looks leaked to the leak checker, which sees no managed
+    // heap).
+    InputEvent next;
+    next.type = kEventLayout;
+    GetGUIManager().DoGUIEvent(next, false);
     nabrix::Collect();
     ScriptingRunPendingFinalizers();
 }
