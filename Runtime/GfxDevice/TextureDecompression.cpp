@@ -493,6 +493,26 @@ size_t GetDecompressSourceBytes(TextureFormat format, int32_t width, int32_t hei
     }
 }
 
+const uint8_t* PadBlockImageSource(const uint8_t* data, size_t stored, size_t needed,
+                                   std::vector<uint8_t>& scratch)
+{
+    if (data == nullptr || needed <= stored)
+        return data;
+    scratch.assign(needed, 0);
+    std::memcpy(scratch.data(), data, stored);
+    return scratch.data();
+}
+
+const uint8_t* PadStoredBlockImage(TextureFormat format, const uint8_t* data, int32_t width, int32_t height,
+                                   std::vector<uint8_t>& scratch)
+{
+    const size_t stored = static_cast<size_t>(std::max(ComputeImageByteSize(width, height, format), 0));
+    const size_t needed =
+        std::max(static_cast<size_t>(std::max(ComputeBlockImageByteSize(width, height, format), 0)),
+                 GetDecompressSourceBytes(format, width, height));
+    return PadBlockImageSource(data, stored, needed, scratch);
+}
+
 bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height, const uint8_t* source,
                             int32_t destWidth, int32_t destHeight, uint8_t* dest)
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Decodes one image into dest (red, green, blue, alpha bytes; rows destWidth
 // x 4 bytes apart; first output row = first row of the data). False, with
@@ -20,6 +21,17 @@ bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height,
 // Bytes the decoder reads for an image of the given size (0 for formats it
 // refuses or for sizes below 1): outside data must hold at least this many.
 size_t GetDecompressSourceBytes(TextureFormat format, int32_t width, int32_t height);
+
+// The bytes a block reader may read for an image whose data holds only
+// stored bytes: data itself when it holds needed bytes, else a copy in
+// scratch, zero past the stored ones.
+const uint8_t* PadBlockImageSource(const uint8_t* data, size_t stored, size_t needed,
+                                   std::vector<uint8_t>& scratch);
+// The same for a width x height image as stored in a texture
+// (ComputeImageByteSize), read whole blocks or as the decoder reads it,
+// whichever is more.
+const uint8_t* PadStoredBlockImage(TextureFormat format, const uint8_t* data, int32_t width, int32_t height,
+                                   std::vector<uint8_t>& scratch);
 
 void DecodeETC2Image(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
                      int32_t destHeight, uint8_t* dest);

@@ -89,6 +89,26 @@ int32_t ComputeImageByteSize(int32_t w, int32_t h, TextureFormat format)
     return h * ComputeRowBytes(w, format);
 }
 
+int32_t ComputeBlockImageByteSize(int32_t w, int32_t h, TextureFormat format)
+{
+    switch (format)
+    {
+    case kTexFormatETC_RGB4:
+    case kTexFormatEAC_R:
+    case kTexFormatEAC_R_SIGNED:
+    case kTexFormatETC2_RGB:
+    case kTexFormatETC2_RGBA1:
+    case kTexFormatEAC_RG:
+    case kTexFormatEAC_RG_SIGNED:
+    case kTexFormatETC2_RGBA8:
+        if (w < 1 || h < 1)
+            return 0;
+        return ((w + 3) / 4) * ((h + 3) / 4) * GetCompressedBlockBytes(format);
+    default:
+        return ComputeImageByteSize(w, h, format);
+    }
+}
+
 int32_t ComputeMetalImageByteSize(int32_t width, int32_t height, TextureFormat format)
 {
     if (format == kTexFormatRGB24 || format == kTexFormatBGR24)
@@ -175,10 +195,16 @@ void CopyCompressedBlocksPadded(TextureFormat format, const uint8_t* source, int
     const int32_t destRowBytes = blockBytes * ((destWidth + 3) / 4);
     const int32_t sourceRowBytes = blockBytes * ((sourceWidth + 3) / 4);
     const int32_t sourceRows = (sourceHeight + 3) / 4;
+    const size_t stored =
+        static_cast<size_t>(std::max(ComputeImageByteSize(sourceWidth, sourceHeight, format), 0));
     for (int32_t row = 0; row < sourceRows; ++row)
     {
         uint8_t* dst = destination + static_cast<size_t>(row) * destRowBytes;
-        std::memcpy(dst, source + static_cast<size_t>(row) * sourceRowBytes, sourceRowBytes);
+        const size_t start = static_cast<size_t>(row) * sourceRowBytes;
+        const size_t present =
+            start < stored ? std::min(stored - start, static_cast<size_t>(sourceRowBytes)) : 0;
+        std::memcpy(dst, source + start, present);
+        std::memset(dst + present, 0, sourceRowBytes - present);
         if (zeroFill && destRowBytes > sourceRowBytes)
             std::memset(dst + sourceRowBytes, 0, destRowBytes - sourceRowBytes);
     }

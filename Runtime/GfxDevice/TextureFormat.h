@@ -68,6 +68,12 @@ enum : int32_t
 int32_t GetBytesPerPixel(TextureFormat format);
 int32_t ComputeRowBytes(int32_t width, TextureFormat format);
 int32_t ComputeImageByteSize(int32_t width, int32_t height, TextureFormat format);
+// Bytes the whole 4 x 4 blocks of an image take: what block copies, the
+// decoder and the device read. An ETC or EAC image whose sides are no
+// multiples of four stores fewer (5 x 5 ETC_RGB4: 13 bytes of 2 x 2 blocks,
+// 32 bytes); readers pad its stored bytes with zeros to this size. Other
+// formats: ComputeImageByteSize.
+int32_t ComputeBlockImageByteSize(int32_t width, int32_t height, TextureFormat format);
 // RGB24 and BGR24 count as four bytes per pixel: the Metal back end widens them.
 int32_t ComputeMetalImageByteSize(int32_t width, int32_t height, TextureFormat format);
 int32_t ComputeMipCount(int32_t width, int32_t height, int32_t depth);
@@ -85,6 +91,9 @@ bool IsHalfOrDepthRenderTextureFormat(int32_t renderTextureFormat);
 
 // Bytes of one block in the padded block copy (8 or 16).
 int32_t GetCompressedBlockBytes(TextureFormat format);
+// Copies the source's block rows into the wider and taller destination. The
+// source holds ComputeImageByteSize(sourceWidth, sourceHeight) bytes: block
+// bytes past them are read as zeros.
 void CopyCompressedBlocksPadded(TextureFormat format, const uint8_t* source, int32_t sourceWidth,
                                 int32_t sourceHeight, uint8_t* destination, int32_t destWidth,
                                 int32_t destHeight, bool zeroFill);

@@ -309,6 +309,11 @@ void ParseRichText(const uint16_t* text, int length, std::vector<MarkupSpan>& sp
         spans.clear();
 }
 
+int ClampTextSize(int size)
+{
+    return std::clamp(size, 0, kMaxTextSize);
+}
+
 int TextSizeToInt(float value)
 {
     if (std::isnan(value))

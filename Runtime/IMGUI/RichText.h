@@ -37,6 +37,14 @@ struct MarkupSpan
 // undefined).
 int TextSizeToInt(float value);
 
+// The largest font size text is laid out at: far past any glyph a font
+// texture holds, and small enough that the best-fit search and the size
+// arithmetic of the layout stay inside the int range.
+constexpr int kMaxTextSize = 1 << 16;
+// size limited to [0, kMaxTextSize]: a negative size is no size, and 0
+// stands for the font's own.
+int ClampTextSize(int size);
+
 // Fills spans (emptied first) with the tags of the text, in text order; size
 // tags are multiplied by scale. Invalid nesting leaves spans empty.
 void ParseRichText(const uint16_t* text, int length, std::vector<MarkupSpan>& spans, float scale);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/UnicodeConversion.h"
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/RichText.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -37,9 +38,13 @@ void TextGenerator::Populate(const std::string& text, Font* font, const TextGene
     if (!ConvertUtf8ToUtf16(text.data(), text.size(), utf16.data(), units))
         units = 0;
 
-    const int fontSize = settings.fontSize != 0 ? settings.fontSize : font->GetFontSize();
-    int lower = settings.resizeTextMinSize;
-    int upper = std::max(settings.resizeTextMinSize, settings.resizeTextMaxSize);
+    // Sizes come from scripts and content unchecked: limited here, the
+    // search below never leaves the int range.
+    const int requestedSize = ClampTextSize(settings.fontSize);
+    const int fontSize = requestedSize != 0 ? requestedSize : ClampTextSize(font->GetFontSize());
+    const int minSize = ClampTextSize(settings.resizeTextMinSize);
+    int lower = minSize;
+    int upper = std::max(minSize, ClampTextSize(settings.resizeTextMaxSize));
     const bool bestFit = settings.resizeTextForBestFit;
     const int startSize = bestFit ? std::clamp(fontSize, lower, upper) : fontSize;
     const size_t vertexCountForText = text.size() * 4 + 4;
@@ -65,7 +70,7 @@ void TextGenerator::Populate(const std::string& text, Font* font, const TextGene
             else
                 upper = size - 1;
             if (upper < lower)
-                lower = upper = settings.resizeTextMinSize;
+                lower = upper = minSize;
             if (upper == lower)
             {
                 searchDone = true;

@@ -18,7 +18,7 @@ TextLayout::TextLayout(const uint16_t* text, int length, Font& font, ColorRGBA32
       m_GenerateOutOfBounds(generateOutOfBounds)
 {
     const int baseSize = size != 0 ? size : font.GetFontSize();
-    m_FontSize = TextSizeToInt(std::floor((float)baseSize * scale + 0.5f));
+    m_FontSize = ClampTextSize(TextSizeToInt(std::floor((float)ClampTextSize(baseSize) * scale + 0.5f)));
     m_StyleStack.push_back(TextStyleState{fontStyle, colour, m_FontSize, 0, 0, 0, 1, 1});
 }
 

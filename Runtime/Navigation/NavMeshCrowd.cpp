@@ -279,6 +279,10 @@ void AddNeighbour(int idx, float dist, CrowdNeighbour* neis, int& nneis, int max
         for (i = 0; i < nneis; ++i)
             if (dist <= neis[i].dist)
                 break;
+        // A distance that compares with nothing (NaN from a degenerate
+        // agent) passes every entry: it goes last, when there is room.
+        if (i >= maxNeis)
+            return;
         const int tgt = i + 1;
         const int n = std::min(nneis - i, maxNeis - tgt);
         if (n > 0)
@@ -307,6 +311,10 @@ void AddBoundarySegment(LocalBoundary& b, float dist, const float* s)
         for (i = 0; i < b.nsegs; ++i)
             if (dist <= b.segs[i].d)
                 break;
+        // NaN passes every segment; with the list full it would land one
+        // past its end, on the count.
+        if (i >= kMaxBoundarySegments)
+            return;
         const int tgt = i + 1;
         const int n = std::min(b.nsegs - i, kMaxBoundarySegments - tgt);
         if (n > 0)
@@ -1618,7 +1626,8 @@ void NavMeshCrowd::PhaseA(Slice& s)
                     const float* seg = &segs[m * 6];
                     float tseg;
                     const float distSqr = dtDistancePtSegSqr2D(p, seg, seg + 3, tseg);
-                    if (distSqr > dtSqr(range))
+                    // Also drops walls whose distance is NaN (damaged vertices).
+                    if (!(distSqr <= dtSqr(range)))
                         continue;
                     AddBoundarySegment(b, distSqr, seg);
                 }

@@ -71,6 +71,12 @@ SubShader::~SubShader()
         pass->Release();
 }
 
+void SubShader::Release()
+{
+    if (--m_References == 0)
+        delete this;
+}
+
 void SubShader::InsertPassAtFront(Pass* pass)
 {
     passes.insert(passes.begin(), pass);
@@ -242,7 +248,7 @@ ParsedShader::~ParsedShader()
     if (defaultProperties != nullptr)
         defaultProperties->Release();
     for (SubShader* sub : subShaders)
-        delete sub;
+        sub->Release();
 }
 
 void ParsedShader::PostLoad()

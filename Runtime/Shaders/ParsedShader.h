@@ -14,14 +14,22 @@ namespace Vexil
 {
 class PropertySheet;
 
+// Counted: the shaders that fall back to a shader hold its subshaders
+// themselves (Retain) as long as their device and property sheet make no
+// change to them; a private copy is taken only where one would.
 class SubShader
 {
 public:
     SubShader() = default;
-    // The copy a shader takes from its fallback: the passes are shared.
+    // A private copy of a fallback's subshader: the passes are shared.
     SubShader(const SubShader& other);
     SubShader& operator=(const SubShader&) = delete;
     ~SubShader();
+
+    void Retain() { ++m_References; }
+    // Deletes the subshader with its last reference.
+    void Release();
+    bool IsShared() const { return m_References > 1; }
 
     void AppendPass(Pass* pass) { passes.push_back(pass); }
     void InsertPassAtFront(Pass* pass);
@@ -52,6 +60,9 @@ public:
     int shadowCasterPass = -1;
     int shadowCollectorPass = -1;
     int queue = -1;
+
+private:
+    int m_References = 1;
 };
 
 class ParsedShader

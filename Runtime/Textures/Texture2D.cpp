@@ -533,8 +533,11 @@ bool Texture2D::CopyLevelToImage(const PixelImageRef& destination, bool stretch,
         const int dw = (w + 3) / 4 * 4;
         const int dh = (h + 3) / 4 * 4;
         decoded.SetDimensions(dw, dh, kTexFormatRGBA32, true);
+        // The decoder reads whole blocks, more than a level of odd sides stores.
+        std::vector<uint8_t> scratch;
+        const uint8_t* blocks = PadStoredBlockImage(m_TextureFormat, levelData, w, h, scratch);
         if (!decoded.HasPixels() ||
-            !DecompressTextureImage(m_TextureFormat, w, h, level, levelData, dw, dh, decoded.GetPixels()))
+            !DecompressTextureImage(m_TextureFormat, w, h, level, blocks, dw, dh, decoded.GetPixels()))
             return false;
         source = decoded.ClipRect(0, 0, w, h);
     }

@@ -17,6 +17,17 @@ int ConsumeConsoleText(int, const char*, va_list)
 }
 } // namespace
 
+#ifndef VELMO_FUZZ_SEED_REPLAY
+// libFuzzer checks every input for leaks; the leak checker's own check at
+// exit is off for this target: the GUI's default skin and its empty style
+// live, in the managed heap, until exit, and the checker, which sees no
+// managed heap, would count their styles' native records as leaked.
+extern "C" const char* __lsan_default_options()
+{
+    return "leak_check_at_exit=0";
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static GUISkinFuzzer* fuzzer = []

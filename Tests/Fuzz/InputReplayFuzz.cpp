@@ -1,7 +1,7 @@
 // libFuzzer target: replay files of host input through their reader. A text
 // that reads must give only events within the documented bounds, frames in
-// order and fingers that went down before they moved or lifted; a refused
-// one must say which line and keep nothing.
+// order, and fingers and mouse buttons that went down before they moved or
+// lifted; a refused one must say which line and keep nothing.
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz InputReplay.
 #include "Platform/Host/HostInput.h"
 
@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     long last = 1;
     std::set<int> down;
+    std::set<int> buttonsDown;
     for (const ReplayEvent& r : events)
     {
         const HostInputEvent& e = r.event;
@@ -74,6 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case HostInputKind::Key:
             if (e.index != kHostKeyBackspace && e.index != kHostKeyReturn)
+                std::abort();
+            break;
+        case HostInputKind::MouseButton:
+            if (e.index < 0 || e.index >= kReplayMouseButtons || !(e.value == 0.0f || e.value == 1.0f) ||
+                !std::isfinite(e.x) || !std::isfinite(e.y))
+                std::abort();
+            // A button goes down only while it is up, and up only while down.
+            if ((e.value == 1.0f) == (buttonsDown.count(e.index) != 0))
+                std::abort();
+            if (e.value == 1.0f)
+                buttonsDown.insert(e.index);
+            else
+                buttonsDown.erase(e.index);
+            break;
+        case HostInputKind::MouseWheel:
+            if (!(std::fabs(e.x) <= 1.0e4) || !(std::fabs(e.y) <= 1.0e4))
                 std::abort();
             break;
         case HostInputKind::HardwareKey:

@@ -100,26 +100,12 @@ public:
     }
 };
 
-GUISkinFuzzer::GUISkinFuzzer()
+namespace
 {
-    SetUp();
-    m_Renderer = new NullRenderer();
-    SetGUIStyleRenderer(m_Renderer);
-    SetScreenManager(new ScreenManager());
-    GetScreenManager()->SetCurrentResolution(640, 480);
-    AddScript<FuzzSkinGame::SkinDrawer>(*MakeGameObject("Drawer"));
-}
-
-GUISkinFuzzer::~GUISkinFuzzer()
-{
-    FuzzSkinGame::g_Skin = nullptr;
-    DestroyGUIManager();
-    SetGUIStyleRenderer(nullptr);
-    delete m_Renderer;
-    TearDown();
-}
-
-void GUISkinFuzzer::Run(const uint8_t* data, size_t size)
+// One input from its bytes to its destroyed skin, in a frame of its own:
+// once it has returned, no pointer to the skin is left in a live frame for
+// the managed heap's conservative stack scan to keep it by.
+__attribute__((noinline)) void ReadDrawAndDestroySkin(const uint8_t* data, size_t size)
 {
     VelmoEngine::GUISkin* skin = VelmoEngine::ScriptableObject::CreateInstance<VelmoEngine::GUISkin>().Get();
     std::vector<uint8_t> bytes(data, data + size);
@@ -143,8 +129,49 @@ void GUISkinFuzzer::Run(const uint8_t* data, size_t size)
     }
     FuzzSkinGame::g_Skin = nullptr;
     VelmoEngine::Object::DestroyImmediate(skin);
-    // As the player's frame does: the styles' native records go with their
-    // managed owners, so nothing of one input outlives it.
+}
+
+// A GUI pass without a skin of the input's: the player's next pass puts the
+// default skin back in place of the one OnGUI set, so GUI.skin and the
+// current skin hold the input's skin no longer.
+void RunSkinlessGUIPass()
+{
+    InputEvent next;
+    next.type = kEventLayout;
+    GetGUIManager().DoGUIEvent(next, false);
+}
+} // namespace
+
+GUISkinFuzzer::GUISkinFuzzer()
+{
+    SetUp();
+    m_Renderer = new NullRenderer();
+    SetGUIStyleRenderer(m_Renderer);
+    SetScreenManager(new ScreenManager());
+    GetScreenManager()->SetCurrentResolution(640, 480);
+    AddScript<FuzzSkinGame::SkinDrawer>(*MakeGameObject("Drawer"));
+    // What the GUI makes once and keeps (the default skin, the empty style
+    // of layout groups) is made here, before the first input.
+    RunSkinlessGUIPass();
+}
+
+GUISkinFuzzer::~GUISkinFuzzer()
+{
+    FuzzSkinGame::g_Skin = nullptr;
+    DestroyGUIManager();
+    SetGUIStyleRenderer(nullptr);
+    delete m_Renderer;
+    TearDown();
+}
+
+void GUISkinFuzzer::Run(const uint8_t* data, size_t size)
+{
+    ReadDrawAndDestroySkin(data, size);
+    RunSkinlessGUIPass();
+    // Then, as the player's frame does, the managed heap is collected: the
+    // styles' native records go with their managed owners, so nothing of
+    // one input outlives it (a native record a managed object still holds
+    // looks leaked to the leak checker, which sees no managed heap).
     nabrix::Collect();
     ScriptingRunPendingFinalizers();
 }

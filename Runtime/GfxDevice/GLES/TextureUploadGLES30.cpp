@@ -241,12 +241,18 @@ int UploadLevelsCompressed(GLenum target, const uint8_t* data, int width, int he
                            int colorSpace)
 {
     const GLenum internal = InternalFormatFor(format, colorSpace);
+    std::vector<uint8_t> scratch;
     int bytes = 0;
     for (int i = 0; i < levels; ++i)
     {
         const int w = LevelSize(width, i), h = LevelSize(height, i);
+        // GL takes whole blocks; a level whose sides are no multiples of
+        // the block stores fewer bytes (ETC, EAC): padded with zeros.
         const int size = ComputeImageByteSize(w, h, format);
-        glCompressedTexImage2D(target, i, internal, w, h, 0, size, data);
+        const int blockBytes = ComputeBlockImageByteSize(w, h, format);
+        const uint8_t* blocks =
+            PadBlockImageSource(data, size_t(std::max(size, 0)), size_t(std::max(blockBytes, 0)), scratch);
+        glCompressedTexImage2D(target, i, internal, w, h, 0, blockBytes, blocks);
         data += size;
         bytes += size;
     }
@@ -297,12 +303,14 @@ int UploadLevelsDecompressed(GLenum target, const uint8_t* data, int width, int 
     const GLenum internal = !HasSizedFormats() ? GL_RGBA : IsSRGB(colorSpace) ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     const int baseWidth = RoundUp4(width), baseHeight = RoundUp4(height);
     std::vector<uint8_t> buffer(size_t(baseWidth) * size_t(baseHeight) * 4, 0);
+    std::vector<uint8_t> scratch;
     int bytes = 0;
     for (int i = 0; i < levels; ++i)
     {
         const int w = LevelSize(width, i), h = LevelSize(height, i);
         const int rw = RoundUp4(w), rh = RoundUp4(h);
-        if (!DecompressTextureImage(format, w, h, i, data, rw, rh, buffer.data()))
+        const uint8_t* blocks = PadStoredBlockImage(format, data, w, h, scratch);
+        if (!DecompressTextureImage(format, w, h, i, blocks, rw, rh, buffer.data()))
             ErrorString(FormatString("Decompressing level %d failed!", i).c_str());
         // The decoded rows are block-rounded.
         TexImageRGBARows(target, i, internal, w, h, rw, buffer.data(), false, 0, 0);
@@ -397,14 +405,23 @@ void UploadTextureSubData2DGLES30(int textureID, const uint8_t* data, int mipLev
     switch (path)
     {
     case kPathCompressed:
+    {
+        std::vector<uint8_t> scratch;
+        const int blockBytes = ComputeBlockImageByteSize(width, height, format);
+        const uint8_t* blocks =
+            PadBlockImageSource(data, size_t(std::max(ComputeImageByteSize(width, height, format), 0)),
+                                size_t(std::max(blockBytes, 0)), scratch);
         glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.internalFormat,
-                                  ComputeImageByteSize(width, height, format), data);
+                                  blockBytes, blocks);
         break;
+    }
     case kPathDecompressed:
     {
         const int rw = RoundUp4(width), rh = RoundUp4(height);
         std::vector<uint8_t> buffer(size_t(rw) * size_t(rh) * 4, 0);
-        if (!DecompressTextureImage(format, width, height, data, rw, rh, buffer.data()))
+        std::vector<uint8_t> scratch;
+        const uint8_t* blocks = PadStoredBlockImage(format, data, width, height, scratch);
+        if (!DecompressTextureImage(format, width, height, blocks, rw, rh, buffer.data()))
             ErrorString("Decompressing texture data failed!");
         TexImageRGBARows(GL_TEXTURE_2D, mipLevel, 0, width, height, rw, buffer.data(), true, x, y);
         break;

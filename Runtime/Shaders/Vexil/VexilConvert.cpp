@@ -279,9 +279,32 @@ void AddFallbackSubShaders(ParsedShader& parsed, ShaderDependencies& dependencie
         return;
     }
     parsed.fallbackChain = source->fallbackChain + 1;
+    // Many shaders may fall back to one with many subshaders: each holds
+    // the fallback's subshaders themselves, not copies (those are made
+    // below, where this shader's sheet changes one).
     parsed.subShaders.reserve(parsed.subShaders.size() + source->subShaders.size());
-    for (const SubShader* sub : source->subShaders)
-        parsed.subShaders.push_back(new SubShader(*sub));
+    for (SubShader* sub : source->subShaders)
+    {
+        sub->Retain();
+        parsed.subShaders.push_back(sub);
+    }
+}
+
+// Whether a fallback's subshader serves this shader's sheet as it stands:
+// every pass drawable and the channels the same. Else the shader takes a
+// private copy and prepares that, as a copy of its own.
+bool SharedSubShaderFits(SubShader& sub, const PropertySheet* sheet)
+{
+    if (sub.needsDefaultPass || sub.passCount != sub.GetTotalPassCount())
+        return false;
+    uint32_t channels = 0;
+    for (Pass* pass : sub.passes)
+    {
+        if (!pass->IsSupported(sheet))
+            return false;
+        channels |= pass->PrepareChannelBindings(sheet);
+    }
+    return channels == sub.channelsUsed;
 }
 
 void ResolveShaderDependencies(ParsedShader& parsed, ShaderDependencies& dependencies, bool baked)
@@ -290,15 +313,24 @@ void ResolveShaderDependencies(ParsedShader& parsed, ShaderDependencies& depende
         if (FindShaderForParse(dependency.second, dependencies, baked) == nullptr)
             PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n",
                          VexilCurrentShaderName.c_str(), dependency.first.c_str(), dependency.second.c_str());
-    for (size_t i = parsed.subShaders.size(); i-- > 0;)
-        if (!parsed.subShaders[i]->RemoveUnsupportedPasses(parsed.defaultProperties))
+    for (SubShader*& sub : parsed.subShaders)
+        if (sub->IsShared() && !SharedSubShaderFits(*sub, parsed.defaultProperties))
         {
-            delete parsed.subShaders[i];
+            SubShader* own = new SubShader(*sub);
+            sub->Release();
+            sub = own;
+        }
+    for (size_t i = parsed.subShaders.size(); i-- > 0;)
+        if (!parsed.subShaders[i]->IsShared() &&
+            !parsed.subShaders[i]->RemoveUnsupportedPasses(parsed.defaultProperties))
+        {
+            parsed.subShaders[i]->Release();
             parsed.subShaders.erase(parsed.subShaders.begin() + i);
         }
     for (SubShader* sub : parsed.subShaders)
     {
-        sub->PrepareChannels(parsed.defaultProperties);
+        if (!sub->IsShared())
+            sub->PrepareChannels(parsed.defaultProperties);
         for (int p = 0; p < sub->passCount && p < sub->GetTotalPassCount(); ++p)
             if (sub->passes[p]->kind == Pass::kNormal)
                 sub->passes[p]->state.CollectPropertyIds(parsed.defaultProperties, parsed.propertyIds);

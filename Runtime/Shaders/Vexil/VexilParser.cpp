@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <set>
 
 std::string VexilCurrentShaderName;
 
@@ -90,6 +91,9 @@ private:
     ParserProgram* m_Programs[kProgramTypeCount] = {};
     bool m_SkipSubProgram = false;
     size_t m_CopiedBytes = 0;
+    // The distinct constant buffers (name and size) of the whole shader:
+    // each becomes a device buffer of its own.
+    std::set<std::pair<std::string, int>> m_ConstantBuffers;
 
     // Tokens are read only when a decision needs them, so actions and
     // messages see the line of the last token read.
@@ -1193,6 +1197,16 @@ private:
                     VexilParseError(FormatString("ConstBuffer \"%s\" size %d is outside 0 .. %d bytes (the "
                                                  "device's uniform block limit)",
                                                  name.c_str(), number, m_Context.maxConstantBufferSize)
+                                        .c_str());
+                    throw ParseAbort{kVexilParseRejected};
+                }
+                if (sub && t == kVexilConstBuffer && m_ConstantBuffers.emplace(name, number).second &&
+                    m_ConstantBuffers.size() > size_t(kVexilMaxConstantBuffers))
+                {
+                    VexilParseError(FormatString("Shader \"%s\" declares more than %d constant buffers "
+                                                 "(ConstBuffer \"%s\" size %d)",
+                                                 m_Tree.name.c_str(), kVexilMaxConstantBuffers, name.c_str(),
+                                                 number)
                                         .c_str());
                     throw ParseAbort{kVexilParseRejected};
                 }

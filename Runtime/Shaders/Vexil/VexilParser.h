@@ -15,6 +15,10 @@ struct ParserPassState;
 
 // The constant-buffer limit of a parse for a device that reports none.
 constexpr int kVexilDefaultMaxConstantBufferSize = 65536;
+// Distinct constant buffers (by name and size) one shader may declare over
+// all its programs: each is a device buffer of up to the size limit, held
+// for the life of the device.
+constexpr int kVexilMaxConstantBuffers = 64;
 
 // What the parse needs from the shader system around it: the name tables
 // and the device it parses for.

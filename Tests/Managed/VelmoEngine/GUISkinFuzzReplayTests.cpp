@@ -3,6 +3,7 @@
 // counts, and on the inputs it once found faults with
 // (Tests/Fixtures/Fuzz/GUISkin): each is read, enabled, drawn and destroyed
 // without a crash.
+#include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Runtime/Core/FileUtilities.h"
@@ -53,6 +54,13 @@ TEST(GUISkinFuzzRegression, RealCutAndDamagedSkinsAreReadDrawnAndDestroyed)
             fuzzer.Run(damaged.data(), damaged.size());
         }
     }
+
+    // Nothing of an input outlives it: the skin its OnGUI set is no longer
+    // GUI.skin nor the current skin, so the managed heap lets it and its
+    // styles go within the input.
+    fuzzer.Run(real.data(), real.size());
+    EXPECT_TRUE(VelmoEngine::Object::op_Implicit(VelmoEngine::GUI::s_Skin));
+    EXPECT_TRUE(VelmoEngine::Object::op_Implicit(VelmoEngine::GUISkin::current));
 
     const std::filesystem::path found =
         std::filesystem::path(VELMO_SOURCE_DIR) / "Tests/Fixtures/Fuzz/GUISkin";

@@ -408,7 +408,9 @@ TEST_F(TextLayoutTest, BestFitFindsTheLargestSizeThatFits)
         EXPECT_EQ(generator.fontSizeUsedForBestFit, c.size) << c.extents.x << " x " << c.extents.y;
     }
 }
-TEST_F(TextLayoutTest, SizesPastTheIntRangeTakeItsEnd)
+// Sizes from scripts are taken as they come: the generator limits them, so
+// the best-fit search stays inside the int range whatever the bounds.
+TEST_F(TextLayoutTest, SizesPastTheLimitTakeItsEnd)
 {
     const struct
     {
@@ -417,15 +419,21 @@ TEST_F(TextLayoutTest, SizesPastTheIntRangeTakeItsEnd)
         int minSize, maxSize;
         int used;
     } cases[] = {
-        {INT_MAX, false, 0, 0, INT_MAX},
+        {INT_MAX, false, 0, 0, kMaxTextSize},
+        // No size: the font's own (16).
+        {INT_MIN, false, 0, 0, 16},
         // 84: the largest size at which "Hi" fits 100 x 100.
         {INT_MAX, true, 10, INT_MAX, 84},
         {INT_MAX - 1, true, INT_MIN, INT_MAX, 84},
+        {INT_MIN, true, INT_MIN, INT_MAX, 84},
+        {INT_MIN, true, INT_MIN, INT_MIN, 16},
+        {16, true, INT_MAX, INT_MIN, kMaxTextSize},
+        {16, true, INT_MIN, 0, 16},
     };
     LogCapture quiet; // no texture holds glyphs of such sizes
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.fontSize);
+        SCOPED_TRACE(testing::Message() << c.fontSize << " in " << c.minSize << ".." << c.maxSize);
         TextGenerator generator;
         TextGenerationSettings settings;
         settings.fontSize = c.fontSize;

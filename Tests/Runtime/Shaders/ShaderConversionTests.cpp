@@ -465,6 +465,41 @@ TEST_F(ShaderAssetTest, LongChainsOfShadersStayBoundedInNestingAndCopies)
     }
 }
 
+// Many shaders falling back to one with many subshaders hold those
+// subshaders themselves, not copies of them, and keep them past the
+// fallback's own end.
+TEST_F(ShaderAssetTest, ShadersFallingBackToOneShareItsSubshaders)
+{
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(kMemBaseObjectId);
+    SetManagerInSlot(kScriptMapperSlot, mapper);
+    std::string text = "Shader \"T/Big\" {";
+    const int kSubShaders = 200;
+    for (int i = 0; i < kSubShaders; ++i)
+        text += " SubShader { Pass { Name \"S" + std::to_string(i) + "\" } }";
+    Shader* big = MakeShader(text + " }");
+    mapper->AddShader(big, "T/Big");
+    const ParsedShader& source = *big->GetParsedShader();
+    ASSERT_EQ(source.GetSubShaderCount(), kSubShaders);
+    std::vector<Shader*> users;
+    for (int u = 0; u < 300; ++u)
+    {
+        const std::string name = "T/User" + std::to_string(u);
+        users.push_back(
+            MakeShader("Shader \"" + name + "\" { SubShader { Pass { Name \"Own\" } } Fallback \"T/Big\" }"));
+        const ParsedShader& parsed = *users.back()->GetParsedShader();
+        ASSERT_EQ(parsed.GetSubShaderCount(), kSubShaders + 1);
+        for (int i = 0; i < kSubShaders; ++i)
+            ASSERT_EQ(&parsed.GetSubShader(i + 1), &source.GetSubShader(i)) << name << " subshader " << i;
+    }
+    Object::Delete(big);
+    for (Shader* user : users)
+    {
+        const ParsedShader& parsed = *user->GetParsedShader();
+        ASSERT_EQ(parsed.GetSubShaderCount(), kSubShaders + 1);
+        EXPECT_EQ(parsed.GetSubShader(kSubShaders).GetPass(0)->name, "S" + std::to_string(kSubShaders - 1));
+    }
+}
+
 TEST_F(ShaderAssetTest, PassesTheDeviceCannotDrawAreRemoved)
 {
     const std::string text = "Shader \"T/Removal\" { SubShader { Pass { Name \"FF\" } " +

@@ -420,6 +420,55 @@ TEST(VexilParser, ConstBufferSizesStayWithinTheDeviceLimit)
     }
 }
 
+// Each distinct constant buffer (name and size) of a shader becomes a device
+// buffer: past the limit the text is refused with an error naming the
+// shader. The same buffer declared by every variant counts once.
+TEST(VexilParser, AShaderDeclaresALimitedNumberOfConstantBuffers)
+{
+    const struct
+    {
+        int programs;
+        int buffersEach;
+        bool sameInEach;
+        bool accepted;
+    } cases[] = {
+        {1, kVexilMaxConstantBuffers, false, true},
+        {1, kVexilMaxConstantBuffers + 1, false, false},
+        {400, 3, true, true},
+        {kVexilMaxConstantBuffers / 2 + 1, 2, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.programs << " programs of " << c.buffersEach << " buffers");
+        std::string text = "Shader \"T/Buffers\" { SubShader {\n";
+        int serial = 0;
+        for (int p = 0; p < c.programs; ++p)
+        {
+            text += "Pass { Program \"vp\" { SubProgram \"gles3\" { \"!!GLES3\"\n";
+            for (int b = 0; b < c.buffersEach; ++b)
+            {
+                // A name of its own, or the same name at another size: a buffer each.
+                const int n = c.sameInEach ? b : serial++;
+                text += "ConstBuffer \"B" + std::to_string(n % 7) + "\" " + std::to_string(16 * (n + 1)) +
+                        " Vector 0 [_V]\n";
+            }
+            text += "} } }\n";
+        }
+        text += "} }";
+        Parsed p;
+        VexilTest::Parse(text, p);
+        EXPECT_EQ(p.result, c.accepted ? kVexilParseAccepted : kVexilParseRejected);
+        const std::string errors = DumpErrors(p.errors);
+        if (c.accepted)
+            EXPECT_EQ(errors, "");
+        else
+            EXPECT_NE(errors.find("Shader \"T/Buffers\" declares more than " +
+                                  std::to_string(kVexilMaxConstantBuffers) + " constant buffers"),
+                      std::string::npos)
+                << errors;
+    }
+}
+
 std::string NestedCategories(int depth)
 {
     std::string text = "Shader \"Deep\" {\n";

@@ -2,6 +2,7 @@
 // device, compressed reads, encoding, resizing and applying.
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/Color.h"
@@ -235,4 +236,66 @@ TEST_F(TextureTest, ApplyRebuildsMipsAndCanDropTheMemoryCopy)
     texture->UnloadFromDevice(false);
     texture->UploadToDevice();
     EXPECT_EQ((*m_Device)->deletedTextures.size(), deleted);
+}
+
+// An ETC or EAC level whose sides are no multiples of four stores fewer bytes
+// than its blocks take (5 x 5: 13 of 32). Whatever reads it as blocks (the
+// padded compressed upload copy, the decoded upload copy) reads its own
+// bytes and then zeros: never the next level's bytes, nor past the data.
+TEST_F(TextureTest, OddSizedBlockLevelsAreReadAsTheirBytesThenZeros)
+{
+    const struct
+    {
+        int width, height;
+        bool mipmaps;
+    } sizes[] = {{5, 5, false}, {5, 5, true}, {6, 7, true}, {13, 4, true}, {4, 9, true}};
+    const int formats[] = {kTexFormatETC_RGB4,   kTexFormatEAC_R,         kTexFormatEAC_R_SIGNED,
+                           kTexFormatEAC_RG,     kTexFormatEAC_RG_SIGNED, kTexFormatETC2_RGB,
+                           kTexFormatETC2_RGBA1, kTexFormatETC2_RGBA8};
+    gGraphicsCaps.npotTextures = 0; // padded upload copies
+    for (int format : formats)
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", " << size.width << " x "
+                                            << size.height << (size.mipmaps ? " with mipmaps" : ""));
+            Texture2D* texture = MakeTexture(size.width, size.height, format, size.mipmaps);
+            uint8_t* data = texture->GetImageDataForWriting();
+            for (size_t i = 0; i < (size_t)texture->GetCompleteImageSize(); ++i)
+                data[i] = (uint8_t)(i * 37 + 11) | 1;
+            const size_t stored = (size_t)ComputeImageByteSize(size.width, size.height, format);
+            const size_t blocks = (size_t)ComputeBlockImageByteSize(size.width, size.height, format);
+            ASSERT_GT(blocks, stored);
+            std::vector<uint8_t> level(data, data + stored);
+            level.resize(blocks, 0);
+            texture->AwakeAfterLoad(0);
+
+            // The compressed copy: block rows of the level, then zeros.
+            ASSERT_TRUE(texture->IsUnstretchedUploaded());
+            const RecordedTexture* padded = Recorded(texture->GetUnstretchedTextureID());
+            ASSERT_NE(padded, nullptr);
+            const size_t blockBytes = (size_t)GetCompressedBlockBytes(format);
+            const size_t rowBytes = blockBytes * (size_t)((size.width + 3) / 4);
+            const size_t destRowBytes = blockBytes * (size_t)((padded->width + 3) / 4);
+            ASSERT_GE(padded->data.size(), destRowBytes * (size_t)((size.height + 3) / 4));
+            for (int row = 0; row < (size.height + 3) / 4; ++row)
+                EXPECT_EQ(std::memcmp(padded->data.data() + row * destRowBytes, level.data() + row * rowBytes,
+                                      rowBytes),
+                          0)
+                    << "block row " << row;
+
+            // The decoded copy (ETC2 only): the decoder's pixels of the padded level.
+            std::vector<uint8_t> decoded((size_t)((size.width + 3) / 4 * 4) * ((size.height + 3) / 4 * 4) *
+                                         4);
+            const int dw = (size.width + 3) / 4 * 4, dh = (size.height + 3) / 4 * 4;
+            if (!DecompressTextureImage(format, size.width, size.height, level.data(), dw, dh,
+                                        decoded.data()))
+                continue;
+            PixelImage copy(size.width, size.height, kTexFormatRGBA32);
+            ASSERT_TRUE(texture->CopyToImage(copy, 0));
+            for (int y = 0; y < size.height; ++y)
+                EXPECT_EQ(std::memcmp(copy.GetPixels() + (size_t)y * size.width * 4,
+                                      decoded.data() + (size_t)y * dw * 4, (size_t)size.width * 4),
+                          0)
+                    << "row " << y;
+        }
 }

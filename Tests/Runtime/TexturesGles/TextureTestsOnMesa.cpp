@@ -327,6 +327,52 @@ TEST_F(TexturesOnMesa, EachFormatFromAWrittenFileIsUploadedAndDrawn)
     }
 }
 
+// A mip level of an ETC2 texture whose sides are no multiples of four
+// stores fewer bytes than its blocks (12 x 4 at level 1: 6 x 2, 12 bytes of
+// two 8-byte blocks); GL takes whole blocks, so the upload pads the rest
+// with zeros. A level GL refused would leave the texture incomplete: black.
+TEST_F(TexturesOnMesa, CompressedMipLevelsOfOddSidesUploadAsWholeBlocks)
+{
+    // Individual mode, both halves the 4-bit colour (15, 0, 0), table 0;
+    // the EAC alpha block: base 255, multiplier 0.
+    const uint8_t red[8] = {0xFF, 0x00, 0x00, 0, 0, 0, 0, 0};
+    const uint8_t opaque[8] = {0xFF, 0, 0, 0, 0, 0, 0, 0};
+    const struct
+    {
+        int format;
+        int width, height;
+    } cases[] = {
+        {kTexFormatETC2_RGB, 12, 4},
+        {kTexFormatETC2_RGBA8, 12, 4},
+        {kTexFormatETC2_RGB, 4, 12},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << c.width << " x " << c.height);
+        Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
+        texture->Reset();
+        ASSERT_TRUE(texture->InitTexture(c.width, c.height, c.format, Texture2D::kMipmapMask, 1));
+        texture->GetSettingsForWriting().m_FilterMode = 0;
+        // Level 0 all red blocks; the smaller levels' bytes the same pattern.
+        uint8_t* data = texture->GetImageDataForWriting();
+        const bool withAlpha = c.format == kTexFormatETC2_RGBA8;
+        const size_t period = withAlpha ? 16 : 8;
+        for (size_t i = 0; i < (size_t)texture->GetCompleteImageSize(); ++i)
+            data[i] = withAlpha && i % period < 8 ? opaque[i % 8] : red[i % 8];
+        LogCapture log;
+        texture->Apply(false, false);
+        const std::vector<uint8_t> drawn = DrawTexture(texture->GetTextureID());
+        for (const int at : {4, 16, 27})
+        {
+            const uint8_t* p = &drawn[size_t((at * kSize + at) * 4)];
+            EXPECT_GE(p[0], 240) << "at " << at;
+            EXPECT_LE(p[1], 16) << "at " << at;
+            EXPECT_LE(p[2], 16) << "at " << at;
+        }
+        EXPECT_EQ(log.Text(), "");
+    }
+}
+
 TEST_F(TexturesOnMesa, PixelAccessRoundTripsReachTheDevice)
 {
     Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
