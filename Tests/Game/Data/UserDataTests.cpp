@@ -113,6 +113,51 @@ TEST_F(UserDataTest, StoredCellsAreTakenOverAndBadOnesKeepTheField)
     }
 }
 
+// Every number of the player's table is taken only inside its range: one
+// outside it keeps the field, with an error naming the file and the field.
+TEST_F(UserDataTest, NumbersOutsideTheirRangeKeepTheFieldWithAnErrorNamingIt)
+{
+    const struct
+    {
+        const char* column;
+        const char* value;
+        std::function<int32_t()> field;
+        int32_t kept;
+    } cases[] = {
+        {"costumeNum", "99", [] { return UserData::costumeNum; }, 0},
+        {"costumeNum", "-1", [] { return UserData::costumeNum; }, 0},
+        {"currentStage", "-1", [] { return UserData::currentStage; }, 0},
+        {"currentStage", "2147483647", [] { return UserData::currentStage; }, 0},
+        {"currentEpisode", "0", [] { return UserData::currentEpisode; }, 1},
+        {"lastStage", "-2147483648", [] { return UserData::lastStage; }, 0},
+        {"moveSpeed", "0", [] { return UserData::moveSpeed; }, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        ResetGameState();
+        RowList* rows = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+            S(std::string("userID\t") + c.column + "\nu\t" + c.value), rows));
+        UserData::isFirstGameLaunched = false;
+        LogCapture log;
+        EXPECT_TRUE(UserDataIOManager::LoadBaseUserData(rows));
+        EXPECT_EQ(c.field(), c.kept);
+        EXPECT_TRUE(log.Contains(std::string("RVUserData.rvd: userData/") + c.column + ": " + c.value +
+                                 " is outside "))
+            << log.Text();
+    }
+    // Inside the range the value is taken.
+    ResetGameState();
+    RowList* rows = nullptr;
+    ASSERT_TRUE(
+        ZN::ZNStringParser::ParseCSVToTableList(S("userID\tcostumeNum\tcurrentStage\nu\t4\t10001"), rows));
+    UserData::isFirstGameLaunched = false;
+    EXPECT_TRUE(UserDataIOManager::LoadBaseUserData(rows));
+    EXPECT_EQ(UserData::costumeNum, 4);
+    EXPECT_EQ(UserData::currentStage, 10001);
+}
+
 TEST_F(UserDataTest, UserDataSurvivesARestartAndTheIdentifierIsGivenOnce)
 {
     ShipContent();
