@@ -296,7 +296,17 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
         const std::string name = line.substr(0, colon);
         bool present = false;
         for (const auto& header : headers)
+        {
             present = present || header.first == name;
+            // Two lengths leave the body's end unknown: refused, not guessed.
+            if (strcasecmp(header.first.c_str(), "Content-Length") == 0 &&
+                strcasecmp(name.c_str(), "Content-Length") == 0 &&
+                header.second != Trim(line.substr(colon + 1)))
+            {
+                reason = "the reply gives two different Content-Length values";
+                return false;
+            }
+        }
         if (!present)
             headers.emplace_back(name, Trim(line.substr(colon + 1)));
     }
