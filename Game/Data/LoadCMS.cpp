@@ -328,7 +328,9 @@ void LoadCMS::Commit()
             return;
         }
         // The last good copy of the previous version would mix versions.
-        ZN::ZNStorage::Remove(ZN::Concat({file, ZN::Str(".bak")}));
+        String* previousCopy = ZN::Concat({file, ZN::Str(".bak")});
+        if (ZN::ZNStorage::IsExist(previousCopy))
+            ZN::ZNStorage::Remove(previousCopy);
     }
     m_Staged->Clear();
     DataIOManager::SaveCSVToStorageForFullName(ZN::Str(VERSION_FILE_NAME), versionText);
