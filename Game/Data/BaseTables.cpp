@@ -1,5 +1,9 @@
 #include "Game/Data/BaseTables.h"
 
+#include <cctype>
+
+#include "Managed/VelmoEngine/Debug.h"
+
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
 
@@ -342,8 +346,55 @@ bool MissionDataIOManager::LoadBaseMissionDataFromTable(RowList* tableList)
     return true;
 }
 
+namespace
+{
+// The clear table is the player's progress and every screen reads its cells
+// as text: each is checked here, where it is read. An id that is no whole
+// number is named (the row matches no stage); a flag that is neither "true"
+// nor "false" (a missing column, say) is named and reads as the typed
+// records read it.
+void CheckClearRows(RowList* rows)
+{
+    static const char* const kIds[] = {"episode_id", "stage_id"};
+    static const char* const kFlags[] = {"stage_enable", "mission1_clear", "mission2_clear",
+                                         "mission3_clear"};
+    for (int32_t r = 0; rows != nullptr && r < rows->get_Count(); ++r)
+    {
+        ZN::Row* row = rows->get_Item(r);
+        if (row == nullptr)
+            continue;
+        const std::string where = "RVStageClearData.rvd: row " + std::to_string(r + 1) + ": ";
+        for (const char* column : kIds)
+        {
+            const std::string text = ZN::CellText(row, column);
+            bool digits = !text.empty() && text.size() <= 9;
+            for (char c : text)
+                digits = digits && c >= '0' && c <= '9';
+            if (!digits)
+                VelmoEngine::Debug::LogError(ZN::Str(where + column + ": \"" + text.substr(0, 40) +
+                                                     "\" is not a whole number; the row matches no stage"));
+        }
+        for (const char* column : kFlags)
+        {
+            std::string text = ZN::CellText(row, column);
+            for (char& c : text)
+                c = (char)std::tolower((unsigned char)c);
+            if (text == "true" || text == "false")
+                continue;
+            // As the typed records read a flag: true when it begins with "t".
+            const bool value = !text.empty() && text[0] == 't';
+            VelmoEngine::Debug::LogError(
+                ZN::Str(where + column + ": \"" + ZN::CellText(row, column).substr(0, 40) +
+                        "\" is neither true nor false; it reads " + (value ? "true" : "false")));
+            row->set_Item(ZN::Str(column), ZN::Str(value ? "true" : "false"));
+        }
+    }
+}
+} // namespace
+
 bool StageClearDataIOManager::LoadBaseStageClearDataFromTable(RowList* tableList)
 {
+    CheckClearRows(tableList);
     DataContainer::stageClearDataInfoTableList = tableList;
     DataContainer::stageClearDataInfoList->Clear();
     FillTyped<StagelearDataInfo>(tableList, DataContainer::stageClearDataInfoList, &ReadRow);

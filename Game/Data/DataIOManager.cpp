@@ -8,8 +8,10 @@
 #include "Game/ZN/ZNSecurity.h"
 #include "Game/ZN/ZNStorage.h"
 #include "Game/ZN/ZNText.h"
+#include "Game/ZN/ZNTextCheck.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -142,28 +144,147 @@ String* S(const char* text)
 
 // ---------------------------------------------------------------- reading
 
+namespace
+{
+enum class StoredState
+{
+    Missing,
+    Good,
+    Damaged,
+};
+
+// One stored file read and checked: its content (the text's bytes, a
+// byte-order mark dropped) when good, the reason when damaged. oldFormat
+// tells a file stored before files carried their check.
+StoredState ReadStored(String* filename, Bytes*& content, bool& oldFormat, std::string& reason)
+{
+    content = nullptr;
+    oldFormat = false;
+    if (!ZNStorage::IsExist(filename))
+        return StoredState::Missing;
+    Bytes* bytes = ZNStorage::LoadToBytes(filename);
+    if (bytes == nullptr)
+    {
+        reason = "it cannot be read";
+        return StoredState::Damaged;
+    }
+    if (bytes->Length() == 0)
+    {
+        reason = "it is empty";
+        return StoredState::Damaged;
+    }
+    if (ZNSecurity::IsCheckedByZNAES(bytes))
+    {
+        bytes = ZNSecurity::DecryptCheckedBytesByZNAES(bytes);
+        if (bytes == nullptr)
+        {
+            reason = "its check fails (changed or cut)";
+            return StoredState::Damaged;
+        }
+    }
+    else
+    {
+        // An older file has only its own checks: whole blocks with good
+        // padding when encrypted, and text.
+        oldFormat = true;
+        if (ZNSecurity::IsEncryptedByZNAES(bytes))
+        {
+            bytes = ZNSecurity::DecryptBytesByZNAES(bytes);
+            if (bytes == nullptr)
+            {
+                reason = "it is encrypted but cut or its padding is bad";
+                return StoredState::Damaged;
+            }
+        }
+        if (ZNSecurity::EndsWithItsCheck(bytes->Items(), (size_t)bytes->Length()))
+        {
+            reason = "it is a checked file whose marker is missing";
+            return StoredState::Damaged;
+        }
+    }
+    const int32_t skip = (int32_t)ZN::ByteOrderMarkLength(bytes->Items(), (size_t)bytes->Length());
+    if (!ZN::IsPlainText(bytes->Items() + skip, (size_t)(bytes->Length() - skip), reason))
+        return StoredState::Damaged;
+    if (skip > 0)
+    {
+        Bytes* text = Bytes::New(bytes->Length() - skip);
+        memcpy(text->Items(), bytes->Items() + skip, (size_t)text->Length());
+        bytes = text;
+    }
+    content = bytes;
+    return StoredState::Good;
+}
+
+std::string Name(String* text)
+{
+    return ZN::Utf8(text);
+}
+
+// A stored table through its damage: a damaged file is renamed aside
+// (never written over) and the last good copy, kept beside it at each save,
+// is read and stored again instead. Missing when there is no file; Damaged
+// when there is no good copy either (aside tells whether the damaged file
+// is out of the way, so the caller may store another).
+StoredState LoadStoredTable(String* storagePath, String*& text, bool& aside)
+{
+    text = nullptr;
+    aside = false;
+    String* filename = ZN::Concat({S("RV"), storagePath, S(".rvd")});
+    Bytes* content = nullptr;
+    bool oldFormat = false;
+    std::string reason;
+    const StoredState state = ReadStored(filename, content, oldFormat, reason);
+    if (state == StoredState::Missing)
+        return state;
+    if (state == StoredState::Good)
+    {
+        // Stored before files carried their check: read as before, and
+        // stored again with the check.
+        if (oldFormat && DataIOManager::isEncryptWhenSave)
+            DataIOManager::SaveFileToStorage(storagePath, content, S("RV"), S(".rvd"));
+        text = Utf8Text(content);
+        return state;
+    }
+    String* damaged = ZN::Concat({filename, S(".damaged")});
+    String* backup = ZN::Concat({filename, S(".bak")});
+    aside = ZNStorage::Move(filename, damaged);
+    std::string message =
+        "DataIOManager : " + Name(filename) + " is damaged: " + reason + "; " +
+        (aside ? "it is kept as " + Name(damaged) : std::string("it could not be moved aside"));
+    Bytes* kept = nullptr;
+    std::string keptReason;
+    const StoredState keptState = ReadStored(backup, kept, oldFormat, keptReason);
+    if (keptState != StoredState::Good)
+    {
+        message += "; there is no good copy of it (" + Name(backup) + " " +
+                   (keptState == StoredState::Missing ? std::string("is missing") : keptReason) + ")";
+        ZNDebug::LogError(ZN::Str(message));
+        return StoredState::Damaged;
+    }
+    message += "; the last good copy " + Name(backup) + " is read instead";
+    ZNDebug::LogError(ZN::Str(message));
+    if (aside)
+        DataIOManager::SaveFileToStorage(storagePath, kept, S("RV"), S(".rvd"));
+    text = Utf8Text(kept);
+    return StoredState::Good;
+}
+} // namespace
+
 String* DataIOManager::LoadFileFromStorage(String* storagePath, Bytes*& fileBytes, String* prefix,
                                            String* extension)
 {
-    fileBytes = ZNStorage::LoadToBytes(ZN::Concat({prefix, storagePath, extension}));
-    if (fileBytes == nullptr || fileBytes->Length() == 0)
+    String* filename = ZN::Concat({prefix, storagePath, extension});
+    bool oldFormat = false;
+    std::string reason;
+    const StoredState state = ReadStored(filename, fileBytes, oldFormat, reason);
+    if (state == StoredState::Damaged)
+        ZNDebug::LogWarning(
+            ZN::Str("DataIOManager.LoadFileFromStorage : " + Name(filename) + " cannot be read: " + reason));
+    if (state != StoredState::Good)
         return nullptr;
-    if (ZNSecurity::IsCheckedByZNAES(fileBytes))
-    {
-        // A damaged or cut file reads as missing.
-        fileBytes = ZNSecurity::DecryptCheckedBytesByZNAES(fileBytes);
-        return fileBytes != nullptr ? Utf8Text(fileBytes) : nullptr;
-    }
-    if (ZNSecurity::IsEncryptedByZNAES(fileBytes))
-    {
-        // A damaged encrypted file reads as missing.
-        fileBytes = ZNSecurity::DecryptBytesByZNAES(fileBytes);
-        if (fileBytes == nullptr)
-            return nullptr;
-    }
     // Stored before files carried their check: read as before, and stored
     // again with the check.
-    if (isEncryptWhenSave)
+    if (oldFormat && isEncryptWhenSave)
         SaveFileToStorage(storagePath, fileBytes, prefix, extension);
     return Utf8Text(fileBytes);
 }
@@ -205,7 +326,10 @@ bool DataIOManager::LoadForBase(String* storagePath, String* resourcePath, RowLi
                                 String* firstColumnName)
 {
     csvTableList = nullptr;
-    String* text = LoadCSVFromStorage(storagePath);
+    String* text = nullptr;
+    bool aside = false;
+    const StoredState state = LoadStoredTable(storagePath, text, aside);
+    String* source = ZN::Concat({S("RV"), storagePath, S(".rvd")});
     if (String::IsNullOrEmpty(text))
     {
         text = LoadFileFromResources(resourcePath);
@@ -215,18 +339,24 @@ bool DataIOManager::LoadForBase(String* storagePath, String* resourcePath, RowLi
                 ZN::Concat({S("DataIOManager.LoadForBase : Can't Read Init Data( "), resourcePath, S(" )")}));
             return false;
         }
-        SaveCSVToStorage(storagePath, text);
+        source = ZN::Concat({S(PATH_RESOURCE), resourcePath});
+        // A damaged file that could not be moved aside is not written over.
+        if (state != StoredState::Damaged || aside)
+            SaveCSVToStorage(storagePath, text);
     }
-    return ZNStringParser::ParseCSVToTableList(text, csvTableList, firstColumnName);
+    return ZNStringParser::ParseTableText(text, csvTableList, firstColumnName, Name(source));
 }
 
 bool DataIOManager::LoadForUser(String* storagePath, RowList*& csvTableList)
 {
     csvTableList = nullptr;
-    String* text = LoadCSVFromStorage(storagePath);
+    String* text = nullptr;
+    bool aside = false;
+    LoadStoredTable(storagePath, text, aside);
     if (String::IsNullOrEmpty(text))
         return false;
-    return ZNStringParser::ParseCSVToTableList(text, csvTableList);
+    return ZNStringParser::ParseTableText(text, csvTableList, nullptr,
+                                          Name(ZN::Concat({S("RV"), storagePath, S(".rvd")})));
 }
 
 String* DataIOManager::LoadXMLFromStorage(String* storagePath)
@@ -422,7 +552,14 @@ bool DataIOManager::SaveFileToStorage(String* storagePath, Bytes* csvBytes, Stri
         return false;
     if (isEncryptWhenSave)
         bytes = ZNSecurity::EncryptCheckedBytesByZNAES(bytes);
-    return ZNStorage::SaveFromBytes(bytes, ZN::Concat({prefix, storagePath, extension}));
+    String* filename = ZN::Concat({prefix, storagePath, extension});
+    if (!ZNStorage::SaveFromBytes(bytes, filename))
+        return false;
+    // Each table keeps its last good copy beside it, read when the table
+    // itself is found damaged.
+    if (String::op_Equality(extension, S(".rvd")))
+        ZNStorage::SaveFromBytes(bytes, ZN::Concat({filename, S(".bak")}));
+    return true;
 }
 
 bool DataIOManager::SaveCSVToStorage(String* storagePath, String* csvString)

@@ -2,24 +2,34 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/StageFile.h"
+#include "Game/MapFiles/StageSpotFile.h"
+#include "Game/ZN/ZNStorage.h"
 #include "Game/ZN/ZNText.h"
+#include "Game/ZN/ZNTextCheck.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
+#include "Platform/Foundation/NSURLConnection.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
+#include <cstdio>
 #include <cstring>
 
 using System::String;
 using VelmoEngine::Debug;
 using VelmoEngine::Vector3;
 using namespace GameData;
+
+float LoadCMS::checkSeconds = 120.0f;
 
 namespace
 {
@@ -64,6 +74,10 @@ NABRIX_DEFINE_CLASS(LoadCMS, VelmoEngine::ScriptBehaviour, "Game", "", "LoadCMS"
     b.Field<&LoadCMS::bFade>("bFade", nabrix::kFieldAttrPrivate);
     b.Field<&LoadCMS::m_FetchedText>("m_FetchedText", nabrix::kFieldAttrPrivate);
     b.Field<&LoadCMS::m_FetchError>("m_FetchError", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::m_FetchedBytes>("m_FetchedBytes", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::m_Staged>("m_Staged", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::m_CheckStart>("m_CheckStart", nabrix::kFieldAttrPrivate);
+    b.StaticField("checkSeconds", &LoadCMS::checkSeconds);
     b.Constructor<&LoadCMS::Ctor>();
     b.Method<&LoadCMS::Start>("Start");
     b.Method<&LoadCMS::Update>("Update");
@@ -112,6 +126,8 @@ void LoadCMS::Ctor()
     FTP_XML_URL = ZN::Concat({FTP_URL, ZN::Str("rvx/")});
     SUFFIX = nabrix::StringEmpty();
     nFileCount = 12;
+    m_CheckStart = -1.0f;
+    m_Staged = nabrix::New<System::Collections::Generic::List<String*>>();
 }
 
 bool LoadCMS::IsPlainStageId(String* id)
@@ -152,7 +168,11 @@ nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
 
 bool LoadCMS::ParseStageSpotCount(String* text, int32_t& count)
 {
-    const std::u16string_view view = ZN::View(text);
+    std::u16string_view view = ZN::View(text);
+    // As an editor saves it: a line break (or blanks) after the number.
+    while (!view.empty() &&
+           (view.back() == u'\n' || view.back() == u'\r' || view.back() == u' ' || view.back() == u'\t'))
+        view.remove_suffix(1);
     if (view.empty() || view.size() > 3)
         return false;
     int32_t value = 0;
@@ -166,6 +186,161 @@ bool LoadCMS::ParseStageSpotCount(String* text, int32_t& count)
         return false;
     count = value;
     return true;
+}
+
+namespace
+{
+struct TableKind
+{
+    const char* file;
+    String* (*firstKey)();
+    int32_t maxRows;
+};
+
+String* NoKey()
+{
+    return nullptr;
+}
+
+const TableKind* KindOf(const std::string& file)
+{
+    static const TableKind kinds[] = {
+        {"RVArtData.rvd", &ArtDataIOManager::get_baseArtDataFirstKey, LoadCMS::kMaxTableRows},
+        {"RVEpisodeData.rvd", &EpisodeDataIOManager::get_baseEpisodeDataFirstKey, LoadCMS::kMaxTableRows},
+        {"RVMissionData.rvd", &MissionDataIOManager::get_baseMissionDataFirstKey, LoadCMS::kMaxTableRows},
+        {"RVBubbleData.rvd", &BubbleDataIOManager::get_baseBubbleDataFirstKey, LoadCMS::kMaxTableRows},
+        {"RVCutSceneData.rvd", &CutSceneDataIOManager::get_baseCutSceneDataFirstKey, LoadCMS::kMaxTableRows},
+        {"RVIngameTipData.rvd", &IngameTipDataIOManager::get_baseIngameTipDataFirstKey,
+         LoadCMS::kMaxTableRows},
+    };
+    for (const TableKind& kind : kinds)
+        if (file == kind.file)
+            return &kind;
+    static const TableKind language = {"", &LocalTextDataIOManager::get_baseLocalTextFirstKey,
+                                       LoadCMS::kMaxLanguageTableRows};
+    if (file.rfind("RVLocalText_", 0) == 0)
+        return &language;
+    static const TableKind other = {"", &NoKey, LoadCMS::kMaxTableRows};
+    return &other;
+}
+
+bool EndsWith(const std::string& text, const char* end)
+{
+    const size_t n = strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// A managed exception's message as UTF-8.
+std::string MessageOf(const nabrix::ManagedException& failure)
+{
+    auto* exception = nabrix::As<System::Exception>(failure.Get());
+    return exception != nullptr ? ZN::Utf8(exception->get_Message()) : std::string("it does not read");
+}
+} // namespace
+
+String* LoadCMS::CheckDownloadedFile(String* filename, nabrix::ArrayOf<uint8_t>* bytes, String*& reason)
+{
+    reason = nullptr;
+    const std::string name = ZN::Utf8(filename);
+    std::string why;
+    const uint8_t* data = bytes != nullptr ? bytes->Items() : nullptr;
+    const size_t length = bytes != nullptr ? (size_t)bytes->Length() : 0;
+    const size_t skip = ZN::ByteOrderMarkLength(data, length);
+    if (bytes == nullptr || length == skip)
+        why = "it is empty";
+    else if (!ZN::IsPlainText(data + skip, length - skip, why))
+    {
+    }
+    else
+    {
+        String* text = nabrix::StringNewUtf8(reinterpret_cast<const char*>(data + skip), length - skip);
+        const bool stage = name.rfind("RVStageData_", 0) == 0 && EndsWith(name, ".rvx");
+        const bool spots = name.rfind("RVStageSpotData_", 0) == 0 && EndsWith(name, ".rvx");
+        if (EndsWith(name, ".rvd") && name != VERSION_FILE_NAME)
+        {
+            const TableKind* kind = KindOf(name);
+            String* key = kind->firstKey();
+            ZN::RowList* rows = nullptr;
+            if (!ZN::ZNStringParser::ParseTableText(text, rows, key, name))
+                why = "it does not read as a table";
+            else if (rows->get_Count() == 0)
+                why = key != nullptr ? "it has no row under a header beginning with \"" + ZN::Utf8(key) + "\""
+                                     : std::string("it has no row");
+            else if (rows->get_Count() > kind->maxRows)
+                why = "it has " + std::to_string(rows->get_Count()) + " rows; at most " +
+                      std::to_string(kind->maxRows) + " are taken";
+            else
+                return text;
+        }
+        else if (stage || spots)
+        {
+            try
+            {
+                if (stage)
+                {
+                    auto* data = nabrix::New<GameMapFiles::StageData>();
+                    data->Ctor();
+                    GameMapFiles::StageFile::Read(text, data, filename);
+                }
+                else
+                {
+                    GameMapFiles::ReadStageSpotEpisode(text);
+                    GameMapFiles::ReadStageSpotSize(text);
+                    GameMapFiles::ReadStageSpots(text, [](const GameMapFiles::StageSpotFields&) {});
+                }
+                return text;
+            }
+            catch (const nabrix::ManagedException& failure)
+            {
+                why = MessageOf(failure);
+            }
+        }
+        else
+            return text;
+    }
+    reason = ZN::Str(why);
+    return nullptr;
+}
+
+bool LoadCMS::Stage(String* filename, String* text)
+{
+    String* staged = ZN::Concat({filename, ZN::Str(".new")});
+    if (!DataIOManager::SaveCSVToStorageForFullName(staged, text))
+        return false;
+    m_Staged->Add(filename);
+    return true;
+}
+
+void LoadCMS::Commit()
+{
+    // Renames only: the new version is in place at once, and the version
+    // file, written last, says it is whole (a crash before it makes the
+    // next start download again).
+    for (int32_t i = 0; i < m_Staged->get_Count(); ++i)
+    {
+        String* file = m_Staged->get_Item(i);
+        if (!ZN::ZNStorage::Move(ZN::Concat({file, ZN::Str(".new")}), file))
+        {
+            Debug::LogError(
+                Join(ZN::Str("LoadCMS : the new content could not be put in place at "), file,
+                     ZN::Str("; the version is not stored and the next start downloads it again")));
+            DiscardStaged();
+            return;
+        }
+        // The last good copy of the previous version would mix versions.
+        String* previousCopy = ZN::Concat({file, ZN::Str(".bak")});
+        if (ZN::ZNStorage::IsExist(previousCopy))
+            ZN::ZNStorage::Remove(previousCopy);
+    }
+    m_Staged->Clear();
+    DataIOManager::SaveCSVToStorageForFullName(ZN::Str(VERSION_FILE_NAME), versionText);
+}
+
+void LoadCMS::DiscardStaged()
+{
+    for (int32_t i = 0; i < m_Staged->get_Count(); ++i)
+        ZN::ZNStorage::Remove(ZN::Concat({m_Staged->get_Item(i), ZN::Str(".new")}));
+    m_Staged->Clear();
 }
 
 String* LoadCMS::GetTextFromWWW(VelmoEngine::WWW* www)
@@ -213,8 +388,17 @@ nabrix::Enumerator LoadCMS::WaitForever()
 nabrix::Enumerator LoadCMS::Fetch(String* url)
 {
     m_FetchedText = nullptr;
+    m_FetchedBytes = nullptr;
     m_FetchError = nullptr;
-    VelmoEngine::WWW* www = nabrix::New<VelmoEngine::WWW>(url);
+    VelmoEngine::WWW* www = nullptr;
+    {
+        // The content server's answers are bounded by the transport while
+        // they arrive: a small compressed answer cannot unpack into
+        // gigabytes, and a server that trickles bytes cannot hold a request
+        // for hours.
+        NSURLRequestLimitScope limits(kMaxAnswerBytes, kRequestSeconds);
+        www = nabrix::New<VelmoEngine::WWW>(url);
+    }
     while (!www->get_isDone() && www->get_error().Get() == nullptr)
     {
         UpdateFacePercent();
@@ -228,13 +412,17 @@ nabrix::Enumerator LoadCMS::Fetch(String* url)
         if (bytes.Get() != nullptr && bytes->Length() > kMaxAnswerBytes)
             m_FetchError = ZN::Str("the answer is larger than 4 MiB");
         else
+        {
+            m_FetchedBytes = bytes.Get();
             m_FetchedText = GetTextFromWWW(www);
+        }
     }
     www->Dispose();
 }
 
 nabrix::Enumerator LoadCMS::DownloadAll()
 {
+    m_CheckStart = VelmoEngine::Time::get_realtimeSinceStartup();
     co_yield StartCoroutine(VersionCheck(ZN::Str(VERSION_FILE_NAME))).Get();
     if (!bReload)
         co_return;
@@ -279,7 +467,8 @@ nabrix::Enumerator LoadCMS::VersionCheck(String* filename)
         co_yield StartCoroutine(Fetch(Join(FTP_URL, filename, SUFFIX))).Get();
         if (m_FetchedText.Get() == nullptr)
         {
-            Debug::Log(Join(ZN::Str("LOAD VERSION ERROR : "), filename, nullptr));
+            Debug::Log(
+                Join(Join(ZN::Str("LOAD VERSION ERROR : "), filename, ZN::Str(" ")), m_FetchError, nullptr));
             continue;
         }
         if (stored != nullptr && System::String::op_Equality(stored, m_FetchedText))
@@ -308,7 +497,8 @@ nabrix::Enumerator LoadCMS::StageAndSpotXmlDownload()
         co_yield StartCoroutine(Fetch(Join(FTP_XML_URL, ZN::Str(STAGE_NUM_NAME), SUFFIX))).Get();
         if (m_FetchedText.Get() == nullptr)
         {
-            Debug::LogError(Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_NUM_NAME), nullptr));
+            Debug::LogError(Join(Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_NUM_NAME), ZN::Str(" ")),
+                                 m_FetchError, nullptr));
             continue;
         }
         stageList = ParseStageList(m_FetchedText);
@@ -329,7 +519,11 @@ nabrix::Enumerator LoadCMS::StageAndSpotXmlDownload()
         int32_t count = 0;
         if (m_FetchedText.Get() == nullptr || !ParseStageSpotCount(m_FetchedText, count))
         {
-            Debug::LogError(Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_SPOT_NUM_NAME), nullptr));
+            Debug::LogError(Join(
+                Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_SPOT_NUM_NAME), ZN::Str(" ")),
+                m_FetchedText.Get() == nullptr ? m_FetchError.Get()
+                                               : ZN::Str("the count is not a whole number from 0 to 256"),
+                nullptr));
             continue;
         }
         nStageSpotNum = count;
@@ -373,12 +567,15 @@ nabrix::Enumerator LoadCMS::FileDownload(String* filename)
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         co_yield StartCoroutine(Fetch(Join(FTP_RVD_URL, filename, SUFFIX))).Get();
-        if (m_FetchedText.Get() == nullptr)
+        String* reason = m_FetchError;
+        String* text =
+            m_FetchedText.Get() != nullptr ? CheckDownloadedFile(filename, m_FetchedBytes, reason) : nullptr;
+        if (text == nullptr || !Stage(filename, text))
         {
-            Debug::Log(Join(ZN::Str("LOAD FILE ERROR : "), filename, nullptr));
+            Debug::LogError(Join(Join(ZN::Str("LOAD FILE ERROR : "), filename, ZN::Str(" : ")),
+                                 reason != nullptr ? reason : ZN::Str("it cannot be stored"), nullptr));
             continue;
         }
-        DataIOManager::SaveCSVToStorageForFullName(filename, m_FetchedText);
         ++nLoadCount;
         co_return;
     }
@@ -392,13 +589,15 @@ nabrix::Enumerator LoadCMS::XMLDownload(String* filename)
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         co_yield StartCoroutine(Fetch(Join(FTP_XML_URL, filename, SUFFIX))).Get();
-        if (m_FetchedText.Get() == nullptr)
+        String* reason = m_FetchError;
+        String* text =
+            m_FetchedText.Get() != nullptr ? CheckDownloadedFile(filename, m_FetchedBytes, reason) : nullptr;
+        if (text == nullptr || !Stage(filename, text))
         {
-            Debug::Log(
-                Join(Join(ZN::Str("LOAD XML ERROR : "), filename, ZN::Str(" ")), m_FetchError, nullptr));
+            Debug::LogError(Join(Join(ZN::Str("LOAD XML ERROR : "), filename, ZN::Str(" ")),
+                                 reason != nullptr ? reason : ZN::Str("it cannot be stored"), nullptr));
             continue;
         }
-        DataIOManager::SaveXmlToStorageForFullName(filename, m_FetchedText);
         ++nLoadCount;
         co_return;
     }
@@ -409,7 +608,26 @@ nabrix::Enumerator LoadCMS::XMLDownload(String* filename)
 
 void LoadCMS::Update()
 {
-    if (bTolvane || !bLoadStart)
+    if (bTolvane)
+        return;
+    if (m_CheckStart >= 0.0f && VelmoEngine::Time::get_realtimeSinceStartup() - m_CheckStart > checkSeconds)
+    {
+        // A slow or stuck server never holds the title: the game goes on
+        // with the content it has, and the next start checks again.
+        char seconds[32];
+        snprintf(seconds, sizeof seconds, "%g", (double)checkSeconds);
+        Debug::LogError(ZN::Str(std::string("LoadCMS : the content check took longer than ") + seconds +
+                                " seconds; the game goes on with the content it has"));
+        StopAllCoroutines();
+        DiscardStaged();
+        bTolvane = true;
+        if (popupUnstableNetwork.Get() != nullptr)
+            popupUnstableNetwork->SetActive(false);
+        if (loadingBar.Get() != nullptr)
+            loadingBar->SetActive(false);
+        return;
+    }
+    if (!bLoadStart)
         return;
     if (loadingBar.Get() != nullptr)
         loadingBar->SetActive(true);
@@ -440,7 +658,7 @@ void LoadCMS::Update()
     UpdateFacePercent();
     if (fakePercent >= 1.0f && nLoadCount >= nFileCount)
     {
-        DataIOManager::SaveCSVToStorageForFullName(ZN::Str(VERSION_FILE_NAME), versionText);
+        Commit();
         bTolvane = true;
         if (loadingBar.Get() != nullptr)
             loadingBar->SetActive(false);
@@ -480,6 +698,7 @@ void LoadCMS::NoNetwork()
 void LoadCMS::UnstableNetwork()
 {
     Debug::LogError(ZN::Str("Unstable NETWORK"));
+    DiscardStaged();
     if (popupUnstableNetwork.Get() != nullptr)
         popupUnstableNetwork->SetActive(true);
 }

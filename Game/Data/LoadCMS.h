@@ -10,11 +10,20 @@
 // argument; without one the game plays its stored and shipped data and the
 // check raises bTolvane at once. What the server sends is outside input: a
 // stage identifier is used only when it is plain (letters, digits, "-" and
-// "_", at most 32 characters), a stage-spot count only from 0 to 256, and an
-// answer above 4 MiB counts as a failed attempt. A failure never removes
-// the player's stored table.
+// "_", at most 32 characters), a stage-spot count only from 0 to 256
+// (trailing white space allowed), and an answer above 4 MiB fails its
+// attempt while it arrives (the transport stops it). Each request has a
+// total deadline, and so has the whole check: past it the game goes on with
+// the content it has. Every downloaded file is checked against what its
+// kind needs (a table that reads, with its first column, at least one row
+// and at most its row budget; a stage or stage-spot file that reads) and
+// kept beside its stored copy as "name.new"; only when every file has
+// arrived are they put in place, the version last, so a failure keeps the
+// previous content whole. A failure never removes the player's stored
+// table.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
+#include "Platform/Nabrix/Corlib/List.h"
 #include "Platform/Nabrix/Coroutine.h"
 
 namespace VelmoEngine
@@ -36,6 +45,13 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
     static constexpr int32_t kMaxStageSpotFiles = 256;
     static constexpr int32_t kMaxStageIdLength = 32;
     static constexpr int32_t kAttempts = 3;
+    // Seconds one request may take in all, however steadily its bytes come.
+    static constexpr double kRequestSeconds = 30.0;
+    // Rows a downloaded table may have: language tables, then the others.
+    static constexpr int32_t kMaxLanguageTableRows = 8192;
+    static constexpr int32_t kMaxTableRows = 4096;
+    // Seconds the whole content check may take (a setting tests shorten).
+    static float checkSeconds;
 
     // Scene references.
     nabrix::Ref<VelmoEngine::GameObject> loadingBar;
@@ -86,6 +102,11 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
     static nabrix::ArrayOf<System::String*>* ParseStageList(System::String* text);
     // The stage-spot count, false when it is not a whole number from 0 to 256.
     static bool ParseStageSpotCount(System::String* text, int32_t& count);
+    // The text of a downloaded file when it holds what its kind needs (by its
+    // name: a table, a stage file or a stage-spot file; any other is text);
+    // null with the reason otherwise.
+    static System::String* CheckDownloadedFile(System::String* filename, nabrix::ArrayOf<uint8_t>* bytes,
+                                               System::String*& reason);
 
     static constexpr const char* VERSION_FILE_LOCAL_NAME = "Version";
     static constexpr const char* VERSION_FILE_NAME = "RVVersion.rvd";
@@ -104,7 +125,18 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
     // failure (error, or an answer above the cap) with `error` set.
     nabrix::Enumerator Fetch(System::String* url);
     nabrix::Ref<System::String> m_FetchedText;
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> m_FetchedBytes;
     nabrix::Ref<System::String> m_FetchError;
+    // The checked files waiting beside their stored copies, and when the
+    // check began (real time).
+    nabrix::Ref<System::Collections::Generic::List<System::String*>> m_Staged;
+    float m_CheckStart;
+    // Stores a checked file beside its stored copy; false when it cannot.
+    bool Stage(System::String* filename, System::String* text);
+    // Puts every staged file in place, then the version.
+    void Commit();
+    // Forgets the staged files: the stored content stays as it was.
+    void DiscardStaged();
     nabrix::Enumerator WaitForever();
 };
 } // namespace GameData

@@ -102,6 +102,30 @@ void ReadText(nabrix::Ref<String>& field, System::Object* cell)
     if (ZNStringParser::ParseToString(value, cell))
         field = value;
 }
+
+// The largest numbers the game has: episodes, stages (hidden stages are
+// numbered from 10000) and costumes (the default one and one an episode).
+constexpr int32_t kMaxEpisodeNumber = 99;
+constexpr int32_t kMaxStageNumber = 99999;
+constexpr int32_t kMaxCostumeNumber = 4;
+
+// A number of the player's table, taken only inside its range: a value
+// outside it (a damaged or hand-edited table) keeps the field, with an
+// error naming the file and the field.
+void ReadInRange(int32_t& field, System::Object* cell, const char* column, int32_t low, int32_t high)
+{
+    int32_t value = field;
+    if (!ZNStringParser::ParseToInt(value, cell))
+        return;
+    if (value >= low && value <= high)
+    {
+        field = value;
+        return;
+    }
+    VelmoEngine::Debug::LogError(ZN::Str(
+        "RVUserData.rvd: userData/" + std::string(column) + ": " + std::to_string(value) + " is outside " +
+        std::to_string(low) + " to " + std::to_string(high) + "; it stays " + std::to_string(field)));
+}
 } // namespace
 
 void UserData::SyncUserData(ZN::RowList* tableList)
@@ -111,11 +135,13 @@ void UserData::SyncUserData(ZN::RowList* tableList)
     {
         ZN::Row* row = nabrix::Checked(tableList->get_Item(i));
         ReadText(userID, row->get_Item(key->userID));
-        ZNStringParser::ParseToInt(currentEpisode, row->get_Item(key->currentEpisode));
-        ZNStringParser::ParseToInt(currentStage, row->get_Item(key->currentStage));
-        ZNStringParser::ParseToInt(lastEpisode, row->get_Item(key->lastEpisode));
-        ZNStringParser::ParseToInt(lastStage, row->get_Item(key->lastStage));
-        ZNStringParser::ParseToInt(lastStageWithoutHidden, row->get_Item(key->lastStageWithoutHidden));
+        ReadInRange(currentEpisode, row->get_Item(key->currentEpisode), "currentEpisode", 1,
+                    kMaxEpisodeNumber);
+        ReadInRange(currentStage, row->get_Item(key->currentStage), "currentStage", 0, kMaxStageNumber);
+        ReadInRange(lastEpisode, row->get_Item(key->lastEpisode), "lastEpisode", 1, kMaxEpisodeNumber);
+        ReadInRange(lastStage, row->get_Item(key->lastStage), "lastStage", 0, kMaxStageNumber);
+        ReadInRange(lastStageWithoutHidden, row->get_Item(key->lastStageWithoutHidden),
+                    "lastStageWithoutHidden", 0, kMaxStageNumber);
         // The stored flag is read back, so a player keeps the identifier
         // given at the first launch instead of getting a new one every run.
         ZNStringParser::ParseToBool(isFirstGameLaunched, row->get_Item(key->isFirst));
@@ -123,9 +149,9 @@ void UserData::SyncUserData(ZN::RowList* tableList)
         ZNStringParser::ParseToBool(enableSFX, row->get_Item(key->enableSFX));
         ZNStringParser::ParseToBool(enableRecode, row->get_Item(key->enableRecode));
         ZNStringParser::ParseToBool(enableReviewPopup, row->get_Item(key->enableReviewPopup));
-        ZNStringParser::ParseToInt(playedCutSceneNum, row->get_Item(key->playedCutSceneNum));
-        ZNStringParser::ParseToInt(moveSpeed, row->get_Item(key->moveSpeed));
-        ZNStringParser::ParseToInt(costumeNum, row->get_Item(key->costumeNum));
+        ReadInRange(playedCutSceneNum, row->get_Item(key->playedCutSceneNum), "playedCutSceneNum", 0, 9999);
+        ReadInRange(moveSpeed, row->get_Item(key->moveSpeed), "moveSpeed", 1, 100);
+        ReadInRange(costumeNum, row->get_Item(key->costumeNum), "costumeNum", 0, kMaxCostumeNumber);
     }
     stageClearDataList = DataContainer::stageClearDataInfoTableList;
     userCollectionDataList = DataContainer::userCollectionDataInfoTableList;

@@ -758,12 +758,24 @@ void LevelAndScaleMaker::PressLoadStageMode()
 namespace
 {
 // The document's text once it parses; the parser's error otherwise.
-String* ParsedText(String* text)
+String* ParsedText(String* text, const std::string& name)
 {
     if (text == nullptr)
         return nullptr;
-    auto doc = nabrix::New<System::Xml::XmlDocument>();
-    doc->LoadXml(text);
+    try
+    {
+        auto doc = nabrix::New<System::Xml::XmlDocument>();
+        doc->LoadXml(text);
+    }
+    catch (const nabrix::ManagedException& failure)
+    {
+        // The entry screen stays; the author hears which file is refused.
+        auto* error = nabrix::As<System::Exception>(failure.Get());
+        VelmoEngine::Debug::LogError(ZN::Str(
+            "LevelAndScaleMaker LOAD: " + name + " is refused (" + std::string(failure.Get()->klass->name) +
+            (error != nullptr ? ": " + ZN::Utf8(error->get_Message()) : std::string()) + ")"));
+        return nullptr;
+    }
     return text;
 }
 } // namespace
@@ -780,8 +792,8 @@ String* LevelAndScaleMaker::LoadXml()
     if (*n < 1)
         return nullptr;
     // The name comes from the parsed number alone.
-    return ParsedText(
-        MapEditorManager::LoadEditorDocument(ZN::Str("StageData/StageData_" + std::to_string(*n))));
+    const std::string name = "StageData/StageData_" + std::to_string(*n);
+    return ParsedText(MapEditorManager::LoadEditorDocument(ZN::Str(name)), name);
 }
 
 String* LevelAndScaleMaker::LoadXmlForStageMode()
@@ -792,6 +804,6 @@ String* LevelAndScaleMaker::LoadXmlForStageMode()
         episodeNumber = NumberOrThrow(episodeLevelTextToLoad, "episode to load");
         episodeText = ZN::Str("ep" + std::to_string(episodeNumber));
     }
-    return ParsedText(MapEditorManager::LoadEditorDocument(
-        ZN::Str("StageData/StageSpotData_" + std::to_string(episodeNumber))));
+    const std::string name = "StageData/StageSpotData_" + std::to_string(episodeNumber);
+    return ParsedText(MapEditorManager::LoadEditorDocument(ZN::Str(name)), name);
 }

@@ -130,6 +130,9 @@ public:
         if (m_Stage->_stageID < 1)
             Fail("the stage number is below 1", "stageData/stageID");
         m_Stage->_episodeID = Int(Single(root, "episodeID"), "stageData/episodeID");
+        if (m_Stage->_episodeID < 1 || m_Stage->_episodeID > StageFile::kMaxEpisodeID)
+            Fail("the episode number is outside 1 to " + std::to_string(StageFile::kMaxEpisodeID),
+                 "stageData/episodeID");
         const std::string size = InnerText(Single(root, "stageSize"));
         auto sides = ParsePair(size);
         if (!sides || sides->first < 1 || sides->first > StageFile::kMaxSide || sides->second < 1 ||

@@ -2,7 +2,8 @@
 // The stage file reader: one XML document into the stage records. Stage
 // files come from the content server and the player's storage, so the
 // reader takes nothing on trust: a text over 1 MiB, more than 4,096
-// elements of one kind, a side outside 1 to 128, a cell that is not two
+// elements of one kind, a side outside 1 to 128, an episode outside 1 to
+// 99, a cell that is not two
 // integers inside the stage, a set number or turn pair that is not a
 // number stops the load. A failure raises a managed FormatException whose
 // message names the file, the element and the field; records read before
@@ -35,6 +36,7 @@ struct StageFile : System::Object
     static constexpr int32_t kMaxBytes = 1 << 20;
     static constexpr int32_t kMaxElementsPerKind = 4096;
     static constexpr int32_t kMaxSide = 128;
+    static constexpr int32_t kMaxEpisodeID = 99;
 
     // Reads `xmlText` into `stageData` (whose lists must exist). `fileName`
     // only names the file in error messages; it may be null.

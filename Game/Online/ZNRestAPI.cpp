@@ -15,6 +15,7 @@
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
+#include "Platform/Foundation/NSURLConnection.h"
 #include "Platform/Nabrix/Corlib/List.h"
 #include "Platform/Services/ServicesRecorder.h"
 
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -672,11 +674,16 @@ nabrix::Enumerator ZNRestAPIObject::Co_SendByHTTP(String* uri, ZNRestAPIResultCa
             shownURL + (signedAttempt ? " (signed)" : "") + " : " + std::to_string(bodyBytes) + " bytes"));
         ServicesRecorder::Record("Rest", MethodName(sendMethodType),
                                  {shownURL, signedAttempt ? "signed" : "unsigned"});
+        // An answer is a JSON text of at most kMaxJsonBytes: the transport
+        // stops a larger one (a small gzip one included) while it arrives.
+        std::optional<NSURLRequestLimitScope> limits(std::in_place, (int64_t)kMaxJsonBytes, 0.0);
+        www = nullptr;
         if (sendMethodType == ZNRestAPIHTTPType::Get)
             www = nabrix::New<VelmoEngine::WWW>(sendURL);
         else if (sendMethodType == ZNRestAPIHTTPType::Post)
             www = nabrix::New<VelmoEngine::WWW>(sendURL, sendPostWWWFormData);
-        else
+        limits.reset();
+        if (www == nullptr)
         {
             ZNDebug::LogWarning(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Method is Wrong !!!"));
             Tell(callback, ZNRestAPIResultType::StatusError, nullptr, nullptr, nullptr);

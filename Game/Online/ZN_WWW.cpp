@@ -155,6 +155,8 @@ bool ZN_WWW::Start(bool photo)
             return false;
     }
     m_IsDone.store(false, std::memory_order_release);
+    // Until a reply is read there is no status: a failure is never a 200.
+    m_Status = 0;
     ServicesRecorder::Record("RawHTTP", photo ? "SendPhoto" : "Send",
                              {MethodText(m_Method), ServicesRecorder::Redact(m_Url + m_Path)});
     m_Thread = std::thread([this, photo] { Run(photo); });
@@ -264,8 +266,10 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
         {
             const size_t space = line.find(' ');
             const std::string code = space == std::string::npos ? "" : line.substr(space + 1, 3);
+            // Exactly three digits, then a blank or the end: "99999" is no 999.
+            const size_t after = space == std::string::npos ? 0 : space + 4;
             if (code.size() != 3 || !isdigit((unsigned char)code[0]) || !isdigit((unsigned char)code[1]) ||
-                !isdigit((unsigned char)code[2]))
+                !isdigit((unsigned char)code[2]) || (after < line.size() && line[after] != ' '))
             {
                 reason = "the status line has no status";
                 return false;
@@ -292,7 +296,17 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
         const std::string name = line.substr(0, colon);
         bool present = false;
         for (const auto& header : headers)
+        {
             present = present || header.first == name;
+            // Two lengths leave the body's end unknown: refused, not guessed.
+            if (strcasecmp(header.first.c_str(), "Content-Length") == 0 &&
+                strcasecmp(name.c_str(), "Content-Length") == 0 &&
+                header.second != Trim(line.substr(colon + 1)))
+            {
+                reason = "the reply gives two different Content-Length values";
+                return false;
+            }
+        }
         if (!present)
             headers.emplace_back(name, Trim(line.substr(colon + 1)));
     }
@@ -305,27 +319,52 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
     return true;
 }
 
+size_t ZN_WWW::Receive(int socketFd, char* buffer, size_t size)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_Deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        Fail("the reply took longer than " + std::to_string(m_TotalTimeoutMilliseconds) + " ms in all");
+    pollfd wait{socketFd, POLLIN, 0};
+    const int ready = poll(&wait, 1, (int)std::min<long long>(left.count(), m_TimeoutMilliseconds));
+    if (ready == 0)
+        Fail(left.count() <= m_TimeoutMilliseconds
+                 ? "the reply took longer than " + std::to_string(m_TotalTimeoutMilliseconds) + " ms in all"
+                 : std::string("reading timed out"));
+    const ssize_t n = ready < 0 ? -1 : recv(socketFd, buffer, size, 0);
+    if (n < 0)
+        Fail(errno == EAGAIN || errno == EWOULDBLOCK ? "reading timed out" : "reading failed");
+    return static_cast<size_t>(n);
+}
+
 std::string ZN_WWW::ReadReply(int socketFd, int& status, Pairs& headers)
 {
     Log("ZN_WWW : ReadMessage ");
     std::string received;
     size_t headEnd = std::string::npos;
     char buffer[2048];
-    while (headEnd == std::string::npos)
+    for (;;)
     {
-        const ssize_t n = recv(socketFd, buffer, sizeof buffer, 0);
-        if (n < 0)
-            Fail(errno == EAGAIN || errno == EWOULDBLOCK ? "reading timed out" : "reading failed");
-        if (n == 0)
-            Fail("the connection closed before the reply's head ended");
-        received.append(buffer, static_cast<size_t>(n));
+        while (headEnd == std::string::npos)
+        {
+            const size_t n = Receive(socketFd, buffer, sizeof buffer);
+            if (n == 0)
+                Fail("the connection closed before the reply's head ended");
+            received.append(buffer, n);
+            headEnd = received.find("\r\n\r\n");
+            if ((headEnd == std::string::npos ? received.size() : headEnd) > kMaxHeadBytes)
+                Fail("the reply's head is longer than 64 KiB");
+        }
+        std::string reason;
+        headers.clear();
+        if (!ParseHead(received.substr(0, headEnd), status, headers, reason))
+            Fail(reason);
+        // An interim reply ("100 Continue") comes before the answer.
+        if (status < 100 || status >= 200)
+            break;
+        received.erase(0, headEnd + 4);
         headEnd = received.find("\r\n\r\n");
-        if ((headEnd == std::string::npos ? received.size() : headEnd) > kMaxHeadBytes)
-            Fail("the reply's head is longer than 64 KiB");
     }
-    std::string reason;
-    if (!ParseHead(received.substr(0, headEnd), status, headers, reason))
-        Fail(reason);
     std::string lengthText;
     for (const auto& [name, value] : headers)
         if (strcasecmp(name.c_str(), "Content-Length") == 0)
@@ -343,13 +382,11 @@ std::string ZN_WWW::ReadReply(int socketFd, int& status, Pairs& headers)
     std::string body = received.substr(headEnd + 4);
     while (body.size() < length)
     {
-        const ssize_t n =
-            recv(socketFd, buffer, std::min(sizeof buffer, static_cast<size_t>(length - body.size())), 0);
-        if (n < 0)
-            Fail(errno == EAGAIN || errno == EWOULDBLOCK ? "reading timed out" : "reading failed");
+        const size_t n =
+            Receive(socketFd, buffer, std::min(sizeof buffer, static_cast<size_t>(length - body.size())));
         if (n == 0)
             Fail("the connection closed before the whole body arrived");
-        body.append(buffer, static_cast<size_t>(n));
+        body.append(buffer, n);
     }
     // Anything after the announced length is not part of this reply.
     body.resize(length);
@@ -421,13 +458,14 @@ void ZN_WWW::Exchange(bool photo)
                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     }
 
+    m_Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_TotalTimeoutMilliseconds);
     const int socketFd = Connect();
     Log(std::string("ZN_WWW : ") + kind + " : Client connected.");
     Log("url : " + m_Url);
     Log("path : " + path);
     WriteAll(socketFd, request + body);
 
-    int status = m_Status;
+    int status = 0;
     Pairs headers;
     const std::string reply = ReadReply(socketFd, status, headers);
     Log("Server says: status " + std::to_string(status) + ", " + std::to_string(reply.size()) + " bytes");

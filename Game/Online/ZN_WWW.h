@@ -7,13 +7,18 @@
 //
 // Names and values are form-encoded. The reply's head may be at most 64 KiB
 // and its body (exactly Content-Length bytes, which the reply must give) at
-// most 16 MiB; connecting, writing and each read give up after 20 seconds.
+// most 16 MiB; connecting, writing and each read give up after 20 seconds,
+// and the whole exchange after 60 seconds, however steadily bytes come.
+// Interim replies ("100 Continue") are skipped; the status is the three
+// digits of the final reply's status line, and a request that fails leaves
+// the status 0, never a success.
 // A request runs alone: a second Send while one runs is refused. The worker
 // is registered with the collector (it logs) and is joined when the object
 // goes; destroying it mid-request cuts the connection first. The log holds
 // addresses, header names, status and sizes, never a header value or a
 // body. Every request is recorded (service "RawHTTP").
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -38,6 +43,7 @@ public:
     static constexpr size_t kMaxHeadBytes = 64u << 10;
     static constexpr size_t kMaxBodyBytes = 16u << 20;
     static constexpr int kTimeoutMilliseconds = 20000;
+    static constexpr int kTotalTimeoutMilliseconds = 60000;
 
     // "host", "host/path" or "host:port/path" (no scheme).
     explicit ZN_WWW(const std::string& url);
@@ -80,6 +86,7 @@ public:
 
     // Tests shorten the time-outs.
     void SetTimeoutForTesting(int milliseconds) { m_TimeoutMilliseconds = milliseconds; }
+    void SetTotalTimeoutForTesting(int milliseconds) { m_TotalTimeoutMilliseconds = milliseconds; }
 
 private:
     bool Start(bool photo);
@@ -88,6 +95,8 @@ private:
     int Connect();
     void WriteAll(int socket, const std::string& bytes);
     std::string ReadReply(int socket, int& status, Pairs& headers);
+    // recv within the whole exchange's deadline.
+    size_t Receive(int socket, char* buffer, size_t size);
 
     std::string m_Text;
     std::string m_Error;
@@ -103,6 +112,8 @@ private:
     std::vector<uint8_t> m_Image;
     HTTPMETHOD m_Method = HTTPMETHOD::GET;
     int m_TimeoutMilliseconds = kTimeoutMilliseconds;
+    int m_TotalTimeoutMilliseconds = kTotalTimeoutMilliseconds;
+    std::chrono::steady_clock::time_point m_Deadline;
 
     std::thread m_Thread;
     std::mutex m_SocketMutex; // guards m_Socket and m_Closing

@@ -1,4 +1,7 @@
 #include "Game/Screens/MapScroll.h"
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Managed/VelmoEngine/Debug.h"
 
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/ZN/ZNText.h"
@@ -7,6 +10,9 @@
 #include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+
+#include <set>
+#include <string>
 
 #include <cmath>
 
@@ -278,6 +284,30 @@ void EpisodeInfoUI::Ctor()
     episodeValue = nabrix::ArrayOf<int32_t>::New(10);
 }
 
+namespace
+{
+// The banner's text from the language table; a row the table lacks (a table
+// with a header and no rows, say) shows nothing, said once per row.
+System::String* BannerText(int32_t row)
+{
+    ZN::RowList* rows = GameData::DataContainer::localTextDataInfoTableList;
+    System::Object* cell = rows != nullptr && row >= 0 && row < rows->get_Count()
+                               ? ZN::Cell(rows->get_Item(row), "episodeName")
+                               : nullptr;
+    if (cell != nullptr)
+        return ZN::TextOf(cell);
+    static std::set<int32_t> told;
+    if (told.insert(row).second)
+        VelmoEngine::Debug::LogError(ZN::Concat(
+            {ZN::Str("EpisodeInfoUI: the language table RV"),
+             GameData::LocalTextDataIOManager::GetSheetNameByLanguage(),
+             ZN::Str(".rvd has no row " + std::to_string(row) + " with an \"episodeName\" (it has " +
+                     std::to_string(rows != nullptr ? rows->get_Count() : 0) +
+                     " rows); the banner shows no text there")}));
+    return nabrix::StringEmpty();
+}
+} // namespace
+
 void EpisodeInfoUI::Update()
 {
     const int32_t i = curruntEpisode;
@@ -288,6 +318,6 @@ void EpisodeInfoUI::Update()
         Required(max.Get())->set_text(ZN::Str(std::to_string((*episodeMax)[i])));
         Required(value.Get())->set_text(ZN::Str(std::to_string((*Required(episodeValue.Get()))[i])));
     }
-    Required(episodeNum.Get())->set_text(LocalRow(i, "episodeName"));
-    Required(episodeName.Get())->set_text(LocalRow(i + 10, "episodeName"));
+    Required(episodeNum.Get())->set_text(BannerText(i));
+    Required(episodeName.Get())->set_text(BannerText(i + 10));
 }

@@ -1,5 +1,7 @@
 #include "Game/Screens/Profile.h"
 
+#include "Managed/VelmoEngine/Debug.h"
+
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/StageSpots.h"
 #include "Game/Screens/MapScroll.h"
@@ -81,9 +83,18 @@ void Profile::Update()
     {
         nabrix::ArrayOf<VelmoEngine::Sprite*>* portraits = Required(profileImage.Get());
         const int32_t wanted = GameData::UserData::costumeNum;
+        // A costume without a portrait shows the default one, said once
+        // (not an exception every frame).
+        int32_t shown = wanted;
         if (wanted < 0 || wanted >= portraits->Length())
-            nabrix::RaiseIndexOutOfRange();
-        Required(profile.Get())->set_sprite((*portraits)[wanted]);
+        {
+            VelmoEngine::Debug::LogError(ZN::Str(
+                "Profile: the costume " + std::to_string(wanted) + " has no portrait in profileImage (" +
+                std::to_string(portraits->Length()) + "); the default portrait is shown"));
+            shown = 0;
+        }
+        if (shown < portraits->Length())
+            Required(profile.Get())->set_sprite((*portraits)[shown]);
         costumeNum = wanted;
     }
     for (VelmoEngine::GameObject* pausing : {reviewPopup.Get(), collectionPopup.Get(), cutScene.Get()})

@@ -1,4 +1,5 @@
 #include "Game/Screens/StageSelectManager.h"
+#include "Managed/VelmoEngine/Debug.h"
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
@@ -143,12 +144,45 @@ void StageSelectManager::Awake()
     }
 }
 
+namespace
+{
+void NoSpotForTheProgress(const nabrix::ManagedException& failure)
+{
+    auto* error = nabrix::As<System::Exception>(failure.Get());
+    VelmoEngine::Debug::LogError(ZN::Str(
+        "StageSelectManager: the map has no spot for the player's stages (RVUserData.rvd: currentStage " +
+        std::to_string(GameData::UserData::currentStage) + ", lastStage " +
+        std::to_string(GameData::UserData::lastStage) + "); the marker stays at the foot of the map (" +
+        std::string(failure.Get()->klass->name) +
+        (error != nullptr && error->message.Get() != nullptr ? ": " + ZN::Utf8(error->message)
+                                                             : std::string()) +
+        ")"));
+}
+} // namespace
+
+// The player's stages come from the user table and the spots from the spot
+// files: a stage without a spot (a refused or short spot file, a table from
+// elsewhere) leaves the map unscrolled and the marker at its foot, with one
+// error, instead of an empty map.
+void StageSelectManager::PlaceProgress()
+{
+    try
+    {
+        UpdataMapScroll();
+        UpdateProfile();
+    }
+    catch (const nabrix::ManagedException& failure)
+    {
+        NoSpotForTheProgress(failure);
+    }
+}
+
 void StageSelectManager::Start()
 {
     LoadStageSpot();
     LoadCollectionData();
     Required(episodeRockUI.Get())->Init();
-    UpdataMapScroll();
+    PlaceProgress();
     if (episodeRockUI->bRockAnimation && episodeRockUI->height > maskHeight)
         maskHeight = episodeRockUI->height;
     auto* maskRect = nabrix::As<VelmoEngine::RectTransform>(Required(mask.Get())->get_transform().Get());
@@ -161,7 +195,6 @@ void StageSelectManager::Start()
         SetActive(reviewPopup, true);
         GameStage::GameManager::gamePlayNumber = 0;
     }
-    UpdateProfile();
     if (GameStage::GameManager::bRockStage && !episodeRockUI->bRockEffect)
     {
         GameStage::GameManager::bRockStage = false;

@@ -80,6 +80,9 @@ struct StageSelectManager : VelmoEngine::ScriptBehaviour
     void LoadStageSpot();
     void LoadCollectionData();
     void UpdataMapScroll();
+    // The map scrolled to the player's stage and the marker placed; a stage
+    // without a spot on the map leaves both at the foot with one error.
+    void PlaceProgress();
     void UpdateProfile();
     void OnReady(System::String* stageID);
     void LoadStageData() {}

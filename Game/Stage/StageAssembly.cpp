@@ -205,7 +205,13 @@ void StageManager::SetStage()
     }
 
     // The background repeats its texture once per tile.
-    VelmoEngine::Material* material = (*nabrix::Checked(bgMaterials.Get()))[episode - 1];
+    nabrix::ArrayOf<VelmoEngine::Material*>* backgrounds = nabrix::Checked(bgMaterials.Get());
+    if (episode < 1 || episode > backgrounds->Length())
+        nabrix::Throw<System::InvalidOperationException>(
+            ZN::Str("StageData_" + std::to_string(stageData->_stageID) +
+                    ": stageData/episodeID: the episode " + std::to_string(episode) + " has no background (" +
+                    std::to_string(backgrounds->Length()) + " in bgMaterials)"));
+    VelmoEngine::Material* material = (*backgrounds)[episode - 1];
     auto renderer = nabrix::Checked(background.Get())->GetComponent<VelmoEngine::Renderer>();
     nabrix::Checked(renderer.Get())->set_material(material);
     SetScale(background, W, H, 0.0f);

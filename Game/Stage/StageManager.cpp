@@ -22,6 +22,7 @@
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -463,6 +464,65 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
     StageManager* m_Stage;
 };
 
+namespace
+{
+std::string Described(const nabrix::ManagedException& failure)
+{
+    System::Object* thrown = failure.Get();
+    auto* exception = nabrix::As<System::Exception>(thrown);
+    return std::string(thrown->klass->name) + ": " +
+           (exception != nullptr ? ZN::Utf8(exception->get_Message()) : std::string());
+}
+
+// A stored stage file the reader refuses is not played: the shipped copy of
+// it is, and replaces it (the refused one kept aside); without a good copy
+// the player goes back to the map. One error either way, naming the file.
+bool ReadStoredOrShipped(StageManager* self, String* text, const std::string& name,
+                         GameMapFiles::StageFileSink& sink)
+{
+    nabrix::Ref<StageData>& stageData = self->stageData;
+    std::string refusal;
+    try
+    {
+        StageFile::Read(text, stageData, ZN::Str(name), &sink);
+        return true;
+    }
+    catch (const nabrix::ManagedException& failure)
+    {
+        refusal = Described(failure);
+    }
+    String* shipped = GameData::DataIOManager::LoadFileFromResources(ZN::Str(name));
+    if (shipped != nullptr && !String::op_Equality(shipped, text))
+    {
+        stageData = nabrix::New<StageData>();
+        stageData->Ctor();
+        try
+        {
+            StageFile::Read(shipped, stageData, ZN::Str(name), &sink);
+            const std::string stored = "RV" + name + ".rvx";
+            ZN::ZNStorage::Move(ZN::Str(stored), ZN::Str(stored + ".damaged"));
+            GameData::DataIOManager::SaveXmlToStorage(ZN::Str(name), shipped);
+            VelmoEngine::Debug::LogError(ZN::Str("StageManager: " + name + " is refused (" + refusal +
+                                                 "); the shipped copy is played and stored in its place, the "
+                                                 "refused file kept as " +
+                                                 stored + ".damaged"));
+            return true;
+        }
+        catch (const nabrix::ManagedException& failure)
+        {
+            refusal += "; the shipped copy too: " + Described(failure);
+        }
+    }
+    VelmoEngine::Debug::LogError(ZN::Str("StageManager: " + name + " is refused (" + refusal +
+                                         "); there is no good copy of it, so the game goes back to the map"));
+    // Nothing of the half-read stage starts: its player would find no stage.
+    if (VelmoEngine::Object::op_Implicit(self->player.Get()))
+        self->player->SetActive(false);
+    VelmoEngine::Application::LoadLevel(ZN::Str("StageSelect"));
+    return false;
+}
+} // namespace
+
 void StageManager::Awake()
 {
     nabrix::Checked(skAnimationManager.Get())->Initialize();
@@ -527,6 +587,9 @@ void StageManager::Awake()
             ZN::Str("StageManager: there is no stage document " + name + "; the stage is not built"));
 
     StageLoadSink sink(this);
-    StageFile::Read(text, stageData, ZN::Str(name), &sink);
+    if (GameMapFiles::LevelAndScaleMaker::isEditMode)
+        StageFile::Read(text, stageData, ZN::Str(name), &sink);
+    else if (!ReadStoredOrShipped(this, text, name, sink))
+        return;
     SetStage();
 }

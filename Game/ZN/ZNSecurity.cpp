@@ -194,3 +194,12 @@ nabrix::ArrayOf<uint8_t>* ZNSecurity::DecryptCheckedBytesByZNAES(nabrix::ArrayOf
         memcpy(result->Items(), plain.get(), contentLength);
     return result;
 }
+
+bool ZNSecurity::EndsWithItsCheck(const uint8_t* content, size_t length)
+{
+    if (length < kCheckSize)
+        return false;
+    uint8_t expected[kCheckSize];
+    Check(content, length - kCheckSize, expected);
+    return CRYPTO_memcmp(expected, content + length - kCheckSize, kCheckSize) == 0;
+}

@@ -33,5 +33,10 @@ struct ZNSecurity : System::Object
     // The content; null (with a warning) when the bytes are too short, not
     // whole blocks, or their padding or check fails.
     static nabrix::ArrayOf<uint8_t>* DecryptCheckedBytesByZNAES(nabrix::ArrayOf<uint8_t>* bytes);
+    // True when the last 32 bytes of the content are the check of the bytes
+    // before them: the content of a checked file that lost its marker, which
+    // otherwise reads as an older file with 32 stray bytes at its end.
+    // Native only.
+    static bool EndsWithItsCheck(const uint8_t* content, size_t length);
 };
 } // namespace ZN

@@ -151,6 +151,24 @@ String* ZNStorage::LoadToString(String* filename)
     return System::Text::Encoding::get_UTF8()->GetString(bytes, skip, bytes->Length() - skip);
 }
 
+bool ZNStorage::Move(String* filename, String* newFilename)
+{
+    String* from = PathOrNull(filename);
+    String* to = from != nullptr ? PathOrNull(newFilename) : nullptr;
+    if (to == nullptr || !File::Exists(from))
+        return false;
+    try
+    {
+        File::Move(from, to, true);
+        return true;
+    }
+    catch (const nabrix::ManagedException& failure)
+    {
+        VelmoEngine::Debug::LogError(failure.Get());
+        return false;
+    }
+}
+
 bool ZNStorage::Remove(String* filename)
 {
     String* path = IsBareName(filename) ? GetPath(filename) : filename;

@@ -25,6 +25,10 @@ struct ZNStorage : System::Object
     static nabrix::ArrayOf<uint8_t>* LoadToBytes(System::String* filename);
     static System::String* LoadToString(System::String* filename);
     static bool Remove(System::String* filename);
+    // Renames a stored file to another bare name, replacing a file of that
+    // name; false (with an error) when either name is refused or the rename
+    // fails. Native only: used to keep a damaged file aside.
+    static bool Move(System::String* filename, System::String* newFilename);
 
     // Called after a save's temporary file is flushed and before it replaces
     // the file (tests end the process there, as a crash would). Native only.

@@ -56,12 +56,27 @@ bool ZNStringParser::ParseCSVToTableList(String* csvText, RowList*& csvTableList
 
 bool ZNStringParser::ParseCSVToTableList(String* csvText, RowList*& csvTableList, String* firstColumnKey)
 {
+    return ParseTableText(csvText, csvTableList, firstColumnKey, std::string());
+}
+
+bool ZNStringParser::ParseTableText(String* csvText, RowList*& csvTableList, String* firstColumnKey,
+                                    const std::string& source)
+{
     VelmoEngine::Debug::Log(Str("ParseCSVToTableList Called"));
     csvTableList = nabrix::New<RowList>();
     TextList* keys = nabrix::New<TextList>();
+    const std::string who =
+        "ZNStringParser.ParseCSVToTableList : " + (source.empty() ? std::string() : source + " : ");
 
-    // The non-empty lines: runs of characters other than LF.
     const std::u16string_view text = View(csvText);
+    if (text.size() > kMaxTableTextLength)
+    {
+        VelmoEngine::Debug::LogError(Str(who + "the table text is " + std::to_string(text.size()) +
+                                         " characters long; at most " + std::to_string(kMaxTableTextLength) +
+                                         " are read."));
+        return false;
+    }
+    // The non-empty lines: runs of characters other than LF.
     std::vector<std::u16string_view> lines;
     for (size_t start = 0; start < text.size();)
     {
@@ -93,10 +108,22 @@ bool ZNStringParser::ParseCSVToTableList(String* csvText, RowList*& csvTableList
         const size_t rows = lines.size() - header - 1;
         if (columns > kMaxTableColumns || rows > kMaxTableRows)
         {
-            VelmoEngine::Debug::LogError(Str(
-                "ZNStringParser.ParseCSVToTableList : the table has " + std::to_string(rows) + " rows and " +
-                std::to_string(columns) + " columns; at most " + std::to_string(kMaxTableRows) +
-                " rows and " + std::to_string(kMaxTableColumns) + " columns are read."));
+            VelmoEngine::Debug::LogError(Str(who + "the table has " + std::to_string(rows) + " rows and " +
+                                             std::to_string(columns) + " columns; at most " +
+                                             std::to_string(kMaxTableRows) + " rows and " +
+                                             std::to_string(kMaxTableColumns) + " columns are read."));
+            return false;
+        }
+        // The cells a row keeps: its own, at most one a column.
+        size_t cells = 0;
+        for (size_t l = header + 1; l < lines.size() && cells <= kMaxTableCells; ++l)
+            cells += std::min(columns, (size_t)std::count(lines[l].begin(), lines[l].end(), u'\t') + 1);
+        if (cells > kMaxTableCells)
+        {
+            VelmoEngine::Debug::LogError(Str(who + "the table has " + std::to_string(rows) + " rows and " +
+                                             std::to_string(columns) + " columns holding more than " +
+                                             std::to_string(kMaxTableCells) + " cells; at most " +
+                                             std::to_string(kMaxTableCells) + " cells are read."));
             return false;
         }
     }

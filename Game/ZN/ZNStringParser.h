@@ -22,9 +22,14 @@ struct ZNStringParser : System::Object
 {
     NABRIX_CLASS_BODY(ZNStringParser);
 
-    // Larger tables are refused with a logged error.
+    // Larger tables are refused with a logged error. Every cell costs a
+    // string and a hash entry, every row a hash table: the cells and the
+    // text are bounded as well as the dimensions, so a table of many short
+    // rows cannot take seconds and gigabytes to read.
     static constexpr size_t kMaxTableColumns = 4096;
     static constexpr size_t kMaxTableRows = 1000000;
+    static constexpr size_t kMaxTableCells = 262144;
+    static constexpr size_t kMaxTableTextLength = 8u << 20; // UTF-16 units
 
     // With a first-column key, every line before the first one that begins
     // with the key is skipped. False (and an empty list) when the text has no
@@ -32,6 +37,9 @@ struct ZNStringParser : System::Object
     static bool ParseCSVToTableList(System::String* csvText, RowList*& csvTableList,
                                     System::String* firstColumnKey);
     static bool ParseCSVToTableList(System::String* csvText, RowList*& csvTableList);
+    // As above; a refusal's error names the source (a file name). Native only.
+    static bool ParseTableText(System::String* csvText, RowList*& csvTableList,
+                               System::String* firstColumnKey, const std::string& source);
     // Columns in the order given, else in the first row's order; no LF after
     // the last row.
     static bool ParseTableListToCSV(RowList* csvTableList, System::String*& csvText, TextList* sortOrderList);

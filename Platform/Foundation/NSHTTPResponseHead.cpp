@@ -107,7 +107,12 @@ int64_t NSHTTPResponseHead::expectedContentLength() const
         if (!coding->empty() && strcasecmp(coding->c_str(), "identity") != 0)
             return -1;
     const std::string* length = field("Content-Length");
-    if (length == nullptr || length->empty() || length->size() > 18)
+    if (length == nullptr || length->empty() || hasConflictingContentLength())
+        return -1;
+    // The same length repeated ("42, 42") is that length.
+    const std::string single = length->substr(0, length->find(','));
+    length = &single;
+    if (length->size() > 18)
         return -1;
     int64_t value = 0;
     for (char c : *length)
@@ -117,4 +122,32 @@ int64_t NSHTTPResponseHead::expectedContentLength() const
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+bool NSHTTPResponseHead::hasConflictingContentLength() const
+{
+    const std::string* length = field("Content-Length");
+    if (length == nullptr)
+        return false;
+    // The values joined with ", ": every one must be the first.
+    std::string first;
+    size_t start = 0;
+    for (bool isFirst = true; start <= length->size(); isFirst = false)
+    {
+        size_t end = length->find(',', start);
+        if (end == std::string::npos)
+            end = length->size();
+        size_t a = start, b = end;
+        while (a < b && IsBlank((*length)[a]))
+            ++a;
+        while (b > a && IsBlank((*length)[b - 1]))
+            --b;
+        const std::string value = length->substr(a, b - a);
+        if (isFirst)
+            first = value;
+        else if (value != first)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }

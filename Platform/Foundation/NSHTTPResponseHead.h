@@ -29,6 +29,10 @@ public:
     // decimal number and no content coding other than identity is applied;
     // otherwise -1.
     int64_t expectedContentLength() const;
+    // Content-Length sent more than once (or as a list) with values that are
+    // not all the same: the body's end cannot be known, and the answer must
+    // be refused rather than cut at either length.
+    bool hasConflictingContentLength() const;
 
     void Reset();
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSHTTPResponseHead.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -210,6 +211,11 @@ struct NSURLConnection::Shared
     NSURLResponse challengeResponse;
     std::vector<uint8_t> challengeBody;
     double lastActivity = 0;
+    double startedAt = 0;
+    // Body bytes taken so far (decoded), and whether the loader already
+    // queued the failure that ends the transfer.
+    int64_t bodyBytes = 0;
+    bool failed = false;
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
     bool finished = false;
@@ -259,6 +265,26 @@ struct NSURLConnection::Shared
                 response.expectedContentLength = length;
         }
         return response;
+    }
+
+    void Fail(const NSError& error)
+    {
+        if (failed)
+            return;
+        failed = true;
+        Queue(Event{Event::kFailed, {}, {}, 0, 0, 0, error});
+    }
+
+    // False (with the failure queued) once the body passes its limit.
+    bool TakeBody(size_t length)
+    {
+        bodyBytes += static_cast<int64_t>(length);
+        if (bodyBytes <= request.maximumBodyBytes)
+            return true;
+        Fail(MakeError(NSURLErrorDataLengthExceedsMaximum,
+                       "The answer is larger than the request's limit of " +
+                           std::to_string(request.maximumBodyBytes) + " bytes."));
+        return false;
     }
 
     void QueueResponseOnce()
@@ -420,12 +446,15 @@ private:
             for (auto it = m_Running.begin(); it != m_Running.end();)
             {
                 NSURLConnection::Shared& shared = **it;
-                const double deadline = shared.lastActivity + shared.request.timeoutInterval;
+                double deadline = shared.lastActivity + shared.request.timeoutInterval;
+                // A trickle of bytes keeps the idle time-out away, not the total one.
+                if (shared.request.totalTimeoutInterval > 0 &&
+                    shared.startedAt + shared.request.totalTimeoutInterval < deadline)
+                    deadline = shared.startedAt + shared.request.totalTimeoutInterval;
                 if (now >= deadline)
                 {
                     if (!shared.cancelled.load())
-                        shared.Queue(
-                            Event{Event::kFailed, {}, {}, 0, 0, 0, ErrorForCurl(CURLE_OPERATION_TIMEDOUT)});
+                        shared.Fail(ErrorForCurl(CURLE_OPERATION_TIMEDOUT));
                     Remove(shared);
                     it = m_Running.erase(it);
                     Ended();
@@ -468,6 +497,12 @@ private:
             shared.redirecting = true;
             return length;
         }
+        if (shared.head.hasConflictingContentLength())
+        {
+            shared.Fail(
+                MakeError(NSURLErrorBadServerResponse, "The answer gives two different body lengths."));
+            return 0;
+        }
         if (status == 401 && shared.head.field("WWW-Authenticate") != nullptr)
         {
             shared.challenged = true;
@@ -488,6 +523,8 @@ private:
         // A redirect's own body is not the answer.
         if (shared.redirecting)
             return length;
+        if (!shared.TakeBody(length))
+            return 0;
         if (shared.challenged)
         {
             shared.challengeBody.insert(shared.challengeBody.end(), buffer, buffer + length);
@@ -534,6 +571,8 @@ private:
         CURL* easy = curl_easy_init();
         shared.easy = easy;
         shared.lastActivity = Now();
+        shared.startedAt = shared.lastActivity;
+        shared.bodyBytes = 0;
         const std::string url = request.URL.absoluteString();
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &shared);
@@ -711,7 +750,7 @@ private:
 
     void Complete(NSURLConnection::Shared& shared, CURLcode result)
     {
-        if (shared.cancelled.load())
+        if (shared.cancelled.load() || shared.failed)
             return;
         if (result != CURLE_OK)
         {
@@ -816,14 +855,54 @@ struct ConnectionChallengeSender : NSURLAuthenticationChallengeSender
     std::vector<uint8_t> pendingBody;
 };
 
+namespace
+{
+// The scopes' limits of this thread (0: none).
+thread_local int64_t t_ScopeBytes = 0;
+thread_local double t_ScopeSeconds = 0;
+
+int64_t Tighter(int64_t a, int64_t b)
+{
+    return a <= 0 ? b : (b <= 0 ? a : std::min(a, b));
+}
+
+double Tighter(double a, double b)
+{
+    return a <= 0 ? b : (b <= 0 ? a : std::min(a, b));
+}
+
+NSMutableURLRequest WithLimits(const NSMutableURLRequest& request)
+{
+    NSMutableURLRequest bounded = request;
+    bounded.maximumBodyBytes = Tighter(bounded.maximumBodyBytes, t_ScopeBytes);
+    if (bounded.maximumBodyBytes <= 0)
+        bounded.maximumBodyBytes = NSMutableURLRequest::kDefaultMaximumBodyBytes;
+    bounded.totalTimeoutInterval = Tighter(bounded.totalTimeoutInterval, t_ScopeSeconds);
+    return bounded;
+}
+} // namespace
+
+NSURLRequestLimitScope::NSURLRequestLimitScope(int64_t maximumBodyBytes, double totalTimeoutInterval)
+    : m_PreviousBytes(t_ScopeBytes), m_PreviousSeconds(t_ScopeSeconds)
+{
+    t_ScopeBytes = Tighter(t_ScopeBytes, maximumBodyBytes);
+    t_ScopeSeconds = Tighter(t_ScopeSeconds, totalTimeoutInterval);
+}
+
+NSURLRequestLimitScope::~NSURLRequestLimitScope()
+{
+    t_ScopeBytes = m_PreviousBytes;
+    t_ScopeSeconds = m_PreviousSeconds;
+}
+
 NSURLConnection::NSURLConnection(const NSMutableURLRequest& request, NSURLConnectionDataDelegate* delegate)
-    : m_Request(request), m_Delegate(delegate), m_Shared(std::make_shared<Shared>())
+    : m_Request(WithLimits(request)), m_Delegate(delegate), m_Shared(std::make_shared<Shared>())
 {
     m_Sender.reset(new ConnectionChallengeSender(this));
     const unsigned long serial = g_NextSerial++;
     LiveConnections()[serial] = this;
     g_SerialOf[this] = serial;
-    m_Shared->request = request;
+    m_Shared->request = m_Request;
     if (!request.URL.valid())
     {
         m_Shared->Queue(Event{Event::kFailed, {}, {}, 0, 0, 0, MakeError(NSURLErrorBadURL, "bad URL")});

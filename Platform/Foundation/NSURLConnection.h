@@ -24,12 +24,23 @@ public:
     // Seconds a request may stay without any progress (connecting, sending or
     // receiving) before it fails as timed out. Every request has one.
     static constexpr double kDefaultTimeoutInterval = 60.0;
+    // Body bytes a response may bring, counted as they are decoded (after a
+    // gzip or deflate content encoding), so a small compressed answer cannot
+    // grow without bound: past it the request fails with
+    // NSURLErrorDataLengthExceedsMaximum while it is received. Every request
+    // has one.
+    static constexpr int64_t kDefaultMaximumBodyBytes = int64_t(256) << 20;
 
     NSURL URL;
     std::string HTTPMethod = "GET";
     NSHTTPHeaderFields allHTTPHeaderFields;
     std::vector<uint8_t> HTTPBody;
     double timeoutInterval = kDefaultTimeoutInterval;
+    int64_t maximumBodyBytes = kDefaultMaximumBodyBytes;
+    // Seconds the whole request may take, redirects included, however
+    // steadily bytes arrive; past it the request fails as timed out. 0: only
+    // the idle time-out holds.
+    double totalTimeoutInterval = 0;
 
     // Replaces a field of the same name (compared without letter case).
     void setValueForHTTPHeaderField(const std::string& value, const std::string& field);
@@ -71,8 +82,10 @@ enum
     NSURLErrorCannotConnectToHost = -1004,
     NSURLErrorNetworkConnectionLost = -1005,
     NSURLErrorHTTPTooManyRedirects = -1007,
+    NSURLErrorBadServerResponse = -1011,
     NSURLErrorUserCancelledAuthentication = -1012,
     NSURLErrorFileDoesNotExist = -1100,
+    NSURLErrorDataLengthExceedsMaximum = -1103,
     NSURLErrorSecureConnectionFailed = -1200,
 };
 
@@ -129,6 +142,24 @@ public:
 };
 
 class NSURLConnection;
+
+// While one lives, every connection its thread starts takes at most these
+// limits (the tighter of them and the request's own; a value of 0 leaves
+// the request's; nested scopes keep the tightest). For callers whose
+// requests another layer builds: the game bounds a content server's answers
+// around the script download it starts.
+class NSURLRequestLimitScope
+{
+public:
+    NSURLRequestLimitScope(int64_t maximumBodyBytes, double totalTimeoutInterval);
+    ~NSURLRequestLimitScope();
+    NSURLRequestLimitScope(const NSURLRequestLimitScope&) = delete;
+    NSURLRequestLimitScope& operator=(const NSURLRequestLimitScope&) = delete;
+
+private:
+    int64_t m_PreviousBytes;
+    double m_PreviousSeconds;
+};
 
 class NSURLConnectionDataDelegate
 {

@@ -21,10 +21,12 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Game/StageDocument.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace ContentPlayer
@@ -151,11 +153,21 @@ TEST_F(ContentDownloadPlayerTest, ALevelHoldingTheDownloadStoresTheContentAndRai
     serve("/RVVersion.rvd", "2026-12");
     serve("/rvx/RVStageData.rvx", "1\n2");
     serve("/rvx/RVStageSpotData.rvx", "1");
-    serve("/rvx/RVStageData_1.rvx", "<stageData><episodeID>1</episodeID></stageData>");
-    serve("/rvx/RVStageData_2.rvx", "<stageData><episodeID>1</episodeID></stageData>");
-    serve("/rvx/RVStageSpotData_1.rvx", "<stageSpotData/>");
+    // Files that hold what their kinds need: the download checks each.
+    serve("/rvx/RVStageData_1.rvx", GameTests::StageDocument().Text());
+    serve("/rvx/RVStageData_2.rvx", GameTests::StageDocument().Text());
+    serve("/rvx/RVStageSpotData_1.rvx",
+          "<stageSpotData><episodeID>1</episodeID><stageSize>4,4</stageSize></stageSpotData>");
+    const std::map<std::string, std::string> firstColumns = {
+        {"RVArtData.rvd", "art_id"}, {"RVEpisodeData.rvd", "episode_id"}, {"RVMissionData.rvd", "stageID"},
+        {"RVBubbleData.rvd", "id"},  {"RVCutSceneData.rvd", "episodeID"}, {"RVIngameTipData.rvd", "stageID"},
+    };
     for (const char* table : kTables)
-        serve("/rvd/" + std::string(table), std::string("ID\tname\n1\t") + table);
+    {
+        const auto column = firstColumns.find(table);
+        serve("/rvd/" + std::string(table),
+              (column != firstColumns.end() ? column->second : std::string("ID")) + "\tname\n1\t" + table);
+    }
     CommandLine(server.Url("/"));
     Host().SetFrameLimit(5000); // a guard: the script quits once the content is in
     EXPECT_EQ(RunPlayer(), 0);

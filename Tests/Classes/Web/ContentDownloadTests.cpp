@@ -15,6 +15,7 @@
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
+#include "Tests/Game/StageDocument.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -157,14 +158,37 @@ protected:
             {"/rvx/RVStageSpotData.rvx", {{200, spots}}},
         };
         for (const char* id : {"3", "7", "12", ""})
-            answers["/rvx/RVStageData_" + std::string(id) + ".rvx"] = {
-                {200, "<stageData><episodeID>" + std::string(id) + "</episodeID></stageData>"}};
+            answers["/rvx/RVStageData_" + std::string(id) + ".rvx"] = {{200, StageText(id)}};
         for (int k = 1; k <= 3; ++k)
-            answers["/rvx/RVStageSpotData_" + std::to_string(k) + ".rvx"] = {
-                {200, "<stageSpotData n=\"" + std::to_string(k) + "\"/>"}};
+            answers["/rvx/RVStageSpotData_" + std::to_string(k) + ".rvx"] = {{200, SpotText(k)}};
         for (const char* table : kDownloadTables)
-            answers["/rvd/" + std::string(table)] = {{200, std::string("ID\tname\n1\t") + table}};
+            answers["/rvd/" + std::string(table)] = {{200, TableText(table)}};
         return answers;
+    }
+
+    // A stage file that reads, its episode the given one.
+    static std::string StageText(const std::string& episode)
+    {
+        GameTests::StageDocument document;
+        document.episodeID = episode.empty() ? "1" : episode;
+        return document.Text();
+    }
+    static std::string SpotText(int k)
+    {
+        return "<stageSpotData><episodeID>" + std::to_string(k) +
+               "</episodeID><stageSize>4,4</stageSize></stageSpotData>";
+    }
+    // A table of the file's kind: its first column, then one row.
+    static std::string TableText(const std::string& table, const std::string& value = "")
+    {
+        const std::map<std::string, std::string> keys = {
+            {"RVArtData.rvd", "art_id"},         {"RVEpisodeData.rvd", "episode_id"},
+            {"RVMissionData.rvd", "stageID"},    {"RVBubbleData.rvd", "id"},
+            {"RVCutSceneData.rvd", "episodeID"}, {"RVIngameTipData.rvd", "stageID"},
+        };
+        const auto key = keys.find(table);
+        return (key != keys.end() ? key->second : std::string("ID")) + "\tname\n1\t" +
+               (value.empty() ? table : value);
     }
 
     LoadCMS* StartDownload(bool withServer = true)
@@ -241,9 +265,8 @@ TEST_F(ContentDownloadTest, AFirstInstallDownloadsEveryFileInOrderAndStoresTheVe
     EXPECT_EQ(RequestedPaths(), expected);
 
     // Everything reads back through the data IO manager, decrypted.
-    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_12"))),
-              "<stageData><episodeID>12</episodeID></stageData>");
-    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageSpotData_2"))), "<stageSpotData n=\"2\"/>");
+    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_12"))), StageText("12"));
+    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageSpotData_2"))), SpotText(2));
     EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("LocalText_Ger"))),
               "ID\tname\n1\tRVLocalText_Ger.rvd");
     EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v2");
@@ -329,7 +352,7 @@ TEST_F(ContentDownloadTest, TheStoredVersionEqualToTheServersDownloadsNothing)
 TEST_F(ContentDownloadTest, ASecondAttemptThatSucceedsCountsTheFileOnce)
 {
     auto answers = Content("3", "0");
-    answers["/rvd/RVMissionData.rvd"] = {{500, "busy"}, {200, "ID\tname\n1\tmissions"}};
+    answers["/rvd/RVMissionData.rvd"] = {{500, "busy"}, {200, TableText("RVMissionData.rvd", "missions")}};
     Serve(answers);
     LogCapture log;
     StartDownload();
@@ -340,7 +363,7 @@ TEST_F(ContentDownloadTest, ASecondAttemptThatSucceedsCountsTheFileOnce)
     for (const auto& entry : log.Entries())
         errors += entry.text.find("LOAD FILE ERROR : RVMissionData.rvd") != std::string::npos;
     EXPECT_EQ(errors, 1u);
-    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("MissionData"))), "ID\tname\n1\tmissions");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("MissionData"))), "stageID\tname\n1\tmissions");
 }
 
 TEST_F(ContentDownloadTest, FailuresStopWithAPopupOnlyWhereTheContentIsNeeded)
@@ -451,6 +474,151 @@ TEST_F(ContentDownloadTest, WithoutAServerAddressTheShippedContentIsUsedAtOnce)
     EXPECT_FALSE(log.Contains("the field \"popupNoNetwork\"")) << log.Text();
     EXPECT_TRUE(RequestedPaths().empty());
     EXPECT_FALSE(Shown(noNetwork));
+}
+
+// A count as an editor saves it, with a line break or blanks after it.
+TEST_F(ContentDownloadTest, AStageSpotCountWithTrailingWhiteSpaceIsRead)
+{
+    for (const char* count : {"2\n", "2 ", "2\r\n", "2\t"})
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(count)));
+        TearDown();
+        SetUp();
+        Serve(Content("3", count));
+        StartDownload();
+        RunUntilSettled();
+        EXPECT_TRUE(cms->bTolvane);
+        EXPECT_EQ(cms->nFileCount, 15);
+    }
+}
+
+// Every downloaded file is checked against what its kind needs before
+// anything is stored: one bad file keeps the whole previous version, and the
+// error names the file and the reason.
+TEST_F(ContentDownloadTest, BadDownloadedContentKeepsThePreviousVersionWhole)
+{
+    std::string millionRows = "ID";
+    for (int i = 0; i < 1000000; ++i)
+        millionRows += "\nx";
+    std::string wide = "ID";
+    for (int i = 1; i <= 4096; ++i)
+        wide += "\tc" + std::to_string(i);
+    wide += "\n1";
+    GameTests::StageDocument outside;
+    outside.start = "40,40";
+    const struct
+    {
+        const char* what;
+        const char* path;
+        std::string body;
+        const char* reason;
+    } cases[] = {
+        {"a binary table", "/rvd/RVBubbleData.rvd", std::string("id\tname\n1\t\x00\x01\x02", 13),
+         "LOAD FILE ERROR : RVBubbleData.rvd : it holds the control character 0 at byte 10"},
+        {"a badly encoded table", "/rvd/RVBubbleData.rvd", "id\tname\n1\t\xE9t\xE9",
+         "LOAD FILE ERROR : RVBubbleData.rvd : it is not UTF-8 text (byte 10)"},
+        {"a header and no row", "/rvd/RVLocalText_Eng.rvd", "ID\tsystem\n",
+         "LOAD FILE ERROR : RVLocalText_Eng.rvd : it has no row under a header beginning with \"ID\""},
+        {"no header of the kind", "/rvd/RVArtData.rvd", "name\tid\nbox\t1",
+         "LOAD FILE ERROR : RVArtData.rvd : it has no row under a header beginning with \"art_id\""},
+        {"4,097 columns", "/rvd/RVLocalText_Fre.rvd", wide,
+         "RVLocalText_Fre.rvd : the table has 1 rows and 4097 columns"},
+        {"a million one-cell rows", "/rvd/RVLocalText_Ger.rvd", millionRows,
+         "RVLocalText_Ger.rvd : the table has 1000000 rows and 1 columns holding more than 262144 cells"},
+        {"past the row budget", "/rvd/RVCutSceneData.rvd",
+         []
+         {
+             std::string t = "episodeID";
+             for (int i = 0; i < 4097; ++i)
+                 t += "\n" + std::to_string(i);
+             return t;
+         }(),
+         "LOAD FILE ERROR : RVCutSceneData.rvd : it has 4097 rows; at most 4096 are taken"},
+        {"a garbage stage file", "/rvx/RVStageData_3.rvx", "<stageData><episodeID>3</episodeID>",
+         "LOAD XML ERROR : RVStageData_3.rvx "},
+        {"a stage outside its size", "/rvx/RVStageData_3.rvx", outside.Text(),
+         "LOAD XML ERROR : RVStageData_3.rvx "},
+        {"an oversized stage file", "/rvx/RVStageData_3.rvx", StageText("3") + std::string(1 << 20, ' '),
+         "LOAD XML ERROR : RVStageData_3.rvx "},
+        {"a bad stage-spot file", "/rvx/RVStageSpotData_1.rvx", "<stageSpotData/>",
+         "LOAD XML ERROR : RVStageSpotData_1.rvx stage-spot document: stageSpotData/episodeID: the element "
+         "is "
+         "missing"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // The previous version, whole.
+        DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v1"));
+        for (const char* table : kDownloadTables)
+            DataIOManager::SaveCSVToStorageForFullName(S(table), S(TableText(table, "v1")));
+        DataIOManager::SaveXmlToStorageForFullName(S("RVStageData_3.rvx"), S(StageText("1")));
+        auto answers = Content("3", "1");
+        answers[c.path] = {{200, c.body}};
+        Serve(answers);
+        LogCapture log;
+        StartDownload();
+        RunUntilSettled();
+        EXPECT_TRUE(Shown(unstable));
+        EXPECT_TRUE(log.Contains(c.reason)) << log.Text();
+        EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v1");
+        for (const char* table : kDownloadTables)
+        {
+            const std::string name(table);
+            EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S(name.substr(2, name.size() - 6)))),
+                      TableText(table, "v1"))
+                << table;
+        }
+        EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_3"))), StageText("1"));
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder + "/user/Documents"))
+            EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+    }
+}
+
+TEST_F(ContentDownloadTest, ATableAfterAByteOrderMarkIsStoredWithoutIt)
+{
+    auto answers = Content("3", "0");
+    answers["/rvd/RVBubbleData.rvd"] = {{200, "\xEF\xBB\xBFid\tname\n1\tbubbles"}};
+    Serve(answers);
+    StartDownload();
+    RunUntilSettled();
+    ASSERT_TRUE(cms->bTolvane);
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("BubbleData"))), "id\tname\n1\tbubbles");
+}
+
+// A server that never finishes holds the title only until the whole check's
+// deadline: then the game goes on with the content it has.
+TEST_F(ContentDownloadTest, AStuckServerHoldsTheTitleOnlyUntilTheChecksDeadline)
+{
+    auto answers = Content("3", "0");
+    Serve(answers);
+    server->Route("/rvx/RVStageData.rvx",
+                  [this](const HttpRequest&, HttpConnection& c)
+                  {
+                      c.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n3");
+                      server->gate.Pass(server->stopping); // never opened
+                  });
+    DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v1"));
+    const float previous = LoadCMS::checkSeconds;
+    LoadCMS::checkSeconds = 0.3f;
+    LogCapture log;
+    StartDownload();
+    int frames = 0;
+    while (!cms->bTolvane && frames++ < 100000)
+    {
+        NSURLConnection::waitForPendingEvents(0.01);
+        NSURLConnection::deliverPendingEvents();
+        RunFrame();
+    }
+    LoadCMS::checkSeconds = previous;
+    EXPECT_TRUE(cms->bTolvane);
+    EXPECT_TRUE(
+        log.Contains("LoadCMS : the content check took longer than 0.3 seconds; the game goes on with "
+                     "the content it has"))
+        << log.Text();
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v1");
 }
 
 // "About 190 frames": 90 steps of 0.01 and 100 of 0.001 in exact arithmetic.

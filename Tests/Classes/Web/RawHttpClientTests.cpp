@@ -127,6 +127,10 @@ TEST_F(RawHttpClientTest, RepliesAreReadByTheirHeadAndLength)
         {"HTTP/1.0", "HTTP/1.0 201 Created\r\nContent-Length: 1\r\n\r\nx", 201, "x", "", false},
         {"bytes past the length", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nextra", 200, "", "", false},
         {"no Content-Length", "HTTP/1.1 200 OK\r\n\r\nbody", 200, "", "", true},
+        {"two different Content-Length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length: 4\r\n\r\nokay", 200, "", "", true},
+        {"the same Content-Length twice",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nok", 200, "ok", "", false},
         {"a header without colon", "HTTP/1.1 200 OK\r\nbroken\r\nContent-Length: 0\r\n\r\n", 200, "", "",
          true},
         {"body shorter than announced", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 200, "", "",
@@ -150,6 +154,77 @@ TEST_F(RawHttpClientTest, RepliesAreReadByTheirHeadAndLength)
         EXPECT_EQ(www.text(), c.text);
         EXPECT_EQ(www.ResponseHeader("Set-Cookie"), c.cookie);
     }
+}
+
+// The status is the final reply's, read whole: interim replies are skipped,
+// a longer number is refused, and a failed request never reports 200.
+TEST_F(RawHttpClientTest, TheStatusIsTheFinalRepliesAndAFailureIsNoSuccess)
+{
+    const struct
+    {
+        const char* name;
+        std::string reply;
+        int status;
+        const char* text;
+        const char* error; // part of the error, null when none
+    } cases[] = {
+        {"100 Continue first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok", 201, "ok",
+         nullptr},
+        {"two interim replies",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: "
+         "1\r\n\r\nx",
+         200, "x", nullptr},
+        {"a five-digit status", "HTTP/1.1 99999 Odd\r\nContent-Length: 0\r\n\r\n", 0, "",
+         "the status line has no status"},
+        {"a status without digits", "HTTP/1.1 OK\r\nContent-Length: 0\r\n\r\n", 0, "",
+         "the status line has no status"},
+        {"a reply cut in its head", "HTTP/1.1 200 OK\r\nContent-Le", 0, "", "before the reply's head ended"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Raw("/raw", c.reply);
+        ZN_WWW www(Address("/raw"));
+        ASSERT_TRUE(www.Send());
+        ASSERT_TRUE(RunUntilDone(www));
+        EXPECT_EQ(www.Status(), c.status);
+        EXPECT_EQ(www.text(), c.text);
+        if (c.error == nullptr)
+            EXPECT_EQ(www.error(), "");
+        else
+            EXPECT_NE(www.error().find(c.error), std::string::npos) << www.error();
+    }
+}
+
+// A peer that keeps the reply open, sending now and then, is cut off at the
+// whole exchange's deadline, not only when one read waits too long.
+TEST_F(RawHttpClientTest, ATricklingPeerIsCutOffAtTheTotalDeadline)
+{
+    LoopbackHttpServer* s = server.get();
+    server->Route("/trickle",
+                  [s](const HttpRequest&, HttpConnection& c)
+                  {
+                      c.Write("HTTP/1.1 200 OK\r\nContent-Length: 16000000\r\n\r\n");
+                      // One byte at each gate step, until the server stops.
+                      while (s->gate.Pass(s->stopping) && c.Write("x"))
+                      {
+                      }
+                  });
+    ZN_WWW www(Address("/trickle"));
+    www.SetTotalTimeoutForTesting(300);
+    ASSERT_TRUE(www.Send());
+    // Bytes keep coming, each well inside the per-read time-out.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!www.IsDone() && std::chrono::steady_clock::now() < giveUp)
+    {
+        server->gate.Open();
+        RunFrame(0.02);
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(www.IsDone());
+    EXPECT_NE(www.error().find("the reply took longer than 300 ms in all"), std::string::npos) << www.error();
+    EXPECT_EQ(www.Status(), 0);
 }
 
 TEST_F(RawHttpClientTest, AnAddressWithoutPathAsksForTheIndexPage)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <cmath>
 
@@ -195,6 +196,42 @@ TEST_F(RestClientTest, AFailingRequestIsRetriedThenReportedAndEveryAttemptRecord
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].call, "GET");
     EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{server->Url("/api"), "unsigned"}));
+}
+
+// An answer past the JSON limit is stopped while it arrives, a small gzip
+// one that unpacks past it included: the request fails as an error would.
+TEST_F(RestClientTest, AnAnswerPastTheJsonLimitIsStoppedWhileItArrives)
+{
+    const std::string huge(ZN::kMaxJsonBytes + 1, ' ');
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, huge.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(huge.data()));
+    stream.avail_in = static_cast<uInt>(huge.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    for (bool gzip : {false, true})
+    {
+        SCOPED_TRACE(gzip ? "gzip" : "plain");
+        g_Results.clear();
+        server->Route("/api",
+                      [&](const HttpRequest&, HttpConnection& c)
+                      {
+                          if (gzip)
+                              c.Respond(200, "OK", packed, {{"Content-Encoding", "gzip"}});
+                          else
+                              c.Respond(200, "OK", huge);
+                      });
+        LogCapture log;
+        ZNRestAPI::SendByHTTPGet(S(server->Url("/api")), Probe(), nullptr, false, nullptr);
+        RunUntilAnswered(3);
+        EXPECT_EQ(g_Results, (std::vector<std::string>{"2:<null>", "2:<null>", "5:<null>"}));
+        EXPECT_TRUE(log.Contains("The answer is larger than the request's limit of 4194304 bytes."))
+            << log.Text();
+    }
 }
 
 TEST_F(RestClientTest, WithoutANetworkOnlyTheSceneListenerHearsIt)

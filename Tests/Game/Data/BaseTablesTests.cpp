@@ -4,6 +4,7 @@
 // previous load kept; key lists and first keys.
 #include "Game/Data/DataIOManager.h"
 #include "Tests/Game/GameTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -192,6 +193,43 @@ TEST_F(BaseTablesTest, FlagCellsAreTrueWhenTheyBeginWithT)
     for (int32_t i = 0; i < DataContainer::stageClearDataInfoList->get_Count(); ++i)
         flags += DataContainer::stageClearDataInfoList->get_Item(i)->stageEnable ? "T" : "F";
     EXPECT_EQ(flags, "TTFFT");
+}
+
+// The clear table's cells are checked where they are read: each bad one is
+// named with its file, row and column, and a bad flag reads as the typed
+// records read it, so no screen meets it later.
+TEST_F(BaseTablesTest, BadClearCellsAreNamedWhereTheyAreRead)
+{
+    const struct
+    {
+        const char* what;
+        const char* table;
+        const char* error;
+        const char* flag; // the row's mission1_clear afterwards
+    } cases[] = {
+        {"a missing column",
+         "episode_id\tstage_id\tstage_enable\tmission2_clear\tmission3_clear\n1\t4\ttrue\tfalse\tfalse",
+         "RVStageClearData.rvd: row 1: mission1_clear: \"\" is neither true nor false; it reads false",
+         "false"},
+        {"a non-numeric id",
+         "episode_id\tstage_id\tstage_enable\tmission1_clear\tmission2_clear\tmission3_"
+         "clear\n1\tx4\ttrue\ttrue\tfalse\tfalse",
+         "RVStageClearData.rvd: row 1: stage_id: \"x4\" is not a whole number", "true"},
+        {"a flag in capitals",
+         "episode_id\tstage_id\tstage_enable\tmission1_clear\tmission2_clear\tmission3_"
+         "clear\n1\t4\ttrue\tTrue\tno\tfalse",
+         "RVStageClearData.rvd: row 1: mission2_clear: \"no\" is neither true nor false", "True"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RowList* rows = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(S(c.table), rows));
+        LogCapture log;
+        EXPECT_TRUE(StageClearDataIOManager::LoadBaseStageClearDataFromTable(rows));
+        EXPECT_TRUE(log.Contains(c.error)) << log.Text();
+        EXPECT_EQ(ZN::CellText(rows->get_Item(0), "mission1_clear"), c.flag);
+    }
 }
 
 TEST_F(BaseTablesTest, AReloadReplacesTheKeptRowsAndTheTypedRecords)

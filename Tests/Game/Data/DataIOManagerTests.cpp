@@ -118,6 +118,8 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
     };
     for (const auto& c : cases)
     {
+        // Without a last good copy, a damaged file gives way to the shipped one.
+        std::filesystem::remove(Stored("RVThings.rvd.bak"));
         WriteFile(Stored("RVThings.rvd"), c.stored);
         RowList* rows = nullptr;
         LogCapture log;
@@ -131,6 +133,65 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
         else
             EXPECT_EQ(Decrypted(after), c.loads ? "id\n" + std::string(c.rows + 3) : c.stored) << c.what;
     }
+}
+
+// A file without the marker is read as an older file only when it is one:
+// text, and when encrypted, whole blocks with good padding. Anything else is
+// refused as damaged and kept aside, never read as a table with stray bytes.
+TEST_F(DataIOManagerTest, AFileWithoutTheMarkerIsReadOnlyWhenItIsAnOlderFile)
+{
+    Ship("Things", "id\nshipped");
+    const std::string checked = Text(ZNSecurity::EncryptCheckedBytesByZNAES(Bytes("id\nsafe")));
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        const char* rows;
+        const char* reason;
+    } cases[] = {
+        {"plain text", "id\tname\n1\tbox", "id=1,name=box", nullptr},
+        {"plain text after a byte-order mark", "\xEF\xBB\xBFid\n\xC3\xA9t\xC3\xA9", "id=\xC3\xA9t\xC3\xA9",
+         nullptr},
+        {"older encrypted text", Encrypted("id\nold"), "id=old", nullptr},
+        {"a checked file without its marker", checked.substr(0, 4) + checked.substr(8), "id=shipped",
+         "it is a checked file whose marker is missing"},
+        {"older encrypted bytes that are no text", Encrypted(std::string("id\n\x00\x01", 5)), "id=shipped",
+         "it holds the control character 0 at byte 3"},
+        {"plain bytes that are no UTF-8", "id\n\xC0\xAF", "id=shipped", "it is not UTF-8 text (byte 3)"},
+        {"plain UTF-16", std::string("\xFF\xFEi\0d\0", 6), "id=shipped", "it is not UTF-8 text (byte 0)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Stored("RVThings.rvd.bak"));
+        std::filesystem::remove(Stored("RVThings.rvd.damaged"));
+        WriteFile(Stored("RVThings.rvd"), c.stored);
+        RowList* rows = nullptr;
+        LogCapture log;
+        ASSERT_TRUE(Load("Things", rows));
+        EXPECT_EQ(Describe(rows), c.rows);
+        if (c.reason == nullptr)
+        {
+            EXPECT_FALSE(std::filesystem::exists(Stored("RVThings.rvd.damaged")));
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(std::string("RVThings.rvd is damaged: ") + c.reason)) << log.Text();
+        EXPECT_EQ(ReadFile(Stored("RVThings.rvd.damaged")), c.stored);
+    }
+}
+
+// A stored table past the cell limit is refused with an error naming it.
+TEST_F(DataIOManagerTest, AStoredTablePastTheCellLimitIsRefusedNamingTheFile)
+{
+    std::string tall = "c";
+    for (size_t i = 0; i < ZN::ZNStringParser::kMaxTableRows; ++i)
+        tall += "\nx";
+    ASSERT_TRUE(DataIOManager::SaveCSVToStorage(S("Tall"), S(tall)));
+    RowList* rows = nullptr;
+    LogCapture log;
+    EXPECT_FALSE(Load("Tall", rows));
+    EXPECT_TRUE(log.Contains("ZNStringParser.ParseCSVToTableList : RVTall.rvd : the table has 1000000 rows"))
+        << log.Text();
 }
 
 // Every single changed byte, and every cut, of a stored table makes it read

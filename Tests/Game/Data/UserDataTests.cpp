@@ -4,6 +4,7 @@
 #include "Game/Data/DataIOManager.h"
 #include "Game/ZN/ZNSecurity.h"
 #include "Managed/VelmoEngine/SystemInfo.h"
+#include "Runtime/Core/Logging.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -112,6 +113,51 @@ TEST_F(UserDataTest, StoredCellsAreTakenOverAndBadOnesKeepTheField)
     }
 }
 
+// Every number of the player's table is taken only inside its range: one
+// outside it keeps the field, with an error naming the file and the field.
+TEST_F(UserDataTest, NumbersOutsideTheirRangeKeepTheFieldWithAnErrorNamingIt)
+{
+    const struct
+    {
+        const char* column;
+        const char* value;
+        std::function<int32_t()> field;
+        int32_t kept;
+    } cases[] = {
+        {"costumeNum", "99", [] { return UserData::costumeNum; }, 0},
+        {"costumeNum", "-1", [] { return UserData::costumeNum; }, 0},
+        {"currentStage", "-1", [] { return UserData::currentStage; }, 0},
+        {"currentStage", "2147483647", [] { return UserData::currentStage; }, 0},
+        {"currentEpisode", "0", [] { return UserData::currentEpisode; }, 1},
+        {"lastStage", "-2147483648", [] { return UserData::lastStage; }, 0},
+        {"moveSpeed", "0", [] { return UserData::moveSpeed; }, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        ResetGameState();
+        RowList* rows = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+            S(std::string("userID\t") + c.column + "\nu\t" + c.value), rows));
+        UserData::isFirstGameLaunched = false;
+        LogCapture log;
+        EXPECT_TRUE(UserDataIOManager::LoadBaseUserData(rows));
+        EXPECT_EQ(c.field(), c.kept);
+        EXPECT_TRUE(log.Contains(std::string("RVUserData.rvd: userData/") + c.column + ": " + c.value +
+                                 " is outside "))
+            << log.Text();
+    }
+    // Inside the range the value is taken.
+    ResetGameState();
+    RowList* rows = nullptr;
+    ASSERT_TRUE(
+        ZN::ZNStringParser::ParseCSVToTableList(S("userID\tcostumeNum\tcurrentStage\nu\t4\t10001"), rows));
+    UserData::isFirstGameLaunched = false;
+    EXPECT_TRUE(UserDataIOManager::LoadBaseUserData(rows));
+    EXPECT_EQ(UserData::costumeNum, 4);
+    EXPECT_EQ(UserData::currentStage, 10001);
+}
+
 TEST_F(UserDataTest, UserDataSurvivesARestartAndTheIdentifierIsGivenOnce)
 {
     ShipContent();
@@ -201,5 +247,115 @@ TEST_F(UserDataTest, AnInterruptedUserSaveLeavesThePreviousDataReadable)
     WriteFile(Stored("RVUserData.rvd.tmp"), "ZN\x80R half of a block");
     Restart();
     EXPECT_EQ(UserData::currentStage, 3);
+}
+
+// A damaged user or clear table never costs the player's progress: the
+// damaged file is kept aside, the last good copy (kept at each save) is read
+// and stored again, and one error names the file and the reason.
+TEST_F(UserDataTest, ADamagedUserOrClearTableIsKeptAsideAndTheLastGoodCopyKeepsTheProgress)
+{
+    ShipContent();
+    DataIOManager::LoadBaseAll();
+    const auto progress = []
+    {
+        return std::to_string(UserData::currentStage) + "/" +
+               ZN::CellText(DataContainer::stageClearDataInfoTableList->get_Item(1), "stage_enable");
+    };
+    const auto plain = [this](const char* table) { return StoredTable(table); };
+    const auto utf16 = [](const std::string& text)
+    {
+        std::string out = "\xFF\xFE";
+        for (char c : text)
+            out += std::string(1, c) + '\0';
+        return out;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<std::string(const std::string& stored, const std::string& content)> damage;
+        bool keptAside;
+    } kinds[] = {
+        {"one flipped bit",
+         [](const std::string& s, const std::string&)
+         {
+             std::string d = s;
+             d[s.size() / 2] ^= 0x10;
+             return d;
+         },
+         true},
+        {"cut short", [](const std::string& s, const std::string&) { return s.substr(0, s.size() - 20); },
+         true},
+        {"zero bytes", [](const std::string&, const std::string&) { return std::string(); }, true},
+        {"a bad pad",
+         [](const std::string&, const std::string& c)
+         {
+             std::string d = Text(ZN::ZNSecurity::EncryptBytesByZNAES(Bytes(c)));
+             d.back() ^= 0x01;
+             return d;
+         },
+         true},
+        {"its marker removed",
+         [](const std::string& s, const std::string&) { return s.substr(0, 4) + s.substr(8); }, true},
+        {"UTF-16", [=](const std::string&, const std::string& c) { return utf16(c); }, true},
+        {"binary",
+         [](const std::string&, const std::string&) { return std::string("\x01\x02garbage\x00", 10); }, true},
+        // A byte-order mark before good text is no damage.
+        {"a UTF-8 byte-order mark",
+         [](const std::string&, const std::string& c) { return "\xEF\xBB\xBF" + c; }, false},
+    };
+    for (const char* table : {"UserData", "StageClearData"})
+        for (const auto& kind : kinds)
+        {
+            SCOPED_TRACE(std::string(table) + ", " + kind.what);
+            // The progress: stage 4, the second stage opened.
+            Restart();
+            UserData::currentStage = 4;
+            DataContainer::stageClearDataInfoTableList->get_Item(1)->set_Item(S("stage_enable"), S("True"));
+            UserData::SaveUserData(nullptr);
+            const std::string file = std::string("RV") + table + ".rvd";
+            std::filesystem::remove(Stored(file + ".damaged"));
+            const std::string damaged = kind.damage(ReadFile(Stored(file)), plain(table));
+            WriteFile(Stored(file), damaged);
+
+            LogCapture log;
+            Restart();
+            EXPECT_EQ(progress(), "4/True");
+            int errors = 0;
+            for (const auto& entry : log.Entries())
+                errors += entry.level == kConsoleLevelError ? 1 : 0;
+            if (!kind.keptAside)
+            {
+                EXPECT_EQ(errors, 0) << log.Text();
+                EXPECT_FALSE(std::filesystem::exists(Stored(file + ".damaged")));
+                continue;
+            }
+            EXPECT_EQ(errors, 1) << log.Text();
+            EXPECT_TRUE(log.Contains(file + " is damaged: ")) << log.Text();
+            EXPECT_TRUE(log.Contains("the last good copy " + file + ".bak is read instead")) << log.Text();
+            EXPECT_EQ(ReadFile(Stored(file + ".damaged")), damaged);
+            // The table is whole again.
+            EXPECT_NE(plain(table), "<null>");
+        }
+}
+
+// Without a good copy the shipped table is read, but the damaged bytes stay
+// on disk beside it.
+TEST_F(UserDataTest, ADamagedUserTableWithoutAGoodCopyIsStillKeptAside)
+{
+    ShipContent();
+    DataIOManager::LoadBaseAll();
+    UserData::currentStage = 4;
+    UserData::SaveUserTable(nullptr);
+    const std::string good = ReadFile(Stored("RVUserData.rvd"));
+    WriteFile(Stored("RVUserData.rvd"), good.substr(0, 40));
+    WriteFile(Stored("RVUserData.rvd.bak"), good.substr(0, 41));
+    LogCapture log;
+    Restart();
+    EXPECT_EQ(UserData::currentStage, 1);
+    EXPECT_EQ(ReadFile(Stored("RVUserData.rvd.damaged")), good.substr(0, 40));
+    EXPECT_TRUE(log.Contains("RVUserData.rvd is damaged: its check fails (changed or cut); it is kept as "
+                             "RVUserData.rvd.damaged; there is no good copy of it (RVUserData.rvd.bak its "
+                             "check fails (changed or cut))"))
+        << log.Text();
 }
 } // namespace

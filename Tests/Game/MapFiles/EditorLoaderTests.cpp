@@ -664,6 +664,45 @@ TEST_F(EntryScreenTest, LoadStageModeOpensAnEpisodesSpots)
     EXPECT_TRUE(log.Contains("Data does not exist or You input incorrect stage level")) << log.Text();
 }
 
+// A document that is not XML is refused with one error naming the file; the
+// entry screen stays.
+TEST_F(EntryScreenTest, LoadNamesTheFileItRefuses)
+{
+    WriteShipped(6, "<stageData><episodeID>1</episodeID>");
+    std::filesystem::create_directories(Shipped("DataStorage"));
+    std::ofstream(Shipped("DataStorage/StageSpotData_2.txt")) << "<stageSpotData>";
+    const struct
+    {
+        const char* what;
+        std::function<void()> press;
+        const char* named;
+    } cases[] = {
+        {"a stage",
+         [&]
+         {
+             entry->stageLevelTextToLoad = S("6");
+             entry->episodeText = S("1");
+             entry->PressLoad();
+         },
+         "LevelAndScaleMaker LOAD: StageData/StageData_6 is refused (XmlException"},
+        {"an episode's spots",
+         [&]
+         {
+             entry->episodeLevelTextToLoad = S("2");
+             entry->PressLoadStageMode();
+         },
+         "LevelAndScaleMaker LOAD: StageData/StageSpotData_2 is refused (XmlException"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_NO_THROW(c.press());
+        EXPECT_EQ(entry->xmlDocToLoad.Get(), nullptr);
+        EXPECT_TRUE(log.Contains(c.named)) << log.Text();
+    }
+}
+
 TEST_F(EntryScreenTest, TheEditorsOwnSaveOpensBeforeTheShippedCopy)
 {
     WriteShipped(5, Doc("<startPosition>1,1</startPosition>"));

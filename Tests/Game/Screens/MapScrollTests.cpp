@@ -5,6 +5,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Tests/Game/Screens/ScreensTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -107,6 +108,26 @@ TEST_F(MapScrollTest, TheBannerShowsTheEpisodeOnScreenWithItsStars)
     RunFrame();
     EXPECT_EQ(Utf8(info->max->get_text()), "36");
     EXPECT_EQ(Utf8(info->episodeNum->get_text()), "episodeName 2");
+}
+
+// A language table with a header and no rows (or too few) leaves the
+// banner's names empty with one error, not an exception every frame.
+TEST_F(MapScrollTest, ALanguageTableWithoutTheRowsLeavesTheBannersNamesEmpty)
+{
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(S("ID\tepisodeName\n"), rows));
+    GameData::DataContainer::localTextDataInfoTableList = rows;
+    LogCapture log;
+    map->ForceMove(5000);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(GameTests::Raised([&] { RunFrame(); }), "");
+    EXPECT_EQ(Utf8(info->episodeNum->get_text()), "");
+    EXPECT_EQ(Utf8(info->episodeName->get_text()), "");
+    size_t errors = 0;
+    for (const auto& entry : log.Entries())
+        errors += entry.text.find("EpisodeInfoUI: the language table RVLocalText_Eng.rvd has no row 1 ") !=
+                  std::string::npos;
+    EXPECT_EQ(errors, 1u) << log.Text();
 }
 
 TEST_F(MapScrollTest, TheScrollBarGlidesTheMapToAHeightSpeedingUpWhenAsked)

@@ -236,6 +236,45 @@ TEST_F(MapSpotsTest, ABadSpotEndsTheMapThereWithALoggedErrorAndKeepsWhatWasBuilt
     EXPECT_EQ(manager->stageSpotDataList->get_Count(), 0);
 }
 
+// The player's stages without a spot on the map (a short or refused spot
+// file, a table from elsewhere): one error naming them, the marker at the
+// foot of the map, and nothing raised (the map's start goes on).
+TEST_F(MapSpotsTest, StagesWithoutASpotLeaveTheMarkerAtTheFootWithOneError)
+{
+    const struct
+    {
+        const char* what;
+        int currentStage, lastStage;
+        std::string spots;
+    } cases[] = {
+        {"a stage past the file's spots", 5, 4, Spot("1", 1, 2) + Spot("3", 3, 6)},
+        {"a hidden stage without its spot", 10001, 3, Spot("1", 1, 2) + Spot("3", 3, 6)},
+        {"no spot at all", 3, 1, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int32_t i = 0; i < manager->stageSpotDataList->get_Count(); ++i)
+            VelmoEngine::Object::DestroyImmediate(manager->stageSpotDataList->get_Item(i)->get_gameObject());
+        manager->stageSpotDataList->Clear();
+        marker->bMove = false;
+        GameData::DataContainer::stageClearDataInfoTableList = Table(
+            std::string(kClearColumns) + "1\t1\ttrue\ttrue\tfalse\tfalse\n1\t5\ttrue\tfalse\tfalse\tfalse\n");
+        UserData::currentStage = c.currentStage;
+        UserData::lastStage = UserData::lastStageWithoutHidden = c.lastStage;
+        Build({Document(c.spots)});
+        LogCapture log;
+        EXPECT_EQ(GameTests::Raised([&] { manager->PlaceProgress(); }), "");
+        EXPECT_FALSE(marker->bMove);
+        size_t errors = 0;
+        for (const auto& entry : log.Entries())
+            errors += entry.text.find("StageSelectManager: the map has no spot for the player's stages") !=
+                      std::string::npos;
+        EXPECT_EQ(errors, 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("currentStage " + std::to_string(c.currentStage))) << log.Text();
+    }
+}
+
 TEST_F(MapSpotsTest, TheMarkerWalksToTheNextStageOnlyAfterTheLastOneWasClearedForTheFirstTime)
 {
     struct Case

@@ -1,10 +1,13 @@
 // The stage load: the art-derived fields of every kind of record, the
 // costume, the collection gate, both trigger words, edit mode, and the
 // loads that must stop before the stage is built.
+#include "Game/Data/DataIOManager.h"
 #include "Game/Data/UserData.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -268,6 +271,51 @@ TEST_F(StageLoadTest, ALoadThatCannotGoOnStopsBeforeTheStageIsBuilt)
         Wake(s);
         EXPECT_EQ(s.stage->limitPos.Get(), nullptr) << c.what; // SetStage never ran
         EXPECT_TRUE(log.Contains(c.logged)) << c.what << "\n" << log.Text();
+    }
+}
+
+// A stored stage file the reader refuses gives way to the shipped copy,
+// which replaces it (the refused bytes kept aside); without a good copy the
+// game goes back to the map. One error names the file either way.
+TEST_F(StageLoadTest, ARefusedStoredStageGivesWayToTheShippedCopyOrTheMap)
+{
+    Doc broken;
+    broken.traps = Trap("1,1", "trap", "left", "spikes", "x,1");
+    const std::string stored = m_Folder + "/user/Documents/RVStageData_7.rvx";
+    const struct
+    {
+        const char* what;
+        std::string shipped;
+        bool built;
+        const char* logged;
+    } cases[] = {
+        {"a good shipped copy", Doc().Text(), true,
+         "StageManager: StageData_7 is refused (FormatException: StageData_7: "},
+        {"a broken shipped copy too", broken.Text() + " ", false,
+         "there is no good copy of it, so the game goes back to the map"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ForgetStored();
+        ASSERT_TRUE(GameData::DataIOManager::SaveXmlToStorage(S("StageData_7"), S(broken.Text())));
+        ShipStage(7, c.shipped);
+        Scene s = MakeStage();
+        LogCapture log;
+        Wake(s);
+        EXPECT_EQ(s.stage->limitPos.Get() != nullptr, c.built);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        size_t errors = 0;
+        for (const auto& entry : log.Entries())
+            errors += entry.text.find("StageData_7 is refused") != std::string::npos;
+        EXPECT_EQ(errors, 1u);
+        if (c.built)
+        {
+            EXPECT_EQ(Utf8(GameData::DataIOManager::LoadXMLFromStorage(S("StageData_7"))), c.shipped);
+            EXPECT_TRUE(std::filesystem::exists(stored + ".damaged"));
+        }
+        else
+            EXPECT_FALSE(s.player->get_gameObject()->get_activeSelf());
     }
 }
 

@@ -96,6 +96,17 @@ TEST(TableTextTest, TablesPastTheColumnOrRowLimitAreRefused)
     };
     const size_t kColumns = ZNStringParser::kMaxTableColumns;
     const size_t kRows = ZNStringParser::kMaxTableRows;
+    // Rows of a cell in every column.
+    const auto wideRows = [&](size_t rows)
+    {
+        std::string row = "\nv";
+        for (size_t i = 1; i < kColumns; ++i)
+            row += "\tv";
+        std::string text;
+        for (size_t i = 0; i < rows; ++i)
+            text += row;
+        return text;
+    };
     {
         std::string text = header(kColumns);
         for (int row = 0; row < 3; ++row)
@@ -109,6 +120,10 @@ TEST(TableTextTest, TablesPastTheColumnOrRowLimitAreRefused)
         ASSERT_EQ(rows->get_Count(), 3);
         EXPECT_EQ(rows->get_Item(2)->get_Count(), (int32_t)kColumns);
         EXPECT_EQ(Utf8(static_cast<System::String*>(ZN::Cell(rows->get_Item(2), "c4095"))), "24095");
+        // Exactly the cell limit is read.
+        ASSERT_TRUE(ZNStringParser::ParseCSVToTableList(
+            S(header(kColumns) + wideRows(ZNStringParser::kMaxTableCells / kColumns)), rows));
+        EXPECT_EQ(rows->get_Count(), (int32_t)(ZNStringParser::kMaxTableCells / kColumns));
     }
     const struct
     {
@@ -118,6 +133,12 @@ TEST(TableTextTest, TablesPastTheColumnOrRowLimitAreRefused)
         {header(kColumns + 1) + "\n1", "the table has 1 rows and 4097 columns"},
         {"title\n" + header(kColumns + 1), "the table has 0 rows and 4097 columns"},
         {"c" + tallRows(kRows + 1), "the table has 1000001 rows and 1 columns"},
+        // Within the dimensions, the cells and the text are bounded too.
+        {"c" + tallRows(kRows), "the table has 1000000 rows and 1 columns holding more than 262144 cells"},
+        {header(kColumns) + wideRows(ZNStringParser::kMaxTableCells / kColumns + 1),
+         "the table has 65 rows and 4096 columns holding more than 262144 cells"},
+        {"c\n" + std::string(ZNStringParser::kMaxTableTextLength, 'x'),
+         "the table text is 8388610 characters long; at most 8388608 are read"},
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,108 @@
+// libFuzzer target: the player's tables through the real load. The input is
+// stored as the user table or the clear table (the first byte picks which,
+// and whether a last good copy lies beside it), then the base load runs as
+// at start-up. Whatever the bytes, the player's file is never written over:
+// afterwards the bytes are either still the table (it was read) or kept
+// aside as "name.damaged".
+// Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz UserTablesLoad.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/ZN/ZNDebug.h"
+#include "Game/ZN/ZNSecurity.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+int ConsumeConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+
+std::string g_Documents;
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetLogRedirectCallback(&ConsumeConsoleText);
+    char folder[] = "/tmp/velmo-user-tables-fuzz-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        std::abort();
+    setenv("VELMO_USER_DATA", (std::string(folder) + "/user").c_str(), 1);
+    g_Documents = std::string(folder) + "/user/Documents";
+    std::filesystem::create_directories(g_Documents);
+    // The shipped tables, as the player's data folder holds them.
+    std::filesystem::create_directories(std::string(folder) + "/bundle/Data");
+    std::filesystem::copy(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage",
+                          std::string(folder) + "/bundle/Data/DataStorage",
+                          std::filesystem::copy_options::recursive);
+    SetApplicationBundlePath(std::string(folder) + "/bundle");
+    SetCurrentThreadAsMainThread();
+    InitializeScriptingRuntime();
+    ZN::ZNDebug::isDebug = false;
+    ZN::ZNDebug::isCoreDebug = false;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > (1 << 20))
+        return 0;
+    const std::string table = (data[0] & 1) ? "RVStageClearData.rvd" : "RVUserData.rvd";
+    const bool checked = (data[0] & 2) != 0;
+    const bool withCopy = (data[0] & 4) != 0;
+    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (checked)
+    {
+        // Through the check, so mutations also reach good files' content.
+        auto* plain = nabrix::ArrayOf<uint8_t>::New((int32_t)bytes.size());
+        if (!bytes.empty())
+            memcpy(plain->Items(), bytes.data(), bytes.size());
+        auto* sealed = ZN::ZNSecurity::EncryptCheckedBytesByZNAES(plain);
+        bytes.assign(reinterpret_cast<const char*>(sealed->Items()), (size_t)sealed->Length());
+    }
+    std::filesystem::remove_all(g_Documents);
+    std::filesystem::create_directories(g_Documents);
+    Write(g_Documents + "/" + table, bytes);
+    if (withCopy)
+        Write(g_Documents + "/" + table + ".bak",
+              Read(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" +
+                   table.substr(2, table.size() - 6) + ".txt"));
+    GameData::DataContainer::ResetAll();
+    GameData::UserData::ResetAll();
+    GameData::DataIOManager::LoadBaseAll();
+    const std::string after = Read(g_Documents + "/" + table);
+    const std::string aside = Read(g_Documents + "/" + table + ".damaged");
+    // Kept aside, or read: then still there as it was, or stored again (with
+    // its check, or saved by the game after reading it).
+    if (aside == bytes)
+        return 0;
+    if (after != bytes && after.compare(0, 8, std::string("ZN\x80RZNC1", 8)) != 0)
+        std::abort();
+    return 0;
+}
