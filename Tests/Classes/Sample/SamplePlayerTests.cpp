@@ -135,14 +135,15 @@ TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
 
 // The sample's Animation bobs the ring on a looping legacy clip; the clip's
 // event at the top of each bob calls the sample's script, which logs the
-// frame. The stepped clock makes both the pose and the frame the same in
+// frame (shown with -verbose). The stepped clock makes both the pose and the frame the same in
 // every run.
 TEST(SamplePlayerTest, TheRingBobsOnItsClipAndTheClipsEventReachesTheScript)
 {
     PlayerFolder folder("velmo-sample-bob", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "20"});
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "20", "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
