@@ -31,11 +31,11 @@ TEST(NamedScenesTest, EachSceneTheDocsNameStartsOnItsOwnAndShowsWhatTheySay)
     const Case cases[] = {
         // A stage on its own plays the first stage (its tutorial opens) ...
         {{"-scene", "Stage", "-frames", "60"}, nullptr, {kHowToPlay}},
-        // ... or the one -stage names: stage 2 has no tutorial, and its
-        // player piece stands in the lower middle.
+        // ... or the one -stage names: stage 2 has no tutorial, and one of
+        // its citizens stands in the lower middle.
         {{"-scene", "Stage", "-stage", "2", "-frames", "90"},
          nullptr,
-         {{0.43f, 0.67f, 218, 161, 209, "stage 2's player piece"},
+         {{0.43f, 0.67f, 218, 161, 209, "a citizen of stage 2"},
           {0.5f, 0.35f, 135, 106, 77, "stage 2's floor"}}},
         // The launcher's Start plays the stage of its field (1).
         {{"-scene", "StageLauncher", "-frames", "120"}, "5 down 0 383 187\n5 up 0 383 187\n", {kHowToPlay}},

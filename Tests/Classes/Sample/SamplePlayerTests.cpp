@@ -99,7 +99,8 @@ TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSec
         << "44 down 0 338 270\n45 up 0 338 270\n"
         << "50 down 0 250 262\n51 up 0 250 262\n";
     out.close();
-    const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay});
+    const PlayerFrame frame =
+        folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay, "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
