@@ -17,9 +17,12 @@
 //   -services-log PATH  write every call to an outside service to PATH
 //   -render-thread  run the graphics device on a render thread (read by the
 //               engine's graphics start-up)
-//   -verbose    also log what the engine lacks yet (read where it is logged)
+//   -verbose    also show the scripts' Debug.Log lines and what the engine
+//               lacks yet (read where it is logged)
+//   -stage N    the stage a stage scene started on its own plays (the game's)
 //   -h, -help, --help  print the switches and exit
-// Other single-dash arguments stay on the command line for scripts.
+// Other single-dash arguments stay on the command line for scripts, but one
+// a letter away from a known switch is refused as a typo.
 #include <cstdint>
 #include <string>
 
@@ -48,7 +51,7 @@ enum class PlayerArgumentsCheck
 {
     Run,
     Help,  // -h, -help or --help: print kPlayerUsage and exit 0
-    Error, // an unknown "--" switch; the reason is set
+    Error, // an unknown "--" switch, or one a letter off a known switch; the reason is set
 };
 
 // Looks at the raw arguments before anything starts. Double-dash switches

@@ -208,7 +208,11 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
         {{"-frames", "2", "-scene", "sample"}, 0, kTerminated, "", true},
         // A switch one letter off is a typo, not an argument for scripts
         // (which would leave "-frame 5" running until interrupted).
-        {{"-frame", "5"}, 1, "", "VelmoPlayer: unknown switch '-frame': did you mean '-frames'?", false},
+        {{"-frame", "5", "-frames", "2"},
+         1,
+         "",
+         "VelmoPlayer: unknown switch '-frame': did you mean '-frames'?",
+         false},
         {{"-frames", "1", "-sene", "Sample"}, 1, "", "unknown switch '-sene': did you mean '-scene'?", false},
         {{"-frames", "1", "-Windows"}, 1, "", "did you mean '-window'?", false},
         {{"-frames", "1", "-render-threads"}, 1, "", "did you mean '-render-thread'?", false},
@@ -291,8 +295,9 @@ TEST(PlayerProcessTest, AnInterruptAtAnyMomentShutsDownCleanlyAndExitsWithTheSig
 
 TEST(PlayerProcessTest, QuitFromTheKeyboardIsNotIgnored)
 {
-    const PlayerRun run =
-        RunPlayer({}, VELMO_PLAYER_PATH, false, "-> applicationDidBecomeActive()", SIGQUIT, true);
+    // The frame limit only ends a run that ignored the signal.
+    const PlayerRun run = RunPlayer({"-frames", "300"}, VELMO_PLAYER_PATH, false,
+                                    "-> applicationDidBecomeActive()", SIGQUIT, true);
     EXPECT_EQ(run.status, 1000 + SIGQUIT) << run.out << run.err;
 }
 } // namespace
