@@ -44,7 +44,11 @@ void UncaughtExceptionLogger(const NSException& exception)
 
 int AppShellLogToSystemLog(int, const char* format, va_list args)
 {
-    NSLogv(format, args);
+    // When the platform log is the console stream itself (a terminal, or one
+    // pipe for both), the copy would show every line twice: the console's
+    // own text stands for it.
+    if (!NSLogWritesToStandardOutput())
+        NSLogv(format, args);
     return 1;
 }
 

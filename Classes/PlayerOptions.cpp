@@ -9,6 +9,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +38,72 @@ const char kPlayerUsage[] =
     "  -render-thread  run the graphics device on its own render thread (the frames are the same)\n"
     "  -draw-frames N,N...  for tests: rasterize only these frames and the -frames limit's last one;\n"
     "               the others run whole (scripts, physics, sound, every graphics call) but draw no pixel\n"
-    "  -verbose     also log the engine's managed types that are not built yet, and with -render-thread\n"
-    "               that materials keep their pass set-ups as display lists\n"
+    "  -verbose     also show the scripts' own log lines (Debug.Log), the engine's managed types that are\n"
+    "               not built yet, and with -render-thread that materials keep their pass set-ups as display "
+    "lists\n"
     "  -h, -help, --help  print this help and exit\n"
-    "Other arguments starting with a single '-' are kept for scripts.\n"
+    "The game's own arguments:\n"
+    "  -stage N     a stage started on its own (-scene Stage) plays stage N (1 and up) instead of the "
+    "first\n"
+    "  -content-server URL  fetch the game's downloadable content from URL instead of the configured "
+    "server\n"
+    "Other arguments starting with a single '-' are kept for scripts; one a letter away from a switch\n"
+    "above is taken for a typo and refused.\n"
     "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";
+
+namespace
+{
+// The single-dash switches the player, the engine and the game read.
+const char* const kKnownSwitches[] = {
+    "window",         "frames",       "png",
+    "replay",         "wav",          "seed",
+    "scene",          "screen",       "services-config",
+    "services-log",   "camera",       "render-thread",
+    "verbose",        "help",         "content-server",
+    "stage",          "batchmode",    "automated",
+    "fmoddebuglevel", "fmodprofiler", "draw-frames",
+};
+
+// Whether the two texts, in any letter case, differ by one letter added,
+// removed or replaced (and are not the same).
+bool OneEditApart(const std::string& a, const std::string& b)
+{
+    const std::string& longer = a.size() >= b.size() ? a : b;
+    const std::string& shorter = a.size() >= b.size() ? b : a;
+    if (longer.size() - shorter.size() > 1)
+        return false;
+    auto same = [](char x, char y)
+    { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); };
+    size_t i = 0;
+    while (i < shorter.size() && same(shorter[i], longer[i]))
+        ++i;
+    if (i == longer.size())
+        return false;
+    if (longer.size() == shorter.size())
+        ++i;
+    for (size_t j = i; j < shorter.size(); ++j)
+        if (!same(shorter[j], longer[j + longer.size() - shorter.size()]))
+            return false;
+    return true;
+}
+
+// The known switch the single-dash argument is a typo of, or null. Values
+// such as "-5" and the known switches themselves are not; nor is anything
+// near "-h", which one letter turns into any short argument.
+const char* SwitchOneEditAway(const char* argument)
+{
+    if (argument[0] != '-' || argument[1] == '-' || !std::isalpha(static_cast<unsigned char>(argument[1])))
+        return nullptr;
+    const std::string name = argument + 1;
+    for (const char* known : kKnownSwitches)
+        if (CompareIgnoreCase(name.c_str(), known) == 0)
+            return nullptr;
+    for (const char* known : kKnownSwitches)
+        if (OneEditApart(name, known))
+            return known;
+    return nullptr;
+}
+} // namespace
 
 PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error)
 {
@@ -61,6 +123,14 @@ PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& er
         if (argument != nullptr && std::strncmp(argument, "--", 2) == 0)
         {
             error = std::string("unknown switch '") + argument + "' (see --help)";
+            return PlayerArgumentsCheck::Error;
+        }
+        // "-frame 5" would otherwise be kept for scripts and the run would
+        // never end: an argument one letter away from a switch is a typo.
+        if (const char* known = argument != nullptr ? SwitchOneEditAway(argument) : nullptr)
+        {
+            error =
+                std::string("unknown switch '") + argument + "': did you mean '-" + known + "'? (see --help)";
             return PlayerArgumentsCheck::Error;
         }
     }
@@ -291,6 +361,16 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         }
         options.seeded = true;
         options.seed = static_cast<uint32_t>(seed);
+    }
+    if (HasCommandLineArgument("stage"))
+    {
+        const std::string text = ArgumentAfterSwitch("stage");
+        if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos ||
+            std::strtol(text.c_str(), nullptr, 10) < 1)
+        {
+            error = "-stage needs the number of a stage (1 and up), got '" + text + "'";
+            return false;
+        }
     }
     if (HasCommandLineArgument("screen"))
     {

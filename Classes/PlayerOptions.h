@@ -20,9 +20,12 @@
 //   -draw-frames N,N...  for tests: rasterize only these presented frames
 //               and the last one of -frames; the others run whole but draw
 //               no pixel (PlatformHost::SetDrawOnlyKeptFrames)
-//   -verbose    also log what the engine lacks yet (read where it is logged)
+//   -verbose    also show the scripts' Debug.Log lines and what the engine
+//               lacks yet (read where it is logged)
+//   -stage N    the stage a stage scene started on its own plays (the game's)
 //   -h, -help, --help  print the switches and exit
-// Other single-dash arguments stay on the command line for scripts.
+// Other single-dash arguments stay on the command line for scripts, but one
+// a letter away from a known switch is refused as a typo.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,7 +57,7 @@ enum class PlayerArgumentsCheck
 {
     Run,
     Help,  // -h, -help or --help: print kPlayerUsage and exit 0
-    Error, // an unknown "--" switch; the reason is set
+    Error, // an unknown "--" switch, or one a letter off a known switch; the reason is set
 };
 
 // Looks at the raw arguments before anything starts. Double-dash switches

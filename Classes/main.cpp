@@ -10,13 +10,13 @@
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include <algorithm>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -35,6 +35,8 @@ const char kRegisteredScriptModules[] = "script modules";
 
 int main(int argc, char** argv)
 {
+    // A Ctrl-C at any moment from here on shuts the player down with 130.
+    PlatformHost::CatchInterruptsFromStart();
     std::string error;
     switch (CheckPlayerArguments(argc, argv, error))
     {
@@ -61,6 +63,9 @@ int main(int argc, char** argv)
     InstallEngineStartupServices();
     if (EngineSetCommandLine(argc, argv) == 0)
         return -1;
+    // The scripts' own information (Debug.Log) is for -verbose runs; a
+    // default run's console holds the start-up lines, warnings and errors.
+    SetConsoleShowsScriptInformation(HasCommandLineArgument("verbose"));
     // Internal calls are registered and the root domain created before any
     // engine object can ask for a managed wrapper.
     InitializeScriptingRuntime();

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -29,6 +31,12 @@ std::map<int, std::unique_ptr<UITouch>> g_Live;
 // start is reported a frame later).
 std::vector<std::unique_ptr<UITouch>> g_Retired;
 std::vector<std::unique_ptr<UITouch>> g_RetiredEarlier;
+// A finger pressed in this frame has its moves and its lift held to the
+// next frame: the touch then shows began at the press and ended at the
+// lift, in two frames, however quickly the finger came and went between
+// frames (a slow frame in a window).
+std::set<int> g_PressedThisFrame;
+std::vector<HostInputEvent> g_Held;
 struct LastTap
 {
     double time = -1.0;
@@ -267,8 +275,22 @@ void AppShellDeliverHostInput(UIView* view)
     if (host == nullptr)
         return;
     const double now = host->Now();
-    for (const HostInputEvent& e : host->TakeInput(g_Frame))
+    std::vector<HostInputEvent> events = std::move(g_Held);
+    g_Held.clear();
+    g_PressedThisFrame.clear();
+    for (HostInputEvent& e : host->TakeInput(g_Frame))
+        events.push_back(std::move(e));
+    for (const HostInputEvent& e : events)
     {
+        const bool pointer = e.kind == HostInputKind::PointerDown || e.kind == HostInputKind::PointerMove ||
+                             e.kind == HostInputKind::PointerUp || e.kind == HostInputKind::PointerCancel;
+        if (pointer && g_PressedThisFrame.count(e.id) != 0)
+        {
+            g_Held.push_back(e);
+            continue;
+        }
+        if (e.kind == HostInputKind::PointerDown)
+            g_PressedThisFrame.insert(e.id);
         switch (e.kind)
         {
         case HostInputKind::GamepadButton:
@@ -305,6 +327,8 @@ void ResetHostInputBridge()
     g_Retired.clear();
     g_RetiredEarlier.clear();
     g_LastTap = LastTap{};
+    g_PressedThisFrame.clear();
+    g_Held.clear();
     GCController::disconnectAll();
 }
 

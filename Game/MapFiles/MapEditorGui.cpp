@@ -221,6 +221,9 @@ void MapEditorManager::GUIMakeEndPosition()
     if (GUI::Button(R(0, 40, 250, 30), S("Make End Position")) && !Alive(createdTarget.Get()))
     {
         Target* target = Factory()->Create<Target>(S("ep1"), S("people"), S("player_jack_attack"));
+        // The goal keeps the shipped stages' exit art, not the sprite it is
+        // drawn with here, so a saved map names an exit, not the player.
+        target->filename = FindFileName(S("exit_door"));
         createdTarget = Factory()->SetTarget(target);
     }
 }

@@ -225,8 +225,11 @@ void MapEditorManager::OnDataLoaded(bool isSuccess)
     LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get();
     if (!Alive(entry))
     {
-        VelmoEngine::Debug::LogError(
-            S("MapEditor: there is no entry screen; open the editor from LevelAndScaleMaker"));
+        // Started on its own (-scene MapEditor): an empty grid to draw on.
+        VelmoEngine::Debug::LogWarning(
+            S("MapEditor: started without its entry screen, so on an empty 10 x 10 grid; open it from "
+              "LevelAndScaleMaker to choose the size or load a stage"));
+        nabrix::Checked(tileFactory.Get())->CreateTiles(10, 10, S("none"));
         return;
     }
     if (String::IsNullOrEmpty(entry->xmlDocToLoad))

@@ -1,9 +1,12 @@
 #include "Game/Screens/MainMenu.h"
 
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
 #include "Game/Data/LoadCMS.h"
 #include "Game/Data/UserData.h"
 #include "Game/Online/ZNGameCenter.h"
 #include "Game/Screens/ScreenHelpers.h"
+#include "Game/Stage/GameManager.h"
 #include "Game/ZN/ZNPlatform.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
@@ -103,6 +106,14 @@ void MainMenu::Ctor()
 void MainMenu::Start()
 {
     VelmoEngine::Debug::Log(ZN::Str("Start MainMenu"));
+    // Started on its own (-scene MainMenu), the logo has not loaded the
+    // game's tables and fonts: the title does it.
+    if (GameData::DataContainer::localTextDataInfoTableList.Get() == nullptr ||
+        GameData::DataContainer::localTextDataInfoTableList->get_Count() == 0)
+    {
+        GameStage::GameManager::FontInit();
+        GameData::DataIOManager::LoadBaseAll();
+    }
     SetText(tap, 0, "system");
     SetText(titleNoNetwork, 15, "popup");
     SetText(textNoNetwork, 16, "popup");

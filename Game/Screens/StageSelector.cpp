@@ -66,6 +66,8 @@ void StageSelector::StartStage()
             ZN::Str("Input string was not in a correct format: \"" + text + "\""));
     }
     VelmoEngine::PlayerPrefs::SetInt(ZN::Str("Level"), level);
+    // The stage plays the stage chosen here.
+    GameStage::GameManager::selectedStageNumber = level;
     GameStage::GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
     VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
 }

@@ -37,7 +37,9 @@
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 
+#include <cstdlib>
 #include <string>
+#include <strings.h>
 
 using GameStage::StageManager;
 using System::String;
@@ -239,6 +241,24 @@ void StageManager::AddObstacleBoxs(VelmoEngine::BoxCollider2D* col)
 {
     nabrix::Checked(obstacleBoxList.Get())->Add(col);
 }
+
+namespace
+{
+// The stage "-stage N" names (the player has checked N), else the first.
+int32_t StageOfTheCommandLine()
+{
+    const int count = nabrix::GetCommandLineCount();
+    const char* const* argv = nabrix::GetCommandLine();
+    for (int i = 0; argv != nullptr && i + 1 < count; ++i)
+        if (argv[i] != nullptr && strcasecmp(argv[i], "-stage") == 0 && argv[i + 1] != nullptr)
+        {
+            const long stage = std::strtol(argv[i + 1], nullptr, 10);
+            if (stage >= 1 && stage <= INT32_MAX)
+                return (int32_t)stage;
+        }
+    return 1;
+}
+} // namespace
 
 namespace
 {
@@ -579,6 +599,9 @@ void StageManager::Awake()
     }
     else
     {
+        // Started on its own (-scene Stage), no screen has chosen a stage.
+        if (GameManager::selectedStageNumber <= 0)
+            GameManager::selectedStageNumber = StageOfTheCommandLine();
         name = "StageData_" + std::to_string(GameManager::selectedStageNumber);
         text = GameData::DataIOManager::LoadXMLFromStorage(ZN::Str(name));
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -12,6 +13,13 @@ NSLogSink g_Sink = nullptr;
 void NSLogSetSink(NSLogSink sink)
 {
     g_Sink = sink;
+}
+
+bool NSLogWritesToStandardOutput()
+{
+    struct stat out, err;
+    return g_Sink == nullptr && fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
 }
 
 void NSLogv(const char* format, va_list args)

@@ -10,3 +10,7 @@ void NSLogv(const char* format, va_list args);
 // Receives each formatted message instead of standard error (null restores).
 typedef void (*NSLogSink)(const std::string& message);
 void NSLogSetSink(NSLogSink sink);
+
+// Whether a message would land on the same open file as standard output
+// (no sink, and standard error is that terminal or pipe too).
+bool NSLogWritesToStandardOutput();

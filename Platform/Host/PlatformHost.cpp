@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 std::unique_ptr<PlatformHost> CreateHeadlessHost();
@@ -14,6 +15,8 @@ namespace
 {
 PlatformHost* g_Current = nullptr;
 std::atomic<PlatformHost*> g_InterruptTarget{nullptr};
+// A SIGINT or SIGTERM that came before a host asked for them.
+std::atomic<int> g_PendingInterrupt{0};
 
 double MonotonicSeconds()
 {
@@ -30,7 +33,27 @@ void OnHostInterrupt(int signal)
         host->m_InterruptSignal.compare_exchange_strong(none, signal);
         host->RequestQuit();
     }
+    else
+    {
+        // No host yet: the host that opens takes it over.
+        int none = 0;
+        g_PendingInterrupt.compare_exchange_strong(none, signal);
+    }
     std::signal(signal, SIG_DFL);
+}
+
+void PlatformHost::CatchInterruptsFromStart()
+{
+    // Ctrl-\ keeps its default (a process started in the background may have
+    // been given it ignored); SDL installs no handlers of its own that would
+    // take the first Ctrl-C before the host's are in place.
+    std::signal(SIGQUIT, SIG_DFL);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    struct sigaction action = {};
+    action.sa_handler = OnHostInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 PlatformHost::PlatformHost() : m_ClockStart(MonotonicSeconds()) {}
@@ -65,8 +88,17 @@ void PlatformHost::QuitOnInterrupt()
     struct sigaction action = {};
     action.sa_handler = OnHostInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // An interrupt that came before there was a host is this host's; its
+    // signal keeps the default, so a second one ends the process at once.
+    for (int signal : {SIGINT, SIGTERM})
+        if (g_PendingInterrupt.load() != signal)
+            sigaction(signal, &action, nullptr);
+    if (const int pending = g_PendingInterrupt.exchange(0))
+    {
+        int none = 0;
+        m_InterruptSignal.compare_exchange_strong(none, pending);
+        RequestQuit();
+    }
 }
 
 void PlatformHost::ShowLaunchImage(const uint8_t* rgba, int width, int height)

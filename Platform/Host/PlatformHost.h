@@ -85,6 +85,9 @@ public:
     void RequestQuit() { m_QuitRequested.store(true); }
     // SIGINT and SIGTERM ask to quit (a second one ends the process at once).
     void QuitOnInterrupt();
+    // Called first thing in main: an interrupt before QuitOnInterrupt is kept
+    // for the host that asks for them, and SIGQUIT has its default action.
+    static void CatchInterruptsFromStart();
     // The signal that asked to quit, 0 when none did.
     int InterruptSignal() const { return m_InterruptSignal.load(); }
     // At most this many frames are shown: frames presented after the limit

@@ -10,6 +10,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -27,6 +28,20 @@ public:
         // SDL must create its context through EGL so that ours share its display.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        // Without a display to name, SDL's drivers would only print their own
+        // complaints (such as the Wayland one's about XDG_RUNTIME_DIR) before
+        // settling for one that shows nothing.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!named && (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
+        {
+            error = "no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start "
+                    "without -window to run headless, or on a virtual display (Xvfb, see README)";
+            return false;
+        }
+        if (!named && (wayland == nullptr || *wayland == '\0'))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             error = std::string("cannot start SDL video: ") + SDL_GetError();

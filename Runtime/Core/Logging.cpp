@@ -11,6 +11,7 @@ namespace
 // Read by any thread that logs (workers log their errors); set by the main
 // thread, so it is atomic.
 std::atomic<LogRedirectCallback> g_Redirect{nullptr};
+std::atomic<bool> g_ConsoleShowsScriptInformation{true};
 FILE* g_ConsoleStream = nullptr;
 ScriptLogCallback g_ScriptLogCallback = nullptr;
 bool g_ScriptLogAnyThread = false;
@@ -71,6 +72,10 @@ void LogMessage(const char* message, int errorNumber, const char* file, int line
     std::string fileCopy(file);
     std::string scriptTrace, consoleTrace;
     preprocess(messageCopy, scriptTrace, consoleTrace, errorNumber, fileCopy, line, mode, instanceID);
+    // A script's log call names no file; its line then says which script
+    // method logged it, the innermost frame of the trace.
+    if ((mode & kLogModeNoLocationInStackTrace) && fileCopy.empty() && !consoleTrace.empty())
+        fileCopy = consoleTrace.substr(0, consoleTrace.find('\n'));
     DispatchLogMessage(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber, fileCopy.c_str(),
                        line, mode, instanceID, identifier);
 }
@@ -88,6 +93,17 @@ void DispatchLogMessage(const char* message, const char* scriptStackTrace, const
     if (scriptCallback != nullptr && (g_ScriptLogAnyThread || CurrentThreadIsMainThread()))
         scriptCallback(message, scriptStackTrace ? scriptStackTrace : "", type);
 
+    // A script's plain information is for the scripts' own log callback; the
+    // console shows it only when asked to (warnings and errors always).
+    const bool scriptInformation =
+        (mode & kLogModeScriptLog) && !(mode & (kLogModeError | kLogModeAssert | kLogModeScriptError |
+                                                kLogModeWarning | kLogModeException));
+    if (scriptInformation && !g_ConsoleShowsScriptInformation.load(std::memory_order_relaxed))
+    {
+        t_Dispatching = false;
+        return;
+    }
+
     std::string consoleText(message ? message : "");
     consoleText += "\n";
     if (consoleStackTrace)
@@ -102,6 +118,11 @@ void DispatchLogMessage(const char* message, const char* scriptStackTrace, const
                            (long)errorNumber, file ? file : "", (long)line);
 
     t_Dispatching = false;
+}
+
+void SetConsoleShowsScriptInformation(bool show)
+{
+    g_ConsoleShowsScriptInformation.store(show, std::memory_order_relaxed);
 }
 
 void SetLogPreprocessCallback(LogPreprocessCallback callback)

@@ -54,6 +54,10 @@ void DispatchLogMessage(const char* message, const char* scriptStackTrace, const
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
 void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
 void SetLogRedirectCallback(LogRedirectCallback callback);
+// Whether the console shows scripts' plain information (Debug.Log); their
+// warnings and errors, and the scripts' log callback, are not affected. On
+// by default; the player turns it off unless started with -verbose.
+void SetConsoleShowsScriptInformation(bool show);
 // The callbacks in place, for a caller that installs its own for a while and
 // then puts them back.
 LogPreprocessCallback GetLogPreprocessCallback();

@@ -59,7 +59,9 @@ size_t SerializedStreamReader::GetPosition() const
 void SerializedStreamReader::ReportOutOfBounds(size_t end, const char* relation, size_t limit)
 {
     std::string path = m_Cache->GetPathName();
-    LogMessage(FormatString("The file '%s' is corrupted! Remove it and launch velmo again!\n"
+    // Removing a data file stops the player: the message says to rebuild it.
+    LogMessage(FormatString("The file '%s' is damaged: it ends before the data it lists. Build the data "
+                            "folder again (scripts/run does) or put back the player's own copy of the file.\n"
                             "[Position out of bounds! %zu %s %zu]",
                             path.c_str(), end, relation, limit)
                    .c_str(),

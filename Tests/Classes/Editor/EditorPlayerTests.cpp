@@ -407,6 +407,8 @@ TEST_F(EditorToolsPlayerTest, TheToolsBuildASixByFiveMapThatSaveWritesIntoTheDoc
     EXPECT_EQ(Between(xml, "<stageSize>", "<"), "6,5");
     EXPECT_EQ(Between(xml, "<startPosition>", "<"), "0,0");
     EXPECT_EQ(Between(xml, "<endPosition>", "<"), "5,4");
+    // A new map's goal names the exit's art, as the shipped stages' do, not the player's.
+    EXPECT_EQ(Between(xml, "<endPositionArtKey>", "<"), "exit_door");
     const std::string zombies = Between(xml, "<zombieData>", "</zombieData>");
     EXPECT_EQ(Count(zombies, "<zombie>"), 3) << zombies;
     EXPECT_NE(zombies.find("<position>1,3</position>"), std::string::npos) << zombies;

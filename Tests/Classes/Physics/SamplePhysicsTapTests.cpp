@@ -44,7 +44,7 @@ TEST(SamplePhysicsTapTest, ATapOnTheCubeSendsOnMouseDownAndTheCamerasRayNamesIt)
         << "20 down 0 333 20\n21 up 0 333 20\n";
     out.close();
     const PlayerFrame frame =
-        folder.RunForFrame({"-scene", "PhysicsSample", "-frames", "30", "-replay", replay});
+        folder.RunForFrame({"-scene", "PhysicsSample", "-frames", "30", "-replay", replay, "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {

@@ -57,31 +57,57 @@ size_t CountOccurrences(const std::string& text, const std::string& needle)
     return count;
 }
 
+// The lines before the first frame: with one frame, resigning is the first
+// thing after it.
+std::vector<std::string> LinesBeforeTheFirstFrame(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream before(output.substr(0, output.find("-> applicationWillResignActive()")));
+    for (std::string line; std::getline(before, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
 {
     PlayerFolder folder("velmo-console", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    // Standard output and error on one pipe, as a terminal shows both.
+    // The game's own start, standard output and error on one pipe as a
+    // terminal shows both: every line once, the scripts' information left
+    // to -verbose.
     std::string output;
-    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-scene", "Sample", "-frames", "1"},
-                               output),
-              0)
+    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "1"}, output), 0)
         << output;
-    // With one frame, resigning is the first thing after it.
-    const size_t end = output.find("-> applicationWillResignActive()");
-    ASSERT_NE(end, std::string::npos) << output;
-    std::vector<std::string> lines;
-    std::istringstream before(output.substr(0, end));
-    for (std::string line; std::getline(before, line);)
-        lines.push_back(line);
-    // Started with -scene, the sample loads as a scene load does and reports
-    // its unused-asset pass (a few lines more than scene 0's start).
-    EXPECT_LE(lines.size(), 35u) << output;
-    // The driver's extension list is one line (and its platform-log copy),
-    // and the sample logs no errors.
-    EXPECT_EQ(CountOccurrences(output, "GL_KHR_debug"), 2u) << output;
-    EXPECT_EQ(output.find("(Filename:"), std::string::npos) << output;
+    ASSERT_NE(output.find("-> applicationWillResignActive()"), std::string::npos) << output;
+    EXPECT_LE(LinesBeforeTheFirstFrame(output).size(), 25u) << output;
+    EXPECT_EQ(CountOccurrences(output, "GL_KHR_debug"), 1u) << output;
+    EXPECT_EQ(output.find("Try !!!"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Exception"), std::string::npos) << output;
+
+    // With -verbose the scripts' Debug.Log lines come back, each naming the
+    // script's class and method that logged it.
+    std::string verbose;
+    ASSERT_EQ(
+        RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "1", "-verbose"}, verbose), 0)
+        << verbose;
+    EXPECT_NE(verbose.find("DataIOManager.LoadForBaseMulti : ArtData : Try !!!"), std::string::npos)
+        << verbose;
+    EXPECT_NE(verbose.find("(Filename: PlayMovie:PlayLogo() Line: 0)"), std::string::npos) << verbose;
+    EXPECT_EQ(verbose.find("(Filename:  Line: 0)"), std::string::npos) << verbose;
+}
+
+TEST(PlayerDataFolderTest, TheScriptsInformationStaysOffTheConsoleAfterTheFirstFrameToo)
+{
+    PlayerFolder folder("velmo-console", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    // The title's frames and its sign-in: nothing printed per frame.
+    std::string output;
+    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "300"}, output), 0)
+        << output;
+    EXPECT_LE(CountOccurrences(output, "\n"), 40u) << output;
+    EXPECT_EQ(output.find("Login Failed"), std::string::npos) << output;
 }
 
 TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)

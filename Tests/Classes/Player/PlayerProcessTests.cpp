@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +40,11 @@ std::string ReadAll(int fd)
 // Starts the player with the arguments; without a display when noDisplay.
 // When signalAfter is set, reads standard output until that text appears,
 // then sends the signal.
+// When ignoreQuitSignal, the player starts with SIGQUIT ignored, as a job
+// started in the background by a shell does.
 PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::string& player,
-                    bool noDisplay = false, const char* signalAfter = nullptr, int signal = 0)
+                    bool noDisplay = false, const char* signalAfter = nullptr, int signal = 0,
+                    bool ignoreQuitSignal = false)
 {
     PlayerRun run;
     int out[2], err[2];
@@ -58,6 +62,12 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::string
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("SDL_VIDEODRIVER");
+        }
+        if (ignoreQuitSignal)
+        {
+            std::signal(SIGQUIT, SIG_IGN);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
         }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(player.c_str()));
@@ -188,8 +198,34 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
         {{"-frames", "4", "-replay", GoodReplayFile()}, 0, kTerminated, "", true},
         {{"-h"}, 0, "-scene NAME", "", false},
         {{"-frames", "1", "-scene"}, 1, "", "VelmoPlayer: -scene needs the name of a scene", false},
-        // A name the build settings do not list: said, and the run starts on scene 0.
-        {{"-frames", "2", "-scene", "Nowhere"}, 0, "-scene Nowhere: starting on scene 0 instead", "", true},
+        // A name the build settings do not list is refused, once they are read,
+        // with the names they hold.
+        {{"-frames", "2", "-scene", "Nowhere"},
+         1,
+         "",
+         "VelmoPlayer: -scene Nowhere: the build settings hold no scene of that name; they hold Logo, ",
+         true},
+        {{"-frames", "2", "-scene", "sample"}, 0, kTerminated, "", true},
+        // A switch one letter off is a typo, not an argument for scripts
+        // (which would leave "-frame 5" running until interrupted).
+        {{"-frame", "5", "-frames", "2"},
+         1,
+         "",
+         "VelmoPlayer: unknown switch '-frame': did you mean '-frames'?",
+         false},
+        {{"-frames", "1", "-sene", "Sample"}, 1, "", "unknown switch '-sene': did you mean '-scene'?", false},
+        {{"-frames", "1", "-Windows"}, 1, "", "did you mean '-window'?", false},
+        {{"-frames", "1", "-render-threads"}, 1, "", "did you mean '-render-thread'?", false},
+        {{"-frames", "1", "-contentserver", "http://127.0.0.1:1/"},
+         1,
+         "",
+         "did you mean '-content-server'?",
+         false},
+        {{"-frames", "1", "-stages", "2"}, 1, "", "did you mean '-stage'?", false},
+        // Two letters off, a value, and short arguments near "-h" stay for scripts.
+        {{"-frames", "2", "-frams2", "-x", "-seed", "3"}, 0, kTerminated, "", true},
+        {{"-h"}, 0, "-content-server URL", "", false},
+        {{"--help"}, 0, "-stage N", "", false},
     };
     for (const Case& c : cases)
     {
@@ -210,6 +246,8 @@ TEST(PlayerProcessTest, AWindowWithoutADisplayFailsInsteadOfRunningUnseen)
     const PlayerRun run = RunPlayer({"-window", "-frames", "1"}, true);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no display to show a window on"), std::string::npos) << run.err;
+    // Said once, by the player, before any driver complains on its own.
+    EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find(kStarted), std::string::npos) << run.out;
 }
 
@@ -238,15 +276,29 @@ TEST(PlayerProcessTest, FramesWithPngWritesTheLastFrame)
     rmdir(folder.c_str());
 }
 
-TEST(PlayerProcessTest, AnInterruptShutsDownCleanlyAndExitsWithTheSignalStatus)
+TEST(PlayerProcessTest, AnInterruptAtAnyMomentShutsDownCleanlyAndExitsWithTheSignalStatus)
 {
-    for (int signal : {SIGINT, SIGTERM})
-    {
-        SCOPED_TRACE(signal);
-        const PlayerRun run = RunPlayer({}, false, "-> applicationDidBecomeActive()", signal);
-        EXPECT_EQ(run.status, 128 + signal) << run.out << run.err;
-        EXPECT_NE(run.out.find(kTerminated), std::string::npos) << "shut down through the shell: " << run.out;
-    }
+    // The moments are texts on standard output: the shell's first line break
+    // comes before the host, the engine or the run loop exist.
+    const char* const moments[] = {"\n", "Initialize engine version", kStarted,
+                                   "-> applicationDidBecomeActive()"};
+    for (const char* moment : moments)
+        for (int signal : {SIGINT, SIGTERM})
+        {
+            SCOPED_TRACE(std::string(moment) + " " + std::to_string(signal));
+            const PlayerRun run = RunPlayer({}, false, moment, signal);
+            EXPECT_EQ(run.status, 128 + signal) << run.out << run.err;
+            EXPECT_NE(run.out.find(kTerminated), std::string::npos)
+                << "shut down through the shell: " << run.out;
+        }
+}
+
+TEST(PlayerProcessTest, QuitFromTheKeyboardIsNotIgnored)
+{
+    // The frame limit only ends a run that ignored the signal.
+    const PlayerRun run = RunPlayer({"-frames", "300"}, VELMO_PLAYER_PATH, false,
+                                    "-> applicationDidBecomeActive()", SIGQUIT, true);
+    EXPECT_EQ(run.status, 1000 + SIGQUIT) << run.out << run.err;
 }
 } // namespace
 

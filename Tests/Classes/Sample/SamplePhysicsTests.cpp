@@ -16,8 +16,8 @@
 
 namespace
 {
-// The scripts' lines, each once (the player prints a log line twice: to the
-// system log with its process prefix, and plainly).
+// The scripts' lines (shown with -verbose), each once (a copy in the
+// system log carries the process prefix).
 std::vector<std::string> EventLines(const std::string& output)
 {
     std::vector<std::string> lines;
@@ -34,7 +34,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame =
-        folder.RunForFrameOnTheSteppedClock({"-scene", "PhysicsSample", "-frames", "120"});
+        folder.RunForFrameOnTheSteppedClock({"-scene", "PhysicsSample", "-frames", "120", "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;

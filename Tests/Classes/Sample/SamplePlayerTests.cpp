@@ -99,7 +99,8 @@ TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSec
         << "44 down 0 338 270\n45 up 0 338 270\n"
         << "50 down 0 250 262\n51 up 0 250 262\n";
     out.close();
-    const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay});
+    const PlayerFrame frame =
+        folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay, "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
@@ -135,14 +136,15 @@ TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
 
 // The sample's Animation bobs the ring on a looping legacy clip; the clip's
 // event at the top of each bob calls the sample's script, which logs the
-// frame. The stepped clock makes both the pose and the frame the same in
+// frame (shown with -verbose). The stepped clock makes both the pose and the frame the same in
 // every run.
 TEST(SamplePlayerTest, TheRingBobsOnItsClipAndTheClipsEventReachesTheScript)
 {
     PlayerFolder folder("velmo-sample-bob", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "20"});
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "20", "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;

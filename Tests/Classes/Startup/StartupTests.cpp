@@ -289,8 +289,10 @@ protected:
 TEST_F(StartupDeathTest, WithoutMainDataThePlayerReportsItAndFails)
 {
     Host().SetFrameLimit(3);
-    EXPECT_EXIT(RunPlayerToTheEnd(true), testing::ExitedWithCode(1),
-                "No mainData file was found, quitting player!\n   engine intialization failed\n");
+    EXPECT_EXIT(
+        RunPlayerToTheEnd(true), testing::ExitedWithCode(1),
+        "No mainData file was found, quitting player!\n   engine initialization failed: the data folder "
+        ".*/Data does not hold a whole player build");
 }
 
 TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)

@@ -307,3 +307,47 @@ TEST_F(LoggingTest, MessageTextIsNeverTreatedAsAFormat)
     LogMessage("100%s %d %n", 0, "", 7, kLogModeError, 0, 0);
     EXPECT_EQ(capture.Text(), "100%s %d %n\n \n(Filename:  Line: 7)\n\n");
 }
+
+TEST_F(LoggingTest, AScriptsLogCallNamesItsMethodAndItsPlainInformationCanStayOffTheConsole)
+{
+    // The trace as the scripting bridge makes it: the logging method first.
+    SetLogPreprocessCallback(
+        [](std::string&, std::string& scriptTrace, std::string& consoleTrace, int, std::string&, int&, int,
+           int)
+        {
+            scriptTrace = "Game.Title:Start()\n";
+            consoleTrace = "Game.Title:Start()\nNabrix.Iterator:MoveNext()\n";
+        });
+    SetScriptLogCallback(&RecordScriptLog, false);
+    struct Case
+    {
+        int mode;
+        bool onConsoleByDefault; // with the scripts' information off
+        const char* file;        // the file the console names
+    };
+    const Case cases[] = {
+        {0x4400, false, "Game.Title:Start()"}, // Debug.Log
+        {0x4200, true, "Game.Title:Start()"},  // Debug.LogWarning
+        {0x4100, true, "Game.Title:Start()"},  // Debug.LogError
+        {kLogModeLog, true, ""},               // the engine's own information keeps its file
+        {kLogModeScriptLog, false, ""},        // script information without the no-location bit
+    };
+    for (bool show : {true, false})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.mode) + (show ? " shown" : " default"));
+            SetConsoleShowsScriptInformation(show);
+            g_ScriptLogs.clear();
+            LogCapture capture;
+            LogMessage("hello", 0, "", 0, c.mode, 0, 0);
+            SetConsoleShowsScriptInformation(true);
+            EXPECT_EQ(g_ScriptLogs.size(), 1u) << "the scripts' callback always hears it";
+            if (show || c.onConsoleByDefault)
+                EXPECT_EQ(capture.Text(),
+                          std::string("hello\nGame.Title:Start()\nNabrix.Iterator:MoveNext()\n \n"
+                                      "(Filename: ") +
+                              c.file + " Line: 0)\n\n");
+            else
+                EXPECT_EQ(capture.Text(), "");
+        }
+}

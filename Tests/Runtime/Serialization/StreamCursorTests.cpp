@@ -48,7 +48,9 @@ TEST(StreamReaderTest, ReadingPastAnObjectInsideOneBlockIsCaughtAtOnce)
     EXPECT_EQ(extra, 0) << "the slow path zero-fills";
     EXPECT_TRUE(reader.HasFailed());
     EXPECT_TRUE(capture.Contains(
-        "The file 'none' is corrupted! Remove it and launch velmo again!\n[Position out of bounds! 9 > 8]"));
+        "The file 'none' is damaged: it ends before the data it lists. Build the data folder again "
+        "(scripts/run does) or put back the player's own copy of the file.\n[Position out of bounds! 9 > "
+        "8]"));
     size_t entries = capture.Entries().size();
     reader.ReadCachedByte(extra);
     EXPECT_EQ(capture.Entries().size(), entries) << "reported once";
@@ -167,7 +169,7 @@ TEST(StreamReaderTest, CountsThatDoNotFitTheStreamAreRejectedBeforeAnyReservatio
             EXPECT_EQ(elements, 0u) << c.what;
             EXPECT_EQ(reserved, 0u) << c.what;
             EXPECT_TRUE(transfer.GetCachedReader().HasFailed()) << c.what;
-            EXPECT_TRUE(capture.Contains("is corrupted!")) << c.what;
+            EXPECT_TRUE(capture.Contains("is damaged: it ends before the data it lists")) << c.what;
         }
     }
 }

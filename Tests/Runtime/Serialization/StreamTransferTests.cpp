@@ -340,7 +340,7 @@ TEST_F(StreamTransferTest, EveryTruncationOfAnObjectIsReportedWithoutOverreading
         LogCapture capture;
         TransferTestObject* copy = Object::Produce<TransferTestObject>(kTestObjectLabel);
         ReadObject(*copy, *blocks.reader, 0, bytes.size());
-        EXPECT_TRUE(capture.Contains("is corrupted!")) << "cut at " << length;
+        EXPECT_TRUE(capture.Contains("is damaged: it ends before the data it lists")) << "cut at " << length;
         EXPECT_LE(copy->m_Blob.size(), bytes.size());
         EXPECT_LE(copy->m_Strings.size(), bytes.size());
         Object::Delete(copy);

@@ -8,12 +8,15 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Objects/BuildSettings.h"
+#include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/AppShellInterface.h"
@@ -117,6 +120,26 @@ void StartScreenManager()
 
 // Once the global managers are loaded, the game's own player settings decide
 // which orientations the shell may rotate to and which one it starts in.
+// "-scene NAME" names a scene of the build settings; another name is a
+// mistake (a typo), said with the names there are before the run starts.
+void RefuseUnknownStartScene()
+{
+    if (!HasCommandLineArgument("scene"))
+        return;
+    const std::string scene = GetCommandLineValue("scene");
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    if (scene.empty() || settings == nullptr || settings->GetLevelIndex(scene) != -1 ||
+        IsLevelStreamed(scene))
+        return;
+    std::string names;
+    for (int i = 0; i < settings->GetLevelCount(); ++i)
+        names += (i ? ", " : "") + settings->GetLevelName(i);
+    std::fprintf(stderr,
+                 "VelmoPlayer: -scene %s: the build settings hold no scene of that name; they hold %s\n",
+                 scene.c_str(), names.c_str());
+    std::exit(1);
+}
+
 void ApplyPlayerSettingsOrientations()
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
@@ -152,9 +175,15 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     // The folders scripts are told about (Application.dataPath) are the ones
     // the player was started from.
     SetApplicationBundlePath(applicationFolder);
-    if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
-        FailStart("engine intialization failed");
+    const std::string dataFolder = JoinPath(applicationFolder, "Data");
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
+        FailStart(FormatString("engine initialization failed: the data folder %s does not hold a whole "
+                               "player build (the lines above say which file; rebuild it with "
+                               "scripts/run)",
+                               dataFolder.c_str())
+                      .c_str());
     ApplyPlayerSettingsOrientations();
+    RefuseUnknownStartScene();
 }
 
 void EngineStartGraphics()
