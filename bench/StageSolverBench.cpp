@@ -1,0 +1,77 @@
+// The stage solver deciding each shipped stage: one run of the solver
+// (tools/StageSolver) per stage of the four episode maps, as a designer runs
+// it, timed whole (the player's start-up, the stage's opening and the
+// search). Each run reports the states it searched ("states") and the fewest
+// turns to win; the goal is under 10 s a stage on one core (the search plays
+// one copy of the stage at a time).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace
+{
+const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
+
+std::vector<int> MapStages()
+{
+    std::vector<int> out;
+    for (int e = 1; e <= 4; ++e)
+    {
+        std::ifstream in(kStorage + "StageSpotData_" + std::to_string(e) + ".txt");
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        static const std::regex id("<stageID>(\\d+)</stageID>");
+        for (std::sregex_iterator it(s.begin(), s.end(), id), end; it != end; ++it)
+            out.push_back(std::stoi((*it)[1]));
+    }
+    return out;
+}
+
+void Solve(benchmark::State& state, int stage)
+{
+    const std::string command = std::string("'") + VELMO_STAGE_SOLVER_PATH + "' '" + kStorage + "StageData_" +
+                                std::to_string(stage) + ".txt' 2>&1";
+    long states = 0, turns = 0;
+    for (auto _ : state)
+    {
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+        {
+            state.SkipWithError("the solver did not start");
+            return;
+        }
+        char line[4096];
+        while (std::fgets(line, sizeof line, pipe) != nullptr)
+        {
+            std::sscanf(line, "states: %ld", &states);
+            std::sscanf(line, "fewest turns: %ld", &turns);
+        }
+        const int status = pclose(pipe);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("the stage was not decided as winnable");
+            return;
+        }
+    }
+    state.counters["states"] = (double)states;
+    state.counters["turns"] = (double)turns;
+}
+
+const bool kRegistered = []
+{
+    for (int stage : MapStages())
+        benchmark::RegisterBenchmark(("Solve/Stage" + std::to_string(stage)).c_str(), Solve, stage)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    return true;
+}();
+} // namespace
