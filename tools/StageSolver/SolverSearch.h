@@ -2,11 +2,12 @@
 // The search of the stage solver. Every state of the search is a process:
 // the stage as the game's own turn code left it, parked at the moment the
 // player's turn has come back. Expanding a state forks its process once per
-// direction; the copy plays that move through the game and reports how the
+// side it may step to (the last side is played by the parked process
+// itself); the copy plays that move through the game and reports how the
 // turn ended (the turn back with the state's key, a win with its missions,
-// a loss, a refused move). The first process is the coordinator: it keeps
-// the keys seen and the queue in breadth-first order, and parks or ends the
-// reporting copies, so that the fewest turns to win come out first.
+// a loss). The first process is the coordinator: it keeps the keys seen and
+// the queue, fewest turns plus the steps still needed first, and parks or
+// ends the reporting copies, so that the fewest turns to win come out first.
 #include <cstdint>
 #include <optional>
 #include <string>

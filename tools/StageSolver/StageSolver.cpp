@@ -72,7 +72,7 @@ const char kUsage[] =
     "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-seed N] STAGE_FILE\n"
     "  Plays STAGE_FILE (a stage document, as the level editor saves it: StageData_N.xml, or a\n"
     "  shipped Content/DataStorage/StageData_N.txt) with the game's own turn code and searches its\n"
-    "  turns breadth first. Prints whether it can be won, the fewest turns, whether each mission of\n"
+    "  turns, fewest first. Prints whether it can be won, the fewest turns, whether each mission of\n"
     "  the stage's row in MissionData can be met and a winning move list (L R U D).\n"
     "  -data FOLDER   the player's built data folder (default: the build's Data folder)\n"
     "  -max-states N  give up, undecided, beyond N states (default 20000)\n"
