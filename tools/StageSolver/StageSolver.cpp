@@ -60,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -621,11 +622,19 @@ int main(int argc, char** argv)
     // The collector marks on this thread alone and Mesa draws without
     // threads of its own: the search copies the process, and a copy has only
     // the thread that made it. Both are read at start-up, so the program
-    // starts itself again with them set.
+    // starts itself again with them set (the processor stays chosen).
+    // One processor: the engine's job scheduler then starts no workers, whose
+    // locks a copy could inherit held.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    const int cpu = sched_getcpu();
+    CPU_SET(cpu >= 0 ? cpu : 0, &one);
+    sched_setaffinity(0, sizeof one, &one);
     if (std::getenv("GC_MARKERS") == nullptr || std::getenv("LP_NUM_THREADS") == nullptr)
     {
         setenv("GC_MARKERS", "1", 1);
         setenv("LP_NUM_THREADS", "0", 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no cache thread either
         ::execv("/proc/self/exe", argv);
         std::perror("StageSolver: execv");
         return 2;
