@@ -1,8 +1,9 @@
 // The stage solver's winning move list played through the whole player: for
-// one stage of each episode the solver's moves become swipes at the frames
-// the solver played them (each the frames it found between its moves after
-// the first), the player wins the stage, the result screen opens in clear
-// mode and the stored clear record holds the stars the solver predicted.
+// one stage of each complete episode (episode 1 so far) the solver's moves
+// become swipes at the frames the solver played them (each the frames it
+// found between its moves after the first), the player wins the stage, the
+// result screen opens in clear mode and the stored clear record holds the
+// stars the solver predicted.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 #include "Tests/Classes/StageSolverRun.h"
 
@@ -66,7 +67,7 @@ TEST_P(SolvedRouteReplayPlayerTest, TheSolversMovesWinTheStageWithThePredictedSt
         << g_Seen.clearRecord;
 }
 
-INSTANTIATE_TEST_SUITE_P(OneStageOfEachEpisode, SolvedRouteReplayPlayerTest, testing::Values(7),
+INSTANTIATE_TEST_SUITE_P(OneStageOfEachCompleteEpisode, SolvedRouteReplayPlayerTest, testing::Values(7),
                          [](const testing::TestParamInfo<int>& info)
                          { return "Stage" + std::to_string(info.param); });
 } // namespace
