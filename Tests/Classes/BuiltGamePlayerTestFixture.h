@@ -1,7 +1,8 @@
 #pragma once
 // A whole-player test on the game's own built data: the player's data folder
 // is a copy of the one the build wrote beside VelmoPlayer (so the game's
-// scenes, tables and stages are the shipped ones), and the game's user data
+// scenes, tables and stages are the shipped ones, with the test stages of
+// Tests/Fixtures/Stage), and the game's user data
 // lives in the test's bundle folder. Each test names its own first level.
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -53,6 +54,15 @@ protected:
         std::error_code error;
         std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
                               std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        // The test stages no map leads to (Tests/Fixtures/Stage), among the
+        // shipped ones.
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Stage"))
+            if (entry.path().extension() == ".txt")
+                std::filesystem::copy_file(entry.path(),
+                                           data + "/DataStorage/" + entry.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing, error);
         ASSERT_FALSE(error) << error.message();
         const char* previous = std::getenv("VELMO_USER_DATA");
         m_HadUserData = previous != nullptr;

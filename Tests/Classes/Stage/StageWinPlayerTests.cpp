@@ -72,7 +72,7 @@ const WinCase kWins[] = {
     // faces down.
     {"Stage8", 8, "RRRUUUUUUUUUUULLL",
      "3,0 4,0 5,0 6,0:R 6,1:R 6,2:LR 6,3:R 6,4:R 6,5:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R 6,11:R 5,11 4,11",
-     nullptr, nullptr,
+     "1\t8\tfalse\ttrue", "1\t9\ttrue",
      "6,5 0,2 3,10 | 5,5 0,2 3,10 | 4,5 0,2 3,10 | 3,5 0,2 3,10 | 2,5 0,2 3,10 | 1,5 0,2 3,10 | 0,5 0,2 3,10 "
      "| "
      "1,5 0,2 3,10 | 2,5 0,2 3,10 | 3,5 0,2 3,10 | 4,5 0,2 3,10 | 5,5 0,2 3,10 | 6,5 0,2 3,10 | 5,5 0,2 3,10 "
@@ -84,7 +84,8 @@ const WinCase kWins[] = {
     // and the boss walks its route, then right along the top row, over the
     // runner's head and out of the watcher's sight.
     {"Stage9PastWatcherRunnerAndBoss", 9, "U    U  UUUUUUUUURRRRRR",
-     "0,0 0,1 0,2 0,3 0,4 0,5 0,6 0,7 0,8 0,9 0,10 0,11 1,11 2,11 3,11 4,11 5,11", nullptr, nullptr,
+     "0,0 0,1 0,2 0,3 0,4 0,5 0,6 0,7 0,8 0,9 0,10 0,11 1,11 2,11 3,11 4,11 5,11", "1\t9\tfalse\ttrue",
+     "1\t10\ttrue",
      "0,3 1,8 3,8 6,6 5,10 6,1 | 1,3 2,8 2,8 6,6 5,10 6,2 | 2,3 2,8 2,8 6,6 5,10 6,3 | 3,3 2,8 2,8 6,6 5,10 "
      "5,3 | "
      "4,3 1,8 3,8 6,6 5,10 4,3 | 4,3 0,8 4,8 6,6 5,10 4,3 | 4,3 1,8 5,8 6,6 5,10 4,3 | 3,3 2,8 6,8 6,6 5,10 "
@@ -95,7 +96,7 @@ const WinCase kWins[] = {
      "4,3 | "
      "4,3 1,8 3,8 6,6 5,10 4,3",
      17, "Stage/stage-9-beside-runner.png"},
-    // Round the timed electric trap.
+    // Round the timed electric trap (a test stage on no map, without a clear row).
     {"Stage61", 61, "ULUUUUUUUUR", "3,0 3,1 2,1 2,2 2,3 2,4 2,5 2,6 2,7 2,8 2,9", nullptr, nullptr},
     // Across the launcher's row while its arrow is away.
     {"Stage62", 62, "URUUUUUUUUL", "3,0 3,1 4,1 4,2 4,3 4,4 4,5 4,6 4,7 4,8 4,9", nullptr, nullptr},
@@ -139,7 +140,7 @@ const WinCase kWins[] = {
     // the wire at 3,5: the only ways through the two rows of rocks.
     {"Stage6LadderAndWire", 6, "ULLRRUUURRLLUUU",
      "3,0 3,1 2,1 1,1 2,1 3,1 3,2 3,3:LR 3,4:U 4,4:UD 5,4:UD 4,4:UD 3,4 3,5:LR 3,6", "1\t6\tfalse\ttrue",
-     nullptr},
+     "1\t7\ttrue"},
     // Episode 1's hidden stage: round the two rock rows, through the gap at
     // the right of row 3 and the gap at the left of row 6.
     {"Stage10000Hidden", 10000, "UURRUUULLLLUUURRU",

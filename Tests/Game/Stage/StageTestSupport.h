@@ -200,8 +200,11 @@ public:
     {
         WriteFile(ShippedTables() + "/" + table + ".txt", text);
     }
+    // The test's stage document under that number, in place of a shipped
+    // stage of the same number.
     void ShipStage(int number, const std::string& text) const
     {
+        std::filesystem::remove(ShippedTables() + "/StageData_" + std::to_string(number) + ".txt");
         WriteFile(ShippedTables() + "/StageData_" + std::to_string(number) + ".xml", text);
     }
     // The game keeps a stored copy of every table and stage it has read:

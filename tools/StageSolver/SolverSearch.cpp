@@ -1,0 +1,462 @@
+#include "tools/StageSolver/SolverSearch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <queue>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// The collector's own fork hooks: a copy must not inherit its lock held or
+// threads that are not there.
+extern "C" void GC_atfork_prepare(void);
+extern "C" void GC_atfork_parent(void);
+extern "C" void GC_atfork_child(void);
+extern "C" void GC_disable(void);
+
+namespace StageSolver
+{
+namespace
+{
+// A copy that does not connect or report within this time is taken for lost.
+constexpr int kReportTimeoutMs = 120000;
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size)
+{
+    char* p = static_cast<char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+bool WriteReport(int fd, const Report& r)
+{
+    const uint8_t kind = (uint8_t)r.outcome;
+    const uint32_t size = (uint32_t)r.key.size();
+    return WriteAll(fd, &kind, 1) && WriteAll(fd, &r.frames, sizeof r.frames) &&
+           WriteAll(fd, &r.missions, 1) && WriteAll(fd, &r.x, sizeof r.x) && WriteAll(fd, &r.y, sizeof r.y) &&
+           WriteAll(fd, &size, sizeof size) && WriteAll(fd, r.key.data(), r.key.size());
+}
+
+bool ReadReport(int fd, Report& r)
+{
+    uint8_t kind = 0;
+    uint32_t size = 0;
+    if (!ReadAll(fd, &kind, 1) || !ReadAll(fd, &r.frames, sizeof r.frames) || !ReadAll(fd, &r.missions, 1) ||
+        !ReadAll(fd, &r.x, sizeof r.x) || !ReadAll(fd, &r.y, sizeof r.y) ||
+        !ReadAll(fd, &size, sizeof size) || size > (1u << 24))
+        return false;
+    r.outcome = (Outcome)kind;
+    r.key.resize(size);
+    return ReadAll(fd, r.key.data(), size);
+}
+
+int Connect(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int AcceptCopy(int listenFd)
+{
+    pollfd p{listenFd, POLLIN, 0};
+    if (::poll(&p, 1, kReportTimeoutMs) <= 0)
+        return -1;
+    return ::accept(listenFd, nullptr, nullptr);
+}
+
+bool WaitReport(int fd, Report& r)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kReportTimeoutMs) <= 0)
+        return false;
+    return ReadReport(fd, r);
+}
+
+void Send(int fd, char command, int dir = 0)
+{
+    const char bytes[2] = {command, (char)dir};
+    WriteAll(fd, bytes, command == 'E' || command == 'P' ? 2 : 1);
+}
+
+struct SearchNode
+{
+    int parent = -1;
+    int dir = -1;
+    int depth = 0;
+    int frames = 0; // of the move that reached it, until it parked
+    int fd = -1;    // its parked process; -1 for the coordinator's own
+    int estimate = 0;
+    bool expanded = false;
+    // A win: no process, the move from `parent` ended the stage.
+    bool win = false;
+    uint8_t missions = 0;
+    int version = 0; // a better way to the same state makes queue entries stale
+};
+
+struct Entry
+{
+    int f, g, node, version;
+    bool operator<(const Entry& o) const
+    {
+        // std::priority_queue takes the greatest: the smallest f first, then
+        // the deepest (nearest to a win), then the oldest.
+        if (f != o.f)
+            return f > o.f;
+        if (g != o.g)
+            return g < o.g;
+        return node > o.node;
+    }
+};
+
+const char kMoveLetters[] = "LRUD";
+
+std::string Route(const std::vector<SearchNode>& nodes, int last, int dir, std::vector<int>* waits)
+{
+    std::string moves(1, kMoveLetters[dir]);
+    std::vector<int> frames;
+    for (int n = last; nodes[n].parent >= 0; n = nodes[n].parent)
+    {
+        moves.insert(moves.begin(), kMoveLetters[nodes[n].dir]);
+        frames.insert(frames.begin(), nodes[n].frames);
+    }
+    if (waits != nullptr)
+        *waits = frames;
+    return moves;
+}
+} // namespace
+
+Node& CurrentNode()
+{
+    static Node node;
+    return node;
+}
+
+bool ForkFor(int dir, const std::string& socketPath, int listenFd)
+{
+    std::fflush(nullptr);
+    GC_atfork_prepare();
+    const pid_t pid = ::fork();
+    if (pid != 0)
+    {
+        GC_atfork_parent();
+        if (pid < 0)
+            std::fprintf(stderr, "StageSolver: fork: %s\n", std::strerror(errno));
+        return false;
+    }
+    GC_atfork_child();
+    // A copy lives for one turn or waits parked: collecting would only
+    // touch (and so copy) the whole heap it shares with its parent.
+    GC_disable();
+    // A copy's log says nothing the first process has not said already.
+    const int quiet = std::getenv("VELMO_SOLVER_COPY_LOG") ? -1 : ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0)
+    {
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::close(quiet);
+    }
+    Node& node = CurrentNode();
+    if (node.reportFd >= 0)
+        ::close(node.reportFd);
+    node.reportFd = -1;
+    if (node.fd >= 0)
+        ::close(node.fd);
+    if (listenFd >= 0)
+        ::close(listenFd);
+    node.fd = Connect(socketPath);
+    if (node.fd < 0)
+        ::_exit(3);
+    node.pendingMove = dir;
+    return true;
+}
+
+bool SendReport(const Report& report)
+{
+    Node& node = CurrentNode();
+    if (!WriteReport(node.fd, report))
+        ::_exit(3);
+    if (report.outcome != Outcome::TurnBack)
+        ::_exit(0);
+    char word = 0;
+    if (!ReadAll(node.fd, &word, 1) || word != 'K')
+        ::_exit(0);
+    return true;
+}
+
+void Park(const std::string& socketPath, int listenFd, AllowedMoves allowed)
+{
+    Node& node = CurrentNode();
+    for (;;)
+    {
+        char command = 0;
+        if (!ReadAll(node.fd, &command, 1))
+            ::_exit(0);
+        if (command == 'Q')
+        {
+            const char mask = (char)allowed();
+            if (!WriteAll(node.fd, &mask, 1))
+                ::_exit(0);
+            continue;
+        }
+        char dir = 0;
+        if ((command != 'E' && command != 'P') || !ReadAll(node.fd, &dir, 1))
+            ::_exit(0);
+        if (command == 'P')
+        {
+            node.pendingMove = dir; // this process plays it; it reports on its own connection
+            return;
+        }
+        if (ForkFor(dir, socketPath, listenFd))
+            return; // the copy plays the move
+        // Made, or not (the coordinator then waits in vain for the copy's
+        // connection and says so).
+    }
+}
+
+std::optional<Result> SearchFrom(const Settings& settings, const std::string& key, int x, int y,
+                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions, int listenFd,
+                                 const std::string& socketPath)
+{
+    Result result;
+    std::vector<SearchNode> nodes(1);
+    nodes[0].estimate = estimate(x, y);
+    std::unordered_map<std::string, int> seen{{key, 0}};
+    std::priority_queue<Entry> open;
+    open.push({nodes[0].estimate, 0, 0, 0});
+    size_t parked = 0;
+    bool won = false;
+    auto endNode = [&](SearchNode& node)
+    {
+        if (node.fd >= 0)
+        {
+            Send(node.fd, 'X');
+            ::close(node.fd);
+            node.fd = -1;
+        }
+    };
+    auto endAll = [&]()
+    {
+        for (SearchNode& node : nodes)
+            endNode(node);
+        result.states = (long)seen.size();
+    };
+    auto refuse = [&](const std::string& reason)
+    {
+        endAll();
+        result.verdict = Result::Verdict::Refused;
+        result.reason = reason;
+        return result;
+    };
+    while (!open.empty())
+    {
+        const Entry entry = open.top();
+        open.pop();
+        SearchNode& popped = nodes[entry.node];
+        if (entry.version != popped.version || popped.expanded)
+            continue;
+        const int n = entry.node;
+        if (popped.win)
+        {
+            popped.expanded = true;
+            if (!won)
+            {
+                won = true;
+                result.moves = Route(nodes, popped.parent, popped.dir, &result.waits);
+                result.missionsOnRoute = popped.missions;
+                result.bestMoves = result.moves;
+                result.bestMissions = popped.missions;
+            }
+            else if (__builtin_popcount(popped.missions) > __builtin_popcount(result.bestMissions))
+            {
+                result.bestMoves = Route(nodes, popped.parent, popped.dir, nullptr);
+                result.bestMissions = popped.missions;
+            }
+            result.missionsMet |= popped.missions;
+            if ((result.missionsMet & allMissions) == allMissions &&
+                (result.bestMissions & allMissions) == allMissions)
+                break;
+            continue;
+        }
+        nodes[n].expanded = true;
+        if (nodes[n].fd >= 0)
+            --parked;
+        if (nodes[n].depth >= settings.maxTurns)
+        {
+            endNode(nodes[n]);
+            continue;
+        }
+        int mask = 0;
+        if (n == 0)
+            mask = allowed();
+        else
+        {
+            char answer = 0;
+            Send(nodes[n].fd, 'Q');
+            if (!ReadAll(nodes[n].fd, &answer, 1))
+                return refuse("a parked state of the stage is gone after " + Route(nodes, n, 0, nullptr));
+            mask = answer;
+        }
+        int last = -1;
+        for (int dir = 0; dir < 4; ++dir)
+            if (mask >> dir & 1)
+                last = dir;
+        for (int dir = 0; dir < 4; ++dir)
+        {
+            if (!(mask >> dir & 1))
+                continue;
+            int fd = -1;
+            if (n == 0)
+            {
+                if (ForkFor(dir, socketPath, listenFd))
+                    return std::nullopt; // this process is the copy
+                fd = AcceptCopy(listenFd);
+            }
+            else if (dir == last)
+            {
+                // The state's last move: its own process makes it.
+                Send(nodes[n].fd, 'P', dir);
+                fd = nodes[n].fd;
+                nodes[n].fd = -1;
+            }
+            else
+            {
+                Send(nodes[n].fd, 'E', dir);
+                fd = AcceptCopy(listenFd);
+            }
+            Report report;
+            if (fd < 0 || !WaitReport(fd, report))
+            {
+                if (fd >= 0)
+                    ::close(fd);
+                return refuse("a copy of the stage did not finish its turn (it crashed or hung) after " +
+                              Route(nodes, n, dir, nullptr));
+            }
+            const int g = nodes[n].depth + 1;
+            switch (report.outcome)
+            {
+            case Outcome::TurnBack:
+            {
+                auto [it, added] = seen.try_emplace(report.key, (int)nodes.size());
+                if (!added)
+                {
+                    SearchNode& known = nodes[it->second];
+                    if (known.expanded || known.depth <= g)
+                    {
+                        Send(fd, 'X');
+                        ::close(fd);
+                        break;
+                    }
+                    // A shorter way to a state still waiting: its process
+                    // is replaced by this one.
+                    endNode(known);
+                    known.parent = n;
+                    known.dir = dir;
+                    known.depth = g;
+                    known.frames = report.frames;
+                    known.fd = fd;
+                    ++known.version;
+                    Send(fd, 'K');
+                    open.push({g + known.estimate, g, it->second, known.version});
+                    break;
+                }
+                if ((long)seen.size() > settings.maxStates)
+                {
+                    Send(fd, 'X');
+                    ::close(fd);
+                    return refuse("more than " + std::to_string(settings.maxStates) +
+                                  " states without a decision; the stage is not decided (-max-states raises "
+                                  "the bound)");
+                }
+                if (parked >= (size_t)settings.maxParked)
+                {
+                    Send(fd, 'X');
+                    ::close(fd);
+                    return refuse("more than " + std::to_string(settings.maxParked) +
+                                  " states waiting at once; the stage is not decided");
+                }
+                SearchNode child;
+                child.parent = n;
+                child.dir = dir;
+                child.depth = g;
+                child.frames = report.frames;
+                child.fd = fd;
+                child.estimate = estimate(report.x, report.y);
+                nodes.push_back(child);
+                Send(fd, 'K');
+                open.push({g + child.estimate, g, (int)nodes.size() - 1, 0});
+                ++parked;
+                break;
+            }
+            case Outcome::Win:
+            {
+                ::close(fd);
+                SearchNode child;
+                child.parent = n;
+                child.dir = dir;
+                child.depth = g;
+                child.win = true;
+                child.missions = report.missions;
+                nodes.push_back(child);
+                open.push({g, g, (int)nodes.size() - 1, 0});
+                break;
+            }
+            case Outcome::TooLong:
+                ::close(fd);
+                return refuse("the turn after " + Route(nodes, n, dir, nullptr) +
+                              " did not give the turn back; the stage is not decided");
+            case Outcome::Loss:
+            case Outcome::Refused:
+            default:
+                ::close(fd);
+                break;
+            }
+        }
+        endNode(nodes[n]);
+    }
+    endAll();
+    result.verdict = won ? Result::Verdict::Won : Result::Verdict::Unwinnable;
+    return result;
+}
+} // namespace StageSolver
