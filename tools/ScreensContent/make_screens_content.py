@@ -85,6 +85,228 @@ SPRITES = [
                  {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
     # --- end collection and costume screens ---
 ]
+
+def _disc(c, r, colour):
+    return {"shape": "disc", "centre": list(c), "radius": r, "color": colour}
+
+
+def _rect(x, y, w, h, colour):
+    return {"shape": "rect", "rect": [x, y, w, h], "color": colour}
+
+
+def _poly(points, colour):
+    return {"shape": "polygon", "points": [list(p) for p in points], "color": colour}
+
+
+def _line(a, b, w, colour):
+    return {"shape": "line", "from": list(a), "to": list(b), "width": w, "color": colour}
+
+
+def _ring(c, r, inner, colour):
+    return {"shape": "ring", "centre": list(c), "radius": r, "inner": inner, "color": colour}
+
+
+def _button_face(colour, edge):
+    """A round button in a 64 x 64 cell: a dark rim, the face, a light top."""
+    return [_disc((32, 32), 31, edge), _disc((32, 32), 27, colour), _ring((32, 30), 25, 22, "#ffffff30")]
+
+
+GLYPH = "#ffffff"
+GREEN, GREEN_EDGE = "#4c9a40", "#1e3c18"
+ORANGE, ORANGE_EDGE = "#d48a2c", "#5a3410"
+BLUE, BLUE_EDGE = "#3c6ec8", "#142850"
+RED, RED_EDGE = "#c83c32", "#501410"
+GREY, GREY_EDGE = "#5a5a66", "#1e1e24"
+# The buttons' icons, 64 x 64: each button reads as what it does without a
+# word of text (the colour is in the art: popups tint their images white).
+ICONS = [
+    ("IconPause", _button_face(GREY, GREY_EDGE) + [_rect(21, 18, 8, 28, GLYPH), _rect(35, 18, 8, 28, GLYPH)]),
+    ("IconPlay", _button_face(GREEN, GREEN_EDGE) + [_poly([(24, 16), (24, 48), (48, 32)], GLYPH)]),
+    ("IconRestart", _button_face(ORANGE, ORANGE_EDGE) + [
+        _ring((32, 33), 15, 9, GLYPH), _poly([(32, 33), (50, 14), (50, 33)], ORANGE),
+        _poly([(38, 10), (54, 22), (38, 30)], GLYPH)]),
+    ("IconMap", _button_face(BLUE, BLUE_EDGE) + [
+        _poly([(14, 20), (25, 16), (25, 44), (14, 48)], GLYPH), _poly([(27, 16), (37, 20), (37, 48), (27, 44)], "#dce6f0"),
+        _poly([(39, 20), (50, 16), (50, 44), (39, 48)], GLYPH), _disc((44, 28), 3, RED)]),
+    ("IconNext", _button_face(GREEN, GREEN_EDGE) + [_rect(15, 27, 18, 10, GLYPH),
+                                                     _poly([(31, 16), (50, 32), (31, 48)], GLYPH)]),
+    ("IconPrevious", _button_face(GREY, GREY_EDGE) + [_rect(31, 27, 18, 10, GLYPH),
+                                                       _poly([(33, 16), (14, 32), (33, 48)], GLYPH)]),
+    ("IconClose", _button_face(RED, RED_EDGE) + [_line((21, 21), (43, 43), 7, GLYPH), _line((43, 21), (21, 43), 7, GLYPH)]),
+    ("IconShare", _button_face(RED, RED_EDGE) + [
+        _line((22, 32), (42, 20), 4, GLYPH), _line((22, 32), (42, 44), 4, GLYPH), _disc((22, 32), 7, GLYPH),
+        _disc((42, 20), 7, GLYPH), _disc((42, 44), 7, GLYPH)]),
+    ("IconFlag", _button_face(BLUE, BLUE_EDGE) + [_rect(20, 14, 5, 36, GLYPH),
+                                                   _poly([(25, 14), (47, 21), (25, 30)], GLYPH)]),
+    ("IconMusic", _button_face(BLUE, BLUE_EDGE) + [
+        _disc((24, 42), 7, GLYPH), _rect(27, 16, 5, 27, GLYPH), _poly([(27, 14), (44, 20), (44, 27), (27, 22)], GLYPH)]),
+    ("IconSound", _button_face(BLUE, BLUE_EDGE) + [
+        _poly([(14, 25), (22, 25), (32, 16), (32, 48), (22, 39), (14, 39)], GLYPH), _rect(37, 26, 4, 12, GLYPH),
+        _rect(44, 21, 4, 22, GLYPH)]),
+    ("IconRecord", _button_face(GREY, GREY_EDGE) + [_ring((32, 32), 17, 13, GLYPH), _disc((32, 32), 10, "#e03228")]),
+    ("IconLeft", _button_face(GREY, GREY_EDGE) + [_poly([(40, 16), (18, 32), (40, 48)], GLYPH)]),
+    ("IconRight", _button_face(GREY, GREY_EDGE) + [_poly([(24, 16), (46, 32), (24, 48)], GLYPH)]),
+    ("IconUp", _button_face(GREY, GREY_EDGE) + [_poly([(16, 40), (32, 18), (48, 40)], GLYPH)]),
+    ("IconDown", _button_face(GREY, GREY_EDGE) + [_poly([(16, 24), (32, 46), (48, 24)], GLYPH)]),
+    ("IconAttack", _button_face(RED, RED_EDGE) + [
+        _line((18, 46), (44, 18), 5, GLYPH), _line((20, 34), (30, 44), 4, GLYPH), _disc((17, 47), 4, GLYPH)]),
+    ("IconFacebook", _button_face("#3b5998", "#18244a") + [
+        _rect(29, 18, 7, 30, GLYPH), _rect(29, 16, 14, 7, GLYPH), _rect(23, 28, 18, 6, GLYPH)]),
+    ("IconTwitter", _button_face("#1da1f2", "#0a3c64") + [
+        _disc((30, 35), 11, GLYPH), _disc((40, 25), 6, GLYPH), _poly([(45, 22), (52, 22), (45, 28)], GLYPH),
+        _poly([(14, 26), (28, 36), (22, 40)], GLYPH)]),
+    ("IconGames", _button_face(BLUE, BLUE_EDGE) + [
+        _rect(17, 17, 13, 13, GLYPH), _rect(34, 17, 13, 13, "#f0c832"), _rect(17, 34, 13, 13, "#6ed25a"),
+        _rect(34, 34, 13, 13, GLYPH)]),
+    ("IconMail", _button_face(BLUE, BLUE_EDGE) + [
+        _rect(14, 20, 36, 25, GLYPH), _line((15, 21), (32, 34), 3, BLUE), _line((49, 21), (32, 34), 3, BLUE)]),
+    ("IconCredit", _button_face(BLUE, BLUE_EDGE) + [_disc((32, 19), 4, GLYPH), _rect(28, 27, 8, 20, GLYPH),
+                                                     _rect(24, 44, 16, 4, GLYPH)]),
+    ("IconYes", _button_face(GREEN, GREEN_EDGE) + [_line((18, 33), (28, 43), 7, GLYPH), _line((28, 43), (46, 22), 7, GLYPH)]),
+    ("IconLater", _button_face(ORANGE, ORANGE_EDGE) + [_ring((32, 32), 18, 14, GLYPH), _rect(30, 19, 4, 15, GLYPH),
+                                                        _rect(30, 30, 12, 4, GLYPH)]),
+    ("IconVideo", _button_face(RED, RED_EDGE) + [_rect(13, 22, 26, 20, GLYPH),
+                                                  _poly([(40, 32), (51, 22), (51, 42)], GLYPH)]),
+    ("IconTrophy", _button_face(ORANGE, ORANGE_EDGE) + [
+        _poly([(19, 15), (45, 15), (41, 32), (23, 32)], "#fad23c"), _disc((32, 30), 9, "#fad23c"),
+        _rect(29, 37, 6, 7, "#fad23c"), _rect(22, 44, 20, 5, "#fad23c")]),
+    ("IconCollection", _button_face(ORANGE, ORANGE_EDGE) + [
+        _rect(15, 18, 34, 28, GLYPH), _rect(18, 21, 28, 22, "#5a96c8"),
+        _poly([(18, 43), (28, 29), (35, 37), (40, 32), (46, 43)], "#4c9a40"), _disc((39, 26), 3, "#fad23c")]),
+    ("IconOption", _button_face(GREY, GREY_EDGE) + [
+        {"shape": "star", "centre": [32, 32], "points": 8, "radius": 19, "inner": 14, "color": GLYPH},
+        _disc((32, 32), 6, GREY)]),
+    ("IconCostume", _button_face(GREY, GREY_EDGE) + [
+        _poly([(22, 16), (28, 16), (32, 21), (36, 16), (42, 16), (52, 26), (46, 31), (43, 28), (43, 48), (21, 48),
+               (21, 28), (18, 31), (12, 26)], "#b4b4be")]),
+    ("IconStory", _button_face(GREEN, GREEN_EDGE) + [_rect(14, 18, 17, 28, GLYPH), _rect(33, 18, 17, 28, GLYPH),
+                                                      _rect(17, 24, 11, 2, GREEN), _rect(36, 24, 11, 2, GREEN),
+                                                      _rect(17, 30, 11, 2, GREEN), _rect(36, 30, 11, 2, GREEN)]),
+    ("IconHidden", _button_face(GREEN, GREEN_EDGE) + [
+        _poly([(12, 32), (22, 23), (32, 20), (42, 23), (52, 32), (42, 41), (32, 44), (22, 41)], GLYPH),
+        _disc((32, 32), 8, "#1e3c18")]),
+    ("IconUnlock", _button_face(ORANGE, ORANGE_EDGE) + [
+        _ring((40, 22), 10, 6, GLYPH), _rect(44, 22, 8, 8, ORANGE), _rect(14, 28, 26, 20, GLYPH),
+        _rect(25, 34, 4, 8, ORANGE_EDGE)]),
+]
+# The screens' atlas: one row of cells, the tallest 256 pixels.
+SHEET_HEIGHT = 256
+# Plain fills: what a panel, a cover or a shade is drawn with.
+PLAIN_SPRITES = [("White", [_rect(0, 0, 32, 32, "#ffffff")])]
+# The in-stage pictures the intro fades in: the frame's corners, the
+# stage's banner and its three star slots.
+HUD_FRAME = "#e6dcc8"
+HUD_SPRITES = [
+    ("HudCornerTL", [_rect(2, 2, 60, 8, HUD_FRAME), _rect(2, 2, 8, 60, HUD_FRAME), _rect(14, 14, 20, 4, HUD_FRAME),
+                     _rect(14, 14, 4, 20, HUD_FRAME)]),
+    ("HudCornerTR", [_rect(2, 2, 60, 8, HUD_FRAME), _rect(54, 2, 8, 60, HUD_FRAME), _rect(30, 14, 20, 4, HUD_FRAME),
+                     _rect(46, 14, 4, 20, HUD_FRAME)]),
+    ("HudCornerBR", [_rect(2, 54, 60, 8, HUD_FRAME), _rect(54, 2, 8, 60, HUD_FRAME), _rect(30, 46, 20, 4, HUD_FRAME),
+                     _rect(46, 30, 4, 20, HUD_FRAME)]),
+    ("HudBanner", [_rect(0, 12, 64, 40, "#4a3a24"), _rect(2, 14, 60, 36, "#201a14cc"), _rect(4, 16, 56, 2, HUD_FRAME),
+                   _rect(4, 46, 56, 2, HUD_FRAME)]),
+    ("HudStarSlot", [{"shape": "star", "centre": [32, 34], "points": 5, "radius": 30, "inner": 14, "color": "#5a4a28"},
+                     {"shape": "star", "centre": [32, 34], "points": 5, "radius": 24, "inner": 10,
+                      "color": "#fad23c"}]),
+]
+
+
+def _title_letters(colour, width):
+    """V, E, L, M, O in strokes across a 256 x 256 cell's middle band."""
+    top, bottom = 86, 170
+    mid = (top + bottom) // 2
+    return [
+        _line((14, top), (34, bottom), width, colour), _line((34, bottom), (54, top), width, colour),
+        _line((70, top), (70, bottom), width, colour), _line((70, top), (100, top), width, colour),
+        _line((70, mid), (94, mid), width, colour), _line((70, bottom), (100, bottom), width, colour),
+        _line((114, top), (114, bottom), width, colour), _line((114, bottom), (142, bottom), width, colour),
+        _line((156, bottom), (156, top), width, colour), _line((156, top), (174, mid), width, colour),
+        _line((174, mid), (192, top), width, colour), _line((192, top), (192, bottom), width, colour),
+        _ring((222, mid), 26 + width // 2, 26 - width // 2, colour)]
+
+
+# The title: the game's name over a blood-red band, a zombie's hand rising
+# through the letters; drawn big, as the title shows it.
+TITLE_SPRITES = [
+    ("TitleLogo", [_rect(0, 70, 256, 116, "#1e0a0a"), _rect(4, 74, 248, 108, "#6e1414"),
+                   _rect(4, 176, 248, 6, "#3c0a0a")] + _title_letters("#1e0a0a", 16) +
+     _title_letters("#f0e6c8", 10) + [
+        _poly([(118, 256), (122, 196), (110, 170), (116, 166), (126, 186), (128, 156), (134, 156), (136, 184),
+               (140, 152), (146, 154), (144, 186), (152, 162), (158, 166), (150, 200), (154, 256)], "#1e3214"),
+        _poly([(122, 256), (126, 198), (114, 172), (126, 190), (130, 160), (134, 188), (142, 158), (142, 190),
+               (154, 168), (146, 202), (150, 256)], "#6ebe5a"),
+        _rect(20, 182, 6, 16, "#6e1414"), _rect(90, 182, 5, 24, "#6e1414"), _rect(200, 182, 6, 12, "#6e1414")]),
+]
+# The map's land, tiled across each episode (tinted by the episode): roads,
+# fields, trees and houses, seen from above.
+MAP_SPRITES = [
+    ("MapLand", [_rect(0, 0, 128, 128, "#b4c8a0"), _rect(0, 56, 128, 16, "#e6dcc0"), _rect(56, 0, 16, 128, "#e6dcc0"),
+                 _rect(0, 62, 128, 4, "#c8bea0"), _rect(62, 0, 4, 128, "#c8bea0"),
+                 _rect(8, 8, 40, 40, "#a0b48c"), _rect(82, 84, 38, 36, "#a0b48c"),
+                 _disc((24, 94), 10, "#5a8a46"), _disc((40, 110), 8, "#5a8a46"), _disc((100, 22), 9, "#5a8a46"),
+                 _disc((16, 20), 5, "#5a8a46"), _rect(84, 12, 22, 18, "#d2b48c"), _poly([(82, 14), (95, 4), (108, 14)], "#a05a46"),
+                 _rect(26, 78, 4, 4, "#8c6e50")]),
+]
+# Each button's icon; its image is tinted white (keeping its alpha), as the
+# colour is in the icon.
+BUTTON_ICONS = {
+    "PauseButton": "IconPause", "Pause Resume": "IconPlay", "Pause Retry": "IconRestart", "Pause Menu": "IconMap",
+    "Pause CheckPoint": "IconFlag", "Result Retry": "IconRestart", "Result Menu": "IconMap",
+    "Result Next": "IconNext", "Result CheckPoint": "IconFlag", "Result Clipcast": "IconShare",
+    "Tutorial Next": "IconNext", "Lock 1 Open": "IconUnlock", "Lock 2 Open": "IconUnlock",
+    "Lock 3 Open": "IconUnlock", "Lock 4 Open": "IconUnlock", "Option BGM": "IconMusic", "Option SFX": "IconSound",
+    "Option Recode": "IconRecord", "Option Speed Left": "IconLeft", "Option Speed Right": "IconRight",
+    "Option Facebook": "IconFacebook", "Option Twitter": "IconTwitter", "Option More Games": "IconGames",
+    "Option Contact": "IconMail", "Option Credit": "IconCredit", "Review Yes": "IconYes",
+    "Review Remind": "IconLater", "Review No": "IconClose", "Ready Start": "IconPlay", "Ready Cancel": "IconClose",
+    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Costume Slot Select Button": "IconYes",
+    "Collection Lock Close": "IconClose", "Piece Popup Close": "IconClose", "Costume Lock Close": "IconClose",
+    "Costume Close": "IconClose", "Credit Close": "IconClose", "Login Popup Close": "IconClose",
+    "Unrockpopup Close": "IconClose", "Collection Lock Story": "IconStory", "Collection Lock Hidden": "IconHidden",
+    "Unrockpopup Replay": "IconStory", "Tab Map": "IconMap", "Tab Collection": "IconCollection",
+    "Tab Third": "IconCostume", "Tab Option": "IconOption", "Menu Video": "IconVideo",
+    "Menu Achievements": "IconTrophy",
+}
+# Buttons that open no screen of their own, drawn dimmed (the menu bar's
+# third tab moves its highlight and fades its cover, and switches nothing).
+DIMMED_BUTTONS = {"Tab Third": 0.45}
+# Labels the icons replace.
+ICON_LABELS = ["Tab Map Label", "Tab Collection Label", "Tab Third Label", "Tab Option Label", "Menu Video Label",
+               "Menu Achievements Label", "Collection Lock Close Mark", "Piece Popup Close Mark",
+               "Costume Lock Close Mark", "Costume Close Mark", "Credit Close Mark", "Login Popup Close Mark",
+               "Unrockpopup Close Mark", "Collection Lock Story Label", "Collection Lock Hidden Label",
+               "Unrockpopup Replay Label"]
+
+
+def dress(objects):
+    """Gives every image a sprite (a plain fill where it is a panel, a cover
+    or a shade) and every button of BUTTON_ICONS its icon, in a square that
+    keeps the button's centre; the labels the icons replace go."""
+    gone = set(ICON_LABELS)
+    kept = [o for o in objects if o["name"] not in gone]
+    for o in kept:
+        rect = o["components"][0].get("fields", {})
+        if "m_Children" in rect:
+            rect["m_Children"] = [c for c in rect["m_Children"] if c.split("/")[0] not in gone]
+        for c in o["components"]:
+            f = c.get("fields", {})
+            script_ref = f.get("m_Script")
+            if not (isinstance(script_ref, dict) and script_ref.get("object") == "Image Script"):
+                continue
+            icon = BUTTON_ICONS.get(o["name"])
+            if icon is not None:
+                f["m_Sprite"] = sprite_ref(icon)
+                grey = DIMMED_BUTTONS.get(o["name"], 1)
+                f["m_Color"] = [grey, grey, grey, f.get("m_Color", [1, 1, 1, 1])[3]]
+                size = rect.get("m_SizeDelta")
+                if size is not None:
+                    side = min(size[0], size[1], 120)
+                    rect["m_SizeDelta"] = [side, side]
+            elif "m_Sprite" not in f:
+                f["m_Sprite"] = sprite_ref("White")
+    return kept
+
+
 # The screens' script components (class, namespace).
 SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""), ("LoadCMS", ""),
            ("BGMManager", ""), ("StageSelectManager", ""), ("StageSpotData", ""), ("Profile", ""),
@@ -175,6 +397,7 @@ class Scene:
             rect = obj["components"][0]
             if obj["name"] in self.children:
                 rect["fields"]["m_Children"] = self.children[obj["name"]]
+        self.objects = dress(self.objects)
         path = os.path.join(ROOT, "Content", "Data", self.file + ".json")
         with open(path, "w") as out:
             json.dump({"file": self.file, "objects": self.objects}, out, indent=1)
@@ -186,6 +409,12 @@ def image(name, sprite=None, color=(1, 1, 1, 1), raycast=True):
     if sprite is not None:
         fields["m_Sprite"] = sprite_ref(sprite)
     return {"class": "ScriptBehaviour", "name": name + "/Image", "fields": fields}
+
+
+def tiled(img):
+    """The image's sprite repeated over its rect (the map's land)."""
+    img["fields"]["m_Type"] = 2
+    return img
 
 
 def text(name, value, size=40, color=(1, 1, 1, 1), alignment=4):
@@ -265,6 +494,7 @@ def spot_prefab():
     for i in range(4):
         p.ui("Spot Star %d" % (i + 1), "Stage Spot", (-30 + 30 * min(i, 2), -58), (28 + 10 * (i == 3), 28),
              [image("Spot Star %d" % (i + 1), "SpotStar")], active=False)
+    p.objects = dress(p.objects)
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
@@ -281,13 +511,25 @@ def write_assets():
     cells = []
     objects = [{"name": "Screens Atlas", "class": "Texture2D", "png": "Art/screens.png",
                 "fields": {"m_TextureSettings": {"m_FilterMode": 0}}}]
-    for i, (name, shapes) in enumerate(SPRITES):
-        cells.append({"name": name, "rect": [i * 32, 0, 32, 32], "shapes": shapes})
-        objects.append({"name": name, "class": "Sprite",
-                        "sprite": {"texture": "Screens Atlas", "rect": [i * 32, 0, 32, 32], "pixelsToUnits": 32,
-                                   "meshType": "fullRect"}})
+    # The 32-pixel cells, then the 64-pixel ones (icons and the stage's
+    # frame), side by side in one row.
+    x = 0
+    larger = {n for n, _ in TITLE_SPRITES + MAP_SPRITES}
+    small = [(n, sh) for n, sh in SPRITES if n not in larger]
+    for size, entries in ((32, small + PLAIN_SPRITES), (64, ICONS + HUD_SPRITES), (128, MAP_SPRITES),
+                          (256, TITLE_SPRITES)):
+        for name, shapes in entries:
+            cells.append({"name": name, "rect": [x, 0, size, size], "shapes": shapes})
+            # The sheet counts rows from its top, a sprite's rect from the
+            # texture's bottom: the cells line up along the top edge.
+            objects.append({"name": name, "class": "Sprite",
+                            # The map's land repeats every 256 canvas units.
+                            "sprite": {"texture": "Screens Atlas", "rect": [x, SHEET_HEIGHT - size, size, size],
+                                       "pixelsToUnits": 50 if size == 128 else size,
+                                       "meshType": "fullRect"}})
+            x += size
     with open(os.path.join(ROOT, "Content", "Art", "screens.sheet.json"), "w") as out:
-        json.dump({"size": [len(SPRITES) * 32, 32], "sprites": cells}, out, indent=1)
+        json.dump({"size": [x, SHEET_HEIGHT], "sprites": cells}, out, indent=1)
         out.write("\n")
     for cls, ns in SCRIPTS:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
@@ -388,17 +630,19 @@ def stage_intro_objects():
     s = Scene("level1.level")
     s.canvas("Stage Canvas")
     pictures, texts = [], []
-    for i, (pos, size, colour) in enumerate([((-560, 300), (110, 110), (0.9, 0.9, 0.9, 1)),
-                                             ((560, 300), (110, 110), (0.9, 0.9, 0.9, 1)),
-                                             ((0, 300), (300, 90), (0.2, 0.2, 0.2, 0.8)),
-                                             ((-120, -300), (90, 90), (0.9, 0.8, 0.3, 1)),
-                                             ((0, -300), (90, 90), (0.9, 0.8, 0.3, 1)),
-                                             ((120, -300), (90, 90), (0.9, 0.8, 0.3, 1)),
-                                             ((560, -300), (110, 110), (0.9, 0.9, 0.9, 1))]):
+    # The frame's corners, the banner under the first text and its three
+    # star slots: kept to the screen's edges, clear of the field's middle.
+    for i, (pos, size, sprite) in enumerate([((-612, 320), (110, 110), "HudCornerTL"),
+                                             ((612, 320), (110, 110), "HudCornerTR"),
+                                             ((0, 320), (300, 90), "HudBanner"),
+                                             ((-50, 262), (44, 44), "HudStarSlot"),
+                                             ((0, 262), (44, 44), "HudStarSlot"),
+                                             ((50, 262), (44, 44), "HudStarSlot"),
+                                             ((612, -320), (110, 110), "HudCornerBR")]):
         name = "Stage UI Picture %d" % (i + 1)
-        s.ui(name, "Stage Canvas", pos, size, [image(name, None, colour)], active=False)
+        s.ui(name, "Stage Canvas", pos, size, [image(name, sprite)], active=False)
         pictures.append(name + "/Image")
-    for i, pos in enumerate([(0, 300), (-560, 220), (560, 220)]):
+    for i, pos in enumerate([(0, 320), (-560, 220), (560, 220)]):
         name = "Stage UI Text %d" % (i + 1)
         s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False)
         texts.append(name + "/Text")
@@ -409,7 +653,7 @@ def stage_intro_objects():
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
-    return s.objects
+    return dress(s.objects)
 
 
 # --- stage screens ---
@@ -779,7 +1023,7 @@ def stage_screens_objects():
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
-    return s.objects
+    return dress(s.objects)
 # --- end stage screens ---
 
 
@@ -939,7 +1183,7 @@ def collection_group_prefab():
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-    return localize(p.objects)
+    return localize(dress(p.objects))
 
 
 def costume_slot_prefab():
@@ -968,7 +1212,7 @@ def costume_slot_prefab():
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-    return localize(p.objects)
+    return localize(dress(p.objects))
 
 
 def menu_screen_assets():
@@ -1105,6 +1349,9 @@ def menu_screens(s):
     for field, handler, y in (("BGMImage", "OnBGM", 250), ("SFXImage", "OnSFX", 130),
                               ("RecodeImage", "OnRecode", 10)):
         n = "Option " + handler[2:]
+        # The switch's look when off: its icon dimmed, under the image the
+        # panel fades out when the setting is off.
+        s.ui(n + " Off", o, (-180, y), (90, 90), [image(n + " Off", BUTTON_ICONS[n], (0.35, 0.35, 0.35, 1), False)])
         s.ui(n, o, (-180, y), (200, 90), [image(n, None, (1, 1, 1, 1)), calls_button(n, [call(o + "/OptionUI",
                                                                                                handler)])])
         toggles[field] = n + "/Image"
@@ -1202,10 +1449,10 @@ def write_stage_select():
     # The map: centred across the screen, episode 1 in view at y -360.
     s.ui("Map", "Canvas", (-544, -360), (1088, 16897), [image("Map", None, (0.16, 0.3, 0.14, 1))],
          pivot=(0, 0))
-    colours = [(0.2, 0.34, 0.16, 1), (0.18, 0.28, 0.3, 1), (0.3, 0.24, 0.18, 1), (0.24, 0.2, 0.3, 1)]
+    colours = [(0.8, 0.95, 0.75, 1), (0.75, 0.88, 0.98, 1), (0.98, 0.88, 0.72, 1), (0.88, 0.8, 0.98, 1)]
     for e in range(4):
         s.ui("Episode %d" % (e + 1), "Map", (0, e * 4224 - (800 if e == 0 else 0)), (1088, 4224 + (800 if e == 0 else 0)),
-             [image("Episode %d" % (e + 1), None, colours[e])], anchor=(0, 0), pivot=(0, 0))
+             [tiled(image("Episode %d" % (e + 1), "MapLand", colours[e]))], anchor=(0, 0), pivot=(0, 0))
     # The reached area and the line kept under it.
     s.ui("Mask", "Map", (0, 0), (1088, 0), [image("Mask", None, (1, 1, 1, 0.08))], anchor=(0, 0), pivot=(0, 0))
     s.ui("Line", "Map", (0, 0), (8, 8), [image("Line", None, (1, 1, 1, 0.3))], anchor=(0, 0), pivot=(0, 0))

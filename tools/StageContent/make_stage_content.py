@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the stage scene's content sources from the shipped art table:
 
-  Content/Art/stage.sheet.json           placeholder art, one 32 x 32 cell a sprite
+  Content/Art/stage.sheet.json           placeholder art, one 64 x 64 cell a sprite
+                                         (tools/StageContent/stage_art.py)
   Content/Data/sharedassets2.assets.json the stage's assets: atlas, materials, the
                                          sprite collection, the episode's animation
                                          libraries, sounds and every builder's prefab
@@ -15,9 +16,12 @@ import re
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import stage_art  # noqa: E402
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-CELL = 32
-SHEET_WIDTH = 2048
+CELL = 64
+SHEET_WIDTH = 4096
 ASSETS = "sharedassets2.assets"
 SIGHT_COLOUR = [1, 0.35, 0.2, 1]
 GLOBAL_SIGHT_COLOUR = [1, 0.9, 0.2, 1]
@@ -50,6 +54,20 @@ SPRITE_LOOK = {
 
 
 def shapes(look):
+    """A kind's plain look in a 32-pixel cell, drawn at twice its size."""
+    def doubled(shape):
+        out = dict(shape)
+        for key in ("centre", "rect", "from", "to"):
+            if key in out:
+                out[key] = [2 * v for v in out[key]]
+        for key in ("radius", "inner", "width"):
+            if key in out:
+                out[key] = 2 * out[key]
+        return out
+    return [doubled(x) for x in shapes32(look)]
+
+
+def shapes32(look):
     shape, color = look
     if shape == "disc":
         return [{"shape": "disc", "centre": [16, 16], "radius": 13, "color": color},
@@ -123,6 +141,35 @@ def script(owner, script_name, fields=None, name=None):
     return {"class": "ScriptBehaviour", "name": name or owner + "/" + script_name, "fields": f}
 
 
+PARTICLE_LAYER = 2  # the sorting layer "Particle", over the stage's levels
+
+
+def packed(colour):
+    """A colour "#rrggbb" as the particle modules store it."""
+    r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    return r | g << 8 | b << 16 | 255 << 24
+
+
+def particle_renderer(owner):
+    return {"class": "ParticleSystemRenderer", "name": owner + "/ParticleSystemRenderer",
+            "fields": {"m_Materials": [{"file": "velmo default resources", "object": "Default-Particle.mat"}],
+                       "m_SortingLayerID": PARTICLE_LAYER}}
+
+
+def burst(owner, colour, count, speed, life, size, gravity=0.0, play=False, radius=0.2):
+    """A one-shot burst of count particles from a small sphere, drawn over
+    the stage: the components of an effect the game plays by name."""
+    return [{"class": "ParticleSystem", "name": owner + "/ParticleSystem",
+             "fields": {"lengthInSec": 1, "looping": False, "playOnAwake": play, "randomSeed": 5,
+                        "InitialModule": {"startLifetime": {"scalar": life}, "startSpeed": {"scalar": speed},
+                                          "startSize": {"scalar": size},
+                                          "startColor": {"maxColor": {"rgba": packed(colour)}},
+                                          "gravityModifier": gravity, "maxNumParticles": 2 * count},
+                        "ShapeModule": {"type": 0, "radius": radius},
+                        "EmissionModule": {"rate": {"scalar": 0}, "m_BurstCount": 1, "cnt0": count, "time0": 0}}},
+            particle_renderer(owner)]
+
+
 def sprite_id_of(names, name):
     return names.index(name)
 
@@ -190,12 +237,14 @@ def main():
     extra = {"player": ("disc", "#3c78dc"), "goal": ("star", "#fadc3c"), "tipboard": ("rect", "#c8a064"), "crow": ("disc", "#282832"),
              "mark": ("ring", "#e63232"), "null": ("rect", "#00000000"), "button": ("rect", "#c83c3c"),
              "warning": ("star", "#ff3c1e"),
-             "cover": ("rect", "#000000"), "spinner": ("ring", "#f0f0f0"), "stuck": ("ring", "#e6a032")}
+             "cover": ("rect", "#000000"), "spinner": ("ring", "#f0f0f0"), "stuck": ("ring", "#e6a032"),
+             "step": ("ring", "#f0f0f0")}
     names = list(sprite_kind) + [n for n in extra if n not in sprite_kind]
     sheet = {"size": [SHEET_WIDTH, CELL], "sprites": []}
     for i, name in enumerate(names):
         look = extra.get(name) or SPRITE_LOOK.get(name) or KIND_LOOK.get(sprite_kind.get(name, ""), KIND_LOOK[""])
-        sheet["sprites"].append({"name": name, "rect": [i * CELL, 0, CELL, CELL], "shapes": shapes(look)})
+        drawn = stage_art.art(name) or shapes(look)
+        sheet["sprites"].append({"name": name, "rect": [i * CELL, 0, CELL, CELL], "shapes": drawn})
     assert len(names) * CELL <= SHEET_WIDTH
     with open(os.path.join(ROOT, "Content/Art/stage.sheet.json"), "w") as f:
         json.dump(sheet, f, indent=1)
@@ -222,10 +271,10 @@ def main():
                         "fields": {"m_Shader": {"file": "velmo default resources", "object": "Sprites-Default.shader"},
                                    "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Ground %d" % e, "m_Scale": [1, 1]}}]}}})
         with open(os.path.join(ROOT, "Content/Art/stage_ground%d.sheet.json" % e), "w") as f:
-            json.dump({"size": [32, 32], "sprites": [{"name": "ground", "rect": [0, 0, 32, 32], "shapes": [
-                {"shape": "rect", "rect": [0, 0, 32, 32], "color": ground[e - 1]},
-                {"shape": "line", "from": [0, 0], "to": [31, 0], "width": 1, "color": "#28281e"},
-                {"shape": "line", "from": [0, 0], "to": [0, 31], "width": 1, "color": "#28281e"}]}]}, f, indent=1)
+            json.dump({"size": [64, 64], "sprites": [{"name": "ground", "rect": [0, 0, 64, 64], "shapes": [
+                {"shape": "rect", "rect": [0, 0, 64, 64], "color": ground[e - 1]},
+                {"shape": "line", "from": [0, 0], "to": [63, 0], "width": 2, "color": "#28281e"},
+                {"shape": "line", "from": [0, 0], "to": [0, 63], "width": 2, "color": "#28281e"}]}]}, f, indent=1)
             f.write("\n")
     # A quad with white vertex colours for the background.
     objects.append({"name": "Background Quad", "class": "Mesh", "mesh": {
@@ -594,7 +643,7 @@ def main():
         objects.append(go(marker, [transform((0, 0.5, -0.5), father=name + "/Transform", scale=(0.4, 0.4, 1)),
                                    {"class": "MeshFilter"},
                                    {"class": "MeshRenderer", "name": marker + "/MeshRenderer", "fields": {"m_Enabled": False}},
-                                   script(marker, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
+                                   script(marker, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["step"],
                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                           name=marker + "/Sprite")]))
         return made
@@ -740,8 +789,12 @@ def main():
         zombies.append(ref(name))
 
     # The loss's effects: placeholders copied where the player dies.
-    for fx in ["Blood Arrow Front", "Blood Arrow Back", "Die By Watcher Fx", "Die By Runner Fx", "Die By Tanker Fx"]:
-        objects.append(go(fx, [transform()]))
+    # (Each a burst that plays as it is copied: blood red for an arrow, the
+    # zombie kind's colour and red for a catch.)
+    for fx, colour in [("Blood Arrow Front", "#e61e1e"), ("Blood Arrow Back", "#e61e1e"),
+                       ("Die By Watcher Fx", "#9ccc46"), ("Die By Runner Fx", "#c8dc3c"),
+                       ("Die By Tanker Fx", "#4a9a3c")]:
+        objects.append(go(fx, [transform()] + burst(fx, colour, 50, 2.5, 0.8, 0.4, gravity=0.5, play=True)))
 
     objects.extend(stuck_hint_animation())
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
@@ -759,7 +812,7 @@ def main():
                    ("Up", 2, (0, 53.4), (200, 100)), ("Down", 3, (0, -54.4), (200, 100))]
     scene.append(go("Main Camera", [transform((7, 4.5, -400), children=["Camera Limit %s/Transform" % a for a, *_ in limit_areas]),
                                     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
-                                                                   "orthographic": True, "orthographic size": 4.1,
+                                                                   "orthographic": True, "orthographic size": 5.8,
                                                                    "near clip plane": 0.3, "far clip plane": 1000}},
                                     {"class": "AudioListener"},
                                     {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}], tag=5))
@@ -831,7 +884,7 @@ def main():
         scene.append(go(name, [transform(position, father="Move Markers/Transform", children=[mark + "/Transform"]),
                                script(name, "MovableManager", {"markSprite": mark + "/Sprite"})]))
         scene.append(go(mark, [transform((0, 0, 0), father=name + "/Transform", scale=(0.5, 0.5, 1)),
-                               script(mark, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
+                               script(mark, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["step"],
                                                            "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                       name=mark + "/Sprite")]))
     # The weapon's reach: drawn only while a weapon can strike there.
@@ -854,15 +907,20 @@ def main():
                                         script("EndPosition Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["goal"],
                                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                                name="EndPosition Art/Sprite")]))
-    sgo("Rain", [transform((7, 14, -350)),
+    # The rain falls from a band above the highest framing (the camera's
+    # top edge reaches 13.3 on a 12-row stage) through the view, in front
+    # of the camera (which stands at z -350); the box
+    # emits along its +z, turned a quarter about x to point down the stage.
+    rain = transform((7, 14, -340))
+    rain["fields"]["m_LocalRotation"] = [0.70710678, 0, 0, 0.70710678]
+    sgo("Rain", [rain,
                  {"class": "ParticleSystem",
                   "fields": {"lengthInSec": 5, "randomSeed": 7, "looping": True, "playOnAwake": False,
                              "InitialModule": {"startLifetime": {"scalar": 2}, "startSpeed": {"scalar": 8},
-                                               "startSize": {"scalar": 0.08}, "maxNumParticles": 2000},
-                             "ShapeModule": {"type": 5, "boxX": 20, "boxY": 0.5, "boxZ": 0},
+                                               "startSize": {"scalar": 0.1}, "maxNumParticles": 2000},
+                             "ShapeModule": {"type": 5, "boxX": 22, "boxY": 0.5, "boxZ": 0},
                              "EmissionModule": {"rate": {"scalar": 0}}}},
-                 {"class": "ParticleSystemRenderer",
-                  "fields": {"m_Materials": [{"file": "velmo default resources", "object": "Default-Particle.mat"}]}}])
+                 particle_renderer("Rain")])
     sounds = []
     for n, clip in [("Rain Sound", "Rain"), ("Heavy Rain Sound", "Heavy Rain"), ("Thunder Sound 1", "Thunder"),
                     ("Thunder Sound 2", "Thunder")]:
@@ -941,9 +999,9 @@ def main():
     # with the animator; the transform stands in and takes no parameters).
     for o in scene:
         if o["name"] == "EndPosition":
-            o["components"].insert(-1, {"class": "ParticleSystem", "name": "EndPosition/ParticleSystem",
-                                        "fields": {"lengthInSec": 1, "looping": False, "playOnAwake": False,
-                                                   "EmissionModule": {"rate": {"scalar": 0}}}})
+            # The goal's burst of gold as the player reaches it.
+            for c in reversed(burst("EndPosition", "#ffdc3c", 70, 2.5, 1.0, 0.4, radius=0.4)):
+                o["components"].insert(-1, c)
             o["components"][-1]["fields"].update({
                 "groundParticle": "EndPosition/ParticleSystem", "itemGetParticle": "EndPosition/ParticleSystem",
                 "animator": "EndPosition/Transform"})
@@ -990,6 +1048,7 @@ def main():
                                  {"class": "CanvasRenderer"},
                                  {"class": "ScriptBehaviour", "name": "Fade/Image",
                                   "fields": {"m_Script": {"file": "mainData", "object": "Image Script"},
+                                             "m_Sprite": {"file": "sharedassets3.assets", "object": "White"},
                                              "m_Color": [1, 1, 1, 0]}}]})
     # The deaths by zombie kind: animations moved onto the player.
     for kind in ["Watcher", "Runner", "Tanker"]:
@@ -1012,20 +1071,22 @@ def main():
             {"class": "SpriteRenderer", "name": "Player Arrow %s/SpriteRenderer" % side,
              "fields": {"m_Sprite": ref("Stuck Hint"), "m_Enabled": False, "m_Color": [1, 1, 1, 1],
                         "m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}]}}]))
-    # The death effects: one placeholder particle system stands for each.
-    scene.append(go("Player Fx", [transform((0, 0, -0.5), father="Player/Transform"),
-                                  {"class": "ParticleSystem", "name": "Player Fx/ParticleSystem",
-                                   "fields": {"lengthInSec": 1, "looping": False, "playOnAwake": False,
-                                              "EmissionModule": {"rate": {"scalar": 0}}}}]))
+    # The death effects on the player: electric sparks and blood.
+    scene.append(go("Player Fx", [transform((0, 0, -0.5), father="Player/Transform")] +
+                    burst("Player Fx", "#e61e1e", 60, 2.5, 0.8, 0.4, gravity=0.5)))
+    scene.append(go("Player Elec Fx", [transform((0, 0, -0.5), father="Player/Transform")] +
+                    burst("Player Elec Fx", "#fff050", 70, 3, 0.6, 0.35, radius=0.4)))
     for o in scene:
         if o["name"] == "Player":
-            o["components"][0]["fields"]["m_Children"] += ["Player Fx/Transform", "Player Arrow Front/Transform",
+            o["components"][0]["fields"]["m_Children"] += ["Player Fx/Transform", "Player Elec Fx/Transform",
+                                                           "Player Arrow Front/Transform",
                                                            "Player Arrow Back/Transform"]
             player_script = next(c for c in o["components"] if c.get("class") == "ScriptBehaviour")
             player_script["fields"].update({"ArrowFront": "Player Arrow Front/SpriteRenderer",
                                             "ArrowBack": "Player Arrow Back/SpriteRenderer"})
             player_script["fields"].update({k: "Player Fx/ParticleSystem" for k in [
-                "fxElecDie", "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
+                "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
+            player_script["fields"]["fxElecDie"] = "Player Elec Fx/ParticleSystem"
             player_script["fields"]["loadingManager"] = "LoadingManager/LoadingManager"
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
     # --- stage intro ---

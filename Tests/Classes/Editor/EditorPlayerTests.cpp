@@ -9,6 +9,7 @@
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/ZN/ZNText.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
@@ -439,6 +440,9 @@ TEST_F(EditorToolsPlayerTest, PlaySavesAndOpensTheStageWithTheTriggerAsATrigger)
     m_Frame += 40;
     UseReplay(m_Replay);
     Host().SetFrameLimit(m_Frame);
+    // The stage's weather is drawn from the scripts' generator, and its rain
+    // shows in the frame.
+    SeedScriptingRandom(20261220u);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();

@@ -101,6 +101,10 @@ struct Seen
     int collectionShownAt = 0, optionShownAt = 0, optionHiddenAt = 0, coverFullAt = 0;
     float highlightAtOptions = 0;
     std::map<std::string, std::vector<uint8_t>> frames;
+    // The collection screen's heading and the options' heading and
+    // captions, as shown.
+    std::string collectionTitle;
+    std::vector<std::string> optionTexts;
 };
 Seen g_Seen;
 
@@ -178,6 +182,9 @@ struct Observer : VelmoEngine::ScriptBehaviour
     {
         if (g_Seen.collectionShownAt == 0 && Find<GameScreens::CollectionUIManager>("Collection") != nullptr)
             g_Seen.collectionShownAt = frame;
+        if (auto* shown = Find<GameScreens::CollectionUIManager>("Collection");
+            shown != nullptr && shown->collectionTitle.Get() != nullptr)
+            g_Seen.collectionTitle = ZN::Utf8(shown->collectionTitle->get_text());
         const bool optionsOn = Find<GameScreens::OptionUI>("Option") != nullptr;
         if (g_Seen.optionShownAt == 0 && optionsOn)
             g_Seen.optionShownAt = frame;
@@ -238,7 +245,16 @@ struct Observer : VelmoEngine::ScriptBehaviour
                 VelmoEngine::WWW::EscapeURL(GameData::LocalTextData::GetLocalText(50, ZN::Str("system")))
                     .Get());
             if (frame == kCreditTap - 10)
+            {
                 Keep("options-panel");
+                g_Seen.optionTexts.clear();
+                for (VelmoEngine::UI::Text* t :
+                     {options->option.Get(), options->social.Get(), options->bgm.Get(), options->sfx.Get(),
+                      options->recode.Get(), options->textMoveSpeedTitle.Get(), options->facebookText.Get(),
+                      options->twitterText.Get(), options->moreGamesText.Get(), options->contact.Get(),
+                      options->credit.Get()})
+                    g_Seen.optionTexts.push_back(t != nullptr ? ZN::Utf8(t->get_text()) : "<none>");
+            }
         }
         auto* credit = Find<GameScreens::Credit>("Credit");
         if (credit != nullptr)
@@ -480,6 +496,11 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     // The options.
     EXPECT_FALSE(g_Seen.musicOn);
     EXPECT_EQ(g_Seen.speedText, "X 2");
+    // Each heading and caption shows its own local text.
+    EXPECT_EQ(g_Seen.collectionTitle, "Collection");
+    EXPECT_EQ(g_Seen.optionTexts,
+              (std::vector<std::string>{"Options", "Share", "Music", "Sound", "Record play", "Move speed",
+                                        "Facebook", "Twitter", "More games", "Contact us", "Credits"}));
     EXPECT_GT(g_Seen.creditFramesRolled, 60);
     EXPECT_TRUE(g_Seen.vignetteRan);
 

@@ -78,7 +78,7 @@ std::string Tap(long frame, int x, int y, int travel = 0)
            std::to_string(frame + 2) + " up 0 " + std::to_string(x + travel) + " " + std::to_string(y) + "\n";
 }
 
-// The board at 4,1 stands at (196, 348) on the screen while the camera
+// The board at 4,1 stands at (236, 301) on the screen while the camera
 // rests on the player at the start.
 struct TipCase
 {
@@ -95,7 +95,7 @@ TEST_P(StageTipPlayerTest, ATapOnTheBoardOpensTheTipPopup)
 {
     const TipCase& c = GetParam();
     LogCapture log;
-    Run(5, Tap(400, 196, 348, c.travel), 460, log);
+    Run(5, Tap(400, 236, 301, c.travel), 460, log);
     EXPECT_EQ(g_Watched.tipShown, c.opens);
     EXPECT_EQ(g_Watched.tipPopupOpen, c.opens);
     EXPECT_FALSE(g_Watched.discPopupOpen);
@@ -119,11 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Stage5, StageTipPlayerTest, testing::ValuesIn(kTips),
 
 // Five steps up: past the checkpoint at 3,4 onto 3,5, where the disc over
 // the marker has appeared; the camera has followed the player, and the
-// disc stands at (164, 229) on the screen.
+// disc stands at (214, 217) on the screen.
 TEST_F(StageTipDiscPlayerTest, TheSaveDiscAppearsOnceThePlayerLeavesTheMarkerAndATapOpensItsPopup)
 {
     LogCapture log;
-    Run(5, StageReplay::Swipes("UUUUU", 420, 60) + Tap(800, 164, 229), 860, log);
+    Run(5, StageReplay::Swipes("UUUUU", 420, 60) + Tap(800, 214, 217), 860, log);
     EXPECT_EQ(g_Seen.steps, "3,0 3,1 3,2 3,3 3,4 3,5");
     EXPECT_TRUE(g_Watched.discReady);
     EXPECT_TRUE(g_Watched.discPopupOpen);

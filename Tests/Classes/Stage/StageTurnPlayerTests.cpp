@@ -288,7 +288,7 @@ TEST_F(StageTurnPlayerTest, PinchesAreClampedPansStopAtTheLimitsAndADoubleTapFra
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     ASSERT_TRUE(g_Frames.count(239)) << log.Text();
     EXPECT_TRUE(g_Frames[119].inputOn);
-    EXPECT_EQ(g_Frames[119].size, 4.1f);
+    EXPECT_EQ(g_Frames[119].size, 5.8f); // the scene's camera
 
     EXPECT_EQ(g_Frames[123].size, 7.2f);
     EXPECT_EQ(g_Frames[135].size, 7.0f);

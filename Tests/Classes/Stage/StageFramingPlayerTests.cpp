@@ -1,0 +1,190 @@
+// The stage camera's framing of the player in the whole player, on a
+// landscape 16:9 and a 4:3 screen: once the opening has glided from the
+// goal to the player, the camera stands where the camera manager frames
+// the start, and the player's tile and the stage tiles around it are on
+// the screen and clear of every picture of the heads-up display. The
+// frames match reviewed references.
+#include "Game/Stage/CameraManager.h"
+#include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/Stage/TouchManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Image.h"
+#include "Managed/VelmoEngine/Camera.h"
+#include "Managed/VelmoEngine/Canvas.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/RectTransform.h"
+#include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Tests/Classes/Stage/StageReplaySupport.h"
+#include "Tests/Support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace StageReplay;
+
+struct Box
+{
+    float left, bottom, right, top; // screen pixels from the bottom left
+};
+
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+std::string Describe(const Box& b)
+{
+    return "(" + std::to_string((int)b.left) + ", " + std::to_string((int)b.bottom) + ") - (" +
+           std::to_string((int)b.right) + ", " + std::to_string((int)b.top) + ")";
+}
+
+struct Framed
+{
+    bool seen = false;
+    VelmoEngine::Vector3 camera{}, framing{};
+    float screenWidth = 0, screenHeight = 0;
+    std::vector<Box> tiles;                       // the player's tile first, then its stage neighbours
+    std::vector<std::pair<std::string, Box>> hud; // the heads-up pictures drawn
+    std::vector<uint8_t> frame;
+    int width = 0, height = 0;
+};
+Framed g_Framed;
+int g_FramesSinceStart = -1;
+
+// The screen box of the tile at x, y.
+Box TileBox(VelmoEngine::Camera* camera, float x, float y)
+{
+    const VelmoEngine::Vector3 a = camera->WorldToScreenPoint({x - 0.5f, y - 0.5f, 0});
+    const VelmoEngine::Vector3 b = camera->WorldToScreenPoint({x + 0.5f, y + 0.5f, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Every picture of the stage's overlay canvases that is drawn and is not a
+// screen-wide cover.
+void CollectHud(float screenWidth)
+{
+    auto canvases = VelmoEngine::Object::FindObjectsOfType<VelmoEngine::Canvas>();
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners =
+        nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
+    for (int32_t c = 0; c < canvases->Length(); ++c)
+    {
+        auto images =
+            (*canvases)[c]->get_gameObject()->GetComponentsInChildren<VelmoEngine::UI::Image>(false);
+        for (int32_t i = 0; i < images->Length(); ++i)
+        {
+            VelmoEngine::UI::Image* image = (*images)[i];
+            if (!image->get_enabled() || image->get_color().a <= 0)
+                continue;
+            auto* rect = nabrix::As<VelmoEngine::RectTransform>(image->get_transform().Get());
+            rect->GetWorldCorners(corners.Get());
+            Box box{(*corners)[0].x, (*corners)[0].y, (*corners)[2].x, (*corners)[2].y};
+            if (box.right - box.left >= 0.9f * screenWidth || box.right <= box.left || box.top <= box.bottom)
+                continue;
+            g_Framed.hud.push_back({ZN::Utf8(image->get_gameObject()->get_name()), box});
+        }
+    }
+}
+
+void Watch()
+{
+    GameStage::StageManager* m = GameStage::StageManager::instance.Get();
+    if (g_Framed.seen || !GameStage::TouchManager::isStartGame || m == nullptr)
+        return;
+    // A few frames after input came on, the heads-up display has faded in.
+    if (++g_FramesSinceStart < 30)
+        return;
+    g_Framed.seen = true;
+    VelmoEngine::Camera* camera = VelmoEngine::Camera::get_main().Get();
+    g_Framed.camera = camera->get_transform()->get_position();
+    g_Framed.framing = GameStage::CameraManager::instance->GetCameraStartPos();
+    g_Framed.screenWidth = camera->get_pixelWidth();
+    g_Framed.screenHeight = camera->get_pixelHeight();
+    const VelmoEngine::Vector3 p = m->playerManager->get_transform()->get_position();
+    g_Framed.tiles.push_back(TileBox(camera, p.x, p.y));
+    const float width = GameStage::CameraManager::instance->stageInfo.x;
+    const float height = GameStage::CameraManager::instance->stageInfo.y;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            const float x = p.x + (float)dx, y = p.y + (float)dy;
+            if ((dx != 0 || dy != 0) && x >= 0 && y >= 0 && x < width && y < height)
+                g_Framed.tiles.push_back(TileBox(camera, x, y));
+        }
+    CollectHud(g_Framed.screenWidth);
+    const PlatformHost* host = PlatformHost::Current();
+    g_Framed.frame = host->LastFrame();
+    g_Framed.width = host->LastFrameWidth();
+    g_Framed.height = host->LastFrameHeight();
+}
+
+struct FramingCase
+{
+    int stage;
+    int screenWidth; // points of the landscape screen, 375 high
+    const char* reference;
+};
+
+const FramingCase kFramings[] = {
+    {1, 667, "Stage/framing-stage-1-16x9.png"},
+    {1, 500, "Stage/framing-stage-1-4x3.png"},
+    // Its start is the stage's corner tile.
+    {2, 667, "Stage/framing-stage-2-16x9.png"},
+    {2, 500, "Stage/framing-stage-2-4x3.png"},
+};
+
+class StageFramingPlayerTest : public StageReplayPlayerTest, public testing::WithParamInterface<FramingCase>
+{
+protected:
+    void SetUp() override
+    {
+        StageReplayPlayerTest::SetUp();
+        g_Framed = Framed{};
+        g_FramesSinceStart = -1;
+        g_Watch = &Watch;
+    }
+};
+
+TEST_P(StageFramingPlayerTest, AfterTheOpeningThePlayerAndItsNeighboursAreOnScreenClearOfTheHud)
+{
+    const FramingCase& c = GetParam();
+    // The host's screen is given upright; the game turns it to landscape.
+    Host().SetScreenSize(375, c.screenWidth);
+    LogCapture log;
+    Run(c.stage, "", 400, log, 0);
+    ASSERT_TRUE(g_Framed.seen) << log.Text();
+    EXPECT_EQ(g_Framed.camera.x, g_Framed.framing.x);
+    EXPECT_EQ(g_Framed.camera.y, g_Framed.framing.y);
+    ASSERT_FALSE(g_Framed.tiles.empty());
+    ASSERT_FALSE(g_Framed.hud.empty()) << "the heads-up display is drawn";
+    const Box screen{0, 0, g_Framed.screenWidth, g_Framed.screenHeight};
+    for (size_t t = 0; t < g_Framed.tiles.size(); ++t)
+    {
+        const Box& tile = g_Framed.tiles[t];
+        SCOPED_TRACE((t == 0 ? "the player's tile " : "a neighbour ") + Describe(tile));
+        EXPECT_TRUE(tile.left >= screen.left && tile.bottom >= screen.bottom && tile.right <= screen.right &&
+                    tile.top <= screen.top)
+            << "on screen " << Describe(screen);
+        for (const auto& [name, box] : g_Framed.hud)
+            EXPECT_FALSE(Overlap(tile, box)) << name << " " << Describe(box);
+    }
+    ASSERT_GE(g_Framed.frame.size(), size_t(g_Framed.width) * size_t(g_Framed.height) * 4);
+    EXPECT_TRUE(
+        MatchesReferenceImage(c.reference, g_Framed.frame.data(), g_Framed.width, g_Framed.height, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, StageFramingPlayerTest, testing::ValuesIn(kFramings),
+                         [](const testing::TestParamInfo<FramingCase>& info)
+                         {
+                             return "Stage" + std::to_string(info.param.stage) +
+                                    (info.param.screenWidth == 667 ? "Wide" : "FourByThree");
+                         });
+} // namespace

@@ -1,0 +1,279 @@
+"""The stage's placeholder art, one 64 x 64 cell a sprite (a tile is drawn
+about 64 pixels wide on a 1334 x 750 screen, so cells show at their own
+size). Each kind reads as what it is without a legend: the player an upright
+figure with a white outline and a cap; zombies hunched, green-skinned, with a
+dark red outline, each kind its own silhouette, arms and a red arrowhead on
+the side they face (the art faces right; "left" mirrors it); walls, ground,
+traps, doors, keys, teleports, items, citizens and the goal their own
+pictures. Coordinates are pixels from the cell's top left."""
+
+SIZE = 64
+
+
+def disc(c, r, colour):
+    return {"shape": "disc", "centre": list(c), "radius": r, "color": colour}
+
+
+def ring(c, r, inner, colour):
+    return {"shape": "ring", "centre": list(c), "radius": r, "inner": inner, "color": colour}
+
+
+def rect(x, y, w, h, colour):
+    return {"shape": "rect", "rect": [x, y, w, h], "color": colour}
+
+
+def poly(points, colour):
+    return {"shape": "polygon", "points": [list(p) for p in points], "color": colour}
+
+
+def line(a, b, w, colour):
+    return {"shape": "line", "from": list(a), "to": list(b), "width": w, "color": colour}
+
+
+def star(c, r, inner, points, colour, angle=90):
+    return {"shape": "star", "centre": list(c), "radius": r, "inner": inner, "points": points, "color": colour,
+            "angle": angle}
+
+
+ZOMBIE_EDGE = "#4a0e0e"
+FACING = "#e62828"
+
+
+def facing_mark(y=44):
+    """The red arrowhead on the side a zombie faces."""
+    return [poly([(53, y - 8), (63, y), (53, y + 8)], ZOMBIE_EDGE), poly([(55, y - 5), (61, y), (55, y + 5)], FACING)]
+
+
+def guard():
+    skin, cloth = "#6ebe5a", "#5a4a3a"
+    return [
+        # Outline: a hunched body leaning forward, arms stretched ahead.
+        poly([(9, 60), (12, 26), (36, 22), (42, 60)], ZOMBIE_EDGE), line((28, 33), (55, 31), 10, ZOMBIE_EDGE),
+        disc((40, 18), 12, ZOMBIE_EDGE),
+        poly([(12, 57), (15, 29), (34, 25), (39, 57)], cloth), rect(14, 50, 8, 7, "#3c3024"),
+        rect(28, 50, 8, 7, "#3c3024"),
+        line((29, 33), (53, 31), 5, skin), disc((40, 18), 9, skin), rect(31, 6, 18, 6, "#46505a"),
+        rect(43, 15, 5, 5, FACING), rect(36, 24, 8, 2, "#2a4a22")] + facing_mark()
+
+
+def watcher():
+    skin, cloth = "#9ccc46", "#3c4664"
+    return [
+        # Tall and thin, one great eye, a lantern held ahead.
+        poly([(20, 62), (22, 26), (42, 26), (44, 62)], ZOMBIE_EDGE), disc((32, 17), 15, ZOMBIE_EDGE),
+        line((40, 36), (54, 36), 8, ZOMBIE_EDGE),
+        poly([(23, 60), (25, 29), (39, 29), (41, 60)], cloth), disc((32, 17), 12, skin),
+        disc((36, 16), 7, "#f0f0c8"), disc((39, 16), 3, FACING), line((40, 36), (52, 36), 4, skin),
+        disc((53, 36), 4, "#fadc50")] + facing_mark(50)
+
+
+def runner():
+    skin, cloth = "#c8dc3c", "#8c3c28"
+    return [
+        # Low and long, leaning into the run, speed lines behind.
+        poly([(8, 48), (12, 30), (44, 26), (48, 44)], ZOMBIE_EDGE), disc((50, 26), 11, ZOMBIE_EDGE),
+        line((16, 46), (10, 62), 8, ZOMBIE_EDGE), line((40, 44), (48, 62), 8, ZOMBIE_EDGE),
+        poly([(11, 45), (15, 33), (42, 29), (45, 42)], cloth), disc((50, 26), 8, skin),
+        line((16, 46), (11, 60), 4, skin), line((40, 44), (46, 60), 4, skin), rect(53, 23, 4, 4, FACING),
+        line((0, 30), (7, 30), 2, "#dcdcdc"), line((0, 38), (6, 38), 2, "#dcdcdc"),
+        line((0, 46), (5, 46), 2, "#dcdcdc")] + facing_mark(44)
+
+
+def boss():
+    skin, cloth = "#4a9a3c", "#5a1e46"
+    return [
+        # Broad and heavy, horned, both arms wide.
+        poly([(2, 62), (6, 24), (58, 24), (62, 62)], ZOMBIE_EDGE), disc((34, 18), 14, ZOMBIE_EDGE),
+        poly([(20, 10), (14, 0), (28, 6)], ZOMBIE_EDGE), poly([(46, 10), (54, 0), (40, 6)], ZOMBIE_EDGE),
+        poly([(5, 59), (9, 27), (55, 27), (59, 59)], cloth), disc((34, 18), 11, skin),
+        poly([(21, 10), (16, 3), (27, 8)], "#e6dcc8"), poly([(45, 10), (51, 3), (41, 8)], "#e6dcc8"),
+        rect(30, 14, 5, 5, FACING), rect(39, 14, 5, 5, FACING), rect(28, 24, 14, 3, "#1e3c18"),
+        rect(48, 34, 8, 20, skin), rect(8, 34, 8, 20, skin)] + facing_mark(44)
+
+
+def player():
+    edge, body, skin = "#ffffff", "#3c78dc", "#f0c8a0"
+    return [
+        # Upright, a thick white outline, a cap whose peak shows the facing.
+        disc((32, 16), 13, edge), poly([(15, 62), (18, 25), (46, 25), (49, 62)], edge),
+        rect(38, 6, 16, 7, edge),
+        poly([(19, 59), (21, 29), (43, 29), (45, 59)], body), rect(21, 44, 22, 4, "#1e3c78"),
+        disc((32, 16), 9, skin), rect(22, 6, 20, 6, "#1e3c78"), rect(38, 9, 13, 3, "#1e3c78"),
+        rect(36, 14, 3, 4, "#141414"), rect(29, 33, 6, 6, "#ffffff"), rect(22, 54, 8, 5, "#28325a"),
+        rect(34, 54, 8, 5, "#28325a")]
+
+
+def citizen(body, hair):
+    skin = "#f0c8a0"
+    return [
+        # A person waving for help, a white call above.
+        poly([(20, 62), (22, 32), (42, 32), (44, 62)], "#3c3c3c"), disc((32, 24), 10, "#3c3c3c"),
+        poly([(22, 60), (24, 34), (40, 34), (42, 60)], body), disc((32, 24), 8, skin), rect(24, 15, 16, 5, hair),
+        line((40, 36), (50, 22), 4, skin), line((24, 36), (16, 44), 4, skin),
+        disc((52, 10), 8, "#ffffff"), rect(51, 5, 3, 7, "#c83232"), rect(51, 13, 3, 2, "#c83232")]
+
+
+def rock(width=1):
+    return [poly([(4, 54), (8, 22), (26, 8), (46, 10), (60, 28), (60, 54)], "#463a2c"),
+            poly([(7, 51), (11, 24), (27, 11), (45, 13), (57, 30), (57, 51)], "#8c7458"),
+            poly([(16, 24), (28, 15), (38, 17), (26, 26)], "#b49c7c"), rect(4, 52, 56, 6, "#3c3226")]
+
+
+def house():
+    return [poly([(2, 30), (32, 4), (62, 30)], "#a03c32"), rect(8, 30, 48, 32, "#d2c3a0"),
+            rect(8, 30, 48, 3, "#7a5a3c"), rect(26, 42, 12, 20, "#6e4628"), rect(12, 38, 10, 9, "#5a8cc8"),
+            rect(42, 38, 10, 9, "#5a8cc8")]
+
+
+def wall():
+    shapes = [rect(0, 0, 64, 64, "#18181c")]
+    for row in range(4):
+        y = row * 16
+        shapes.append(rect(0, y, 64, 2, "#2c2c34"))
+        for x in range(-16 if row % 2 else 0, 64, 32):
+            shapes.append(rect(x + 16, y, 2, 16, "#2c2c34"))
+    return shapes
+
+
+def ground(colour, dots):
+    return [rect(0, 0, 64, 64, colour)] + [disc(c, 2, dots) for c in ((12, 14), (44, 10), (28, 36), (52, 48), (10, 52))]
+
+
+def electric_trap():
+    return [rect(4, 4, 56, 56, "#3c3c46"), rect(8, 8, 48, 48, "#5a5a6e"), rect(4, 4, 56, 3, "#8c8ca0"),
+            poly([(36, 10), (20, 36), (31, 36), (26, 54), (44, 26), (33, 26)], "#fadc32")]
+
+
+def pressure_button():
+    return [rect(8, 8, 48, 48, "#5a5046"), rect(10, 10, 44, 44, "#786a5a"), disc((32, 32), 14, "#501414"),
+            disc((32, 30), 12, "#dc3c32"), disc((28, 26), 4, "#f08c82")]
+
+
+def swamp():
+    return [poly([(4, 32), (12, 12), (34, 6), (56, 14), (62, 36), (50, 56), (22, 60), (6, 48)], "#2d3a1e"),
+            poly([(8, 32), (15, 15), (34, 10), (53, 17), (58, 36), (48, 52), (23, 56), (10, 46)], "#4e6a2e"),
+            ring((24, 28), 6, 4, "#7a9a46"), ring((42, 40), 5, 3, "#7a9a46"), disc((38, 20), 2, "#7a9a46")]
+
+
+def launcher():
+    return [rect(4, 14, 40, 36, "#3c2c1e"), rect(7, 17, 34, 30, "#8c6440"), rect(7, 30, 34, 4, "#3c2c1e"),
+            line((20, 32), (54, 32), 4, "#dcdcdc"), poly([(52, 24), (63, 32), (52, 40)], "#dcdcdc"),
+            poly([(14, 26), (20, 32), (14, 38)], "#c83232")]
+
+
+def launcher_button():
+    return pressure_button()[:2] + [disc((32, 32), 14, "#501414"), disc((32, 30), 12, "#dc8c28"),
+                                    line((22, 30), (40, 30), 4, "#ffffff"),
+                                    poly([(38, 23), (46, 30), (38, 37)], "#ffffff")]
+
+
+def gate():
+    return ([rect(4, 4, 56, 56, "#282830"), rect(4, 4, 56, 5, "#6e6e78"), rect(4, 55, 56, 5, "#6e6e78")] +
+            [rect(x, 8, 5, 48, "#8c8c96") for x in (10, 22, 34, 46)])
+
+
+def locked_door():
+    return [rect(6, 2, 52, 60, "#3c2814"), rect(10, 6, 44, 56, "#8c5a2c"), rect(10, 30, 44, 3, "#5a3a1c"),
+            ring((32, 30), 9, 5, "#c8c8d2"), rect(22, 30, 20, 16, "#f0c832"), rect(30, 35, 4, 7, "#3c2814")]
+
+
+def key():
+    return [ring((18, 32), 12, 6, "#5a4614"), ring((18, 32), 10, 6, "#f0c832"), rect(28, 29, 32, 6, "#5a4614"),
+            rect(28, 30, 30, 4, "#f0c832"), rect(46, 34, 4, 10, "#f0c832"), rect(54, 34, 4, 8, "#f0c832")]
+
+
+def bush():
+    return [disc(c, r + 2, "#143c14") for c, r in (((20, 36), 14), ((40, 34), 15), ((30, 22), 13), ((32, 46), 12))] + \
+           [disc(c, r, "#2d8c2d") for c, r in (((20, 36), 14), ((40, 34), 15), ((30, 22), 13), ((32, 46), 12))] + \
+           [disc((26, 20), 3, "#5ab45a"), disc((44, 30), 3, "#5ab45a"), disc((18, 38), 3, "#5ab45a")]
+
+
+def teleport():
+    return [disc((32, 32), 30, "#1e1446"), ring((32, 32), 28, 24, "#8c5adc"), ring((32, 32), 20, 16, "#5adcdc"),
+            ring((32, 32), 12, 8, "#b48cf0"), disc((32, 32), 4, "#ffffff")]
+
+
+def bat():
+    return [line((12, 52), (50, 14), 10, "#3c2814"), line((12, 52), (50, 14), 6, "#c8945a"),
+            line((12, 52), (22, 42), 6, "#505050"), disc((52, 12), 6, "#c8945a")]
+
+
+def bag():
+    return [disc((32, 40), 20, "#3c2814"), disc((32, 40), 17, "#b48c50"), rect(26, 14, 12, 10, "#b48c50"),
+            rect(24, 22, 16, 3, "#5a3c1e"), star((40, 18), 7, 3, 4, "#ffffff")]
+
+
+def flag():
+    return [rect(14, 6, 5, 56, "#5a5a5a"), poly([(19, 6), (54, 16), (19, 28)], "#f0f0f0"),
+            poly([(19, 10), (46, 16), (19, 24)], "#3cb43c"), rect(8, 58, 18, 5, "#5a5a5a")]
+
+
+def hidden_trigger():
+    return [disc((32 + dx, 32 + dy), 4, "#6e8c5a") for dx, dy in
+            ((22, 0), (16, 16), (0, 22), (-16, 16), (-22, 0), (-16, -16), (0, -22), (16, -16))]
+
+
+def goal():
+    return [disc((32, 32), 31, "#fadc3c60"), rect(14, 8, 36, 54, "#1e3c14"), rect(18, 12, 28, 50, "#8cdc64"),
+            poly([(32, 18), (42, 32), (36, 32), (36, 48), (28, 48), (28, 32), (22, 32)], "#ffffff"),
+            star((32, 6), 7, 3, 5, "#fadc3c")]
+
+
+def tip_board():
+    return [rect(29, 36, 6, 26, "#5a3c1e"), rect(6, 6, 52, 32, "#5a3c1e"), rect(9, 9, 46, 26, "#dcb478"),
+            ring((32, 19), 7, 4, "#3c2814"), rect(27, 19, 5, 5, "#dcb478"), rect(30, 24, 4, 5, "#3c2814"),
+            rect(30, 30, 4, 3, "#3c2814")]
+
+
+def crow():
+    return [disc((30, 36), 12, "#141418"), poly([(22, 30), (6, 16), (30, 26)], "#28283a"),
+            poly([(38, 30), (56, 14), (34, 26)], "#28283a"), disc((42, 28), 7, "#141418"),
+            poly([(48, 26), (58, 29), (48, 31)], "#f0b428"), rect(43, 26, 2, 2, "#f0f0f0")]
+
+
+def exclamation():
+    return [rect(26, 4, 12, 38, "#ffffff"), disc((32, 52), 8, "#ffffff"), rect(28, 6, 8, 34, "#e62828"),
+            disc((32, 52), 5, "#e62828")]
+
+
+def warning():
+    return [poly([(32, 2), (62, 58), (2, 58)], "#501414"), poly([(32, 8), (57, 55), (7, 55)], "#ff3c1e"),
+            rect(29, 22, 6, 20, "#ffffff"), rect(29, 46, 6, 5, "#ffffff")]
+
+
+def spinner():
+    return [ring((32, 32), 24, 17, "#f0f0f0"), poly([(32, 32), (64, 20), (64, 44)], "#00000000")]
+
+
+def stuck():
+    return [ring((32, 32), 24, 18, "#e6a032"), line((16, 48), (48, 16), 6, "#e6a032")]
+
+
+def step_marker():
+    """Where the player may step: a light ring with an inner dot."""
+    return [ring((32, 32), 26, 19, "#1e3c5a"), ring((32, 32), 24, 21, "#dcf0ff"), disc((32, 32), 5, "#dcf0ff")]
+
+
+def fence():
+    return [rect(0, 10, 64, 10, "#5a3c1e"), rect(0, 12, 64, 6, "#b4844a"), rect(0, 40, 64, 10, "#5a3c1e"),
+            rect(0, 42, 64, 6, "#b4844a"), rect(6, 2, 8, 60, "#7a5430"), rect(50, 2, 8, 60, "#7a5430")]
+
+
+ART = {
+    "player": player, "guard": guard, "watcher": watcher, "runner": runner, "boss": boss,
+    "trigger": hidden_trigger, "rock": rock, "rock_wide": rock, "house": house, "black": wall,
+    "road": lambda: ground("#8c8c82", "#a0a096") + [rect(28, 0, 8, 20, "#dcdcc8"), rect(28, 40, 8, 24, "#dcdcc8")],
+    "grass": lambda: ground("#4b7a37", "#6e9e4a"), "wood": fence, "spike": electric_trap,
+    "button": pressure_button, "swamp": swamp, "arrow": launcher, "arrow_button": launcher_button, "gate": gate,
+    "lock": locked_door, "key": key, "bush": bush, "hole": teleport, "bat": bat, "bag": bag,
+    "girl": lambda: citizen("#e66eb4", "#8c3c1e"), "boy": lambda: citizen("#f0c832", "#3c2814"),
+    "man": lambda: citizen("#e67832", "#646464"), "flag": flag, "goal": goal, "tipboard": tip_board,
+    "crow": crow, "mark": exclamation, "null": lambda: [rect(0, 0, 64, 64, "#00000000")], "warning": warning,
+    "cover": lambda: [rect(0, 0, 64, 64, "#000000")], "spinner": spinner, "stuck": stuck, "step": step_marker,
+}
+
+
+def art(name):
+    """The shapes of a sprite, or None when the art has no picture of it."""
+    make = ART.get(name)
+    return make() if make is not None else None
