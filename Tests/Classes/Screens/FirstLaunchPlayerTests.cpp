@@ -67,6 +67,10 @@ struct Walk
     int storyEnd = 0, from = 0, to = 0;
     bool dragDuringWalk = false;
     float mapAfter = 0;
+    // The map's entry cover: held full while the story is told (every
+    // frame of it), then falling 0.03 a frame.
+    bool coverHeldDuringStory = true;
+    std::vector<float> coverAfterStory;
 };
 Walk g_Walk;
 
@@ -86,8 +90,18 @@ void WatchMarker(int frame)
             VelmoEngine::GameObject::Find(ZN::Str("episodeRock0"))->get_transform()->get_localPosition();
         g_Walk.spot = VelmoEngine::GameObject::Find(ZN::Str("1"))->get_transform()->get_localPosition();
     }
-    if (VelmoEngine::GameObject::Find(ZN::Str("Cut Scene")).Get() != nullptr)
+    VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("StageSelectManager")).Get();
+    auto* manager =
+        holder != nullptr ? holder->GetComponent<GameScreens::StageSelectManager>().Get() : nullptr;
+    const bool story = VelmoEngine::GameObject::Find(ZN::Str("Cut Scene")).Get() != nullptr;
+    if (story)
+    {
         g_Walk.storyEnd = frame + 1;
+        if (manager != nullptr && (!manager->bFade || manager->fFade != 1.0f))
+            g_Walk.coverHeldDuringStory = false;
+    }
+    else if (g_Walk.storyEnd != 0 && g_Walk.coverAfterStory.size() < 3 && manager != nullptr)
+        g_Walk.coverAfterStory.push_back(manager->fFade);
     const bool walking = profile->bMove && profile->waitTime <= 0;
     if (walking && g_Walk.from == 0)
     {
@@ -248,6 +262,10 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
     EXPECT_EQ(g_Walk.first.y, g_Walk.rock.y + GameScreens::Profile::kOffsetY);
     EXPECT_EQ(g_Walk.start.x, g_Walk.first.x) << "it waits where it started";
     EXPECT_GT(g_Walk.from, g_Walk.storyEnd) << "it waits while the story is told";
+    EXPECT_TRUE(g_Walk.coverHeldDuringStory);
+    ASSERT_EQ(g_Walk.coverAfterStory.size(), 3u);
+    EXPECT_EQ(g_Walk.coverAfterStory[1], g_Walk.coverAfterStory[0] - 0.03f);
+    EXPECT_EQ(g_Walk.coverAfterStory[2], g_Walk.coverAfterStory[1] - 0.03f);
     EXPECT_GT(g_Walk.to, g_Walk.from + 10) << "a walk, not a jump";
     EXPECT_LT(g_Walk.to, kSpotTap);
     EXPECT_EQ(g_Walk.end.x, g_Walk.spot.x + GameScreens::Profile::kOffsetX);
