@@ -2,7 +2,9 @@
 
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
 
+#include <map>
 #include <string>
 
 using namespace GameData;
@@ -175,6 +177,25 @@ String* LocalTextDataIOManager::GetSheetNameByLanguage()
 
 bool LocalTextDataIOManager::LoadBaseLocalTextFromTable(RowList* tableList)
 {
+    // Texts are looked up by their identifier and the first row wins: a
+    // repeated identifier hides its later row, which is a slip of the
+    // table's author.
+    std::map<std::string, int32_t> firstRowOfId;
+    for (int32_t i = 0; tableList != nullptr && i < tableList->get_Count(); ++i)
+    {
+        Row* row = tableList->get_Item(i);
+        System::Object* cell = row != nullptr ? ZN::Cell(row, "ID") : nullptr;
+        if (cell == nullptr)
+            continue;
+        const std::string id = ZN::Utf8(ZN::TextOf(cell));
+        if (id.empty())
+            continue;
+        const auto [first, added] = firstRowOfId.emplace(id, i);
+        if (!added)
+            VelmoEngine::Debug::LogError(ZN::Str(
+                ZN::Utf8(SHEETNAME_LOCALTEXT) + ": row " + std::to_string(i + 2) + " repeats the ID " + id +
+                " of row " + std::to_string(first->second + 2) + "; the later row is hidden"));
+    }
     DataContainer::localTextDataInfoTableList = tableList;
     LocalTextData::SetLocalText(tableList);
     return true;

@@ -22,6 +22,9 @@
 #include "Managed/VelmoEngine/Time.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
 
+#include <algorithm>
+#include <cmath>
+
 using GameData::UserData;
 using GameScreens::ClearModal;
 using GameStage::CheckPointManager;
@@ -254,7 +257,11 @@ void ClearModal::ChooseTip()
     const int32_t characters = text->get_text()->get_Length();
     VelmoEngine::RectTransform* rect = nabrix::Cast<VelmoEngine::RectTransform>(text->get_transform());
     VelmoEngine::Vector2 size = Required(rect)->get_sizeDelta();
-    size.x = (float)(characters * (GameManager::FONT_TYPE == GameManager::FontType::ENG ? 11 : 15));
+    // A width a character for the font kind, but never narrower than the
+    // line the font really sets: a wider font would wrap the tip and cut
+    // it off below its one line.
+    size.x = std::max((float)(characters * (GameManager::FONT_TYPE == GameManager::FontType::ENG ? 11 : 15)),
+                      std::ceil(text->get_preferredWidth()));
     rect->set_sizeDelta(size);
 }
 

@@ -106,8 +106,9 @@ void CutScene::ShowPageText(ZN::Row* row)
 void CutScene::OnPlayCutScene(System::String* _episodeID)
 {
     const std::string episode = _episodeID != nullptr ? ZN::Utf8(_episodeID) : std::string();
-    // The story's music (THEME with the episode's index) comes with the
-    // music half of the sound service.
+    // The prologue and the episodes' stories each have their theme.
+    if (IsEpisodeText(episode))
+        PlayBGM(GameActors::BGMManager::BGMType::THEME, episode[0] - '0');
     auto* textRect = nabrix::As<VelmoEngine::RectTransform>(Required(mainText.Get())->get_transform().Get());
     Required(textRect)->set_sizeDelta(VelmoEngine::Vector2{1080, 100});
     episodeID = _episodeID;
@@ -237,6 +238,7 @@ void CutScene::Update()
         fFadeBG += 0.02f;
         if (fFadeBG >= 1)
         {
+            PlayBGM(GameActors::BGMManager::BGMType::MENU);
             SetWhite(blackBG, 1);
             fFadeBG = 0;
             bFadeBG = false;

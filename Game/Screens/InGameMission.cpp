@@ -95,6 +95,10 @@ std::string InGameMission::ProgressText(EnumMissionType type, int32_t cur, int32
     const std::string open = "<color=#" + color + ">";
     if (LimitType(type))
     {
+        // Turns left stop at none: the count past the limit is no number
+        // of turns (the mission has failed either way).
+        if (type == EnumMissionType::turn && cur < 0)
+            return open + "0</color>";
         if (cur <= -99)
             return open + "-99</color>";
         if (cur < 0)

@@ -6,6 +6,7 @@
 #include "Game/MapFiles/StageSpots.h"
 #include "Game/Screens/MapScroll.h"
 #include "Game/Screens/ScreenHelpers.h"
+#include "Game/Screens/StageSelectManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Image.h"
@@ -127,10 +128,12 @@ void Profile::Update()
             map->bMove = true;
             bAnimation = true;
             t->set_localPosition(targetPos);
-            Required(Required(spot.Get())->button.Get())->set_interactable(true);
+            // The spots the walk opened look as open as the map draws them
+            // on its next visit, not only take taps.
+            StageSelectManager::MakePlayable(Required(spot.Get()));
             spot->ClickMe();
             if (VelmoEngine::Object::op_Implicit(hiddenSpot.Get()))
-                Required(hiddenSpot->button.Get())->set_interactable(true);
+                StageSelectManager::MakePlayable(hiddenSpot);
             SetActive(clickBlocker, false);
         }
         distance -= fDelta;

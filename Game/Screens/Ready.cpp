@@ -146,6 +146,7 @@ void Ready::Update()
         {
             SetWhite(frontBG, 1);
             bFrontFade = false;
+            PlayBGM(GameActors::BGMManager::BGMType::EPISODE, GameStage::GameManager::selectedStageNumber);
             VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
         }
     }
@@ -184,6 +185,7 @@ void Ready::OnClickCancle()
     if (bFadeOut || bFrontFade)
         return;
     PlayUIClip(GameActors::BGMManager::UIType::CLOSE);
+    PlayBGM(GameActors::BGMManager::BGMType::MENU);
     fFadeOut = 1;
     bFadeIn = false;
     bFadeOut = true;

@@ -65,6 +65,21 @@ void PlayBGM(GameActors::BGMManager::BGMType type)
     }
 }
 
+void PlayBGM(GameActors::BGMManager::BGMType type, int32_t number)
+{
+    try
+    {
+        GameActors::BGMManager* service = GameActors::BGMManager::instance.Get();
+        if (!VelmoEngine::Object::op_Implicit(service))
+            nabrix::RaiseNullReference();
+        service->PlayBGM(type, number);
+    }
+    catch (const nabrix::ManagedException&)
+    {
+        VelmoEngine::Debug::Log(ZN::Str("BGMManager null exception"));
+    }
+}
+
 bool IsFirstLaunch()
 {
     return GameData::UserData::get_IsFirstGameLaunched() || GameData::UserData::firstLaunchRun;

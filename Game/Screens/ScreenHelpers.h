@@ -62,6 +62,8 @@ template <class T> void Sized(nabrix::Ref<nabrix::ArrayOf<T>>& array, int32_t le
 // The music change, or the log line "BGMManager null exception" when the
 // scene has no music and sound service.
 void PlayBGM(GameActors::BGMManager::BGMType type);
+// The same with a stage number (EPISODE) or a story's index (THEME).
+void PlayBGM(GameActors::BGMManager::BGMType type, int32_t number);
 
 template <class T> T* Required(T* reference)
 {

@@ -451,7 +451,9 @@ void StageManager::SetFence(FenceData* fenceData)
         }
     }
     int32_t slot = -1;
-    if (!odd && listed == 4 && entries == 4)
+    // Every entry counts, a repeated or unknown word too: four entries are
+    // the four-edge fence.
+    if (listed == 4)
         slot = 14;
     else if (!odd)
     {

@@ -119,13 +119,13 @@ void TouchManager::OnDestroy()
         instance = nullptr;
 }
 
-int32_t TouchManager::SwipeDirection(float dx, float dy)
+int32_t TouchManager::SwipeDirection(float dx, float dy, float sector)
 {
     if (Mathf::Sqrt(dx * dx + dy * dy) < 30.0f)
         return -1;
     // The angle is taken with 3.14 for pi, as the game always has.
     const float a = Mathf::Atan2(dy, dx) * 180.0f / 3.14f;
-    const float half = 90.0f * 0.5f;
+    const float half = sector * 0.5f;
     if (-half <= a && a <= half)
         return 1;
     if (a >= 180.0f - half || a <= half - 180.0f)
@@ -176,7 +176,7 @@ void TouchManager::Update()
         const float dy = pointer.y - startY;
         if (!isPlayerTurn)
             return;
-        const int32_t dir = canSwipe ? SwipeDirection(dx, dy) : -1;
+        const int32_t dir = canSwipe ? SwipeDirection(dx, dy, standardDegree) : -1;
         if (dir >= 0 && RequestMove(dir) && isNeedCameraReturn)
         {
             isNeedCameraReturn = false;

@@ -64,10 +64,10 @@ struct TouchManager : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator CoCameraMaxSize();
     nabrix::Enumerator CoCameraMinSize();
     nabrix::Enumerator CoCameraMove();
-    // The direction of a swipe of (dx, dy) pixels by the four 90-degree
-    // sectors (0 left, 1 right, 2 up, 3 down); -1 when it is shorter than
-    // 30 pixels.
-    static int32_t SwipeDirection(float dx, float dy);
+    // The direction of a swipe of (dx, dy) pixels by the four sectors of
+    // `sector` degrees round the axes (0 left, 1 right, 2 up, 3 down); -1
+    // when it is shorter than 30 pixels or falls between the sectors.
+    static int32_t SwipeDirection(float dx, float dy, float sector);
 
 private:
     // A move request toward dir: a blocked side shows the stuck hint,

@@ -475,7 +475,8 @@ def animation(clip, play=False):
 
 def spot_prefab():
     """The stage spot: its picture and button, the clear picture, the label,
-    four star pictures (entry 2 unused) and the spot's animation. A hidden
+    four star pictures of one, two, one (unused) and three stars, and the
+    spot's animation. A hidden
     stage's spot shows the padlock while locked and the star once playable."""
     p = Scene(ASSETS)
     p.ui("Stage Spot", None, (0, 0), (96, 96),
@@ -491,9 +492,14 @@ def spot_prefab():
                       "hiddenImage": ["Lock", "SpotStar"]}}])
     p.ui("Spot Clear", "Stage Spot", (0, 0), (96, 96), [image("Spot Clear", "SpotClear")], active=False)
     p.ui("Spot Label", "Stage Spot", (0, 0), (96, 60), [text("Spot Label", "", 40, (1, 1, 1, 1))])
-    for i in range(4):
-        p.ui("Spot Star %d" % (i + 1), "Stage Spot", (-30 + 30 * min(i, 2), -58), (28 + 10 * (i == 3), 28),
-             [image("Spot Star %d" % (i + 1), "SpotStar")], active=False)
+    # Each star picture shows its count of stars: entry 0 one, entry 1 two,
+    # entry 3 three (entry 2, unused, one).
+    for i, count in enumerate((1, 2, 1, 3)):
+        holder = "Spot Star %d" % (i + 1)
+        p.ui(holder, "Stage Spot", (0, -58), (96, 28), [], active=False)
+        for k in range(count):
+            star = "%s %s" % (holder, "abc"[k])
+            p.ui(star, holder, (30 * k - 15 * (count - 1), 0), (28, 28), [image(star, "SpotStar")])
     p.objects = dress(p.objects)
     for obj in p.objects:
         if obj["name"] in p.children:
@@ -881,8 +887,9 @@ def stage_screens_objects():
 
     # The result screen.
     s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (1334, 750), [], active=False)
-    # The flash's effect stays up behind the result.
-    s.ui("Clear Effect", "ClearModal", (0, 0), (400, 400), [image("Clear Effect", "TitleEffect")], active=False)
+    # The flash's effect stays up behind the result's title, clear of the
+    # missions' panel, which would show it through.
+    s.ui("Clear Effect", "ClearModal", (0, 275), (640, 250), [image("Clear Effect", "TitleEffect")], active=False)
     s.ui("Result Shake", "ClearModal", (0, 0), (1334, 750),
          [{"class": "Animation", "name": "Result Shake/Animation",
            "fields": {"m_Animation": sprite_ref("ShakeClear"),
@@ -1318,7 +1325,7 @@ def menu_screens(s):
     s.ui("Costume Contents", "Costume Swipe", (0, 0), (10, 10), [])
     find(s, "Costume Swipe")["components"].append(
         behaviour("Costume Swipe", "CostumeSwipeUI", {"costumeUIManager": "Costume/CostumeUIManager"}))
-    simple_popup(s, "Costume Lock Popup", "Costume", "")
+    simple_popup(s, "Costume Lock Popup", "Costume", "Collect all five pieces of its episode to wear this costume.")
     close_button(s, "Costume Lock Close", "Costume Lock Popup", (340, 190),
                  [call("Costume Lock Popup", "SetActive", 6, False)])
     close_button(s, "Costume Close", "Costume", (860, 440),
@@ -1425,7 +1432,7 @@ def menu_screens(s):
                                 ("Menu Achievements", "A", -320, "OnAchievement")):
         s.ui(n, bar, (0, y), (80, 80), [image(n, None, (0.5, 0.6, 0.75, 1)), calls_button(n, [call(handler, method)])])
         s.ui(n + " Label", n, (0, 0), (80, 80), [text(n + " Label", label, 44, (0.1, 0.1, 0.1, 1))])
-    simple_popup(s, "Login Popup", label="")
+    simple_popup(s, "Login Popup", label="Sign in to Game Center to see your achievements.")
     close_button(s, "Login Popup Close", "Login Popup", (340, 190), [call("Login Popup", "SetActive", 6, False)])
     find(s, bar)["components"].append(behaviour(bar, "StageSelectButtonUI", {
         "button": "Menu Highlight/Image", "fadeImage": "Menu Cover/Image", "collection": "Collection",
@@ -1500,7 +1507,8 @@ def write_stage_select():
              "hiddenNonClearPopup", "thanksPopup", "credit", "costume", "popup", "collection", "option"]
     for name in names:
         if name not in MENU_SCREENS:
-            simple_popup(s, name.capitalize(), label=name)
+            # The review request's texts come from the local texts.
+            simple_popup(s, name.capitalize(), label="" if name == "reviewPopup" else name)
     menu_screens(s)
     # The opened lock's popup: its replay button gets the story from the
     # locks' controller; both buttons close it.
@@ -1547,7 +1555,7 @@ def write_stage_select():
     icons = []
     for i in range(3):
         n = "Ready Mission Icon %d" % (i + 1)
-        s.ui(n, "Ready Panel", (-360, 250 - i * 160), (64, 64), [image(n, "MissionGoal")])
+        s.ui(n, "Ready Panel", (-360, 250 - i * 160), (64, 64), [image(n, "MissionGoal", (1, 1, 1, 0))])
         icons.append(n + "/Image")
     s.ui("Ready Missions", "Ready", (0, 0), (10, 10), [behaviour("Ready Missions", "InStageMission", {
         "missionImageList": [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen",
@@ -1555,6 +1563,8 @@ def write_stage_select():
         "missionImage": icons, "missionValue": [ready_texts[2], ready_texts[4], ready_texts[6]],
         "mission1Text": ready_texts[1], "mission2Text": ready_texts[3], "mission3Text": ready_texts[5]})])
     ready["components"][2]["fields"]["missionInReady"] = "Ready Missions/InStageMission"
+    # The mission icons are pictures of the popup: they fade in with it.
+    ready["components"][2]["fields"]["ImageObjects"] += icons
     # --- end ready-popup missions ---
     # The entry cover, and the cut scenes over it.
     s.ui("Fade", "Canvas", (0, 0), (1920, 1080), [image("Fade", None, (1, 1, 1, 1))])
@@ -1567,7 +1577,9 @@ def write_stage_select():
     s.ui("Cut Exit", "Cut Scene", (-760, -440), (240, 120),
          [image("Cut Exit", None, (0.6, 0.6, 0.6, 1)), button("Cut Exit", "Cut Scene Player/CutScene", "OnExit")],
          active=False)
-    s.ui("Cut Cover", "Cut Scene", (0, 0), (1920, 1080), [image("Cut Cover", None, (0, 0, 0, 0))], active=False)
+    # The story's closing cover is tinted white as it fades: its colour is
+    # its sprite's.
+    s.ui("Cut Cover", "Cut Scene", (0, 0), (1920, 1080), [image("Cut Cover", "Black", (0, 0, 0, 0))], active=False)
     pictures = {("episode%dSceneList" % e): ["Cut0_0", "Cut0_1"] for e in range(5)}
     s.plain("Cut Scene Player", [behaviour("Cut Scene Player", "CutScene", dict(
         {k: [sprite_ref(n) for n in v] for k, v in pictures.items()},
@@ -1591,6 +1603,15 @@ def write_stage_select():
     map_obj = s.objects[[o["name"] for o in s.objects].index("Map")]
     map_obj["components"].append(behaviour("Map", "MapScroll", {"scroll": "Scroll Handle",
                                                                 "episodeInfoUI": "Stage Select/EpisodeInfoUI"}))
+    # The map and the bar's handle take the pointer through their triggers:
+    # a press anywhere on the map (its spots' buttons take their own taps)
+    # drags and flings it, a press on the handle drags the bar.
+    map_obj["components"].append(trigger("Map", [(POINTER_DOWN, "Map/MapScroll", "OnMouseDown"),
+                                                 (DRAG, "Map/MapScroll", "OnMouseDrag"),
+                                                 (POINTER_UP, "Map/MapScroll", "OnMouseUp")]))
+    find(s, "Scroll Handle")["components"].append(
+        trigger("Scroll Handle", [(POINTER_DOWN, "Scroll Bar/ScrollBar", "OnMouseDown"),
+                                  (DRAG, "Scroll Bar/ScrollBar", "OnMouseDrag")]))
     marker = s.objects[[o["name"] for o in s.objects].index("Marker")]
     marker["components"].append(behaviour("Marker", "Profile", {
         "mapScroll": "Map/MapScroll", "clickBlocker": "Click Blocker", "reviewPopup": "Reviewpopup",

@@ -8,6 +8,8 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/Online/ZNGameCenter.h"
+#include "Game/Screens/MapScroll.h"
+#include "Game/Screens/Profile.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
@@ -18,6 +20,7 @@
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -54,6 +57,66 @@ std::vector<int> g_Wanted;
 std::vector<std::pair<int, std::string>> g_Scenes;
 // The frames the ready popup came and went.
 std::vector<std::pair<int, bool>> g_ReadyShown;
+// The marker on the map: where it stood first, each frame it walked and
+// where it ended, the map's height then, and whether the map could be
+// dragged while it walked.
+struct Walk
+{
+    VelmoEngine::Vector3 first{}, start{}, end{}, rock{}, spot{};
+    bool seen = false;
+    int storyEnd = 0, from = 0, to = 0;
+    bool dragDuringWalk = false;
+    float mapAfter = 0;
+    // The map's entry cover: held full while the story is told (every
+    // frame of it), then falling 0.03 a frame.
+    bool coverHeldDuringStory = true;
+    std::vector<float> coverAfterStory;
+};
+Walk g_Walk;
+
+void WatchMarker(int frame)
+{
+    VelmoEngine::GameObject* marker = VelmoEngine::GameObject::Find(ZN::Str("Marker")).Get();
+    auto* profile = marker != nullptr ? marker->GetComponent<GameScreens::Profile>().Get() : nullptr;
+    VelmoEngine::GameObject* map = VelmoEngine::GameObject::Find(ZN::Str("Map")).Get();
+    if (profile == nullptr || map == nullptr)
+        return;
+    const VelmoEngine::Vector3 at = marker->get_transform()->get_localPosition();
+    if (!g_Walk.seen)
+    {
+        g_Walk.seen = true;
+        g_Walk.first = at;
+        g_Walk.rock =
+            VelmoEngine::GameObject::Find(ZN::Str("episodeRock0"))->get_transform()->get_localPosition();
+        g_Walk.spot = VelmoEngine::GameObject::Find(ZN::Str("1"))->get_transform()->get_localPosition();
+    }
+    VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("StageSelectManager")).Get();
+    auto* manager =
+        holder != nullptr ? holder->GetComponent<GameScreens::StageSelectManager>().Get() : nullptr;
+    const bool story = VelmoEngine::GameObject::Find(ZN::Str("Cut Scene")).Get() != nullptr;
+    if (story)
+    {
+        g_Walk.storyEnd = frame + 1;
+        if (manager != nullptr && (!manager->bFade || manager->fFade != 1.0f))
+            g_Walk.coverHeldDuringStory = false;
+    }
+    else if (g_Walk.storyEnd != 0 && g_Walk.coverAfterStory.size() < 3 && manager != nullptr)
+        g_Walk.coverAfterStory.push_back(manager->fFade);
+    const bool walking = profile->bMove && profile->waitTime <= 0;
+    if (walking && g_Walk.from == 0)
+    {
+        g_Walk.from = frame;
+        g_Walk.start = at;
+    }
+    if (walking)
+        g_Walk.dragDuringWalk |= map->GetComponent<GameScreens::MapScroll>()->bMove;
+    if (g_Walk.from != 0 && g_Walk.to == 0 && !profile->bMove)
+    {
+        g_Walk.to = frame;
+        g_Walk.end = at;
+        g_Walk.mapAfter = map->get_transform()->get_localPosition().y;
+    }
+}
 
 // Lives through every scene load: notes the scene each frame and keeps the
 // frames the test asked for (the one presented before the frame it runs in).
@@ -76,6 +139,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
         const bool ready = VelmoEngine::Object::op_Implicit(VelmoEngine::GameObject::Find(ZN::Str("Ready")));
         if (g_ReadyShown.empty() || g_ReadyShown.back().second != ready)
             g_ReadyShown.push_back({frame, ready});
+        if (scene == "StageSelect")
+            WatchMarker(frame);
     }
 };
 } // namespace ScreensPlayer
@@ -111,6 +176,7 @@ protected:
         g_Wanted.clear();
         g_Scenes.clear();
         g_ReadyShown.clear();
+        g_Walk = Walk{};
     }
 };
 
@@ -118,6 +184,7 @@ protected:
 // at the stepped clock: the title is tapped once its start prompt shows,
 // the prologue's next button is tapped while it shows, then the spot of
 // stage 1 once the marker stands beside it, then the ready popup's start.
+constexpr int kPrologueEnd = 760, kSpotTap = 1040, kStartTap = 1080, kLastFrame = 1202;
 constexpr int SecondLaunchSpotFrame = 340;
 constexpr int SecondLaunchBackFrame = 400;
 
@@ -126,10 +193,11 @@ std::string FirstLaunchReplay()
     std::string replay;
     auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
     tap(230, 333, 302);
-    for (int frame = 300; frame <= 760; frame += 10)
+    for (int frame = 300; frame <= kPrologueEnd; frame += 10)
         tap(frame, 597, 340);
-    tap(900, 243, 256);
-    tap(940, 392, 305);
+    // The map has followed the marker's walk down, and stage 1's spot with it.
+    tap(kSpotTap, 243, 350);
+    tap(kStartTap, 392, 305);
     return replay;
 }
 
@@ -143,8 +211,12 @@ struct Reference
 // the map with the marker beside stage 1, the ready popup, and the stage
 // once its intro has faded the interface in.
 const Reference kReferences[] = {
-    {60, "Screens/logo.png"},        {228, "Screens/title.png"},       {440, "Screens/prologue.png"},
-    {899, "Screens/map-marker.png"}, {935, "Screens/ready-popup.png"}, {1060, "Screens/stage-intro.png"},
+    {60, "Screens/logo.png"},
+    {228, "Screens/title.png"},
+    {440, "Screens/prologue.png"},
+    {kSpotTap - 1, "Screens/map-marker.png"},
+    {kStartTap - 5, "Screens/ready-popup.png"},
+    {kLastFrame - 2, "Screens/stage-intro.png"},
 };
 
 TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToTheFirstStage)
@@ -155,7 +227,7 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
     for (const Reference& r : kReferences)
         g_Wanted.push_back(r.frame + 1);
     UseReplay(FirstLaunchReplay());
-    Host().SetFrameLimit(1062);
+    Host().SetFrameLimit(kLastFrame);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
@@ -184,6 +256,28 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
     const auto& reminders = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].alertBody.value_or(""), "Loading");
+
+    // A new player's marker starts beside the foot of the map and, once
+    // the prologue has been told, walks to stage 1 with the map held
+    // still under it and following it down.
+    ASSERT_TRUE(g_Walk.seen);
+    EXPECT_EQ(g_Walk.first.x, g_Walk.rock.x + GameScreens::Profile::kOffsetX);
+    EXPECT_EQ(g_Walk.first.y, g_Walk.rock.y + GameScreens::Profile::kOffsetY);
+    EXPECT_EQ(g_Walk.start.x, g_Walk.first.x) << "it waits where it started";
+    EXPECT_GT(g_Walk.from, g_Walk.storyEnd) << "it waits while the story is told";
+    EXPECT_TRUE(g_Walk.coverHeldDuringStory);
+    ASSERT_EQ(g_Walk.coverAfterStory.size(), 3u);
+    EXPECT_EQ(g_Walk.coverAfterStory[1], g_Walk.coverAfterStory[0] - 0.03f);
+    EXPECT_EQ(g_Walk.coverAfterStory[2], g_Walk.coverAfterStory[1] - 0.03f);
+    EXPECT_GT(g_Walk.to, g_Walk.from + 10) << "a walk, not a jump";
+    EXPECT_LT(g_Walk.to, kSpotTap);
+    EXPECT_EQ(g_Walk.end.x, g_Walk.spot.x + GameScreens::Profile::kOffsetX);
+    EXPECT_EQ(g_Walk.end.y, g_Walk.spot.y + GameScreens::Profile::kOffsetY);
+    EXPECT_FALSE(g_Walk.dragDuringWalk);
+    // The map followed each step down, the last (which overshoots the spot
+    // the marker is set on) too.
+    EXPECT_LE(g_Walk.mapAfter, -360 - (g_Walk.end.y - g_Walk.first.y));
+    EXPECT_GT(g_Walk.mapAfter, -360 - (g_Walk.end.y - g_Walk.first.y) - 40);
 
     // The progress record and the stage started.
     EXPECT_EQ(GameData::UserData::currentStage, 1);

@@ -32,6 +32,7 @@
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
@@ -56,11 +57,15 @@
 
 namespace StageClearPlayer
 {
-// Frames of the replay: stage 1's swipes, one a second from the first turn
-// on, and the taps on the pause, resume and NextStage buttons.
-constexpr long kFirstSwipe = 1200, kSwipeEvery = 60;
+// Frames of the replay: stage 1's spot and the ready popup's start once
+// the new player's marker has walked to it, stage 1's swipes, one a second
+// from the first turn on, and the taps on the pause, resume and NextStage
+// buttons.
+constexpr long kSpotTap = 1040, kStartTap = 1080, kAfterStart = kStartTap - 940;
+constexpr long kFirstSwipe = 1200 + kAfterStart, kSwipeEvery = 60;
 constexpr int kSwipes = 11;
-constexpr long kPauseTap = 1100, kResumeTap = 1140, kNextStageTap = 2060;
+constexpr long kPauseTap = 1100 + kAfterStart, kResumeTap = 1140 + kAfterStart,
+               kNextStageTap = 2060 + kAfterStart;
 
 struct Seen
 {
@@ -78,6 +83,10 @@ struct Seen
     bool markerMoved = false;
     int stars = 0;
     int buttonsShown = 0;
+    // Stage 1's spot on the map after the clear: its star pictures shown
+    // and the stars they draw.
+    std::vector<std::string> spotStarPictures;
+    int spotStarsDrawn = -1;
     std::string readyTitle;
     std::vector<std::string> readyValues;
     int readyStage = 0;
@@ -146,6 +155,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
             return;
         if (g_Seen.readyShownAt == 0)
         {
+            NoteSpotStars();
             g_Seen.readyShownAt = frame;
             g_Seen.readyStage = GameStage::GameManager::selectedStageNumber;
             g_Seen.markerWalkedTo = GameData::UserData::currentStage;
@@ -157,6 +167,24 @@ struct Observer : VelmoEngine::ScriptBehaviour
             GameScreens::InStageMission* missions = nabrix::Checked(ready->missionInReady.Get());
             for (int32_t i = 0; i < 3; ++i)
                 g_Seen.readyValues.push_back(ZN::Utf8((*missions->missionValue)[i]->get_text()));
+        }
+    }
+
+    static void NoteSpotStars()
+    {
+        VelmoEngine::GameObject* spot = VelmoEngine::GameObject::Find(ZN::Str("1")).Get();
+        if (spot == nullptr)
+            return;
+        g_Seen.spotStarsDrawn = 0;
+        VelmoEngine::Transform* t = spot->get_transform();
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+        {
+            VelmoEngine::GameObject* child = t->GetChild(i)->get_gameObject();
+            const std::string name = ZN::Utf8(child->get_name());
+            if (name.rfind("Spot Star", 0) != 0 || !child->get_activeSelf())
+                continue;
+            g_Seen.spotStarPictures.push_back(name);
+            g_Seen.spotStarsDrawn += child->get_transform()->get_childCount();
         }
     }
 
@@ -255,8 +283,9 @@ std::string Replay()
     tap(230, 333, 302);
     for (int frame = 300; frame <= 760; frame += 10)
         tap(frame, 597, 340);
-    tap(900, 243, 256);
-    tap(940, 392, 305);
+    // Stage 1's spot, the map having followed the marker's walk down.
+    tap(kSpotTap, 243, 350);
+    tap(kStartTap, 392, 305);
     // The pause button and, once the pause screen is up, its resume button.
     tap(kPauseTap, 543, 37);
     tap(kResumeTap, 333, 257);
@@ -306,7 +335,7 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     // frame; the frames this one reads also come as the screens reach them.
     Host().SetDrawOnlyKeptFrames(false);
     UseReplay(Replay());
-    Host().SetFrameLimit(3400);
+    Host().SetFrameLimit(3400 + kAfterStart);
     Host().SetCaptureFrames(true);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
@@ -334,6 +363,9 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     EXPECT_LT(g_Seen.starsLandedAt, g_Seen.buttonsUpAt);
     EXPECT_LT(g_Seen.nextPressedAt + 20, g_Seen.readyShownAt) << "the exit fade takes 20 frames";
     EXPECT_EQ(g_Seen.readyStage, 2);
+    // The cleared stage's spot shows the picture of three stars, alone.
+    EXPECT_EQ(g_Seen.spotStarPictures, (std::vector<std::string>{"Spot Star 4"}));
+    EXPECT_EQ(g_Seen.spotStarsDrawn, 3);
     EXPECT_EQ(g_Seen.markerWalkedTo, 2);
     EXPECT_EQ(g_Seen.readyValues, (std::vector<std::string>{"1", "15", "1"})) << "stage 2's missions";
     EXPECT_EQ(GameData::UserData::lastStage, 2);

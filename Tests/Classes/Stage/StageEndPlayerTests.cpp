@@ -18,9 +18,11 @@
 #include "Game/Stage/StageManager.h"
 #include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
@@ -59,6 +61,10 @@ struct Seen
     bool snapshot = false;
     float snapshotX = 0, snapshotY = 0;
     bool failMode = false;
+    // The fail screen's tip: its text, its rect's width and the width of
+    // its line in the font.
+    std::string tip;
+    float tipWidth = 0, tipLine = 0;
     bool restarted = false;
     bool restored = false;
     float restoredX = 0, restoredY = 0;
@@ -160,6 +166,13 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
             if (m->isGameOver)
             {
                 g_EndSeen.failMode = ResultOpened(Result(m)) && !Result(m)->bClear;
+                if (VelmoEngine::UI::Text* tip = Result(m)->tip.Get())
+                {
+                    g_EndSeen.tip = ZN::Utf8(tip->get_text());
+                    auto* rect = nabrix::Cast<VelmoEngine::RectTransform>(tip->get_transform().Get());
+                    g_EndSeen.tipWidth = rect->get_sizeDelta().x;
+                    g_EndSeen.tipLine = tip->get_preferredWidth();
+                }
                 firstStage = m;
                 m->CheckPoint(); // the fail screen's restart button
                 phase = 2;
@@ -290,6 +303,12 @@ TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
     EXPECT_EQ(g_EndSeen.snapshotX, 3.0f);
     EXPECT_EQ(g_EndSeen.snapshotY, 4.0f);
     EXPECT_TRUE(g_EndSeen.failMode);
+    // The tip stands on one line as wide as the font sets it, never cut off.
+    EXPECT_FALSE(g_EndSeen.tip.empty());
+    EXPECT_GT(g_EndSeen.tipLine, 0.0f);
+    EXPECT_GE(g_EndSeen.tipWidth, g_EndSeen.tipLine) << g_EndSeen.tip;
+    EXPECT_GT(g_EndSeen.tipLine, 11.0f * g_EndSeen.tip.size())
+        << "the shipped font is wider than 11 a character";
     EXPECT_TRUE(g_EndSeen.restarted);
     ASSERT_TRUE(g_EndSeen.restored) << log.Text();
     EXPECT_EQ(g_EndSeen.restoredX, 3.0f);

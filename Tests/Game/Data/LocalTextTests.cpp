@@ -4,6 +4,9 @@
 #include "Game/Data/DataIOManager.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Tests/Game/GameTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <set>
 
 namespace
 {
@@ -68,6 +71,38 @@ TEST_F(LocalTextTest, EveryLanguageFileHoldsEveryTextOfTheEnglishOne)
         EXPECT_EQ(idsAndTexts(table), english) << table << ": the same identifiers, each in the same column";
 }
 
+TEST_F(LocalTextTest, ARepeatedIdentifierIsReportedWithTheFileAndBothRows)
+{
+    RowList* rows = nullptr;
+    ASSERT_TRUE(
+        ZN::ZNStringParser::ParseCSVToTableList(S("ID\tsystem\n5\tone\n6\ttwo\n\tnone\n5\tthree"), rows));
+    LocalTextDataIOManager::GetSheetNameByLanguage();
+    LogCapture log;
+    ASSERT_TRUE(LocalTextDataIOManager::LoadBaseLocalTextFromTable(rows));
+    EXPECT_TRUE(log.Contains("LocalText_Eng: row 5 repeats the ID 5 of row 2; the later row is hidden"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("ID 6")) << log.Text();
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(5, S("system"))), "one") << "the first row still wins";
+}
+
+TEST_F(LocalTextTest, TheShippedTablesRepeatNoIdentifier)
+{
+    ShipContent();
+    for (const char* table : {"LocalText_Eng", "LocalText_Kor", "LocalText_Fre", "LocalText_Ger",
+                              "LocalText_Jap", "LocalText_Chi"})
+    {
+        SCOPED_TRACE(table);
+        RowList* rows = nullptr;
+        ASSERT_TRUE(DataIOManager::LoadForBase(S(table), S(table), rows, S("ID")));
+        std::set<std::string> seen;
+        for (int32_t i = 0; i < rows->get_Count(); ++i)
+        {
+            const std::string id = Utf8(ZN::TextOf(rows->get_Item(i)->get_Item(S("ID"))));
+            EXPECT_TRUE(seen.insert(id).second) << "row " << i + 2 << " repeats " << id;
+        }
+    }
+}
+
 TEST_F(LocalTextTest, LookupsUnescapeLineBreaksAndFindTheFirstRow)
 {
     RowList* rows = nullptr;
@@ -96,8 +131,7 @@ TEST_F(LocalTextTest, TheBaseLoadTakesTheLanguagesTableIntoBothHolders)
 {
     ShipContent();
     DataIOManager::LoadBaseLocalText(nullptr);
-    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(41, S("missionDescription"))),
-              "Get to the exit\nwithout being seen.");
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(41, S("missionDescription"))), "Get to the exit.");
     EXPECT_EQ(Utf8(LocalTextData::GetLocalText(1, S("system"))), "Play");
 }
 } // namespace

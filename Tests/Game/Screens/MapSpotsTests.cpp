@@ -351,4 +351,28 @@ TEST_F(MapSpotsTest, TheMarkerWalksToTheNextStageOnlyAfterTheLastOneWasClearedFo
         EXPECT_EQ(marker->hiddenSpot.Get() != nullptr, c.walks && c.lastStage == 5);
     }
 }
+
+TEST_F(MapSpotsTest, TheSpotsAWalkOpensLookOpenWhenTheMarkerArrives)
+{
+    GameData::DataContainer::stageClearDataInfoTableList =
+        Table(std::string(kClearColumns) + "1\t5\ttrue\ttrue\tfalse\tfalse\n1\t6\ttrue\tfalse\tfalse\tfalse\n"
+                                           "1\t10001\tfalse\tfalse\tfalse\tfalse\n");
+    UserData::currentStage = UserData::lastStage = UserData::lastStageWithoutHidden = 5;
+    Build({Document(Spot("5", 5, 10) + Spot("6", 6, 12) + Spot("10001", 9, 9, "hidden", 5))});
+    manager->UpdateProfile();
+    ASSERT_TRUE(marker->bMove);
+    EXPECT_FALSE(Playable(SpotNamed(6))) << "not before the walk";
+    EXPECT_FALSE(Playable(SpotNamed(10001)));
+    // The wait and the spots' effect over, the walk steps until it arrives.
+    marker->waitTime = 0;
+    marker->bSpotAni = true;
+    marker->costumeNum = UserData::costumeNum;
+    marker->get_gameObject()->SetActive(true);
+    for (int frame = 0; frame < 400 && marker->bMove; ++frame)
+        marker->Update();
+    ASSERT_FALSE(marker->bMove);
+    EXPECT_TRUE(Playable(SpotNamed(6)));
+    EXPECT_TRUE(Playable(SpotNamed(10001)));
+    EXPECT_EQ(SpotNamed(6)->textStageID->get_color().r, 0.0f) << "the label of an open spot";
+}
 } // namespace

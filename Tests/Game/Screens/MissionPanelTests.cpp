@@ -54,7 +54,9 @@ TEST_F(MissionPanelTest, CountsShowPlainOrInTheColourTagByTypeAndLimit)
         {EnumMissionType::time, 0, 5, "5", false},
         {EnumMissionType::time, 0, -3, "<color=#FF0000>-3</color>", true},
         {EnumMissionType::time, 0, -150, "<color=#FF0000>-99</color>", true},
-        {EnumMissionType::turn, 12, -99, "<color=#FF0000>-99</color>", true},
+        {EnumMissionType::turn, 12, -99, "<color=#FF0000>0</color>", true},
+        {EnumMissionType::turn, 12, -7, "<color=#FF0000>0</color>", true},
+        {EnumMissionType::turn, 12, 0, "0", false},
         {EnumMissionType::citizen, 3, 1, "<color=#FF0000>1 / </color><color=#ffffff>3</color>", false},
         {EnumMissionType::citizen, 3, 3, "3 / 3", false},
     };

@@ -553,7 +553,10 @@ TEST_F(StageSceneTest, FencesPickThePrefabOfTheirEdgesInAnyOrder)
     doc.fences = Fence("1,8", "wood", {"up", "left"}) + Fence("2,8", "wood", {"left", "up"}) +
                  Fence("6,2", "wood", {"down"}) + Fence("3,9", "wood", {"down", "up", "right", "left"}) +
                  Fence("4,9", "wood", {"left", "left"}) + Fence("5,9", "wood", {"none"}) +
-                 Fence("0,9", "wood", {"right", "up", "down"});
+                 Fence("0,9", "wood", {"right", "up", "down"}) +
+                 // Four entries are the four-edge fence whatever their words.
+                 Fence("3,8", "wood", {"left", "left", "up", "down"}) +
+                 Fence("4,8", "wood", {"left", "right", "up", "sideways"});
     LogCapture log;
     Scene s = Build(doc);
     StageManager* m = s.stage;
@@ -561,11 +564,14 @@ TEST_F(StageSceneTest, FencesPickThePrefabOfTheirEdgesInAnyOrder)
     for (int32_t i = 0; i < m->GetFenceBoxs()->get_Count(); ++i)
         roots.push_back(
             Name(m->GetFenceBoxs()->get_Item(i)->get_transform()->get_parent()->get_gameObject()));
-    EXPECT_EQ(roots, (std::vector<std::string>{
-                         "fence5(Clone)", "fence5(Clone)", "fence5(Clone)", "fence5(Clone)", "fence3(Clone)",
-                         "fence14(Clone)", "fence14(Clone)", "fence14(Clone)", "fence14(Clone)",
-                         "fence0(Clone)", "fence13(Clone)", "fence13(Clone)", "fence13(Clone)"}));
-    EXPECT_EQ(m->GetFences()->get_Count(), 13);
+    EXPECT_EQ(roots, (std::vector<std::string>{"fence5(Clone)",  "fence5(Clone)",  "fence5(Clone)",
+                                               "fence5(Clone)",  "fence3(Clone)",  "fence14(Clone)",
+                                               "fence14(Clone)", "fence14(Clone)", "fence14(Clone)",
+                                               "fence0(Clone)",  "fence13(Clone)", "fence13(Clone)",
+                                               "fence13(Clone)", "fence14(Clone)", "fence14(Clone)",
+                                               "fence14(Clone)", "fence14(Clone)", "fence14(Clone)",
+                                               "fence14(Clone)", "fence14(Clone)", "fence14(Clone)"}));
+    EXPECT_EQ(m->GetFences()->get_Count(), 21);
     // The single down edge at 6,2 stands at z 20 and plays the "_up" clip.
     ManagedGameObject* down = m->GetFenceBoxs()->get_Item(4)->get_transform()->get_parent()->get_gameObject();
     EXPECT_POS(down, 6.0f, 2.0f, 20.0f);

@@ -177,6 +177,23 @@ TEST(SwipeSectorTest, ASwipeOf30PixelsOrMoreGoesToItsSectorMeasuredWith314ForPi)
         {-100, 101, 2}, {100, -100, 3},    {100, -99.9f, 1}, {-100, -100, 0}, {-100, -101, 3},
     };
     for (const SwipeCase& c : cases)
-        EXPECT_EQ(TouchManager::SwipeDirection(c.dx, c.dy), c.dir) << "(" << c.dx << ", " << c.dy << ")";
+        EXPECT_EQ(TouchManager::SwipeDirection(c.dx, c.dy, 90), c.dir) << "(" << c.dx << ", " << c.dy << ")";
+}
+
+TEST(SwipeSectorTest, TheSectorsAreAsWideAsTheStandardDegree)
+{
+    // 60-degree sectors leave gaps round the diagonals where no direction
+    // is taken; a 120-degree right sector takes a swipe of 50 degrees.
+    struct Case
+    {
+        float sector, dx, dy;
+        int dir;
+    };
+    const Case cases[] = {
+        {60, 100, 0, 1}, {60, 100, 84, -1}, {60, 0, 100, 2}, {60, -100, -84, -1}, {120, 100, 119, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TouchManager::SwipeDirection(c.dx, c.dy, c.sector), c.dir)
+            << c.sector << ": (" << c.dx << ", " << c.dy << ")";
 }
 } // namespace

@@ -1,0 +1,182 @@
+// The episode map in the whole player on the shipped data, from a second
+// launch: a finger drags the map up the episodes, a quick swipe flings it
+// on after the finger has left, and a drag of the scroll bar's handle puts
+// the map where the handle says; the banner names the episode in view.
+#include "Game/Screens/MapScroll.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace MapScrollPlayer
+{
+// Replay frames of the second launch.
+constexpr int kTitleTap = 230, kDragDown = 340, kDragUp = 380, kFlingDown = 420, kFlingUp = 423,
+              kHandleDown = 500, kHandleUp = 520, kLastFrame = 530;
+
+struct Seen
+{
+    bool seed = false;
+    std::map<int, float> mapY, handleY;
+    std::map<int, std::string> number, name;
+};
+Seen g_Seen;
+
+std::string TextOf(const char* object)
+{
+    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
+    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
+}
+
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        if (g_Seen.seed || ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "StageSelect")
+            return;
+        VelmoEngine::GameObject* map = VelmoEngine::GameObject::Find(ZN::Str("Map")).Get();
+        VelmoEngine::GameObject* handle = VelmoEngine::GameObject::Find(ZN::Str("Scroll Handle")).Get();
+        if (map == nullptr || handle == nullptr)
+            return;
+        g_Seen.mapY[frame] = map->get_transform()->get_localPosition().y;
+        g_Seen.handleY[frame] = handle->get_transform()->get_localPosition().y;
+        g_Seen.number[frame] = TextOf("Episode Number");
+        g_Seen.name[frame] = TextOf("Episode Name");
+    }
+};
+} // namespace MapScrollPlayer
+
+NABRIX_DEFINE_CLASS(MapScrollPlayer::Observer, VelmoEngine::ScriptBehaviour, "Game", "MapScrollPlayerTests",
+                    "Observer")
+{
+    b.Method<&MapScrollPlayer::Observer::Start>("Start");
+    b.Method<&MapScrollPlayer::Observer::Update>("Update");
+}
+
+namespace
+{
+using namespace MapScrollPlayer;
+using GameScreens::MapScroll;
+using GameScreens::ScrollBar;
+
+void LoadGameAndObserver()
+{
+    ScreensPlayerTest::LoadGameWithObserver("MapScrollPlayerTests");
+}
+
+std::string Line(int frame, const char* action, int x, int y)
+{
+    return std::to_string(frame) + " " + action + " 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+float HandleOfMap(float mapY)
+{
+    return -(mapY + 360) / MapScroll::MAX_HIGHT * ScrollBar::MAX_HIGHT;
+}
+
+float MapOfHandle(float handleY)
+{
+    return -(handleY * MapScroll::MAX_HIGHT / ScrollBar::MAX_HIGHT + 360);
+}
+
+class MapScrollPlayerTest : public ScreensPlayerTest::Fixture
+{
+protected:
+    MapScrollPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
+
+    void ResetOwn() override { g_Seen = Seen{}; }
+};
+
+TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTheEpisode)
+{
+    // A first launch stores the new player's tables.
+    g_Seen.seed = true;
+    UseReplay(ScreensPlayerTest::Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(300);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("velmo-map-scroll-" + std::to_string(getpid()));
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+    TearDown();
+    SetUp();
+    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(kept);
+
+    // Points of the 667 x 375 screen (two pixels a point, y down): a slow
+    // drag of 100 points down the right of the map, clear of its spots; a
+    // swipe of 60 points in three frames; the bar's handle pressed and
+    // dragged up to the bar's top and beyond.
+    std::string replay = ScreensPlayerTest::Tap(kTitleTap, 333, 302);
+    replay += Line(kDragDown, "down", 490, 120);
+    for (int i = 1; i <= 10; ++i)
+        replay += Line(kDragDown + i, "move", 490, 120 + 10 * i);
+    replay += Line(kDragUp, "up", 490, 220);
+    replay += Line(kFlingDown, "down", 490, 120) + Line(kFlingDown + 1, "move", 490, 150) +
+              Line(kFlingDown + 2, "move", 490, 180) + Line(kFlingUp, "up", 490, 180);
+    replay += Line(kHandleDown, "down", 549, 275);
+    for (int i = 1; i <= 5; ++i)
+        replay += Line(kHandleDown + i, "move", 549, 275 - 15 * i);
+    replay += Line(kHandleDown + 10, "move", 549, 150) + Line(kHandleUp, "up", 549, 150);
+    UseReplay(replay);
+    Host().SetFrameLimit(kLastFrame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+
+    ASSERT_TRUE(g_Seen.mapY.count(kDragDown - 1));
+    EXPECT_EQ(g_Seen.mapY[kDragDown - 1], -360) << "episode 1 in view before the drag";
+    EXPECT_EQ(g_Seen.number[kDragDown - 1], "Episode 1");
+    EXPECT_EQ(g_Seen.name[kDragDown - 1], "The Quiet Town");
+
+    // The drag moved the map down with the finger and the handle with it:
+    // a frame's drag applies the pointer's move the map measured in the
+    // frame before, so the ten steps of 20 pixels move it by nine. The
+    // finger's slow lift flung nothing.
+    EXPECT_EQ(g_Seen.mapY[kDragUp - 1], -540);
+    EXPECT_EQ(g_Seen.handleY[kDragUp - 1], HandleOfMap(-540));
+    EXPECT_EQ(g_Seen.mapY[kFlingDown - 1], -540);
+
+    // The swipe: the finger's travel of 120 pixels again each frame after
+    // the lift, shrinking by a fifth a frame, about five times the travel.
+    const float released = g_Seen.mapY[kFlingUp];
+    EXPECT_LT(released, -540) << "the swipe dragged the map too";
+    EXPECT_FLOAT_EQ(g_Seen.mapY[kFlingUp + 1] - released, -120);
+    EXPECT_FLOAT_EQ(g_Seen.mapY[kFlingUp + 2] - g_Seen.mapY[kFlingUp + 1], -96);
+    const float flung = g_Seen.mapY[kHandleDown - 1];
+    EXPECT_NEAR(flung - released, -600, 5);
+    EXPECT_EQ(g_Seen.handleY[kHandleDown - 1], HandleOfMap(flung));
+
+    // The handle follows the finger 45 pixels below it and the map the
+    // handle (seen a frame after the finger's last move); at the bar's top
+    // both stop, the top episode in view.
+    EXPECT_FLOAT_EQ(g_Seen.handleY[kHandleDown + 6], 2 * (375 - 200) - 45);
+    EXPECT_EQ(g_Seen.mapY[kHandleDown + 6], MapOfHandle(g_Seen.handleY[kHandleDown + 6]));
+    EXPECT_EQ(g_Seen.number[kHandleDown + 6], "Episode 4");
+    EXPECT_EQ(g_Seen.name[kHandleDown + 6], "The Hospital");
+    EXPECT_EQ(g_Seen.handleY[kLastFrame - 1], ScrollBar::MAX_HIGHT);
+    EXPECT_EQ(g_Seen.mapY[kLastFrame - 1], -360 - MapScroll::MAX_HIGHT);
+}
+} // namespace

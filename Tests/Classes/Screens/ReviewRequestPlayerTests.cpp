@@ -1,0 +1,144 @@
+// The review request in the whole player on the shipped data: on a second
+// launch after ten plays the map offers it with its texts, counts the plays
+// from 0 again, and its "no" button stores that it is never offered again.
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/UserData.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ReviewRequestPlayer
+{
+constexpr int kTitleTap = 230, kNoTap = 420, kLastFrame = 460;
+
+struct Seen
+{
+    bool seed = false;
+    int shownAt = 0, closedAt = 0;
+    int playsWhenShown = -1;
+    std::vector<std::string> texts;
+};
+Seen g_Seen;
+
+std::string TextOf(const char* object)
+{
+    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
+    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
+}
+
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        const std::string scene = ZN::Utf8(VelmoEngine::Application::get_loadedLevelName());
+        if (g_Seen.seed)
+            return;
+        // Ten stages played in this run before the map comes up (the game's
+        // start-up, which the map would run, counts from 0).
+        if (scene == "MainMenu")
+        {
+            GameStage::GameManager::Init();
+            GameStage::GameManager::gamePlayNumber = 10;
+        }
+        if (scene != "StageSelect")
+            return;
+        const bool shown = VelmoEngine::GameObject::Find(ZN::Str("Reviewpopup")).Get() != nullptr;
+        if (shown && g_Seen.shownAt == 0)
+        {
+            g_Seen.shownAt = frame;
+            g_Seen.playsWhenShown = GameStage::GameManager::gamePlayNumber;
+        }
+        if (shown && frame == kNoTap - 1)
+            for (const char* text : {"Review Main", "Review Sub", "Review Yes Label", "Review Remind Label",
+                                     "Review No Label", "Reviewpopup Text"})
+                g_Seen.texts.push_back(TextOf(text));
+        if (!shown && g_Seen.shownAt != 0 && g_Seen.closedAt == 0)
+            g_Seen.closedAt = frame;
+    }
+};
+} // namespace ReviewRequestPlayer
+
+NABRIX_DEFINE_CLASS(ReviewRequestPlayer::Observer, VelmoEngine::ScriptBehaviour, "Game",
+                    "ReviewRequestPlayerTests", "Observer")
+{
+    b.Method<&ReviewRequestPlayer::Observer::Start>("Start");
+    b.Method<&ReviewRequestPlayer::Observer::Update>("Update");
+}
+
+namespace
+{
+using namespace ReviewRequestPlayer;
+using ScreensPlayerTest::Tap;
+
+void LoadGameAndObserver()
+{
+    ScreensPlayerTest::LoadGameWithObserver("ReviewRequestPlayerTests");
+}
+
+class ReviewRequestPlayerTest : public ScreensPlayerTest::Fixture
+{
+protected:
+    ReviewRequestPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
+
+    void ResetOwn() override { g_Seen = Seen{}; }
+};
+
+TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatItIsNotOfferedAgain)
+{
+    g_Seen.seed = true;
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(300);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("velmo-review-request-" + std::to_string(getpid()));
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+    TearDown();
+    SetUp();
+    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(kept);
+
+    // The request's "no" button, right of the popup's centre.
+    UseReplay(Tap(kTitleTap, 333, 302) + Tap(kNoTap, 420, 240));
+    Host().SetFrameLimit(kLastFrame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+
+    ASSERT_NE(g_Seen.shownAt, 0) << "offered as the map starts";
+    EXPECT_LT(g_Seen.shownAt, kNoTap);
+    EXPECT_EQ(g_Seen.playsWhenShown, 0) << "the plays count from 0 again";
+    EXPECT_EQ(g_Seen.texts,
+              (std::vector<std::string>{"Enjoying Velmo?", "Would you rate it in the App Store?", "Rate",
+                                        "Later", "No thanks", ""}));
+    EXPECT_GT(g_Seen.closedAt, kNoTap);
+    EXPECT_LT(g_Seen.closedAt, kNoTap + 5);
+    EXPECT_FALSE(GameData::UserData::enableReviewPopup);
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(GameData::DataIOManager::LoadForUser(ZN::Str("UserData"), rows) && rows != nullptr);
+    EXPECT_EQ(ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(0), "enableReviewPopup"))), "False");
+}
+} // namespace
