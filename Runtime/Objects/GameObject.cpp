@@ -627,6 +627,7 @@ void GameObject::UpdateActivation(int operation)
         ~WalkCount() { --s_ActivationWalks; }
     } walking;
     ::AwakeQueue queue(kMemTempAllocId);
+    TransformAwakeBatch transforms;
     struct Step
     {
         bool changed = false;
@@ -685,19 +686,24 @@ void GameObject::FinishActivation(int operation, ::AwakeQueue& queue, bool chang
                 component->Deactivate(operation);
         }
         if (nowActive)
+        {
+            if (Transform* transform = GetTransform())
+                TransformAwakeBatch::AddToRunning(*transform);
             UpdateActiveListMembership();
+        }
         else
             m_ActiveNode.Unlink();
     }
     m_IsActivating = false;
 }
 
-void GameObject::RefreshActivationAfterReparent()
+bool GameObject::RefreshActivationAfterReparent()
 {
     // Nobody has asked yet: the answer is computed when it is first needed.
     if (m_ActiveCache == kActiveCacheUnknown)
-        return;
+        return false;
     UpdateActivation(kNormalDeactivate);
+    return true;
 }
 
 void GameObject::UpdateActiveListMembership()
