@@ -329,7 +329,7 @@ private:
 // The transforms awoken in one pass (a game object activated with its
 // hierarchy, a fresh copy of one) while an instance stands: each one's awake
 // tells itself and the levels below it that are not in the pass, so every
-// level hears of the pass once, however deep the hierarchy. Passes nest; a
+// level hears of the pass at most once, however deep the hierarchy. Passes nest; a
 // transform added to an outer pass is still in it after an inner one ends.
 class TransformAwakeBatch
 {
