@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/HierarchyWalk.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRemovalStamp.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -330,7 +331,9 @@ void GameObject::SendMessage(const ScriptMessageId& message, MessageData& data)
         return;
     // Receivers may add or remove components: the length is read each time.
     // The row reads the matrix itself, so a bit a receiver switches counts
-    // for the components after it.
+    // for the components after it. A receiver may destroy this game object
+    // (a script's DestroyImmediate): then nothing of it is read again.
+    const InstanceID self = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); i++)
     {
         const ComponentEntry& entry = m_Component[i];
@@ -339,8 +342,12 @@ void GameObject::SendMessage(const ScriptMessageId& message, MessageData& data)
             continue;
         Component* component = EntryComponent(entry);
         // A handler of one class never runs on an object of another.
-        if (component != nullptr && component->GetClassID() == classID)
-            registry->DispatchToClass(classID, component, messageID, data);
+        if (component == nullptr || component->GetClassID() != classID)
+            continue;
+        const uint32_t removals = GetLoadedObjectRemovalStamp();
+        registry->DispatchToClass(classID, component, messageID, data);
+        if (removals != GetLoadedObjectRemovalStamp() && Object::FindLoadedObject(self) != this)
+            return;
     }
 }
 
@@ -627,6 +634,7 @@ void GameObject::UpdateActivation(int operation)
         ~WalkCount() { --s_ActivationWalks; }
     } walking;
     ::AwakeQueue queue(kMemTempAllocId);
+    TransformAwakeBatch transforms;
     struct Step
     {
         bool changed = false;
@@ -685,19 +693,24 @@ void GameObject::FinishActivation(int operation, ::AwakeQueue& queue, bool chang
                 component->Deactivate(operation);
         }
         if (nowActive)
+        {
+            if (Transform* transform = GetTransform())
+                TransformAwakeBatch::AddToRunning(*transform);
             UpdateActiveListMembership();
+        }
         else
             m_ActiveNode.Unlink();
     }
     m_IsActivating = false;
 }
 
-void GameObject::RefreshActivationAfterReparent()
+bool GameObject::RefreshActivationAfterReparent()
 {
     // Nobody has asked yet: the answer is computed when it is first needed.
     if (m_ActiveCache == kActiveCacheUnknown)
-        return;
+        return false;
     UpdateActivation(kNormalDeactivate);
+    return true;
 }
 
 void GameObject::UpdateActiveListMembership()

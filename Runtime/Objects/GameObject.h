@@ -175,7 +175,9 @@ public:
     void Activate();
     void Deactivate(int operation);
     void UpdateActivation(int operation);
-    void RefreshActivationAfterReparent();
+    // After a change of father: whether the activity of the hierarchy below
+    // is now up to date (false when this game object's was never asked).
+    bool RefreshActivationAfterReparent();
     void UpdateActiveListMembership();
     bool IsActivating() const { return m_IsActivating; }
     // Whether an activation walk (UpdateActivation) is running anywhere. Only

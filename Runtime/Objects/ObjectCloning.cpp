@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 using Velmo::Component;
 using Velmo::GameObject;
@@ -22,16 +24,24 @@ namespace
 {
 ClonePreparer s_ScriptClonePreparer = nullptr;
 
-// Enters (source, clone) at its sorted place; a source already entered keeps
-// its first clone.
+// Pairs are appended as the copies are made and sorted once at the end
+// (SortPairs): an insertion at the sorted place per pair cost the square of
+// the count for a large hierarchy.
 void EnterPair(TempRemapTable& table, InstanceID source, InstanceID clone)
 {
-    auto at = std::lower_bound(table.begin(), table.end(), source,
-                               [](const std::pair<InstanceID, InstanceID>& pair, InstanceID id)
-                               { return pair.first < id; });
-    if (at != table.end() && at->first == source)
-        return;
-    table.insert(at, std::make_pair(source, clone));
+    table.emplace_back(source, clone);
+}
+
+// Sorts the table by source; a source entered twice keeps its first clone.
+void SortPairs(TempRemapTable& table)
+{
+    std::stable_sort(table.begin(), table.end(),
+                     [](const std::pair<InstanceID, InstanceID>& a,
+                        const std::pair<InstanceID, InstanceID>& b) { return a.first < b.first; });
+    table.erase(std::unique(table.begin(), table.end(),
+                            [](const std::pair<InstanceID, InstanceID>& a,
+                               const std::pair<InstanceID, InstanceID>& b) { return a.first == b.first; }),
+                table.end());
 }
 
 InstanceID LookUpClone(const TempRemapTable& table, InstanceID source)
@@ -78,7 +88,9 @@ Object* ProduceClone(Object& source)
     return clone;
 }
 
-Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, TempRemapTable& table)
+// One game object's copy with copies of its components; its transform's
+// copy (null without one).
+Transform* CloneGameObjectAlone(GameObject& gameObject, TempRemapTable& table)
 {
     GameObject* cloneGO = Object::Produce<GameObject>(kMemBaseObjectId);
     EnterPair(table, gameObject.GetInstanceID(), cloneGO->GetInstanceID());
@@ -94,22 +106,45 @@ Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform
         cloneGO->AppendComponentEntry(clone);
         EnterPair(table, component->GetInstanceID(), clone->GetInstanceID());
     }
+    return cloneGO->GetTransform();
+}
 
-    if (transform == nullptr)
-        return nullptr;
-    Transform* cloneTransform = cloneGO->GetTransform();
-    if (cloneTransform == nullptr)
-        return nullptr;
-    for (int i = 0; i < transform->GetChildrenCount(); i++)
+// Copies the game object and its subtree, depth first over an explicit stack
+// (hierarchies may be far deeper than the call stack allows), children in
+// order; a game object met twice (a damaged child list) is copied once.
+Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, TempRemapTable& table)
+{
+    struct Level
     {
-        Transform* child = transform->GetChild(i);
-        GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (childGO == nullptr)
+        Transform* source;
+        Transform* copy;
+        int nextChild;
+    };
+    std::unordered_set<GameObject*> copied{&gameObject};
+    Transform* rootCopy = CloneGameObjectAlone(gameObject, table);
+    if (transform == nullptr || rootCopy == nullptr)
+        return nullptr;
+    std::vector<Level> stack{{transform, rootCopy, 0}};
+    while (!stack.empty())
+    {
+        Level& level = stack.back();
+        if (level.nextChild >= level.source->GetChildrenCount())
+        {
+            stack.pop_back();
             continue;
-        if (Transform* childClone = CloneGameObjectHierarchy(*childGO, child, table))
-            AttachClonedChild(*cloneTransform, *childClone);
+        }
+        Transform* father = level.copy;
+        Transform* child = level.source->GetChild(level.nextChild++);
+        GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (childGO == nullptr || !copied.insert(childGO).second)
+            continue;
+        if (Transform* childCopy = CloneGameObjectAlone(*childGO, table))
+        {
+            AttachClonedChild(*father, *childCopy);
+            stack.push_back({child, childCopy, 0});
+        }
     }
-    return cloneTransform;
+    return rootCopy;
 }
 
 void CollectAndProduceClones(Object* source, TempRemapTable& table)
@@ -122,12 +157,10 @@ void CollectAndProduceClones(Object* source, TempRemapTable& table)
             go = component->GetGameObjectPtr();
     }
     if (go != nullptr)
-    {
         CloneGameObjectHierarchy(*go, go->GetTransform(), table);
-        return;
-    }
-    if (Object* clone = ProduceClone(*source))
+    else if (Object* clone = ProduceClone(*source))
         EnterPair(table, source->GetInstanceID(), clone->GetInstanceID());
+    SortPairs(table);
 }
 
 Object* CloneObjectImpl(Object* source, TempRemapTable& table)
@@ -170,12 +203,15 @@ void AwakeClonedObjects(const TempRemapTable& table)
 {
     AwakeQueue queue(kMemTempAllocId);
     queue.Reserve(table.size());
+    TransformAwakeBatch transforms;
     for (const std::pair<InstanceID, InstanceID>& pair : table)
     {
         Object* clone = Object::FindLoadedObject(pair.second);
         if (clone == nullptr)
             continue;
         clone->SetHideFlags(0);
+        if (Transform* transform = ObjectCast<Transform>(clone))
+            TransformAwakeBatch::AddToRunning(*transform);
         queue.Add(clone);
     }
     queue.AwakeAll(kInstantiateOrCreateFromCodeAwake);

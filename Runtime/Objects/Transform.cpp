@@ -45,6 +45,16 @@ void SendToGameObject(Transform* transform, const ScriptMessageId& message)
 uint32_t g_HierarchyStamp = 1;
 uint32_t g_LoopSearchMark = 0;
 
+// The innermost awake pass that stands (0: none) and the last one handed
+// out. Main thread only.
+uint64_t g_RunningAwakeBatch = 0;
+uint64_t g_LastAwakeBatch = 0;
+
+// A bit of a change walk's masks that no receiver sees: the level above
+// brought the activity of its whole subtree up to date after a change of
+// father, so the levels below need not walk their own subtrees again.
+constexpr int kActivitySettledBelow = 1 << 16;
+
 bool IsFloatFinite(float value)
 {
     uint32_t bits;
@@ -175,11 +185,18 @@ bool Transform::SetParent(Transform* newFather, int options)
         return false;
     }
 
-    // A transform never becomes its own ancestor.
-    for (Transform* t = newFather; t != nullptr; t = t->GetParent())
+    // A transform never becomes its own ancestor. One without children can
+    // only be made its own father: a chain built leaf by leaf need not walk
+    // up its whole length for each new level.
+    if (newFather == this)
+        return false;
+    if (GetChildrenCount() != 0)
     {
-        if (t == this)
-            return false;
+        for (Transform* t = newFather; t != nullptr; t = t->GetParent())
+        {
+            if (t == this)
+                return false;
+        }
     }
 
     const bool sendMessages = (options & kDisableTransformMessage) == 0;
@@ -593,38 +610,47 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
 namespace
 {
 // The messages of one transform of a change walk that sends them or whose
-// father changed; kept out of the walk's loop.
-__attribute__((noinline)) void SendChangeMessages(Transform& transform, int mask)
+// father changed; kept out of the walk's loop. Returns whether the activity
+// of the transform's subtree is up to date: one refresh of the first level
+// whose game object knows its activity walks the whole subtree, so the
+// levels below it are not refreshed again (that made a change of father
+// cost the square of the depth).
+__attribute__((noinline)) bool SendChangeMessages(Transform& transform, int mask, bool settledAbove)
 {
     GameObject* go = transform.GetGameObjectPtr();
     if (go == nullptr)
-        return;
+        return settledAbove;
     if (transform.GetSendChangeMessage())
         go->SendTransformChangedMessage(mask, &transform);
+    bool settled = settledAbove;
     if (mask & (kParentChanged | kSiblingOrderChanged))
     {
-        go->RefreshActivationAfterReparent();
+        if (!settledAbove)
+            settled = go->RefreshActivationAfterReparent();
         MessageData data;
         go->SendMessage(kOnTransformParentChanged, data);
     }
+    return settled;
 }
 } // namespace
 
 int Transform::SendTransformChangedHere(int mask)
 {
-    const int m = mask | m_PendingChangeMask;
+    const bool settledAbove = (mask & kActivitySettledBelow) != 0;
+    const int m = (mask & ~kActivitySettledBelow) | m_PendingChangeMask;
     m_PendingChangeMask = 0;
     ClearCacheValid();
+    bool settled = settledAbove;
     if (m_SendChangeMessage || (m & kParentChanged))
     {
         // A move, turn or scale that the receivers kept here all follow
         // needs nothing else of the game object.
         if ((m & (kParentChanged | kSiblingOrderChanged)) == 0 && m_FollowStamp == g_MessageReceiversStamp &&
             Velmo::GameObject::FollowKeptReceivers(*this, m))
-            return m;
-        SendChangeMessages(*this, m);
+            return settledAbove ? (m | kActivitySettledBelow) : m;
+        settled = SendChangeMessages(*this, m, settledAbove);
     }
-    return m;
+    return settled ? (m | kActivitySettledBelow) : m;
 }
 
 void Transform::SendTransformChanged(int mask)
@@ -673,6 +699,49 @@ bool Transform::SettlePendingChangesOfLeaf()
     return true;
 }
 
+void Transform::SendAwakeChangeSkipping(int mask, uint64_t batch)
+{
+    WalkOwnChildren(SendTransformChangedHere(mask) | kPositionChanged,
+                    [batch](Transform* child, int levelMask, int& childMask)
+                    {
+                        if (child->m_AwakeBatch == batch)
+                            return false;
+                        childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
+                        return true;
+                    });
+}
+
+void Transform::InvalidateCacheSkipping(uint64_t batch)
+{
+    ClearCacheValid();
+    WalkOwnChildren(0,
+                    [batch](Transform* child, int, int&)
+                    {
+                        if (child->m_AwakeBatch == batch)
+                            return false;
+                        if (child->m_CacheValid == 0 && s_DeepFilledCaches == 0)
+                            return false;
+                        child->ClearCacheValid();
+                        return true;
+                    });
+}
+
+TransformAwakeBatch::TransformAwakeBatch() : m_Previous(g_RunningAwakeBatch)
+{
+    g_RunningAwakeBatch = ++g_LastAwakeBatch;
+}
+
+TransformAwakeBatch::~TransformAwakeBatch()
+{
+    g_RunningAwakeBatch = m_Previous;
+}
+
+void TransformAwakeBatch::AddToRunning(Transform& transform)
+{
+    if (g_RunningAwakeBatch != 0)
+        transform.m_AwakeBatch = g_RunningAwakeBatch;
+}
+
 void Transform::InvalidateCacheRecursive()
 {
     // A child whose cache is already invalid has an invalid subtree too,
@@ -717,12 +786,22 @@ void Transform::Reset()
 void Transform::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    InvalidateCacheRecursive();
+    // In an awake pass the levels below that are in it too are told by
+    // their own awake, so each level hears once (a walk of the whole subtree
+    // per level made awaking a deep chain cost the square of its depth).
+    const uint64_t batch = m_AwakeBatch != 0 && m_AwakeBatch == g_RunningAwakeBatch ? m_AwakeBatch : 0;
+    if (batch != 0)
+        InvalidateCacheSkipping(batch);
+    else
+        InvalidateCacheRecursive();
     // Objects read from a file (odd modes) keep what they were sent.
     if ((awakeMode & 1) == 0)
     {
         RecalculateScaleClass();
-        SendTransformChanged(kPositionRotationScaleChanged | kTransformAwakened);
+        if (batch != 0)
+            SendAwakeChangeSkipping(kPositionRotationScaleChanged | kTransformAwakened, batch);
+        else
+            SendTransformChanged(kPositionRotationScaleChanged | kTransformAwakened);
     }
 }
 

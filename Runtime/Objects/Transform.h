@@ -220,6 +220,7 @@ private:
     friend void DeleteDroppedTransform(Transform* dropped);
     friend void AttachClonedChild(Transform& father, Transform& child);
     friend class Velmo::GameObject;
+    friend class TransformAwakeBatch;
 
     void EraseChildAt(int index);
     void SendBeforeParentChangedToHierarchy();
@@ -228,6 +229,10 @@ private:
     // This transform's part of SendTransformChanged; returns the mask its
     // children get (before adding the position bit).
     int SendTransformChangedHere(int mask);
+    // The awake's invalidation and change of a transform in the awake pass
+    // batch: the levels below that are in the pass are left to their own.
+    void InvalidateCacheSkipping(uint64_t batch);
+    void SendAwakeChangeSkipping(int mask, uint64_t batch);
     // Whether child is listed here and names this transform as its father:
     // walks down the hierarchy follow only such links, so a damaged child
     // list can never lead a walk in a circle.
@@ -313,10 +318,31 @@ private:
     uint32_t m_RootReachedStamp;
     uint32_t m_LoopSearchMark;
     Matrix4x4f m_CachedMatrix;
+    // The awake pass this transform was last put in (0: none).
+    uint64_t m_AwakeBatch = 0;
 
     // How many caches hold 2. While none does, an invalid cache means the
     // whole subtree below it is invalid, and invalidation stops there.
     static int s_DeepFilledCaches;
+};
+
+// The transforms awoken in one pass (a game object activated with its
+// hierarchy, a fresh copy of one) while an instance stands: each one's awake
+// tells itself and the levels below it that are not in the pass, so every
+// level hears of the pass at most once, however deep the hierarchy. Passes nest; a
+// transform added to an outer pass is still in it after an inner one ends.
+class TransformAwakeBatch
+{
+public:
+    TransformAwakeBatch();
+    ~TransformAwakeBatch();
+    TransformAwakeBatch(const TransformAwakeBatch&) = delete;
+    TransformAwakeBatch& operator=(const TransformAwakeBatch&) = delete;
+    // Puts transform into the innermost pass that stands (none: nothing).
+    static void AddToRunning(Transform& transform);
+
+private:
+    uint64_t m_Previous;
 };
 
 // Appends child (a new root that no other transform lists) to father's

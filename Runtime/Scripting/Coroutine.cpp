@@ -261,7 +261,9 @@ void ProcessCoroutineCurrent(CoroutineRecord* record)
         ScriptingInvokeDirectReturningObject(record->current, record->enumerator, &exception);
     if (exception != nullptr)
     {
-        LogScriptingException(exception, record->behaviour->GetInstanceID());
+        // Current may have destroyed the behaviour, which stops the coroutine.
+        LogScriptingException(exception,
+                              record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0);
         value = nullptr;
     }
     // A failed Current ends the coroutine; so does being stopped meanwhile.

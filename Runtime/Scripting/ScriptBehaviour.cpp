@@ -575,12 +575,14 @@ void ScriptBehaviour::FinishCreation()
 bool ScriptBehaviour::CallMethodChecked(ScriptingMethodPtr method)
 {
     // The invoke entry directly, the exception logged as an invocation logs
-    // it.
+    // it. The method may have destroyed this behaviour: nothing of it is
+    // read after the call.
+    const InstanceID instanceID = GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
     ScriptingInvokeParameterlessReturningBool(method, GetInstance(), &exception);
     if (exception == nullptr)
         return true;
-    LogScriptingException(exception, GetInstanceID());
+    LogScriptingException(exception, instanceID);
     return false;
 }
 
@@ -644,11 +646,12 @@ inline void ScriptBehaviour::InvokeUpdateEntry(int index)
     if (entry == nullptr || entry->method == nullptr || !IsActiveForCall())
         return;
     // The entry's direct call, the exception logged as CallMethodChecked
-    // logs it.
+    // logs it (the call may have destroyed this behaviour).
+    const InstanceID instanceID = GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
-    ScriptingInvokeDirectReturningBool(entry->direct, GetInstance(), &exception);
+    ScriptingInvokeDirectReturningBool(entry->direct, instance, &exception);
     if (exception != nullptr)
-        LogScriptingException(exception, GetInstanceID());
+        LogScriptingException(exception, instanceID);
 }
 
 inline bool ScriptBehaviour::IsActiveForCall() const

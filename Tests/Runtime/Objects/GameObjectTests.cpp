@@ -85,9 +85,10 @@ TEST_F(GameObjectTest, ActivatingAFatherActivatesTheChildFromOneQueue)
 
     father->GetGameObject().SetActive(true);
     // One bucket keeps insertion order: the child's components first (the
-    // transforms, awakened in between, announce themselves).
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"TC:child:75", "Awake:child:8", "TC:father:75",
-                                                      "TC:child:75", "Awake:father:8"}));
+    // transforms, awakened in between, announce themselves; the father's
+    // awake leaves the child, which announced itself, alone).
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<std::string>{"TC:child:75", "Awake:child:8", "TC:father:75", "Awake:father:8"}));
     EXPECT_TRUE(child->GetGameObject().IsActiveInHierarchy());
     EXPECT_TRUE(child->GetGameObject().IsInActiveList());
 

@@ -1,15 +1,22 @@
 // Script slips that must not crash the game: a script class without a
-// constructor of its own added as a component, and a script reaching through
-// a null reference field in its Update.
+// constructor of its own added as a component, a script reaching through
+// a null reference field in its Update, and a script that destroys its own
+// game object at once and then fails in the same call.
 #include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
 
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/List.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptCalls.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
@@ -56,6 +63,40 @@ struct Chaser : BehaviourTests::ScriptBehaviour
     }
 };
 
+// Destroys its own game object at once, then asks the engine for its
+// transform, which raises as the behaviour is gone: from Update, from a
+// coroutine's step, from a message by name and from a registered message.
+struct Vanisher : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Vanisher);
+    int32_t when; // 0 Update, 1 coroutine step
+
+    void Vanish(const char* where)
+    {
+        Record(std::string("Vanish:") + where);
+        VelmoEngine::Object::DestroyImmediate(get_gameObject());
+        get_transform()->get_position();
+        Record("unreachable");
+    }
+    void Start()
+    {
+        if (when == 1)
+            StartCoroutine(Steps());
+    }
+    void Update()
+    {
+        if (when == 0)
+            Vanish("Update");
+    }
+    nabrix::Enumerator Steps()
+    {
+        co_yield nullptr;
+        Vanish("Step");
+    }
+    void Vanish() { Vanish("Vanish"); }
+    void OnCollisionEnter() { Vanish("OnCollisionEnter"); }
+};
+
 #define GAME_ "BehaviourTestsGame"
 NABRIX_DEFINE_CLASS(Counter, BehaviourTests::ScriptBehaviour, GAME_, "", "SlipCounter")
 {
@@ -70,6 +111,15 @@ NABRIX_DEFINE_CLASS(Chaser, BehaviourTests::ScriptBehaviour, GAME_, "", "SlipCha
     b.Field<&Chaser::target>("target");
     b.Field<&Chaser::chased>("chased");
     b.Method<&Chaser::Update>("Update");
+}
+NABRIX_DEFINE_CLASS(Vanisher, BehaviourTests::ScriptBehaviour, GAME_, "", "SlipVanisher")
+{
+    b.Field<&Vanisher::when>("when");
+    b.Method<&Vanisher::Start>("Start");
+    b.Method<&Vanisher::Update>("Update");
+    b.Method<&Vanisher::Steps>("Steps");
+    b.Method<static_cast<void (Vanisher::*)()>(&Vanisher::Vanish)>("Vanish");
+    b.Method<&Vanisher::OnCollisionEnter>("OnCollisionEnter");
 }
 } // namespace SlipScripts
 
@@ -118,4 +168,50 @@ TEST_F(ScriptSlipTest, ANullFieldInUpdateLogsNullReferenceExceptionAndTheNextFra
     EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
     EXPECT_EQ(Only(TakeTrace(), "Update"), (Strings{"Update", "Update"}));
     EXPECT_EQ(Only(TakeTrace(), "unreachable"), Strings{});
+}
+
+TEST_F(ScriptSlipTest, AScriptThatDestroysItsGameObjectAndThenRaisesIsLoggedAndTheFrameGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t when;
+        std::function<void(GameObject&)> provoke; // after the first frame
+        const char* where;
+    };
+    const Case cases[] = {
+        {"Update", 0, [](GameObject&) {}, "Update"},
+        {"coroutine step", 1, [](GameObject&) {}, "Step"},
+        {"message by name", 2, [](GameObject& go) { SendMessageToScripts(go, "Vanish", nullptr); }, "Vanish"},
+        {"registered message", 2,
+         [](GameObject& go)
+         {
+             MessageData none;
+             go.SendMessage(kOnCollisionEnter, none);
+         },
+         "OnCollisionEnter"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = MakeGameObject("Vanisher");
+        ::ScriptBehaviour* native = AddScript(*go, "SlipVanisher");
+        ASSERT_NE(native, nullptr);
+        static_cast<SlipScripts::Vanisher*>(native->GetInstance())->when = c.when;
+        // A bystander whose updates show that the frames go on.
+        GameObject* bystander = MakeGameObject("Bystander");
+        AddScript(*bystander, "SlipCounter");
+        TakeTrace();
+        LogCapture log;
+        RunFrame();
+        c.provoke(*go); // go may be gone from here on
+        RunFrame();
+        RunFrame();
+        const Strings trace = TakeTrace();
+        EXPECT_EQ(Only(trace, "Update:"), (Strings{"Update:3", "Update:6", "Update:9"}));
+        EXPECT_EQ(Only(trace, "Vanish:"), Strings{std::string("Vanish:") + c.where});
+        EXPECT_EQ(Only(trace, "unreachable"), Strings{});
+        EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
+        DestroyObjectWithChecks(bystander);
+    }
 }
