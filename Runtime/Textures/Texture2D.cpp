@@ -298,6 +298,10 @@ void Texture2D::AwakeAfterLoad(int awakeMode)
         return;
     if ((awakeMode & 2) && m_IsUploaded)
         return;
+    // Already on the device, its memory copy gone with that upload (a
+    // texture scripts cannot read): there is nothing more to upload.
+    if (m_ImageData == nullptr && m_IsUploaded)
+        return;
     UploadImage(false);
 }
 

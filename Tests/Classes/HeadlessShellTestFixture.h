@@ -22,6 +22,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/EGLTestFixture.h"
 
+#include <cstdlib>
 #include <stdlib.h>
 #include <string>
 
@@ -56,7 +57,10 @@ protected:
         // frame of the test's frame limit is drawn, and a test keeps any
         // other frame it reads (Host().KeepDrawnFrame, DrawThisFrame) or
         // draws every frame (Host().SetDrawOnlyKeptFrames(false)).
-        Host().SetDrawOnlyKeptFrames(true);
+        // VELMO_TEST_DRAW_EVERY_FRAME=1 draws every frame, to tell a check
+        // that reads a frame nobody kept from another fault.
+        const char* every = std::getenv("VELMO_TEST_DRAW_EVERY_FRAME");
+        Host().SetDrawOnlyKeptFrames(every == nullptr || std::string(every) != "1");
     }
 
     void TearDown() override

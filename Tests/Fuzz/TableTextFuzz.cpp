@@ -110,19 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // always a list, empty when refused
         if (!read)
             continue;
+        // The columns as read, before the tables' loaders see the rows (a
+        // loader may fill in a column a table lacks).
+        ZN::TextList* columns = nabrix::New<ZN::TextList>();
+        if (rows->get_Count() != 0)
+        {
+            auto* entries = rows->get_Item(0)->_entries.Get();
+            for (int32_t i = 0; i < entries->get_Count(); ++i)
+                columns->Add(static_cast<System::String*>(entries->Keys()[i]));
+        }
         LoadEverywhere(rows);
         // Back through the writer in the order of the header's first row.
         // One column named by the empty text makes an empty header line,
         // which a read skips like any empty line: no round trip for it.
         if (rows->get_Count() == 0)
             continue;
-        auto* first = rows->get_Item(0)->_entries.Get();
-        if (first->get_Count() == 1 && static_cast<System::String*>(first->Keys()[0])->get_Length() == 0)
+        if (columns->get_Count() == 1 && columns->get_Item(0)->get_Length() == 0)
             continue;
-        ZN::TextList* columns = nabrix::New<ZN::TextList>();
-        auto* entries = rows->get_Item(0)->_entries.Get();
-        for (int32_t i = 0; i < entries->get_Count(); ++i)
-            columns->Add(static_cast<System::String*>(entries->Keys()[i]));
         System::String* written = nullptr;
         if (!ZNStringParser::ParseTableListToCSV(rows, written, columns))
             std::abort();

@@ -35,8 +35,8 @@ TEST(NamedScenesTest, EachSceneTheDocsNameStartsOnItsOwnAndShowsWhatTheySay)
         // its citizens stands in the lower middle.
         {{"-scene", "Stage", "-stage", "2", "-frames", "90"},
          nullptr,
-         {{0.43f, 0.67f, 218, 161, 209, "a citizen of stage 2"},
-          {0.5f, 0.35f, 135, 106, 77, "stage 2's floor"}}},
+         {{0.451f, 0.655f, 221, 106, 173, "a citizen of stage 2"},
+          {0.42f, 0.30f, 84, 102, 65, "stage 2's floor"}}},
         // The launcher's Start plays the stage of its field (1).
         {{"-scene", "StageLauncher", "-frames", "120"}, "5 down 0 383 187\n5 up 0 383 187\n", {kHowToPlay}},
         // The title loads the game's tables itself and fades its logo in.

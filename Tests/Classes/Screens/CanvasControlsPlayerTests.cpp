@@ -38,10 +38,12 @@ struct Walk
 // The logo, the title once its prompt shows, the map after the prologue,
 // the collection screen, the ready popup, stage 1 under its tutorial and
 // stage 1's pause screen.
-constexpr Walk kWalks[] = {{"Logo", 40},         {"MainMenu", 225},    {"StageSelect", 790},
-                           {"StageSelect", 860}, {"StageSelect", 965}, {"Stage", 1120},
-                           {"Stage", 1200}};
-constexpr long kCollectionTab = 800, kMapTab = 880, kSpotTap = 930, kStartTap = 960, kPauseTap = 1170;
+// A new player's marker walks to stage 1 after the prologue, before the
+// collection tab is tapped.
+constexpr Walk kWalks[] = {{"Logo", 40},          {"MainMenu", 225},     {"StageSelect", 790},
+                           {"StageSelect", 1100}, {"StageSelect", 1215}, {"Stage", 1370},
+                           {"Stage", 1450}};
+constexpr long kCollectionTab = 1040, kMapTab = 1120, kSpotTap = 1180, kStartTap = 1210, kPauseTap = 1420;
 
 // Sprites that fill a panel, a cover or a shade: a button drawn only with
 // them is a blank box.
@@ -190,7 +192,7 @@ std::string Replay()
         tap(frame, 597, 340);
     tap(kCollectionTab, 28, 151);
     tap(kMapTab, 28, 115);
-    tap(kSpotTap, 243, 256);
+    tap(kSpotTap, 243, 350);
     tap(kStartTap, 392, 305);
     tap(kPauseTap, 543, 37);
     return replay;
@@ -223,7 +225,7 @@ TEST_F(CanvasControlsPlayerTest, EveryImageHasASpriteAndEveryButtonALabelOrAnIco
     // The walks reached the controls: the map's tabs and popups, the stage's
     // heads-up display, pause and result screens.
     EXPECT_GT(g_Seen.buttons["StageSelect@790"], 20);
-    EXPECT_GT(g_Seen.buttons["Stage@1120"], 10);
+    EXPECT_GT(g_Seen.buttons["Stage@1370"], 10);
     EXPECT_EQ(g_Seen.problems, std::vector<std::string>{});
 }
 } // namespace

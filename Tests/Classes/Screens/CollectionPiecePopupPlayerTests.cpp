@@ -109,6 +109,9 @@ protected:
 
 TEST_F(CollectionPiecePopupPlayerTest, AnOwnedPieceShowsItsTitleAndStory)
 {
+    // The frames this test reads come as the game reaches them: every
+    // frame is drawn.
+    Host().SetDrawOnlyKeptFrames(false);
     g_Seen.seed = true;
     UseReplay(Tap(kTitleTap, 333, 302));
     Host().SetFrameLimit(kSeedFrame + 10);
@@ -123,6 +126,7 @@ TEST_F(CollectionPiecePopupPlayerTest, AnOwnedPieceShowsItsTitleAndStory)
     std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
     TearDown();
     SetUp();
+    Host().SetDrawOnlyKeptFrames(false); // as in the first run
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
 

@@ -317,6 +317,7 @@ TEST_F(FirstLaunchPlayerTest, ASecondLaunchSkipsThePrologueAndTheBackKeyClosesTh
     std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
     TearDown();
     SetUp();
+    Host().SetDrawOnlyKeptFrames(false); // the frames it reads come as the map reaches them
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
     std::string replay;

@@ -108,6 +108,9 @@ protected:
 
 TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTheEpisode)
 {
+    // The frames this test reads come as the game reaches them: every
+    // frame is drawn.
+    Host().SetDrawOnlyKeptFrames(false);
     // A first launch stores the new player's tables.
     g_Seen.seed = true;
     UseReplay(ScreensPlayerTest::Tap(kTitleTap, 333, 302));
@@ -122,6 +125,7 @@ TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTh
     std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
     TearDown();
     SetUp();
+    Host().SetDrawOnlyKeptFrames(false); // as in the first run
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
 

@@ -105,6 +105,9 @@ protected:
 
 TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatItIsNotOfferedAgain)
 {
+    // The frames this test reads come as the game reaches them: every
+    // frame is drawn.
+    Host().SetDrawOnlyKeptFrames(false);
     g_Seen.seed = true;
     UseReplay(Tap(kTitleTap, 333, 302));
     Host().SetFrameLimit(300);
@@ -118,6 +121,7 @@ TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatI
     std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
     TearDown();
     SetUp();
+    Host().SetDrawOnlyKeptFrames(false); // as in the first run
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
 

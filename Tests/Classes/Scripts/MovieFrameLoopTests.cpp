@@ -110,7 +110,18 @@ TEST_F(MovieFrameLoopTest, NoFrameRunsWhileTheMovieIsOn)
         std::vector<std::string>(MovieLoop::g_Events.begin(), MovieLoop::g_Events.begin() + expected.size()),
         expected);
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    // The one line that says why the movie did not play (there is no file);
+    // nothing else is a warning or an error.
+    int movieLines = 0;
     for (const CapturedConsoleText& entry : log.Entries())
+    {
+        if (entry.text.find("could not be played") != std::string::npos)
+        {
+            ++movieLines;
+            continue;
+        }
         EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
+    }
+    EXPECT_EQ(movieLines, 1) << log.Text();
 }
 } // namespace

@@ -109,6 +109,9 @@ protected:
 
 TEST_P(StageEffectsPlayerTest, TheEndsEffectShowsATenthOfASecondLater)
 {
+    // The frames this test reads come as the game reaches them: every
+    // frame is drawn.
+    Host().SetDrawOnlyKeptFrames(false);
     const EffectCase& c = GetParam();
     LogCapture log;
     const std::string moves = c.moves;

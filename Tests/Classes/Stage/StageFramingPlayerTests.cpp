@@ -155,6 +155,9 @@ protected:
 
 TEST_P(StageFramingPlayerTest, AfterTheOpeningThePlayerAndItsNeighboursAreOnScreenClearOfTheHud)
 {
+    // The frames this test reads come as the game reaches them: every
+    // frame is drawn.
+    Host().SetDrawOnlyKeptFrames(false);
     const FramingCase& c = GetParam();
     // The host's screen is given upright; the game turns it to landscape.
     Host().SetScreenSize(375, c.screenWidth);

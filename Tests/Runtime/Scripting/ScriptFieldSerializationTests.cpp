@@ -659,7 +659,7 @@ TEST_F(ScriptFieldDamageTest, DamagedFieldsLoadEmptyWithAClearErrorAndNoCrash)
         Sparse* sparse = reinterpret_cast<Sparse*>(behaviour->GetInstance());
         ASSERT_NE(sparse, nullptr) << log.Text();
         EXPECT_EQ(sparse->before, 11) << "the fields before the damage are read";
-        EXPECT_TRUE(log.Contains("corrupted")) << log.Text();
+        EXPECT_TRUE(log.Contains("is damaged")) << log.Text();
         if (*c.namedField != 0)
         {
             EXPECT_TRUE(log.Contains(std::string("'") + c.namedField + "'")) << log.Text();
@@ -710,7 +710,7 @@ TEST_F(ScriptFieldDamageTest, AnUndamagedSparseFileReadsEveryField)
     ASSERT_NE(behaviour, nullptr);
     Sparse* sparse = reinterpret_cast<Sparse*>(behaviour->GetInstance());
     ASSERT_NE(sparse, nullptr);
-    EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
+    EXPECT_FALSE(log.Contains("is damaged")) << log.Text();
     EXPECT_EQ(sparse->before, 11);
     EXPECT_EQ(sparse->ints->Length(), 2);
     EXPECT_EQ(Text(sparse->text), "hi");
@@ -839,7 +839,7 @@ const OffsetFileCase kOffsetFileCases[] = {
          b.Int(1);
          b.Int(2);
      },
-     "1 2 0 0", "", 0, "corrupted"},
+     "1 2 0 0", "", 0, "is damaged"},
     {"an array count past the data",
      [](ScriptFieldBytes& b)
      {
@@ -891,11 +891,11 @@ TEST_F(ScriptFieldDamageTest, OffsetsReadFromTheFileAndDamagedOnesGiveAClearErro
         }
         if (*c.message == 0)
         {
-            EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
+            EXPECT_FALSE(log.Contains("is damaged")) << log.Text();
         }
         else
         {
-            EXPECT_TRUE(log.Contains("corrupted")) << log.Text();
+            EXPECT_TRUE(log.Contains("is damaged")) << log.Text();
             EXPECT_TRUE(log.Contains(c.message)) << log.Text();
         }
         DestroyObjectWithChecks(behaviour);
