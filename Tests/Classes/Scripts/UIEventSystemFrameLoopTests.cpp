@@ -353,6 +353,9 @@ void BuildNavigationScene()
 
 TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitMoveSelectionAndTriggersThroughTheStandaloneModule)
 {
+    // The move repeats by the player's real clock: frames that draw nothing
+    // pass too quickly for it within the frames the stick is held.
+    Host().SetDrawOnlyKeptFrames(false);
     g_BuildLevel = &BuildNavigationScene;
     // Joystick button 0 (a gamepad's pause button, held for the frame of the
     // press) is "Submit", axis 0 "Horizontal". A gamepad has no button 1, so
