@@ -32,10 +32,12 @@
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Platform/FMOD/FMOD.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
@@ -767,7 +769,13 @@ int main(int argc, char** argv)
     }
     host->UseSteppedClock();
     TimeManager::SetClockOverride(&SteppedHostClock);
-    EngineSetAudioOutput(false, "", true);
+    // No sound, mixed on the main thread: a mixer thread could hold the
+    // audio kit's lock at the moment a state forks, and the copy would wait
+    // for it for ever.
+    AudioOutputRequest audio;
+    audio.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
+    audio.framesPerUpdate = 735; // one refresh of sound per frame
+    SetAudioOutputRequest(audio);
     PlatformHost::SetCurrent(host.get());
     GetPlayerServices().loadFirstLevel = &LoadBootLevel;
     const int result = UIApplicationMain(1, playerArgv, nullptr, AppControllerClassName);
