@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 using System::String;
 using VelmoEngine::Debug;
@@ -146,20 +147,42 @@ nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
 {
     const std::u16string_view all = ZN::View(text);
     std::vector<String*> kept;
+    std::unordered_set<std::u16string_view> seen;
+    int32_t beyondCap = 0;
     for (size_t start = 0; start <= all.size();)
     {
         size_t end = all.find(u'\n', start);
         if (end == std::u16string_view::npos)
             end = all.size();
-        String* id = ZN::Str(all.substr(start, end - start));
-        if (IsPlainStageId(id))
-            kept.push_back(id);
-        else
+        const std::u16string_view line = all.substr(start, end - start);
+        String* id = ZN::Str(line);
+        start = end + 1;
+        if (!IsPlainStageId(id))
+        {
             Debug::LogWarning(
                 ZN::Concat({ZN::Str("Stage list entry dropped (not a plain stage identifier): \""),
-                            id->length > 40 ? ZN::Str(all.substr(start, 40)) : id, ZN::Str("\"")}));
-        start = end + 1;
+                            id->length > 40 ? ZN::Str(line.substr(0, 40)) : id, ZN::Str("\"")}));
+            continue;
+        }
+        // A stage listed twice would be downloaded twice and counted twice
+        // in the bar; a list longer than any game ships would fill the
+        // documents folder with files nothing reads.
+        if (!seen.insert(line).second)
+        {
+            Debug::LogWarning(
+                ZN::Concat({ZN::Str("Stage list entry dropped (listed twice): \""), id, ZN::Str("\"")}));
+            continue;
+        }
+        if ((int32_t)kept.size() >= kMaxStageListEntries)
+        {
+            ++beyondCap;
+            continue;
+        }
+        kept.push_back(id);
     }
+    if (beyondCap > 0)
+        Debug::LogWarning(ZN::Str("Stage list cut at " + std::to_string(kMaxStageListEntries) +
+                                  " stages: " + std::to_string(beyondCap) + " more dropped"));
     auto* list = nabrix::ArrayOf<String*>::New((int32_t)kept.size());
     for (size_t i = 0; i < kept.size(); ++i)
         (*list)[(int32_t)i] = kept[i];

@@ -44,6 +44,7 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
     static constexpr int32_t kMaxAnswerBytes = 4 << 20;
     static constexpr int32_t kMaxStageSpotFiles = 256;
     static constexpr int32_t kMaxStageIdLength = 32;
+    static constexpr int32_t kMaxStageListEntries = 1024;
     static constexpr int32_t kAttempts = 3;
     // Seconds one request may take in all, however steadily its bytes come.
     static constexpr double kRequestSeconds = 30.0;

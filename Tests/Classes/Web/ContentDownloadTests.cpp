@@ -298,6 +298,12 @@ TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
          15,
          {"RVStageData_3", "RVStageData_7", "RVStageSpotData_1"},
          "Stage list entry dropped"},
+        {"a stage listed twice is downloaded and counted once",
+         "3\n7\n3\n7",
+         "1",
+         15,
+         {"RVStageData_3", "RVStageData_7", "RVStageSpotData_1"},
+         "Stage list entry dropped (listed twice): \"3\""},
     };
     for (const auto& c : cases)
     {
@@ -321,6 +327,20 @@ TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
             EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
         }
     }
+}
+
+TEST_F(ContentDownloadTest, AStageListLongerThanAnyGameShipsIsCutWithOneWarning)
+{
+    std::string text;
+    for (int i = 1; i <= LoadCMS::kMaxStageListEntries + 6; ++i)
+        text += std::to_string(i) + "\n";
+    LogCapture log;
+    auto* list = LoadCMS::ParseStageList(S(text.c_str()));
+    ASSERT_EQ(list->Length(), LoadCMS::kMaxStageListEntries);
+    EXPECT_EQ(Utf8((*list)[0]), "1");
+    EXPECT_EQ(Utf8((*list)[LoadCMS::kMaxStageListEntries - 1]),
+              std::to_string(LoadCMS::kMaxStageListEntries));
+    EXPECT_TRUE(log.Contains("Stage list cut at 1024 stages: 6 more dropped")) << log.Text();
 }
 
 TEST_F(ContentDownloadTest, TheServicesConfigurationNamesTheDownloadServer)

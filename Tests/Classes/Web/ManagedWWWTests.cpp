@@ -448,7 +448,6 @@ TEST_F(ManagedWWWTest, TenDownloadsAtOnceWhileFramesRunAllEnd)
         www->Dispose();
     }
 }
-} // namespace
 
 TEST_F(ManagedWWWTest, TheBoundaryIsDrawnFromTheScriptsGenerator)
 {
@@ -474,3 +473,4 @@ TEST_F(ManagedWWWTest, TheBoundaryIsDrawnFromTheScriptsGenerator)
     EXPECT_EQ(after.w, GetScriptingRandomState().w) << "exactly 40 draws";
     GetScriptingRandomState() = saved;
 }
+} // namespace
