@@ -278,6 +278,19 @@ bool FetchFrame(SoundState& sound, uint64_t f, float* out)
     return true;
 }
 
+// Adds one weighted stereo frame to the mix and, when the channel sends
+// to the reverbs, to their input.
+inline void MixFrame(float* target, float* send, size_t frame, float left, float right, float sendGain)
+{
+    target[frame * 2] += left;
+    target[frame * 2 + 1] += right;
+    if (send != nullptr)
+    {
+        send[frame * 2] += left * sendGain;
+        send[frame * 2 + 1] += right * sendGain;
+    }
+}
+
 void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
 {
     if (slot.paused || GroupChainPaused(slot.group))
@@ -329,13 +342,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
         {
             float l = src[size_t(i) * ch];
             float r = ch > 1 ? src[size_t(i) * ch + 1] : l;
-            target[(first + i) * 2] += l * left;
-            target[(first + i) * 2 + 1] += r * right;
-            if (send != nullptr)
-            {
-                send[(first + i) * 2] += l * left * sendGain;
-                send[(first + i) * 2 + 1] += r * right * sendGain;
-            }
+            MixFrame(target, send, first + i, l * left, r * right, sendGain);
         }
         return;
     }
@@ -363,13 +370,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             const float* q = f + 1 < length ? p + ch : p;
             float l = frac == 0.0 ? p[0] : float(p[0] + (q[0] - p[0]) * frac);
             float r = ch > 1 ? (frac == 0.0 ? p[1] : float(p[1] + (q[1] - p[1]) * frac)) : l;
-            target[i * 2] += l * left;
-            target[i * 2 + 1] += r * right;
-            if (send != nullptr)
-            {
-                send[i * 2] += l * left * sendGain;
-                send[i * 2 + 1] += r * right * sendGain;
-            }
+            MixFrame(target, send, i, l * left, r * right, sendGain);
             position += step;
             if (position < 0.0)
             {
@@ -467,13 +468,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             l = a[0];
             r = ch > 1 ? a[1] : a[0];
         }
-        target[i * 2] += l * left;
-        target[i * 2 + 1] += r * right;
-        if (send != nullptr)
-        {
-            send[i * 2] += l * left * sendGain;
-            send[i * 2 + 1] += r * right * sendGain;
-        }
+        MixFrame(target, send, i, l * left, r * right, sendGain);
         position += step;
         if (position >= end)
         {

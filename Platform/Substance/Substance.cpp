@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace substance_records
 {
 struct Input
 {
@@ -193,7 +193,9 @@ bool IsAcceptedFormat(unsigned format)
 {
     return format == 0 || format == 1 || format == 7 || format == 11 || format == 17;
 }
-} // namespace
+} // namespace substance_records
+
+using namespace substance_records;
 
 struct SubstanceLinkerContext
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Platform/iAd/ADLater.h"
 
 #include <algorithm>
 
@@ -56,14 +57,7 @@ bool ADBannerView::AdsAvailable()
 
 void ADBannerView::later(void (ADBannerView::*step)())
 {
-    std::shared_ptr<bool> alive = m_Alive;
-    NSRunLoop::mainRunLoop()->performAfterDelay(
-        [this, alive, step]
-        {
-            if (*alive)
-                (this->*step)();
-        },
-        0);
+    PerformOnALaterTurnWhileAlive(this, m_Alive, step);
 }
 
 void ADBannerView::requestAd()

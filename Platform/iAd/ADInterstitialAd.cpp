@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/iAd/ADBannerView.h"
+#include "Platform/iAd/ADLater.h"
 
 #include <algorithm>
 
@@ -36,14 +37,7 @@ const std::vector<ADInterstitialAd*>& ADInterstitialAd::allAds()
 
 void ADInterstitialAd::later(void (ADInterstitialAd::*step)())
 {
-    std::shared_ptr<bool> alive = m_Alive;
-    NSRunLoop::mainRunLoop()->performAfterDelay(
-        [this, alive, step]
-        {
-            if (*alive)
-                (this->*step)();
-        },
-        0);
+    PerformOnALaterTurnWhileAlive(this, m_Alive, step);
 }
 
 void ADInterstitialAd::deliverAd()
