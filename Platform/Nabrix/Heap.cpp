@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
 #include <string>
 
+#include "Platform/Host/AllowedProcessors.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/FinalPass.h"
 #include "Platform/Nabrix/Internal.h"
@@ -94,6 +96,11 @@ void EnsureCollector()
                    {
                        // Finalizers run only when the player loop asks (main thread).
                        GC_set_finalize_on_demand(1);
+                       // The collector counts the machine's processors; its
+                       // markers are sized from the ones this process may use
+                       // (GC_MARKERS, when set, still decides).
+                       if (std::getenv("GC_MARKERS") == nullptr)
+                           GC_set_markers_count(static_cast<unsigned>(AllowedProcessorCount()));
                        GC_INIT();
                        GC_allow_register_threads();
                        g_collectorReady.store(true, std::memory_order_release);
@@ -200,6 +207,13 @@ Object* Box(Class* klass, const void* value)
         return nullptr;
     if (!klass->valueType)
         return *static_cast<Object* const*>(value);
+    return BoxValueBytes(klass, value);
+}
+
+Object* BoxValueBytes(Class* klass, const void* value)
+{
+    if (!klass || !klass->valueType)
+        return nullptr;
     Object* obj = ObjectNew(klass);
     memcpy(reinterpret_cast<char*>(obj) + kObjectHeaderSize, value,
            (size_t)(klass->instanceSize - kObjectHeaderSize));

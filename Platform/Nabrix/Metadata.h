@@ -271,7 +271,11 @@ template <class R> inline Object* BoxResult(R&& value)
     else
     {
         U copy = value;
-        return Box(ClassOfType<U>(), &copy);
+        // Narrower than a reference: it can only be a value type's bytes.
+        if constexpr (sizeof(U) < sizeof(Object*))
+            return BoxValueBytes(ClassOfType<U>(), &copy);
+        else
+            return Box(ClassOfType<U>(), &copy);
     }
 }
 

@@ -322,6 +322,9 @@ Class* PrimitiveClass(TypeCode code);
 // ---- objects ----
 Object* ObjectNew(Class* klass); // zeroed, no constructor
 Object* Box(Class* klass, const void* value);
+// The same for a value type's bytes alone: null unless the class is a value
+// type (a reference could not be read from them).
+Object* BoxValueBytes(Class* klass, const void* value);
 void* Unbox(Object* boxed);
 Object* CloneObject(Object* obj);
 void* GCAlloc(size_t size, bool hasReferences); // raw collector memory

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace substance_records
+namespace
 {
 struct Input
 {
@@ -193,9 +193,7 @@ bool IsAcceptedFormat(unsigned format)
 {
     return format == 0 || format == 1 || format == 7 || format == 11 || format == 17;
 }
-} // namespace substance_records
-
-using namespace substance_records;
+} // namespace
 
 struct SubstanceLinkerContext
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Core/JobScheduler.h"
 
+#include "Platform/Host/AllowedProcessors.h"
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/SpinWaitLock.h"
@@ -740,12 +741,7 @@ void CreateJobScheduler()
         return;
     // The processors this process may run on: more workers than those only
     // spin against the ones doing the work.
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        processors = std::min<long>(processors > 0 ? processors : CPU_SETSIZE, CPU_COUNT(&allowed));
-    int workers = JobScheduler::WorkerCountForProcessors(processors > 0 ? static_cast<int>(processors) : 1);
+    int workers = JobScheduler::WorkerCountForProcessors(AllowedProcessorCount());
     g_JobScheduler = new JobScheduler(workers, 16, -1);
 }
 
