@@ -111,6 +111,13 @@ function(velmo_unity_groups target sources)
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${target}_${group}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # In a group every file but the generated one counts as a header to gcc,
+  # which then warns of each file's own anonymous-namespace types used in a
+  # named class: true of a real header, noise here (a build with
+  # -DVELMO_UNITY_BUILD=OFF still reports a real one).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 function(velmo_test_build_settings target)
