@@ -119,9 +119,12 @@ double SolveLightProbeCubic(double a, double b, double c)
     const double delta = g * g * g + i * i;
     if (delta >= 0.0)
     {
-        const double u = std::cbrt(std::sqrt(delta) - i);
-        // With a = b = c = 0 (and other degenerate sets) u is 0: the root is
-        // then -F, not a division by zero.
+        // Of Cardano's two cube-root terms (their product is -G), take the
+        // one the square root adds to instead of cancelling: it is 0 only
+        // for a triple root, and the other, -G / u, then stays exact (with
+        // G = 0 but I != 0 the cancelling term is 0 although the root is not).
+        const double root = std::sqrt(delta);
+        const double u = std::cbrt(i > 0.0 ? -i - root : root - i);
         if (u == 0.0)
             return -f;
         return u - f - g / u;

@@ -276,5 +276,24 @@ TEST(LightProbes, CardanoFindsTheRealRootAlsoWhenItsCubeRootTermVanishes)
     }
     const double three = SolveLightProbeCubic(-6, 11, -6);
     EXPECT_NEAR(((three - 1) * (three - 2) * (three - 3)), 0.0, 1e-9);
+
+    // G = 0 with I != 0: the term the square root cancels in is 0, but the
+    // real root is not -F. Checked by residual, one real root each.
+    const struct
+    {
+        const char* name;
+        double a, b, c;
+    } vanishing[] = {
+        {"t^3 + 8", 0, 0, 8},       {"t^3 - 8", 0, 0, -8},
+        {"(t + 1)^3 + 1", 3, 3, 2}, {"(t - 2)^3 - 27", -6, 12, -35},
+        {"t^3 + 1e-6", 0, 0, 1e-6}, {"(t + 0.5)^3 + 1000", 1.5, 0.75, 1000.125},
+    };
+    for (const auto& c : vanishing)
+    {
+        SCOPED_TRACE(c.name);
+        const double t = SolveLightProbeCubic(c.a, c.b, c.c);
+        const double residual = ((t + c.a) * t + c.b) * t + c.c;
+        EXPECT_NEAR(residual, 0.0, 1e-9 * std::max(1.0, std::abs(c.c)));
+    }
 }
 } // namespace
