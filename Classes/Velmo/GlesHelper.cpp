@@ -218,8 +218,9 @@ void BuildTargetBuffersGLES(VelmoDisplaySurfaceGLES* surface)
     if (surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight ||
         surface->useTextureCache)
     {
-        // No video texture cache exists here: the target is always an
-        // ordinary texture, as when a cache cannot be created.
+        // The target is always an ordinary texture, as when a cache cannot
+        // be created: the video texture caches serve camera and movie
+        // frames (CMVideoSampling), not the display's render target.
         GLES_CHK(glGenTextures(1, &surface->targetColorTexture));
         GLES_CHK(glBindTexture(GL_TEXTURE_2D, surface->targetColorTexture));
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));

@@ -97,7 +97,9 @@ void ReleaseDrawableBufferMTL(VelmoDisplaySurfaceMTL* s)
 void BuildTargetBuffersMTL(VelmoDisplaySurfaceMTL* s)
 {
     ReleaseTargetBuffersMTL(s);
-    // Video texture caches do not exist here: the target is a plain texture.
+    // The target is a plain texture even when a texture cache was asked for:
+    // the video texture caches serve camera and movie frames
+    // (CMVideoSampling), not the display's render target.
     if (s->targetWidth != s->systemWidth || s->targetHeight != s->systemHeight || s->useTextureCache)
     {
         s->targetColorTexture = NewTexture(s, MTLTextureType2D, MTLPixelFormatBGRA8Unorm, 1);

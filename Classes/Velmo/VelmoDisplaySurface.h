@@ -21,7 +21,8 @@ struct VelmoDisplaySurfaceBase
     RenderSurfaceBase* systemColorBuffer;
     RenderSurfaceBase* systemDepthBuffer;
 
-    // Video texture caches do not exist on this platform: always null.
+    // The display's target never comes from a video texture cache (those
+    // serve camera and movie frames): always null.
     void* textureCache;
     void* textureCacheTexture;
     void* pixelBuffer;

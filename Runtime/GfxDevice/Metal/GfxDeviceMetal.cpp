@@ -680,8 +680,10 @@ void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
         m_FogOffset = 0;
     // A record a frame in flight may still read is not overwritten: the
     // buffer is replaced (the old one lives on with that frame's commands).
+    // That holds for the current frame's own records too, once more than
+    // the ring's 1,024 changes come in one frame.
     const size_t slot = m_FogOffset / 32;
-    if (m_FogRecordFrame[slot] > m_CompletedFrame.load() && m_FogRecordFrame[slot] != m_CurrentFrame)
+    if (m_FogRecordFrame[slot] > m_CompletedFrame.load())
     {
         ++m_FogRingWaits;
         MTLRef<MTLBuffer> fresh = NewBuffer(nullptr, 32768);

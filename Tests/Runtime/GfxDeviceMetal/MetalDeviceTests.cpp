@@ -334,6 +334,35 @@ TEST_F(MetalDeviceTest, TheFogRingDoesNotOverwriteRecordsAFrameInFlightMayRead)
     EXPECT_EQ(m_Device->FogRingWaits(), 1);
 }
 
+TEST_F(MetalDeviceTest, MoreFogChangesInOneFrameThanTheRingHoldsKeepTheFramesEarlierRecords)
+{
+    GfxFogParams fog{};
+    fog.mode = 2;
+    m_Device->SwitchFrame(1);
+    // Every record written, and where: the draws encoded after each change
+    // read their buffer at that offset when the frame runs.
+    struct Written
+    {
+        MTLRef<MTLBuffer> buffer;
+        uint64_t offset;
+        float density;
+    };
+    std::vector<Written> written;
+    for (int i = 0; i < 2500; ++i)
+    {
+        fog.density = float(i + 1);
+        m_Device->EnableFog(fog);
+        written.push_back({m_Device->FogBuffer(), m_Device->FogOffset(), fog.density});
+    }
+    for (const Written& w : written)
+    {
+        float params[4];
+        std::memcpy(params, static_cast<uint8_t*>(w.buffer->contents()) + w.offset, sizeof(params));
+        ASSERT_EQ(params[0], w.density * 1.2011224f) << "record of change " << w.density;
+    }
+    EXPECT_EQ(m_Device->FogRingWaits(), 2);
+}
+
 TEST_F(MetalDeviceTest, AClearRightAfterSettingTargetsIsTheLoadActionAndASecondClearIsAQuad)
 {
     RenderSurfaceBase* color = m_Device->CreateRenderColorSurface(0, 16, 16, 1, 0, 2, 0, 0);

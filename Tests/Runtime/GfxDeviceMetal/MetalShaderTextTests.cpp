@@ -108,11 +108,24 @@ void CheckStructure(const std::string& text)
     }
 }
 
+bool ClangInstalled()
+{
+    static const bool installed = std::system("command -v clang++ > /dev/null 2>&1") == 0;
+    return installed;
+}
+
+// A test whose texts went unchecked for want of a compiler ends skipped,
+// saying so, once its structural checks have run (scripts/setup --fuzz
+// installs clang).
+#define SKIP_WHEN_NO_CLANG()                                                                                 \
+    if (!ClangInstalled())                                                                                   \
+    GTEST_SKIP() << "clang++ is not installed: the structure was checked, the syntax was not"
+
 // clang++ -fsyntax-only of the text against our own metal_stdlib; true when
-// no compiler is installed (the structural checks still ran).
+// no compiler is installed (the test then ends skipped).
 bool CompilesWithClang(const std::string& text, std::string& errors)
 {
-    if (std::system("command -v clang++ > /dev/null 2>&1") != 0)
+    if (!ClangInstalled())
         return true;
     char path[] = "/tmp/velmo-metal-XXXXXX";
     const int fd = mkstemp(path);
@@ -308,6 +321,7 @@ TEST(MetalFixedFunctionText, EveryGeneratedTextIsWellFormedAndPassesASyntaxCheck
         EXPECT_TRUE(CompilesWithClang(GenerateFFPMetalVertexSource(keys[i]), errors)) << errors;
         EXPECT_TRUE(CompilesWithClang(GenerateFFPMetalFragmentSource(keys[i]), errors)) << errors;
     }
+    SKIP_WHEN_NO_CLANG();
 }
 
 // ---- sub-program text and fog patches ----------------------------------------
@@ -388,6 +402,7 @@ TEST(MetalFogPatches, EachPieceGoesInOnceAndAMissingAnchorFailsThePatch)
         text.replace(at, std::strlen(m.anchor), "/* gone */");
         EXPECT_FALSE(m.vertex ? PatchVertexProgramForFog(text, 1) : PatchFragmentProgramForFog(text));
     }
+    SKIP_WHEN_NO_CLANG();
 }
 
 TEST(MetalFogPatches, AnOutputStructureLeftOpenDoesNotTakeTheFogStructuresEnd)
