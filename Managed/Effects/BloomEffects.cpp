@@ -730,6 +730,10 @@ void FastBloom::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 
     nabrix::Ref<RenderTexture> rt = Fx::Temporary(rtW, rtH, 0, source->get_format());
     rt->set_filterMode(VelmoEngine::FilterMode::Bilinear);
+    // The down-sample's four bilinear taps sit a quarter of the shrink from
+    // the centre: at a quarter size each tap averages a 2 x 2 of the 4 x 4
+    // block, so a one-texel highlight counts wherever it is.
+    Fx::SetFloat(fastBloomMaterial, "_TapSpread", float(divider) * 0.25f);
     Fx::Blit(source, rt, fastBloomMaterial, 1);
 
     const int32_t passOffs = blurType == FastBloomBlurType::Standard ? 0 : 2;

@@ -362,6 +362,10 @@ void Blur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 
     nabrix::Ref<RenderTexture> rt = Fx::Temporary(rtW, rtH, 0, source->get_format());
     rt->set_filterMode(VelmoEngine::FilterMode::Bilinear);
+    // As the fast bloom's: the taps a quarter of the shrink from the centre
+    // (every texel counts up to a quarter size; beyond, the taps stay
+    // evenly spread).
+    Fx::SetFloat(blurMaterial, "_TapSpread", float(1 << shift) * 0.25f);
     Fx::Blit(source, rt, blurMaterial, 0);
     const int32_t passOffs = blurType == GaussBlurType::StandardGauss ? 0 : 2;
     for (int32_t i = 0; i < blurIterations; ++i)

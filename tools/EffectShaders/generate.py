@@ -349,7 +349,7 @@ fb_sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 
 shader("FastBloom.shader", "Hidden/FastBloom", "The cheap bloom: the composite with _Bloom, the thresholded down-sample\nand the vertical and horizontal blurs (standard and the lighter Sgx taps).",
  ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_Bloom ("Bloom (RGB)", 2D) = "black" {}'],
  [{"note": "composite with _Bloom", "frag": frag(fb_decl, "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb + texture2D(_Bloom, uv).rgb * _Parameter.w, c.a);")},
-  {"note": "down-sample and threshold", "frag": frag(fb_decl, "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));\n  gl_FragColor = max(c - _Parameter.z, vec4(0.0));")},
+  {"note": "down-sample and threshold: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)", "frag": frag(fb_decl + "uniform float _TapSpread;\n", "vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);\n  vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));\n  gl_FragColor = max(c - _Parameter.z, vec4(0.0));")},
   {"note": "vertical blur", "frag": frag(fb_decl, fb_blur % "vec2(0.0, 1.0)")},
   {"note": "horizontal blur", "frag": frag(fb_decl, fb_blur % "vec2(1.0, 0.0)")},
   {"note": "vertical blur, Sgx", "frag": frag(fb_decl, fb_sgx % "vec2(0.0, 1.0)")},
@@ -464,8 +464,9 @@ shader("DLAA.shader", "Hidden/DLAA", "Directionally localised antialiasing: the 
 blur_decl = MAIN + TEX + "uniform vec4 _Parameter;\n"
 gauss = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  " + blur7 % {"o": "o"}
 sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.2 * (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) + 0.1 * (texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0));"
+spread_down4 = down4.replace("_MainTex_TexelSize.xy * 0.5", "_MainTex_TexelSize.xy * max(_TapSpread, 0.5)")
 shader("MobileBlur.shader", "Hidden/FastBlur", "The down-sample and the vertical and horizontal Gauss blurs along\n_Parameter.x texels (standard and the lighter Sgx taps).", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
- [{"note": "down-sample", "frag": frag(blur_decl, down4)},
+ [{"note": "down-sample: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)", "frag": frag(blur_decl + "uniform float _TapSpread;\n", spread_down4)},
   {"note": "vertical blur", "frag": frag(blur_decl, gauss % "vec2(0.0, 1.0)")},
   {"note": "horizontal blur", "frag": frag(blur_decl, gauss % "vec2(1.0, 0.0)")},
   {"note": "vertical blur, Sgx", "frag": frag(blur_decl, sgx % "vec2(0.0, 1.0)")},

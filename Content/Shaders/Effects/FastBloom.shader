@@ -67,7 +67,7 @@ void main() {
       }
       Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
     }
-    // Pass 1: down-sample and threshold
+    // Pass 1: down-sample and threshold: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)
     Pass {
       ZTest Always Cull Off ZWrite Off
       Program "vp" {
@@ -91,8 +91,9 @@ uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _Bloom;
 uniform vec4 _Parameter;
+uniform float _TapSpread;
 void main() {
-  vec2 h = _MainTex_TexelSize.xy * 0.5;
+  vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);
   vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));
   gl_FragColor = max(c - _Parameter.z, vec4(0.0));
 }
@@ -120,8 +121,9 @@ uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _Bloom;
 uniform vec4 _Parameter;
+uniform float _TapSpread;
 void main() {
-  vec2 h = _MainTex_TexelSize.xy * 0.5;
+  vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);
   vec4 c = 0.25 * (texture(_MainTex, uv + vec2(-h.x, -h.y)) + texture(_MainTex, uv + vec2(h.x, -h.y)) + texture(_MainTex, uv + vec2(-h.x, h.y)) + texture(_MainTex, uv + vec2(h.x, h.y)));
   _glesFragColor = max(c - _Parameter.z, vec4(0.0));
 }

@@ -5,7 +5,7 @@ Shader "Hidden/FastBlur" {
     _MainTex ("Base (RGB)", 2D) = "white" {}
   }
   SubShader {
-    // Pass 0: down-sample
+    // Pass 0: down-sample: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)
     Pass {
       ZTest Always Cull Off ZWrite Off
       Program "vp" {
@@ -28,8 +28,9 @@ varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Parameter;
+uniform float _TapSpread;
 void main() {
-  vec2 h = _MainTex_TexelSize.xy * 0.5;
+  vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);
   vec4 c = texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y));
   gl_FragColor = c * 0.25;
 }
@@ -56,8 +57,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Parameter;
+uniform float _TapSpread;
 void main() {
-  vec2 h = _MainTex_TexelSize.xy * 0.5;
+  vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);
   vec4 c = texture(_MainTex, uv + vec2(-h.x, -h.y)) + texture(_MainTex, uv + vec2(h.x, -h.y)) + texture(_MainTex, uv + vec2(-h.x, h.y)) + texture(_MainTex, uv + vec2(h.x, h.y));
   _glesFragColor = c * 0.25;
 }

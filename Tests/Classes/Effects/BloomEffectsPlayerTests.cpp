@@ -5,6 +5,7 @@
 #include "Managed/Effects/BloomEffects.h"
 #include "Managed/Effects/EffectsText.h"
 #include "Managed/VelmoEngine/Camera.h"
+#include "Managed/VelmoEngine/Graphics.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera.h"
@@ -329,6 +330,66 @@ TEST_P(BloomEffectsPlayerTest, VignetteInPlaceWithoutAMaskLeavesTheTexture)
                      "blit 8x8 -> 8x8 pass 3"}));
 }
 
+// At a quarter size each working texel stands for a 4 x 4 block of the
+// image: a one-texel highlight must glow wherever in its block it sits, or
+// it pops in and out of the glow as it moves by a texel.
+TEST_P(BloomEffectsPlayerTest, FastBloomAtLowResolutionGlowsForAHighlightAtEachTexelOfItsBlock)
+{
+    // Sixteen 16 x 16 tiles; in tile k the block at (4, 4) holds one white
+    // texel at (k % 4, k / 4) of the block.
+    const auto spot = [](int x, int y)
+    {
+        const int k = (y / 16) * 4 + x / 16;
+        return x % 16 == 4 + k % 4 && y % 16 == 4 + k / 4;
+    };
+    ASSERT_TRUE(RunFrames(With(
+        [spot](Velmo::GameObject& camera)
+        {
+            g_FastBloom = AddFastBloom(camera);
+            g_FastBloom->set_enabled(false);
+            g_FastBloom->resolution = Effects::FastBloomResolution::Low;
+            g_FastBloom->threshhold = 0;
+            g_FastBloom->intensity = 2;
+            // No blur: the glow is the down-sample itself.
+            g_FastBloom->blurSize = 0;
+            g_FastBloom->blurIterations = 1;
+            AddProbe(camera,
+                     [spot](VelmoEngine::RenderTexture* source, VelmoEngine::RenderTexture*)
+                     {
+                         auto spots = VelmoEngine::RenderTexture::GetTemporary(64, 64);
+                         VelmoEngine::Graphics::Blit(MakeTexture(64, 64,
+                                                                 [spot](int x, int y, float c[4])
+                                                                 {
+                                                                     if (spot(x, y))
+                                                                         c[0] = c[1] = c[2] = 1;
+                                                                 }),
+                                                     spots);
+                         g_FastBloom->OnRenderImage(spots, source);
+                         VelmoEngine::RenderTexture::ReleaseTemporary(spots);
+                     });
+        })));
+    const std::vector<uint8_t>& pixels = Pixels();
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    // The glow of each tile: its brightest texel other than the spot.
+    int glow[16] = {};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (!spot(x, y))
+            {
+                const int k = (y / 16) * 4 + x / 16;
+                glow[k] = std::max(glow[k], int(pixels[(size_t(63 - y) * 64 + size_t(x)) * 4 + 1]));
+            }
+    // A sixteenth of the white texel, doubled, spread by the bilinear
+    // up-sample: about 25 at the block's centre.
+    for (int k = 0; k < 16; ++k)
+    {
+        SCOPED_TRACE("highlight at (" + std::to_string(k % 4) + ", " + std::to_string(k / 4) +
+                     ") of its block");
+        EXPECT_GE(glow[k], 18);
+        EXPECT_LE(std::abs(glow[k] - glow[0]), 3);
+    }
+}
+
 // ---------------------------------------------------------------- the older bloom
 
 TEST_P(BloomEffectsPlayerTest, OlderBloomAnamorphicFlaresReadTheLastBlurStep)
@@ -405,6 +466,7 @@ TEST_P(BloomEffectsPlayerTest, FastBloomAtLowResolutionWorksAtAQuarterAndGrowsIt
     EXPECT_EQ(From(Frame(1), "probe"), (Lines{"probe",
                                               "vector _Parameter (1, 0, 0.25, 0.75)",
                                               "temporary 256x192 format 0",
+                                              "float _TapSpread 1",
                                               "blit 1024x768 -> 256x192 pass 1",
                                               "vector _Parameter (1, 0, 0.25, 0.75)",
                                               "temporary 256x192 format 0",
@@ -436,11 +498,12 @@ TEST_P(BloomEffectsPlayerTest, FastBloomSgxAtHighResolutionBlursAtHalfSize)
             g_FastBloom->intensity = 1.2f;
             g_FastBloom->threshhold = 0.3f;
         })));
-    EXPECT_EQ(Frame(1), (Lines{"vector _Parameter (1, 0, 0.3, 1.2)", "temporary 32x32 format 0",
-                               "blit 64x64 -> 32x32 pass 1", "vector _Parameter (1, 0, 0.3, 1.2)",
-                               "temporary 32x32 format 0", "blit 32x32 -> 32x32 pass 4", "release 32x32",
-                               "temporary 32x32 format 0", "blit 32x32 -> 32x32 pass 5", "release 32x32",
-                               "texture _Bloom 32x32", "blit 64x64 -> screen pass 0", "release 32x32"}));
+    EXPECT_EQ(Frame(1),
+              (Lines{"vector _Parameter (1, 0, 0.3, 1.2)", "temporary 32x32 format 0", "float _TapSpread 0.5",
+                     "blit 64x64 -> 32x32 pass 1", "vector _Parameter (1, 0, 0.3, 1.2)",
+                     "temporary 32x32 format 0", "blit 32x32 -> 32x32 pass 4", "release 32x32",
+                     "temporary 32x32 format 0", "blit 32x32 -> 32x32 pass 5", "release 32x32",
+                     "texture _Bloom 32x32", "blit 64x64 -> screen pass 0", "release 32x32"}));
     EXPECT_TRUE(MatchesReferenceImage(Reference("fastbloom"), Pixels().data(), 64, 64, kTolerance));
 }
 

@@ -240,13 +240,25 @@ TEST_P(ScreenEffectsPlayerTest, BlurWidensItsTapsPerRoundAtTheDownsampledSize)
             g_Blur->downsample = 2;
             g_Blur->blurType = Effects::GaussBlurType::SgxGauss;
         })));
-    EXPECT_EQ(Frame(1), (Lines{"vector _Parameter (0.75, -0.75, 0, 0)", "temporary 16x16 format 0",
-                               "blit 64x64 -> 16x16 pass 0", "vector _Parameter (0.75, -0.75, 0, 0)",
-                               "temporary 16x16 format 0", "blit 16x16 -> 16x16 pass 3", "release 16x16",
-                               "temporary 16x16 format 0", "blit 16x16 -> 16x16 pass 4", "release 16x16",
-                               "vector _Parameter (1.75, -1.75, 0, 0)", "temporary 16x16 format 0",
-                               "blit 16x16 -> 16x16 pass 3", "release 16x16", "temporary 16x16 format 0",
-                               "blit 16x16 -> 16x16 pass 4", "release 16x16", "copy 16x16 -> screen",
+    EXPECT_EQ(Frame(1), (Lines{"vector _Parameter (0.75, -0.75, 0, 0)",
+                               "temporary 16x16 format 0",
+                               "float _TapSpread 1",
+                               "blit 64x64 -> 16x16 pass 0",
+                               "vector _Parameter (0.75, -0.75, 0, 0)",
+                               "temporary 16x16 format 0",
+                               "blit 16x16 -> 16x16 pass 3",
+                               "release 16x16",
+                               "temporary 16x16 format 0",
+                               "blit 16x16 -> 16x16 pass 4",
+                               "release 16x16",
+                               "vector _Parameter (1.75, -1.75, 0, 0)",
+                               "temporary 16x16 format 0",
+                               "blit 16x16 -> 16x16 pass 3",
+                               "release 16x16",
+                               "temporary 16x16 format 0",
+                               "blit 16x16 -> 16x16 pass 4",
+                               "release 16x16",
+                               "copy 16x16 -> screen",
                                "release 16x16"}));
     EXPECT_TRUE(MatchesReferenceImage(Reference("blur-optimized"), Pixels().data(), 64, 64, kTolerance));
 }
