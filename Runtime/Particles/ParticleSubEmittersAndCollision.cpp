@@ -24,7 +24,6 @@ namespace
 {
 constexpr float kNoCollision = 3.4028235e38f;
 // The most sub-emissions one system records in a frame.
-constexpr int32_t kMaxPendingSubEmissions = 1024;
 
 // std::fmod(x, cycle), run per particle and frame for birth children, made
 // cheap for the usual case: x at or above 0, a positive cycle and fewer
@@ -143,7 +142,7 @@ float ParticleSystem::LongestSubEmitterChain(float lifetime) const
     return walk.Longest(*this, lifetime);
 }
 
-void ParticleSystem::PrepareSubEmitterSnapshots()
+void ParticleSystem::PrepareSubEmitterSnapshots(bool fixedStep, float deltaTime)
 {
     int total = 0;
     for (int kind = 0; kind < 3; ++kind)
@@ -177,7 +176,13 @@ void ParticleSystem::PrepareSubEmitterSnapshots()
         m_StagedParticles.SetEmitAccumulators(births);
     }
     m_State.pendingSubEmissions.clear();
-    m_State.pendingCapacity = m_State.recordSubEmissions && total > 0 ? kMaxPendingSubEmissions : 0;
+    m_State.pendingCapacity =
+        m_State.recordSubEmissions && total > 0
+            ? int32_t(std::min<int64_t>(int64_t(EstimateSubEmissions(fixedStep, deltaTime)) * total,
+                                        kMaxPendingSubEmissionRecords))
+            : 0;
+    // Recorded on the update jobs: reserved here, so they never allocate.
+    m_State.pendingSubEmissions.reserve(size_t(m_State.pendingCapacity));
 }
 
 void ParticleSystem::ParticleToWorld(const ParticleArrays& particles, size_t i, Vector3f& position,

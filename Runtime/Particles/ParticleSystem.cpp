@@ -484,7 +484,7 @@ void ParticleSystem::EndUpdateAll()
 
 // ---- preparation and completion ----
 
-void ParticleSystem::PreUpdate(bool, float deltaTime)
+void ParticleSystem::PreUpdate(bool fixedStep, float deltaTime)
 {
     const Vector3f oldPosition = m_State.localToWorld.GetPosition();
     SetTransformMatrices();
@@ -511,7 +511,7 @@ void ParticleSystem::PreUpdate(bool, float deltaTime)
     }
     else
         m_Winds.clear();
-    PrepareSubEmitterSnapshots();
+    PrepareSubEmitterSnapshots(fixedStep, deltaTime);
     BuildCollisionPlanes();
 }
 
@@ -549,6 +549,38 @@ float ParticleSystem::StepLength(float scaledDelta)
     const float steps = std::ceil(scaledDelta / 0.03f);
     // Beyond the float range the equal steps are 0.03 s all the same.
     return steps <= std::numeric_limits<float>::max() ? scaledDelta / steps : 0.03f;
+}
+
+int ParticleSystem::EstimateSubEmissions(bool fixedStep, float deltaTime) const
+{
+    const float d = std::max(m_Settings.speed, 0.0f) * deltaTime;
+    const float s = fixedStep ? GetFixedTimestep() : StepLength(d);
+    int64_t live = int64_t(m_Particles.Count());
+    int64_t estimate = 5;
+    if (s > 0.0f && s <= deltaTime)
+    {
+        estimate = 0;
+        EmissionAccumulator scratch{};
+        float from = m_State.timeInCycle;
+        for (int k = 1;; ++k)
+        {
+            const float to = m_Settings.looping ? std::fmod(from + s, m_Settings.lengthInSec)
+                                                : std::min(m_Settings.lengthInSec, from + s);
+            const float step = m_Settings.looping ? s : to - from;
+            if (m_Emission.enabled)
+                live += m_Emission
+                            .ComputeCount(scratch, m_State.emitterVelocity, from, to, step,
+                                          m_Settings.lengthInSec, m_Initial.maxNumParticles)
+                            .total;
+            estimate += live;
+            from = to;
+            // Past the pending records' own bound more steps change nothing.
+            if (!(deltaTime - float(k) * s >= s) || estimate + live > kMaxPendingSubEmissionRecords)
+                break;
+        }
+        estimate += 5;
+    }
+    return int(std::min<int64_t>(estimate + live, kMaxPendingSubEmissionRecords));
 }
 
 void ParticleSystem::Update(ParticleArrays& particles, bool fixedStep, bool closedForm, int64_t rayBudget,

@@ -60,6 +60,10 @@ public:
 
     // The frame is cut into equal steps of at most 0.03 s.
     static float StepLength(float scaledDelta);
+    // How many particles may give sub-emissions this frame: the live ones
+    // plus, step by step, those the emission adds (counted on a scratch
+    // accumulator), with a margin. Sizes the frame's pending sub-emissions.
+    int EstimateSubEmissions(bool fixedStep, float deltaTime) const;
     // Frame steps, public for the renderer and the tests of the steps.
     void PreUpdate(bool fixedStep, float deltaTime);
     void Update(ParticleArrays& particles, bool fixedStep, bool closedForm, int64_t rayBudget,
@@ -160,7 +164,7 @@ private:
     void EmitAtParticle(int kind, const ParticleArrays& particles, size_t i);
     void UpdateCollisions(ParticleArrays& particles, size_t first, float dt);
     void BuildCollisionPlanes();
-    void PrepareSubEmitterSnapshots();
+    void PrepareSubEmitterSnapshots(bool fixedStep, float deltaTime);
     void ExecutePendingSubEmissions();
     void ParticleToWorld(const ParticleArrays& particles, size_t i, Vector3f& position,
                          Vector3f& velocity) const;

@@ -36,6 +36,9 @@ struct RecordedEmission
 };
 static_assert(sizeof(RecordedEmission) == 40, "recorded emissions are packed");
 
+// The most sub-emissions a system records in one frame.
+constexpr int32_t kMaxPendingSubEmissionRecords = 1024;
+
 struct PendingSubEmission
 {
     EmissionAccumulator accumulator;
@@ -93,7 +96,7 @@ struct ParticleSystemRuntimeState
     float minimumSizeMargin = 0.0f;
     float timeInCycle = 0.0f;
     std::vector<PendingSubEmission> pendingSubEmissions;
-    int32_t pendingCapacity = 0;
+    int32_t pendingCapacity = 0; // at most kMaxPendingSubEmissionRecords
     std::vector<RecordedEmission> recordedEmissions;
     EmissionAccumulator emissionAccumulator;
 };

@@ -434,6 +434,48 @@ TEST_F(ParticleSubEmitterTest, DeathChildrenBurstWhereParticlesDie)
         EXPECT_NEAR(bursting->GetParticles().position[i].x, 5.0f, 1e-4f);
 }
 
+// The records of a frame's sub-emissions are sized from the particles that
+// may give them: those alive and those the frame emits, not a fixed 1,024
+// per system.
+TEST_F(ParticleSubEmitterTest, TheFramesPendingSubEmissionsAreSizedByTheParticlesThatMayGiveThem)
+{
+    const struct
+    {
+        const char* name;
+        int burst;      // particles alive after the first frame
+        float rate;     // a second, born (and dying) during the later frames
+        float lifetime; // of the parent's particles
+        size_t children;
+    } cases[] = {
+        {"three that die together", 3, 0.0f, 0.08f, 3 * 10},
+        {"born and dead within each frame", 0, 400.0f, 0.001f, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* bursting = Child(0.0f, 10);
+        ParticleSystem* parent = Parent(c.burst, c.lifetime);
+        parent->GetEmissionModule().rate.SetScalar(c.rate);
+        parent->GetEmissionModule().burstCount = c.burst > 0 ? 1 : 0;
+        Link(*parent, 4, *bursting);
+        Restart(*parent);
+        Run(0.2f);
+        if (c.rate == 0.0f)
+        {
+            EXPECT_EQ(bursting->GetParticles().Count(), c.children);
+        }
+        else
+        {
+            // 0.2 s at 400 a second: every one of the 80 dies in its frame
+            // and bursts; none is dropped for want of a record.
+            EXPECT_NEAR(double(bursting->GetParticles().Count()), 80.0 * 10.0, 10.0);
+        }
+        EXPECT_LE(parent->GetState().pendingSubEmissions.capacity(), 64u);
+        DestroyObjectWithChecks(parent->GetGameObjectPtr());
+        DestroyObjectWithChecks(bursting->GetGameObjectPtr());
+    }
+}
+
 TEST_F(ParticleSubEmitterTest, CollisionChildrenBurstWhereParticlesBounce)
 {
     ParticleSystem* child = Child(0.0f, 5);
