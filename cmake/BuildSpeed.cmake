@@ -121,6 +121,8 @@ function(velmo_unity_groups target sources)
 endfunction()
 
 function(velmo_test_build_settings target)
+  # Tests hold scripts of their own (see the managed code's flag).
+  target_compile_options(${target} PRIVATE -fnon-call-exceptions)
   if(NOT VELMO_TEST_OPTIMIZATION STREQUAL "")
     target_compile_options(${target} PRIVATE ${VELMO_TEST_OPTIMIZATION})
   endif()

@@ -28,6 +28,12 @@ function(velmo_add_library name folder)
     target_precompile_headers(${name} PRIVATE ${VELMO_STD_PRECOMPILED_HEADERS})
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Managed code (the engine's managed API and the game's scripts) may
+  # touch the null page through a plain pointer: its loads and stores may
+  # throw, so the null-page guard can raise NullReferenceException there.
+  if(folder STREQUAL "Managed" OR folder STREQUAL "Game")
+    target_compile_options(${name} PRIVATE -fnon-call-exceptions)
+  endif()
   # The shell's files each name their own assertion unit; it is small.
   if(folder STREQUAL "Managed" OR folder STREQUAL "Game")
     velmo_unity_groups(${name} "${sources}" USING_DECLARATIONS)

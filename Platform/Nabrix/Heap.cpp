@@ -103,6 +103,7 @@ void EnsureCollector()
                            GC_set_markers_count(static_cast<unsigned>(AllowedProcessorCount()));
                        GC_INIT();
                        GC_allow_register_threads();
+                       InstallNullPageGuard();
                        g_collectorReady.store(true, std::memory_order_release);
                    });
 }

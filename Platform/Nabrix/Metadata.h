@@ -52,7 +52,8 @@ inline constexpr bool kIsManagedReference =
 // (`GetComponent<Enemy>()->hp` raises on an object without an Enemy), and
 // `auto enemy = go->GetComponent<Enemy>();` keeps it checked (`auto*` does
 // not compile: a plain pointer local is unchecked). A plain pointer that may
-// be null is checked with nabrix::Checked(p)->Member.
+// be null is checked with nabrix::Checked(p)->Member; one that is not still
+// raises, from the null-page guard (NullPageGuard.cpp).
 template <class T> class Ref
 {
 public:

@@ -319,6 +319,11 @@ std::vector<char> MethodInternalCallName(const Method* method);
 // string, object, IntPtr); null for codes without one.
 Class* PrimitiveClass(TypeCode code);
 
+// Turns a fault on the null page while managed code runs into
+// System.NullReferenceException (see NullPageGuard.cpp). Once a process;
+// the collector's start installs it.
+void InstallNullPageGuard();
+
 // ---- objects ----
 Object* ObjectNew(Class* klass); // zeroed, no constructor
 Object* Box(Class* klass, const void* value);

@@ -87,6 +87,34 @@ struct Hunter : VelmoEngine::ScriptBehaviour
     }
 };
 
+// The same slip through a plain pointer, which the managed style allows as
+// a local or as a field: the read touches the null page itself.
+struct PlainHunter : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(PlainHunter);
+    int32_t enemyHp;
+    void Update()
+    {
+        Record("Update");
+        Enemy* enemy = GetComponent<Enemy>();
+        enemyHp = enemy->hp;
+        Record("read");
+    }
+};
+
+struct FieldHunter : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(FieldHunter);
+    int32_t enemyHp;
+    Enemy* target = nullptr; // never set
+    void Update()
+    {
+        Record("Update");
+        target->hp = enemyHp;
+        Record("written");
+    }
+};
+
 // Switches a cage of game objects off in frame 2 and on again in frame 4,
 // from its Update, which runs before those of the cage's scripts.
 Velmo::GameObject* g_Cage = nullptr;
@@ -131,6 +159,19 @@ NABRIX_DEFINE_CLASS(Hunter, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", 
 {
     b.Field<&Hunter::enemyHp>("enemyHp");
     b.Method<&Hunter::Update>("Update");
+}
+
+NABRIX_DEFINE_CLASS(PlainHunter, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "PlainHunter")
+{
+    b.Field<&PlainHunter::enemyHp>("enemyHp");
+    b.Method<&PlainHunter::Update>("Update");
+}
+
+NABRIX_DEFINE_CLASS(FieldHunter, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "FieldHunter")
+{
+    b.Field<&FieldHunter::enemyHp>("enemyHp");
+    b.Field<&FieldHunter::target>("target");
+    b.Method<&FieldHunter::Update>("Update");
 }
 } // namespace LoopScripts
 
@@ -240,26 +281,41 @@ TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerE
 // player runs on to its frame limit and exits cleanly.
 TEST_F(ScriptFrameLoopTest, ANullComponentReadRaisesNullReferenceExceptionAndThePlayerRunsOn)
 {
-    g_SceneScript = LoopScripts::Hunter::StaticClass();
-    Host().SetFrameLimit(4);
-    LogCapture log;
-    EXPECT_EQ(RunPlayer(), 0);
-    EXPECT_EQ(g_SceneObject, nullptr) << "shut down normally";
-    std::vector<std::string> updates;
-    for (const std::string& event : LoopScripts::g_Events)
-        if (event != "Loaded@0")
-            updates.push_back(event);
-    ASSERT_GE(updates.size(), 3u) << log.Text();
-    for (size_t i = 0; i < updates.size(); i++)
-        EXPECT_EQ(updates[i], "Update@" + std::to_string(i + 1)) << "never past the null read";
-    int exceptions = 0;
-    for (const CapturedConsoleText& entry : log.Entries())
-        if (entry.text.find("NullReferenceException") != std::string::npos)
-        {
-            ++exceptions;
-            EXPECT_NE(entry.text.find("Hunter.Update"), std::string::npos) << entry.text;
-        }
-    EXPECT_EQ(exceptions, int(updates.size())) << log.Text();
+    const struct
+    {
+        ScriptingClassPtr script;
+        const char* frame;
+    } cases[] = {
+        {LoopScripts::Hunter::StaticClass(), "Hunter.Update"},
+        {LoopScripts::PlainHunter::StaticClass(), "PlainHunter.Update"},
+        {LoopScripts::FieldHunter::StaticClass(), "FieldHunter.Update"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        TearDown();
+        SetUp();
+        g_SceneScript = c.script;
+        Host().SetFrameLimit(4);
+        LogCapture log;
+        EXPECT_EQ(RunPlayer(), 0);
+        EXPECT_EQ(g_SceneObject, nullptr) << "shut down normally";
+        std::vector<std::string> updates;
+        for (const std::string& event : LoopScripts::g_Events)
+            if (event != "Loaded@0")
+                updates.push_back(event);
+        ASSERT_GE(updates.size(), 3u) << log.Text();
+        for (size_t i = 0; i < updates.size(); i++)
+            EXPECT_EQ(updates[i], "Update@" + std::to_string(i + 1)) << "never past the null read";
+        int exceptions = 0;
+        for (const CapturedConsoleText& entry : log.Entries())
+            if (entry.text.find("NullReferenceException") != std::string::npos)
+            {
+                ++exceptions;
+                EXPECT_NE(entry.text.find(c.frame), std::string::npos) << entry.text;
+            }
+        EXPECT_EQ(exceptions, int(updates.size())) << log.Text();
+    }
 }
 
 // The script of docs/managed-code.md, written against the engine's own
