@@ -387,6 +387,7 @@ struct MapObjectContainer : VelmoEngine::ScriptBehaviour
     nabrix::Ref<Zombie> hiddenZombie;
     nabrix::Ref<Zombie> hiddenZombieTrigger;
     nabrix::Ref<VelmoEngine::GameObject> sk2dCam;
+    // The screen point where new objects appear: the screen's centre.
     float initPosX;
     float initPosY;
     float initPosZ;
@@ -451,6 +452,8 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
     bool showBorder;
     nabrix::Ref<String> stageLevelTextToLoad;
     nabrix::Ref<String> episodeLevelTextToLoad;
+    // A button has sent the screen on to the editor this frame.
+    bool enteringEditor;
 
     void Ctor();
     void Awake();

@@ -914,6 +914,11 @@ ListOf<Tile*>* TileFactory::GetHilightedTilesForHiddenObj()
 
 void MapObjectContainer::Awake()
 {
+    // The screen's centre, as the editor's scene comes up (the screen has
+    // its landscape size by then).
+    initPosX = (float)(VelmoEngine::Screen::get_width() / 2);
+    initPosY = (float)(VelmoEngine::Screen::get_height() / 2);
+    initPosZ = -1.0f;
     MapEditorManager::mapObjectContainer = this;
 }
 
