@@ -395,7 +395,7 @@ void MapEditorManager::GUIMakeObstacle()
         Obstacle* made = nullptr;
         try
         {
-            made = Factory()->CreateFromKey<Obstacle>(Episode(), S("bg"), assetNameText);
+            made = Factory()->CreateFromKey<Obstacle>(Episode(), S("object"), assetNameText);
         }
         catch (const nabrix::ManagedException&)
         {
@@ -412,8 +412,12 @@ void MapEditorManager::GUIMakeObstacle()
     }
     if (flip && Alive(justCreatedMapObject.Get()))
         justCreatedMapObject->Flip();
-    GUIScrollView(R(100, 70, 250, 300), MapObjectContainer::GetSpriteKeyList(Episode(), S("bg")), show,
-                  scrollViewVector, indexNumber, assetNameText, 125.0f, (float)(ScreenH() - 280), S("bg"));
+    // The art table's obstacles: the floor, door and fence art of the "bg"
+    // collection make no obstacle.
+    GUIScrollView(R(100, 70, 250, 300),
+                  MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("object"), S("obstacle")), show,
+                  scrollViewVector, indexNumber, assetNameText, 125.0f, (float)(ScreenH() - 280),
+                  S("object"));
     GUI::EndGroup();
 }
 

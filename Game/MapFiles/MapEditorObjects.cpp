@@ -54,6 +54,34 @@ System::Collections::Hashtable* ArtRow(const char* column, const std::string& va
     return nullptr;
 }
 
+// The art row of a new map object: the first of the episode whose file name
+// contains the sprite's name or is contained in it, and whose key names the
+// collection. The table names a row's collection in a column of its own,
+// which counts as well; when no row names the collection (a key drawn from
+// the floor art, say) the first row of the episode with the file name wins.
+// A missing row leaves the object without a footprint.
+System::Collections::Hashtable* ArtRowFor(const std::string& episodeNumber, const std::string& collection,
+                                          const std::string& name)
+{
+    GameData::RowList* rows = GameData::DataContainer::artDataInfoTableList.Get();
+    System::Collections::Hashtable* byName = nullptr;
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+    {
+        auto* row = rows->get_Item(i);
+        if (row == nullptr || !Contains(Cell(row, "art_episode"), episodeNumber))
+            continue;
+        // A name that is empty (an art key no row has) matches nothing.
+        const std::string file = Cell(row, "art_filename");
+        if (file.empty() || name.empty() || !(Contains(file, name) || Contains(name, file)))
+            continue;
+        if (Contains(Cell(row, "art_key"), collection) || Contains(Cell(row, "art_collection"), collection))
+            return row;
+        if (byName == nullptr)
+            byName = row;
+    }
+    return byName;
+}
+
 // A footprint side of the art table (downloaded data): 1 to 128 tiles, as
 // the stage reader takes them; anything else counts as 1.
 int32_t SizeOf(System::Collections::Hashtable* row, const char* column)
@@ -985,27 +1013,35 @@ MapObject* MapObjectContainer::CreateGameObject(System::Type* kind, String* epis
         }
         break;
     }
-    object->collectionName = collectionName;
-    object->filename = spriteName;
-    auto* row = ArtRow("art_filename", name);
+    auto* row = ArtRowFor(digits, collection, name);
+    int32_t sizeX = 0, sizeY = 0;
     if (row == nullptr)
         VelmoEngine::Debug::LogError(ZN::Str("NO EXIST FILENAME : " + name));
     else
     {
+        sizeX = SizeOf(row, "art_size_x");
+        sizeY = SizeOf(row, "art_size_y");
+        object->filename = ZN::Str(Cell(row, "art_filename"));
+        object->collectionName = ZN::Str(Cell(row, "art_collection"));
         object->artKey = ZN::Str(Cell(row, "art_key"));
-        object->sizeX = SizeOf(row, "art_size_x");
-        object->sizeY = SizeOf(row, "art_size_y");
-        // The mouse hits the whole footprint, a little inside its tiles.
-        auto collider = body->GetComponent<VelmoEngine::BoxCollider2D>();
-        if (Alive(collider.Get()))
-            collider->set_size(VelmoEngine::Vector2{(float)object->sizeX * kPitch - 0.02f,
-                                                    (float)object->sizeY * kPitch - 0.02f});
+        Log(Cell(row, "art_filename") + " X : " + Cell(row, "art_size_x") +
+            " Y : " + Cell(row, "art_size_y"));
         if (Alive(object->sprite.Get()))
-            object->sprite->set_scale(Vector3{(float)object->sizeX, (float)object->sizeY, 1.0f});
+            object->sprite->set_scale(Vector3{(float)sizeX, (float)sizeY, 1.0f});
     }
+    // The collider covers the footprint's tiles exactly.
+    auto collider = body->GetComponent<VelmoEngine::BoxCollider2D>();
+    if (Alive(collider.Get()))
+    {
+        collider->set_center(VelmoEngine::Vector2{0.0f, 0.0f});
+        collider->set_size(VelmoEngine::Vector2{(float)sizeX * kPitch, (float)sizeY * kPitch});
+    }
+    object->sizeX = sizeX;
+    object->sizeY = sizeY;
+    // Obstacles lie a step behind every other kind.
+    const bool obstacle = kind == VelmoEngine::TypeOf<Obstacle>().Get();
     const Vector3 at = SpawnPoint();
-    const float z = Position(object).z;
-    MoveTo(object, Vector3{at.x, at.y, z});
+    MoveTo(object, Vector3{at.x, at.y, obstacle ? -1.0f : -2.0f});
     return object;
 }
 
