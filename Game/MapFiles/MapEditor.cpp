@@ -346,6 +346,7 @@ MAP_KIND_(Zombie)
     b.Override<&Zombie::OnMouseUp>("OnMouseUp");
     b.Override<&Zombie::Awake>("Awake");
     b.Method<&Zombie::Update>("Update");
+    b.Method<&Zombie::Co_DrawBossZombieLine>("Co_DrawBossZombieLine");
 }
 
 void Zombie::Ctor()
@@ -409,6 +410,11 @@ NABRIX_DEFINE_CLASS(Tile, VelmoEngine::ScriptBehaviour, "Game", "", "Tile")
     b.Method<&Tile::get_Y>("get_Y");
     b.Method<&Tile::set_Y>("set_Y");
     b.Method<&Tile::AdjustMapSize>("AdjustMapSize");
+    b.Method<&Tile::ConvertToXPos>("ConvertToXPos");
+    b.Method<&Tile::ConvertToYPos>("ConvertToYPos");
+    b.Method<&Tile::SetTile>("SetTile");
+    b.Method<&Tile::InitTile>("InitTile");
+    b.Method<&Tile::Selected>("Selected");
     b.Method<&Tile::CheckFenceAvailable>("CheckFenceAvailable");
     b.Method<&Tile::CheckDoorAvailable>("CheckDoorAvailable");
     b.Method<&Tile::AddFence>("AddFence");
@@ -501,6 +507,29 @@ NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&C::initPosX>("initPosX", nabrix::kFieldAttrPrivate);
     b.Field<&C::initPosY>("initPosY", nabrix::kFieldAttrPrivate);
     b.Field<&C::initPosZ>("initPosZ", nabrix::kFieldAttrPrivate);
+    b.Field<&C::mapObjects>("mapObjects");
+    b.Field<&C::player>("player");
+    b.Field<&C::target>("target");
+    b.Field<&C::zombie>("zombie");
+    b.Field<&C::traps>("traps");
+    b.Field<&C::doorKey>("doorKey");
+    b.Field<&C::specialTiles>("specialTiles");
+    b.Field<&C::weapons>("weapons");
+    b.Field<&C::spriteCollectionList>("spriteCollectionList", nabrix::kFieldAttrPrivate);
+    b.Method<&C::Start>("Start");
+    b.Method<&C::CreateMapObject>("CreateMapObject");
+    b.Method<&C::CreatePlayer>("CreatePlayer");
+    b.Method<&C::CreateZombie>("CreateZombie");
+    b.Method<&C::CreateTarget>("CreateTarget");
+    b.Method<&C::CreateDoorKey>("CreateDoorKey");
+    b.Method<&C::CreateTrap>("CreateTrap");
+    b.Method<&C::CreateSpecialTile>("CreateSpecialTile");
+    b.Method<&C::CreateWeapon>("CreateWeapon");
+    b.Method<&C::SetDoorKey>("SetDoorKey");
+    b.Method<&C::SetWeapon>("SetWeapon");
+    b.Method<&C::SetHiddenZombie>("SetHiddenZombie");
+    b.Method<&C::SetHiddenZombieTrigger>("SetHiddenZombieTrigger");
+    b.Method<&C::GetSpriteNameList>("GetSpriteNameList");
     b.Method<&C::Awake>("Awake");
     b.Method<&C::CreateHiddenZombieTrigger>("CreateHiddenZombieTrigger");
     b.Method<&C::CreateHiddenZombie>("CreateHiddenZombie");
@@ -512,7 +541,14 @@ NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Method<&C::SetTrap>("SetTrap");
     b.Method<static_cast<ListOf<String*>* (*)(String*, String*)>(&C::GetSpriteKeyList)>("GetSpriteKeyList");
     b.Method<&C::GetSpriteKeyListFromType>("GetSpriteKeyListFromType");
-    b.Method<&C::MakdObjectImage>("MakdObjectImage");
+    b.Method<static_cast<void (C::*)(String*, String*, String*, float, float)>(&C::MakdObjectImage)>(
+        "MakdObjectImage");
+}
+
+NABRIX_DEFINE_CLASS(MapObjectFactory, VelmoEngine::ScriptBehaviour, "Game", "", "MapObjectFactory")
+{
+    b.Method<&MapObjectFactory::Start>("Start");
+    b.Method<&MapObjectFactory::Update>("Update");
 }
 
 void TileFactory::Ctor()

@@ -1467,6 +1467,107 @@ TEST_F(EditorToolTest, TheFactoryFindsTheArtRowByContainmentAndSizesTheColliderT
     }
 }
 
+TEST_F(EditorToolTest, ThePrefabOperationsCloneTheirPrefabAtTheScreenCentre)
+{
+    const auto prefab = [](const char* name, auto* kind)
+    {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        return nabrix::New<VelmoEngine::GameObject>(S(name))->AddComponent<T>().Get();
+    };
+    container->player = prefab("PlayerPrefab", (Player*)nullptr);
+    container->traps = nabrix::ArrayOf<Trap*>::New(3);
+    const char* trapNames[] = {"TrapPrefab", "SwampPrefab", "ButtonPrefab"};
+    for (int i = 0; i < 3; ++i)
+        (*container->traps)[i] = prefab(trapNames[i], (Trap*)nullptr);
+    container->specialTiles = nabrix::ArrayOf<SpecialTile*>::New(5);
+    for (int i = 0; i < 5; ++i)
+        (*container->specialTiles)[i] = prefab("SpecialPrefab", (SpecialTile*)nullptr);
+    container->mapObjects = nabrix::ArrayOf<Obstacle*>::New(1);
+    (*container->mapObjects)[0] = prefab("Rock", (Obstacle*)nullptr);
+    const Vector3 centre = container->SpawnPoint();
+
+    Player* player = container->CreatePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player, container->player.Get()) << "a clone";
+    EXPECT_EQ(At(player).x, centre.x);
+    EXPECT_EQ(At(player).y, centre.y);
+    // A trap's type picks its prefab.
+    const struct
+    {
+        const char* type;
+        int prefab;
+    } traps[] = {{"trap", 0}, {"swamp", 1}, {"range", 1}, {"trap_button", 2}, {"range_button", 2}};
+    for (const auto& t : traps)
+    {
+        SCOPED_TRACE(t.type);
+        Trap* made = container->CreateTrap(S(t.type));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Utf8(made->get_gameObject()->get_name()), std::string(trapNames[t.prefab]) + "(Clone)");
+    }
+    EXPECT_EQ(Raised([&] { container->CreateTrap(S("pit")); }), "ArgumentException");
+    SpecialTile* bush = container->CreateSpecialTile(S("bush"));
+    ASSERT_NE(bush, nullptr);
+    EXPECT_EQ(Utf8(bush->type), "bush");
+    EXPECT_EQ(Raised([&] { container->CreateSpecialTile(S("oneway_enter")); }), "ArgumentException");
+    EXPECT_NE(container->CreateMapObject(S("Rock")), nullptr);
+    EXPECT_EQ(container->CreateMapObject(S("Tree")), nullptr);
+    EXPECT_EQ(container->CreateMapObject(S("")), nullptr);
+    // Without its prefab an operation is refused, not a crash.
+    EXPECT_EQ(Raised([&] { container->CreateZombie(); }), "NullReferenceException");
+
+    Zombie* hidden = container->SetHiddenZombie(Make<Zombie>("zombie_guard"));
+    EXPECT_EQ(At(hidden).z, -5.0f);
+    EXPECT_TRUE(hidden->isHiddenObject);
+
+    // The sprite names of a collection named with both words; none: an error.
+    ListOf<String*>* names = container->GetSpriteNameList(S("ep1"), S("bg"));
+    ASSERT_NE(names, nullptr);
+    ASSERT_GT(names->get_Count(), 0);
+    EXPECT_EQ(Utf8(names->get_Item(0)), kBgSprites[0]);
+    EXPECT_EQ(Raised([&] { container->GetSpriteNameList(S("ep5"), S("bg")); }), "ArgumentException");
+    EXPECT_EQ(Raised([&] { container->GetSpriteNameList(S("ep1"), S("people")); }), "ArgumentException");
+    container->Start();
+    ASSERT_NE(container->spriteCollectionList.Get(), nullptr);
+    EXPECT_EQ(container->spriteCollectionList->get_Count(), 1);
+}
+
+TEST_F(EditorToolTest, ATileIsSetSelectedAndResetThroughItsOwnMembers)
+{
+    Tile* tile = TileAt(1, 1);
+    EXPECT_EQ(tile->ConvertToXPos(3), 0.96f);
+    EXPECT_EQ(tile->ConvertToYPos(2), 0.64f);
+    tile->SetTile(4, 2, S("ignored"));
+    EXPECT_EQ(tile->_x, 4);
+    EXPECT_EQ(tile->_y, 2);
+    EXPECT_FLOAT_EQ(tile->get_transform()->get_localPosition().x, 1.28f);
+    // Selected only while selectable and free.
+    tile->canSelect = false;
+    EXPECT_EQ(tile->Selected(), nullptr);
+    EXPECT_FALSE(tile->isSelected);
+    tile->canSelect = true;
+    tile->isMapObjectPlaced = true;
+    EXPECT_EQ(tile->Selected(), nullptr);
+    tile->isMapObjectPlaced = false;
+    EXPECT_EQ(tile->Selected(), tile);
+    EXPECT_TRUE(tile->isSelected);
+    // Back to idle.
+    tile->isHighLighted = tile->isMapObjectEntered = tile->isMapObjectPlaced = true;
+    tile->canSelect = false;
+    tile->InitTile();
+    EXPECT_FALSE(tile->isHighLighted || tile->isHiddenObjHiLighted || tile->isMapObjectEntered ||
+                 tile->isMapObjectPlaced);
+    EXPECT_EQ(tile->mapObjectCollider.Get(), nullptr);
+
+    // The boss's line coroutine only waits, frame after frame.
+    Zombie* boss = Make<Zombie>("zombie_boss");
+    auto* line = static_cast<System::Collections::IEnumerator*>(boss->Co_DrawBossZombieLine());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(line->MoveNext());
+        EXPECT_EQ(line->get_Current(), nullptr);
+    }
+}
+
 TEST_F(EditorToolTest, ABossStandsAfterItsFirstDropAndRotationsSwapTheFootprint)
 {
     Zombie* boss = Make<Zombie>("zombie_boss");
