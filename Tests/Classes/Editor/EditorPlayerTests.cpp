@@ -233,6 +233,42 @@ TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZ
     EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), guard);
     EXPECT_TRUE(log.Contains("Right button clicked")) << log.Text();
 }
+TEST_F(EditorPlayerTest, TheDeleteButtonStandsBesideTheMarkedObjectAndTakesOnlyTheLeftButton)
+{
+    // The guard on (1, 5) is marked with a right click; then one click.
+    // Its Delete button stands beside its top right corner.
+    const int bx = TileX(1) + 16 + 4 + 50, by = TileY(5) - 16 - 15;
+    const struct
+    {
+        const char* name;
+        int button, x, y;
+        int guardsLeft;
+    } cases[] = {
+        // Where the button stood before, over the guard's lower right.
+        {"a left click on the guard", 0, TileX(1) + 10, TileY(5) + 10, 2},
+        {"a right click on Delete", 1, bx, by, 2},
+        {"a left click on Delete", 0, bx, by, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const auto press = [](int frame, int button, int x, int y)
+        {
+            const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+            const std::string b = " mouse " + std::to_string(button);
+            return std::to_string(frame) + b + " down" + at + std::to_string(frame + 1) + b + " up" + at;
+        };
+        UseReplay(LoadStage(20, "1") + Click(40, 600, 60) + press(50, 1, TileX(1), TileY(5)) +
+                  press(55, c.button, c.x, c.y));
+        Host().SetFrameLimit(65);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_EQ(MapEditorManager::zombieList->get_Count(), c.guardsLeft);
+    }
+}
 } // namespace
 
 namespace
