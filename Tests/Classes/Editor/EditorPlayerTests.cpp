@@ -882,3 +882,39 @@ TEST_F(EditorToolsPlayerTest, ATestPlayOfAnOddWidthMapStandsEveryObjectOnItsTile
     EXPECT_TRUE(FrameMatches("Editor/test-play-odd.png"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(EditorToolsPlayerTest, AnAltCopyFollowsTheMouseWithNoButtonHeldAndDropsWhereItIsClicked)
+{
+    NewMap();
+    Press(125, 15);
+    Press(125, 55); // Make Start Position
+    DragFromSpawn(0, 0);
+    Press(125, 15);
+    // Left Alt held, a click on the player makes a copy that follows the
+    // mouse; the mouse then moves with no button to the tile (3, 2).
+    m_Replay += std::to_string(m_Frame) + " key 308 down\n";
+    ClickAt(CellX(0), CellY(0));
+    m_Replay += std::to_string(m_Frame) + " key 308 up\n";
+    for (int step = 1; step <= 8; ++step)
+        m_Replay += std::to_string(m_Frame + step) + " mouse move " +
+                    std::to_string(CellX(0) + (CellX(3) - CellX(0)) * step / 8) + " " +
+                    std::to_string(CellY(0) + (CellY(2) - CellY(0)) * step / 8) + "\n";
+    m_Frame += 12;
+    ClickAt(CellX(3), CellY(2)); // the drop
+    m_Frame += 3;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(log.Contains("Object Copied")) << log.Text();
+    ASSERT_EQ(MapEditorManager::obstacleList->get_Count(), 1) << log.Text();
+    Obstacle* copy = MapEditorManager::obstacleList->get_Item(0);
+    ASSERT_NE(copy->positions.Get(), nullptr);
+    EXPECT_EQ((*copy->positions)[0].X, 3);
+    EXPECT_EQ((*copy->positions)[0].Y, 2);
+    EXPECT_FALSE(copy->isCopied);
+}
+} // namespace
