@@ -312,6 +312,9 @@ void AppShellDeliverHostInput(UIView* view)
         case HostInputKind::MouseWheel:
             ProcessHostMouseWheel((float)e.x, (float)e.y);
             break;
+        case HostInputKind::MouseMove:
+            ProcessHostMouseMove(view, (float)e.x, (float)e.y);
+            break;
         default:
             if (view != nullptr)
                 DeliverPointer(view, e, now);

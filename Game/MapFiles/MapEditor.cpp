@@ -346,6 +346,7 @@ MAP_KIND_(Zombie)
     b.Override<&Zombie::OnMouseUp>("OnMouseUp");
     b.Override<&Zombie::Awake>("Awake");
     b.Method<&Zombie::Update>("Update");
+    b.Method<&Zombie::Co_DrawBossZombieLine>("Co_DrawBossZombieLine");
 }
 
 void Zombie::Ctor()
@@ -409,6 +410,11 @@ NABRIX_DEFINE_CLASS(Tile, VelmoEngine::ScriptBehaviour, "Game", "", "Tile")
     b.Method<&Tile::get_Y>("get_Y");
     b.Method<&Tile::set_Y>("set_Y");
     b.Method<&Tile::AdjustMapSize>("AdjustMapSize");
+    b.Method<&Tile::ConvertToXPos>("ConvertToXPos");
+    b.Method<&Tile::ConvertToYPos>("ConvertToYPos");
+    b.Method<&Tile::SetTile>("SetTile");
+    b.Method<&Tile::InitTile>("InitTile");
+    b.Method<&Tile::Selected>("Selected");
     b.Method<&Tile::CheckFenceAvailable>("CheckFenceAvailable");
     b.Method<&Tile::CheckDoorAvailable>("CheckDoorAvailable");
     b.Method<&Tile::AddFence>("AddFence");
@@ -497,9 +503,33 @@ NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&C::hiddenZombie>("hiddenZombie");
     b.Field<&C::hiddenZombieTrigger>("hiddenZombieTrigger");
     b.Field<&C::sk2dCam>("sk2dCam");
-    b.Field<&C::initPosX>("initPosX");
-    b.Field<&C::initPosY>("initPosY");
-    b.Field<&C::initPosZ>("initPosZ");
+    // Taken from the screen when the component wakes, never from the scene.
+    b.Field<&C::initPosX>("initPosX", nabrix::kFieldAttrPrivate);
+    b.Field<&C::initPosY>("initPosY", nabrix::kFieldAttrPrivate);
+    b.Field<&C::initPosZ>("initPosZ", nabrix::kFieldAttrPrivate);
+    b.Field<&C::mapObjects>("mapObjects");
+    b.Field<&C::player>("player");
+    b.Field<&C::target>("target");
+    b.Field<&C::zombie>("zombie");
+    b.Field<&C::traps>("traps");
+    b.Field<&C::doorKey>("doorKey");
+    b.Field<&C::specialTiles>("specialTiles");
+    b.Field<&C::weapons>("weapons");
+    b.Field<&C::spriteCollectionList>("spriteCollectionList", nabrix::kFieldAttrPrivate);
+    b.Method<&C::Start>("Start");
+    b.Method<&C::CreateMapObject>("CreateMapObject");
+    b.Method<&C::CreatePlayer>("CreatePlayer");
+    b.Method<&C::CreateZombie>("CreateZombie");
+    b.Method<&C::CreateTarget>("CreateTarget");
+    b.Method<&C::CreateDoorKey>("CreateDoorKey");
+    b.Method<&C::CreateTrap>("CreateTrap");
+    b.Method<&C::CreateSpecialTile>("CreateSpecialTile");
+    b.Method<&C::CreateWeapon>("CreateWeapon");
+    b.Method<&C::SetDoorKey>("SetDoorKey");
+    b.Method<&C::SetWeapon>("SetWeapon");
+    b.Method<&C::SetHiddenZombie>("SetHiddenZombie");
+    b.Method<&C::SetHiddenZombieTrigger>("SetHiddenZombieTrigger");
+    b.Method<&C::GetSpriteNameList>("GetSpriteNameList");
     b.Method<&C::Awake>("Awake");
     b.Method<&C::CreateHiddenZombieTrigger>("CreateHiddenZombieTrigger");
     b.Method<&C::CreateHiddenZombie>("CreateHiddenZombie");
@@ -511,7 +541,14 @@ NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Method<&C::SetTrap>("SetTrap");
     b.Method<static_cast<ListOf<String*>* (*)(String*, String*)>(&C::GetSpriteKeyList)>("GetSpriteKeyList");
     b.Method<&C::GetSpriteKeyListFromType>("GetSpriteKeyListFromType");
-    b.Method<&C::MakdObjectImage>("MakdObjectImage");
+    b.Method<static_cast<void (C::*)(String*, String*, String*, float, float)>(&C::MakdObjectImage)>(
+        "MakdObjectImage");
+}
+
+NABRIX_DEFINE_CLASS(MapObjectFactory, VelmoEngine::ScriptBehaviour, "Game", "", "MapObjectFactory")
+{
+    b.Method<&MapObjectFactory::Start>("Start");
+    b.Method<&MapObjectFactory::Update>("Update");
 }
 
 void TileFactory::Ctor()
@@ -588,6 +625,7 @@ NABRIX_DEFINE_CLASS(LevelAndScaleMaker, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&L::showBorder>("showBorder");
     b.Field<&L::stageLevelTextToLoad>("stageLevelTextToLoad");
     b.Field<&L::episodeLevelTextToLoad>("episodeLevelTextToLoad");
+    b.Field<&L::enteringEditor>("enteringEditor", nabrix::kFieldAttrPrivate);
     b.Constructor<&L::Ctor>();
     b.Method<&L::Awake>("Awake");
     b.Method<&L::Start>("Start");
@@ -681,12 +719,22 @@ void LevelAndScaleMaker::OnGUI()
     if (ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "LevelAndScaleMaker")
         return;
     const int32_t w = VelmoEngine::Screen::get_width(), h = VelmoEngine::Screen::get_height();
+    // Once a button has taken the fields' values the screen is left: its
+    // fields are no longer drawn, so a keyboard still open on one cannot
+    // copy its text back over the prefixed episode key before the scene
+    // changes at the end of the frame.
+    if (enteringEditor)
+        return;
     const float cx = (float)(w - w / 2), cy = (float)(h - h / 2);
     if (GUI::Button(R(cx - 200, cy - 50, 200, 100), S("Go to Map Editor")))
         GoToMapEditor();
+    if (enteringEditor)
+        return;
     showBorder = GUI::Toggle(R(cx - 200, cy + 100, 200, 100), showBorder, S("Show Border"));
     if (GUI::Button(R(cx, cy - 50, 200, 100), S("Go to Stage Editor")))
         GoToStageEditor();
+    if (enteringEditor)
+        return;
     GUI::Label(R(0, 0, 200, 50), S("Input X Size of Map"));
     scaleXText = GUI::TextField(R(0, 50, 200, 50), scaleXText);
     GUI::Label(R(0, 100, 200, 50), S("Input Y Size of Map"));
@@ -699,6 +747,8 @@ void LevelAndScaleMaker::OnGUI()
         GUI::TextField(R((float)(w - 200), (float)(h - 130), 200, 30), stageLevelTextToLoad);
     if (GUI::Button(R((float)(w - 200), (float)(h - 100), 200, 100), S("LOAD")))
         PressLoad();
+    if (enteringEditor)
+        return;
     episodeLevelTextToLoad =
         GUI::TextField(R((float)(w - 200), (float)(h - 260), 200, 30), episodeLevelTextToLoad);
     if (GUI::Button(R((float)(w - 200), (float)(h - 230), 200, 100), S("LOAD STAGE MODE")))
@@ -719,6 +769,7 @@ void LevelAndScaleMaker::GoToMapEditor()
     episodeNumber = episode;
     episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
     editMode = EDIT_MODE::map;
+    enteringEditor = true;
     LoadMapEditor();
 }
 
@@ -732,6 +783,7 @@ void LevelAndScaleMaker::GoToStageEditor()
     episodeNumber = episode;
     editMode = EDIT_MODE::stage;
     episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
+    enteringEditor = true;
     LoadMapEditor();
 }
 
@@ -740,7 +792,10 @@ void LevelAndScaleMaker::PressLoad()
     editMode = EDIT_MODE::map;
     xmlDocToLoad = LoadXml();
     if (xmlDocToLoad.Get() != nullptr)
+    {
+        enteringEditor = true;
         LoadMapEditor();
+    }
     else
         VelmoEngine::Debug::Log(S(kNoData));
 }
@@ -750,7 +805,10 @@ void LevelAndScaleMaker::PressLoadStageMode()
     editMode = EDIT_MODE::stage;
     xmlDocToLoad = LoadXmlForStageMode();
     if (xmlDocToLoad.Get() != nullptr)
+    {
+        enteringEditor = true;
         LoadMapEditor();
+    }
     else
         VelmoEngine::Debug::Log(S(kNoData));
 }

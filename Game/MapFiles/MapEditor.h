@@ -284,6 +284,9 @@ struct Zombie : MapObject
     void OnMouseUp();
     // The label of a hidden zombie or trigger (its first text mesh).
     void SetLabel(String* text);
+    // Holds the zombie's line renderer and waits a frame at a time for
+    // ever; nothing starts it, the patrol line is drawn by Update.
+    nabrix::Enumerator Co_DrawBossZombieLine();
 };
 
 struct Tile : VelmoEngine::ScriptBehaviour
@@ -322,6 +325,17 @@ struct Tile : VelmoEngine::ScriptBehaviour
     int32_t get_Y() { return _y; }
     void set_X(int32_t value);
     void set_Y(int32_t value);
+    // A cell's distance from the grid's first cell on one axis (the
+    // centring shift is not applied).
+    float ConvertToXPos(int32_t x) { return (float)x * 0.32f; }
+    float ConvertToYPos(int32_t y) { return (float)y * 0.32f; }
+    // Puts the tile on the cell; the type is not used.
+    void SetTile(int32_t x, int32_t y, String* type);
+    // Back to idle: no highlight, nothing placed, no dragged collider.
+    void InitTile();
+    // Selects the tile when it may be selected and nothing stands on it:
+    // yellow, and the tile returned; otherwise null and nothing changes.
+    Tile* Selected();
     void SetColor(VelmoEngine::Color color);
     // Moves the tile so that a scaleX x scaleY grid is centred on its parent.
     void AdjustMapSize(int32_t scaleX, int32_t scaleY);
@@ -387,9 +401,21 @@ struct MapObjectContainer : VelmoEngine::ScriptBehaviour
     nabrix::Ref<Zombie> hiddenZombie;
     nabrix::Ref<Zombie> hiddenZombieTrigger;
     nabrix::Ref<VelmoEngine::GameObject> sk2dCam;
+    // The screen point where new objects appear: the screen's centre.
     float initPosX;
     float initPosY;
     float initPosZ;
+    // The prefabs of the prefab operations.
+    nabrix::Ref<nabrix::ArrayOf<Obstacle*>> mapObjects;
+    nabrix::Ref<Player> player;
+    nabrix::Ref<Target> target;
+    nabrix::Ref<Zombie> zombie;
+    nabrix::Ref<nabrix::ArrayOf<Trap*>> traps; // trap, swamp or range, button
+    nabrix::Ref<DoorKey> doorKey;
+    nabrix::Ref<nabrix::ArrayOf<SpecialTile*>> specialTiles;
+    nabrix::Ref<nabrix::ArrayOf<Weapon*>> weapons;
+    // Start adds the first episode's collections.
+    nabrix::Ref<ListOf<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>*>> spriteCollectionList;
 
     void Awake();
     // A new map object of class `kind` showing the first sprite whose name
@@ -412,6 +438,32 @@ struct MapObjectContainer : VelmoEngine::ScriptBehaviour
     }
     Zombie* CreateHiddenZombieTrigger();
     Zombie* CreateHiddenZombie();
+
+    // The prefab operations: a clone of the scene's prefab of the kind,
+    // placed at the screen centre (a special tile stays where its prefab
+    // is). Nothing in the editor calls them.
+    Obstacle* CreateMapObject(String* name); // null when no prefab is named so
+    Player* CreatePlayer();
+    Zombie* CreateZombie();
+    Target* CreateTarget();
+    DoorKey* CreateDoorKey();
+    // "trap", "swamp" or "range", or a type with "_button"; another type is an error.
+    Trap* CreateTrap(String* type);
+    // "oneway", "oneway_exit", "twoway", "twoway_two" or "bush"; another type is an error.
+    SpecialTile* CreateSpecialTile(String* type);
+    Weapon* CreateWeapon(String* assetName);
+    DoorKey* SetDoorKey(DoorKey* key);
+    Weapon* SetWeapon(Weapon* weapon);
+    // At the screen centre at z -5, hidden.
+    Zombie* SetHiddenZombie(Zombie* zo);
+    Zombie* SetHiddenZombieTrigger(Zombie* zo);
+    // The sprite names of the episode's ("ep1" to "ep4") first collection
+    // whose name holds the episode and the collection name; null when it
+    // has none. Another episode, or no such collection, is an error.
+    ListOf<String*>* GetSpriteNameList(String* episode, String* collectionName);
+    // The palette's preview at (125, H - 280).
+    void MakdObjectImage(String* episode, String* collectionName, String* artKey);
+    void Start();
     Tile* SetSpecialTile(Tile* tile, String* type);
     // The screen point where new objects appear, in the world.
     VelmoEngine::Vector3 SpawnPoint();
@@ -429,6 +481,14 @@ struct MapObjectContainer : VelmoEngine::ScriptBehaviour
                                                      String* dataType);
     // The panel's preview of an art key at a screen point.
     void MakdObjectImage(String* episode, String* collectionName, String* artKey, float posX, float posY);
+};
+
+// An empty companion of the object factory, kept for the scenes that carry it.
+struct MapObjectFactory : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(MapObjectFactory);
+    void Start() {}
+    void Update() {}
 };
 
 // The editor's entry screen: the numbers typed there and the document
@@ -451,6 +511,8 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
     bool showBorder;
     nabrix::Ref<String> stageLevelTextToLoad;
     nabrix::Ref<String> episodeLevelTextToLoad;
+    // A button has sent the screen on to the editor this frame.
+    bool enteringEditor;
 
     void Ctor();
     void Awake();

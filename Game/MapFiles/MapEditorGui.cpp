@@ -2,6 +2,7 @@
 // the drop-down key lists, the play and save buttons with the overwrite
 // dialog, the notice, the Delete button, the zoom and RESET, and in stage
 // mode the stage-spot panel.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GUI.h"
+#include "Managed/VelmoEngine/GUIContent.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Input.h"
@@ -393,7 +395,7 @@ void MapEditorManager::GUIMakeObstacle()
         Obstacle* made = nullptr;
         try
         {
-            made = Factory()->CreateFromKey<Obstacle>(Episode(), S("bg"), assetNameText);
+            made = Factory()->CreateFromKey<Obstacle>(Episode(), S("object"), assetNameText);
         }
         catch (const nabrix::ManagedException&)
         {
@@ -410,8 +412,12 @@ void MapEditorManager::GUIMakeObstacle()
     }
     if (flip && Alive(justCreatedMapObject.Get()))
         justCreatedMapObject->Flip();
-    GUIScrollView(R(100, 70, 250, 300), MapObjectContainer::GetSpriteKeyList(Episode(), S("bg")), show,
-                  scrollViewVector, indexNumber, assetNameText, 125.0f, (float)(ScreenH() - 280), S("bg"));
+    // The art table's obstacles: the floor, door and fence art of the "bg"
+    // collection make no obstacle.
+    GUIScrollView(R(100, 70, 250, 300),
+                  MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("object"), S("obstacle")), show,
+                  scrollViewVector, indexNumber, assetNameText, 125.0f, (float)(ScreenH() - 280),
+                  S("object"));
     GUI::EndGroup();
 }
 
@@ -571,7 +577,8 @@ void MapEditorManager::GUIMakeFence()
     GUI::set_enabled(tile);
     GUI::BeginGroup(R(0, 210, 250, 1000));
     GUI::Box(R(0, 0, 250, 110), S(""));
-    GUI::Label(R(0, 10, 200, 30), S("SELECT FENCE DIRECTIONS"));
+    // As wide as the panel: narrower, the label wraps under its toggles.
+    GUI::Label(R(0, 10, 250, 30), S("SELECT FENCE DIRECTIONS"));
     isfenceDirectionLeft = GUI::Toggle(R(0, 40, 62.5f, 30), isfenceDirectionLeft, S("Left"));
     isfenceDirectionRight = GUI::Toggle(R(62.5f, 40, 62.5f, 30), isfenceDirectionRight, S("Right"));
     isfenceDirectionUp = GUI::Toggle(R(125, 40, 62.5f, 30), isfenceDirectionUp, S("Up"));
@@ -780,13 +787,25 @@ void MapEditorManager::GUIStageSpotSave()
 
 void MapEditorManager::GUINotice()
 {
-    auto style = VelmoEngine::GUIStyle::get_none();
+    VelmoEngine::GUIStyle::get_none()->set_fontSize(50);
+    if (!isNotice)
+        return;
+    // The plain style writes black, which vanishes on the editor's dark
+    // background and on dark tiles: the notice is white on a dark panel
+    // as wide as its text.
+    auto style = nabrix::New<VelmoEngine::GUIStyle>();
     style->set_fontSize(50);
-    if (isNotice)
-    {
-        const int32_t w = ScreenW(), h = ScreenH();
-        GUI::Label(R((float)(w / 2 - 300), (float)(h / 2 - 200), 250, 200), noticeText, style.Get());
-    }
+    style->get_normal()->set_textColor(VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    const int32_t w = ScreenW(), h = ScreenH();
+    Rect at = R((float)(w / 2 - 300), (float)(h / 2 - 200), 250, 200);
+    auto content = nabrix::New<VelmoEngine::GUIContent>();
+    content->set_text(noticeText);
+    const VelmoEngine::Vector2 size = style->CalcSize(content);
+    // Twice: the skin's box is half see-through.
+    const Rect panel = R(at.get_x() - 10, at.get_y() - 10, size.x + 20, size.y + 20);
+    GUI::Box(panel, S(""));
+    GUI::Box(panel, S(""));
+    GUI::Label(at, noticeText, style);
 }
 
 void MapEditorManager::GUIDeleteButton()
@@ -797,8 +816,16 @@ void MapEditorManager::GUIDeleteButton()
     auto* camera = nabrix::Cast<Sk2D::sk2dCamera>(sk2dCam.Get());
     if (!Alive(camera) || camera->get_ScreenCamera() == nullptr)
         return;
-    const Vector3 p = camera->get_ScreenCamera()->WorldToScreenPoint(marked->get_transform()->get_position());
-    if (GUI::Button(R(p.x, (float)ScreenH() - p.y, 100, 30), S("Delete")))
+    // Beside the marked object's top right corner, clear of the object, so
+    // the right click that marks or unmarks it never lands on the button;
+    // and only the left button deletes.
+    Vector3 corner = marked->get_transform()->get_position();
+    corner.x += 0.16f * (float)std::max(marked->sizeX, 1);
+    corner.y += 0.16f * (float)std::max(marked->sizeY, 1);
+    const Vector3 p = camera->get_ScreenCamera()->WorldToScreenPoint(corner);
+    const bool clicked = GUI::Button(R(p.x + 4, (float)ScreenH() - p.y - 30, 100, 30), S("Delete"));
+    const bool rightButton = VelmoEngine::Input::GetMouseButton(1) || VelmoEngine::Input::GetMouseButtonUp(1);
+    if (clicked && !rightButton)
         DeleteMapObject(marked->get_gameObject());
 }
 

@@ -1046,8 +1046,24 @@ nabrix::Enumerator MapEditorManager::LoadCollectionData()
 void MapEditorManager::CheckPlacedMapObjectReselected()
 {
     MapObject* selected = SelectedMapObject.Get();
-    if (!Alive(selected) || placedMapObjects.Get() == nullptr || !placedMapObjects->Contains(selected))
+    if (!Alive(selected) || placedMapObjects.Get() == nullptr)
         return;
+    if (!placedMapObjects->Contains(selected))
+    {
+        // A loaded door stands only in its tile's list: picked up, it leaves
+        // every tile, so the drop that adds it to its new tile leaves no
+        // copy behind.
+        Door* door = nabrix::As<Door>(selected);
+        if (door != nullptr && Alive(tileFactory.Get()))
+        {
+            ListOf<Tile*>* tiles = tileFactory->tiles;
+            for (int32_t i = 0; i < tiles->get_Count(); ++i)
+                if (tiles->get_Item(i)->doors.Get() != nullptr)
+                    tiles->get_Item(i)->doors->Remove(door);
+            door->isReselected = true;
+        }
+        return;
+    }
     Log("Object Reselected");
     placedMapObjects->Remove(selected);
     selected->isReselected = true;

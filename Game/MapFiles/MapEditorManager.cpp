@@ -428,6 +428,63 @@ std::string DocumentText(pugi::xml_document& doc)
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     return out.str();
 }
+// What the save calls an object that still waits off the grid.
+std::string KindWord(MapObject* object)
+{
+    if (Zombie* zombie = nabrix::As<Zombie>(object))
+    {
+        const std::string type = U(zombie->type);
+        return type == "trigger" ? "trigger" : type.rfind("hidden_", 0) == 0 ? "hidden zombie" : "zombie";
+    }
+    if (nabrix::As<CheckPoint>(object) != nullptr)
+        return "check point";
+    if (nabrix::As<Obstacle>(object) != nullptr)
+        return "obstacle";
+    if (nabrix::As<Trap>(object) != nullptr)
+        return "trap";
+    if (nabrix::As<DoorKey>(object) != nullptr)
+        return "key";
+    if (nabrix::As<SpecialTile>(object) != nullptr)
+        return "special tile";
+    if (nabrix::As<Weapon>(object) != nullptr)
+        return "item";
+    if (nabrix::As<Collection>(object) != nullptr)
+        return "collection";
+    return "object";
+}
+
+template <class T> MapObject* FirstUnplaced(ListOf<T*>* list)
+{
+    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+    {
+        T* object = list->get_Item(i);
+        if (object != nullptr && (object->positions.Get() == nullptr || object->positions->Length() == 0))
+            return object;
+    }
+    return nullptr;
+}
+
+// The first listed object that was made but never dropped on the grid: the
+// file has no cell to write for it.
+MapObject* FirstUnplacedObject()
+{
+    using M = MapEditorManager;
+    if (MapObject* o = FirstUnplaced<CheckPoint>(M::checkPointList))
+        return o;
+    if (MapObject* o = FirstUnplaced<Zombie>(M::zombieList))
+        return o;
+    if (MapObject* o = FirstUnplaced<Obstacle>(M::obstacleList))
+        return o;
+    if (MapObject* o = FirstUnplaced<Trap>(M::trapList))
+        return o;
+    if (MapObject* o = FirstUnplaced<DoorKey>(M::doorKeyList))
+        return o;
+    if (MapObject* o = FirstUnplaced<SpecialTile>(M::specialTileList))
+        return o;
+    if (MapObject* o = FirstUnplaced<Weapon>(M::weaponList))
+        return o;
+    return FirstUnplaced<Collection>(M::collectionList);
+}
 } // namespace
 
 void MapEditorManager::Save()
@@ -451,6 +508,12 @@ void MapEditorManager::Save()
         return;
     }
     Append(root, "stageSize", std::to_string(entry->scaleX) + "," + std::to_string(entry->scaleY));
+    if (MapObject* unplaced = FirstUnplacedObject())
+    {
+        const std::string notice = "Place the " + KindWord(unplaced) + " on the grid first";
+        Notice(notice.c_str());
+        return;
+    }
 
     pugi::xml_node checkpoint = Append(root, "checkpoint");
     std::string cells;
@@ -839,6 +902,13 @@ nabrix::Enumerator MapEditorManager::Co_Start()
         co_return;
     }
     isSaved = false;
+    // The result screen's way back opens the editor on the map as played.
+    if (LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get(); Alive(entry))
+    {
+        entry->xmlDocToLoad =
+            LoadEditorDocument(ZN::Str("StageData/StageData_" + std::to_string(entry->stageLevel)));
+        entry->editMode = EDIT_MODE::map;
+    }
     Init();
     LevelAndScaleMaker::isEditMode = true;
     VelmoEngine::Application::LoadLevel(S("Stage"));

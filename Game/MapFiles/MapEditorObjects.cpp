@@ -54,6 +54,34 @@ System::Collections::Hashtable* ArtRow(const char* column, const std::string& va
     return nullptr;
 }
 
+// The art row of a new map object: the first of the episode whose file name
+// contains the sprite's name or is contained in it, and whose key names the
+// collection. The table names a row's collection in a column of its own,
+// which counts as well; when no row names the collection (a key drawn from
+// the floor art, say) the first row of the episode with the file name wins.
+// A missing row leaves the object without a footprint.
+System::Collections::Hashtable* ArtRowFor(const std::string& episodeNumber, const std::string& collection,
+                                          const std::string& name)
+{
+    GameData::RowList* rows = GameData::DataContainer::artDataInfoTableList.Get();
+    System::Collections::Hashtable* byName = nullptr;
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+    {
+        auto* row = rows->get_Item(i);
+        if (row == nullptr || !Contains(Cell(row, "art_episode"), episodeNumber))
+            continue;
+        // A name that is empty (an art key no row has) matches nothing.
+        const std::string file = Cell(row, "art_filename");
+        if (file.empty() || name.empty() || !(Contains(file, name) || Contains(name, file)))
+            continue;
+        if (Contains(Cell(row, "art_key"), collection) || Contains(Cell(row, "art_collection"), collection))
+            return row;
+        if (byName == nullptr)
+            byName = row;
+    }
+    return byName;
+}
+
 // A footprint side of the art table (downloaded data): 1 to 128 tiles, as
 // the stage reader takes them; anything else counts as 1.
 int32_t SizeOf(System::Collections::Hashtable* row, const char* column)
@@ -831,15 +859,7 @@ void Tile::OnMouseDown()
     }
     // Only a selectable tile nothing stands on is selected; any other click
     // leaves no tile selected.
-    Tile* chosen = nullptr;
-    if (canSelect && !isMapObjectPlaced)
-    {
-        isSelected = true;
-        Log("Tile Selected : X = " + std::to_string(_x) + ", Y = " + std::to_string(_y));
-        SetColor(kYellow);
-        chosen = this;
-    }
-    MapEditorManager::selectedTile = chosen;
+    MapEditorManager::selectedTile = Selected();
 }
 
 Tile* TileFactory::SetTileSprite(Tile* tile, String* episode, String* artKey)
@@ -914,6 +934,11 @@ ListOf<Tile*>* TileFactory::GetHilightedTilesForHiddenObj()
 
 void MapObjectContainer::Awake()
 {
+    // The screen's centre, as the editor's scene comes up (the screen has
+    // its landscape size by then).
+    initPosX = (float)(VelmoEngine::Screen::get_width() / 2);
+    initPosY = (float)(VelmoEngine::Screen::get_height() / 2);
+    initPosZ = -1.0f;
     MapEditorManager::mapObjectContainer = this;
 }
 
@@ -980,27 +1005,35 @@ MapObject* MapObjectContainer::CreateGameObject(System::Type* kind, String* epis
         }
         break;
     }
-    object->collectionName = collectionName;
-    object->filename = spriteName;
-    auto* row = ArtRow("art_filename", name);
+    auto* row = ArtRowFor(digits, collection, name);
+    int32_t sizeX = 0, sizeY = 0;
     if (row == nullptr)
         VelmoEngine::Debug::LogError(ZN::Str("NO EXIST FILENAME : " + name));
     else
     {
+        sizeX = SizeOf(row, "art_size_x");
+        sizeY = SizeOf(row, "art_size_y");
+        object->filename = ZN::Str(Cell(row, "art_filename"));
+        object->collectionName = ZN::Str(Cell(row, "art_collection"));
         object->artKey = ZN::Str(Cell(row, "art_key"));
-        object->sizeX = SizeOf(row, "art_size_x");
-        object->sizeY = SizeOf(row, "art_size_y");
-        // The mouse hits the whole footprint, a little inside its tiles.
-        auto collider = body->GetComponent<VelmoEngine::BoxCollider2D>();
-        if (Alive(collider.Get()))
-            collider->set_size(VelmoEngine::Vector2{(float)object->sizeX * kPitch - 0.02f,
-                                                    (float)object->sizeY * kPitch - 0.02f});
+        Log(Cell(row, "art_filename") + " X : " + Cell(row, "art_size_x") +
+            " Y : " + Cell(row, "art_size_y"));
         if (Alive(object->sprite.Get()))
-            object->sprite->set_scale(Vector3{(float)object->sizeX, (float)object->sizeY, 1.0f});
+            object->sprite->set_scale(Vector3{(float)sizeX, (float)sizeY, 1.0f});
     }
+    // The collider covers the footprint's tiles exactly.
+    auto collider = body->GetComponent<VelmoEngine::BoxCollider2D>();
+    if (Alive(collider.Get()))
+    {
+        collider->set_center(VelmoEngine::Vector2{0.0f, 0.0f});
+        collider->set_size(VelmoEngine::Vector2{(float)sizeX * kPitch, (float)sizeY * kPitch});
+    }
+    object->sizeX = sizeX;
+    object->sizeY = sizeY;
+    // Obstacles lie a step behind every other kind.
+    const bool obstacle = kind == VelmoEngine::TypeOf<Obstacle>().Get();
     const Vector3 at = SpawnPoint();
-    const float z = Position(object).z;
-    MoveTo(object, Vector3{at.x, at.y, z});
+    MoveTo(object, Vector3{at.x, at.y, obstacle ? -1.0f : -2.0f});
     return object;
 }
 
@@ -1042,4 +1075,205 @@ Tile* MapObjectContainer::SetSpecialTile(Tile* tile, String* type)
 {
     nabrix::Checked(tile)->type = type;
     return tile;
+}
+
+// ---------------------------------------------------------------- the prefab operations
+
+void MapObjectContainer::Start()
+{
+    if (spriteCollectionList.Get() == nullptr)
+        spriteCollectionList = nabrix::New<ListOf<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>*>>();
+    spriteCollectionList->Add(spriteCollections_ep1.Get());
+}
+
+namespace
+{
+template <class T> T* ClonePrefab(T* prefab, const char* what)
+{
+    if (!Alive(prefab))
+        nabrix::Throw<System::NullReferenceException>(
+            ZN::Str(std::string("MapObjectContainer: there is no ") + what + " prefab"));
+    T* clone = nabrix::Cast<T>(VelmoEngine::Object::Instantiate(prefab).Get());
+    return nabrix::Checked(clone);
+}
+
+template <class T> T* PrefabAt(nabrix::ArrayOf<T*>* prefabs, int32_t index, const char* what)
+{
+    if (prefabs == nullptr || index >= prefabs->Length())
+        nabrix::Throw<System::IndexOutOfRangeException>(
+            ZN::Str(std::string("MapObjectContainer: there is no ") + what + " prefab"));
+    return ClonePrefab((*prefabs)[index], what);
+}
+} // namespace
+
+Obstacle* MapObjectContainer::CreateMapObject(String* name)
+{
+    const std::string wanted = U(name);
+    if (wanted.empty() || mapObjects.Get() == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < mapObjects->Length(); ++i)
+    {
+        Obstacle* prefab = (*mapObjects)[i];
+        if (Alive(prefab) && U(prefab->get_gameObject()->get_name()) == wanted)
+            return nabrix::Cast<Obstacle>(SetAtSpawnPoint(ClonePrefab(prefab, "obstacle")));
+    }
+    return nullptr;
+}
+
+Player* MapObjectContainer::CreatePlayer()
+{
+    return nabrix::Cast<Player>(SetAtSpawnPoint(ClonePrefab(player.Get(), "player")));
+}
+
+Zombie* MapObjectContainer::CreateZombie()
+{
+    return nabrix::Cast<Zombie>(SetAtSpawnPoint(ClonePrefab(zombie.Get(), "zombie")));
+}
+
+Target* MapObjectContainer::CreateTarget()
+{
+    return nabrix::Cast<Target>(SetAtSpawnPoint(ClonePrefab(target.Get(), "end position")));
+}
+
+DoorKey* MapObjectContainer::CreateDoorKey()
+{
+    return nabrix::Cast<DoorKey>(SetAtSpawnPoint(ClonePrefab(doorKey.Get(), "key")));
+}
+
+Trap* MapObjectContainer::CreateTrap(String* type)
+{
+    const std::string t = U(type);
+    const int32_t index = t == "trap"                              ? 0
+                          : t == "swamp" || t == "range"           ? 1
+                          : t.find("_button") != std::string::npos ? 2
+                                                                   : -1;
+    if (index < 0)
+        nabrix::Throw<System::ArgumentException>(
+            ZN::Str("MapObjectContainer.CreateTrap: the type '" + t + "' is no trap"));
+    return nabrix::Cast<Trap>(SetAtSpawnPoint(PrefabAt(traps.Get(), index, "trap")));
+}
+
+SpecialTile* MapObjectContainer::CreateSpecialTile(String* type)
+{
+    static const char* kTypes[] = {"oneway", "oneway_exit", "twoway", "twoway_two", "bush"};
+    const std::string t = U(type);
+    for (int32_t i = 0; i < 5; ++i)
+        if (t == kTypes[i])
+        {
+            SpecialTile* made = PrefabAt(specialTiles.Get(), i, "special tile");
+            made->type = type;
+            return made;
+        }
+    nabrix::Throw<System::ArgumentException>(
+        ZN::Str("MapObjectContainer.CreateSpecialTile: the type '" + t + "' is no special tile"));
+}
+
+Weapon* MapObjectContainer::CreateWeapon(String* assetName)
+{
+    (void)assetName; // every item comes from the first prefab
+    return nabrix::Cast<Weapon>(SetAtSpawnPoint(PrefabAt(weapons.Get(), 0, "item")));
+}
+
+DoorKey* MapObjectContainer::SetDoorKey(DoorKey* key)
+{
+    return nabrix::Cast<DoorKey>(SetAtSpawnPoint(key));
+}
+
+Weapon* MapObjectContainer::SetWeapon(Weapon* weapon)
+{
+    return nabrix::Cast<Weapon>(SetAtSpawnPoint(weapon));
+}
+
+namespace
+{
+Zombie* HiddenAtSpawn(MapObjectContainer* container, Zombie* zo)
+{
+    Zombie* hidden = nabrix::Checked(zo);
+    const Vector3 at = container->SpawnPoint();
+    MoveTo(hidden, Vector3{at.x, at.y, -5.0f});
+    hidden->isHiddenObject = true;
+    return hidden;
+}
+} // namespace
+
+Zombie* MapObjectContainer::SetHiddenZombie(Zombie* zo)
+{
+    return HiddenAtSpawn(this, zo);
+}
+
+Zombie* MapObjectContainer::SetHiddenZombieTrigger(Zombie* zo)
+{
+    return HiddenAtSpawn(this, zo);
+}
+
+ListOf<String*>* MapObjectContainer::GetSpriteNameList(String* episode, String* collectionName)
+{
+    const std::string ep = U(episode), collection = U(collectionName);
+    nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>* collections =
+        ep == "ep1"   ? spriteCollections_ep1.Get()
+        : ep == "ep2" ? spriteCollections_ep2.Get()
+        : ep == "ep3" ? spriteCollections_ep3.Get()
+        : ep == "ep4" ? spriteCollections_ep4.Get()
+                      : nullptr;
+    if (ep != "ep1" && ep != "ep2" && ep != "ep3" && ep != "ep4")
+        nabrix::Throw<System::ArgumentException>(
+            ZN::Str("MapObjectContainer.GetSpriteNameList: the episode '" + ep + "' is none of ep1 to ep4"));
+    for (int32_t i = 0; collections != nullptr && i < collections->Length(); ++i)
+    {
+        Sk2D::sk2dSpriteCollectionData* c = (*collections)[i];
+        const std::string name = Alive(c) ? U(c->spriteCollectionName) : std::string();
+        if (!Contains(name, ep) || !Contains(name, collection))
+            continue;
+        auto* names = nabrix::New<ListOf<String*>>();
+        for (int32_t d = 0; c->spriteDefinitions.Get() != nullptr && d < c->spriteDefinitions->Length(); ++d)
+            if (Sk2D::sk2dSpriteDefinition* def = (*c->spriteDefinitions)[d])
+                names->Add(def->name);
+        return names->get_Count() > 0 ? names : nullptr;
+    }
+    nabrix::Throw<System::ArgumentException>(ZN::Str("MapObjectContainer.GetSpriteNameList: " + ep +
+                                                     " has no collection named with '" + collection + "'"));
+}
+
+void MapObjectContainer::MakdObjectImage(String* episode, String* collectionName, String* artKey)
+{
+    MakdObjectImage(episode, collectionName, artKey, 125.0f,
+                    (float)(VelmoEngine::Screen::get_height() - 280));
+}
+
+// ---------------------------------------------------------------- tiles and zombies
+
+void Tile::SetTile(int32_t x, int32_t y, String* type)
+{
+    (void)type;
+    set_X(x);
+    set_Y(y);
+}
+
+void Tile::InitTile()
+{
+    UndoHighLight();
+    UndoHilightForMapObjectPlaced();
+    mapObjectCollider = nullptr;
+    isHighLighted = false;
+    isHiddenObjHiLighted = false;
+    isMapObjectEntered = false;
+    isMapObjectPlaced = false;
+}
+
+Tile* Tile::Selected()
+{
+    if (!canSelect || isMapObjectPlaced)
+        return nullptr;
+    isSelected = true;
+    Log("Tile Selected : X = " + std::to_string(_x) + ", Y = " + std::to_string(_y));
+    SetColor(kYellow);
+    return this;
+}
+
+nabrix::Enumerator Zombie::Co_DrawBossZombieLine()
+{
+    nabrix::Ref<VelmoEngine::LineRenderer> line = GetComponent<VelmoEngine::LineRenderer>();
+    (void)line;
+    for (;;)
+        co_yield nullptr;
 }

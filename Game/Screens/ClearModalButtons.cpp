@@ -1,6 +1,7 @@
 // The clear screen's buttons, its escape key and the fade out of the stage.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/MapEditor.h"
 #include "Game/Screens/ClearModal.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/Stage/CheckPointManager.h"
@@ -26,6 +27,13 @@ using GameStage::GameManager;
 
 namespace
 {
+// Where the map buttons lead: the stage select, or, for the level editor's
+// test play, back to the editor on the map just played.
+System::String* MapScene()
+{
+    return ZN::Str(GameMapFiles::LevelAndScaleMaker::isEditMode ? "MapEditor" : "StageSelect");
+}
+
 enum Fade
 {
     kNext,
@@ -170,7 +178,7 @@ void ClearModal::EscapeKey()
     VelmoEngine::Time::set_timeScale(1.0f);
     PlayBGM(BGMManager::BGMType::MENU);
     GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
-    VelmoEngine::Application::LoadLevel(ZN::Str("StageSelect"));
+    VelmoEngine::Application::LoadLevel(MapScene());
 }
 
 void ClearModal::ExitFade()
@@ -185,14 +193,14 @@ void ClearModal::ExitFade()
     if (bMenuFade)
     {
         PlayBGM(BGMManager::BGMType::MENU);
-        VelmoEngine::Application::LoadLevel(ZN::Str("StageSelect"));
+        VelmoEngine::Application::LoadLevel(MapScene());
     }
     else if (bRetryFade)
         VelmoEngine::Application::LoadLevel(VelmoEngine::Application::get_loadedLevel());
     else
     {
         GameManager::bNextStage = true;
-        VelmoEngine::Application::LoadLevel(ZN::Str("StageSelect"));
+        VelmoEngine::Application::LoadLevel(MapScene());
     }
     bMenuFade = bRetryFade = bNextFade = false;
 }

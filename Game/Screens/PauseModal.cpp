@@ -2,6 +2,7 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/MapEditor.h"
 #include "Game/Screens/InGameMission.h"
 #include "Game/Screens/IndependentAnimationPlay.h"
 #include "Game/Screens/ScreenHelpers.h"
@@ -281,7 +282,9 @@ void PauseModal::Retry()
 
 void PauseModal::MainMenu()
 {
-    LeaveTo("Stage:Fail:Pause:Menu:", "StageSelect", false, true);
+    // The level editor's test play goes back to the editor.
+    LeaveTo("Stage:Fail:Pause:Menu:",
+            GameMapFiles::LevelAndScaleMaker::isEditMode ? "MapEditor" : "StageSelect", false, true);
 }
 
 void ZombieUIButtonPause::Pause()

@@ -154,10 +154,13 @@ void CameraManager::ReadStageSize()
 
 Vector3 CameraManager::Framing(float px, float py)
 {
-    float x = 7.0f;
+    // A side shorter than the smallest shipped stage (15 x 9) fits on the
+    // screen whole: it is centred, so the player stands in the picture
+    // wherever it goes and nothing needs to pan.
+    float x = stageInfo.x < 15.0f ? (stageInfo.x - 1.0f) * 0.5f : 7.0f;
     if (stageInfo.x > 15.0f && (px < 0.0f || px > 7.0f))
         x = px > stageInfo.limitX ? stageInfo.limitX + 1.0f : px;
-    float y = 4.0f;
+    float y = stageInfo.y < 9.0f ? (stageInfo.y - 1.0f) * 0.5f : 4.0f;
     if (stageInfo.y > 9.0f && (py < 0.0f || py > 4.0f))
         y = py > stageInfo.limitY ? stageInfo.limitY + 1.0f : py;
     return Vector3{x, y + 0.5f, kCameraZ};

@@ -216,7 +216,11 @@ void StageManager::SetStage()
     nabrix::Checked(renderer.Get())->set_material(material);
     SetScale(background, W, H, 0.0f);
     nabrix::Checked(material)->set_mainTextureScale(VelmoEngine::Vector2{W, H});
-    SetPosition(background, (float)((int32_t)W / 2), (float)((int32_t)H / 2), 250.0f);
+    // Centred on the middle of the grid's cells, which stand on whole
+    // numbers from 0: a side of an even number of tiles has its middle on
+    // a tile edge, so halving the size with whole numbers would put the
+    // floor half a tile off the objects.
+    SetPosition(background, ((float)(int32_t)W - 1.0f) * 0.5f, ((float)(int32_t)H - 1.0f) * 0.5f, 250.0f);
 
     auto [px, py] = XY(stageData->_startPos, "startPosition");
     SetPosition(player, px, py, 0.0f);

@@ -237,6 +237,14 @@ struct LineReader
             e.value = (float)value;
             return std::string();
         }
+        if (action == "mouse" && f.size() == 5 && f[2] == "move")
+        {
+            if (!ParseNumber(f[3], -kMaxCoordinate, kMaxCoordinate, e.x) ||
+                !ParseNumber(f[4], -kMaxCoordinate, kMaxCoordinate, e.y))
+                return "x and y must be numbers of points";
+            e.kind = HostInputKind::MouseMove;
+            return std::string();
+        }
         if (action == "mouse")
         {
             if (f.size() != 6)

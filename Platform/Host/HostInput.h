@@ -34,6 +34,7 @@
 //   FRAME mouse BUTTON down|up X Y            a mouse button (0 left, 1 right, 2 middle)
 //                                             at X, Y points; the pointer moves there first
 //   FRAME wheel DX DY                         the scroll wheel turned by DX, DY steps
+//   FRAME mouse move X Y                      the mouse moved to X, Y with no button held
 // Frames never decrease from one line to the next. A finger goes down before
 // it moves or lifts, and not twice; so does a mouse button.
 #include <cstddef>
@@ -62,6 +63,9 @@ enum class HostInputKind
     // at x, y points, and the wheel turned by x, y steps.
     MouseButton,
     MouseWheel,
+    // The mouse moved to x, y points with no button held (a held left
+    // button moves finger 0 instead).
+    MouseMove,
 };
 
 enum HostKey

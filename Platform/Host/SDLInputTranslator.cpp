@@ -126,9 +126,12 @@ void SDLInputTranslator::Translate(const SDL_Event& event, int width, int height
                               kMouseFinger, event.button.x, event.button.y, scale));
         return;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID && m_MouseDown)
-            out.push_back(
-                Pointer(HostInputKind::PointerMove, kMouseFinger, event.motion.x, event.motion.y, scale));
+        // With the left button held the mouse is a finger; without, it is
+        // still followed, so what tracks the pointer (a copy held by the
+        // mouse, hovering) sees it move.
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            out.push_back(Pointer(m_MouseDown ? HostInputKind::PointerMove : HostInputKind::MouseMove,
+                                  kMouseFinger, event.motion.x, event.motion.y, scale));
         return;
     case SDL_MOUSEWHEEL:
     {

@@ -158,12 +158,15 @@ protected:
         int windowWidth = width, windowHeight = height;
         SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
         // The window turns with the interface: a landscape drawable gets a
-        // landscape window (and the mouse its turned points) from then on.
+        // landscape window (and the mouse its turned points) from then on,
+        // centred again by its new size: left where the upright window was
+        // centred, a wide window's top would lie above a short screen.
         if ((width > height) != (windowWidth > windowHeight))
         {
             int pointsWide = 0, pointsHigh = 0;
             SDL_GetWindowSize(m_Window, &pointsWide, &pointsHigh);
             SDL_SetWindowSize(m_Window, pointsHigh, pointsWide);
+            SDL_SetWindowPosition(m_Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         EGLint version = 0;
         eglQueryContext(static_cast<EGLDisplay>(m_Display), eglGetCurrentContext(),

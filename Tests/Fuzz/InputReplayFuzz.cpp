@@ -93,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!(std::fabs(e.x) <= 1.0e4) || !(std::fabs(e.y) <= 1.0e4))
                 std::abort();
             break;
+        case HostInputKind::MouseMove:
+            if (!std::isfinite(e.x) || !std::isfinite(e.y))
+                std::abort();
+            break;
         case HostInputKind::HardwareKey:
             if (e.index <= 0 || !(e.value == 0.0f || e.value == 1.0f || e.value == 2.0f))
                 std::abort();

@@ -40,9 +40,9 @@ BG_EXTRA = ["fence_close_right", "fence_close_up"] + \
 TRAP_SUFFIXES = ["_idle_right", "_idle_up", "_idle_down", "_idle"]
 
 KIND_LOOK = {
-    "player": ("disc", "#3c78dc"), "zombie": ("disc", "#6ebe5a"), "target": ("star", "#fadc3c"),
+    "player": ("disc", "#3c78dc"), "zombie": ("disc", "#6ebe5a"), "target": ("goal", "#fadc3c"),
     "obstacle": ("rect", "#8c6e50"), "trap": ("star", "#c83c3c"), "door": ("rect", "#b48c3c"),
-    "key": ("star", "#f0c832"), "special": ("ring", "#3cb4b4"), "item": ("ring", "#dc8c28"),
+    "key": ("key", "#f0c832"), "special": ("ring", "#3cb4b4"), "item": ("ring", "#dc8c28"),
     "citizen": ("disc", "#e6aadc"), "checkpoint": ("ring", "#f0f0f0"), "collection": ("star", "#f07828"),
     "fence": ("rect", "#a07846"), "tile": ("rect", "#505050"),
 }
@@ -59,12 +59,30 @@ def read_art():
     return rows
 
 
-def shapes(look, edge=False):
+# Where a zombie looks, from the end of its sprite name (a left one is the
+# right one mirrored): a dark nose on that side of its disc, rows from the top.
+FACING_NOSE = {"right": [25, 13, 6, 6], "up": [13, 1, 6, 6], "down": [13, 25, 6, 6]}
+
+
+def shapes(look, edge=False, name=""):
     shape, color = look
     if shape == "disc":
         out = [{"shape": "disc", "centre": [16, 16], "radius": 13, "color": color},
                {"shape": "rect", "rect": [10, 10, 4, 4], "color": "#141414"},
                {"shape": "rect", "rect": [18, 10, 4, 4], "color": "#141414"}]
+        facing = name.rsplit("_", 1)[-1] if look == KIND_LOOK["zombie"] else ""
+        if facing in FACING_NOSE:
+            out.append({"shape": "rect", "rect": FACING_NOSE[facing], "color": "#141414"})
+    elif shape == "key":
+        # A bow and a bit: nothing like the goal's star.
+        out = [{"shape": "ring", "centre": [9, 16], "radius": 7, "inner": 3, "color": color},
+               {"shape": "rect", "rect": [15, 14, 15, 4], "color": color},
+               {"shape": "rect", "rect": [24, 18, 3, 6], "color": color},
+               {"shape": "rect", "rect": [28, 18, 2, 4], "color": color}]
+    elif shape == "goal":
+        # An open exit: a frame with a bright doorway.
+        out = [{"shape": "rect", "rect": [4, 1, 24, 30], "color": "#3c8c46"},
+               {"shape": "rect", "rect": [8, 5, 16, 26], "color": color}]
     elif shape == "star":
         out = [{"shape": "star", "centre": [16, 16], "points": 5, "radius": 14, "inner": 6, "color": color}]
     elif shape == "ring":
@@ -174,7 +192,7 @@ def main():
         elif name.endswith("_bg_base"):
             s = [{"shape": "rect", "rect": [0, 0, 32, 32], "color": look[1]}]
         else:
-            s = shapes(look)
+            s = shapes(look, name=name)
         sheet["sprites"].append({"name": name, "rect": [i * CELL, 0, CELL, CELL], "shapes": s})
     with open(os.path.join(ROOT, "Content/Art/editor.sheet.json"), "w") as f:
         json.dump(sheet, f, indent=1)
@@ -316,8 +334,7 @@ def main():
                       "spriteCollections_ep3": episode_list(3), "spriteCollections_ep4": episode_list(4),
                       "hiddenZombie": ref("Hidden Zombie/Zombie"),
                       "hiddenZombieTrigger": ref("Hidden Zombie Trigger/Zombie"),
-                      "sk2dCam": "Main Camera",
-                      "initPosX": 640, "initPosY": 80, "initPosZ": 10},
+                      "sk2dCam": "Main Camera"},
                       name="Map Editor/MapObjectContainer"),
                   script("Map Editor", "MapEditorManager", {"textMesh": ref("Spot Label/Text")},
                          name="Map Editor/MapEditorManager")])]

@@ -443,6 +443,21 @@ void ProcessHostMouseButton(UIView* view, int button, bool down, float x, float 
     GetInputEventQueue().QueueEvent(event);
 }
 
+void ProcessHostMouseMove(UIView* view, float x, float y)
+{
+    float sx = 0.0f, sy = 0.0f;
+    ViewToScreenPoint(view != nullptr ? view : g_MainView, x, y, sx, sy);
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetMouseDelta(input->GetMouseDeltaX() + sx - input->GetMousePositionX(),
+                             input->GetMouseDeltaY() + sy - input->GetMousePositionY());
+        input->SetMousePosition(sx, sy);
+    }
+    InputEvent event = FillMouseEvent();
+    event.type = kEventMouseMove;
+    GetInputEventQueue().QueueEvent(event);
+}
+
 void ProcessHostMouseWheel(float dx, float dy)
 {
     if (InputManager* input = GetInputManager())

@@ -50,6 +50,9 @@ void ProcessHostMouseButton(UIView* view, int button, bool down, float x, float 
 // The wheel turned by dx, dy steps (y up): added to the frame's scroll
 // delta, and a GUI scroll event whose delta grows downwards.
 void ProcessHostMouseWheel(float dx, float dy);
+// The mouse moved to a point of the view with no button held: the mouse
+// position follows and the GUI gets a mouse-move event.
+void ProcessHostMouseMove(UIView* view, float x, float y);
 
 // 0: the view's touches are ignored; 1: they are measured in the main view;
 // anything else: default processing.

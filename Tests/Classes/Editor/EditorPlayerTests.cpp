@@ -233,14 +233,50 @@ TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZ
     EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), guard);
     EXPECT_TRUE(log.Contains("Right button clicked")) << log.Text();
 }
+TEST_F(EditorPlayerTest, TheDeleteButtonStandsBesideTheMarkedObjectAndTakesOnlyTheLeftButton)
+{
+    // The guard on (1, 5) is marked with a right click; then one click.
+    // Its Delete button stands beside its top right corner.
+    const int bx = TileX(1) + 16 + 4 + 50, by = TileY(5) - 16 - 15;
+    const struct
+    {
+        const char* name;
+        int button, x, y;
+        int guardsLeft;
+    } cases[] = {
+        // Where the button stood before, over the guard's lower right.
+        {"a left click on the guard", 0, TileX(1) + 10, TileY(5) + 10, 2},
+        {"a right click on Delete", 1, bx, by, 2},
+        {"a left click on Delete", 0, bx, by, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const auto press = [](int frame, int button, int x, int y)
+        {
+            const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+            const std::string b = " mouse " + std::to_string(button);
+            return std::to_string(frame) + b + " down" + at + std::to_string(frame + 1) + b + " up" + at;
+        };
+        UseReplay(LoadStage(20, "1") + Click(40, 600, 60) + press(50, 1, TileX(1), TileY(5)) +
+                  press(55, c.button, c.x, c.y));
+        Host().SetFrameLimit(65);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_EQ(MapEditorManager::zombieList->get_Count(), c.guardsLeft);
+    }
+}
 } // namespace
 
 namespace
 {
 // The tool panels in the whole player on a new 6 x 5 map (tiles of 32
 // points centred on the screen): the tile (x, y) has its centre at
-// (432 + 32x, 448 - 32y), new objects appear at the container's spawn
-// point (640, 688) and the door's key at the screen centre.
+// (432 + 32x, 448 - 32y); new objects, the door's key among them, appear at
+// the screen centre (512, 384).
 int CellX(int x)
 {
     return 432 + 32 * x;
@@ -289,9 +325,11 @@ protected:
     }
 
     // A finger takes what lies under (fromX, fromY) to the tile (x, y).
-    void Drag(int fromX, int fromY, int x, int y)
+    void Drag(int fromX, int fromY, int x, int y) { DragToPoint(fromX, fromY, CellX(x), CellY(y)); }
+
+    // ... or to the screen point (toX, toY).
+    void DragToPoint(int fromX, int fromY, int toX, int toY)
     {
-        const int toX = CellX(x), toY = CellY(y);
         const auto at = [](int px, int py)
         { return " " + std::to_string(px) + " " + std::to_string(py) + "\n"; };
         m_Replay += std::to_string(m_Frame) + " down 0" + at(fromX, fromY);
@@ -302,7 +340,7 @@ protected:
         m_Frame += 15;
     }
 
-    void DragFromSpawn(int x, int y) { Drag(640, 688, x, y); }
+    void DragFromSpawn(int x, int y) { Drag(512, 384, x, y); }
 
     // Sizes 6 x 5, stage level 5, episode 1, then "Go to Map Editor".
     void NewMap()
@@ -546,7 +584,7 @@ TEST_F(EditorToolsPlayerTest, TheTilesShowGreenUnderADraggedObjectAndRedWherePla
     Press(125, 55); // Make Start Position
     DragFromSpawn(0, 0);
     Press(125, 85); // Make End Position
-    m_Replay += Hold(m_Frame, 640, 688, CellX(2), CellY(2));
+    m_Replay += Hold(m_Frame, 512, 384, CellX(2), CellY(2));
     m_Frame += 14;
     UseReplay(m_Replay);
     Host().SetFrameLimit(m_Frame);
@@ -563,7 +601,7 @@ TEST_F(EditorToolsPlayerTest, TheTilesShowMagentaUnderADraggedHiddenObject)
     Press(125, 115); // Make Trigger
     DragFromSpawn(1, 1);
     Press(125, 235); // Make Hidden Zombie
-    m_Replay += Hold(m_Frame, 640, 688, CellX(3), CellY(2));
+    m_Replay += Hold(m_Frame, 512, 384, CellX(3), CellY(2));
     m_Frame += 14;
     UseReplay(m_Replay);
     Host().SetFrameLimit(m_Frame);
@@ -598,5 +636,285 @@ TEST_F(EditorToolsPlayerTest, ASelectedTileShowsYellowAndTheDecorationPanelItsLi
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     EXPECT_TRUE(FrameMatches("Editor/tile-panel.png"));
+}
+} // namespace
+
+namespace
+{
+// The designer's own stage in the documents folder: a 6 x 5 map with a door
+// on (2, 2) and its key on (4, 0).
+const char kDoorStage[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stageData><episodeID>1</episodeID><stageID>5</stageID>"
+    "<stageSize>6,5</stageSize><startPosition>0,0</startPosition><playerArtKey>player_idle</playerArtKey>"
+    "<endPosition>5,4</endPosition><endPositionArtKey>exit_door</endPositionArtKey>"
+    "<doorData><door><position>2,2</position><direction>right</direction><type>door</type><turn>-1,-1</turn>"
+    "<set>1</set></door><door><position>4,0</position><direction>none</direction><type>door_key</type>"
+    "<turn>none</turn><set>1</set><artKey>key_gold</artKey></door></doorData></stageData>\n";
+
+TEST_F(EditorToolsPlayerTest, ALoadedDoorDraggedToAnotherTileIsSavedOnceThere)
+{
+    std::filesystem::create_directories(Documents() + "/StageData");
+    std::ofstream(Saved()) << kDoorStage;
+    m_Replay = LoadStage(m_Frame, "5");
+    m_Frame += 30;
+    ClickAt(600, 60);
+    Drag(CellX(2), CellY(2), 3, 3);
+    Press(899, 718); // SAVE: the file is there, so the dialog asks
+    Press(437, 359); // YES
+    m_Frame += 5;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    const std::string doors = Between(Read(Saved()), "<doorData>", "</doorData>");
+    EXPECT_EQ(Count(doors, "<type>door</type>"), 1) << doors;
+    EXPECT_NE(doors.find("<position>3,3</position>"), std::string::npos) << doors;
+    EXPECT_EQ(doors.find("<position>2,2</position>"), std::string::npos) << doors;
+    EXPECT_EQ(Count(doors, "<type>door_key</type>"), 1) << doors;
+}
+
+TEST_F(EditorToolsPlayerTest, PlayWithATriggerStillOffTheGridNamesItAndStaysInTheEditor)
+{
+    NewMap();
+    Press(125, 15); // SETTING
+    Press(125, 55); // Make Start Position
+    DragFromSpawn(0, 0);
+    Press(125, 85); // Make End Position
+    DragFromSpawn(5, 4);
+    Press(125, 15);
+    Press(125, 45);  // ZOMBIE
+    Press(125, 75);  // HIDDEN ZOMBIE
+    Press(125, 115); // Make Trigger, left where it appeared
+    Press(125, 45);
+    Press(899, 618); // PLAY
+    m_Frame += 10;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(log.Contains("Place the trigger on the grid first")) << log.Text();
+    EXPECT_TRUE(SavedFiles().empty());
+    EXPECT_NE(MapEditorManager::tileFactory.Get(), nullptr) << "still in the editor";
+}
+
+TEST_F(EditorToolsPlayerTest, AButtonTakenWhileTheEpisodeKeyboardIsOpenKeepsTheEpisodeKey)
+{
+    enum class Button
+    {
+        mapEditor,
+        stageEditor,
+        load,
+    };
+    struct Case
+    {
+        const char* name;
+        Button button;
+        bool pressReturn;
+    } cases[] = {
+        {"Go to Map Editor, Return pressed", Button::mapEditor, true},
+        {"Go to Map Editor, keyboard open", Button::mapEditor, false},
+        {"Go to Stage Editor, Return pressed", Button::stageEditor, true},
+        {"Go to Stage Editor, keyboard open", Button::stageEditor, false},
+        {"LOAD, Return pressed", Button::load, true},
+        {"LOAD, keyboard open", Button::load, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Replay.clear();
+        m_Frame = 20;
+        TypeAt(100, 75, "6");
+        TypeAt(100, 175, "5");
+        TypeAt(100, 275, "5");
+        if (c.button == Button::load)
+            TypeAt(924, 653, "1");
+        // The episode field last, its keyboard left open or closed.
+        m_Replay += Click(m_Frame, 100, 375) + std::to_string(m_Frame + 2) + " key backspace\n" +
+                    std::to_string(m_Frame + 3) + " text \"1\"\n";
+        if (c.pressReturn)
+            m_Replay += std::to_string(m_Frame + 4) + " key return\n";
+        m_Frame += 6;
+        std::string saved;
+        const char* element = "<baseArtKey>";
+        if (c.button == Button::mapEditor)
+        {
+            Press(412, 384);
+            m_Frame += 10;
+            Press(125, 15);
+            Press(125, 55);
+            DragFromSpawn(0, 0);
+            Press(125, 85);
+            DragFromSpawn(5, 4);
+            Press(125, 15);
+            saved = Saved();
+        }
+        else if (c.button == Button::stageEditor)
+        {
+            Press(612, 384);
+            m_Frame += 10;
+            saved = Documents() + "/StageData/StageSpotData_1.xml";
+            element = "<episodeID>";
+        }
+        else
+        {
+            Press(924, 718);
+            m_Frame += 30;
+            saved = Documents() + "/StageData/StageData_1.xml";
+        }
+        Press(899, 718); // SAVE
+        m_Frame += 5;
+        UseReplay(m_Replay);
+        Host().SetFrameLimit(m_Frame);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        ASSERT_NE(LevelAndScaleMaker::instance.Get(), nullptr);
+        EXPECT_EQ(ZN::Utf8(LevelAndScaleMaker::instance->episodeText), "ep1");
+        const std::string xml = Read(saved);
+        ASSERT_FALSE(xml.empty()) << log.Text();
+        EXPECT_EQ(Between(xml, element, "<"), c.button == Button::stageEditor ? "ep1" : "ep1_bg_base");
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EditorToolsPlayerTest, TheRefusalNoticeIsWhiteOnADarkPanel)
+{
+    NewMap();
+    Press(899, 718); // SAVE without a start position
+    m_Frame += 3;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(log.Contains("You did NOT make start position")) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/notice.png"));
+    // The text band of the notice, at (W/2 - 300, H/2 - 200) on the screen,
+    // holds light text on a darker panel: both show there.
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth();
+    int light = 0, dark = 0;
+    for (int y = 184; y < 234; ++y)
+        for (int x = 212; x < 800; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            dark += p[0] < 120 && p[1] < 120 && p[2] < 120;
+        }
+    EXPECT_GT(light, 500);
+    EXPECT_GT(dark, 5000);
+}
+} // namespace
+
+namespace
+{
+// A finger's tap on the stage's own interface.
+std::string Tap(int frame, int x, int y)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " down 0" + at + std::to_string(frame + 2) + " up 0" + at;
+}
+
+TEST_F(EditorToolsPlayerTest, ThePauseMapButtonOfATestPlayLeadsBackToTheEditorOnTheMapPlayed)
+{
+    NewMap();
+    BuildTheMap();
+    Press(899, 618);                    // PLAY
+    m_Frame += 300;                     // the opening over
+    m_Replay += Tap(m_Frame, 833, 153); // pause
+    m_Frame += 60;
+    m_Replay += Tap(m_Frame, 512, 594); // the map button
+    m_Frame += 120;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    SeedScriptingRandom(20261220u);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(log.Contains("Object Loaded")) << log.Text();
+    ASSERT_NE(MapEditorManager::tileFactory.Get(), nullptr) << "back in the editor";
+    EXPECT_EQ(MapEditorManager::tileFactory->tiles->get_Count(), 30);
+    ASSERT_NE(MapEditorManager::createdPlayer.Get(), nullptr);
+    EXPECT_EQ((*MapEditorManager::createdPlayer->positions)[0].X, 0);
+    EXPECT_EQ((*MapEditorManager::createdPlayer->positions)[0].Y, 0);
+    EXPECT_EQ(MapEditorManager::zombieList->get_Count(), 3);
+    EXPECT_EQ(MapEditorManager::trapList->get_Count(), 2);
+}
+
+TEST_F(EditorToolsPlayerTest, ATestPlayOfAnOddWidthMapStandsEveryObjectOnItsTile)
+{
+    // 5 x 5: start, goal, a guard and an obstacle.
+    TypeAt(100, 75, "5");
+    TypeAt(100, 175, "5");
+    TypeAt(100, 275, "5");
+    TypeAt(100, 375, "1");
+    Press(412, 384);
+    m_Frame += 10;
+    // The grid's tile (x, y) is centred at (448 + 32x, 448 - 32y).
+    const auto to = [this](int x, int y) { DragToPoint(512, 384, 448 + 32 * x, 448 - 32 * y); };
+    Press(125, 15);
+    Press(125, 55); // Make Start Position
+    to(0, 0);
+    Press(125, 85); // Make End Position
+    to(4, 4);
+    Press(125, 15);
+    Press(125, 45);  // ZOMBIE
+    Press(125, 205); // Make Zombie
+    to(1, 3);
+    Press(125, 45);
+    Press(125, 75);  // OBSTACLE
+    Press(125, 105); // Make MapObject
+    to(3, 1);
+    Press(125, 75);
+    Press(899, 618); // PLAY
+    m_Frame += 40;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    SeedScriptingRandom(20261220u);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/test-play-odd.png"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(EditorToolsPlayerTest, AnAltCopyFollowsTheMouseWithNoButtonHeldAndDropsWhereItIsClicked)
+{
+    NewMap();
+    Press(125, 15);
+    Press(125, 55); // Make Start Position
+    DragFromSpawn(0, 0);
+    Press(125, 15);
+    // Left Alt held, a click on the player makes a copy that follows the
+    // mouse; the mouse then moves with no button to the tile (3, 2).
+    m_Replay += std::to_string(m_Frame) + " key 308 down\n";
+    ClickAt(CellX(0), CellY(0));
+    m_Replay += std::to_string(m_Frame) + " key 308 up\n";
+    for (int step = 1; step <= 8; ++step)
+        m_Replay += std::to_string(m_Frame + step) + " mouse move " +
+                    std::to_string(CellX(0) + (CellX(3) - CellX(0)) * step / 8) + " " +
+                    std::to_string(CellY(0) + (CellY(2) - CellY(0)) * step / 8) + "\n";
+    m_Frame += 12;
+    ClickAt(CellX(3), CellY(2)); // the drop
+    m_Frame += 3;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(log.Contains("Object Copied")) << log.Text();
+    ASSERT_EQ(MapEditorManager::obstacleList->get_Count(), 1) << log.Text();
+    Obstacle* copy = MapEditorManager::obstacleList->get_Item(0);
+    ASSERT_NE(copy->positions.Get(), nullptr);
+    EXPECT_EQ((*copy->positions)[0].X, 3);
+    EXPECT_EQ((*copy->positions)[0].Y, 2);
+    EXPECT_FALSE(copy->isCopied);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Platform/GameController/GCController.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Host/SDLInputTranslator.h"
+#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -140,7 +141,8 @@ TEST_F(HostInputBridgeTest, ReplayedMouseAndWheelLinesSetTheMouseButtonsAndTheSc
                                "2 mouse 0 down 20 20\n"
                                "2 wheel 0 -3\n"
                                "2 wheel 1 1\n"
-                               "4 mouse 0 up 30 30\n";
+                               "4 mouse 0 up 30 30\n"
+                               "5 mouse move 40 50\n";
     std::vector<ReplayEvent> events;
     std::string error;
     ASSERT_TRUE(ParseInputReplay(replay.data(), replay.size(), events, error)) << error;
@@ -160,6 +162,14 @@ TEST_F(HostInputBridgeTest, ReplayedMouseAndWheelLinesSetTheMouseButtonsAndTheSc
     Frame();
     EXPECT_TRUE(m_Input.GetKeyUp(left));
     EXPECT_FALSE(m_Input.GetKey(left));
+    // Without a view there are no screen points to check; the move reaches
+    // the GUI as a mouse move of its own, with no button.
+    GetInputEventQueue().Clear();
+    Frame();
+    ASSERT_EQ(GetInputEventQueue().GetCount(), 1u);
+    EXPECT_EQ(GetInputEventQueue()[0].type, kEventMouseMove);
+    GetInputEventQueue().Clear();
+    EXPECT_FALSE(m_Input.GetKey(left) || m_Input.GetKey(right));
 }
 
 TEST_F(HostInputBridgeTest, PluggedAndUnpluggedControllersMoveUp)
@@ -290,8 +300,16 @@ TEST_F(SDLTypingTest, TheLeftMouseButtonIsFingerZeroInPoints)
 {
     std::vector<HostInputEvent> out;
     SDL_Event event{};
-    event.type = SDL_MOUSEMOTION; // not pressed: no touch
+    event.type = SDL_MOUSEMOTION; // not pressed: no touch, the mouse alone moves
     event.motion.x = 5;
+    event.motion.y = 9;
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, HostInputKind::MouseMove);
+    EXPECT_EQ(out[0].x, 2.5);
+    EXPECT_EQ(out[0].y, 4.5);
+    out.clear();
+    event.motion.which = SDL_TOUCH_MOUSEID; // a touch screen's copy: nothing
     m_Translator.Translate(event, 750, 1334, 2.0, out);
     event = SDL_Event{};
     event.type = SDL_MOUSEBUTTONDOWN;

@@ -218,7 +218,7 @@ TEST_F(EditorLoaderTest, ThePlayerTargetAndCheckpointsStandOnTheirTiles)
         MapObject* player = MapEditorManager::createdPlayer;
         ASSERT_NE(player, nullptr);
         ExpectOnTile(player, 3, 4);
-        EXPECT_EQ(At(player).z, -1.0f) << "the prefab's own depth";
+        EXPECT_EQ(At(player).z, -2.0f) << "in front of the obstacles";
         EXPECT_EQ(SpriteOf(player), "player_idle");
         EXPECT_TRUE(MapEditorManager::isStartPosition);
         MapObject* target = MapEditorManager::createdTarget;
@@ -817,7 +817,7 @@ TEST_F(MapObjectMouseTest, PickDragAndDrop)
     EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), zombie);
     EXPECT_EQ(At(zombie).x, 0.5f);
     EXPECT_EQ(At(zombie).y, 0.25f);
-    EXPECT_EQ(At(zombie).z, -1.0f) << "keeps its depth";
+    EXPECT_EQ(At(zombie).z, -2.0f) << "keeps its depth";
     MouseAt(0.1f, 0.2f);
     zombie->OnMouseDrag();
     EXPECT_EQ(At(zombie).x, 0.1f);
@@ -1153,10 +1153,11 @@ TEST_F(EditorToolTest, TrapsTakeTheirSpriteNamesAndSetNumbers)
         editor->closeNumText = S("");
         const int32_t before = MapEditorManager::trapList->get_Count();
         editor->MakeTrap();
-        // The new trap is the last object the factory made: find it by name.
+        // The new trap is the last object the factory made: find it by the
+        // name of its sprite.
         Trap* trap = nullptr;
         for (Trap* t : All<Trap>())
-            if (Utf8(t->filename) == c.sprite && t->setCount == c.set)
+            if (Utf8(t->get_gameObject()->get_name()) == c.sprite && t->setCount == c.set)
                 trap = t;
         ASSERT_NE(trap, nullptr) << c.sprite;
         EXPECT_EQ(Utf8(trap->direction), c.storedDirection) << c.sprite;
@@ -1402,6 +1403,169 @@ TEST_F(EditorToolTest, AnArtSizeOfTwoByThreeSizesTheObject)
     EXPECT_THROW(container->Create<Obstacle>(S("ep7"), S("object"), S("rock_2x1")), nabrix::ManagedException);
     RunFrames(1);
     EXPECT_EQ((int32_t)All<VelmoEngine::Transform>().size(), before);
+}
+
+TEST_F(EditorToolTest, TheFactoryFindsTheArtRowByContainmentAndSizesTheColliderToTheTiles)
+{
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+        S("art_key\tart_episode\tart_data_type\tart_collection\tart_filename\tart_size_x\tart_size_y\n"
+          "rock_other_ep\tep2\tobstacle\tobject\trock_2x1\t3\t3\n"
+          "rock_wide\tep1\tobstacle\tobject\trock_2x1\t2\t3\n"
+          "rock_wide_later\tep1\tobstacle\tobject\trock_2x1\t1\t1\n"
+          "guard\tep1\tzombie\tzombie\tguard_idle\t1\t1\n"
+          "bg_door\tep1\tdoor\tbg\tbg_door\t1\t2\n"),
+        rows));
+    GameData::DataContainer::artDataInfoTableList = rows;
+    // The template carries a collider for the factory to size.
+    auto tpl = nabrix::New<VelmoEngine::GameObject>(S("Template"));
+    tpl->AddComponent<Sk2D::sk2dSprite>();
+    tpl->AddComponent<VelmoEngine::BoxCollider2D>()->set_size(VelmoEngine::Vector2{0.1f, 0.1f});
+    container->sprite = tpl;
+    const struct
+    {
+        const char* name;
+        const char* sprite;
+        bool obstacle;
+        const char* artKey; // "" when no row matches
+        int sizeX, sizeY;
+    } cases[] = {
+        // The first row of the episode in table order; the name is a prefix of the file name.
+        {"prefix of the file name", "rock_2", true, "rock_wide", 2, 3},
+        // The row's file name lies within the name.
+        {"file name within the name", "guard_idle_right", false, "guard", 1, 1},
+        {"a door's edge sprite", "bg_door1_none_right", false, "bg_door", 1, 2},
+        {"no row", "lamp_post", false, "", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        MapObject* made =
+            c.obstacle ? (MapObject*)Make<Obstacle>(c.sprite) : (MapObject*)Make<Zombie>(c.sprite);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->sizeX, c.sizeX);
+        EXPECT_EQ(made->sizeY, c.sizeY);
+        auto box = made->GetComponent<VelmoEngine::BoxCollider2D>();
+        ASSERT_NE(box.Get(), nullptr);
+        // (The physics keeps a box a hair above nothing.)
+        EXPECT_NEAR(box->get_size().x, 0.32f * (float)c.sizeX, 1e-3f);
+        EXPECT_NEAR(box->get_size().y, 0.32f * (float)c.sizeY, 1e-3f);
+        EXPECT_EQ(box->get_center().x, 0.0f);
+        EXPECT_EQ(At(made).z, c.obstacle ? -1.0f : -2.0f) << "obstacles lie behind the other kinds";
+        if (c.artKey[0] == '\0')
+        {
+            EXPECT_TRUE(log.Contains(std::string("NO EXIST FILENAME : ") + c.sprite)) << log.Text();
+            EXPECT_EQ(made->artKey.Get(), nullptr);
+            EXPECT_EQ(made->filename.Get(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(Utf8(made->artKey), c.artKey);
+            EXPECT_FALSE(log.Contains("NO EXIST FILENAME")) << log.Text();
+        }
+    }
+}
+
+TEST_F(EditorToolTest, ThePrefabOperationsCloneTheirPrefabAtTheScreenCentre)
+{
+    const auto prefab = [](const char* name, auto* kind)
+    {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        return nabrix::New<VelmoEngine::GameObject>(S(name))->AddComponent<T>().Get();
+    };
+    container->player = prefab("PlayerPrefab", (Player*)nullptr);
+    container->traps = nabrix::ArrayOf<Trap*>::New(3);
+    const char* trapNames[] = {"TrapPrefab", "SwampPrefab", "ButtonPrefab"};
+    for (int i = 0; i < 3; ++i)
+        (*container->traps)[i] = prefab(trapNames[i], (Trap*)nullptr);
+    container->specialTiles = nabrix::ArrayOf<SpecialTile*>::New(5);
+    for (int i = 0; i < 5; ++i)
+        (*container->specialTiles)[i] = prefab("SpecialPrefab", (SpecialTile*)nullptr);
+    container->mapObjects = nabrix::ArrayOf<Obstacle*>::New(1);
+    (*container->mapObjects)[0] = prefab("Rock", (Obstacle*)nullptr);
+    const Vector3 centre = container->SpawnPoint();
+
+    Player* player = container->CreatePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player, container->player.Get()) << "a clone";
+    EXPECT_EQ(At(player).x, centre.x);
+    EXPECT_EQ(At(player).y, centre.y);
+    // A trap's type picks its prefab.
+    const struct
+    {
+        const char* type;
+        int prefab;
+    } traps[] = {{"trap", 0}, {"swamp", 1}, {"range", 1}, {"trap_button", 2}, {"range_button", 2}};
+    for (const auto& t : traps)
+    {
+        SCOPED_TRACE(t.type);
+        Trap* made = container->CreateTrap(S(t.type));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Utf8(made->get_gameObject()->get_name()), std::string(trapNames[t.prefab]) + "(Clone)");
+    }
+    EXPECT_EQ(Raised([&] { container->CreateTrap(S("pit")); }), "ArgumentException");
+    SpecialTile* bush = container->CreateSpecialTile(S("bush"));
+    ASSERT_NE(bush, nullptr);
+    EXPECT_EQ(Utf8(bush->type), "bush");
+    EXPECT_EQ(Raised([&] { container->CreateSpecialTile(S("oneway_enter")); }), "ArgumentException");
+    EXPECT_NE(container->CreateMapObject(S("Rock")), nullptr);
+    EXPECT_EQ(container->CreateMapObject(S("Tree")), nullptr);
+    EXPECT_EQ(container->CreateMapObject(S("")), nullptr);
+    // Without its prefab an operation is refused, not a crash.
+    EXPECT_EQ(Raised([&] { container->CreateZombie(); }), "NullReferenceException");
+
+    Zombie* hidden = container->SetHiddenZombie(Make<Zombie>("zombie_guard"));
+    EXPECT_EQ(At(hidden).z, -5.0f);
+    EXPECT_TRUE(hidden->isHiddenObject);
+
+    // The sprite names of a collection named with both words; none: an error.
+    ListOf<String*>* names = container->GetSpriteNameList(S("ep1"), S("bg"));
+    ASSERT_NE(names, nullptr);
+    ASSERT_GT(names->get_Count(), 0);
+    EXPECT_EQ(Utf8(names->get_Item(0)), kBgSprites[0]);
+    EXPECT_EQ(Raised([&] { container->GetSpriteNameList(S("ep5"), S("bg")); }), "ArgumentException");
+    EXPECT_EQ(Raised([&] { container->GetSpriteNameList(S("ep1"), S("people")); }), "ArgumentException");
+    container->Start();
+    ASSERT_NE(container->spriteCollectionList.Get(), nullptr);
+    EXPECT_EQ(container->spriteCollectionList->get_Count(), 1);
+}
+
+TEST_F(EditorToolTest, ATileIsSetSelectedAndResetThroughItsOwnMembers)
+{
+    Tile* tile = TileAt(1, 1);
+    EXPECT_EQ(tile->ConvertToXPos(3), 0.96f);
+    EXPECT_EQ(tile->ConvertToYPos(2), 0.64f);
+    tile->SetTile(4, 2, S("ignored"));
+    EXPECT_EQ(tile->_x, 4);
+    EXPECT_EQ(tile->_y, 2);
+    EXPECT_FLOAT_EQ(tile->get_transform()->get_localPosition().x, 1.28f);
+    // Selected only while selectable and free.
+    tile->canSelect = false;
+    EXPECT_EQ(tile->Selected(), nullptr);
+    EXPECT_FALSE(tile->isSelected);
+    tile->canSelect = true;
+    tile->isMapObjectPlaced = true;
+    EXPECT_EQ(tile->Selected(), nullptr);
+    tile->isMapObjectPlaced = false;
+    EXPECT_EQ(tile->Selected(), tile);
+    EXPECT_TRUE(tile->isSelected);
+    // Back to idle.
+    tile->isHighLighted = tile->isMapObjectEntered = tile->isMapObjectPlaced = true;
+    tile->canSelect = false;
+    tile->InitTile();
+    EXPECT_FALSE(tile->isHighLighted || tile->isHiddenObjHiLighted || tile->isMapObjectEntered ||
+                 tile->isMapObjectPlaced);
+    EXPECT_EQ(tile->mapObjectCollider.Get(), nullptr);
+
+    // The boss's line coroutine only waits, frame after frame.
+    Zombie* boss = Make<Zombie>("zombie_boss");
+    auto* line = static_cast<System::Collections::IEnumerator*>(boss->Co_DrawBossZombieLine());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(line->MoveNext());
+        EXPECT_EQ(line->get_Current(), nullptr);
+    }
 }
 
 TEST_F(EditorToolTest, ABossStandsAfterItsFirstDropAndRotationsSwapTheFootprint)

@@ -245,6 +245,76 @@ TEST_F(StageFileWriterTest, AnIncompleteStageIsRefusedAndTheFileOnDiskKept)
     }
 }
 
+TEST_F(StageFileWriterTest, AnObjectStillOffTheGridIsNamedAndNothingIsWritten)
+{
+    // Each kind as a panel leaves it: made and listed, never dropped.
+    struct Case
+    {
+        const char* name;
+        std::function<void(StageFileWriterTest&)> make;
+        const char* notice;
+    } cases[] = {
+        {"check point",
+         [](StageFileWriterTest& t)
+         {
+             CheckPoint* cp = t.Place<CheckPoint>("checkpoint_sign", {});
+             cp->positions = nullptr;
+             MapEditorManager::checkPointList->Add(cp);
+         },
+         "Place the check point on the grid first"},
+        {"trigger",
+         [](StageFileWriterTest& t)
+         {
+             Zombie* trigger = t.Place<Zombie>("hidden_trigger", {});
+             trigger->positions = nullptr;
+             trigger->SetZombie(S("trigger"), S("none"), ZOMBIE_ROTATE_TYPE::None, 1);
+             MapEditorManager::zombieList->Add(trigger);
+         },
+         "Place the trigger on the grid first"},
+        {"hidden zombie behind a placed guard",
+         [](StageFileWriterTest& t)
+         {
+             Zombie* guard = t.Place<Zombie>("zombie_guard_idle", {{2, 2}});
+             guard->SetZombie(S("guard"), S("left"), ZOMBIE_ROTATE_TYPE::None, -1);
+             MapEditorManager::zombieList->Add(guard);
+             Zombie* hidden = t.Place<Zombie>("zombie_guard_idle", {});
+             hidden->positions = nullptr;
+             hidden->SetZombie(S("hidden_guard"), S("right"), ZOMBIE_ROTATE_TYPE::None, 1);
+             MapEditorManager::zombieList->Add(hidden);
+         },
+         "Place the hidden zombie on the grid first"},
+        {"special tile",
+         [](StageFileWriterTest& t)
+         {
+             SpecialTile* hole = t.Place<SpecialTile>("manhole_in", {});
+             hole->positions = nullptr;
+             MapEditorManager::specialTileList->Add(hole);
+         },
+         "Place the special tile on the grid first"},
+        {"key with an empty cell list",
+         [](StageFileWriterTest& t) { MapEditorManager::doorKeyList->Add(t.Place<DoorKey>("key1", {})); },
+         "Place the key on the grid first"},
+    };
+    Grid();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MapEditorManager::Init();
+        WriteFile(SavedPath(), "previous");
+        PlaceStartAndGoal();
+        entry->stageLevel = 7;
+        c.make(*this);
+        editor->isNotice = false;
+        LogCapture log;
+        EXPECT_EQ(Raised([&] { editor->Save(); }), "");
+        EXPECT_FALSE(MapEditorManager::isSaved);
+        EXPECT_EQ(ReadFile(SavedPath()), "previous");
+        EXPECT_TRUE(editor->isNotice);
+        EXPECT_EQ(Utf8(editor->noticeText), c.notice);
+        EXPECT_TRUE(log.Contains(c.notice)) << log.Text();
+    }
+}
+
 TEST_F(StageFileWriterTest, AFileThatCannotBeCreatedLeavesTheStageUnsaved)
 {
     Grid();

@@ -391,7 +391,8 @@ TEST_F(StageSceneTest, ASevenByTwelveStageIsLaidOutAroundItsGrid)
         {(*m->gradations)[1], {7, 6, -301}, {1, 60, 1}},
         {(*m->gradations)[2], {3.5f, 12, -301}, {35, 1, 1}},
         {(*m->gradations)[3], {3.5f, 0, -301}, {35, 1, 1}},
-        {m->background, {3, 6, 250}, {7, 12, 0}},
+        // On the middle of the cells: 0 to 6 across, 0 to 11 up.
+        {m->background, {3, 5.5f, 250}, {7, 12, 0}},
         {(*m->MoveLimitTargets)[0], {-8, 6, 0}, {1, 1, 1}},
         {(*m->MoveLimitTargets)[1], {14, 6, 0}, {1, 1, 1}},
         {(*m->MoveLimitTargets)[2], {3.5f, 8, 0}, {1, 1, 1}},

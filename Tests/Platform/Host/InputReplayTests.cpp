@@ -259,11 +259,12 @@ TEST(InputReplayTest, MouseAndWheelLinesYieldButtonsAtPointsAndWheelSteps)
                              "2 wheel 0 -3\n"
                              "3 mouse 1 up 10.5 -2\n"
                              "3 mouse 2 down 0 0\n"
-                             "4 wheel 1.5 2\n";
+                             "4 wheel 1.5 2\n"
+                             "5 mouse move 20 -7.5\n"; // no button held
     std::string error;
     const std::vector<ReplayEvent> events = Parse(text, error);
     ASSERT_EQ(error, "");
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 8u);
     const struct
     {
         long frame;
@@ -279,6 +280,7 @@ TEST(InputReplayTest, MouseAndWheelLinesYieldButtonsAtPointsAndWheelSteps)
         {3, HostInputKind::MouseButton, 1, 0.0f, 10.5, -2},
         {3, HostInputKind::MouseButton, 2, 1.0f, 0, 0},
         {4, HostInputKind::MouseWheel, 0, 0.0f, 1.5, 2},
+        {5, HostInputKind::MouseMove, 0, 0.0f, 20, -7.5},
     };
     for (size_t i = 0; i < events.size(); ++i)
     {
@@ -308,6 +310,8 @@ TEST(InputReplayTest, BadMouseAndWheelLinesAreRefusedWithTheirNumber)
         {"1 mouse 0 down 1 1e300", "line 1: x and y must be numbers of points"},
         {"1 mouse 0 down 1 1\n2 mouse 0 down 1 1", "line 2: mouse button 0 is already down"},
         {"1 mouse 2 up 1 1", "line 1: mouse button 2 is not down"},
+        {"1 mouse move nan 1", "line 1: x and y must be numbers of points"},
+        {"1 mouse move 1 1e300", "line 1: x and y must be numbers of points"},
         {"1 wheel 1", "line 1: 'wheel' needs dx and dy"},
         {"1 wheel 1 2 3", "line 1: 'wheel' needs dx and dy"},
         {"1 wheel 1 inf", "line 1: dx and dy must be numbers of wheel steps from -10000 to 10000"},
