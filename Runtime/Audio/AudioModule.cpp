@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -82,13 +83,7 @@ AudioModule g_AudioModule;
 // process mixes (and writes its sound) as the first did.
 void FillAudioServices()
 {
-    PlayerServices& services = GetPlayerServices();
-    services.updateAudio = [] { g_AudioModule.Update(); };
-    services.updateAudioFixed = [] { g_AudioModule.FixedUpdate(); };
-    services.setAudioPaused = [](bool paused) { g_AudioModule.SetPause(paused); };
-    services.updateVideoTextures = [] { g_AudioModule.UpdateVideoTextures(); };
-    services.stopVideoTextures = [] { g_AudioModule.StopVideoTextures(); };
-    services.pauseVideoTextures = [] { g_AudioModule.PauseVideoTextures(); };
+    RegisterAudio(GetPlayerServices());
 }
 
 struct RegisterAudioServices
@@ -96,6 +91,16 @@ struct RegisterAudioServices
     RegisterAudioServices() { RegisterInitAndCleanup(&FillAudioServices, nullptr, 1); }
 } g_RegisterAudioServices;
 } // namespace
+
+void RegisterAudio(PlayerServices& services)
+{
+    services.updateAudio = [] { g_AudioModule.Update(); };
+    services.updateAudioFixed = [] { g_AudioModule.FixedUpdate(); };
+    services.setAudioPaused = [](bool paused) { g_AudioModule.SetPause(paused); };
+    services.updateVideoTextures = [] { g_AudioModule.UpdateVideoTextures(); };
+    services.stopVideoTextures = [] { g_AudioModule.StopVideoTextures(); };
+    services.pauseVideoTextures = [] { g_AudioModule.PauseVideoTextures(); };
+}
 
 void RegisterAudioRuntimeModule()
 {

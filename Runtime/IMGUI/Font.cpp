@@ -7,7 +7,6 @@
 #include "Runtime/IMGUI/FontEngine.h"
 #include "Runtime/IMGUI/RichText.h"
 #include "Runtime/Objects/EngineClassList.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -27,10 +26,11 @@ const char kTextureLimitError[] =
     "Failed to generate dynamic font texture, because all the needed characters do "
     "not fit onto a single texture. Try using less text or a smaller font size.";
 
+int32_t g_FontFrameCounter = 0;
+
 int32_t CurrentFrame()
 {
-    TimeManager* time = GetTimeManager();
-    return time != nullptr ? time->GetFrameCount() : 0;
+    return g_FontFrameCounter;
 }
 
 int NextPowerOfTwo(int value)
@@ -60,6 +60,16 @@ struct RectfField
 };
 
 } // namespace
+
+void AdvanceFontFrameCounter()
+{
+    g_FontFrameCounter++;
+}
+
+int32_t GetFontFrameCounter()
+{
+    return g_FontFrameCounter;
+}
 
 template <class TransferFunction> void CharacterInfo::Transfer(TransferFunction& transfer)
 {

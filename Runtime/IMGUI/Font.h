@@ -221,3 +221,9 @@ private:
 // cache; null: none), then the managed font's InvokeTextureRebuilt_Internal
 // runs.
 void SetFlushTextMeshCacheFunction(void (*flush)());
+
+// The glyph cache's frame: glyphs are stamped with it when text uses them,
+// and a full texture keeps only the glyphs of the current one. The player
+// advances it by one at the end of every frame.
+void AdvanceFontFrameCounter();
+int32_t GetFontFrameCounter();

@@ -1,6 +1,7 @@
 // Puts level loading into the player's start-up, frame and shutdown.
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Loading/LoadingRegistration.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
@@ -15,7 +16,17 @@ void IntegrateLoadedObjects()
 
 void FillLoadingServices()
 {
-    PlayerServices& services = GetPlayerServices();
+    RegisterLoading(GetPlayerServices());
+}
+
+struct RegisterLoadingServices
+{
+    RegisterLoadingServices() { RegisterInitAndCleanup(&FillLoadingServices, &DestroyPreloadManager, 0); }
+} g_RegisterLoadingServices;
+} // namespace
+
+void RegisterLoading(PlayerServices& services)
+{
     if (services.loadFirstLevel == nullptr)
         services.loadFirstLevel = &LoadFirstLevel;
     if (services.updateWebStreamProgress == nullptr)
@@ -27,12 +38,6 @@ void FillLoadingServices()
     if (services.destroyPreloadManager == nullptr)
         services.destroyPreloadManager = &DestroyPreloadManager;
 }
-
-struct RegisterLoadingServices
-{
-    RegisterLoadingServices() { RegisterInitAndCleanup(&FillLoadingServices, &DestroyPreloadManager, 0); }
-} g_RegisterLoadingServices;
-} // namespace
 
 ProceduralLoadHooks& GetProceduralLoadHooks()
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Particles/LegacyParticles.h"
+#include "Runtime/Particles/ParticleRegistration.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/PlayerServices.h"
 
@@ -38,15 +39,7 @@ void UpdateParticlesAfterLevelLoad()
 
 void FillParticleServices()
 {
-    PlayerServices& services = GetPlayerServices();
-    services.beginParticleUpdate = &BeginParticleUpdate;
-    services.endParticleUpdate = &EndParticleUpdate;
-    services.updateLegacyParticles = &UpdateAllParticleEmitters;
-    if (services.prepareRenderers != &PrepareRenderersAfterParticles)
-    {
-        g_PrepareRenderers = services.prepareRenderers;
-        services.prepareRenderers = &PrepareRenderersAfterParticles;
-    }
+    RegisterParticles(GetPlayerServices());
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&UpdateParticlesAfterLevelLoad);
     GetGlobalCallbacks().afterLevelLoaded.Register(&UpdateParticlesAfterLevelLoad);
 }
@@ -65,3 +58,15 @@ struct RegisterParticleServices
     RegisterParticleServices() { RegisterInitAndCleanup(&FillParticleServices, &ClearParticleServices, 2); }
 } g_RegisterParticleServices;
 } // namespace
+
+void RegisterParticles(PlayerServices& services)
+{
+    services.beginParticleUpdate = &BeginParticleUpdate;
+    services.endParticleUpdate = &EndParticleUpdate;
+    services.updateLegacyParticles = &UpdateAllParticleEmitters;
+    if (services.prepareRenderers != &PrepareRenderersAfterParticles)
+    {
+        g_PrepareRenderers = services.prepareRenderers;
+        services.prepareRenderers = &PrepareRenderersAfterParticles;
+    }
+}

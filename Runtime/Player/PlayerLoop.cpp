@@ -2,8 +2,6 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Input/InputEvent.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/BehaviourManager.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -121,8 +119,6 @@ void RunFrame()
     Call(g_Callbacks.CanvasBeginFrame);
     // Input: the shell wrote this frame's keys, mouse and sticks before the
     // frame; the axes follow them once per frame.
-    if (InputManager* input = GetInputManager())
-        input->Update();
     Call(g_Services.updateInput);
     {
         StageTimer timer(g_FrameTimings.delayedCallTime);
@@ -203,10 +199,7 @@ void RunFrame()
 
     Call(g_Services.resetRendererSceneFrameData);
     Call(g_Services.applyScreenRequests);
-    if (InputManager* input = GetInputManager())
-        input->EndFrame();
     Call(g_Services.endInputFrame);
-    GetInputEventQueue().Clear();
     Call(g_Services.clearInputEvents);
     Call(g_Services.advanceGlyphCacheFrame);
     Call(g_Services.releaseQueuedShaders);

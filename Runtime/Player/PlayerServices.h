@@ -1,9 +1,10 @@
 #pragma once
 // What the player calls in the engine's other subsystems: one function slot
-// per operation. Each subsystem fills its slots when it starts; a slot that
-// nothing filled is skipped (its subsystem does not exist in this build yet),
-// so the player's own order of steps stays fixed while the subsystems arrive.
-// Written during start-up, read on the main thread.
+// per operation. The player's start-up fills every slot through the owning
+// subsystem's registration function and refuses to start with one left
+// empty (PlayerSlotsCheck.h). The loop skips an empty slot, so a test may run
+// it with only the steps it watches. Written during start-up, read on the
+// main thread.
 #include <string>
 
 struct PlayerServices

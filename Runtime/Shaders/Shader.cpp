@@ -11,11 +11,13 @@
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/BuiltinShaderSources.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/Vexil/VexilConvert.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
@@ -683,3 +685,8 @@ struct InstallBuiltinShaderLookup
     }
 } g_InstallBuiltinShaderLookup;
 } // namespace
+
+void RegisterShaders(PlayerServices& services)
+{
+    services.releaseQueuedShaders = &Shader::ReleaseQueuedRuntimeShaders;
+}

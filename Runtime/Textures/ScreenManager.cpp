@@ -1,6 +1,7 @@
 #include "Runtime/Textures/ScreenManager.h"
 
 #include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Runtime/Player/PlayerServices.h"
 
 namespace
 {
@@ -128,4 +129,28 @@ void ScreenManager::ApplyPlayerSettingsOrientations(const PlayerSettings& settin
         RequestOrientation(kAutoRotation);
     else
         RequestDefaultOrientation(settings.defaultScreenOrientation);
+}
+
+namespace
+{
+void SetCursorInsideWindowForPlayer(bool inside)
+{
+    if (ScreenManager* screen = GetScreenManager())
+        screen->SetCursorInsideWindow(inside);
+}
+
+void ReleaseCursorForPlayer()
+{
+    if (ScreenManager* screen = GetScreenManager())
+    {
+        screen->SetCursorInsideWindow(false);
+        screen->SetAllowCursorFlag(false);
+    }
+}
+} // namespace
+
+void RegisterScreenManager(PlayerServices& services)
+{
+    services.setCursorInsideWindow = &SetCursorInsideWindowForPlayer;
+    services.releaseCursor = &ReleaseCursorForPlayer;
 }

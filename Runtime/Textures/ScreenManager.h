@@ -129,3 +129,9 @@ protected:
 ScreenManager* GetScreenManager();
 // Takes ownership; null deletes the current one.
 void SetScreenManager(ScreenManager* manager);
+
+struct PlayerServices;
+// Fills the player's cursor slots: each frame the screen manager hears
+// whether the mouse is inside the screen, and pausing or quitting takes the
+// cursor out of the window and no longer allows it.
+void RegisterScreenManager(PlayerServices& services);

@@ -11,6 +11,7 @@
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureRegistration.h"
 
 namespace
 {
@@ -51,14 +52,7 @@ void FillTextureServices()
     SettingsServices& settings = GetSettingsServices();
     settings.setGlobalAnisoFilteringMode = &SetAnisoFilteringMode;
     settings.setGlobalTextureQuality = &SetTextureQuality;
-    PlayerServices& services = GetPlayerServices();
-    if (services.releaseTemporaryRenderTextures == nullptr)
-        services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
-    if (services.integrateLoadedObjects != &IntegrateLoadedObjectsAndTextures)
-    {
-        g_IntegrateLoadedObjects = services.integrateLoadedObjects;
-        services.integrateLoadedObjects = &IntegrateLoadedObjectsAndTextures;
-    }
+    RegisterTextures(GetPlayerServices());
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
     GetGlobalCallbacks().afterLevelLoaded.Register(&ReleaseAllFreeTemporaries);
 }
@@ -88,3 +82,14 @@ struct InstallDeviceTextureHooks
     }
 } g_InstallDeviceTextureHooks;
 } // namespace
+
+void RegisterTextures(PlayerServices& services)
+{
+    if (services.releaseTemporaryRenderTextures == nullptr)
+        services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
+    if (services.integrateLoadedObjects != &IntegrateLoadedObjectsAndTextures)
+    {
+        g_IntegrateLoadedObjects = services.integrateLoadedObjects;
+        services.integrateLoadedObjects = &IntegrateLoadedObjectsAndTextures;
+    }
+}

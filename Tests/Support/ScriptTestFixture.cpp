@@ -2,6 +2,7 @@
 
 #include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -37,6 +38,7 @@ void ScriptTestFixture::SetUp()
     StartScriptingEngineClasses(m_PreRegisterMoreClasses);
 
     GetPlayerServices() = PlayerServices{};
+    RegisterInput(GetPlayerServices());
     GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};
     ResetPlayerStateForTesting();
     s_Now = 0.0;

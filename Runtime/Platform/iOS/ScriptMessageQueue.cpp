@@ -156,6 +156,5 @@ void DeliverDeferredScriptEvents()
 void DeliverPluginMessages()
 {
     DeliverScriptMessages(GetScriptMessageQueue());
-    DeliverDeferredScriptEvents();
     DeliverServiceCompletions();
 }

@@ -77,10 +77,12 @@ void RaiseDisplaysUpdated();
 void RaiseBannerWasClicked();
 void RaiseBannerWasLoaded();
 void RaiseInterstitialWasLoaded();
-// Main thread, once per frame: each raised event calls its static script
-// method (skipped while that method does not exist) and is lowered.
+// Main thread, once per frame, before the scripts' Update: each raised
+// event calls its static script method (skipped while that method does not
+// exist) and is lowered.
 void DeliverDeferredScriptEvents();
 
-// Both deliveries and the service stand-ins' answers
-// (DeliverServiceCompletions), as the player loop runs them.
+// The plug-ins' messages and the service stand-ins' answers
+// (DeliverServiceCompletions), as the player loop runs them after the
+// scripts' updates.
 void DeliverPluginMessages();

@@ -9,6 +9,7 @@
 #include "Classes/VelmoAppController.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -225,6 +226,7 @@ long g_PresentedAtRequest = -1;
 
 void StepThroughRequests()
 {
+    UpdateInputForFrame();
     const long presented = PlatformHost::Current()->PresentedFrames();
     if (g_Step >= std::size(kSteps) || presented < 1)
         return;

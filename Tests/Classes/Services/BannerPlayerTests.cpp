@@ -1,7 +1,8 @@
 // Banners and the splash screen through the whole player: the splash is up
 // while the first level loads and gone by the first frame; a replayed tap
 // makes a level script show a banner the ad stand-in fills, and the script
-// hears the load in a later frame, then moves the banner by screen pixels.
+// hears the load before its Update of the frame that sees it loaded, then
+// moves the banner by screen pixels.
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
@@ -135,9 +136,9 @@ TEST_F(BannerPlayerTest, ATapShowsABannerTheStandInFillsAndTheSplashIsGoneBefore
     for (const std::string& frame : BannerGame::g_Frames)
         all += frame + "\n";
     // The tap in frame 2 makes the banner; the ad arrives on the run loop's
-    // next turn, so frame 3 sees it loaded, and the frame after the load
-    // tells the script, once.
-    const std::vector<std::string> expected = {"1:",        "2: tap",    "3: loaded", "4: loaded heard 1",
+    // next turn, so frame 3 sees it loaded, and the shell's notice of the
+    // load reaches the script in that frame, before its Update, once.
+    const std::vector<std::string> expected = {"1:",        "2: tap",    "3: loaded heard 1", "4: loaded",
                                                "5: loaded", "6: loaded", "7: loaded"};
     ASSERT_GE(BannerGame::g_Frames.size(), expected.size()) << all;
     for (size_t i = 0; i < expected.size(); ++i)

@@ -6,6 +6,7 @@
 #include "Managed/VelmoEngine/Display.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
@@ -33,8 +34,10 @@ UIScreen* g_TV = nullptr;
 DisplayConnection* g_Connection = nullptr;
 
 // Runs inside each frame of the player, where input is read.
+// Watches the frames at the input step, which it still runs.
 void Step()
 {
+    UpdateInputForFrame();
     DisplayManager* manager = DisplayManager::Instance();
     switch (++g_Seen.frame)
     {

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
@@ -60,6 +61,7 @@ TEST_F(PlayerPrefsRestartTest, EveryKindOfValueComesBackAfterTheNextStart)
     Host().SetFrameLimit(2);
     GetPlayerServices().updateInput = []
     {
+        UpdateInputForFrame();
         if (GetTimeManager()->GetFrameCount() != 1)
             return;
         PlayerPrefs::SetInt("integer", 2147483647);
@@ -78,6 +80,7 @@ TEST_F(PlayerPrefsRestartTest, EveryKindOfValueComesBackAfterTheNextStart)
     Host().SetFrameLimit(2);
     GetPlayerServices().updateInput = []
     {
+        UpdateInputForFrame();
         if (GetTimeManager()->GetFrameCount() != 1)
             return;
         g_Read.ran = true;

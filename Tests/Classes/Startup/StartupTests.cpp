@@ -11,6 +11,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
@@ -305,6 +306,7 @@ TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)
     PlayerServices& services = GetPlayerServices();
     services.updateInput = []
     {
+        UpdateInputForFrame();
         const int frame = GetTimeManager()->GetFrameCount();
         std::fprintf(stderr, "frame %d\n", frame);
         if (frame == 2 && GetPlayerServices().setQuitRequested != nullptr)

@@ -3,7 +3,6 @@
 // conversions of old data, with the installed Liberation fonts.
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/IMGUI/RichText.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Tests/Runtime/IMGUI/FontTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
@@ -16,12 +15,6 @@ int g_RebuiltCount = 0;
 void CountRebuild()
 {
     ++g_RebuiltCount;
-}
-
-double g_Now = 0;
-double FakeClock()
-{
-    return g_Now;
 }
 
 class FontTest : public DynamicFontTest
@@ -166,16 +159,14 @@ TEST_F(FontTest, MissingCharactersAreEmptyGlyphs)
 
 TEST_F(FontTest, FullTextureIsClearedForThisFrameThenGrown)
 {
-    TimeManager time(&FakeClock);
-    time.Update();
     Font* font = MakeFont(LiberationFile("LiberationSans-Regular.ttf"));
     ASSERT_NE(font, nullptr);
     // At size 120 each of these wide letters fills a 128 cell on its own:
     // the 256 x 256 texture holds four.
     ASSERT_TRUE(Cache(*font, "AB", 120));
     EXPECT_EQ(g_RebuiltCount, 0);
-    g_Now += 0.1;
-    time.Update();
+    // The next frame: the glyph cache's frame moves on.
+    AdvanceFontFrameCounter();
     ASSERT_TRUE(Cache(*font, "CDE", 120));
     // The fifth glyph did not fit: cleared, then refilled with this frame's.
     EXPECT_EQ(g_RebuiltCount, 1);

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Player/PlayerTestFixture.h"
 
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
@@ -89,6 +90,7 @@ void PlayerTest::SetUp()
     StartEngineClasses([] { TraceBehaviour::PreRegister(&InstallTraceHandlers); });
 
     GetPlayerServices() = PlayerServices{};
+    RegisterInput(GetPlayerServices());
     GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};
     ResetPlayerStateForTesting();
     s_Now = 0.0;

@@ -11,6 +11,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPointsMetal.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/Notifications.h"
@@ -33,6 +35,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerSlotsCheck.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Scripting/InputScripting.h"
@@ -170,7 +173,10 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     services.cancelHardwareStatisticsReport = &CancelHardwareStatisticsReport;
     services.applyScreenRequests = &ApplyScreenRequests;
     services.getScreenSize = &GetScreenSize;
+    // The shell's notices (displays, ads) reach scripts before their Update.
+    services.dispatchShellEvents = &DeliverDeferredScriptEvents;
     InstallInputServices();
+    RegisterEngineSubsystems(services);
     StartScreenManager();
     // The folders scripts are told about (Application.dataPath) are the ones
     // the player was started from.
@@ -229,6 +235,9 @@ void EngineStartGraphics()
         GetGfxDevice().PresentFrame();
     };
     services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
+    // A reason already installed stands for a GPU the device refuses.
+    if (services.gpuUnsupportedReason == nullptr)
+        services.gpuUnsupportedReason = [] { return GetGpuUnsupportedReason(gGraphicsCaps); };
     // Every enabled camera renders (and clears its rectangle) in the frame's
     // rendering step, after the level's fog and ambient light reach the
     // device.
@@ -249,6 +258,16 @@ void EngineStartGraphics()
         int width = 0, height = 0;
         AppShellGetScreenSize(&width, &height);
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, float(width), float(height)));
+    }
+    // Every step of the frame is in place before the first one runs. A shell
+    // started without the engine's start-up (on a data folder that is not a
+    // player build) has no player to check.
+    if (services.initializeEngine != nullptr)
+    {
+        const std::string missing =
+            DescribeEmptyPlayerSlots(FindEmptyPlayerSlots(services, GetPlayerLoopCallbacks()));
+        if (!missing.empty())
+            FailStart(missing.c_str());
     }
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 
+#include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
@@ -8,7 +9,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/IMGUI/GUITexture.h"
+#include "Runtime/IMGUI/IMGUIRegistration.h"
+#include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/LoadingRegistration.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
+#include "Runtime/Particles/ParticleRegistration.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -35,6 +40,9 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Textures/TextureRegistration.h"
 
 #include <algorithm>
 #include <vector>
@@ -265,4 +273,17 @@ void InstallEngineStartupServices()
     GetSettingsServices().isGfxDevice = &IsGfxDevice;
     services.unloadScene = &CleanupEngine;
     services.destroyPersistentManager = &DestroyPersistentManager;
+    RegisterEngineSubsystems(services);
+}
+
+void RegisterEngineSubsystems(PlayerServices& services)
+{
+    RegisterInput(services);
+    RegisterLoading(services);
+    RegisterShaders(services);
+    RegisterTextures(services);
+    RegisterScreenManager(services);
+    RegisterAudio(services);
+    RegisterParticles(services);
+    RegisterIMGUI(services);
 }

@@ -3,6 +3,8 @@
 // before any graphics exist, InitializeEngineGraphics once the device
 // exists, CleanupEngine when the player unloads its scene. Main thread only.
 
+struct PlayerServices;
+
 // Records the main thread, registers every engine class (EngineClassList.h),
 // creates the message registry, resolves the manager slots' classes and
 // runs the classes' initialisation callbacks. True.
@@ -26,5 +28,13 @@ int GetRuntimePlatform();
 // Fills the player's start-up and shutdown slots (PlayerServices) with the
 // engine's: persistent manager, path remapping, the three entry points
 // above, the global-manager loading and the build settings' answers; the
-// quality settings read the player preferences.
+// quality settings read the player preferences. Then RegisterEngineSubsystems.
 void InstallEngineStartupServices();
+
+// The engine subsystems' registrations of their player steps, in layer
+// order: input, loading, shaders, textures, the screen manager, audio,
+// particles, the immediate-mode GUI. The
+// shell's start-up runs them as well (a shell started without the engine's
+// start-up services still runs a frame whole); running them again changes
+// nothing.
+void RegisterEngineSubsystems(PlayerServices& services);

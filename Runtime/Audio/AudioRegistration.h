@@ -1,0 +1,6 @@
+#pragma once
+struct PlayerServices;
+
+// Fills the player's audio slots: the audio module's fixed and frame
+// updates, its pause, and its video textures' update, stop and pause.
+void RegisterAudio(PlayerServices& services);

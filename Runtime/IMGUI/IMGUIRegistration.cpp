@@ -1,0 +1,22 @@
+#include "Runtime/IMGUI/IMGUIRegistration.h"
+
+#include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/TextMeshCache.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Player/PlayerServices.h"
+
+namespace
+{
+void SetDefaultGUIFontByName(const char* fontName)
+{
+    // A build without built-in resources has none; the GUI then looks again
+    // when it first draws text.
+    SetDefaultGUIFont(static_cast<Font*>(GetBuiltinResourceOfType(Font::kClassID, fontName)));
+}
+} // namespace
+
+void RegisterIMGUI(PlayerServices& services)
+{
+    services.advanceGlyphCacheFrame = &AdvanceFontFrameCounter;
+    services.setDefaultGUIFont = &SetDefaultGUIFontByName;
+}

@@ -1,0 +1,7 @@
+#pragma once
+struct PlayerServices;
+
+// Fills the player's loading slots: the first level's load, the streamed
+// downloads' progress and the loading thread's results each frame, and the
+// loading thread stopped at quit and shutdown. A slot already filled stays.
+void RegisterLoading(PlayerServices& services);

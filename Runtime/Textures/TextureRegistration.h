@@ -1,0 +1,7 @@
+#pragma once
+struct PlayerServices;
+
+// Fills the player's texture slots: the free temporary render textures
+// released each frame, and the uploads of textures the loading thread
+// finished, after the loading services' own integration (registered first).
+void RegisterTextures(PlayerServices& services);
