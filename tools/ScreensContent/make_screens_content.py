@@ -624,6 +624,18 @@ def write_main_menu():
     s.write()
 
 
+# The map's notices: what each tells the player.
+MAP_POPUP_TEXTS = {
+    "episodeRockPopup": "Earn more stars on the map to open the next episode.",
+    "rockPopup": "This episode is still locked: earn the stars its lock asks for.",
+    "hiddenRockPopup": "This hidden stage opens when you clear the stage beside it.",
+    "collectionPopup": "You found a new collection piece! See it in the collection.",
+    "hiddenNonClearPopup": "Clear the hidden stage to take its collection piece.",
+    "thanksPopup": "Thank you for playing!",
+    "popup": "Every piece of this episode is yours! Its costume is ready to wear.",
+}
+
+
 def simple_popup(s, name, parent="Canvas", label=""):
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
     s.ui(name + " Text", name, (0, 0), (760, 120), [text(name + " Text", label, 44)])
@@ -1508,7 +1520,11 @@ def write_stage_select():
     for name in names:
         if name not in MENU_SCREENS:
             # The review request's texts come from the local texts.
-            simple_popup(s, name.capitalize(), label="" if name == "reviewPopup" else name)
+            simple_popup(s, name.capitalize(), label=MAP_POPUP_TEXTS.get(name, ""))
+        if name in MAP_POPUP_TEXTS:
+            # Each notice closes by its own button, as the back key closes it.
+            popup = name.capitalize()
+            close_button(s, popup + " Close", popup, (340, 190), [call(popup, "SetActive", 6, False)])
     menu_screens(s)
     # The opened lock's popup: its replay button gets the story from the
     # locks' controller; both buttons close it.

@@ -13,6 +13,8 @@
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
 #include "Runtime/Core/ScriptingRandom.h"
@@ -20,7 +22,9 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace ScreensPlayerTest
 {
@@ -39,6 +43,14 @@ inline void LoadGameWithObserver(const char* nameSpace, const char* className = 
     SeedScriptingRandom(20261218u);
     LoadFirstLevel();
     CreateObjectWithGameScript("Observer", nameSpace, className);
+}
+
+// The text of the shown object's UI text, or "<none>".
+inline std::string TextOf(const char* object)
+{
+    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
+    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
 }
 
 // The row of the stage in a table of stage clears, or null.
@@ -132,6 +144,21 @@ protected:
         ResetGameStatics(m_Resets);
         ResetOwn();
     }
+    // Ends this launch and sets up the next on the user folder it left (the
+    // stored tables and progress), as a player starts the game again; the
+    // host's settings start afresh.
+    void RelaunchOnUserData()
+    {
+        const std::filesystem::path kept =
+            std::filesystem::temp_directory_path() / ("velmo-relaunch-" + std::to_string(getpid()));
+        std::filesystem::remove_all(kept);
+        std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+        TearDown();
+        SetUp();
+        std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(kept);
+    }
+
     // What the test keeps of a launch.
     virtual void ResetOwn() {}
     // What the test changed beyond the game's statics, undone after it.
