@@ -3,9 +3,15 @@
 // map opens with the lock notice, which says so and closes by its button
 // (a tap); each other notice of the map, switched on in turn, says what it
 // is for and closes by its own button. The lock notice's frame is compared
-// against its reference.
+// against its reference. Back from a hidden stage with the episode's five
+// pieces owned and one of them new, the complete-collection notice waits
+// for the entry fade to come down to 0.7.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/UserData.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/Stage/GameManager.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
@@ -47,6 +53,13 @@ const Notice kNotices[] = {
 struct Seen
 {
     bool seed = false;
+    // The complete-collection case: its first run stores the five pieces
+    // (the last one new) and the hidden stage as the one played last.
+    bool complete = false;
+    bool seeded = false;
+    int completeShownAt = 0;
+    float fadeWhenShown = -1.0f;
+    float fadeBeforeShown = -1.0f;
     bool lockShownAtStart = false;
     std::string lockText;
     bool lockClosed = false;
@@ -62,6 +75,52 @@ bool Shown(const char* object)
     return VelmoEngine::GameObject::Find(ZN::Str(object)).Get() != nullptr;
 }
 
+constexpr int kSeedFrame = 290;
+
+void SeedCompleteCollection()
+{
+    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+    {
+        ZN::Row* row = rows->get_Item(i);
+        if (ZN::Utf8(ZN::TextOf(ZN::Cell(row, "episodeID"))) != "1")
+            continue;
+        row->set_Item(ZN::Str("userHaveCollection"), ZN::Str("true"));
+        const bool last = ZN::Utf8(ZN::TextOf(ZN::Cell(row, "collectionArtKey"))) == "photo_piece_5";
+        row->set_Item(ZN::Str("isNewCollection"), ZN::Str(last ? "true" : "false"));
+    }
+    System::String* text = nabrix::StringEmpty();
+    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
+    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
+    GameData::UserData::currentEpisode = 1;
+    GameData::UserData::currentStage = 10000;
+    GameData::UserData::SaveUserTable(nullptr);
+    g_Seen.seeded = true;
+}
+
+void WatchComplete(int frame, const std::string& scene)
+{
+    if (scene != "StageSelect")
+        return;
+    if (g_Seen.seed)
+    {
+        if (frame == kSeedFrame)
+            SeedCompleteCollection();
+        return;
+    }
+    VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("StageSelectManager")).Get();
+    auto* map = holder != nullptr ? holder->GetComponent<GameScreens::StageSelectManager>().Get() : nullptr;
+    if (map == nullptr || g_Seen.completeShownAt != 0)
+        return;
+    if (Shown("Popup"))
+    {
+        g_Seen.completeShownAt = frame;
+        g_Seen.fadeWhenShown = map->fFade;
+    }
+    else
+        g_Seen.fadeBeforeShown = map->fFade;
+}
+
 struct Observer : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(Observer);
@@ -72,6 +131,11 @@ struct Observer : VelmoEngine::ScriptBehaviour
     {
         const int frame = VelmoEngine::Time::get_frameCount();
         const std::string scene = ZN::Utf8(VelmoEngine::Application::get_loadedLevelName());
+        if (g_Seen.complete)
+        {
+            WatchComplete(frame, scene);
+            return;
+        }
         if (g_Seen.seed)
             return;
         // Back from a stage whose clear found the next episode locked.
@@ -186,5 +250,31 @@ TEST_F(MapPopupsPlayerTest, EachNoticeOfTheMapSaysWhatItIsForAndClosesByItsButto
     ASSERT_GE(g_Seen.lockFrame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(
         MatchesReferenceImage("Screens/map-lock-notice.png", g_Seen.lockFrame.data(), width, height, 8));
+}
+
+TEST_F(MapPopupsPlayerTest, TheCompleteCollectionNoticeWaitsForTheEntryFade)
+{
+    g_Seen.complete = true;
+    g_Seen.seed = true;
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kSeedFrame + 10);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    ASSERT_TRUE(g_Seen.seeded);
+    RelaunchOnUserData();
+    g_Seen.complete = true;
+
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kSeedFrame + 60);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+
+    ASSERT_NE(g_Seen.completeShownAt, 0) << "the notice opens on the map";
+    EXPECT_LE(g_Seen.fadeWhenShown, 0.7f);
+    EXPECT_GT(g_Seen.fadeBeforeShown, 0.7f) << "not before the fade is down to 0.7";
+    EXPECT_FALSE(GameStage::GameManager::bNextStage);
 }
 } // namespace
