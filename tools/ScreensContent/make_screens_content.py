@@ -259,7 +259,7 @@ BUTTON_ICONS = {
     "Option Facebook": "IconFacebook", "Option Twitter": "IconTwitter", "Option More Games": "IconGames",
     "Option Contact": "IconMail", "Option Credit": "IconCredit", "Review Yes": "IconYes",
     "Review Remind": "IconLater", "Review No": "IconClose", "Ready Start": "IconPlay", "Ready Cancel": "IconClose",
-    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Costume Slot Select Button": "IconYes",
+    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Collection Popup Open": "IconCollection", "Costume Slot Select Button": "IconYes",
     "Collection Lock Close": "IconClose", "Piece Popup Close": "IconClose", "Costume Lock Close": "IconClose",
     "Costume Close": "IconClose", "Credit Close": "IconClose", "Login Popup Close": "IconClose",
     "Unrockpopup Close": "IconClose", "Collection Lock Story": "IconStory", "Collection Lock Hidden": "IconHidden",
