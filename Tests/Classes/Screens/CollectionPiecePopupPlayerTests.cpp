@@ -35,18 +35,7 @@ Seen g_Seen;
 
 void SeedCollection()
 {
-    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
-    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
-    {
-        ZN::Row* row = rows->get_Item(i);
-        if (ZN::Utf8(ZN::TextOf(ZN::Cell(row, "episodeID"))) != "1")
-            continue;
-        row->set_Item(ZN::Str("userHaveCollection"), ZN::Str("true"));
-        row->set_Item(ZN::Str("isNewCollection"), ZN::Str("false"));
-    }
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
+    ScreensPlayerTest::StoreEpisodeOnePiecesOwned(nullptr);
     g_Seen.seeded = true;
 }
 

@@ -6,12 +6,9 @@
 // against its reference. Back from a hidden stage with the episode's five
 // pieces owned and one of them new, the complete-collection notice waits
 // for the entry fade to come down to 0.7.
-#include "Game/Data/BaseTables.h"
-#include "Game/Data/DataIOManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/Stage/GameManager.h"
-#include "Game/ZN/ZNStringParser.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
@@ -79,19 +76,7 @@ constexpr int kSeedFrame = 290;
 
 void SeedCompleteCollection()
 {
-    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
-    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
-    {
-        ZN::Row* row = rows->get_Item(i);
-        if (ZN::Utf8(ZN::TextOf(ZN::Cell(row, "episodeID"))) != "1")
-            continue;
-        row->set_Item(ZN::Str("userHaveCollection"), ZN::Str("true"));
-        const bool last = ZN::Utf8(ZN::TextOf(ZN::Cell(row, "collectionArtKey"))) == "photo_piece_5";
-        row->set_Item(ZN::Str("isNewCollection"), ZN::Str(last ? "true" : "false"));
-    }
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
+    ScreensPlayerTest::StoreEpisodeOnePiecesOwned("photo_piece_5");
     GameData::UserData::currentEpisode = 1;
     GameData::UserData::currentStage = 10000;
     GameData::UserData::SaveUserTable(nullptr);

@@ -12,6 +12,7 @@
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -71,6 +72,26 @@ inline std::string StoredEnable(int stage)
         return "<not stored>";
     ZN::Row* row = ClearRow(rows, stage);
     return row != nullptr ? ZN::Utf8(ZN::TextOf(ZN::Cell(row, "stage_enable"))) : "<no row>";
+}
+
+// Stores every piece of episode 1 as owned in the user collection table,
+// the piece newArtKey (or none, null) as new.
+inline void StoreEpisodeOnePiecesOwned(const char* newArtKey)
+{
+    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+    {
+        ZN::Row* row = rows->get_Item(i);
+        if (ZN::Utf8(ZN::TextOf(ZN::Cell(row, "episodeID"))) != "1")
+            continue;
+        row->set_Item(ZN::Str("userHaveCollection"), ZN::Str("true"));
+        const bool isNew =
+            newArtKey != nullptr && ZN::Utf8(ZN::TextOf(ZN::Cell(row, "collectionArtKey"))) == newArtKey;
+        row->set_Item(ZN::Str("isNewCollection"), ZN::Str(isNew ? "true" : "false"));
+    }
+    System::String* text = nabrix::StringEmpty();
+    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
+    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
 }
 
 // The groups of the game's statics a reset puts back.
