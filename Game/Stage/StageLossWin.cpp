@@ -335,6 +335,11 @@ void StageManager::GameWin()
         ZN::ZNStringParser::ParseTableListToCSV(rows, text,
                                                 GameData::UserCollectionDataIOManager::get_keyList());
         GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
+        // The owned pieces are counted again, so the first piece taken on a
+        // stage earns its achievement with the win that stores it.
+        if (GameManager::isGetCollection &&
+            VelmoEngine::Object::op_Implicit(GameData::AchieveManager::instance.Get()))
+            GameData::AchieveManager::instance->GoalAchieve(GameData::AchieveType::Collection);
     }
     GameData::MissionManager* missions = nabrix::Checked(GameData::MissionManager::instance.Get());
     missions->gameEnd = true;

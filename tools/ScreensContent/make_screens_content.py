@@ -259,7 +259,7 @@ BUTTON_ICONS = {
     "Option Facebook": "IconFacebook", "Option Twitter": "IconTwitter", "Option More Games": "IconGames",
     "Option Contact": "IconMail", "Option Credit": "IconCredit", "Review Yes": "IconYes",
     "Review Remind": "IconLater", "Review No": "IconClose", "Ready Start": "IconPlay", "Ready Cancel": "IconClose",
-    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Costume Slot Select Button": "IconYes",
+    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Collection Popup Open": "IconCollection", "Costume Slot Select Button": "IconYes",
     "Collection Lock Close": "IconClose", "Piece Popup Close": "IconClose", "Costume Lock Close": "IconClose",
     "Costume Close": "IconClose", "Credit Close": "IconClose", "Login Popup Close": "IconClose",
     "Unrockpopup Close": "IconClose", "Collection Lock Story": "IconStory", "Collection Lock Hidden": "IconHidden",
@@ -624,6 +624,18 @@ def write_main_menu():
     s.write()
 
 
+# The map's notices: what each tells the player.
+MAP_POPUP_TEXTS = {
+    "episodeRockPopup": "Earn more stars on the map to open the next episode.",
+    "rockPopup": "This episode is still locked: earn the stars its lock asks for.",
+    "hiddenRockPopup": "This hidden stage opens when you clear the stage beside it.",
+    "collectionPopup": "You found a new collection piece! See it in the collection.",
+    "hiddenNonClearPopup": "Clear the hidden stage to take its collection piece.",
+    "thanksPopup": "Thank you for playing!",
+    "popup": "Every piece of this episode is yours! Its costume is ready to wear.",
+}
+
+
 def simple_popup(s, name, parent="Canvas", label=""):
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
     s.ui(name + " Text", name, (0, 0), (760, 120), [text(name + " Text", label, 44)])
@@ -957,6 +969,47 @@ def stage_screens_objects():
          active=False)
     s.ui("Collection Popup", "ClearModal", (0, 0), (600, 300), [image("Collection Popup", None, (0.3, 0.2, 0.2, 1))],
          active=False)
+    # The panel of the hidden stage's piece just collected: its texts, the
+    # piece's picture, a button that shows the piece's story and a close.
+    get_texts = []
+    for n, pos, size, font in (("Collection Popup Title", (0, 110), (560, 60), 36),
+                               ("Collection Popup Text", (70, 10), (420, 110), 26)):
+        s.ui(n, "Collection Popup", pos, size, [text(n, "", font)])
+        get_texts.append(n + "/Text")
+    s.ui("Collection Popup Piece", "Collection Popup", (-200, 10), (110, 110),
+         [image("Collection Popup Piece", None, (1, 1, 1, 1), False)])
+    s.ui("Collection Popup Open", "Collection Popup", (0, -100), (260, 80),
+         [image("Collection Popup Open", None, (0.35, 0.5, 0.35, 1)),
+          calls_button("Collection Popup Open", [call("Collection Popup/CollectionGetPopup", "OnClickCollection")])])
+    s.ui("Collection Popup Open Label", "Collection Popup Open", (0, 0), (260, 80),
+         [text("Collection Popup Open Label", "", 32)])
+    get_texts.append("Collection Popup Open Label/Text")
+    s.ui("Collection Popup Close", "Collection Popup", (270, 120), (70, 70),
+         [image("Collection Popup Close", None, (0.7, 0.25, 0.2, 1)),
+          calls_button("Collection Popup Close", [call("Collection Popup", "SetActive", 6, False)])])
+    s.ui("Collection Popup Close Mark", "Collection Popup Close", (0, 0), (70, 70),
+         [text("Collection Popup Close Mark", "X", 40)])
+    # The piece's popup over the result: its title and story.
+    s.ui("Stage Piece Popup", "ClearModal", (0, 0), (900, 560),
+         [image("Stage Piece Popup", "Black", (1, 1, 1, 1)),
+          {"class": "Animation", "name": "Stage Piece Popup/Animation",
+           "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
+                      "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+    s.ui("Stage Piece Popup Title", "Stage Piece Popup", (0, 200), (820, 80), [text("Stage Piece Popup Title", "", 44)])
+    s.ui("Stage Piece Popup Story", "Stage Piece Popup", (0, -20), (820, 320), [text("Stage Piece Popup Story", "", 32)])
+    s.ui("Stage Piece Popup Close", "Stage Piece Popup", (390, 220), (90, 90),
+         [image("Stage Piece Popup Close", None, (0.7, 0.25, 0.2, 1)),
+          calls_button("Stage Piece Popup Close", [call("Stage Piece Popup", "SetActive", 6, False)])])
+    s.ui("Stage Piece Popup Close Mark", "Stage Piece Popup Close", (0, 0), (90, 90),
+         [text("Stage Piece Popup Close Mark", "X", 48)])
+    s.objects[[o["name"] for o in s.objects].index("Stage Piece Popup")]["components"].append(
+        behaviour("Stage Piece Popup", "PopupUI", {
+            "type": 4, "image": ["Stage Piece Popup/Image"],
+            "text": ["Stage Piece Popup Title/Text", "Stage Piece Popup Story/Text"],
+            "ani": "Stage Piece Popup/Animation"}))
+    s.objects[[o["name"] for o in s.objects].index("Collection Popup")]["components"].append(
+        behaviour("Collection Popup", "CollectionGetPopup", {
+            "text": get_texts, "collection": "Collection Popup Piece/Image", "popup": "Stage Piece Popup/PopupUI"}))
     s.ui("Effect Camera", "ClearModal", (0, 0), (10, 10), [], active=False)
     s.ui("Result Raw", "ClearModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Result Raw/RawImage",
                                                          "fields": {"m_Script": script("RawImage"),
@@ -1508,7 +1561,11 @@ def write_stage_select():
     for name in names:
         if name not in MENU_SCREENS:
             # The review request's texts come from the local texts.
-            simple_popup(s, name.capitalize(), label="" if name == "reviewPopup" else name)
+            simple_popup(s, name.capitalize(), label=MAP_POPUP_TEXTS.get(name, ""))
+        if name in MAP_POPUP_TEXTS:
+            # Each notice closes by its own button, as the back key closes it.
+            popup = name.capitalize()
+            close_button(s, popup + " Close", popup, (340, 190), [call(popup, "SetActive", 6, False)])
     menu_screens(s)
     # The opened lock's popup: its replay button gets the story from the
     # locks' controller; both buttons close it.

@@ -27,6 +27,9 @@ SIGHT_COLOUR = [1, 0.35, 0.2, 1]
 GLOBAL_SIGHT_COLOUR = [1, 0.9, 0.2, 1]
 WEAPON_REACH_COLOUR = [0.3, 0.6, 1, 1]
 WARNING_CELL = 0
+# The citizens' materials the costume service dresses, by the sprite that
+# draws with each (the dog and its owner have none on the shipped stages).
+CITIZEN_MATERIALS = [("Citizen Kid", "boy"), ("Citizen Kid Mom", "girl"), ("Citizen Fat", "man")]
 # Each zombie kind's sight, as tile offsets for a zombie facing down, in
 # the order that decides their depth.
 SIGHT_SHAPES = {
@@ -182,6 +185,19 @@ def stuck_hint_animation():
     """The stuck hint's Animator controller: "Idle" and "Stuck" on the bool
     "IsShowStuck"; the "Stuck" clip swells the hint for a second and ends with
     the event "ShowStuckEnd"."""
+    return bool_state_animation("Stuck", "IsShowStuck", "Stuck", [1, 1.2, 1], "ShowStuckEnd")
+
+
+def goal_animation():
+    """The goal marker's Animator controller: "Idle" and "Goal" on the bool
+    "IsGoal"; the "Goal" clip swells the marker once."""
+    return bool_state_animation("Goal", "IsGoal", "Goal", [1, 1.3, 1])
+
+
+def bool_state_animation(prefix, parameter, shown_state, shown_scales, event=None):
+    """An Animator controller of two states on one bool: "Idle" (a still
+    loop) while it is off, shown_state (a scale of the object, once) while it
+    is on. Its clips and controller are named after prefix."""
     def clip(name, scales, event=None):
         samples = [v for scale in scales for v in (scale, scale, 1)]
         fields = {"m_AnimationType": 2, "m_SampleRate": 2, "m_MuscleClipSize": 2048,
@@ -196,7 +212,7 @@ def stuck_hint_animation():
     def state(name, clip_index, destination, mode):
         return {"data": {
             "m_TransitionConstantArray": [{"data": {
-                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": crc("IsShowStuck"),
+                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": crc(parameter),
                                                        "m_EventThreshold": 0, "m_ExitTime": 0}}],
                 "m_DestinationState": destination, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
                 "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
@@ -208,7 +224,7 @@ def stuck_hint_animation():
             "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
             "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": clip_index == 0, "m_Mirror": False}}
 
-    controller = {"name": "Stuck Controller", "class": "AnimatorController", "fields": {
+    controller = {"name": prefix + " Controller", "class": "AnimatorController", "fields": {
         "m_ControllerSize": 4096,
         "m_Controller": {
             "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
@@ -216,14 +232,14 @@ def stuck_hint_animation():
                                        "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
             # Condition mode 1: the bool is on; 2: it is off.
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [state("Idle", 0, 1, 1),
-                                                                       state("Stuck", 1, 0, 2)],
+                                                                       state(shown_state, 1, 0, 2)],
                                               "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
                                               "m_MotionSetCount": 1}}],
-            "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc("IsShowStuck"), "m_TypeID": 0, "m_Type": 4,
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc(parameter), "m_TypeID": 0, "m_Type": 4,
                                                     "m_Index": 0}]}},
             "m_DefaultValues": {"data": {"m_BoolValues": [False]}}},
-        "m_AnimationClips": [ref("Stuck Idle"), ref("Stuck Show")]}}
-    return [clip("Stuck Idle", [1, 1]), clip("Stuck Show", [1, 1.2, 1], "ShowStuckEnd"), controller]
+        "m_AnimationClips": [ref(prefix + " Idle"), ref(prefix + " Show")]}}
+    return [clip(prefix + " Idle", [1, 1]), clip(prefix + " Show", shown_scales, event), controller]
 
 
 def main():
@@ -237,8 +253,14 @@ def main():
     extra = {"player": ("disc", "#3c78dc"), "goal": ("star", "#fadc3c"), "tipboard": ("rect", "#c8a064"), "crow": ("disc", "#282832"),
              "mark": ("ring", "#e63232"), "null": ("rect", "#00000000"), "button": ("rect", "#c83c3c"),
              "warning": ("star", "#ff3c1e"),
-             "cover": ("rect", "#000000"), "spinner": ("ring", "#f0f0f0"), "stuck": ("ring", "#e6a032"),
+             "cover": ("rect", "#000000"), "piece": ("star", "#f07828"),
+             "gate_open": ("rect", "#6e6e78"), "gate_to_open": ("rect", "#282830"), "gate_to_close": ("rect", "#282830"),
+             "lock_after": ("rect", "#141414"), "flag_open": ("star", "#f0c832"), "spinner": ("ring", "#f0f0f0"), "stuck": ("ring", "#e6a032"),
              "step": ("ring", "#f0f0f0")}
+    # The weapon icon's pictures, one for each costume and the axe of episode 4.
+    for weapon in ["ingame_common_weapon_knife", "ingame_common_weapon_axe"] + [
+            "ingame_common_weapon_knife%d" % k for k in range(1, len(stage_art.COSTUME_BODIES))]:
+        extra[weapon] = ("rect", "#b4b4b4")
     names = list(sprite_kind) + [n for n in extra if n not in sprite_kind]
     sheet = {"size": [SHEET_WIDTH, CELL], "sprites": []}
     for i, name in enumerate(names):
@@ -260,6 +282,26 @@ def main():
     objects.append({"name": "Stage Sprites", "class": "Material",
                     "fields": {"m_Shader": "Stage Sprites Shader",
                                "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Stage Atlas", "m_Scale": [1, 1]}}]}}})
+    # The worn costume: the player's sprite draws with a material of its
+    # own, whose texture the costume service swaps for the costume's
+    # picture (one 64 x 64 picture a costume). The citizens' sprites have
+    # materials of their own too; they look the same in every costume, so
+    # each of their textures is the atlas.
+    for k, body in enumerate(stage_art.COSTUME_BODIES):
+        with open(os.path.join(ROOT, "Content/Art/player_costume%d.sheet.json" % k), "w") as f:
+            json.dump({"size": [CELL, CELL], "sprites": [{"name": "player", "rect": [0, 0, CELL, CELL],
+                                                          "shapes": stage_art.player(body)}]}, f, indent=1)
+            f.write("\n")
+        objects.append({"name": "Player Costume %d" % k, "class": "Texture2D", "png": "Art/player_costume%d.png" % k,
+                        "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}}})
+    costume_materials = {"player": "Player Costume"}
+    costume_materials.update({sprite: material for material, sprite in CITIZEN_MATERIALS})
+    for name in ["Player Costume"] + [m for m, _ in CITIZEN_MATERIALS] + ["Citizen Dog", "Citizen Dog Mom"]:
+        texture = "Player Costume 0" if name == "Player Costume" else "Stage Atlas"
+        objects.append({"name": name, "class": "Material",
+                        "fields": {"m_Shader": "Stage Sprites Shader",
+                                   "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": texture, "m_Scale": [1, 1]}}]}}})
+    sprite_materials = ["Stage Sprites"] + sorted(set(costume_materials.values()))
     # The ground of each episode, its texture repeated once per tile.
     ground = ["#5a6e46", "#6e5a46", "#46506e", "#3c3c46"]
     for e in range(1, 5):
@@ -373,7 +415,8 @@ def main():
                         "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60,
                                    "m_PositionCurves": [{"path": "Player Art", "curve": {"m_Curve": clip_keys(points)}}]}})
     # Plain sprites of the atlas, for the loading cover and the stuck hints.
-    for sprite_name, cell in [("Loading Cover", "cover"), ("Loading Mark", "spinner"), ("Stuck Hint", "stuck")]:
+    for sprite_name, cell in [("Loading Cover", "cover"), ("Loading Mark", "spinner"), ("Stuck Hint", "stuck"),
+                              ("Goal Sprite", "goal")]:
         objects.append({"name": sprite_name, "class": "Sprite",
                         "sprite": {"texture": "Stage Atlas", "rect": [sprite_id_of(names, cell) * CELL, 0, CELL, CELL],
                                    "pixelsToUnits": CELL}})
@@ -386,10 +429,11 @@ def main():
                          ("DoorManager", "", "Game.dll"), ("SpecialManager", "", "Game.dll"),
                          ("ItemManager", "", "Game.dll"), ("KeyCheck", "", "Game.dll"),
                          ("BulletState", "", "Game.dll"), ("BushCheck", "", "Game.dll"),
-                         ("CrowManager", "", "Game.dll"),
+                         ("CrowManager", "", "Game.dll"), ("CollectionManager", "", "Game.dll"),
+                         ("CostumeManager", "", "Game.dll"), ("ParticleManager", "", "Game.dll"),
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
-                         ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"),
+                         ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"), ("SightState", "", "Game.dll"),
                          ("GlobalSightManager", "", "Game.dll"), ("GlobalSight", "", "Game.dll"),
                          ("TrackingManager", "", "Game.dll"), ("TrackingSight", "", "Game.dll"),
                          ("WeaponSightState", "", "Game.dll"), ("UIDebug", "", "Game.dll"),
@@ -414,7 +458,11 @@ def main():
     for i, name in enumerate(names):
         u0 = i * CELL / SHEET_WIDTH + inset
         u1 = (i + 1) * CELL / SHEET_WIDTH - inset
-        definitions.append({"name": name, "material": ref("Stage Sprites"), "materialId": 0,
+        material = costume_materials.get(name, "Stage Sprites")
+        if material == "Player Costume":
+            # The costume's own picture fills its texture.
+            u0, u1 = 0.5 / CELL, 1 - 0.5 / CELL
+        definitions.append({"name": name, "material": ref(material), "materialId": sprite_materials.index(material),
                             "positions": [[-0.5, -0.5, 0], [-0.5, 0.5, 0], [0.5, 0.5, 0], [0.5, -0.5, 0]],
                             "uvs": [[u0, 0.02], [u0, 0.98], [u1, 0.98], [u1, 0.02]],
                             "texelSize": [CELL, CELL], "size": [1, 1]})
@@ -422,7 +470,7 @@ def main():
         transform(),
         script("Stage Sprite Collection", "sk2dSpriteCollectionData",
                {"spriteCollectionName": "stage", "spriteDefinitions": definitions,
-                "materials": [ref("Stage Sprites")]}, name="Stage Sprite Collection/Data")]))
+                "materials": [ref(m) for m in sprite_materials]}, name="Stage Sprite Collection/Data")]))
     collection = ref("Stage Sprite Collection/Data")
 
     # Each episode's libraries: every clip an art row of the episode can
@@ -438,16 +486,27 @@ def main():
             if row["art_episode"] != episode or not sprite or sprite.isdigit() or not state:
                 continue
             clips.setdefault(sprite + "_" + state, sprite)
+            # A door its key opened shows its own "after" look.
+            after = sprite + "_after" if stage_art.art(sprite + "_after") is not None else sprite
             for d in ["left", "right", "up", "down", "none"]:
                 clips.setdefault("%s_%s_%s" % (sprite, state, d), sprite)
-                clips.setdefault("%s_after_%s_%s" % (sprite, state, d), sprite)
+                clips.setdefault("%s_after_%s_%s" % (sprite, state, d), after)
                 if row["art_data_type"] in ("item",):
-                    for c in range(1, 4):
+                    for c in range(1, len(stage_art.COSTUME_BODIES)):
                         clips.setdefault("%s_%s_%s_0%d" % (sprite, state, d, c), sprite)
-        # A door fence plays its cycle's clips by these names, whatever its art.
-        for moment in ["to_open", "open", "to_close", "close"]:
+        # A collection piece's row names its sprite by number (its picture
+        # in the collection screen); on the stage it shows the piece's star.
+        for row in art:
+            if row["art_episode"] == episode and row["art_data_type"] == "collection":
+                clips.setdefault("%s_%s_%s" % (row["art_sprite_id"], row["art_state"], row["art_direction"]), "piece")
+        # A door fence plays its cycle's clips by these names, whatever its
+        # art: shut, about to open, open, about to shut.
+        for moment, look in [("close", "gate"), ("to_open", "gate_to_open"), ("open", "gate_open"),
+                             ("to_close", "gate_to_close")]:
             for edge in ["right", "up"]:
-                clips.setdefault("door_fence_%s_%s" % (moment, edge), "gate")
+                clips.setdefault("door_fence_%s_%s" % (moment, edge), look)
+        # A checkpoint the player has saved at.
+        clips.setdefault("checkpoint_open_none", "flag_open")
         return [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
                  "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
                 for n, s in sorted(clips.items())]
@@ -654,9 +713,13 @@ def main():
     root_trigger("Teleport Exit")
     item_kinds = {"Weapon": 0, "Article": 3, "Citizen 1": 2, "Citizen 2": 2, "Citizen 3": 2}
     items = [prefab(n, s, scripts=[("ItemManager", {"itemType": item_kinds.get(n, 0)})], colliders=None) for n, s in
-             [("Weapon", "bat"), ("Item Spare", "bag"), ("Article", "bag"), ("Collection Piece", "key"),
-              ("Citizen 1", "boy"), ("Citizen 2", "girl"), ("Citizen 3", "man")]]
-    for n in item_kinds:
+             [("Weapon", "bat"), ("Item Spare", "bag"), ("Article", "bag")]]
+    # The collection piece: its own component hears the player beside it
+    # (it flashes) and on it (it is taken).
+    items.append(prefab("Collection Piece", "piece", scripts=[("CollectionManager", {})], colliders=None))
+    items += [prefab(n, s, scripts=[("ItemManager", {"itemType": item_kinds.get(n, 0)})], colliders=None) for n, s in
+              [("Citizen 1", "boy"), ("Citizen 2", "girl"), ("Citizen 3", "man")]]
+    for n in list(item_kinds) + ["Collection Piece"]:
         root_trigger(n)
     checkpoint = prefab("Checkpoint", "flag", scripts=[("CheckPointArea", {
         "skAnimator": ref("Checkpoint Art/Animator"), "saveDiscInput": ref("Checkpoint Disc/SaveDiscInput")})],
@@ -732,7 +795,11 @@ def main():
                          {"class": "BoxCollider2D", "name": name + "/Box",
                           "fields": {"m_IsTrigger": True, "m_Size": [0.9, 0.9], "m_Center": [0, 0]}},
                          script(name, "SightManager", {"box": ref(name + "/Box"), "mesh": ref(name + "/MeshRenderer")},
-                                name=name + "/SightManager")])
+                                name=name + "/SightManager"),
+                         # The tile's own state: its shadow count and looks
+                         # (the second is the tracking look).
+                         script(name, "SightState", {"sightType": 1, "materials": [ref("Sight Tint"), ref("Sight Tint")]},
+                                name=name + "/SightState")])
 
     zombies = []
     for kind, sprite in [("Guard", "guard"), ("Watcher", "watcher"), ("Runner", "runner"), ("Boss", "boss")]:
@@ -797,6 +864,7 @@ def main():
         objects.append(go(fx, [transform()] + burst(fx, colour, 50, 2.5, 0.8, 0.4, gravity=0.5, play=True)))
 
     objects.extend(stuck_hint_animation())
+    objects.extend(goal_animation())
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
         f.write("\n")
@@ -899,14 +967,19 @@ def main():
                                    script("Player Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["player"],
                                                                        "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                           name="Player Art/Sprite")]))
-    sgo("EndPosition", [transform(children=["EndPosition Art/Transform"]),
-                        {"class": "SpriteRenderer", "fields": {"m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}],
-                                                               "m_Color": [1, 1, 1, 1]}},
+    # The goal marker: its sprite (over the stage while the opening shows
+    # it, then on the stage's first level), a glow of particles on its tile
+    # and a state machine whose goal state the win switches on.
+    sgo("EndPosition", [transform(children=["EndPosition Glow/Transform", "EndPosition Burst/Transform"]),
+                        {"class": "SpriteRenderer", "fields": {"m_Sprite": ref("Goal Sprite"),
+                                                               "m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}],
+                                                               "m_Color": [1, 1, 1, 1], "m_SortingLayerID": PARTICLE_LAYER}},
+                        {"class": "Animator", "name": "EndPosition/Animator",
+                         "fields": {"m_Controller": {"file": ASSETS, "object": "Goal Controller"}}},
                         script("EndPosition", "EndPositionManager", {"spriteRenderer": "EndPosition/SpriteRenderer"})])
-    scene.append(go("EndPosition Art", [transform((0, 0, 0), father="EndPosition/Transform"),
-                                        script("EndPosition Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["goal"],
-                                                                                 "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
-                                               name="EndPosition Art/Sprite")]))
+    glow = [c for c in burst("EndPosition Glow", "#fadc3c", 12, 0.2, 1.2, 0.25, play=True, radius=0.35)]
+    glow[0]["fields"].update({"looping": True, "EmissionModule": {"rate": {"scalar": 10}, "m_BurstCount": 0}})
+    scene.append(go("EndPosition Glow", [transform((0, 0, 0.1), father="EndPosition/Transform")] + glow))
     # The rain falls from a band above the highest framing (the camera's
     # top edge reaches 13.3 on a 12-row stage) through the view, in front
     # of the camera (which stands at z -350); the box
@@ -990,21 +1063,25 @@ def main():
             o["components"][0]["fields"]["m_Children"] = ["Loading Black/Transform", "Loading Mark/Transform"]
     for name in ["CheckPointManager", "TimeScaleManager", "AchieveManager"]:
         sgo(name, [transform(), script(name, name)])
+    # The pick-up effect the collection piece plays where it is taken: a
+    # burst that plays as the effect is switched on there.
+    sgo("ParticleManager", [transform(), script("ParticleManager", "ParticleManager", {"fxItemGet": "Item Get Fx"})])
+    sgo("Item Get Fx", [transform((0, 0, -0.5))] + burst("Item Get Fx", "#fff0a0", 40, 2.0, 0.6, 0.3, play=True),
+        active=False)
     # The heartbeat's own looping source and its four levels.
     sgo("SoundManager", [transform(), {"class": "AudioSource", "name": "SoundManager/AudioSource",
                                        "fields": {"m_PlayOnAwake": False, "Loop": True}},
                          script("SoundManager", "SoundManager",
                                 {"heartBeats": [ref("Heart Beat %d" % k) for k in range(4)]})])
-    # The goal marker's switch to its goal state (its state machine comes
-    # with the animator; the transform stands in and takes no parameters).
     for o in scene:
         if o["name"] == "EndPosition":
-            # The goal's burst of gold as the player reaches it.
-            for c in reversed(burst("EndPosition", "#ffdc3c", 70, 2.5, 1.0, 0.4, radius=0.4)):
-                o["components"].insert(-1, c)
+            # The goal's burst of gold as the player reaches it, beside the
+            # glow (a system plays and stops with the systems below it).
             o["components"][-1]["fields"].update({
-                "groundParticle": "EndPosition/ParticleSystem", "itemGetParticle": "EndPosition/ParticleSystem",
-                "animator": "EndPosition/Transform"})
+                "groundParticle": "EndPosition Glow/ParticleSystem",
+                "itemGetParticle": "EndPosition Burst/ParticleSystem", "animator": "EndPosition/Animator"})
+    scene.append(go("EndPosition Burst", [transform((0, 0, -0.1), father="EndPosition/Transform")] +
+                    burst("EndPosition Burst", "#ffdc3c", 70, 2.5, 1.0, 0.4, radius=0.4)))
     # The loading cover, in front of the camera.
     sgo("LoadingManager", [transform(), script("LoadingManager", "LoadingManager", {
         "blackSprite": "Loading Black/SpriteRenderer", "loadingSprite": "Loading Mark/SpriteRenderer"})])
@@ -1088,6 +1165,25 @@ def main():
                 "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
             player_script["fields"]["fxElecDie"] = "Player Elec Fx/ParticleSystem"
             player_script["fields"]["loadingManager"] = "LoadingManager/LoadingManager"
+    # The costume service: the player's material (its deaths play on the
+    # same sprite, so the death materials are that material too), the
+    # citizens' materials, and the weapon icon, which waits off the stage.
+    costume_textures = [ref("Player Costume %d" % k) for k in range(len(stage_art.COSTUME_BODIES))]
+    atlas_textures = [ref("Stage Atlas")] * len(stage_art.COSTUME_BODIES)
+    costume_fields = {m: ref("Player Costume") for m in ["playerMaterial", "playerDieByWatcherMaterial",
+                                                          "playerDieByRunnerMaterial", "playerDieByTankerMaterial"]}
+    costume_fields["playerTexture"] = costume_textures
+    for field, material in [("citizenDogMom", "Citizen Dog Mom"), ("citizenDog", "Citizen Dog"),
+                            ("citizenFat", "Citizen Fat"), ("citizenKidMom", "Citizen Kid Mom"),
+                            ("citizenKid", "Citizen Kid")]:
+        costume_fields[field + "Material"] = ref(material)
+        costume_fields[field + "Texture"] = atlas_textures
+    costume_fields["weaponSprite"] = "Weapon Icon/Sprite"
+    sgo("CostumeManager", [transform(), script("CostumeManager", "CostumeManager", costume_fields)])
+    scene.append(go("Weapon Icon", [transform((-50, -2, 0), scale=(0.5, 0.5, 1)),
+                                    script("Weapon Icon", "sk2dSprite",
+                                           {"collection": collection, "_spriteId": sprite_id["ingame_common_weapon_knife"],
+                                            "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]}, name="Weapon Icon/Sprite")]))
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
     # --- stage intro ---
     # The interface the stage's intro fades in (tools/ScreensContent).

@@ -91,8 +91,12 @@ def boss():
         rect(48, 34, 8, 20, skin), rect(8, 34, 8, 20, skin)] + facing_mark(44)
 
 
-def player():
-    edge, body, skin = "#ffffff", "#3c78dc", "#f0c8a0"
+# The player's body colour in each costume (0 the plain one).
+COSTUME_BODIES = ["#3c78dc", "#dc7832", "#8c50be", "#3cb45a", "#dc3c3c"]
+
+
+def player(body=COSTUME_BODIES[0]):
+    edge, skin = "#ffffff", "#f0c8a0"
     return [
         # Upright, a thick white outline, a cap whose peak shows the facing.
         disc((32, 16), 13, edge), poly([(15, 62), (18, 25), (46, 25), (49, 62)], edge),
@@ -170,6 +174,31 @@ def launcher_button():
 def gate():
     return ([rect(4, 4, 56, 56, "#282830"), rect(4, 4, 56, 5, "#6e6e78"), rect(4, 55, 56, 5, "#6e6e78")] +
             [rect(x, 8, 5, 48, "#8c8c96") for x in (10, 22, 34, 46)])
+
+
+def gate_open():
+    """The gate swung aside: its frame stands, the way through is clear."""
+    return ([rect(4, 4, 56, 5, "#6e6e78"), rect(4, 55, 56, 5, "#6e6e78"), rect(4, 4, 5, 56, "#6e6e78"),
+             rect(55, 4, 5, 56, "#6e6e78")] + [rect(x, 10, 3, 44, "#8c8c96") for x in (10, 15)])
+
+
+def gate_moving(opening):
+    """The gate the turn before it moves: half across, a warning light on."""
+    light = "#3cdc3c" if opening else "#f0a028"
+    return ([rect(4, 4, 56, 5, "#6e6e78"), rect(4, 55, 56, 5, "#6e6e78"), rect(4, 8, 30, 48, "#282830")] +
+            [rect(x, 8, 5, 48, "#8c8c96") for x in (10, 22)] + [disc((48, 32), 7, light)])
+
+
+def door_after():
+    """A door its key opened: the frame round a dark way through."""
+    return [rect(6, 2, 52, 60, "#3c2814"), rect(10, 6, 44, 56, "#141414"), rect(10, 6, 8, 56, "#8c5a2c"),
+            rect(12, 30, 3, 8, "#f0c832")]
+
+
+def flag_open():
+    """A checkpoint the player has saved at: the flag raised and lit."""
+    return [disc((32, 32), 30, "#fadc3c50"), rect(14, 2, 5, 60, "#5a5a5a"), poly([(19, 2), (58, 12), (19, 24)], "#f0f0f0"),
+            poly([(19, 6), (50, 12), (19, 20)], "#f0c832"), rect(8, 58, 18, 5, "#5a5a5a")]
 
 
 def locked_door():
@@ -254,6 +283,12 @@ def step_marker():
     return [ring((32, 32), 26, 19, "#1e3c5a"), ring((32, 32), 24, 21, "#dcf0ff"), disc((32, 32), 5, "#dcf0ff")]
 
 
+def weapon_icon(blade, grip):
+    """A knife, the weapon the player strikes with."""
+    return [line((14, 52), (26, 40), 8, grip), poly([(24, 42), (50, 10), (56, 8), (54, 16), (30, 46)], blade),
+            rect(20, 40, 12, 4, "#3c3c3c")]
+
+
 def fence():
     return [rect(0, 10, 64, 10, "#5a3c1e"), rect(0, 12, 64, 6, "#b4844a"), rect(0, 40, 64, 10, "#5a3c1e"),
             rect(0, 42, 64, 6, "#b4844a"), rect(6, 2, 8, 60, "#7a5430"), rect(50, 2, 8, 60, "#7a5430")]
@@ -264,13 +299,19 @@ ART = {
     "trigger": hidden_trigger, "rock": rock, "rock_wide": rock, "house": house, "black": wall,
     "road": lambda: ground("#8c8c82", "#a0a096") + [rect(28, 0, 8, 20, "#dcdcc8"), rect(28, 40, 8, 24, "#dcdcc8")],
     "grass": lambda: ground("#4b7a37", "#6e9e4a"), "wood": fence, "spike": electric_trap,
-    "button": pressure_button, "swamp": swamp, "arrow": launcher, "arrow_button": launcher_button, "gate": gate,
+    "button": pressure_button, "swamp": swamp, "arrow": launcher, "arrow_button": launcher_button, "gate": gate, "gate_open": gate_open, "gate_to_open": lambda: gate_moving(True),
+    "gate_to_close": lambda: gate_moving(False), "lock_after": door_after, "flag_open": flag_open,
     "lock": locked_door, "key": key, "bush": bush, "hole": teleport, "bat": bat, "bag": bag,
     "girl": lambda: citizen("#e66eb4", "#8c3c1e"), "boy": lambda: citizen("#f0c832", "#3c2814"),
     "man": lambda: citizen("#e67832", "#646464"), "flag": flag, "goal": goal, "tipboard": tip_board,
     "crow": crow, "mark": exclamation, "null": lambda: [rect(0, 0, 64, 64, "#00000000")], "warning": warning,
     "cover": lambda: [rect(0, 0, 64, 64, "#000000")], "spinner": spinner, "stuck": stuck, "step": step_marker,
+    "ingame_common_weapon_knife": lambda: weapon_icon("#dcdcdc", "#6e4628"),
+    "ingame_common_weapon_axe": lambda: [line((16, 56), (44, 12), 6, "#6e4628"),
+                                         poly([(36, 8), (58, 14), (52, 32), (40, 22)], "#b4b4b4")],
 }
+for _k in range(1, len(COSTUME_BODIES)):
+    ART["ingame_common_weapon_knife%d" % _k] = (lambda c: lambda: weapon_icon(c, "#3c3c3c"))(COSTUME_BODIES[_k])
 
 
 def art(name):

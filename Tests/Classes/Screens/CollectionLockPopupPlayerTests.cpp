@@ -38,9 +38,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace CollectionLockPopupPlayer
 {
@@ -135,14 +133,7 @@ TEST_F(CollectionLockPopupPlayerTest, StoryTellsTheLockedEpisodesStoryAndHiddenG
         LogCapture log;
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-collection-lock-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
+    RelaunchOnUserData();
 
     // Points of the 667 x 375 screen: the collection tab, episode 2's lock
     // button, the popup's STORY and HIDDEN buttons, the story's next button.

@@ -17,10 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace CollectionPiecePopupPlayer
 {
@@ -37,27 +35,11 @@ Seen g_Seen;
 
 void SeedCollection()
 {
-    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
-    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
-    {
-        ZN::Row* row = rows->get_Item(i);
-        if (ZN::Utf8(ZN::TextOf(ZN::Cell(row, "episodeID"))) != "1")
-            continue;
-        row->set_Item(ZN::Str("userHaveCollection"), ZN::Str("true"));
-        row->set_Item(ZN::Str("isNewCollection"), ZN::Str("false"));
-    }
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
+    ScreensPlayerTest::StoreEpisodeOnePiecesOwned(nullptr);
     g_Seen.seeded = true;
 }
 
-std::string TextOf(const char* object)
-{
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
-    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
-}
+using ScreensPlayerTest::TextOf;
 
 struct Observer : VelmoEngine::ScriptBehaviour
 {
@@ -120,15 +102,8 @@ TEST_F(CollectionPiecePopupPlayerTest, AnOwnedPieceShowsItsTitleAndStory)
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
     ASSERT_TRUE(g_Seen.seeded);
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-piece-popup-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
+    RelaunchOnUserData();
     Host().SetDrawOnlyKeptFrames(false); // as in the first run
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
 
     // Points of the 667 x 375 screen: the collection tab, episode 1's first
     // and fifth pieces, the popup's close button between them.

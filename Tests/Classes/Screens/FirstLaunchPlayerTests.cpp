@@ -42,10 +42,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ScreensPlayer
@@ -311,15 +309,8 @@ TEST_F(FirstLaunchPlayerTest, ASecondLaunchSkipsThePrologueAndTheBackKeyClosesTh
     // A new start of the player, as the device would: the test's player
     // goes, and the user folder the first launch wrote comes back for the
     // second.
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-second-launch-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
+    RelaunchOnUserData();
     Host().SetDrawOnlyKeptFrames(false); // the frames it reads come as the map reaches them
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
     std::string replay;
     auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
     tap(230, 333, 302);

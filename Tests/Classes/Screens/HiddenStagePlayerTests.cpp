@@ -48,9 +48,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace HiddenStagePlayer
@@ -186,14 +184,7 @@ protected:
     // starts the game again.
     void Relaunch(int run, int frames)
     {
-        const std::filesystem::path kept =
-            std::filesystem::temp_directory_path() / ("velmo-hidden-stage-" + std::to_string(getpid()));
-        std::filesystem::remove_all(kept);
-        std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-        TearDown();
-        SetUp();
-        std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-        std::filesystem::remove_all(kept);
+        RelaunchOnUserData();
         g_Seen = Seen{};
         g_Seen.run = run;
         UseReplay(Tap(kTitleTap, 333, 302));

@@ -44,9 +44,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace LockOpeningPlayer
@@ -179,14 +177,7 @@ TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarker
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
     ASSERT_TRUE(g_Seen.seeded);
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-lock-opening-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
+    RelaunchOnUserData();
 
     // The title, then the story's next button (bottom right) every 20
     // frames: refused while a page fades in or the button is hidden.

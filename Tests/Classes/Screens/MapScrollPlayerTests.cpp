@@ -16,10 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace MapScrollPlayer
 {
@@ -35,12 +33,7 @@ struct Seen
 };
 Seen g_Seen;
 
-std::string TextOf(const char* object)
-{
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
-    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
-}
+using ScreensPlayerTest::TextOf;
 
 struct Observer : VelmoEngine::ScriptBehaviour
 {
@@ -119,15 +112,8 @@ TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTh
         LogCapture log;
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-map-scroll-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
+    RelaunchOnUserData();
     Host().SetDrawOnlyKeptFrames(false); // as in the first run
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
 
     // Points of the 667 x 375 screen (two pixels a point, y down): a slow
     // drag of 100 points down the right of the map, clear of its spots; a

@@ -56,12 +56,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace MenuScreensPlayer
@@ -430,14 +428,7 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
     ASSERT_TRUE(g_Seen.seeded);
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-menu-screens-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
+    RelaunchOnUserData();
     // The menu screens keep a whole-player run that rasterizes every frame;
     // the frames this one reads also come as the screens reach them.
     Host().SetDrawOnlyKeptFrames(false);

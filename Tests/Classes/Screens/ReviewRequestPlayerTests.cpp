@@ -16,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ReviewRequestPlayer
@@ -34,12 +32,7 @@ struct Seen
 };
 Seen g_Seen;
 
-std::string TextOf(const char* object)
-{
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
-    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
-}
+using ScreensPlayerTest::TextOf;
 
 struct Observer : VelmoEngine::ScriptBehaviour
 {
@@ -115,15 +108,8 @@ TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatI
         LogCapture log;
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("velmo-review-request-" + std::to_string(getpid()));
-    std::filesystem::remove_all(kept);
-    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
-    TearDown();
-    SetUp();
+    RelaunchOnUserData();
     Host().SetDrawOnlyKeptFrames(false); // as in the first run
-    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(kept);
 
     // The request's "no" button, right of the popup's centre.
     UseReplay(Tap(kTitleTap, 333, 302) + Tap(kNoTap, 420, 240));

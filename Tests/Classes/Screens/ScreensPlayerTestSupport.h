@@ -12,7 +12,10 @@
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
 #include "Runtime/Core/ScriptingRandom.h"
@@ -20,7 +23,9 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace ScreensPlayerTest
 {
@@ -41,6 +46,14 @@ inline void LoadGameWithObserver(const char* nameSpace, const char* className = 
     CreateObjectWithGameScript("Observer", nameSpace, className);
 }
 
+// The text of the shown object's UI text, or "<none>".
+inline std::string TextOf(const char* object)
+{
+    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
+    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
+}
+
 // The row of the stage in a table of stage clears, or null.
 inline ZN::Row* ClearRow(ZN::RowList* rows, int stage)
 {
@@ -59,6 +72,26 @@ inline std::string StoredEnable(int stage)
         return "<not stored>";
     ZN::Row* row = ClearRow(rows, stage);
     return row != nullptr ? ZN::Utf8(ZN::TextOf(ZN::Cell(row, "stage_enable"))) : "<no row>";
+}
+
+// Stores every piece of episode 1 as owned in the user collection table,
+// the piece newArtKey (or none, null) as new.
+inline void StoreEpisodeOnePiecesOwned(const char* newArtKey)
+{
+    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+    {
+        ZN::Row* row = rows->get_Item(i);
+        if (ZN::Utf8(ZN::TextOf(ZN::Cell(row, "episodeID"))) != "1")
+            continue;
+        row->set_Item(ZN::Str("userHaveCollection"), ZN::Str("true"));
+        const bool isNew =
+            newArtKey != nullptr && ZN::Utf8(ZN::TextOf(ZN::Cell(row, "collectionArtKey"))) == newArtKey;
+        row->set_Item(ZN::Str("isNewCollection"), ZN::Str(isNew ? "true" : "false"));
+    }
+    System::String* text = nabrix::StringEmpty();
+    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
+    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
 }
 
 // The groups of the game's statics a reset puts back.
@@ -132,6 +165,21 @@ protected:
         ResetGameStatics(m_Resets);
         ResetOwn();
     }
+    // Ends this launch and sets up the next on the user folder it left (the
+    // stored tables and progress), as a player starts the game again; the
+    // host's settings start afresh.
+    void RelaunchOnUserData()
+    {
+        const std::filesystem::path kept =
+            std::filesystem::temp_directory_path() / ("velmo-relaunch-" + std::to_string(getpid()));
+        std::filesystem::remove_all(kept);
+        std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+        TearDown();
+        SetUp();
+        std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(kept);
+    }
+
     // What the test keeps of a launch.
     virtual void ResetOwn() {}
     // What the test changed beyond the game's statics, undone after it.

@@ -37,6 +37,7 @@ Seen g_Seen;
 int g_Stage = 0;
 int g_KeepAtStep = -1;
 void (*g_Watch)() = nullptr;
+void (*g_BeforeStage)() = nullptr;
 bool g_ThroughLogo = false;
 std::string g_TurnBackAt; // where the player stood as the turn came back
 
@@ -66,6 +67,8 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
         // A start from the ready popup.
         CheckPointManager::resetCheckPoint = true;
         CheckPointManager::existCheckPoint = false;
+        if (g_BeforeStage != nullptr)
+            g_BeforeStage();
         VelmoEngine::Application::LoadLevel(ZN::Str(g_ThroughLogo ? "Logo" : "Stage"));
     }
 
@@ -230,6 +233,7 @@ void StageReplayPlayerTest::SetUp()
     g_Seen = Seen{};
     g_KeepAtStep = -1;
     g_Watch = nullptr;
+    g_BeforeStage = nullptr;
     g_ThroughLogo = false;
 }
 

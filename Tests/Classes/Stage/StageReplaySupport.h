@@ -49,6 +49,11 @@ extern Seen g_Seen;
 // exists, for a test's own observations; reset by SetUp.
 extern void (*g_Watch)();
 
+// Called by the boot script before it opens the stage (the stored user
+// data may be changed there: the stage reads it as it loads); reset by
+// SetUp.
+extern void (*g_BeforeStage)();
+
 // Whether the boot opens the game's first scene ("Logo") before the stage,
 // as a launch does, so the objects it keeps across loads (the music) are
 // there; reset by SetUp.
