@@ -203,6 +203,53 @@ TEST_F(AnimationTest, TwoStatesBlendByTheirNormalisedWeights)
     EXPECT_FLOAT_EQ(X(*arm), 10.0f) << "a single state plays at full strength";
 }
 
+// Layers blend by groups of the states that play: a higher layer takes its
+// weight's share first, a lower one the rest. A state that does not play
+// (disabled, or weight 0) between two layers' playing states starts no
+// group and joins none, wherever it sorts.
+TEST_F(AnimationTest, LayersTakeTheirSharesInGroupsOfThePlayingStatesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool betweenPlays;
+        float x;
+    };
+    // C (layer 2, weight 0.5) takes half; A (layer 1, weight 1) the other
+    // half; B (layer 1, between them in the sorted list) adds only when it
+    // plays, sharing layer 1's half with A.
+    const Case cases[] = {{"B stopped", false, 0.5f * 20 + 0.5f * 10},
+                          {"B playing", true, 0.5f * 20 + 0.25f * 30 + 0.25f * 10}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* go = Root();
+        Velmo::GameObject* arm = Child(*go, "Arm");
+        AnimationClip* a = MakeClip("A");
+        AddPositionCurve(*a, "Arm", {{0, 10}, {1, 10}});
+        AnimationClip* b = MakeClip("B");
+        AddPositionCurve(*b, "Arm", {{0, 30}, {1, 30}});
+        AnimationClip* top = MakeClip("C");
+        AddPositionCurve(*top, "Arm", {{0, 20}, {1, 20}});
+        Animation* animation = AddAnimation(*go, {a, b, top}, kWrapModeLoop);
+        AnimationState* sa = animation->GetState("A");
+        AnimationState* sb = animation->GetState("B");
+        AnimationState* sc = animation->GetState("C");
+        sa->SetLayer(1);
+        sb->SetLayer(1);
+        sc->SetLayer(2);
+        sa->SetEnabled(true);
+        sb->SetEnabled(c.betweenPlays);
+        sc->SetEnabled(true);
+        sa->SetWeight(1);
+        sb->SetWeight(1);
+        sc->SetWeight(0.5f);
+        animation->Sample();
+        EXPECT_NEAR(X(*arm), c.x, 1e-4f);
+        DestroyObjectWithChecks(go);
+    }
+}
+
 TEST_F(AnimationTest, OppositeQuaternionsBlendToTheRotationNotToZero)
 {
     Velmo::GameObject* go = Root();
