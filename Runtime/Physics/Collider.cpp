@@ -11,6 +11,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMath.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -219,7 +220,7 @@ void Collider::FinalizeCreate(NxShapeDesc& desc, bool applyMaterial, Rigidbody* 
     m_Shape = actor->createShape(desc);
     if (m_Shape == nullptr)
         dropSkeleton();
-    if (m_Shape != nullptr && !m_IsTrigger)
+    if (m_Shape != nullptr && !m_IsTrigger && !IsDerivedFrom(RaycastCollider::kClassID))
         actor->updateMassFromShapes(0, body->GetMass());
 }
 
