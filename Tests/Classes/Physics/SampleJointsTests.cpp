@@ -86,7 +86,7 @@ void WatchTheBoulderAndTheWalker()
         g_Joints.walker[g_JointsFrame] = walker->GetTransform()->GetPosition();
 }
 
-double HostClock()
+double JointsSampleClock()
 {
     return PlatformHost::Current()->Now();
 }
@@ -100,7 +100,7 @@ protected:
         StartOnScene("JointsSample");
         // Each frame one refresh of the host's clock, as on a device.
         Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&HostClock);
+        TimeManager::SetClockOverrideForTesting(&JointsSampleClock);
         const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
         const std::string data = JoinPath(m_BundleFolder, "Data");
         std::error_code error;

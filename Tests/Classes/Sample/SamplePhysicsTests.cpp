@@ -98,7 +98,7 @@ void WatchTheBodies()
     }
 }
 
-double HostClock()
+double PhysicsSampleClock()
 {
     return PlatformHost::Current()->Now();
 }
@@ -112,7 +112,7 @@ protected:
         StartOnScene("PhysicsSample");
         // Each frame one refresh of the host's clock, as on a device.
         Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&HostClock);
+        TimeManager::SetClockOverrideForTesting(&PhysicsSampleClock);
         const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
         const std::string data = JoinPath(m_BundleFolder, "Data");
         std::error_code error;
