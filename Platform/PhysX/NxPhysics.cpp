@@ -2451,9 +2451,10 @@ void NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
     {
         mass = 1;
     }
-    // Each shape's inertia about its own centre, turned into actor axes, plus
-    // the parallel-axis part; only the diagonal is kept.
-    btVector3 inertia(0, 0, 0);
+    // Each shape's inertia tensor about its own centre, turned into actor
+    // axes, plus the parallel-axis part; the sum's principal axes become the
+    // mass frame's rotation and its principal moments the inertia.
+    btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (NxShape* s : m_Shapes)
     {
         if (s->getFlags() & NX_TRIGGER_ENABLE)
@@ -2473,21 +2474,27 @@ void NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
             local = btVector3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y) * (m / 3);
         }
         btMatrix3x3 r = ToBt(s->m_LocalPose).getBasis();
-        btMatrix3x3 tensor = r.scaled(local) * r.transpose();
+        btMatrix3x3 own = r.scaled(local) * r.transpose();
         btVector3 d = ToBt(s->m_LocalPose.t) - centre;
-        inertia += btVector3(tensor[0][0], tensor[1][1], tensor[2][2]) +
-                   m * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
-                                 d.x() * d.x() + d.y() * d.y());
+        const btScalar dd = d.length2();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                tensor[i][j] += own[i][j] + m * ((i == j ? dd : 0) - d[i] * d[j]);
     }
-    if (inertia.isZero())
+    btMatrix3x3 axes;
+    axes.setIdentity();
+    btMatrix3x3 diagonal = tensor;
+    diagonal.diagonalize(axes, btScalar(1e-9), 20);
+    btVector3 inertia(diagonal[0][0], diagonal[1][1], diagonal[2][2]);
+    if (!(inertia.x() > 0) && !(inertia.y() > 0) && !(inertia.z() > 0))
     {
         inertia = btVector3(1, 1, 1) * mass * btScalar(0.4);
+        axes.setIdentity();
     }
     NxMat34 actorPose = getGlobalPose();
     m_Mass = mass;
     m_Inertia = FromBt(inertia);
-    m_MassLocalPose = NxMat34();
-    m_MassLocalPose.t = FromBt(centre);
+    m_MassLocalPose = FromBt(btTransform(axes, centre));
     m_Impl->body->setWorldTransform(ToBt(actorPose) * ToBt(m_MassLocalPose));
     m_Impl->body->setInterpolationWorldTransform(m_Impl->body->getWorldTransform());
     rebuildChildren();
