@@ -456,6 +456,57 @@ TEST_F(AnimationTest, ClipsReadBackEqualThroughTheirStoredForm)
     }
 }
 
+// A compressed clip's rotations are its compressed curves: plain rotation
+// curves stored beside them in a file are ignored when it is read from the
+// file; the content build's read of an authored clip keeps them, to be
+// compressed when it writes the clip.
+TEST_F(AnimationTest, ACompressedClipReadFromAFileIgnoresStoredPlainRotations)
+{
+    AnimationClip* clip = MakeClip("Mixed");
+    AddPositionCurve(*clip, "Body", {{0, 1}, {1, 2}});
+    KeyframeQuat keys[2] = {KeyframeQuat(0, Quaternionf(0, 0, 0, 1)),
+                            KeyframeQuat(1, Quaternionf(0, 0.6f, 0, 0.8f))};
+    QuaternionCurve rotation;
+    rotation.path = "Body";
+    rotation.curve.Assign(keys, keys + 2);
+    clip->m_RotationCurves.push_back(std::move(rotation));
+    // The stored form of an uncompressed clip (its rotations plain) with the
+    // compressed flag set: the two flags sit side by side, found where
+    // toggling the second changes the bytes.
+    clip->m_Compressed = false;
+    clip->m_UseHighQualityCurve = false;
+    StreamBytes bytes = WriteObjectToBytes(*clip);
+    clip->m_UseHighQualityCurve = true;
+    const StreamBytes other = WriteObjectToBytes(*clip);
+    ASSERT_EQ(bytes.size(), other.size());
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] == other[at])
+        ++at;
+    ASSERT_TRUE(at > 0 && at < bytes.size());
+    ASSERT_EQ(bytes[at - 1], 0);
+    bytes[at - 1] = 1;
+
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        size_t rotations;
+    };
+    const Case cases[] = {{"from a file", kFileRelativePPtrs, 0}, {"authored", 0, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* read = Object::Produce<AnimationClip>(kMemBaseObjectId);
+        bool failed = true;
+        EXPECT_EQ(ReadObjectFromBytes(*read, bytes, &failed, c.flags), bytes.size());
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(read->m_Compressed);
+        EXPECT_EQ(read->m_RotationCurves.size(), c.rotations);
+        ASSERT_EQ(read->m_PositionCurves.size(), 1u) << "the other curves stay";
+        DestroyObjectWithChecks(read);
+    }
+}
+
 TEST_F(AnimationTest, ClipRangesCoverCurvesObjectKeysAndEvents)
 {
     AnimationClip* empty = MakeClip("Empty");
