@@ -833,6 +833,33 @@ public:
     // Continuous collision before Bullet moves the bodies (after the solve).
     void integrateTransforms(btScalar timeStep) override;
 };
+
+// Bullet solves with one iteration count for the whole step; the kit gives
+// each body its own. Islands are solved one by one (the scene sets the
+// batch size to 1), each with the most any of its bodies asks for.
+class IslandIterationSolver : public btSequentialImpulseConstraintSolver
+{
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override
+    {
+        NxU32 iterations = 0;
+        for (int i = 0; i < numBodies; ++i)
+        {
+            const ObjectTag* tag = TagOf(bodies[i]);
+            if (tag != nullptr && tag->actor != nullptr && tag->trigger == nullptr && tag->actor->isDynamic())
+                iterations = std::max(iterations, tag->actor->getSolverIterationCount());
+        }
+        btContactSolverInfo own = info;
+        if (iterations > 0)
+            own.m_numIterations = (int)iterations;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                               constraints, numConstraints, own, debugDrawer,
+                                                               dispatcher);
+    }
+};
 } // namespace
 
 struct NxScene::Impl
@@ -860,7 +887,7 @@ struct NxScene::Impl
     btSoftBodyRigidBodyCollisionConfiguration configuration;
     SingleChildCompoundAlgorithm::SceneDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    IslandIterationSolver solver;
     SceneWorld world;
     PairFilter filter;
     NxJointSet joints;
@@ -1536,7 +1563,8 @@ void NxScene::simulate(NxReal elapsedTime)
     // triggers along; the walk covers the bodies alone.
     for (NxActor* a : im.dynamicActors)
     {
-        // Bullet solves all islands together: the most any body asks for.
+        // Islands without a body of the kit's (none here) take the most any
+        // body asks for; every other island its own bodies' (the solver).
         iterations = std::max(iterations, a->getSolverIterationCount());
         // Triggers follow their actor.
         for (NxShape* s : a->m_Shapes)
@@ -1554,6 +1582,7 @@ void NxScene::simulate(NxReal elapsedTime)
         }
     }
     solverInfo.m_numIterations = (int)iterations;
+    solverInfo.m_minimumSolverBatchSize = 1;
     im.joints.beforeSimulate();
     if (elapsedTime == 0)
     {

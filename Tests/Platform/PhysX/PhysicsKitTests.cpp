@@ -749,6 +749,41 @@ TEST_F(PhysicsKit, InertiaKeepsItsPrincipalAxesNotJustItsDiagonal)
     EXPECT_NEAR(actor->getShapes()[0]->getGlobalPose().t.x, 1, 1e-3f) << "the balls stay on the axis";
 }
 
+// Each body keeps its own solver iteration count: two like stacks of boxes
+// apart from each other (two islands), one asking for 1 iteration and one
+// for 60, settle differently; the few iterations leave the top box lower.
+TEST_F(PhysicsKit, SolverIterationsAreEachIslandsOwn)
+{
+    NxBoxShapeDesc floorBox;
+    floorBox.dimensions = NxVec3(20, 0.5f, 20);
+    NxActorDesc floorDesc;
+    floorDesc.shapes.push_back(&floorBox);
+    floorDesc.globalPose = At(0, -0.5f, 0);
+    ASSERT_NE(scene->createActor(floorDesc), nullptr);
+    NxActor* tops[2] = {};
+    const NxU32 counts[2] = {1, 60};
+    for (int s = 0; s < 2; ++s)
+        for (int level = 0; level < 8; ++level)
+        {
+            NxBoxShapeDesc box;
+            box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+            NxBodyDesc body;
+            body.mass = 1;
+            body.solverIterationCount = counts[s];
+            NxActorDesc desc;
+            desc.shapes.push_back(&box);
+            desc.body = &body;
+            desc.globalPose = At(s == 0 ? -6.0f : 6.0f, 0.5f + (float)level, 0);
+            tops[s] = scene->createActor(desc);
+            ASSERT_NE(tops[s], nullptr);
+            EXPECT_EQ(tops[s]->getSolverIterationCount(), counts[s]);
+        }
+    step(scene, 1.0f / 60, 60);
+    const float few = tops[0]->getGlobalPosition().y, many = tops[1]->getGlobalPosition().y;
+    EXPECT_NEAR(many, 7.5f, 0.05f) << "60 iterations hold the stack up";
+    EXPECT_LT(few, many - 0.01f) << "1 iteration lets it sink further";
+}
+
 TEST_F(PhysicsKit, BodyFlagsFreezeKinematicAndGravity)
 {
     NxActor* frozen = ball(scene, 5, 0, 0, -3);
