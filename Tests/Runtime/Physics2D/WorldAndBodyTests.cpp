@@ -9,6 +9,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -394,6 +395,64 @@ TEST_F(WorldAndBodyTest, RootMotionDrivesA2DBodyWithGravityByItsWeight)
     data.SetData<OnAnimatorMoveData*>(&taken, kMessageParameterAnimatorMove);
     go->SendMessage(kOnAnimatorMoveBuiltin, data);
     EXPECT_FLOAT_EQ(rb->GetBody()->GetPosition().x, 1.5f) << "consumed elsewhere";
+}
+
+// A shape reaching absurdly far from its body (damaged or mistaken content)
+// made Box2D's time-of-impact check abort the player once something fell
+// on it. Such a shape gets no fixture and an error naming its object; the
+// world steps on.
+TEST_F(WorldAndBodyTest, ShapesReachingBeyondAMillionUnitsCollideWithNothing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*make)(Velmo::GameObject& go);
+    };
+    const Case cases[] = {
+        {"edge",
+         [](Velmo::GameObject& go)
+         {
+             std::string error;
+             auto* edge =
+                 static_cast<EdgeCollider2D*>(AddComponent(go, EdgeCollider2D::kClassID, nullptr, &error));
+             const Vector2f points[2] = {{-1e20f, 0}, {1e20f, 0}};
+             edge->SetPoints(points, 2);
+         }},
+        {"box",
+         [](Velmo::GameObject& go)
+         {
+             std::string error;
+             auto* box =
+                 static_cast<BoxCollider2D*>(AddComponent(go, BoxCollider2D::kClassID, nullptr, &error));
+             box->SetSize(Vector2f(4e20f, 1));
+         }},
+        {"circle",
+         [](Velmo::GameObject& go)
+         {
+             std::string error;
+             auto* circle = static_cast<CircleCollider2D*>(
+                 AddComponent(go, CircleCollider2D::kClassID, nullptr, &error));
+             circle->SetCenter(Vector2f(3e20f, 0));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Velmo::GameObject* ground = MakeObject("far ground", Vector3f(0, 0, 0));
+        c.make(*ground);
+        EXPECT_TRUE(
+            log.Contains("The 2D collider on 'far ground' has a shape reaching more than 1000000 units"))
+            << log.Text();
+        Velmo::GameObject* box = MakeBoxObject("box", Vector3f(0, 3, 0), kDynamicBody);
+        b2Body* body = box->QueryComponent<Rigidbody2D>()->GetBody();
+        body->SetBullet(true);
+        body->SetLinearVelocity(b2Vec2(0, -50));
+        Step(30);
+        EXPECT_LT(body->GetPosition().y, -10.0f) << "nothing to land on";
+        DestroyGameObject(box);
+        DestroyGameObject(ground);
+    }
 }
 
 TEST_F(WorldAndBodyTest, AMaterialsValuesReachFixturesAtTheirNextBuild)
