@@ -834,6 +834,10 @@ public:
     void integrateTransforms(btScalar timeStep) override;
 };
 
+} // namespace
+
+namespace nxkit
+{
 // Bullet solves with one iteration count for the whole step; the kit gives
 // each body its own. Islands are solved one by one (the scene sets the
 // batch size to 1), each with the most any of its bodies asks for.
@@ -860,7 +864,7 @@ public:
                                                                dispatcher);
     }
 };
-} // namespace
+} // namespace nxkit
 
 struct NxScene::Impl
 {
@@ -887,7 +891,7 @@ struct NxScene::Impl
     btSoftBodyRigidBodyCollisionConfiguration configuration;
     SingleChildCompoundAlgorithm::SceneDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    IslandIterationSolver solver;
+    nxkit::IslandIterationSolver solver;
     SceneWorld world;
     PairFilter filter;
     NxJointSet joints;

@@ -60,7 +60,9 @@ TEST(ManagedHumanRecords, FieldsInTheNativeOrderWithTheirTypes)
             EXPECT_EQ(std::string(f->name), c.fields[i].name);
             EXPECT_EQ(f->type->code, c.fields[i].code);
             if (c.fields[i].klass != nullptr)
+            {
                 EXPECT_EQ(f->type->klass, c.fields[i].klass);
+            }
             EXPECT_GT(f->offset, previous) << "in order";
             previous = f->offset;
         }

@@ -387,8 +387,8 @@ TEST(StateMachine, PausedStatesStayPutButStillLeaveByTheirTransitions)
         bool pausedTarget; // the destination is paused as well
     };
     const Case cases[] = {
-        {"clip, condition", true, false, false},  {"no motion, condition", false, false, false},
-        {"clip, exit time", true, true, false},   {"no motion, exit time", false, true, false},
+        {"clip, condition", true, false, false}, {"no motion, condition", false, false, false},
+        {"clip, exit time", true, true, false},  {"no motion, exit time", false, true, false},
         {"clip into paused", true, false, true},
     };
     for (const Case& c : cases)
@@ -398,9 +398,11 @@ TEST(StateMachine, PausedStatesStayPutButStillLeaveByTheirTransitions)
         TransitionConstant* toB =
             c.exitTime ? b.Transition(1, {b.Condition(kConditionExitTime, nullptr, 0, 0.75f)}, 0.5f)
                        : b.Transition(1, {b.Condition(kConditionIf, "a")}, 0.5f, 0.25f);
-        StateConstant* a = b.State("A", c.motion ? b.Tree({b.Leaf(100)}) : nullptr,
-                                   c.motion ? std::vector<uint32_t>{100} : std::vector<uint32_t>{}, 0, {toB}, 0.0f);
-        StateConstant* target = b.State("B", b.Tree({b.Leaf(101)}), {101}, 1, {}, c.pausedTarget ? 0.0f : 1.0f);
+        StateConstant* a =
+            b.State("A", c.motion ? b.Tree({b.Leaf(100)}) : nullptr,
+                    c.motion ? std::vector<uint32_t>{100} : std::vector<uint32_t>{}, 0, {toB}, 0.0f);
+        StateConstant* target =
+            b.State("B", b.Tree({b.Leaf(101)}), {101}, 1, {}, c.pausedTarget ? 0.0f : 1.0f);
         ControllerConstant* controller = b.Controller({b.Machine({a, target})}, kParameters);
         MachineRunner run(*controller, {1, 2});
         for (int i = 0; i < 20; ++i)

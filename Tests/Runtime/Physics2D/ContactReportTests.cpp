@@ -362,8 +362,8 @@ TEST_F(ContactReportTest, APairWhoseTouchPassesBetweenPiecesInOneStepStays)
         Velmo::GameObject* mover = MakeObject("mover", Vector3f(0.5f, 0, 0));
         Rigidbody2D* body = AddBody(mover, simulated ? kDynamicBody : kKinematicBody);
         std::string error;
-        auto* polygon =
-            static_cast<PolygonCollider2D*>(AddComponent(*mover, PolygonCollider2D::kClassID, nullptr, &error));
+        auto* polygon = static_cast<PolygonCollider2D*>(
+            AddComponent(*mover, PolygonCollider2D::kClassID, nullptr, &error));
         ASSERT_NE(polygon, nullptr) << error;
         // Two squares 0.4 wide, centred 1 apart: at x 0.5 the left one
         // covers the tile, at x -0.5 the right one does.
