@@ -7,7 +7,10 @@ using VelmoEngine::AnimationInfo;
 using VelmoEngine::Animator;
 using VelmoEngine::AnimatorStateInfo;
 using VelmoEngine::AnimatorTransitionInfo;
+using VelmoEngine::HumanBone;
+using VelmoEngine::HumanLimit;
 using VelmoEngine::RuntimeAnimatorController;
+using VelmoEngine::SkeletonBone;
 using VelmoEngine::WrapperlessIcall;
 
 NABRIX_DEFINE_CLASS(RuntimeAnimatorController, VelmoEngine::Object, "VelmoEngine", "VelmoEngine",
@@ -158,6 +161,38 @@ NABRIX_DEFINE_VALUETYPE(AnimationInfo, "VelmoEngine", "VelmoEngine", "AnimationI
     b.Method<&I::ClipInstanceToScriptingObject>("ClipInstanceToScriptingObject",
                                                 nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
+}
+
+NABRIX_DEFINE_VALUETYPE(HumanLimit, "VelmoEngine", "VelmoEngine", "HumanLimit")
+{
+    using L = HumanLimit;
+    b.Field<&L::m_Min>("m_Min", nabrix::kFieldAttrPrivate);
+    b.Field<&L::m_Max>("m_Max", nabrix::kFieldAttrPrivate);
+    b.Field<&L::m_Center>("m_Center", nabrix::kFieldAttrPrivate);
+    b.Field<&L::m_AxisLength>("m_AxisLength", nabrix::kFieldAttrPrivate);
+    b.Field<&L::m_UseDefaultValues>("m_UseDefaultValues", nabrix::kFieldAttrPrivate);
+}
+
+NABRIX_DEFINE_VALUETYPE(HumanBone, "VelmoEngine", "VelmoEngine", "HumanBone")
+{
+    using H = HumanBone;
+    b.Field<&H::m_BoneName>("m_BoneName", nabrix::kFieldAttrPrivate);
+    b.Field<&H::m_HumanName>("m_HumanName", nabrix::kFieldAttrPrivate);
+    b.Field<&H::limit>("limit");
+    b.Method<&H::get_boneName>("get_boneName");
+    b.Method<&H::set_boneName>("set_boneName");
+    b.Method<&H::get_humanName>("get_humanName");
+    b.Method<&H::set_humanName>("set_humanName");
+}
+
+NABRIX_DEFINE_VALUETYPE(SkeletonBone, "VelmoEngine", "VelmoEngine", "SkeletonBone")
+{
+    using K = SkeletonBone;
+    b.Field<&K::name>("name");
+    b.Field<&K::position>("position");
+    b.Field<&K::rotation>("rotation");
+    b.Field<&K::scale>("scale");
+    b.Field<&K::transformModified>("transformModified");
 }
 
 nabrix::Ref<VelmoEngine::Object> AnimationInfo::get_clip()

@@ -1,9 +1,12 @@
 #pragma once
 // The state-machine animation API: Animator (parameters by name, its
 // controller, the name hash), RuntimeAnimatorController, and the records
-// that describe a state, a transition and a playing clip. Failed parameter
-// writes change nothing and report nothing.
+// that describe a state, a transition and a playing clip, and the humanoid
+// description records (a human bone with its limit, a skeleton bone).
+// Failed parameter writes change nothing and report nothing.
 #include "Managed/VelmoEngine/Component.h"
+#include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/Vectors.h"
 
 namespace VelmoEngine
 {
@@ -70,5 +73,38 @@ struct AnimationInfo
     nabrix::Ref<Object> get_clip();
     float get_weight() { return m_Weight; }
     static nabrix::Ref<Object> ClipInstanceToScriptingObject(int32_t instanceID);
+};
+
+struct HumanLimit
+{
+    NABRIX_CLASS_BODY(HumanLimit);
+    Vector3 m_Min;
+    Vector3 m_Max;
+    Vector3 m_Center;
+    float m_AxisLength;
+    int32_t m_UseDefaultValues;
+};
+
+struct HumanBone
+{
+    NABRIX_CLASS_BODY(HumanBone);
+    nabrix::Ref<System::String> m_BoneName;
+    nabrix::Ref<System::String> m_HumanName;
+    HumanLimit limit;
+
+    nabrix::Ref<System::String> get_boneName() { return m_BoneName; }
+    void set_boneName(System::String* value) { m_BoneName = value; }
+    nabrix::Ref<System::String> get_humanName() { return m_HumanName; }
+    void set_humanName(System::String* value) { m_HumanName = value; }
+};
+
+struct SkeletonBone
+{
+    NABRIX_CLASS_BODY(SkeletonBone);
+    nabrix::Ref<System::String> name;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int32_t transformModified;
 };
 } // namespace VelmoEngine

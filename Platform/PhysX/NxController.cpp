@@ -2,9 +2,10 @@
 // swept with its radius grown by the skin width, so it comes to rest that
 // far from what it touches. A move has three passes: up by the step offset
 // (only when it moves sideways) plus the move's rise, sideways with up to
-// eight slides along what it meets (walls and edges stop the sideways part
-// only: the slide stays level, so nothing is climbed but by the step), and
-// down by what it rose plus the move's fall. When the down pass of a move
+// eight slides along what it meets (along a walkable surface the slide
+// follows its slope, so a ramp is climbed without any step; walls, edges and
+// slopes steeper than the limit stop the sideways part only and the slide
+// stays level), and down by what it rose plus the move's fall. When the down pass of a move
 // that stepped up lands on a slope steeper than the limit, or on nothing
 // lower than the step's height, the move is made again without the step.
 #include "Platform/PhysX/NxJointImpl.h"
@@ -201,12 +202,19 @@ PassResult RunPasses(MoveContext& m, const btVector3& start, const btVector3& di
             if (!hit.hit)
                 break;
             r.flags |= NXCC_COLLISION_SIDES;
+            const btScalar moved = (position - before).length();
+            remaining = remaining * ((length - moved) / length);
+            if (hit.normal.y() >= slopeLimit && hit.normal.y() > kContactEpsilon)
+            {
+                // A walkable surface: the rest of the move slides along it,
+                // up a slope as well as across it.
+                remaining -= hit.normal * remaining.dot(hit.normal);
+                continue;
+            }
             btVector3 normal(hit.normal.x(), 0, hit.normal.z());
             if (normal.length2() < 1e-8f)
                 break;
             normal.normalize();
-            const btScalar moved = (position - before).length();
-            remaining = remaining * ((length - moved) / length);
             remaining -= normal * remaining.dot(normal);
         }
     }

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -827,8 +829,42 @@ public:
             updateSingleAabb(object);
         }
     }
+
+    // Continuous collision before Bullet moves the bodies (after the solve).
+    void integrateTransforms(btScalar timeStep) override;
 };
+
 } // namespace
+
+namespace nxkit
+{
+// Bullet solves with one iteration count for the whole step; the kit gives
+// each body its own. Islands are solved one by one (the scene sets the
+// batch size to 1), each with the most any of its bodies asks for.
+class IslandIterationSolver : public btSequentialImpulseConstraintSolver
+{
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override
+    {
+        NxU32 iterations = 0;
+        for (int i = 0; i < numBodies; ++i)
+        {
+            const ObjectTag* tag = TagOf(bodies[i]);
+            if (tag != nullptr && tag->actor != nullptr && tag->trigger == nullptr && tag->actor->isDynamic())
+                iterations = std::max(iterations, tag->actor->getSolverIterationCount());
+        }
+        btContactSolverInfo own = info;
+        if (iterations > 0)
+            own.m_numIterations = (int)iterations;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                               constraints, numConstraints, own, debugDrawer,
+                                                               dispatcher);
+    }
+};
+} // namespace nxkit
 
 struct NxScene::Impl
 {
@@ -855,7 +891,7 @@ struct NxScene::Impl
     btSoftBodyRigidBodyCollisionConfiguration configuration;
     SingleChildCompoundAlgorithm::SceneDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    nxkit::IslandIterationSolver solver;
     SceneWorld world;
     PairFilter filter;
     NxJointSet joints;
@@ -897,6 +933,95 @@ struct NxScene::Impl
         NxClothScenePostTick(static_cast<Impl*>(world->getWorldUserInfo())->filter.scene(), dt);
     }
 };
+
+namespace
+{
+// What a CCD skeleton's sphere may stop at: a static actor's solid shapes,
+// and with dynamic-dynamic sweeping any other actor's, as far as the pair
+// rules let the two touch at all.
+struct ContinuousSweep : btCollisionWorld::ClosestConvexResultCallback
+{
+    ContinuousSweep(btCollisionObject* own, bool dynamicToo, const PairFilter& filter)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), m_Own(own),
+          m_DynamicToo(dynamicToo), m_Filter(filter)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == m_Own || object->getInternalType() != btCollisionObject::CO_RIGID_BODY ||
+            (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        const ObjectTag* tag = TagOf(object);
+        if (tag == nullptr || tag->actor == nullptr || (tag->actor->isDynamic() && !m_DynamicToo))
+            return false;
+        return m_Filter.needBroadphaseCollision(m_Own->getBroadphaseHandle(), proxy);
+    }
+    btCollisionObject* m_Own;
+    bool m_DynamicToo;
+    const PairFilter& m_Filter;
+};
+
+struct ClampedBody
+{
+    btRigidBody* body;
+    btVector3 linear, angular;
+};
+} // namespace
+
+void SceneWorld::integrateTransforms(btScalar timeStep)
+{
+    auto& im = *static_cast<NxScene::Impl*>(getWorldUserInfo());
+    std::vector<ClampedBody> clamped;
+    const btScalar epsilon = std::max<btScalar>(0, im.owner->getPhysicsSDK().getParameter(NX_CCD_EPSILON));
+    if (im.owner->getPhysicsSDK().getParameter(NX_CONTINUOUS_CD) != 0)
+        for (NxActor* actor : im.dynamicActors)
+        {
+            btRigidBody* body = actor->impl()->body.get();
+            if (!actor->impl()->inWorld || !body->isActive() || body->isStaticOrKinematicObject())
+                continue;
+            btTransform predicted;
+            body->predictIntegratedTransform(timeStep, predicted);
+            const btScalar motion = (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length();
+            if (!(motion > actor->getCCDMotionThreshold()) || !std::isfinite(motion))
+                continue;
+            btScalar fraction = 1;
+            for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
+            {
+                NxShape* shape = actor->getShapes()[i];
+                const NxCCDSkeleton* skeleton = shape->getCCDSkeleton();
+                const int child = shape->impl()->childIndex;
+                if (skeleton == nullptr || child < 0 || skeleton->getInnerRadius() <= 0)
+                    continue;
+                const btTransform local = actor->impl()->compound->getChildTransform(child);
+                const btVector3 centre = ToBt(skeleton->getCentre());
+                btTransform from, to;
+                from.setIdentity();
+                to.setIdentity();
+                from.setOrigin(body->getWorldTransform() * (local * centre));
+                to.setOrigin(predicted * (local * centre));
+                btSphereShape sphere(skeleton->getInnerRadius());
+                ContinuousSweep sweep(body, shape->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD), im.filter);
+                convexSweepTest(&sphere, from, to, sweep, epsilon);
+                if (sweep.hasHit())
+                    fraction = std::min(fraction, sweep.m_closestHitFraction);
+            }
+            if (fraction >= 1)
+                continue;
+            // Bullet integrates by the velocities: scaled, the body ends the
+            // step where its skeleton first touched; the step after it meets
+            // the contact with its own velocity again.
+            clamped.push_back({body, body->getLinearVelocity(), body->getAngularVelocity()});
+            body->setLinearVelocity(body->getLinearVelocity() * fraction);
+            body->setAngularVelocity(body->getAngularVelocity() * fraction);
+        }
+    btSoftRigidDynamicsWorld::integrateTransforms(timeStep);
+    for (const ClampedBody& c : clamped)
+    {
+        c.body->setLinearVelocity(c.linear);
+        c.body->setAngularVelocity(c.angular);
+    }
+}
 
 btRigidBody& NxActorBody(const NxActor& actor)
 {
@@ -1037,6 +1162,10 @@ void NxPhysicsSDK::release()
     {
         delete field;
     }
+    for (NxCCDSkeleton* skeleton : m_CCDSkeletons)
+    {
+        delete skeleton;
+    }
     gCompoundCompoundChildShapePairCallback = nullptr;
     gCompoundChildShapePairCallback = nullptr;
     gContactAddedCallback = nullptr;
@@ -1148,7 +1277,8 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         (!Finite(body->mass) || body->mass < 0 || !Finite(body->massSpaceInertia) ||
          !Finite(body->massLocalPose) || !Finite(body->linearVelocity) || !Finite(body->angularVelocity) ||
          !Finite(body->linearDamping) || !Finite(body->angularDamping) || !Finite(body->maxAngularVelocity) ||
-         !Finite(body->sleepLinearVelocity) || !Finite(body->sleepAngularVelocity)))
+         !Finite(body->sleepLinearVelocity) || !Finite(body->sleepAngularVelocity) ||
+         !Finite(body->CCDMotionThreshold) || body->CCDMotionThreshold < 0))
     {
         NX_REPORT(sdk, NXE_INVALID_PARAMETER, "NxScene::createActor: invalid body description");
         return nullptr;
@@ -1197,6 +1327,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
                                           ? body->maxAngularVelocity
                                           : sdk.getParameter(NX_MAX_ANGULAR_VELOCITY);
         actor->m_SolverIterations = std::max(1u, body->solverIterationCount);
+        actor->m_CCDMotionThreshold = body->CCDMotionThreshold;
         bool explicitInertia = body->massSpaceInertia != NxVec3();
         if (explicitInertia)
         {
@@ -1436,7 +1567,8 @@ void NxScene::simulate(NxReal elapsedTime)
     // triggers along; the walk covers the bodies alone.
     for (NxActor* a : im.dynamicActors)
     {
-        // Bullet solves all islands together: the most any body asks for.
+        // Islands without a body of the kit's (none here) take the most any
+        // body asks for; every other island its own bodies' (the solver).
         iterations = std::max(iterations, a->getSolverIterationCount());
         // Triggers follow their actor.
         for (NxShape* s : a->m_Shapes)
@@ -1454,6 +1586,7 @@ void NxScene::simulate(NxReal elapsedTime)
         }
     }
     solverInfo.m_numIterations = (int)iterations;
+    solverInfo.m_minimumSolverBatchSize = 1;
     im.joints.beforeSimulate();
     if (elapsedTime == 0)
     {
@@ -2192,6 +2325,7 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
     shape->m_Flags = desc.shapeFlags & (desc.type == NX_SHAPE_WHEEL ? ~NxU32(NX_TRIGGER_ENABLE) : ~NxU32(0));
     shape->m_Material = desc.materialIndex;
     shape->m_SkinWidth = desc.skinWidth >= 0 ? desc.skinWidth : sdk.getParameter(NX_SKIN_WIDTH);
+    shape->setCCDSkeleton(desc.ccdSkeleton);
     shape->m_Sequence = sdk.nextSequence();
     shape->userData = desc.userData;
     shape->m_Impl->tag.actor = this;
@@ -2350,9 +2484,10 @@ void NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
     {
         mass = 1;
     }
-    // Each shape's inertia about its own centre, turned into actor axes, plus
-    // the parallel-axis part; only the diagonal is kept.
-    btVector3 inertia(0, 0, 0);
+    // Each shape's inertia tensor about its own centre, turned into actor
+    // axes, plus the parallel-axis part; the sum's principal axes become the
+    // mass frame's rotation and its principal moments the inertia.
+    btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (NxShape* s : m_Shapes)
     {
         if (s->getFlags() & NX_TRIGGER_ENABLE)
@@ -2372,21 +2507,27 @@ void NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
             local = btVector3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y) * (m / 3);
         }
         btMatrix3x3 r = ToBt(s->m_LocalPose).getBasis();
-        btMatrix3x3 tensor = r.scaled(local) * r.transpose();
+        btMatrix3x3 own = r.scaled(local) * r.transpose();
         btVector3 d = ToBt(s->m_LocalPose.t) - centre;
-        inertia += btVector3(tensor[0][0], tensor[1][1], tensor[2][2]) +
-                   m * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
-                                 d.x() * d.x() + d.y() * d.y());
+        const btScalar dd = d.length2();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                tensor[i][j] += own[i][j] + m * ((i == j ? dd : 0) - d[i] * d[j]);
     }
-    if (inertia.isZero())
+    btMatrix3x3 axes;
+    axes.setIdentity();
+    btMatrix3x3 diagonal = tensor;
+    diagonal.diagonalize(axes, btScalar(1e-9), 20);
+    btVector3 inertia(diagonal[0][0], diagonal[1][1], diagonal[2][2]);
+    if (!(inertia.x() > 0) && !(inertia.y() > 0) && !(inertia.z() > 0))
     {
         inertia = btVector3(1, 1, 1) * mass * btScalar(0.4);
+        axes.setIdentity();
     }
     NxMat34 actorPose = getGlobalPose();
     m_Mass = mass;
     m_Inertia = FromBt(inertia);
-    m_MassLocalPose = NxMat34();
-    m_MassLocalPose.t = FromBt(centre);
+    m_MassLocalPose = FromBt(btTransform(axes, centre));
     m_Impl->body->setWorldTransform(ToBt(actorPose) * ToBt(m_MassLocalPose));
     m_Impl->body->setInterpolationWorldTransform(m_Impl->body->getWorldTransform());
     rebuildChildren();
@@ -2604,6 +2745,7 @@ bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
     desc.sleepLinearVelocity = m_Impl->body->getLinearSleepingThreshold();
     desc.sleepAngularVelocity = m_Impl->body->getAngularSleepingThreshold();
     desc.solverIterationCount = m_SolverIterations;
+    desc.CCDMotionThreshold = m_CCDMotionThreshold;
     desc.flags = m_BodyFlags;
     return true;
 }
@@ -2713,6 +2855,96 @@ void NxActor::setSleepAngularVelocity(NxReal velocity)
     }
 }
 
+void NxActor::setCCDMotionThreshold(NxReal threshold)
+{
+    if (!requireDynamic("NxActor::setCCDMotionThreshold: the actor is static"))
+        return;
+    if (!std::isfinite(threshold) || threshold < 0)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setCCDMotionThreshold: invalid threshold");
+        return;
+    }
+    m_CCDMotionThreshold = threshold;
+}
+
+void NxShape::setCCDSkeleton(NxCCDSkeleton* skeleton)
+{
+    if (skeleton != nullptr)
+        skeleton->m_References++;
+    if (m_CCDSkeleton != nullptr)
+        m_CCDSkeleton->m_References--;
+    m_CCDSkeleton = skeleton;
+}
+
+NxCCDSkeleton* NxPhysicsSDK::createCCDSkeleton(const NxSimpleTriangleMesh& mesh)
+{
+    auto refuse = [this]()
+    {
+        NX_REPORT(*this, NXE_INVALID_PARAMETER, "NxPhysicsSDK::createCCDSkeleton: invalid mesh");
+        return nullptr;
+    };
+    if (mesh.numVertices == 0 || mesh.numTriangles == 0 || mesh.points == nullptr ||
+        mesh.triangles == nullptr || mesh.pointStrideBytes < 12 || mesh.triangleStrideBytes < 12 ||
+        mesh.numVertices > (1u << 20) || mesh.numTriangles > (1u << 20))
+        return refuse();
+    auto skeleton = std::make_unique<NxCCDSkeleton>();
+    const auto* points = static_cast<const unsigned char*>(mesh.points);
+    const auto* triangles = static_cast<const unsigned char*>(mesh.triangles);
+    NxVec3 sum;
+    for (NxU32 i = 0; i < mesh.numVertices; ++i)
+    {
+        float p[3];
+        std::memcpy(p, points + size_t(i) * mesh.pointStrideBytes, sizeof(p));
+        const NxVec3 point(p[0], p[1], p[2]);
+        if (!Finite(point))
+            return refuse();
+        skeleton->m_Points.push_back(point);
+        sum = NxVec3(sum.x + point.x, sum.y + point.y, sum.z + point.z);
+    }
+    const float share = 1.0f / (float)mesh.numVertices;
+    const NxVec3 centre(sum.x * share, sum.y * share, sum.z * share);
+    // The inner sphere: the nearest of the triangles' planes to the centre.
+    float inner = std::numeric_limits<float>::max();
+    for (NxU32 t = 0; t < mesh.numTriangles; ++t)
+    {
+        NxU32 index[3];
+        std::memcpy(index, triangles + size_t(t) * mesh.triangleStrideBytes, sizeof(index));
+        for (NxU32 v : index)
+            if (v >= mesh.numVertices)
+                return refuse();
+        skeleton->m_Triangles.insert(skeleton->m_Triangles.end(), index, index + 3);
+        const btVector3 a = ToBt(skeleton->m_Points[index[0]]), b = ToBt(skeleton->m_Points[index[1]]),
+                        c = ToBt(skeleton->m_Points[index[2]]);
+        btVector3 normal = (b - a).cross(c - a);
+        if (normal.length2() <= 0)
+            continue;
+        normal.normalize();
+        inner = std::min(inner, (float)std::fabs(normal.dot(a - ToBt(centre))));
+    }
+    if (!(inner > 0) || inner == std::numeric_limits<float>::max())
+        return refuse();
+    skeleton->m_InnerRadius = inner;
+    skeleton->m_Centre = centre;
+    m_CCDSkeletons.push_back(skeleton.get());
+    return skeleton.release();
+}
+
+void NxPhysicsSDK::releaseCCDSkeleton(NxCCDSkeleton& skeleton)
+{
+    auto it = std::find(m_CCDSkeletons.begin(), m_CCDSkeletons.end(), &skeleton);
+    if (it == m_CCDSkeletons.end() || skeleton.m_References > 0)
+    {
+        NX_REPORT(*this, NXE_INVALID_PARAMETER,
+                  it == m_CCDSkeletons.end()
+                      ? "NxPhysicsSDK::releaseCCDSkeleton: not a skeleton of this SDK"
+                      : "NxPhysicsSDK::releaseCCDSkeleton: the skeleton is still in use");
+        return;
+    }
+    m_CCDSkeletons.erase(it);
+    delete &skeleton;
+}
+
 void NxActor::setSolverIterationCount(NxU32 count)
 {
     if (requireDynamic("NxActor::setSolverIterationCount: the actor is static"))
@@ -2808,6 +3040,7 @@ NxShape::NxShape() : m_Impl(std::make_unique<Impl>()) {}
 
 NxShape::~NxShape()
 {
+    setCCDSkeleton(nullptr);
     if (m_TriangleMesh)
     {
         m_TriangleMesh->m_References--;

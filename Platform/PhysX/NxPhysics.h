@@ -152,7 +152,10 @@ enum NxShapeFlag
     NX_TRIGGER_ON_STAY = 1 << 2,
     NX_TRIGGER_ENABLE = NX_TRIGGER_ON_ENTER | NX_TRIGGER_ON_LEAVE | NX_TRIGGER_ON_STAY,
     NX_SF_DISABLE_RAYCASTING = 1 << 4,
-    NX_SF_DISABLE_COLLISION = 1 << 9
+    NX_SF_DISABLE_COLLISION = 1 << 9,
+    // With a CCD skeleton: swept also against dynamic shapes, not only
+    // static ones.
+    NX_SF_DYNAMIC_DYNAMIC_CCD = 1 << 13
 };
 typedef NxShapeFlag NxTriggerFlag;
 
@@ -343,6 +346,48 @@ bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
 // succeeded or gave no reason).
 const char* NxGetCookingError();
 
+// A closed triangle mesh for continuous collision: points of 12 bytes,
+// triangles of three 32-bit indices (the strides may say more).
+struct NxSimpleTriangleMesh
+{
+    NxU32 numVertices = 0;
+    NxU32 numTriangles = 0;
+    NxU32 pointStrideBytes = 12;
+    NxU32 triangleStrideBytes = 12;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    NxU32 flags = 0;
+};
+
+// A shape's continuous-collision skeleton: a small closed mesh inside the
+// shape, in its local frame. A dynamic actor whose shapes carry skeletons is
+// swept from its pose to the next one in every step it moves farther than
+// its CCD motion threshold (while the SDK's NX_CONTINUOUS_CD is not 0) and
+// stopped where the skeleton's inner sphere would first touch another
+// shape: a static one, or any with NX_SF_DYNAMIC_DYNAMIC_CCD.
+class NxCCDSkeleton
+{
+public:
+    NxU32 getNbVertices() const { return (NxU32)m_Points.size(); }
+    NxU32 getNbTriangles() const { return (NxU32)(m_Triangles.size() / 3); }
+    // Shapes using the skeleton; it cannot be released while any do.
+    NxU32 getReferenceCount() const { return m_References; }
+    // The largest sphere about the points' centre that the mesh encloses,
+    // and that centre (shape space).
+    NxReal getInnerRadius() const { return m_InnerRadius; }
+    NxVec3 getCentre() const { return m_Centre; }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxShape;
+    friend class NxActor;
+    std::vector<NxVec3> m_Points;
+    std::vector<NxU32> m_Triangles;
+    NxReal m_InnerRadius = 0;
+    NxVec3 m_Centre;
+    NxU32 m_References = 0;
+};
+
 class NxTriangleMesh
 {
 public:
@@ -393,6 +438,7 @@ struct NxShapeDesc
     NxCollisionGroup group = 0;
     NxMaterialIndex materialIndex = 0;
     NxReal skinWidth = -1; // negative: the SDK's skin width
+    NxCCDSkeleton* ccdSkeleton = nullptr;
     void* userData = nullptr;
     // Finite pose and sizes, sizes not negative, a group of 0..31: what
     // createShape accepts.
@@ -603,6 +649,8 @@ struct NxBodyDesc
     NxReal sleepLinearVelocity = -1; // negative: the SDK's default
     NxReal sleepAngularVelocity = -1;
     NxU32 solverIterationCount = 4;
+    // Continuous collision runs in steps that move the actor farther.
+    NxReal CCDMotionThreshold = 0;
     NxU32 flags = 0;
 };
 
@@ -696,6 +744,8 @@ public:
     NxMaterialIndex getMaterial() const { return m_Material; }
     void setMaterial(NxMaterialIndex index);
     NxReal getSkinWidth() const { return m_SkinWidth; }
+    NxCCDSkeleton* getCCDSkeleton() const { return m_CCDSkeleton; }
+    void setCCDSkeleton(NxCCDSkeleton* skeleton);
     // This shape alone against a world ray within maxDistance; false when it
     // misses (or the ray is not finite).
     bool raycast(const NxRay& worldRay, NxReal maxDistance, NxU32 hintFlags, NxRaycastHit& hit,
@@ -770,6 +820,7 @@ private:
     NxConvexMesh* m_ConvexMesh = nullptr;
     NxHeightField* m_HeightField = nullptr;
     NxU32 m_MeshFlags = 0;
+    NxCCDSkeleton* m_CCDSkeleton = nullptr;
     std::unique_ptr<Impl> m_Impl;
 };
 
@@ -832,6 +883,9 @@ public:
     void setSleepLinearVelocity(NxReal velocity);
     void setSleepAngularVelocity(NxReal velocity);
     NxU32 getSolverIterationCount() const { return m_SolverIterations; }
+    NxReal getCCDMotionThreshold() const { return m_CCDMotionThreshold; }
+    // Not negative and finite, else reported and ignored.
+    void setCCDMotionThreshold(NxReal threshold);
     void setSolverIterationCount(NxU32 count);
     bool readBodyFlag(NxBodyFlag flag) const { return (m_BodyFlags & flag) != 0; }
     void raiseBodyFlag(NxBodyFlag flag);
@@ -864,6 +918,7 @@ private:
     NxMat34 m_MassLocalPose;
     NxReal m_MaxAngularVelocity = 0;
     NxU32 m_SolverIterations = 4;
+    NxReal m_CCDMotionThreshold = 0;
     std::vector<NxShape*> m_Shapes;
     std::unique_ptr<Impl> m_Impl;
 };
@@ -1300,6 +1355,12 @@ public:
     NxClothMesh* createClothMesh(const NxStream& stream);
     void releaseClothMesh(NxClothMesh& mesh);
     NxU32 getNbClothMeshes() const;
+    // Null, with a report, for a mesh that is empty, not finite, has an
+    // index out of range or encloses no sphere about its centre.
+    NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh);
+    // A skeleton that shapes still use is kept (reported).
+    void releaseCCDSkeleton(NxCCDSkeleton& skeleton);
+    NxU32 getNbCCDSkeletons() const { return (NxU32)m_CCDSkeletons.size(); }
 
     // Reports through the output stream; used by every part of the kit.
     void reportError(NxErrorCode code, const char* message, const char* file, int line) const;
@@ -1317,6 +1378,7 @@ private:
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;
     std::vector<NxHeightField*> m_HeightFields;
+    std::vector<NxCCDSkeleton*> m_CCDSkeletons;
     uint64_t m_Sequence = 0;
 };
 
@@ -1329,10 +1391,11 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator,
 // The character-controller library: capsules that walk through a scene by
 // swept collide-and-slide moves instead of by dynamics. Each controller owns
 // a kinematic actor with one capsule shape in its scene. A move goes up by
-// the step offset (when it moves sideways), sideways with sliding, then down
-// by what it rose plus the move's own fall; a landing on a slope steeper
-// than the slope limit after stepping up is taken back, so such slopes and
-// anything higher than the step offset stop it. Shapes whose group is not in
+// the step offset (when it moves sideways), sideways with sliding (up a
+// walkable slope, level along anything steeper), then down by what it rose
+// plus the move's own fall; a landing on a slope steeper than the slope
+// limit after stepping up is taken back, so such slopes and anything higher
+// than the step offset stop it. Shapes whose group is not in
 // the move's active groups, triggers and the controller's own actor are
 // passed through; nothing touched is pushed. The capsule keeps the skin
 // width from what it touches.

@@ -485,16 +485,21 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         std::vector<CompressedAnimationCurve> compressed;
         if (m_Compressed)
         {
-            // A compressed clip's own writes leave the plain array empty; plain
-            // curves there come from a writer that authored the clip (the
-            // content build) and are kept beside the decompressed ones, to be
+            // A compressed clip's rotations are its compressed curves: plain
+            // ones stored beside them in a file are ignored. Only a read that
+            // is not from a file (the content build authoring the clip from
+            // its source) keeps them beside the decompressed ones, to be
             // compressed when the clip is written.
             std::vector<QuaternionCurve> plain;
             TransferRecords(transfer, plain, "m_RotationCurves");
             transfer.Transfer(compressed, "m_CompressedRotationCurves", kMetaHideInEditor);
             DecompressRotationCurves(compressed);
-            for (QuaternionCurve& curve : plain)
-                m_RotationCurves.push_back(std::move(curve));
+            bool fromFile = false;
+            if constexpr (requires { transfer.GetFlags(); })
+                fromFile = (transfer.GetFlags() & kFileRelativePPtrs) != 0;
+            if (!fromFile)
+                for (QuaternionCurve& curve : plain)
+                    m_RotationCurves.push_back(std::move(curve));
         }
         else
         {

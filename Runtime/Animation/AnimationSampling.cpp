@@ -78,11 +78,21 @@ void ComputeStateWeights(const std::vector<AnimationState*>& states, Animation::
     }
     weights.assign(n, 0.0f);
     groups.assign(n, 0);
+    // A new group at each playing state whose layer differs from the last
+    // playing state's: a state that does not play between two layers must
+    // not merge them.
     int group = 0;
+    bool anyBefore = false;
+    int lastLayer = 0;
     for (size_t k = 0; k < n; ++k)
     {
-        if (k > 0 && contributes[k] && states[k]->GetLayer() != states[k - 1]->GetLayer())
-            ++group;
+        if (contributes[k])
+        {
+            if (anyBefore && states[k]->GetLayer() != lastLayer)
+                ++group;
+            anyBefore = true;
+            lastLayer = states[k]->GetLayer();
+        }
         groups[k] = group;
     }
     std::vector<float>& sums = scratch.sums;

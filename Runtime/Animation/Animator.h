@@ -117,6 +117,16 @@ public:
     void ApplyBuiltinRootMotion();
     // Pass 2 on a worker: bound transforms other than shared ones.
     void WritePose();
+    // Pass 2, after the first pose write, for each layer of the controller:
+    // the humanoid's layers with an IK pass send "OnAnimatorIK" (layer) to
+    // the scripts that hear it (main thread; false when none was sent), and
+    // then solve what they set and write the pose again (a worker).
+    uint32_t GetIKLayerCount() const;
+    bool SendOnAnimatorIK(uint32_t layer);
+    void SolveScriptedIK();
+    // The pose the IK solves: its goals (avatar space) and look-at, with
+    // their weights, last one solve.
+    kinetra::HumanPose* GetIKHumanPose() const;
     // Pass 2 on the main thread: shared transforms, notifications, values.
     void WriteSharedTransforms();
     void FinishWrite(float deltaTime);
@@ -171,6 +181,9 @@ private:
     void BindSkeletonTransforms(Transform& root);
     void ClearSkeletonTransforms();
     void EvaluateHumanoidPose();
+    // Without a Transform hierarchy the other nodes from their values, and
+    // world-space globals; marks the pose ready.
+    void FinishHumanoidSkeletonPose();
     bool AnyClipEventsToFire() const;
     // Without Transform hierarchy, a generic avatar's skeleton pose from the values.
     void EvaluateGenericSkeletonPose();

@@ -27,6 +27,7 @@
 namespace
 {
 constexpr int kSupportsOnAnimatorMove = 0x40;
+constexpr int kSupportsOnAnimatorIK = 0x80;
 
 struct AnimatorManager
 {
@@ -111,6 +112,14 @@ void* WritePoseJob(void* userData)
     entry.animator->GetControllerWorkspace()->m_WritePending = true;
     entry.animator->WritePose();
     entry.work = (uint8_t)entry.animator->MainThreadWorkAfterWrite(entry.deltaTime);
+    return nullptr;
+}
+
+void* ScriptedIKJob(void* userData)
+{
+    PassList::Entry& entry = *static_cast<PassList::Entry*>(userData);
+    if (entry.animator->HasObjects())
+        entry.animator->SolveScriptedIK();
     return nullptr;
 }
 
@@ -396,6 +405,23 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
             if (input.Alive(i) && input[i]->EnsureObjects() && input[i]->IsVisible())
                 visible.Add(input[i], input.entries[i].id, deltaTime);
         RunJobGroup(scheduler, visible, &WritePoseJob);
+        // Scripts' IK, layer by layer: a humanoid whose layer i has its IK
+        // pass hears "OnAnimatorIK"(i), then solves the goals and look-at
+        // its scripts set and writes its pose again. Without a script that
+        // hears it there is nothing new to solve (the first solve cleared
+        // the weights), so such an Animator is left as it is.
+        uint32_t layers = 0;
+        for (size_t i = 0; i < visible.size(); ++i)
+            layers = std::max(layers, visible[i]->GetIKLayerCount());
+        for (uint32_t layer = 0; layer < layers; ++layer)
+        {
+            PassList scripted(visible.size());
+            for (size_t i = 0; i < visible.size(); ++i)
+                if (visible.Alive(i) && visible[i]->HasObjects() && visible[i]->SendOnAnimatorIK(layer) &&
+                    visible.Alive(i) && visible[i]->HasObjects())
+                    scripted.Add(visible[i], visible.entries[i].id, deltaTime);
+            RunJobGroup(scheduler, scripted, &ScriptedIKJob);
+        }
         // Transforms bound by several Animators: in list order, here.
         bool scriptsMayHaveRun = false;
         for (size_t i = 0; i < visible.size(); ++i)
@@ -453,6 +479,11 @@ void Animator::EvaluateHumanoidPose()
                                            *m_AvatarWorkspace, *m_AvatarOutput) ||
         m_AvatarOutput->m_SkeletonPose == nullptr)
         return;
+    FinishHumanoidSkeletonPose();
+}
+
+void Animator::FinishHumanoidSkeletonPose()
+{
     if (!m_HasTransformHierarchy)
     {
         // The other nodes follow their values; skinned meshes take
@@ -712,6 +743,43 @@ void Animator::ApplyBuiltinRootMotion()
         const kinetra::float4& t = m_AvatarMemory->m_AvatarX.t;
         root->SetWorldPositionAndRotation(Vector3f(t.x, t.y, t.z), move.rotation);
     }
+}
+
+uint32_t Animator::GetIKLayerCount() const
+{
+    if (m_ControllerConstant == nullptr || m_AvatarConstant == nullptr ||
+        !kinetra::IsHumanAvatar(*m_AvatarConstant))
+        return 0;
+    return m_ControllerConstant->m_LayerArray.size();
+}
+
+bool Animator::SendOnAnimatorIK(uint32_t layer)
+{
+    if (layer >= GetIKLayerCount() || !m_ControllerConstant->m_LayerArray[layer]->m_IKPass)
+        return false;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || (go->GetSupportedMessages() & kSupportsOnAnimatorIK) == 0)
+        return false;
+    MessageData data;
+    data.SetData<int>((int)layer, kMessageParameterInt);
+    go->SendMessage(kOnAnimatorIK, data);
+    return true;
+}
+
+kinetra::HumanPose* Animator::GetIKHumanPose() const
+{
+    return m_AvatarWorkspace != nullptr ? m_AvatarWorkspace->m_HumanPose : nullptr;
+}
+
+void Animator::SolveScriptedIK()
+{
+    if (!kinetra::IsHumanAvatar(*m_AvatarConstant) || !m_AvatarMemory->m_SkeletonPoseOutputReady ||
+        m_AvatarOutput->m_SkeletonPose == nullptr)
+        return;
+    kinetra::SolveHumanIKPass(*m_AvatarConstant, *m_AvatarMemory, *m_AvatarWorkspace);
+    kinetra::HumanPoseToSkeletonPose(*m_AvatarConstant, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
+    FinishHumanoidSkeletonPose();
+    WriteSkeletonTransforms();
 }
 
 void Animator::WritePose()

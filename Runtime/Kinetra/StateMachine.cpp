@@ -395,25 +395,32 @@ float EvaluateState(const ValueArrayConstant* values, const StateConstant& state
     for (uint32_t i = 0; i < output.m_MotionSetCount; ++i)
         output.m_Motions[i].m_Count = 0;
     output.m_IKOnFeet = state.m_IKOnFeet;
-    float duration = 0.0f;
+    float length = 0.0f;
     if (workspace.m_BlendTrees != nullptr)
-        duration =
-            EvaluateStateBlendTrees(state, output, *workspace.m_BlendTrees, values, input, clips, 1.0f) /
-            std::fabs(state.m_Speed);
+        length = EvaluateStateBlendTrees(state, output, *workspace.m_BlendTrees, values, input, clips, 1.0f);
+    // A state whose speed is 0 (or too small to give a finite duration) is
+    // paused: its time stays where it is, and its duration is its length at
+    // speed 1, so transitions out of it still progress and nothing divides
+    // by zero.
+    float duration = length / std::fabs(state.m_Speed);
+    const bool paused = !std::isfinite(duration);
+    if (paused)
+        duration = std::isfinite(length) ? length : 0.0f;
     const float f = duration == 0.0f ? 1.0f : duration;
+    const float step = paused ? 0.0f : input.m_DeltaTime / f;
     float time, previous;
     StateJumpRequest* request = input.m_Request;
     if (memory.m_ActiveGotoState && request != nullptr && request->m_StateID == 0)
     {
-        time = request->m_NormalizedTime + request->m_StartOffset / f;
-        previous = time - input.m_DeltaTime / f;
+        time = request->m_NormalizedTime + (paused ? 0.0f : request->m_StartOffset / f);
+        previous = time - step;
         memory.m_ActiveGotoState = false;
         request->m_StartOffset = 0.0f;
     }
     else
     {
         previous = isCurrent ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
-        time = previous + input.m_DeltaTime / f;
+        time = previous + step;
     }
     output.m_NormalizedTime = time;
     output.m_PreviousNormalizedTime = previous;

@@ -72,6 +72,18 @@ void BoxCollider::ScaleChanged()
         return;
     const Vector3f half = GetScaledHalfExtents();
     m_Shape->setDimensions(NxVec3(half.x, half.y, half.z));
+    UpdateCCDSkeleton();
+}
+
+NxCCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale)
+{
+    const Vector3f h = GetScaledHalfExtents();
+    const float a = h.x * scale, b = h.y * scale, c = h.z * scale;
+    const Vector3f points[8] = {{a, -b, -c},  {a, -b, c},  {a, b, -c},  {a, b, c},
+                                {-a, -b, -c}, {-a, -b, c}, {-a, b, -c}, {-a, b, c}};
+    const unsigned triangles[36] = {0, 1, 3, 0, 3, 2, 3, 7, 6, 3, 6, 2, 1, 5, 7, 1, 7, 3,
+                                    4, 6, 7, 4, 7, 5, 1, 0, 4, 5, 1, 4, 4, 0, 2, 4, 2, 6};
+    return MakeCCDSkeleton(points, 8, triangles, 12);
 }
 
 void BoxCollider::TransformChanged(int changeMask)
@@ -100,6 +112,7 @@ void BoxCollider::SetSize(const Vector3f& size)
     const Vector3f half = GetScaledHalfExtents();
     m_Shape->setDimensions(NxVec3(half.x, half.y, half.z));
     UpdateRigidbodyMass();
+    UpdateCCDSkeleton();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)

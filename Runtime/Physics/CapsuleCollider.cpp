@@ -94,6 +94,19 @@ void CapsuleCollider::ScaleChanged()
     GetScaledSize(radius, height);
     m_Shape->setRadius(radius);
     m_Shape->setHeight(height);
+    UpdateCCDSkeleton();
+}
+
+NxCCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale)
+{
+    float r, h;
+    GetScaledSize(r, h);
+    const float a = r * scale, b = h * scale;
+    const Vector3f points[10] = {{0, -a - b, 0}, {-a, -b, 0}, {0, -b, -a}, {a, -b, 0}, {0, -b, a},
+                                 {-a, b, 0},     {0, b, -a},  {a, b, 0},   {0, b, a},  {0, a + b, 0}};
+    const unsigned triangles[48] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3,
+                                    3, 7, 8, 3, 8, 4, 4, 8, 5, 4, 5, 1, 9, 6, 5, 9, 7, 6, 9, 8, 7, 9, 5, 8};
+    return MakeCCDSkeleton(points, 10, triangles, 16);
 }
 
 void CapsuleCollider::TransformChanged(int changeMask)
@@ -146,6 +159,7 @@ void CapsuleCollider::SetRadius(float radius)
     GetScaledSize(r, h);
     m_Shape->setRadius(r);
     UpdateRigidbodyMass();
+    UpdateCCDSkeleton();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -157,6 +171,7 @@ void CapsuleCollider::SetHeight(float height)
     GetScaledSize(r, h);
     m_Shape->setHeight(h);
     UpdateRigidbodyMass();
+    UpdateCCDSkeleton();
 }
 
 void CapsuleCollider::SetCenter(const Vector3f& center)

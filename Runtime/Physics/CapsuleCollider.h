@@ -18,6 +18,7 @@ public:
     void SetupAsNewComponent() override;
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
+    NxCCDSkeleton* CreateCCDSkeleton(float scale) override;
     void TransformChanged(int changeMask) override;
     void FetchPoseFromTransform() override;
     bool GetRelativeToParentPose(Transform& self, Transform& parent, NxMat34& out) override;

@@ -443,6 +443,8 @@ bool Cloth::SetupMeshBuffers(bool worldSpace, bool skinned, int f)
         for (size_t i = 0; i < own.size(); ++i)
             m_RenderIndices[i] = uint16_t(own[i]);
         m_NumRenderIndices = uint32_t(own.size());
+        m_FollowedIndices.assign(m_Indices.begin(),
+                                 m_Indices.begin() + std::min<size_t>(m, m_Indices.size()));
         renderCapacity = size_t(meshCount) + extra;
         m_RenderVertices.ClearDealloc();
         ResizeClothArray(m_RenderVertices, renderCapacity);
@@ -458,6 +460,7 @@ bool Cloth::SetupMeshBuffers(bool worldSpace, bool skinned, int f)
         m_RenderVertices.ClearDealloc();
         m_RenderNormals.ClearDealloc();
         m_RenderIndices.ClearDealloc();
+        m_FollowedIndices.clear();
         m_RenderVerticesSource = &m_Vertices;
         m_RenderNormalsSource = &m_Normals;
         m_RenderIndicesSource = &m_Indices;
@@ -579,6 +582,39 @@ void Cloth::SetupClothDesc(NxClothDesc& desc, bool tearable)
     set(NX_CLF_SELFCOLLISION, m_SelfCollision);
 }
 
+void Cloth::FollowChangedTriangles()
+{
+    // The render indices number the render vertices, the simulation indices
+    // the particles: a triangle the kit changed or added (tearing) is given
+    // render vertices of the particles it now names; the others keep theirs
+    // (on a seam the side they were drawn with).
+    const uint32_t old = m_NumIndices;
+    const uint32_t count = std::min<uint32_t>(std::max(m_NumKitIndices, old), uint32_t(m_Indices.size()));
+    bool changed = count > old;
+    for (uint32_t j = 0; j < old && j < m_FollowedIndices.size() && !changed; ++j)
+        changed = m_Indices[j] != m_FollowedIndices[j];
+    if (changed)
+    {
+        std::vector<int32_t> renderOf(m_Vertices.size(), -1);
+        for (uint32_t i = 0; i < m_NumRenderVertices && i < m_Remap.size(); ++i)
+            if (m_Remap[i] < renderOf.size() && renderOf[m_Remap[i]] < 0)
+                renderOf[m_Remap[i]] = int32_t(i);
+        auto render = [&](uint16_t particle)
+        {
+            return particle < renderOf.size() && renderOf[particle] >= 0 ? uint16_t(renderOf[particle])
+                                                                         : uint16_t(0);
+        };
+        for (uint32_t j = 0; j < old && j < m_FollowedIndices.size() && j < m_RenderIndices.size(); ++j)
+            if (m_Indices[j] != m_FollowedIndices[j])
+                m_RenderIndices[j] = render(m_Indices[j]);
+        for (uint32_t i = old; i < count && m_NumRenderIndices + (i - old) < m_RenderIndices.size(); ++i)
+            m_RenderIndices[m_NumRenderIndices + (i - old)] = render(m_Indices[i]);
+        m_NumRenderIndices += count - old;
+        m_NumIndices = count;
+    }
+    m_FollowedIndices.assign(m_Indices.begin(), m_Indices.begin() + count);
+}
+
 void Cloth::ProcessMeshData()
 {
     const uint32_t n0 = m_NumVertices, n = m_NumKitVertices;
@@ -618,14 +654,7 @@ void Cloth::ProcessMeshData()
             m_RenderVertices[i] = m_Vertices[m_Remap[i]];
             m_RenderNormals[i] = m_Normals[m_Remap[i]];
         }
-        if (m_NumKitIndices > m_NumIndices)
-        {
-            const uint32_t extra = m_NumKitIndices - m_NumIndices;
-            for (uint32_t i = 0; i < extra && m_NumRenderIndices + i < m_RenderIndices.size(); ++i)
-                m_RenderIndices[m_NumRenderIndices + i] = m_Indices[m_NumIndices + i];
-            m_NumRenderIndices += extra;
-            m_NumIndices = m_NumKitIndices;
-        }
+        FollowChangedTriangles();
     }
     else if (m_NumKitIndices > m_NumIndices)
         m_NumIndices = m_NumRenderIndices = m_NumKitIndices;

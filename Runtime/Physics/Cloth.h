@@ -16,6 +16,7 @@
 #include "Runtime/Player/BehaviourManager.h"
 
 #include <cstdint>
+#include <vector>
 
 class Mesh;
 class NxCloth;
@@ -108,6 +109,9 @@ public:
     LabeledArray<ColorRGBA32> m_Colors;
     LabeledArray<uint16_t> m_ParentIndices;
     LabeledArray<uint16_t> m_Remap;
+    // With render arrays: the simulation indices as the render indices last
+    // followed them, so triangles the kit changes (tearing) are found.
+    std::vector<uint16_t> m_FollowedIndices;
     // What the renderer reads: the render arrays, or the simulation arrays
     // when the mesh's vertices are the particles.
     LabeledArray<Vector3f>* m_RenderVerticesSource = &m_Vertices;
@@ -116,6 +120,9 @@ public:
 
 protected:
     void ApplyFlag(unsigned flag, bool on);
+    // With render arrays, after a step: the kit's changed and new triangles
+    // into the render indices.
+    void FollowChangedTriangles();
     bool SetChecked(float& field, float value);
 
     PPtr<Mesh> m_Mesh;

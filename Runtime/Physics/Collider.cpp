@@ -11,12 +11,14 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMath.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -186,20 +188,39 @@ void Collider::FinalizeCreate(NxShapeDesc& desc, bool applyMaterial, Rigidbody* 
         MessageInterestChanged(GetGameObject().GetSupportedMessages());
         return;
     }
+    if (body->GetCollisionDetectionMode() != 0)
+    {
+        if (body->GetCollisionDetectionMode() == 2)
+            desc.shapeFlags |= NX_SF_DYNAMIC_DYNAMIC_CCD;
+        desc.ccdSkeleton = CreateCCDSkeleton(0.5f);
+    }
+    // The skeleton goes with the shape; without a shape it is not needed.
+    auto dropSkeleton = [&desc]()
+    {
+        if (desc.ccdSkeleton != nullptr)
+            GetPhysicsSDK()->releaseCCDSkeleton(*desc.ccdSkeleton);
+        desc.ccdSkeleton = nullptr;
+    };
     body->CreateActor(true);
     NxActor* actor = body->GetActor();
     if (actor == nullptr)
     {
+        dropSkeleton();
         ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
         return;
     }
     NxMat34 local;
     if (!GetRelativeToParentPose(*GetGameObject().GetTransform(), *body->GetGameObject().GetTransform(),
                                  local))
+    {
+        dropSkeleton();
         return;
+    }
     desc.localPose = local;
     m_Shape = actor->createShape(desc);
-    if (m_Shape != nullptr && !m_IsTrigger)
+    if (m_Shape == nullptr)
+        dropSkeleton();
+    if (m_Shape != nullptr && !m_IsTrigger && !IsDerivedFrom(RaycastCollider::kClassID))
         actor->updateMassFromShapes(0, body->GetMass());
 }
 
@@ -264,12 +285,50 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
+    NxCCDSkeleton* skeleton = m_Shape->getCCDSkeleton();
     NxActor& actor = m_Shape->getActor();
     if (actor.userData != nullptr)
         actor.releaseShape(*m_Shape);
     else
         actor.getScene().releaseActor(actor);
+    if (skeleton != nullptr)
+        GetPhysicsSDK()->releaseCCDSkeleton(*skeleton);
     m_Shape = nullptr;
+}
+
+NxCCDSkeleton* Collider::CreateCCDSkeleton(float)
+{
+    return nullptr;
+}
+
+void Collider::UpdateCCDSkeleton()
+{
+    if (m_Shape == nullptr)
+        return;
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr || body->GetCollisionDetectionMode() == 0)
+        return;
+    NxCCDSkeleton* old = m_Shape->getCCDSkeleton();
+    m_Shape->setCCDSkeleton(CreateCCDSkeleton(0.5f));
+    if (old != nullptr)
+        GetPhysicsSDK()->releaseCCDSkeleton(*old);
+}
+
+NxCCDSkeleton* Collider::MakeCCDSkeleton(const Vector3f* points, unsigned pointCount,
+                                         const unsigned* triangles, unsigned triangleCount)
+{
+    NxPhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    std::vector<float> xyz;
+    for (unsigned i = 0; i < pointCount; ++i)
+        xyz.insert(xyz.end(), {points[i].x, points[i].y, points[i].z});
+    NxSimpleTriangleMesh mesh;
+    mesh.numVertices = pointCount;
+    mesh.numTriangles = triangleCount;
+    mesh.points = xyz.data();
+    mesh.triangles = triangles;
+    return sdk->createCCDSkeleton(mesh);
 }
 
 void Collider::CreateIfNeeded()

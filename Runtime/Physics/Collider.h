@@ -13,6 +13,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class NxShape;
+class NxCCDSkeleton;
 struct NxShapeDesc;
 struct NxMat34;
 class PhysicMaterial;
@@ -62,6 +63,12 @@ public:
     virtual bool GetRelativeToParentPose(Transform& self, Transform& parent, NxMat34& out);
     virtual void TransformChanged(int changeMask);
     virtual void FetchPoseFromTransform();
+    // The small closed mesh inside the shape that continuous collision
+    // sweeps, scaled by `scale` (none for the base).
+    virtual NxCCDSkeleton* CreateCCDSkeleton(float scale);
+    // A new skeleton after a size change, when the shape's body uses
+    // continuous collision.
+    void UpdateCCDSkeleton();
 
     void SetMaterial(PPtr<PhysicMaterial> material);
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
@@ -77,6 +84,10 @@ public:
     void UpdateRigidbodyMass();
 
 protected:
+    // A skeleton from points (x, y, z each) and triangles (three indices
+    // each) in the shape's frame.
+    static NxCCDSkeleton* MakeCCDSkeleton(const Vector3f* points, unsigned pointCount,
+                                          const unsigned* triangles, unsigned triangleCount);
     Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignore);
     void FinalizeCreate(NxShapeDesc& desc, bool applyMaterial, Rigidbody* ignore);
     // The pose of a point of the Transform (its world position and rotation

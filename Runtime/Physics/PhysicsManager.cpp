@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -259,6 +260,7 @@ void PhysicsManager::InitializeClass()
     }
     g_Physics.sdk->setParameter(NX_ADAPTIVE_FORCE, 0);
     CreatePhysicsScene();
+    SetClothSceneSlotCount(ClothSceneSlotsForProcessors((int)std::thread::hardware_concurrency()));
     CreateControllerManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;

@@ -9,6 +9,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMath.h"
+#include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -168,10 +169,16 @@ void Rigidbody::UpdateMassDistribution()
 {
     if (m_Actor == nullptr || !m_AutoMassProperties)
         return;
+    // Triggers and ray-cast colliders give a body no mass of their own.
     bool hasSolidShape = false;
     for (NxU32 i = 0; i < m_Actor->getNbShapes(); i++)
-        if (!m_Actor->getShapes()[i]->getFlag(NX_TRIGGER_ENABLE))
+    {
+        const NxShape* shape = m_Actor->getShapes()[i];
+        const auto* collider = static_cast<const Collider*>(shape->userData);
+        if (!shape->getFlag(NX_TRIGGER_ENABLE) &&
+            (collider == nullptr || !collider->IsDerivedFrom(RaycastCollider::kClassID)))
             hasSolidShape = true;
+    }
     if (hasSolidShape)
         m_Actor->updateMassFromShapes(0, m_Mass);
     else

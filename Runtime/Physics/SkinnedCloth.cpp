@@ -375,6 +375,11 @@ int GetClothSceneSlotCount()
     return g_ClothSceneSlotCount;
 }
 
+int ClothSceneSlotsForProcessors(int processors)
+{
+    return processors >= 2 ? std::min(4 * processors, 32) : 1;
+}
+
 float GetSmoothedClothDeltaTime()
 {
     return g_SmoothedClothDeltaTime;

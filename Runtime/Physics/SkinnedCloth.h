@@ -96,3 +96,6 @@ float ClothSceneStepScale(float fixedStep, float smoothedDeltaTime);
 void SimulateClothScene(NxScene& scene, float fixedStep, float smoothedDeltaTime, const Vector3f& gravity);
 void SetClothSceneSlotCount(int count);
 int GetClothSceneSlotCount();
+// The slots the physics start-up gives cloth scenes: 4 a processor, at most
+// 32, with 2 processors or more; 1 on a single processor.
+int ClothSceneSlotsForProcessors(int processors);

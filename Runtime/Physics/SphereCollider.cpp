@@ -69,8 +69,18 @@ void SphereCollider::Create(Rigidbody* ignoreRigidbody)
 
 void SphereCollider::ScaleChanged()
 {
-    if (m_Shape != nullptr)
-        m_Shape->setRadius(GetScaledRadius());
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->setRadius(GetScaledRadius());
+    UpdateCCDSkeleton();
+}
+
+NxCCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale)
+{
+    const float x = GetScaledRadius() * scale;
+    const Vector3f points[6] = {{0, -x, 0}, {-x, 0, 0}, {0, 0, -x}, {x, 0, 0}, {0, 0, x}, {0, x, 0}};
+    const unsigned triangles[24] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
+    return MakeCCDSkeleton(points, 6, triangles, 8);
 }
 
 void SphereCollider::TransformChanged(int changeMask)
@@ -106,6 +116,7 @@ void SphereCollider::SetRadius(float radius)
         return;
     m_Shape->setRadius(GetScaledRadius());
     UpdateRigidbodyMass();
+    UpdateCCDSkeleton();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)

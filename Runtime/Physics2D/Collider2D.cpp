@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -13,9 +15,13 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -34,6 +40,41 @@ bool WorldUnlocked()
 {
     b2World* world = GetPhysics2DWorld();
     return world != nullptr && !world->IsLocked();
+}
+
+// How far from its body a shape may reach. Box2D's distance and
+// time-of-impact queries square the spans between a shape's points, which
+// overflow (and then abort the player on their own checks) long before a
+// float runs out; a million units is far beyond any level.
+constexpr float kMaxShapeReach = 1000000.0f;
+
+bool Within(const b2Vec2& p)
+{
+    return std::fabs(p.x) <= kMaxShapeReach && std::fabs(p.y) <= kMaxShapeReach;
+}
+
+bool ShapeWithinReach(const b2Shape& shape)
+{
+    switch (shape.GetType())
+    {
+    case b2Shape::e_circle:
+        return Within(static_cast<const b2CircleShape&>(shape).m_p);
+    case b2Shape::e_edge:
+    {
+        const auto& edge = static_cast<const b2EdgeShape&>(shape);
+        return Within(edge.m_vertex1) && Within(edge.m_vertex2);
+    }
+    case b2Shape::e_polygon:
+    {
+        const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+        for (int32 i = 0; i < polygon.m_count; i++)
+            if (!Within(polygon.m_vertices[i]))
+                return false;
+        return Within(polygon.m_centroid);
+    }
+    default:
+        return false;
+    }
 }
 
 // Rotation about z by -angle, then the given translation.
@@ -188,21 +229,41 @@ void Collider2D::CreateFixtures(b2FixtureDef& def, b2Body* body, const std::vect
     def.density = 0.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     def.isSensor = m_IsTrigger;
+    // A shape out of reach is left out, with an error naming the object.
+    bool refused = false;
+    auto reachable = [&refused](const b2Shape* shape)
+    {
+        const bool ok = shape != nullptr && ShapeWithinReach(*shape);
+        refused = refused || !ok;
+        return ok;
+    };
     if (body->GetType() == b2_staticBody)
         if (Physics2DManager* manager = GetPhysics2DManager())
             manager->MarkStaticFixturesChanged();
     if (shapes == nullptr)
-        m_Fixtures.push_back(body->CreateFixture(&def));
+    {
+        if (reachable(def.shape))
+            m_Fixtures.push_back(body->CreateFixture(&def));
+    }
     else
     {
         m_Fixtures.reserve(shapes->size());
         for (const b2Shape* shape : *shapes)
         {
+            if (!reachable(shape))
+                continue;
             b2FixtureDef copy = def;
             copy.shape = shape;
             m_Fixtures.push_back(body->CreateFixture(&copy));
         }
     }
+    if (refused)
+        ErrorStringObject(
+            FormatString("The 2D collider on '%s' has a shape reaching more than %.0f units from "
+                         "its body: that shape collides with nothing.",
+                         go->GetName(), (double)kMaxShapeReach)
+                .c_str(),
+            GetInstanceID());
     if (Rigidbody2D* rigidbody = RigidbodyOfBody(body))
         rigidbody->ApplyMassData();
 }

@@ -88,7 +88,10 @@ void CollisionListener2D::Begin(b2Fixture* fixtureA, b2Fixture* fixtureB)
             record->touchCount++;
             return;
         }
-        if (record->state == kContactRebuilding)
+        // A pair whose end is not reported yet and that begins again in the
+        // same step (another piece of a collider took over the touch) has
+        // never stopped touching: it stays.
+        if (record->state == kContactRebuilding || record->state == kContactExited)
         {
             state = kContactStaying;
             reported = record->reported;

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
+#include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <box2d/b2_body.h>
@@ -27,6 +30,32 @@ constexpr float kHuge = 1000000.0f;
 void HandleTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody2D*>(receiver)->TransformChanged(data.GetData<int>());
+}
+
+void HandleAnimatorMove(Object* receiver, int, MessageData& data)
+{
+    if (auto* record = data.GetData<OnAnimatorMoveData*>())
+        static_cast<Rigidbody2D*>(receiver)->AnimatorMove(*record);
+}
+
+Vector3f Rotate(const Quaternionf& q, const Vector3f& v)
+{
+    // v + 2w (u x v) + 2 u x (u x v), u the vector part.
+    const Vector3f u(q.x, q.y, q.z);
+    const Vector3f t = Cross(u, v) * 2.0f;
+    return v + t * q.w + Cross(u, t);
+}
+
+bool Finite3(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The turn about z of a rotation: where it takes the x axis.
+float AngleAboutZ(const Quaternionf& q)
+{
+    const Vector3f x = Rotate(q, Vector3f(1, 0, 0));
+    return std::atan2(x.y, x.x);
 }
 
 bool WorldUnlocked()
@@ -86,6 +115,8 @@ void Rigidbody2D::InitializeClass()
 {
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                               kMessageParameterInt);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnAnimatorMoveBuiltin, &HandleAnimatorMove,
+                                              kMessageParameterAnimatorMove);
 }
 
 template <class TransferFunction> void Rigidbody2D::Transfer(TransferFunction& transfer)
@@ -398,6 +429,62 @@ void Rigidbody2D::SetSleepMode(uint8_t mode)
         m_Body->SetSleepingAllowed(false);
         m_Body->SetAwake(true);
     }
+}
+
+void Rigidbody2D::AnimatorMove(OnAnimatorMoveData& record)
+{
+    if (m_Body == nullptr || record.handled || !WorldUnlocked())
+        return;
+    const Vector3f delta = record.deltaPosition;
+    const float angle = AngleAboutZ(record.rotation);
+    if (!Finite3(delta) || !std::isfinite(angle))
+        return;
+    if (m_Body->GetType() != b2_dynamicBody)
+    {
+        const b2Vec2 p = m_Body->GetPosition();
+        m_Body->SetTransform(b2Vec2(p.x + delta.x, p.y + delta.y), angle);
+    }
+    else
+    {
+        const float weight = record.gravityWeight;
+        Physics2DSettings* settings = GetPhysics2DSettings();
+        if (m_GravityScale > 0 && settings != nullptr)
+            AddForce(settings->GetGravity() * (-(1.0f - weight) * m_GravityScale * m_Mass),
+                     kForceMode2DForce);
+        // The vertical part (in the transform's frame) is the body's own fall
+        // as far as gravity weighs, the animation's for the rest.
+        TimeManager* time = GetTimeManager();
+        const float invDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const Quaternionf r = GetGameObject().GetTransform()->GetRotation();
+        const Quaternionf inverse = Conjugate(r);
+        const b2Vec2 bodyVelocity = m_Body->GetLinearVelocity();
+        Vector3f u = Rotate(inverse, delta * invDelta);
+        const Vector3f v = Rotate(inverse, Vector3f(bodyVelocity.x, bodyVelocity.y, 0));
+        u.y = weight * v.y + (1.0f - weight) * u.y;
+        const Vector3f velocity = Rotate(r, u);
+        if (Finite3(velocity))
+        {
+            m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+            if (velocity.x != 0 || velocity.y != 0)
+                m_Body->SetAwake(true);
+        }
+        // Turns to the animation's angle in one fixed step; the world
+        // manager gives the body its own angular velocity and damping back
+        // before the next write-back.
+        const float fixedStep = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+        const float turn = angle - m_Body->GetAngle();
+        const float wrapped = std::atan2(std::sin(turn), std::cos(turn));
+        const float angular = fixedStep > 0 ? wrapped / fixedStep : 0.0f;
+        if (!m_AngularDrivePending)
+            m_SavedAngularVelocity = m_Body->GetAngularVelocity();
+        m_Body->SetAngularVelocity(angular);
+        if (angular != 0)
+            m_Body->SetAwake(true);
+        m_Body->SetAngularDamping(0);
+        m_AngularDrivePending = true;
+    }
+    m_Body->SetAwake(true);
+    record.handled = true;
 }
 
 void Rigidbody2D::FinishAngularDrive()

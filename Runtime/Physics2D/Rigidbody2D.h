@@ -42,6 +42,8 @@ struct Pose2D
     Quaternionf rotation{0, 0, 0, 1};
 };
 
+struct OnAnimatorMoveData;
+
 class Rigidbody2D : public Velmo::Component
 {
     VELMO_DECLARE_OBJECT(Rigidbody2D, 50, Velmo::Component)
@@ -74,6 +76,8 @@ public:
     void RecreateJoints();
     // Restores the angular velocity and damping a root-motion drive replaced.
     void FinishAngularDrive();
+    // Root motion from an Animator on the game object ("OnAnimatorMoveBuiltin").
+    void AnimatorMove(OnAnimatorMoveData& record);
 
     // The rigid body a collider on go belongs to: go's own, else the nearest
     // ancestor's, skipping ignore and inactive ones.

@@ -5,7 +5,9 @@
                                            proportions, a walk clip, its controller
                                            (IK on feet) and the models' materials;
                                            a generic avatar with a root-motion bone,
-                                           its sway clip, controller and skinned rod
+                                           its sway clip, controller and skinned rod,
+                                           and a stride clip and controller on the same
+                                           avatar (the joints sample's walker uses them)
   Content/Data/level12.level.json          the scene: both models, built of boxes on
                                            their bone Transforms, walking in place;
                                            between them the rod, skinned from the
@@ -299,6 +301,30 @@ def sway_clip():
                        "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
 
 
+def stride_clip():
+    """The Rod goes 0.5 a second towards -x with the motion, so the motion
+    carries the Animator along and the Rod stays on it: the joints sample's
+    walker, a character controller, walks on it."""
+    samples = []
+    for f in range(FRAMES + 1):
+        x = -0.5 * f / FRAMES
+        samples += [r(v) for v in [x, 0.3, 0] + quat_z(0) + [x, 0, 0, 0, 0, 0, 1]]
+    index_array = [-1] * 134
+    for k in range(7):
+        index_array[k] = 7 + k
+    muscle_clip = {
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": FRAMES + 1, "m_CurveCount": 14,
+                                             "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_LoopTime": True,
+        # The motion's ends, so a loop carries on from where the last one stopped.
+        "m_MotionStartX": xform(), "m_MotionStopX": xform((-0.5, 0, 0))}
+    bindings = [{"path": crc("Rod"), "attribute": 1, "classID": 4},
+                {"path": crc("Rod/Tip"), "attribute": 2, "classID": 4}]
+    return {"name": "Stride", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 2, "m_SampleRate": FRAMES, "m_MuscleClipSize": 8192,
+                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+
+
 def translate(t):
     return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1]
 
@@ -425,7 +451,8 @@ def main():
     # The walk is authored on the short model: its feet give the goals.
     assets.append(walk_clip(MODELS["Short"], scales["Short"]))
     assets.append(controller())
-    assets += [rod_avatar(), sway_clip(), controller("Sway", False), rod_mesh(),
+    assets += [rod_avatar(), sway_clip(), controller("Sway", False), stride_clip(), controller("Stride", False),
+               rod_mesh(),
                {"name": "Rod Material", "class": "Material",
                 "fields": {"m_Shader": {"file": "sharedassets0.assets", "object": "Diffuse"},
                            "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.35, 0.8, 0.3, 1]}]}}}]

@@ -3,13 +3,24 @@
 // trigger zone that counts what enters it on screen, and the floor notes
 // what lands on it. On the stepped clock the messages arrive on the same
 // frames every run, and the -png frame after a fixed number of frames
-// matches its reference.
+// matches its reference. Through the player's own start-up in this process,
+// every body stays on the floor, within its rim, for 600 frames.
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,5 +64,78 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     EXPECT_EQ(EventLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
+}
+
+// Every frame, after the frame's physics: where the bodies are.
+struct BodiesSeen
+{
+    int frames = 0;
+    size_t bodies = 0;
+    // The first place a body left the floor's top (y -2.8, x within 2.5,
+    // z within 1).
+    std::string offTheFloor;
+};
+BodiesSeen g_Bodies;
+
+void WatchTheBodies()
+{
+    RunSkinningForRenderPass();
+    ++g_Bodies.frames;
+    std::vector<Object*> bodies;
+    Object::FindObjectsOfType(Rigidbody::kClassID, &bodies);
+    g_Bodies.bodies = bodies.size();
+    for (Object* o : bodies)
+    {
+        const Vector3f p = static_cast<Rigidbody*>(o)->GetGameObject().GetTransform()->GetPosition();
+        const bool on = p.y > -2.8f && std::fabs(p.x) < 2.5f && std::fabs(p.z) < 1.0f;
+        if (!on && g_Bodies.offTheFloor.empty())
+        {
+            std::ostringstream where;
+            where << static_cast<Rigidbody*>(o)->GetGameObject().GetName() << " at frame " << g_Bodies.frames
+                  << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
+            g_Bodies.offTheFloor = where.str();
+        }
+    }
+}
+
+double PhysicsSampleClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+class SamplePhysicsRunTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        StartOnScene("PhysicsSample");
+        // Each frame one refresh of the host's clock, as on a device.
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&PhysicsSampleClock);
+        const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::error_code error;
+        std::filesystem::remove_all(data, error);
+        std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        g_Bodies = BodiesSeen();
+        GetPlayerServices().runSkinning = &WatchTheBodies;
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        WholePlayerTest::TearDown();
+    }
+};
+
+TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorForSixHundredFrames)
+{
+    Host().SetFrameLimit(600);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_GE(g_Bodies.frames, 599);
+    EXPECT_EQ(g_Bodies.bodies, 6u) << "all six dropped, none gone";
+    EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
 }
 } // namespace

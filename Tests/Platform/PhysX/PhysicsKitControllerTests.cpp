@@ -189,33 +189,48 @@ TEST_F(KitControllers, ACapsuleSlidesAlongAWallItWalksInto)
     EXPECT_NEAR(c->getPosition().z, 4.0, 0.05) << "the z part goes on along it";
 }
 
-// A ramp rising along +x at the given angle, its foot at x = 1.
+// A ramp rising along +x at the given angle, its foot at x = 1, walked at
+// with and without a step offset: a slope within the 45 degree limit is
+// walked up by sliding along it (no step needed), a steeper one stops the
+// capsule at its foot even when the step lifts it onto the slope.
 TEST_F(KitControllers, SlopesSteeperThanTheLimitStopTheCapsuleGentlerOnesAreWalkedUp)
 {
-    for (float degrees : {30.0f, 50.0f})
-    {
-        const float a = degrees * 3.1415927f / 180;
-        NxMat33 rotation;
-        rotation.fromQuat(NxQuat(0, 0, std::sin(a / 2), std::cos(a / 2)));
-        // A thin slab of length 8 turned about z, placed so its top surface
-        // passes through (1, 0).
-        const float half = 4, thick = 0.25f;
-        const NxVec3 centre(1 + half * std::cos(a) + thick * std::sin(a),
-                            half * std::sin(a) - thick * std::cos(a), 0);
-        NxActor* ramp = Box(centre, NxVec3(half, thick, 3), 0, &rotation);
-        NxController* c = Controller(0);
-        ASSERT_NE(c, nullptr);
-        Walk(c, NxVec3(0.05f, 0, 0), 80);
-        if (degrees == 30.0f)
-            EXPECT_GT(c->getPosition().y, kStandY + 1) << "walked up";
-        else
+    for (float stepOffset : {0.0f, 0.3f})
+        for (float degrees : {10.0f, 30.0f, 40.0f, 50.0f, 60.0f})
         {
-            EXPECT_NEAR(c->getPosition().y, kStandY, 0.05) << "stopped at the foot";
-            EXPECT_LT(c->getPosition().x, 1.0);
+            SCOPED_TRACE(testing::Message() << "step offset " << stepOffset << ", " << degrees << " degrees");
+            const float a = degrees * 3.1415927f / 180;
+            NxMat33 rotation;
+            rotation.fromQuat(NxQuat(0, 0, std::sin(a / 2), std::cos(a / 2)));
+            // A thin slab of length 8 turned about z, placed so its top
+            // surface passes through (1, 0).
+            const float half = 4, thick = 0.25f;
+            const NxVec3 centre(1 + half * std::cos(a) + thick * std::sin(a),
+                                half * std::sin(a) - thick * std::cos(a), 0);
+            NxActor* ramp = Box(centre, NxVec3(half, thick, 3), 0, &rotation);
+            NxController* c = Controller(0, 0, stepOffset);
+            ASSERT_NE(c, nullptr);
+            const NxU32 flags = Walk(c, NxVec3(0.05f, 0, 0), 80);
+            const NxExtendedVec3 p = c->getPosition();
+            if (degrees < 45)
+            {
+                EXPECT_GT(p.x, 2.0) << "walked up";
+                // Standing on the slope: the capsule's lowest point rests on
+                // the surface below its centre (cap of radius R touching the
+                // plane: centre R / cos a above it).
+                const double surface = (p.x - 1) * std::tan(a);
+                const double standing = surface + (kRadius + kSkin) / std::cos(a) + kHeight / 2;
+                EXPECT_NEAR(p.y, standing, 0.02) << "on the slope";
+                EXPECT_NE(flags & NXCC_COLLISION_DOWN, 0u);
+            }
+            else
+            {
+                EXPECT_NEAR(p.y, kStandY, 0.05) << "stopped at the foot";
+                EXPECT_LT(p.x, 1.0);
+            }
+            manager->releaseController(*c);
+            scene->releaseActor(*ramp);
         }
-        manager->releaseController(*c);
-        scene->releaseActor(*ramp);
-    }
 }
 
 TEST_F(KitControllers, ShapesOutsideTheActiveGroupsArePassedThrough)

@@ -694,6 +694,96 @@ TEST_F(PhysicsKit, ActorPoseStaysApartFromTheCentreOfMass)
     EXPECT_NEAR(actor->getGlobalPosition().x, 5, 0.05f);
 }
 
+// Two small balls on a diagonal: the body turns freely about the line
+// through them (almost no inertia) and hard about the two axes across it.
+// The mass frame takes the tensor's principal axes, so spinning about the
+// diagonal stays about it instead of wobbling.
+TEST_F(PhysicsKit, InertiaKeepsItsPrincipalAxesNotJustItsDiagonal)
+{
+    NxSphereShapeDesc a, b;
+    a.radius = b.radius = 0.05f;
+    a.localPose = At(1, 1, 0);
+    b.localPose = At(-1, -1, 0);
+    NxBodyDesc body;
+    body.mass = 2;
+    NxActorDesc desc;
+    desc.shapes = {&a, &b};
+    desc.body = &body;
+    NxActor* actor = scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    const NxVec3 moments = actor->getMassSpaceInertiaTensor();
+    const NxMat33 axes = actor->getCMassLocalPose().M;
+    // Per ball: mass 1 at distance sqrt 2 from the centre, so 2 across the
+    // diagonal (and about z), and only the balls' own 0.4 m r^2 along it.
+    const float own = 2 * 0.4f * 1 * 0.05f * 0.05f;
+    int along = -1;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float m = i == 0 ? moments.x : i == 1 ? moments.y : moments.z;
+        if (m < 0.1f)
+        {
+            along = i;
+            EXPECT_NEAR(m, own, 1e-4f);
+        }
+        else
+        {
+            EXPECT_NEAR(m, 4 + own, 1e-3f);
+        }
+    }
+    ASSERT_GE(along, 0) << moments.x << " " << moments.y << " " << moments.z;
+    // That axis (a column of the mass frame) lies along (1, 1, 0).
+    const float x = axes.m[0 * 3 + along], y = axes.m[1 * 3 + along], z = axes.m[2 * 3 + along];
+    EXPECT_NEAR(std::fabs(x), std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(std::fabs(y), std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(z, 0, 1e-3f);
+    EXPECT_GT(x * y, 0);
+
+    actor->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    actor->setAngularDamping(0);
+    actor->setAngularVelocity(NxVec3(std::sqrt(0.5f), std::sqrt(0.5f), 0));
+    step(scene, 0.01f, 100);
+    const NxVec3 w = actor->getAngularVelocity();
+    EXPECT_NEAR(w.x, std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(w.y, std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(w.z, 0, 1e-3f) << "no wobble";
+    EXPECT_NEAR(actor->getShapes()[0]->getGlobalPose().t.x, 1, 1e-3f) << "the balls stay on the axis";
+}
+
+// Each body keeps its own solver iteration count: two like stacks of boxes
+// apart from each other (two islands), one asking for 1 iteration and one
+// for 60, settle differently; the few iterations leave the top box lower.
+TEST_F(PhysicsKit, SolverIterationsAreEachIslandsOwn)
+{
+    NxBoxShapeDesc floorBox;
+    floorBox.dimensions = NxVec3(20, 0.5f, 20);
+    NxActorDesc floorDesc;
+    floorDesc.shapes.push_back(&floorBox);
+    floorDesc.globalPose = At(0, -0.5f, 0);
+    ASSERT_NE(scene->createActor(floorDesc), nullptr);
+    NxActor* tops[2] = {};
+    const NxU32 counts[2] = {1, 60};
+    for (int s = 0; s < 2; ++s)
+        for (int level = 0; level < 8; ++level)
+        {
+            NxBoxShapeDesc box;
+            box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+            NxBodyDesc body;
+            body.mass = 1;
+            body.solverIterationCount = counts[s];
+            NxActorDesc desc;
+            desc.shapes.push_back(&box);
+            desc.body = &body;
+            desc.globalPose = At(s == 0 ? -6.0f : 6.0f, 0.5f + (float)level, 0);
+            tops[s] = scene->createActor(desc);
+            ASSERT_NE(tops[s], nullptr);
+            EXPECT_EQ(tops[s]->getSolverIterationCount(), counts[s]);
+        }
+    step(scene, 1.0f / 60, 60);
+    const float few = tops[0]->getGlobalPosition().y, many = tops[1]->getGlobalPosition().y;
+    EXPECT_NEAR(many, 7.5f, 0.05f) << "60 iterations hold the stack up";
+    EXPECT_LT(few, many - 0.01f) << "1 iteration lets it sink further";
+}
+
 TEST_F(PhysicsKit, BodyFlagsFreezeKinematicAndGravity)
 {
     NxActor* frozen = ball(scene, 5, 0, 0, -3);

@@ -203,6 +203,53 @@ TEST_F(AnimationTest, TwoStatesBlendByTheirNormalisedWeights)
     EXPECT_FLOAT_EQ(X(*arm), 10.0f) << "a single state plays at full strength";
 }
 
+// Layers blend by groups of the states that play: a higher layer takes its
+// weight's share first, a lower one the rest. A state that does not play
+// (disabled, or weight 0) between two layers' playing states starts no
+// group and joins none, wherever it sorts.
+TEST_F(AnimationTest, LayersTakeTheirSharesInGroupsOfThePlayingStatesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool betweenPlays;
+        float x;
+    };
+    // C (layer 2, weight 0.5) takes half; A (layer 1, weight 1) the other
+    // half; B (layer 1, between them in the sorted list) adds only when it
+    // plays, sharing layer 1's half with A.
+    const Case cases[] = {{"B stopped", false, 0.5f * 20 + 0.5f * 10},
+                          {"B playing", true, 0.5f * 20 + 0.25f * 30 + 0.25f * 10}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* go = Root();
+        Velmo::GameObject* arm = Child(*go, "Arm");
+        AnimationClip* a = MakeClip("A");
+        AddPositionCurve(*a, "Arm", {{0, 10}, {1, 10}});
+        AnimationClip* b = MakeClip("B");
+        AddPositionCurve(*b, "Arm", {{0, 30}, {1, 30}});
+        AnimationClip* top = MakeClip("C");
+        AddPositionCurve(*top, "Arm", {{0, 20}, {1, 20}});
+        Animation* animation = AddAnimation(*go, {a, b, top}, kWrapModeLoop);
+        AnimationState* sa = animation->GetState("A");
+        AnimationState* sb = animation->GetState("B");
+        AnimationState* sc = animation->GetState("C");
+        sa->SetLayer(1);
+        sb->SetLayer(1);
+        sc->SetLayer(2);
+        sa->SetEnabled(true);
+        sb->SetEnabled(c.betweenPlays);
+        sc->SetEnabled(true);
+        sa->SetWeight(1);
+        sb->SetWeight(1);
+        sc->SetWeight(0.5f);
+        animation->Sample();
+        EXPECT_NEAR(X(*arm), c.x, 1e-4f);
+        DestroyObjectWithChecks(go);
+    }
+}
+
 TEST_F(AnimationTest, OppositeQuaternionsBlendToTheRotationNotToZero)
 {
     Velmo::GameObject* go = Root();
@@ -405,6 +452,57 @@ TEST_F(AnimationTest, ClipsReadBackEqualThroughTheirStoredForm)
         EXPECT_EQ(read->GetRange(), std::make_pair(0.0f, 2.0f));
         EXPECT_EQ(read->GetRuntimeAsset(), nullptr) << "a default constant of size 0 is not a runtime asset";
         EXPECT_NE(read->GetMuscleClip(), nullptr);
+        DestroyObjectWithChecks(read);
+    }
+}
+
+// A compressed clip's rotations are its compressed curves: plain rotation
+// curves stored beside them in a file are ignored when it is read from the
+// file; the content build's read of an authored clip keeps them, to be
+// compressed when it writes the clip.
+TEST_F(AnimationTest, ACompressedClipReadFromAFileIgnoresStoredPlainRotations)
+{
+    AnimationClip* clip = MakeClip("Mixed");
+    AddPositionCurve(*clip, "Body", {{0, 1}, {1, 2}});
+    KeyframeQuat keys[2] = {KeyframeQuat(0, Quaternionf(0, 0, 0, 1)),
+                            KeyframeQuat(1, Quaternionf(0, 0.6f, 0, 0.8f))};
+    QuaternionCurve rotation;
+    rotation.path = "Body";
+    rotation.curve.Assign(keys, keys + 2);
+    clip->m_RotationCurves.push_back(std::move(rotation));
+    // The stored form of an uncompressed clip (its rotations plain) with the
+    // compressed flag set: the two flags sit side by side, found where
+    // toggling the second changes the bytes.
+    clip->m_Compressed = false;
+    clip->m_UseHighQualityCurve = false;
+    StreamBytes bytes = WriteObjectToBytes(*clip);
+    clip->m_UseHighQualityCurve = true;
+    const StreamBytes other = WriteObjectToBytes(*clip);
+    ASSERT_EQ(bytes.size(), other.size());
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] == other[at])
+        ++at;
+    ASSERT_TRUE(at > 0 && at < bytes.size());
+    ASSERT_EQ(bytes[at - 1], 0);
+    bytes[at - 1] = 1;
+
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        size_t rotations;
+    };
+    const Case cases[] = {{"from a file", kFileRelativePPtrs, 0}, {"authored", 0, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* read = Object::Produce<AnimationClip>(kMemBaseObjectId);
+        bool failed = true;
+        EXPECT_EQ(ReadObjectFromBytes(*read, bytes, &failed, c.flags), bytes.size());
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(read->m_Compressed);
+        EXPECT_EQ(read->m_RotationCurves.size(), c.rotations);
+        ASSERT_EQ(read->m_PositionCurves.size(), 1u) << "the other curves stay";
         DestroyObjectWithChecks(read);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace kinetra;
@@ -374,4 +375,57 @@ TEST(StateMachine, NegativeSpeedReversesAndSpeedScalesTime)
     EXPECT_TRUE(run.output->m_Current.m_Motions[0].m_Reverse[0]);
     EXPECT_NEAR(run.output->m_Current.m_NormalizedTime, 0.5f, 1e-6f) << "1 s at speed 2 lasts 0.5 s";
     EXPECT_NEAR(run.memory->m_CurrentStateDuration, 0.5f, 1e-6f);
+}
+
+TEST(StateMachine, PausedStatesStayPutButStillLeaveByTheirTransitions)
+{
+    struct Case
+    {
+        const char* name;
+        bool motion;       // the paused state plays a 1 s clip, or nothing
+        bool exitTime;     // its way out is an exit time at 0.75, or the bool "a"
+        bool pausedTarget; // the destination is paused as well
+    };
+    const Case cases[] = {
+        {"clip, condition", true, false, false}, {"no motion, condition", false, false, false},
+        {"clip, exit time", true, true, false},  {"no motion, exit time", false, true, false},
+        {"clip into paused", true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Blob b;
+        TransitionConstant* toB =
+            c.exitTime ? b.Transition(1, {b.Condition(kConditionExitTime, nullptr, 0, 0.75f)}, 0.5f)
+                       : b.Transition(1, {b.Condition(kConditionIf, "a")}, 0.5f, 0.25f);
+        StateConstant* a =
+            b.State("A", c.motion ? b.Tree({b.Leaf(100)}) : nullptr,
+                    c.motion ? std::vector<uint32_t>{100} : std::vector<uint32_t>{}, 0, {toB}, 0.0f);
+        StateConstant* target =
+            b.State("B", b.Tree({b.Leaf(101)}), {101}, 1, {}, c.pausedTarget ? 0.0f : 1.0f);
+        ControllerConstant* controller = b.Controller({b.Machine({a, target})}, kParameters);
+        MachineRunner run(*controller, {1, 2});
+        for (int i = 0; i < 20; ++i)
+            run.Step(0.1f);
+        EXPECT_EQ(run.output->m_Current.m_NormalizedTime, 0.0f) << "a paused state's time does not move";
+        EXPECT_EQ(run.memory->m_CurrentStatePreviousTime, 0.0f);
+        EXPECT_TRUE(std::isfinite(run.memory->m_CurrentStateDuration));
+        EXPECT_FALSE(run.memory->m_InTransition) << "its exit time is never reached";
+        EXPECT_EQ(run.memory->m_CurrentStateIndex, 0u);
+        if (c.exitTime)
+            continue;
+
+        // The transition is measured on A's length at speed 1 (or 1 s when A
+        // has no motion): 0.5 of it takes 0.5 s.
+        run.SetBool("a", true);
+        run.Step(0.1f);
+        EXPECT_TRUE(run.memory->m_InTransition);
+        run.Step(0.3f);
+        EXPECT_NEAR(run.output->m_BlendWeight, 0.6f, 1e-5f);
+        EXPECT_NEAR(run.output->m_Next.m_NormalizedTime, c.pausedTarget ? 0.25f : 0.25f + 0.3f / 2, 1e-5f);
+        run.Step(0.3f);
+        EXPECT_EQ(run.memory->m_CurrentStateIndex, 1u);
+        EXPECT_FALSE(run.memory->m_InTransition);
+        EXPECT_TRUE(std::isfinite(run.memory->m_CurrentStatePreviousTime));
+    }
 }

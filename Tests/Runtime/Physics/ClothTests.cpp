@@ -322,6 +322,24 @@ TEST_F(ClothTest, SeamsMakeRenderArraysAndTornVerticesCopyTheirParents)
     EXPECT_EQ(cloth->m_UV[6].x, cloth->m_UV[1].x);
     EXPECT_EQ(cloth->m_UV[7].y, cloth->m_UV[2].y);
     EXPECT_EQ(cloth->m_RenderVertices[8].x, cloth->m_Vertices[6].x);
+
+    // The kit also moved the first triangle's corner onto torn particle 4 and
+    // added a triangle of torn and old particles: the render indices draw
+    // each triangle's particles through render vertices of those particles.
+    cloth->m_Indices[1] = 4;
+    cloth->m_Indices[6] = 6;
+    cloth->m_Indices[7] = 4;
+    cloth->m_Indices[8] = 0;
+    cloth->m_NumKitIndices = 9;
+    cloth->ProcessMeshData();
+    EXPECT_EQ(cloth->m_NumIndices, 9u);
+    ASSERT_EQ(cloth->m_NumRenderIndices, 9u);
+    for (uint32_t j = 0; j < 9; ++j)
+    {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(cloth->m_Remap[cloth->m_RenderIndices[j]], cloth->m_Indices[j]);
+    }
+    EXPECT_EQ(cloth->m_RenderIndices[3], 3) << "an unchanged triangle keeps its seam side";
 }
 
 TEST_F(ClothTest, TearCapacityStaysWithin16BitIndices)

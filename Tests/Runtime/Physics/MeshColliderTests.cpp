@@ -343,5 +343,15 @@ TEST_F(RaycastColliderTest, OnABodyTheRayFollowsAndAddsNoMass)
     EXPECT_TRUE(ray->GetShape()->getActor().isDynamic());
     EXPECT_NEAR(ray->GetShape()->getGlobalPose().t.y, 10, 1e-4f) << "centre 1 up, then 1 below it";
     EXPECT_FLOAT_EQ(body->GetMass(), 3);
+    // Neither adding the ray nor setting the mass takes the ray's shape for
+    // the body's: the mass is set as it is, centre 0, inertia (1, 1, 1).
+    for (float mass : {3.0f, 5.0f})
+    {
+        SCOPED_TRACE(mass);
+        body->SetMass(mass);
+        EXPECT_FLOAT_EQ(body->GetMass(), mass);
+        EXPECT_EQ(body->GetActor()->getMassSpaceInertiaTensor(), NxVec3(1, 1, 1));
+        EXPECT_EQ(body->GetActor()->getCMassLocalPose().t, NxVec3(0, 0, 0));
+    }
 }
 } // namespace

@@ -1,7 +1,8 @@
 // Rigid bodies on the kit and the physics manager's work on them: falling
 // and writing poses back (parents first), interpolation and teleports, wake
-// rules, scene changes that keep the velocity, root motion, constant force
-// and the scene rebuilt after an unload.
+// rules, scene changes that keep the velocity, root motion, constant force,
+// continuous collision against thin walls by mode, and the scene rebuilt
+// after an unload.
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -49,6 +50,80 @@ TEST_F(RigidbodyTest, ABodyFallsOntoAStaticBoxAndItsTransformFollows)
     // The floor's actor was made first: it is the pair's first side.
     EXPECT_EQ(messages[0], "Floor:OnCollisionEnter:Ball");
     EXPECT_EQ(messages[1], "Ball:OnCollisionEnter:Floor");
+}
+
+// A 0.1 m ball at 100 m/s moves 2 m a step: a 0.05 m wall in its way is
+// met only where its collision-detection mode sweeps it (continuous against
+// static shapes; continuous dynamic against moving ones as well), whatever
+// the order of making the two.
+TEST_F(RigidbodyTest, FastBodiesStopAtThinWallsOnlyWhereTheirModeSweepsThem)
+{
+    struct Case
+    {
+        int mode;
+        bool movingWall; // a kinematic body's wall, else a static collider
+        bool stops;
+    };
+    const Case cases[] = {
+        {0, false, false}, {1, false, true}, {2, false, true},
+        {0, true, false},  {1, true, false}, {2, true, true},
+    };
+    m_Manager->SetGravity(Vector3f(0, 0, 0));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << (c.movingWall ? ", moving wall" : ", static wall"));
+        Velmo::GameObject* wall = MakeObject("Wall", Vector3f(1, 0, 0));
+        AddBox(wall, Vector3f(0.05f, 4, 4));
+        if (c.movingWall)
+            AddBody(wall)->SetIsKinematic(true);
+        Velmo::GameObject* go = MakeObject("Ball", Vector3f(0, 0, 0));
+        Rigidbody* ball = AddBody(go);
+        AddSphere(go, 0.05f);
+        ball->SetCollisionDetectionMode(c.mode);
+        ball->SetVelocity(Vector3f(100, 0, 0));
+        Step(3);
+        const float x = go->GetTransform()->GetPosition().x;
+        if (c.stops)
+            EXPECT_LT(x, 1.0f) << "held in front of the wall";
+        else
+            EXPECT_GT(x, 4.0f) << "through it";
+        DestroyGameObject(go);
+        DestroyGameObject(wall);
+        TakeMessages();
+    }
+}
+
+// A body's skeletons follow its colliders: made with the shape when the body
+// sweeps, replaced when the size changes, released with the shape.
+TEST_F(RigidbodyTest, ContinuousBodiesGiveTheirShapesSkeletonsThatFollowTheirSize)
+{
+    Velmo::GameObject* go = MakeObject("Ball", Vector3f(0, 0, 0));
+    Rigidbody* body = AddBody(go);
+    SphereCollider* sphere = AddSphere(go, 0.5f);
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_EQ(sphere->GetShape()->getCCDSkeleton(), nullptr) << "discrete";
+    NxPhysicsSDK& sdk = *GetPhysicsSDK();
+    const NxU32 before = sdk.getNbCCDSkeletons();
+    for (int mode : {1, 2})
+    {
+        body->SetCollisionDetectionMode(mode);
+        ASSERT_NE(sphere->GetShape(), nullptr);
+        const NxCCDSkeleton* skeleton = sphere->GetShape()->getCCDSkeleton();
+        ASSERT_NE(skeleton, nullptr) << mode;
+        EXPECT_EQ(skeleton->getNbVertices(), 6u);
+        EXPECT_EQ(skeleton->getNbTriangles(), 8u);
+        // The octahedron of half the radius: its faces lie r / 2 / sqrt(3) from the centre.
+        EXPECT_NEAR(skeleton->getInnerRadius(), 0.25f / std::sqrt(3.0f), 1e-5f);
+        EXPECT_EQ(sphere->GetShape()->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD), mode == 2);
+        EXPECT_EQ(sdk.getNbCCDSkeletons(), before + 1) << "the old skeleton went with the old shape";
+    }
+    sphere->SetRadius(1);
+    EXPECT_NEAR(sphere->GetShape()->getCCDSkeleton()->getInnerRadius(), 0.5f / std::sqrt(3.0f), 1e-5f);
+    EXPECT_EQ(sdk.getNbCCDSkeletons(), before + 1);
+    body->SetCollisionDetectionMode(0);
+    EXPECT_EQ(sphere->GetShape()->getCCDSkeleton(), nullptr);
+    EXPECT_EQ(sdk.getNbCCDSkeletons(), before);
 }
 
 TEST_F(RigidbodyTest, ParentsAreWrittenBackBeforeTheirChildren)

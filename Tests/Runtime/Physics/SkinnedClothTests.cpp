@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -150,6 +151,16 @@ TEST_F(SkinnedClothTest, TheStepScalesByTheSmoothedFrameTimeAndSkipsAZeroOne)
     EXPECT_FLOAT_EQ(g.y, -9.81f * 0.5f);
     for (float v : {cloth->m_Vertices[8].x, cloth->m_Vertices[8].y, cloth->m_Vertices[8].z})
         EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST_F(SkinnedClothTest, ThePhysicsStartUpGivesClothScenesSlotsByTheProcessorCount)
+{
+    const int cases[][2] = {{0, 1}, {1, 1}, {2, 8}, {4, 16}, {8, 32}, {13, 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClothSceneSlotsForProcessors(c[0]), c[1]) << c[0] << " processors";
+    EXPECT_EQ(GetClothSceneSlotCount(),
+              ClothSceneSlotsForProcessors((int)std::thread::hardware_concurrency()))
+        << "this machine's";
 }
 
 TEST_F(SkinnedClothTest, ANewClothGoesToTheLeastLoadedScene)

@@ -348,6 +348,57 @@ TEST_F(ContactReportTest, ALayerChangeRefiltersEveryPieceOfAPolygonCollider)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
+// A collider of two pieces whose touch on a trigger passes from one piece
+// to the other within one step never stopped touching it: it stays, moved
+// by its transform or by its own velocity.
+TEST_F(ContactReportTest, APairWhoseTouchPassesBetweenPiecesInOneStepStays)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    for (bool simulated : {false, true})
+    {
+        SCOPED_TRACE(simulated ? "by velocity" : "by teleport");
+        Velmo::GameObject* tile =
+            MakeBoxObject("tile", Vector3f(0, 0, 0), kStaticBody, Vector2f(0.2f, 0.2f), true);
+        Velmo::GameObject* mover = MakeObject("mover", Vector3f(0.5f, 0, 0));
+        Rigidbody2D* body = AddBody(mover, simulated ? kDynamicBody : kKinematicBody);
+        std::string error;
+        auto* polygon = static_cast<PolygonCollider2D*>(
+            AddComponent(*mover, PolygonCollider2D::kClassID, nullptr, &error));
+        ASSERT_NE(polygon, nullptr) << error;
+        // Two squares 0.4 wide, centred 1 apart: at x 0.5 the left one
+        // covers the tile, at x -0.5 the right one does.
+        polygon->SetPaths({{{-0.7f, -0.2f}, {-0.3f, -0.2f}, {-0.3f, 0.2f}, {-0.7f, 0.2f}},
+                           {{0.3f, -0.2f}, {0.7f, -0.2f}, {0.7f, 0.2f}, {0.3f, 0.2f}}});
+        ASSERT_EQ(polygon->GetFixtures().size(), 2u);
+        Step();
+        EXPECT_EQ(Sorted(TakeMessages()),
+                  (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
+        if (simulated)
+            body->GetBody()->SetLinearVelocity(b2Vec2(-1.0f / 0.02f, 0));
+        else
+            mover->GetTransform()->SetLocalPosition(Vector3f(-0.5f, 0, 0));
+        Step();
+        if (simulated)
+        {
+            EXPECT_NEAR(body->GetBody()->GetPosition().x, -0.5f, 1e-4f);
+            body->GetBody()->SetLinearVelocity(b2Vec2(0, 0));
+        }
+        EXPECT_EQ(Sorted(TakeMessages()),
+                  (Messages{"mover:OnTriggerStay2D:tile", "tile:OnTriggerStay2D:mover"}));
+        Step();
+        EXPECT_EQ(Sorted(TakeMessages()),
+                  (Messages{"mover:OnTriggerStay2D:tile", "tile:OnTriggerStay2D:mover"}));
+        mover->GetTransform()->SetLocalPosition(Vector3f(5, 0, 0));
+        Step();
+        EXPECT_EQ(Sorted(TakeMessages()),
+                  (Messages{"mover:OnTriggerExit2D:tile", "tile:OnTriggerExit2D:mover"}));
+        DestroyGameObject(mover);
+        DestroyGameObject(tile);
+        Step();
+        TakeMessages();
+    }
+}
+
 // Static trigger tiles are looked up in a grid built from the world's static
 // fixtures: a tile added, moved or removed between steps must be found
 // where it is now, and one that spans many cells must pair once.

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -92,6 +93,52 @@ TEST(Physics2DFileTest, StoredObjectsLoadIntoAWorkingWorldAndDamagedCopiesNeverA
         fuzzer.Run(damaged.data(), damaged.size());
     }
     EXPECT_EQ(GetPhysics2DWorld()->GetBodyCount(), 1);
+}
+
+// A stored edge collider reaching 1e20 units each way, on a body that falls
+// onto a box within the fuzz routine's steps: the edge is refused with an
+// error instead of Box2D aborting in its time-of-impact check.
+std::vector<uint8_t> WriteFarEdgeScene()
+{
+    std::vector<Object*> objects;
+    std::string error;
+    Velmo::GameObject* floor = CreateGameObject("floor", "Transform", "BoxCollider2D", nullptr);
+    floor->GetTransform()->SetLocalPosition(Vector3f(0, -0.52f, 0));
+    Velmo::GameObject* rail = CreateGameObject("rail", "Transform", "Rigidbody2D", nullptr);
+    auto* edge = static_cast<EdgeCollider2D*>(AddComponent(*rail, EdgeCollider2D::kClassID, nullptr, &error));
+    const Vector2f points[2] = {{-1e20f, 0}, {1e20f, 0}};
+    edge->SetPoints(points, 2);
+    for (Velmo::GameObject* go : {floor, rail})
+    {
+        objects.push_back(go);
+        for (int i = 0; i < go->GetComponentCount(); i++)
+            objects.push_back(go->GetComponentAtIndex(i));
+    }
+    SerializedFileWriter writer;
+    int32_t local = 1;
+    for (Object* object : objects)
+        writer.AddObject(object, local++);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(writer.WriteToMemory(bytes));
+    DestroyGameObject(floor);
+    DestroyGameObject(rail);
+    return bytes;
+}
+
+TEST(Physics2DFileTest, AStoredShapeReachingTooFarIsRefusedInsteadOfAborting)
+{
+    Physics2DFuzzer fuzzer;
+    std::vector<uint8_t> scene;
+    {
+        LogCapture writing;
+        scene = WriteFarEdgeScene();
+    }
+    ASSERT_FALSE(scene.empty());
+    LogCapture log;
+    const Physics2DFuzzCounts counts = fuzzer.Run(scene.data(), scene.size());
+    EXPECT_EQ(counts.bodies, 1);
+    EXPECT_EQ(counts.fixtures, 1) << "the floor's; the edge has none";
+    EXPECT_TRUE(log.Contains("The 2D collider on 'rail' has a shape reaching more than")) << log.Text();
 }
 
 // Every input with which the fuzz target once found a fault loads, steps

@@ -2,11 +2,14 @@
 // write-back that keeps tilt and z, interpolation and extrapolation,
 // teleports, mass and inertia, the clamps of stored values.
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -339,6 +342,116 @@ TEST_F(WorldAndBodyTest, InterpolationDrawsHalfWayAndExtrapolationRunsAhead)
         }
         DestroyGameObject(go);
         delete time;
+    }
+}
+
+// Root motion reaches the 2D body through "OnAnimatorMoveBuiltin": with
+// gravity weight 1 the body keeps its own fall and gravity; with 0 the
+// animation's vertical motion (none here) replaces the fall and a force
+// cancels gravity, so the body hangs still through the next step. A
+// kinematic body moves by the delta and turns to the motion's angle; a
+// record another component consumed is left alone.
+TEST_F(WorldAndBodyTest, RootMotionDrivesA2DBodyWithGravityByItsWeight)
+{
+    struct Case
+    {
+        float weight;
+        float vyAfterMove, vyAfterStep;
+    };
+    const float g = -9.81f * 0.02f;
+    const Case cases[] = {{1, -3, -3 + g}, {0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "gravity weight " << c.weight);
+        Velmo::GameObject* go = MakeObject("walker", Vector3f(0, 0, 0));
+        Rigidbody2D* rb = AddBody(go, kDynamicBody);
+        AddBox(go, Vector2f(1, 1));
+        rb->GetBody()->SetLinearVelocity(b2Vec2(0, -3));
+        OnAnimatorMoveData move{Vector3f(0, 0, 0), Quaternionf::Identity(), c.weight, false};
+        MessageData data;
+        data.SetData<OnAnimatorMoveData*>(&move, kMessageParameterAnimatorMove);
+        go->SendMessage(kOnAnimatorMoveBuiltin, data);
+        EXPECT_TRUE(move.handled);
+        EXPECT_FLOAT_EQ(rb->GetBody()->GetLinearVelocity().y, c.vyAfterMove);
+        Step();
+        EXPECT_NEAR(rb->GetBody()->GetLinearVelocity().y, c.vyAfterStep, 1e-4f);
+        DestroyGameObject(go);
+    }
+
+    Velmo::GameObject* go = MakeObject("platform", Vector3f(1, 2, 0));
+    Rigidbody2D* rb = AddBody(go, kKinematicBody);
+    AddBox(go, Vector2f(1, 1));
+    const float half = std::sqrt(0.5f);
+    OnAnimatorMoveData turn{Vector3f(0.5f, -0.25f, 0), Quaternionf(0, 0, half, half), 1, false};
+    MessageData data;
+    data.SetData<OnAnimatorMoveData*>(&turn, kMessageParameterAnimatorMove);
+    go->SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(turn.handled);
+    EXPECT_FLOAT_EQ(rb->GetBody()->GetPosition().x, 1.5f);
+    EXPECT_FLOAT_EQ(rb->GetBody()->GetPosition().y, 1.75f);
+    EXPECT_NEAR(rb->GetBody()->GetAngle(), 3.1415927f / 2, 1e-5f) << "a quarter turn about z";
+
+    OnAnimatorMoveData taken{Vector3f(5, 5, 0), Quaternionf::Identity(), 1, true};
+    data.SetData<OnAnimatorMoveData*>(&taken, kMessageParameterAnimatorMove);
+    go->SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_FLOAT_EQ(rb->GetBody()->GetPosition().x, 1.5f) << "consumed elsewhere";
+}
+
+// A shape reaching absurdly far from its body (damaged or mistaken content)
+// made Box2D's time-of-impact check abort the player once something fell
+// on it. Such a shape gets no fixture and an error naming its object; the
+// world steps on.
+TEST_F(WorldAndBodyTest, ShapesReachingBeyondAMillionUnitsCollideWithNothing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*make)(Velmo::GameObject& go);
+    };
+    const Case cases[] = {
+        {"edge",
+         [](Velmo::GameObject& go)
+         {
+             std::string error;
+             auto* edge =
+                 static_cast<EdgeCollider2D*>(AddComponent(go, EdgeCollider2D::kClassID, nullptr, &error));
+             const Vector2f points[2] = {{-1e20f, 0}, {1e20f, 0}};
+             edge->SetPoints(points, 2);
+         }},
+        {"box",
+         [](Velmo::GameObject& go)
+         {
+             std::string error;
+             auto* box =
+                 static_cast<BoxCollider2D*>(AddComponent(go, BoxCollider2D::kClassID, nullptr, &error));
+             box->SetSize(Vector2f(4e20f, 1));
+         }},
+        {"circle",
+         [](Velmo::GameObject& go)
+         {
+             std::string error;
+             auto* circle = static_cast<CircleCollider2D*>(
+                 AddComponent(go, CircleCollider2D::kClassID, nullptr, &error));
+             circle->SetCenter(Vector2f(3e20f, 0));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Velmo::GameObject* ground = MakeObject("far ground", Vector3f(0, 0, 0));
+        c.make(*ground);
+        EXPECT_TRUE(
+            log.Contains("The 2D collider on 'far ground' has a shape reaching more than 1000000 units"))
+            << log.Text();
+        Velmo::GameObject* box = MakeBoxObject("box", Vector3f(0, 3, 0), kDynamicBody);
+        b2Body* body = box->QueryComponent<Rigidbody2D>()->GetBody();
+        body->SetBullet(true);
+        body->SetLinearVelocity(b2Vec2(0, -50));
+        Step(30);
+        EXPECT_LT(body->GetPosition().y, -10.0f) << "nothing to land on";
+        DestroyGameObject(box);
+        DestroyGameObject(ground);
     }
 }
 
