@@ -497,6 +497,14 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 {
                     Send(fd, 'X');
                     ::close(fd);
+                    if (won)
+                    {
+                        // The win stands; the missions it did not meet are
+                        // left undecided.
+                        seen.erase(it);
+                        result.statesRanOut = true;
+                        break;
+                    }
                     return refuse("more than " + std::to_string(settings.maxStates) +
                                   " states without a decision; the stage is not decided (-max-states raises "
                                   "the bound)");
@@ -539,8 +547,12 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 ::close(fd);
                 break;
             }
+            if (result.statesRanOut)
+                break;
         }
         endNode(nodes[n]);
+        if (result.statesRanOut)
+            break;
     }
     endAll();
     result.horizon = horizon;

@@ -79,6 +79,8 @@ struct Result
     // not met were not met within these.
     int horizon = 0;
     long replayed = 0; // states made again from the start after being ended
+    // The state bound came after a win: missions not met are not decided.
+    bool statesRanOut = false;
 };
 
 // A lower bound of the turns still needed from a tile: the steps to the

@@ -373,10 +373,18 @@ void PrintResult(const Result& r, int stage)
             std::fprintf(g_Out, "mission %d: none (stage %d has no mission row)\n", n + 1, stage);
             continue;
         }
+        const bool isTurn = info->_missionType == GameData::EnumMissionType::turn;
         std::string met = (r.missionsMet >> n & 1) ? "can be met" : "cannot be met";
-        if (!(r.missionsMet >> n & 1) && info->_missionType != GameData::EnumMissionType::turn &&
-            r.horizon < g_Options.settings.maxTurns)
-            met += " within " + std::to_string(r.horizon) + " turns";
+        // A turn mission below the fewest turns can never be met; another
+        // was looked for within the horizon, or the states ran out first.
+        if (!(r.missionsMet >> n & 1) && !isTurn)
+        {
+            if (r.statesRanOut)
+                met = "not decided within " + std::to_string(g_Options.settings.maxStates) +
+                      " states (-max-states raises the bound)";
+            else if (r.horizon < g_Options.settings.maxTurns)
+                met += " within " + std::to_string(r.horizon) + " turns";
+        }
         std::fprintf(g_Out, "mission %d: %s %d: %s\n", n + 1, TypeName(info->_missionType),
                      info->_missionValue, met.c_str());
     }

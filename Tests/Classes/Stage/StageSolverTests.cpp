@@ -3,7 +3,8 @@
 // refuses (its message naming the file, the element and the field), a stage
 // beyond the state bound and a file that is not there; states ended to keep
 // the waiting ones few are played again from the start to the same answer,
-// and a mission no route meets is looked for only within the turn mission.
+// and a mission no route meets is looked for only within the turn mission
+// (undecided, the win standing, if the state bound comes first).
 #include "Tests/Classes/StageSolverRun.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,21 @@ TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinT
               "attack " + std::to_string(row.attack) + ": cannot be met within " + std::to_string(row.turns) +
                   " turns")
         << bounded.out;
+
+    // A straight walk of that stage: the win comes within a few states, but
+    // proving the attack mission unmeetable within the turn mission would
+    // pass the bound. The win stands; the mission is left undecided.
+    std::string walk = SmallStage("3,5", "", "");
+    const std::string id = "<stageID>7</stageID>";
+    walk.replace(walk.find(id), id.size(), "<stageID>" + std::to_string(row.stage) + "</stageID>");
+    std::ofstream(rowFile) << walk;
+    const SolverRun ranOut = RunStageSolver(rowFile, "-max-states 30");
+    EXPECT_EQ(ranOut.status, 0) << ranOut.out << ranOut.err;
+    EXPECT_EQ(ranOut.Number("fewest turns"), 5) << ranOut.out;
+    EXPECT_EQ(ranOut.Get("mission " + std::to_string(row.attackMission)),
+              "attack " + std::to_string(row.attack) +
+                  ": not decided within 30 states (-max-states raises the bound)")
+        << ranOut.out;
     std::filesystem::remove_all(folder);
 }
 } // namespace
