@@ -22,9 +22,10 @@ namespace
 {
 const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
 
-// Stage 4 asks for three knock-downs but holds no weapon: deciding that no
-// route of up to 20 turns meets the mission takes more than 7,000 states
-// (ten minutes), too long for the benchmarks' smoke run.
+// Stage 4 asks for three knock-downs but holds no weapon: its fewest-turn
+// win comes within 300 states, but deciding that no route of up to 20 turns
+// meets the mission takes more than 7,000 states (over ten minutes), too
+// long for the benchmarks' smoke run.
 const int kTooLarge[] = {4};
 
 // The stages the maps lead to, in map order, that ship.

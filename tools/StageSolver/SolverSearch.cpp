@@ -386,8 +386,8 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             {
                 if (fd >= 0)
                     ::close(fd);
-                return refuse("a copy of the stage did not finish replaying " + Route(nodes, n, 0, nullptr) +
-                              " (it crashed or hung)");
+                return refuse("a copy of the stage did not finish replaying " +
+                              Route(nodes, nodes[n].parent, nodes[n].dir, nullptr) + " (it crashed or hung)");
             }
             if (report.outcome != Outcome::TurnBack || report.key != *nodes[n].key)
             {
@@ -411,7 +411,8 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             char answer = 0;
             Send(nodes[n].fd, 'Q');
             if (!ReadAll(nodes[n].fd, &answer, 1))
-                return refuse("a parked state of the stage is gone after " + Route(nodes, n, 0, nullptr));
+                return refuse("a parked state of the stage is gone after " +
+                              Route(nodes, nodes[n].parent, nodes[n].dir, nullptr));
             mask = answer;
         }
         int last = -1;
