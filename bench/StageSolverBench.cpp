@@ -1,13 +1,20 @@
 // The stage solver deciding shipped stages: one run of the solver
-// (tools/StageSolver) per stage, as a designer runs
-// it, timed whole (the player's start-up, the stage's opening and the
-// search). Each run reports the states it searched ("states") and the fewest
-// turns to win; the goal is under 10 s a stage on one core (the search plays
-// one copy of the stage at a time).
+// (tools/StageSolver) per stage that a map of episodes 1 to 4 leads to, as a
+// designer runs it, timed whole (the player's start-up, the stage's opening
+// and the search). Each run reports the states it searched ("states"), those
+// it made again from the start ("replayed") and the fewest turns to win; the
+// goal is under 10 s a stage on one core (the search plays one copy of the
+// stage at a time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -15,16 +22,39 @@ namespace
 {
 const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
 
-// Episode 1's stages the solver decides within its bounds (2, 3, 4, 8 and 9
-// hold more states than it keeps parked, and the maps of episodes 2 to 4
-// lead to no shipped stage yet).
-const int kStages[] = {1, 5, 6, 7, 10, 10000};
+// Stage 4 asks for three knock-downs but holds no weapon: its fewest-turn
+// win comes within 300 states, but deciding that no route of up to 20 turns
+// meets the mission takes more than 7,000 states (over ten minutes), too
+// long for the benchmarks' smoke run.
+const int kTooLarge[] = {4};
+
+// The stages the maps lead to, in map order, that ship.
+std::vector<int> MapStages()
+{
+    std::vector<int> out;
+    for (int e = 1; e <= 4; ++e)
+    {
+        std::ifstream in(kStorage + "StageSpotData_" + std::to_string(e) + ".txt");
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string spots = text.str();
+        static const std::regex id("<stageID>(\\d+)</stageID>");
+        for (std::sregex_iterator it(spots.begin(), spots.end(), id), end; it != end; ++it)
+        {
+            const int stage = std::stoi((*it)[1]);
+            if (std::filesystem::exists(kStorage + "StageData_" + std::to_string(stage) + ".txt") &&
+                std::find(std::begin(kTooLarge), std::end(kTooLarge), stage) == std::end(kTooLarge))
+                out.push_back(stage);
+        }
+    }
+    return out;
+}
 
 void Solve(benchmark::State& state, int stage)
 {
     const std::string command = std::string("'") + VELMO_STAGE_SOLVER_PATH + "' '" + kStorage + "StageData_" +
                                 std::to_string(stage) + ".txt' 2>&1";
-    long states = 0, turns = 0;
+    long states = 0, replayed = 0, turns = 0;
     for (auto _ : state)
     {
         FILE* pipe = popen(command.c_str(), "r");
@@ -37,6 +67,7 @@ void Solve(benchmark::State& state, int stage)
         while (std::fgets(line, sizeof line, pipe) != nullptr)
         {
             std::sscanf(line, "states: %ld", &states);
+            std::sscanf(line, "states replayed: %ld", &replayed);
             std::sscanf(line, "fewest turns: %ld", &turns);
         }
         const int status = pclose(pipe);
@@ -47,12 +78,13 @@ void Solve(benchmark::State& state, int stage)
         }
     }
     state.counters["states"] = (double)states;
+    state.counters["replayed"] = (double)replayed;
     state.counters["turns"] = (double)turns;
 }
 
 const bool kRegistered = []
 {
-    for (int stage : kStages)
+    for (int stage : MapStages())
         benchmark::RegisterBenchmark(("Solve/Stage" + std::to_string(stage)).c_str(), Solve, stage)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)

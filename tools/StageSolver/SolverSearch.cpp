@@ -1,5 +1,6 @@
 #include "tools/StageSolver/SolverSearch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +133,8 @@ struct SearchNode
     // A win: no process, the move from `parent` ended the stage.
     bool win = false;
     uint8_t missions = 0;
-    int version = 0; // a better way to the same state makes queue entries stale
+    int version = 0;                  // a better way to the same state makes queue entries stale
+    const std::string* key = nullptr; // in `seen`, whose entries stay put
 };
 
 struct Entry
@@ -164,6 +166,13 @@ std::string Route(const std::vector<SearchNode>& nodes, int last, int dir, std::
     if (waits != nullptr)
         *waits = frames;
     return moves;
+}
+std::vector<int> RouteDirs(const std::vector<SearchNode>& nodes, int last)
+{
+    std::vector<int> dirs;
+    for (int n = last; nodes[n].parent >= 0; n = nodes[n].parent)
+        dirs.insert(dirs.begin(), nodes[n].dir);
+    return dirs;
 }
 } // namespace
 
@@ -263,6 +272,7 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
     std::vector<SearchNode> nodes(1);
     nodes[0].estimate = estimate(x, y);
     std::unordered_map<std::string, int> seen{{key, 0}};
+    nodes[0].key = &seen.begin()->first;
     std::priority_queue<Entry> open;
     open.push({nodes[0].estimate, 0, 0, 0});
     size_t parked = 0;
@@ -274,6 +284,29 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             Send(node.fd, 'X');
             ::close(node.fd);
             node.fd = -1;
+        }
+    };
+    // Beyond the bound the parked state the queue takes last is ended.
+    auto evictIfOver = [&]()
+    {
+        if (parked <= (size_t)settings.maxParked)
+            return;
+        int victim = -1;
+        for (int i = 1; i < (int)nodes.size(); ++i)
+        {
+            const SearchNode& c = nodes[i];
+            if (c.fd < 0 || c.expanded)
+                continue;
+            const Entry e{c.depth + c.estimate, c.depth, i, 0};
+            if (victim >= 0 &&
+                Entry{nodes[victim].depth + nodes[victim].estimate, nodes[victim].depth, victim, 0} < e)
+                continue;
+            victim = i;
+        }
+        if (victim >= 0)
+        {
+            endNode(nodes[victim]);
+            --parked;
         }
     };
     auto endAll = [&]()
@@ -289,9 +322,17 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
         result.reason = reason;
         return result;
     };
+    // Wins and states beyond it are not looked at: the turn bound, and
+    // after the first win the turn mission (or that win's turns, if more).
+    int horizon = settings.maxTurns;
     while (!open.empty())
     {
         const Entry entry = open.top();
+        // The queue is in order of turns plus steps still needed, which never
+        // overstates the turns a state still needs: nothing left can win
+        // within the horizon.
+        if (entry.f > horizon)
+            break;
         open.pop();
         SearchNode& popped = nodes[entry.node];
         if (entry.version != popped.version || popped.expanded)
@@ -307,6 +348,8 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 result.missionsOnRoute = popped.missions;
                 result.bestMoves = result.moves;
                 result.bestMissions = popped.missions;
+                if (settings.turnMission > 0)
+                    horizon = std::min(horizon, std::max(popped.depth, settings.turnMission));
             }
             else if (__builtin_popcount(popped.missions) > __builtin_popcount(result.bestMissions))
             {
@@ -327,6 +370,39 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             endNode(nodes[n]);
             continue;
         }
+        if (n != 0 && nodes[n].fd < 0)
+        {
+            // Ended to keep the parked states within bounds: a copy of the
+            // start replays its moves, which must lead to the same state.
+            const std::vector<int> dirs = RouteDirs(nodes, n);
+            Node& self = CurrentNode();
+            self.route.assign(dirs.begin() + 1, dirs.end());
+            if (ForkFor(dirs[0], socketPath, listenFd))
+                return std::nullopt; // this process is the copy
+            self.route.clear();
+            const int fd = AcceptCopy(listenFd);
+            Report report;
+            if (fd < 0 || !WaitReport(fd, report))
+            {
+                if (fd >= 0)
+                    ::close(fd);
+                return refuse("a copy of the stage did not finish replaying " +
+                              Route(nodes, nodes[n].parent, nodes[n].dir, nullptr) + " (it crashed or hung)");
+            }
+            if (report.outcome != Outcome::TurnBack || report.key != *nodes[n].key)
+            {
+                if (report.outcome == Outcome::TurnBack)
+                    Send(fd, 'X');
+                ::close(fd);
+                const std::string moves = Route(nodes, nodes[n].parent, nodes[n].dir, nullptr);
+                return refuse("the moves " + moves +
+                              " played again from the start did not lead to the same state: the stage's "
+                              "turns do not repeat, so the stage is not decided");
+            }
+            Send(fd, 'K');
+            nodes[n].fd = fd;
+            ++result.replayed;
+        }
         int mask = 0;
         if (n == 0)
             mask = allowed();
@@ -335,7 +411,8 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             char answer = 0;
             Send(nodes[n].fd, 'Q');
             if (!ReadAll(nodes[n].fd, &answer, 1))
-                return refuse("a parked state of the stage is gone after " + Route(nodes, n, 0, nullptr));
+                return refuse("a parked state of the stage is gone after " +
+                              Route(nodes, nodes[n].parent, nodes[n].dir, nullptr));
             mask = answer;
         }
         int last = -1;
@@ -390,6 +467,7 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                     }
                     // A shorter way to a state still waiting: its process
                     // is replaced by this one.
+                    const bool wasParked = known.fd >= 0;
                     endNode(known);
                     known.parent = n;
                     known.dir = dir;
@@ -399,22 +477,38 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                     ++known.version;
                     Send(fd, 'K');
                     open.push({g + known.estimate, g, it->second, known.version});
+                    if (!wasParked)
+                    {
+                        ++parked;
+                        evictIfOver();
+                    }
+                    break;
+                }
+                const int childEstimate = estimate(report.x, report.y);
+                if (g + childEstimate > horizon)
+                {
+                    // It cannot win within the horizon; met again by a
+                    // shorter way it is looked at then.
+                    seen.erase(it);
+                    Send(fd, 'X');
+                    ::close(fd);
                     break;
                 }
                 if ((long)seen.size() > settings.maxStates)
                 {
                     Send(fd, 'X');
                     ::close(fd);
+                    if (won)
+                    {
+                        // The win stands; the missions it did not meet are
+                        // left undecided.
+                        seen.erase(it);
+                        result.statesRanOut = true;
+                        break;
+                    }
                     return refuse("more than " + std::to_string(settings.maxStates) +
                                   " states without a decision; the stage is not decided (-max-states raises "
                                   "the bound)");
-                }
-                if (parked >= (size_t)settings.maxParked)
-                {
-                    Send(fd, 'X');
-                    ::close(fd);
-                    return refuse("more than " + std::to_string(settings.maxParked) +
-                                  " states waiting at once; the stage is not decided");
                 }
                 SearchNode child;
                 child.parent = n;
@@ -422,11 +516,13 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 child.depth = g;
                 child.frames = report.frames;
                 child.fd = fd;
-                child.estimate = estimate(report.x, report.y);
+                child.estimate = childEstimate;
+                child.key = &it->first;
                 nodes.push_back(child);
-                Send(fd, 'K');
                 open.push({g + child.estimate, g, (int)nodes.size() - 1, 0});
+                Send(fd, 'K');
                 ++parked;
+                evictIfOver();
                 break;
             }
             case Outcome::Win:
@@ -452,10 +548,15 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 ::close(fd);
                 break;
             }
+            if (result.statesRanOut)
+                break;
         }
         endNode(nodes[n]);
+        if (result.statesRanOut)
+            break;
     }
     endAll();
+    result.horizon = horizon;
     result.verdict = won ? Result::Verdict::Won : Result::Verdict::Unwinnable;
     return result;
 }

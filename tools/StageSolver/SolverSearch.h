@@ -42,8 +42,15 @@ struct Settings
 {
     long maxStates = 20000;
     int maxTurns = 400;
-    // Parked states each keep a process: a few megabytes apiece.
+    // Parked states each keep a process: a few megabytes apiece. Beyond
+    // this many, the state least likely to be needed soon is ended and, if
+    // it is needed after all, made again by replaying its moves from the
+    // start.
     int maxParked = 300;
+    // The stage's turn mission (0: none). Once a win is found, the search
+    // for the other missions keeps to routes within it: a longer win loses
+    // that star, so it cannot beat the wins already found.
+    int turnMission = 0;
 };
 
 struct Mission
@@ -68,6 +75,12 @@ struct Result
     uint8_t missionsMet = 0; // over all wins found
     std::string bestMoves;   // a win with the most missions met
     uint8_t bestMissions = 0;
+    // The most turns a win was looked for in after the first win: missions
+    // not met were not met within these.
+    int horizon = 0;
+    long replayed = 0; // states made again from the start after being ended
+    // The state bound came after a win: missions not met are not decided.
+    bool statesRanOut = false;
 };
 
 // A lower bound of the turns still needed from a tile: the steps to the
@@ -89,12 +102,15 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                                  Estimate estimate, AllowedMoves allowed, uint8_t allMissions, int listenFd,
                                  const std::string& socketPath);
 
-// In a copy: the move to play now (0 left, 1 right, 2 up, 3 down); the copy
-// plays it and reports through `Reported`.
+// In a copy: the move to play now (0 left, 1 right, 2 up, 3 down) and the
+// moves after it; the copy plays them and reports through `SendReport`.
 struct Node
 {
     int fd = -1; // the connection to the coordinator; -1 in the coordinator
     int pendingMove = -1;
+    // Moves to play after the pending one, each once the turn has come back,
+    // before the copy reports: a state made again from the start.
+    std::vector<int> route;
     int reportFd = -1; // the first process's report, closed in every copy
 };
 Node& CurrentNode();

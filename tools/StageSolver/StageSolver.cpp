@@ -72,7 +72,7 @@ namespace StageSolver
 namespace
 {
 const char kUsage[] =
-    "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-seed N] STAGE_FILE\n"
+    "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-max-waiting N] [-seed N] STAGE_FILE\n"
     "  Plays STAGE_FILE (a stage document, as the level editor saves it: StageData_N.xml, or a\n"
     "  shipped Content/DataStorage/StageData_N.txt) with the game's own turn code and searches its\n"
     "  turns, fewest first. Prints whether it can be won, the fewest turns, whether each mission of\n"
@@ -80,6 +80,8 @@ const char kUsage[] =
     "  -data FOLDER   the player's built data folder (default: the build's Data folder)\n"
     "  -max-states N  give up, undecided, beyond N states (default 20000)\n"
     "  -max-turns N   search no deeper than N turns (default 400)\n"
+    "  -max-waiting N keep at most N states waiting as processes; others are played again from the\n"
+    "                 start when they are needed (default 300, a few megabytes each)\n"
     "  -seed N        the scripts' generator seed (default 20261219, as the replay tests)\n"
     "Exit status: 0 can be won, 1 cannot be won, 2 not decided or the file cannot be read, 3 usage.\n";
 
@@ -87,9 +89,11 @@ const char kUsage[] =
 // to give it back.
 constexpr int kStartFrames = 3600;
 constexpr int kTurnFrames = 1200;
-// Frames after the turn came back before the state is taken: the side
+// Frames after the stage first gave the player the turn before the search
+// starts, and after each turn came back before the state is taken: the side
 // areas' next physics steps decide the blocked sides.
 constexpr int kSettleFrames = 10;
+constexpr int kTurnSettleFrames = 2;
 
 struct Options
 {
@@ -124,11 +128,26 @@ FILE* g_Out = stdout;
     ::_exit(code);
 }
 
+int Steps(int x, int y, int toX, int toY)
+{
+    return std::abs(x - toX) + std::abs(y - toY);
+}
+
+// A lower bound of the turns still needed: the steps to the goal, or the
+// steps to a teleport and, after it, from the teleport end nearest the goal
+// (less one: the player may come out beside it). A teleport is taken to
+// cost no turn at all.
 int StepsLeft(int x, int y)
 {
-    int best = std::abs(x - g_GoalX) + std::abs(y - g_GoalY);
+    int best = Steps(x, y, g_GoalX, g_GoalY);
+    if (g_Entries.empty())
+        return best;
+    int afterTeleport = best;
     for (const auto& [ex, ey] : g_Entries)
-        best = std::min(best, std::abs(x - ex) + std::abs(y - ey));
+        afterTeleport = std::min(afterTeleport, Steps(ex, ey, g_GoalX, g_GoalY));
+    afterTeleport = std::max(0, afterTeleport - 1);
+    for (const auto& [ex, ey] : g_Entries)
+        best = std::min(best, Steps(x, y, ex, ey) + afterTeleport);
     return best;
 }
 
@@ -320,6 +339,7 @@ const char* TypeName(GameData::EnumMissionType type)
 void PrintResult(const Result& r, int stage)
 {
     std::fprintf(g_Out, "states: %ld\n", r.states);
+    std::fprintf(g_Out, "states replayed: %ld\n", r.replayed);
     if (r.verdict == Result::Verdict::Refused)
     {
         std::fprintf(g_Out, "verdict: not decided\n");
@@ -353,8 +373,20 @@ void PrintResult(const Result& r, int stage)
             std::fprintf(g_Out, "mission %d: none (stage %d has no mission row)\n", n + 1, stage);
             continue;
         }
+        const bool isTurn = info->_missionType == GameData::EnumMissionType::turn;
+        std::string met = (r.missionsMet >> n & 1) ? "can be met" : "cannot be met";
+        // A turn mission below the fewest turns can never be met; another
+        // was looked for within the horizon, or the states ran out first.
+        if (!(r.missionsMet >> n & 1) && !isTurn)
+        {
+            if (r.statesRanOut)
+                met = "not decided within " + std::to_string(g_Options.settings.maxStates) +
+                      " states (-max-states raises the bound)";
+            else if (r.horizon < g_Options.settings.maxTurns)
+                met += " within " + std::to_string(r.horizon) + " turns";
+        }
         std::fprintf(g_Out, "mission %d: %s %d: %s\n", n + 1, TypeName(info->_missionType),
-                     info->_missionValue, (r.missionsMet >> n & 1) ? "can be met" : "cannot be met");
+                     info->_missionValue, met.c_str());
     }
 }
 
@@ -508,9 +540,14 @@ void SolverBoot::Update()
             return;
         GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
         uint8_t all = 0;
+        Settings settings = g_Options.settings;
         for (int n = 0; n < 3; ++n)
-            if (MissionOf(missions, n) != nullptr)
+            if (GameData::MissionInfo* info = MissionOf(missions, n))
+            {
                 all |= (uint8_t)(1 << n);
+                if (info->_missionType == GameData::EnumMissionType::turn && info->_missionValue > 0)
+                    settings.turnMission = info->_missionValue;
+            }
         // Nothing the turns decide is drawn: the cameras stop drawing.
         if (std::getenv("VELMO_SOLVER_DRAW") == nullptr)
             if (auto cameras = VelmoEngine::Camera::get_allCameras())
@@ -519,8 +556,8 @@ void SolverBoot::Update()
                         c->set_enabled(false);
         Report start;
         Tile(player, start);
-        std::optional<Result> result = SearchFrom(g_Options.settings, StateKey(m, player), start.x, start.y,
-                                                  &StepsLeft, &AllowedNow, all, g_ListenFd, g_SocketPath);
+        std::optional<Result> result = SearchFrom(settings, StateKey(m, player), start.x, start.y, &StepsLeft,
+                                                  &AllowedNow, all, g_ListenFd, g_SocketPath);
         if (!result)
         {
             PlayPendingMove(g); // a copy for one of the first moves
@@ -566,8 +603,16 @@ void SolverBoot::Update()
         phase = 1; // a second half step, or a queued one
         return;
     }
-    if (++settle < kSettleFrames)
+    if (++settle < kTurnSettleFrames)
         return;
+    if (Node& node = CurrentNode(); !node.route.empty())
+    {
+        // A state made again from the start: the next of its moves.
+        node.pendingMove = node.route.front();
+        node.route.erase(node.route.begin());
+        PlayPendingMove(g);
+        return;
+    }
     r.outcome = Outcome::TurnBack;
     r.key = StateKey(m, player);
     SendReport(r);
@@ -645,7 +690,9 @@ int main(int argc, char** argv)
     {
         const std::string a = argv[i];
         long value = 0;
-        if ((a == "-data" || a == "-max-states" || a == "-max-turns" || a == "-seed") && i + 1 < argc)
+        if ((a == "-data" || a == "-max-states" || a == "-max-turns" || a == "-max-waiting" ||
+             a == "-seed") &&
+            i + 1 < argc)
         {
             const char* v = argv[++i];
             if (a == "-data")
@@ -659,7 +706,9 @@ int main(int argc, char** argv)
             else if (a == "-max-states")
                 g_Options.settings.maxStates = value;
             else if (a == "-max-turns")
-                g_Options.settings.maxTurns = (int)value;
+                g_Options.settings.maxTurns = (int)std::min<long>(value, 1 << 30);
+            else if (a == "-max-waiting")
+                g_Options.settings.maxParked = (int)std::min<long>(value, 1 << 30);
             else
                 g_Options.seed = (uint32_t)value;
         }

@@ -1,14 +1,19 @@
 // The stage solver's answers on small stages of the test's own: a straight
 // walk won in its fewest turns, a goal walled off, a file the stage loader
 // refuses (its message naming the file, the element and the field), a stage
-// beyond the state bound and a file that is not there.
+// beyond the state bound and a file that is not there; states ended to keep
+// the waiting ones few are played again from the start to the same answer,
+// and a mission no route meets is looked for only within the turn mission
+// (undecided, the win standing, if the state bound comes first).
 #include "Tests/Classes/StageSolverRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -71,13 +76,132 @@ TEST(StageSolver, AnswersABadFileAWalledGoalAndAStageBeyondItsBoundClearly)
         const SolverRun run = RunStageSolver(file, c.extra);
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         if (*c.out)
+        {
             EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        }
         if (*c.err)
+        {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        }
     }
     const SolverRun missing = RunStageSolver(std::string(folder) + "/none.xml");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot be read"), std::string::npos) << missing.err;
+    std::filesystem::remove_all(folder);
+}
+// A wall along row 3 but for its last eight cells: the way round takes 13
+// turns where the steps to the goal say 5, so the search holds many states
+// waiting before it wins.
+std::string DetourStage(int stageId)
+{
+    std::string wall;
+    for (int x = 0; x < 7; ++x)
+        wall += Rock(x, 3);
+    std::string text = SmallStage("3,5", "", wall);
+    const std::string id = "<stageID>7</stageID>";
+    return text.replace(text.find(id), id.size(), "<stageID>" + std::to_string(stageId) + "</stageID>");
+}
+
+struct MissionRowPick
+{
+    int stage = 0, turns = 0, attack = 0, attackMission = 0;
+};
+
+// A shipped mission row with a turn mission the detour can meet and an
+// attack mission (the test's stages hold no weapon, so no route meets it).
+MissionRowPick TurnAndAttackRow()
+{
+    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/MissionData.txt");
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> header;
+    for (std::istringstream cells(line); std::getline(cells, line, '\t');)
+        header.push_back(line);
+    auto column = [&](const std::string& name)
+    {
+        for (size_t i = 0; i < header.size(); ++i)
+            if (header[i] == name)
+                return (int)i;
+        return -1;
+    };
+    while (std::getline(in, line))
+    {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string c; std::getline(split, c, '\t');)
+            cells.push_back(c);
+        MissionRowPick pick;
+        for (int n = 1; n <= 3; ++n)
+        {
+            const int type = column("mission" + std::to_string(n) + "Type");
+            const int value = column("mission" + std::to_string(n) + "Value");
+            if (type < 0 || value < 0 || value >= (int)cells.size())
+                continue;
+            const int v = std::atoi(cells[value].c_str());
+            if (cells[type] == "turn")
+                pick.turns = v;
+            else if (cells[type] == "attack" && v > 0)
+            {
+                pick.attack = v;
+                pick.attackMission = n;
+            }
+        }
+        const int stage = cells.empty() ? 0 : std::atoi(cells[0].c_str());
+        if (stage > 0 && stage < 10000 && pick.turns >= 13 && pick.attack > 0)
+        {
+            pick.stage = stage;
+            return pick;
+        }
+    }
+    return {};
+}
+
+TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinTheTurnMission)
+{
+    char folder[] = "/tmp/velmo-solver-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/StageData_7.xml";
+    std::ofstream(file) << DetourStage(7);
+    const SolverRun kept = RunStageSolver(file);
+    // Two waiting states at most: most states are ended and, when the queue
+    // comes to them, made again by a copy of the start replaying their moves.
+    const SolverRun replayed = RunStageSolver(file, "-max-waiting 2");
+    ASSERT_EQ(kept.status, 0) << kept.out << kept.err;
+    ASSERT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+    EXPECT_EQ(kept.Number("fewest turns"), 13) << kept.out;
+    EXPECT_GT(replayed.Number("states replayed"), 0) << replayed.out;
+    for (const char* line : {"fewest turns", "moves", "frames between moves", "most stars", "states"})
+        EXPECT_EQ(replayed.Get(line), kept.Get(line)) << line;
+
+    // The attack mission cannot be met (no weapon): the search ends once no
+    // state left can win within the turn mission, well within a bound that
+    // every state of the stage would pass.
+    const MissionRowPick row = TurnAndAttackRow();
+    if (row.stage == 0)
+        GTEST_SKIP() << "no shipped mission row has both a turn mission of 13 or more and an attack mission";
+    const std::string rowFile = std::string(folder) + "/StageData_" + std::to_string(row.stage) + ".xml";
+    std::ofstream(rowFile) << DetourStage(row.stage);
+    const SolverRun bounded = RunStageSolver(rowFile, "-max-states 60");
+    EXPECT_EQ(bounded.status, 0) << bounded.out << bounded.err;
+    EXPECT_EQ(bounded.Get("mission " + std::to_string(row.attackMission)),
+              "attack " + std::to_string(row.attack) + ": cannot be met within " + std::to_string(row.turns) +
+                  " turns")
+        << bounded.out;
+
+    // A straight walk of that stage: the win comes within a few states, but
+    // proving the attack mission unmeetable within the turn mission would
+    // pass the bound. The win stands; the mission is left undecided.
+    std::string walk = SmallStage("3,5", "", "");
+    const std::string id = "<stageID>7</stageID>";
+    walk.replace(walk.find(id), id.size(), "<stageID>" + std::to_string(row.stage) + "</stageID>");
+    std::ofstream(rowFile) << walk;
+    const SolverRun ranOut = RunStageSolver(rowFile, "-max-states 30");
+    EXPECT_EQ(ranOut.status, 0) << ranOut.out << ranOut.err;
+    EXPECT_EQ(ranOut.Number("fewest turns"), 5) << ranOut.out;
+    EXPECT_EQ(ranOut.Get("mission " + std::to_string(row.attackMission)),
+              "attack " + std::to_string(row.attack) +
+                  ": not decided within 30 states (-max-states raises the bound)")
+        << ranOut.out;
     std::filesystem::remove_all(folder);
 }
 } // namespace
