@@ -15,10 +15,11 @@ namespace
 {
 const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
 
-// Episode 1's stages the solver decides within its bounds (2, 3, 4, 8 and 9
-// hold more states than it keeps parked, and the maps of episodes 2 to 4
-// lead to no shipped stage yet).
-const int kStages[] = {1, 5, 6, 7, 10, 10000};
+// The shipped stages the solver decides within its bounds: all but episode
+// 1's stages 2, 3, 4, 8 and 9, which hold more states than it keeps parked.
+const int kStages[] = {1,   5,     6,   7,     10,  10000, 101, 102, 103, 104, 105, 106, 107,
+                       108, 109,   110, 20000, 201, 202,   203, 204, 205, 206, 207, 208, 209,
+                       210, 30000, 301, 302,   303, 304,   305, 306, 307, 308, 309, 310, 40000};
 
 void Solve(benchmark::State& state, int stage)
 {
