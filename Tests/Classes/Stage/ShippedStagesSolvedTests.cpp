@@ -242,6 +242,44 @@ TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
     }
 }
 
+// A citizen, item or knock-down mission names what the stage holds: enough
+// such citizens or articles, enough zombies and a weapon to knock them down.
+void ExpectTheStageHoldsWhatTheMissionNames(const std::string& text, const std::string& type, int value,
+                                            const std::string& art)
+{
+    if (type == "citizen")
+        EXPECT_GE(Count(text, "<type>citizen</type><realItemArtKey>" + art + "<"), value)
+            << "the stage has no such citizen";
+    else if (type == "item")
+        EXPECT_GE(Count(text, "<realItemArtKey>" + art + "<"), value) << "the stage has no such item";
+    else if (type == "attack" && value > 0)
+    {
+        EXPECT_GE(Count(text, "<zombie>") - Count(text, "_trigger</type>"), value)
+            << "fewer zombies than the mission asks to knock down";
+        EXPECT_GE(Count(text, "<type>weapon</type>"), 1) << "no weapon to knock them down with";
+    }
+}
+
+// Every stage on a map, the ones the solver cannot decide too: its missions
+// name what it holds.
+TEST(ShippedStages, EveryMissionOfEveryStageNamesWhatItsStageHolds)
+{
+    for (int stage : MapStages())
+    {
+        const std::string text = ReadText(kStorage + "StageData_" + std::to_string(stage) + ".txt");
+        const auto row = MissionRow(stage);
+        ASSERT_FALSE(row.empty()) << "stage " << stage << " has no mission row";
+        for (int n = 1; n <= 3; ++n)
+        {
+            const std::string m = "mission" + std::to_string(n);
+            SCOPED_TRACE("stage " + std::to_string(stage) + " " + m + " " + row.at(m + "Type") + " " +
+                         row.at(m + "Value"));
+            ExpectTheStageHoldsWhatTheMissionNames(text, row.at(m + "Type"), std::stoi(row.at(m + "Value")),
+                                                   row.at(m + "DetailArtKey"));
+        }
+    }
+}
+
 class ShippedStageSolved : public testing::TestWithParam<int>
 {
 };
@@ -276,17 +314,8 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
             << run.out;
         if (type == "turn")
             EXPECT_GE(value, fewest) << "the turn mission is below the fewest turns to win";
-        else if (type == "citizen")
-            EXPECT_GE(Count(text, "<type>citizen</type><realItemArtKey>" + art + "<"), value)
-                << "the stage has no such citizen";
-        else if (type == "item")
-            EXPECT_GE(Count(text, "<realItemArtKey>" + art + "<"), value) << "the stage has no such item";
-        else if (type == "attack" && value > 0)
-        {
-            EXPECT_GE(Count(text, "<zombie>") - Count(text, "_trigger</type>"), value)
-                << "fewer zombies than the mission asks to knock down";
-            EXPECT_GE(Count(text, "<type>weapon</type>"), 1) << "no weapon to knock them down with";
-        }
+        else
+            ExpectTheStageHoldsWhatTheMissionNames(text, type, value, art);
     }
 }
 
