@@ -531,7 +531,7 @@ EPISODE_4 = [
           zombies=[zombie("boss", 1, 5, "right", 0, "1,5|5,5|5,2|1,2")], citizen=["citizen3_man"], piece="photo_piece_20"),
     # Everything at once: the hospital's last stage.
     stage(310, ["###E###",
-                "#c...b#",
+                "#.c.b.#",
                 "###^###",
                 "#.....#",
                 "##...##",

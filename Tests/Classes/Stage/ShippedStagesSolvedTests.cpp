@@ -334,9 +334,7 @@ INSTANTIATE_TEST_SUITE_P(OnTheSecondMap, ShippedStageSolved,
                          testing::Values(101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 20000), StageName);
 INSTANTIATE_TEST_SUITE_P(OnTheThirdMap, ShippedStageSolved,
                          testing::Values(201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 30000), StageName);
-// Stage 310, the longest search (about 760 states), between two short ones:
-// a shard runs a run of neighbouring tests.
 INSTANTIATE_TEST_SUITE_P(OnTheFourthMap, ShippedStageSolved,
-                         testing::Values(301, 302, 304, 305, 306, 307, 308, 309, 303, 310, 40000), StageName);
+                         testing::Values(301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 40000), StageName);
 
 } // namespace
