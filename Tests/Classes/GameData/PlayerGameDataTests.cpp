@@ -135,7 +135,7 @@ TEST_F(PlayerGameDataTest, AFreshInstallLoadsTheShippedTablesWhenTheGameStarts)
     ASSERT_EQ(PlayerGameData::g_Seen.size(), 6u) << log.Text();
     EXPECT_EQ(PlayerGameData::g_Seen[0], "loaded");
     EXPECT_EQ(PlayerGameData::g_Seen[1], "Main Street");
-    EXPECT_EQ(PlayerGameData::g_Seen[2], "missions 11");
+    EXPECT_EQ(PlayerGameData::g_Seen[2], "missions 44");
     EXPECT_EQ(PlayerGameData::g_Seen[3], "stage 1");
     EXPECT_EQ(PlayerGameData::g_Seen[5], "launched before"); // the first sync gave the identifier
     EXPECT_TRUE(log.Contains("User First Launched The GAME"));
@@ -154,7 +154,7 @@ TEST_F(PlayerGameDataTest, AReturningPlayersStoredDataWinsOverTheShippedCopy)
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0);
     EXPECT_EQ(PlayerGameData::g_Seen,
-              (std::vector<std::string>{"loaded", "Main Street", "missions 11", "stage 3", "user player-7",
+              (std::vector<std::string>{"loaded", "Main Street", "missions 44", "stage 3", "user player-7",
                                         "launched before"}))
         << log.Text();
     EXPECT_FALSE(log.Contains("User First Launched The GAME"));

@@ -69,16 +69,16 @@ void SeedClearTable()
     ZN::RowList* rows = GameData::DataContainer::stageClearDataInfoTableList;
     for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
     {
+        if (ZN::Utf8(ZN::TextOf(rows->get_Item(i)->get_Item(ZN::Str("episode_id")))) != "1")
+            continue;
         rows->get_Item(i)->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
         rows->get_Item(i)->set_Item(ZN::Str("mission1_clear"), ZN::Str("true"));
     }
-    auto* next = nabrix::New<ZN::Row>();
-    for (const char* column : {"mission1_clear", "mission2_clear", "mission3_clear"})
-        next->set_Item(ZN::Str(column), ZN::Str("false"));
-    next->set_Item(ZN::Str("episode_id"), ZN::Str("2"));
-    next->set_Item(ZN::Str("stage_id"), ZN::Str("101"));
-    next->set_Item(ZN::Str("stage_enable"), ZN::Str("false"));
-    rows->Add(next);
+    // The shipped table holds episode 2's rows, its first stage not enabled
+    // (without it the seed is not done, which the test reports).
+    ZN::Row* next = ScreensPlayerTest::ClearRow(rows, 101);
+    if (next == nullptr || ZN::Utf8(ZN::TextOf(ZN::Cell(next, "stage_enable"))) != "false")
+        return;
     System::String* text = nabrix::StringEmpty();
     ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
     GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);

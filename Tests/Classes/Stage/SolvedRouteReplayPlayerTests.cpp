@@ -1,5 +1,5 @@
 // The stage solver's winning move list played through the whole player: for
-// one stage of each complete episode (episode 1 so far) the solver's moves
+// one stage of each episode the solver's moves
 // become swipes at the frames the solver played them (each the frames it
 // found between its moves after the first), the player wins the stage, the
 // result screen opens in clear mode and the stored clear record holds the
@@ -67,7 +67,10 @@ TEST_P(SolvedRouteReplayPlayerTest, TheSolversMovesWinTheStageWithThePredictedSt
         << g_Seen.clearRecord;
 }
 
-INSTANTIATE_TEST_SUITE_P(OneStageOfEachCompleteEpisode, SolvedRouteReplayPlayerTest, testing::Values(7),
+// A timed trap (episode 1), the boss's round (2), swamps between two
+// launchers (3), the bat knocking a watcher down from behind (4).
+INSTANTIATE_TEST_SUITE_P(OneStageOfEachEpisode, SolvedRouteReplayPlayerTest,
+                         testing::Values(7, 106, 205, 303),
                          [](const testing::TestParamInfo<int>& info)
                          { return "Stage" + std::to_string(info.param); });
 } // namespace

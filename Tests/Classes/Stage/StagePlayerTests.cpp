@@ -179,7 +179,8 @@ struct StageCase
 // The registries of each shipped stage. Obstacle boxes: one per cell of
 // each footprint and per black tile and bush, one per range trap and lock.
 // The stages are fifteen tiles wide: the columns right of each design are
-// a wall of 1 x 1 rocks (8, 8, 7 and 8 columns of 12, 12, 12 and 14).
+// a wall of 1 x 1 rocks (8, 8, 7 and 8 columns of 12, 12, 12 and 14; 8
+// columns of 10 and 7 rows on stages 102 and 310).
 const StageCase kStages[] = {
     // Stage 1: a 2 x 2 house at 5,2 and a mirrored 2 x 1 rock at 0,9.
     {1,
@@ -190,6 +191,11 @@ const StageCase kStages[] = {
     {2, {true, 2, 1, 1 + 96, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png", {}, {}},
     {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png", {}, {}},
     {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png", {}, {}},
+    // The harbour's key, lock, turning watcher and collection piece, drawn
+    // with episode 2's ground.
+    {102, {true, 102, 1, 37 + 80, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
+    // The hospital's last stage: a citizen, a bag, a trap and a guard.
+    {310, {true, 310, 1, 30 + 56, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
 };
 
 // One player run a case: the player starts once a process fixture.

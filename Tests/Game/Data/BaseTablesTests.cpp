@@ -49,7 +49,7 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
         {"achievements", DataContainer::achieveDataInfoTableList,
          DataContainer::achieveDataInfoList->get_Count(), "Name", "Stage 1"},
         {"cut scenes", DataContainer::cutSceneDataInfoTableList,
-         DataContainer::cutSceneDataInfoList->get_Count(), "textID", "71"},
+         DataContainer::cutSceneDataInfoList->get_Count(), "textID", "3060"},
     };
     for (const auto& t : tables)
     {
@@ -65,7 +65,7 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
     EXPECT_TRUE(DataContainer::stageClearDataInfoList->get_Item(0)->stageEnable);
     EXPECT_FALSE(DataContainer::stageClearDataInfoList->get_Item(1)->stageEnable);
     EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->epsidoeID, 1);
-    EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->textID, 72);
+    EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->textID, 3061);
     EXPECT_EQ(Utf8(DataContainer::artDataInfoList->get_Item(6)->collection), "town_photo");
     EXPECT_EQ(DataContainer::achieveDataInfoList->get_Item(8)->goal, 10);
     EXPECT_EQ(DataContainer::achieveDataInfoList->get_Count(), 26);
