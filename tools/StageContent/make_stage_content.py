@@ -18,6 +18,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import stage_art  # noqa: E402
+import stage_presentation  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CELL = 64
@@ -239,6 +240,7 @@ def main():
              "warning": ("star", "#ff3c1e"),
              "cover": ("rect", "#000000"), "spinner": ("ring", "#f0f0f0"), "stuck": ("ring", "#e6a032"),
              "step": ("ring", "#f0f0f0")}
+    extra.update({c: ("rect", "#808080") for c in stage_presentation.CELLS})
     names = list(sprite_kind) + [n for n in extra if n not in sprite_kind]
     sheet = {"size": [SHEET_WIDTH, CELL], "sprites": []}
     for i, name in enumerate(names):
@@ -373,7 +375,8 @@ def main():
                         "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60,
                                    "m_PositionCurves": [{"path": "Player Art", "curve": {"m_Curve": clip_keys(points)}}]}})
     # Plain sprites of the atlas, for the loading cover and the stuck hints.
-    for sprite_name, cell in [("Loading Cover", "cover"), ("Loading Mark", "spinner"), ("Stuck Hint", "stuck")]:
+    for sprite_name, cell in [("Loading Cover", "cover"), ("Loading Mark", "spinner"), ("Stuck Hint", "stuck"),
+                              ("Key Prompt Sprite", "key")]:
         objects.append({"name": sprite_name, "class": "Sprite",
                         "sprite": {"texture": "Stage Atlas", "rect": [sprite_id_of(names, cell) * CELL, 0, CELL, CELL],
                                    "pixelsToUnits": CELL}})
@@ -404,7 +407,8 @@ def main():
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
                          ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll"),
                          ("PlayerCtrl", "", "Game.dll"), ("CameraMoveLimitManager", "", "Game.dll"),
-                         ("CameraMoveLimitCheck", "", "Game.dll")]:
+                         ("CameraMoveLimitCheck", "", "Game.dll"), ("ZNVelmoAnalytics", "ZN", "Game.dll")] + \
+            [(c, "", "Game.dll") for c in stage_presentation.SCRIPTS]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": asm}})
 
@@ -448,6 +452,7 @@ def main():
         for moment in ["to_open", "open", "to_close", "close"]:
             for edge in ["right", "up"]:
                 clips.setdefault("door_fence_%s_%s" % (moment, edge), "gate")
+        stage_presentation.launcher_clips(clips)
         return [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
                  "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
                 for n, s in sorted(clips.items())]
@@ -796,6 +801,12 @@ def main():
                        ("Die By Tanker Fx", "#4a9a3c")]:
         objects.append(go(fx, [transform()] + burst(fx, colour, 50, 2.5, 0.8, 0.4, gravity=0.5, play=True)))
 
+    kit = stage_presentation.Kit(go, transform, script, ref, objects, sprite_id, collection, default_library)
+    stage_presentation.traps(kit)
+    stage_presentation.items(kit)
+    stage_presentation.key_spots(kit, "Key Prompt Sprite")
+    stage_presentation.mist_assets(kit)
+    stage_presentation.effect_render_texture(objects)
     objects.extend(stuck_hint_animation())
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
@@ -1089,6 +1100,8 @@ def main():
             player_script["fields"]["fxElecDie"] = "Player Elec Fx/ParticleSystem"
             player_script["fields"]["loadingManager"] = "LoadingManager/LoadingManager"
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
+    scene.extend(stage_presentation.scene_objects(ref, go, transform, script))
+    sgo("ZNVelmoAnalytics", [transform(), script("ZNVelmoAnalytics", "ZNVelmoAnalytics")])
     # --- stage intro ---
     # The interface the stage's intro fades in (tools/ScreensContent).
     sys.path.insert(0, os.path.join(ROOT, "tools", "ScreensContent"))
