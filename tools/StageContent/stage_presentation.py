@@ -233,6 +233,10 @@ def key_spots(kit, key_sprite):
         art = kit.root_of(name + " Art")
         art["components"][1:1] = [{"class": "MeshFilter", "name": name + " Art/MeshFilter"},
                                   {"class": "MeshRenderer", "name": name + " Art/MeshRenderer"}]
+        if k != 1:
+            # The hole and the wire are the spot's picture; no door over them.
+            next(c for c in art["components"] if c.get("name") == name + " Art/Sprite")["fields"]["_spriteId"] = \
+                kit.sprite_id["null"]
         prompt = name + " Prompt"
         kit.objects.append(kit.go(prompt, [
             kit.transform((0, 0.75, -0.6), father=name + "/Transform", scale=(0.6, 0.6, 1)),
