@@ -151,8 +151,8 @@ def items(kit):
                 {"time": t, "value": list(p), "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, p, _ in keys]}}],
             "m_ScaleCurves": [{"path": figure, "curve": {"m_Curve": [
                 {"time": t, "value": list(s), "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, _, s in keys]}}]}})
-        blood = fx_child(kit, name, name + " Blood", position=(0, -0.1, -0.5), colour="#dc1414", count=50,
-                         speed=2.2, life=0.8, size=0.3, gravity=0.5, radius=0.2, seed=9)
+        blood = fx_child(kit, name, name + " Blood", position=(0, -0.1, -0.5), colour="#dc1414", count=80,
+                         speed=1.8, life=0.9, size=0.35, gravity=0.5, radius=0.2, seed=9)
         kit.script_of(name, "ItemManager")["fields"].update({
             "citizenAnim": kit.ref(body + "/Animation"), "citizenSkins": [kit.ref(figure + "/MeshRenderer")],
             "citizenBloods": [blood], "citizenRoot": kit.ref(body), "bloodRoot": kit.ref(name + " Blood"),

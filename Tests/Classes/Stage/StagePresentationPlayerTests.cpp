@@ -5,6 +5,7 @@
 // the key prompt shows) or the mist drifts into view. A few frames later the
 // look shows on screen in its colours, and the frame matches a reviewed
 // reference.
+#include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MistManager.h"
 #include "Game/Actors/ParticleManager.h"
@@ -302,6 +303,74 @@ TEST_F(StageSparklePlayerTest, TheTakenItemsSparkleStopsAndClearsAfterThreeSecon
     ASSERT_GE(g_Sparkle.stoppedAt, 0.0f) << "the sparkle glitters on until stopped";
     EXPECT_NEAR(g_Sparkle.stoppedAt - g_Sparkle.takenAt, 3.0f, 0.1f);
     EXPECT_FALSE(g_Sparkle.aliveWhenStopped) << "and is cleared";
+}
+
+// A citizen killed as a guard kills it (the guard's coroutine passes the x
+// scale of its body): the body plays "Die", squashing the figure, the blood
+// bursts red, and the citizen is gone after its 3 s and its fade.
+struct Death
+{
+    int updates = 0, startedAt = -1;
+    float figureHeight = 1.0f;
+    bool goneAfterFiveSeconds = false;
+    std::vector<uint8_t> frame;
+    int width = 0, height = 0;
+    VelmoEngine::GameObject* citizen = nullptr;
+};
+Death g_Death;
+
+void WatchDeath()
+{
+    StageManager* m = StageManager::instance.Get();
+    if (m == nullptr || m->GetCitizenItemManagers() == nullptr)
+        return;
+    const int at = ++g_Death.updates;
+    if (at == 120 && m->GetCitizenItemManagers()->get_Count() > 0)
+    {
+        GameActors::ItemManager* citizen = m->GetCitizenItemManagers()->get_Item(0);
+        g_Death.citizen = citizen->get_gameObject();
+        g_Death.startedAt = at;
+        citizen->StartCoroutine(citizen->CoCitizenDie(1.0f));
+    }
+    if (g_Death.startedAt < 0)
+        return;
+    if (at == g_Death.startedAt + 30)
+    {
+        auto* citizen = g_Death.citizen->GetComponent<GameActors::ItemManager>().Get();
+        auto* skins = citizen->citizenSkins.Get();
+        if (skins != nullptr && skins->Length() > 0)
+            g_Death.figureHeight = (*skins)[0]->get_transform()->get_localScale().y;
+    }
+    if (at == g_Death.startedAt + 11)
+        DrawThisFrame();
+    if (at == g_Death.startedAt + 12)
+    {
+        const PlatformHost* host = PlatformHost::Current();
+        g_Death.frame = host->LastFrame();
+        g_Death.width = host->LastFrameWidth();
+        g_Death.height = host->LastFrameHeight();
+    }
+    if (at == g_Death.startedAt + 300)
+        g_Death.goneAfterFiveSeconds = !Object::op_Implicit(g_Death.citizen);
+}
+
+class StageCitizenDeathPlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageCitizenDeathPlayerTest, AKilledCitizenFallsBleedsAndGoes)
+{
+    g_Death = Death{};
+    g_Watch = &WatchDeath;
+    LogCapture log;
+    Run(1, "", 900, log, 0);
+    ASSERT_GE(g_Death.startedAt, 0) << log.Text();
+    ASSERT_FALSE(g_Death.frame.empty());
+    EXPECT_LT(g_Death.figureHeight, 0.5f) << "the figure lies squashed";
+    EXPECT_GE(CountOf(g_Death.frame, Hue::Red), 150u) << "blood";
+    EXPECT_TRUE(MatchesReferenceImage("Stage/look-citizen-dies.png", g_Death.frame.data(), g_Death.width,
+                                      g_Death.height, 8));
+    EXPECT_TRUE(g_Death.goneAfterFiveSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, StagePresentationPlayerTest, testing::ValuesIn(kLooks),
