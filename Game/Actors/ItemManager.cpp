@@ -26,6 +26,7 @@ NABRIX_DEFINE_CLASS(ItemManager, VelmoEngine::ScriptBehaviour, "Game", "", "Item
     b.Field<&ItemManager::citizenAnim>("citizenAnim");
     b.Field<&ItemManager::citizenSkins>("citizenSkins");
     b.Field<&ItemManager::citizenBloods>("citizenBloods");
+    b.Field<&ItemManager::bloodRoot>("bloodRoot");
     b.Field<&ItemManager::playerManager>("playerManager");
     b.Field<&ItemManager::box>("box");
     b.Field<&ItemManager::color>("color");

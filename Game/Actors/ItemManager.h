@@ -67,6 +67,8 @@ struct ItemManager : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Animation> citizenAnim;
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Renderer*>> citizenSkins;
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Component*>> citizenBloods;
+    // The blood effects' parent, set in the template; nothing reads it.
+    nabrix::Ref<VelmoEngine::GameObject> bloodRoot;
     nabrix::Ref<GameStage::PlayerManager> playerManager;
     nabrix::Ref<VelmoEngine::BoxCollider2D> box;
     VelmoEngine::Color color;

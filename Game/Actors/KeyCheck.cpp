@@ -13,6 +13,7 @@ using GameActors::KeyCheck;
 NABRIX_DEFINE_CLASS(KeyCheck, VelmoEngine::ScriptBehaviour, "Game", "", "KeyCheck")
 {
     b.Field<&KeyCheck::box>("box");
+    b.Field<&KeyCheck::meshRenderer>("meshRenderer");
     b.Field<&KeyCheck::SetNum>("SetNum");
     b.Field<&KeyCheck::afterClip>("afterClip");
     // --- sight ---
@@ -39,6 +40,7 @@ NABRIX_DEFINE_CLASS(KeyCheck, VelmoEngine::ScriptBehaviour, "Game", "", "KeyChec
     b.Field<&KeyCheck::fxWireSmoke>("fxWireSmoke");
     b.Field<&KeyCheck::player>("player");
     b.Field<&KeyCheck::isFlash>("isFlash");
+    b.Field<&KeyCheck::upAndDown>("upAndDown");
     b.Field<&KeyCheck::color>("color");
     b.Field<&KeyCheck::isExtinguishFire>("isExtinguishFire");
     b.Method<&KeyCheck::Start>("Start");
@@ -46,5 +48,6 @@ NABRIX_DEFINE_CLASS(KeyCheck, VelmoEngine::ScriptBehaviour, "Game", "", "KeyChec
     b.Method<&KeyCheck::OnTriggerExit2D>("OnTriggerExit2D");
     b.Method<&KeyCheck::SFXFireCheck>("SFXFireCheck");
     b.Method<&KeyCheck::LoadSaveData>("LoadSaveData");
+    b.Method<&KeyCheck::FlashEffect>("FlashEffect");
     // --- end stage objects ---
 }

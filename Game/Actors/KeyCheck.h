@@ -1,6 +1,7 @@
 #pragma once
 // A lock, fire, ladder or wire on a tile that the key of its number opens.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 #include "Managed/VelmoEngine/Mathf.h"
 
@@ -69,7 +70,11 @@ struct KeyCheck : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Component> fxWireCut2;
     nabrix::Ref<VelmoEngine::Component> fxWireSmoke;
     nabrix::Ref<VelmoEngine::GameObject> player;
+    // The spot's mesh, which the tint flash would pulse.
+    nabrix::Ref<VelmoEngine::MeshRenderer> meshRenderer;
     bool isFlash;
+    // The flash's direction: alpha rising while set.
+    bool upAndDown;
     VelmoEngine::Color color;
     bool isExtinguishFire;
 
@@ -85,6 +90,9 @@ struct KeyCheck : VelmoEngine::ScriptBehaviour
     void LoadSaveData();
     // The open look of the spot's kind: fire out, ladder laid, wire cut.
     void OpenLook();
+    // One 0.05 s step of the tint flash, as items flash; nothing starts it
+    // for a key spot, so a spot's flash only ever ends.
+    nabrix::Enumerator FlashEffect();
     // --- end stage objects ---
 };
 } // namespace GameActors

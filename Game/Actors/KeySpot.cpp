@@ -14,9 +14,11 @@
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 
 #include <cmath>
 
@@ -174,4 +176,31 @@ void KeyCheck::SFXFireCheck()
     const Vector3 q = ThePlayer()->get_transform()->get_position();
     const float d = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
     sfxFire->set_volume(d <= 1.0f ? 1.0f : d <= 2.0f ? 0.7f : d <= 3.0f ? 0.3f : 0.0f);
+}
+
+nabrix::Enumerator KeyCheck::FlashEffect()
+{
+    System::String* tint = ZN::Str("_TintColor");
+    if (!isFlash)
+    {
+        if (Object::op_Implicit(meshRenderer.Get()))
+            meshRenderer->get_material()->SetColor(tint, VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        co_return;
+    }
+    if (!upAndDown)
+    {
+        color.a -= 0.1f;
+        if (color.a < 0.1f)
+            upAndDown = true;
+    }
+    else
+    {
+        color.a += 0.1f;
+        if (color.a > 0.9f)
+            upAndDown = false;
+    }
+    if (Object::op_Implicit(meshRenderer.Get()))
+        meshRenderer->get_material()->SetColor(tint, color);
+    co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.05f);
+    StartCoroutine(FlashEffect());
 }

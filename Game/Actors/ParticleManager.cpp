@@ -1,9 +1,12 @@
 #include "Game/Actors/ParticleManager.h"
 
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/ParticleSystem.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 
 using GameActors::ParticleManager;
+using VelmoEngine::Object;
 
 nabrix::Ref<ParticleManager> ParticleManager::instance;
 
@@ -16,6 +19,7 @@ NABRIX_DEFINE_CLASS(ParticleManager, VelmoEngine::ScriptBehaviour, "Game", "", "
     b.Method<&ParticleManager::Awake>("Awake");
     b.Method<&ParticleManager::OnDestroy>("OnDestroy");
     b.Method<&ParticleManager::FxItemGet>("FxItemGet");
+    b.Method<&ParticleManager::CoFxItemGet>("CoFxItemGet");
 }
 
 void ParticleManager::Awake()
@@ -33,8 +37,19 @@ void ParticleManager::FxItemGet(VelmoEngine::Vector3 position)
 {
     lastItemGetPosition = position;
     ++itemGetCount;
-    if (fxItemGet.Get() == nullptr)
+    if (!Object::op_Implicit(fxItemGet.Get()))
         return;
     fxItemGet->get_transform()->set_position(position);
-    fxItemGet->SetActive(true);
+    StartCoroutine(CoFxItemGet());
+}
+
+nabrix::Enumerator ParticleManager::CoFxItemGet()
+{
+    nabrix::Ref<ParticleManager> self = this;
+    nabrix::Checked(fxItemGet.Get())->Play(true);
+    co_yield nabrix::New<VelmoEngine::WaitForSeconds>(3.0f);
+    if (!Object::op_Implicit(self->fxItemGet.Get()))
+        co_return;
+    self->fxItemGet->Stop(true);
+    self->fxItemGet->Clear(true);
 }

@@ -1,4 +1,5 @@
 #include "Game/Screens/ClearModal.h"
+#include "Game/Actors/EffectCameraRenderManager.h"
 
 #include "Game/Data/AchieveManager.h"
 #include "Game/Data/BaseTables.h"

@@ -25,6 +25,10 @@ struct Text;
 } // namespace UI
 } // namespace VelmoEngine
 
+namespace GameActors
+{
+struct EffectCameraRenderManager;
+}
 namespace GameScreens
 {
 struct InGameMission;
@@ -43,7 +47,7 @@ struct ClearModal : Modal
     nabrix::Ref<InGameMission> missionInClear;
     GameObjectRef inGameMissionUI;
     GameObjectRef pauseButton;
-    nabrix::Ref<VelmoEngine::Component> effectCameraRender;
+    nabrix::Ref<GameActors::EffectCameraRenderManager> effectCameraRender;
     nabrix::Ref<VelmoEngine::UI::RawImage> rawImage;
     GameObjectRef mission;
     nabrix::Ref<VelmoEngine::UI::Image> blackFront;

@@ -1,4 +1,5 @@
 #include "Game/Screens/PauseModal.h"
+#include "Game/Actors/EffectCameraRenderManager.h"
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"

@@ -19,6 +19,10 @@ struct Text;
 } // namespace UI
 } // namespace VelmoEngine
 
+namespace GameActors
+{
+struct EffectCameraRenderManager;
+}
 namespace GameScreens
 {
 struct InGameMission;
@@ -38,7 +42,7 @@ struct PauseModal : Modal
     Array<VelmoEngine::UI::Image*> missionStarImage;
     Array<VelmoEngine::Animation*> buttons;
     nabrix::Ref<VelmoEngine::GameObject> resumeButton;
-    nabrix::Ref<VelmoEngine::Component> effectCameraRender;
+    nabrix::Ref<GameActors::EffectCameraRenderManager> effectCameraRender;
     nabrix::Ref<VelmoEngine::UI::RawImage> rawImage;
     nabrix::Ref<VelmoEngine::UI::Text> title;
     nabrix::Ref<VelmoEngine::GameObject> tutorial;

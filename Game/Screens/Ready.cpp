@@ -1,4 +1,5 @@
 #include "Game/Screens/Ready.h"
+#include "Game/Actors/EffectCameraRenderManager.h"
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
@@ -27,6 +28,7 @@ NABRIX_DEFINE_CLASS(Ready, VelmoEngine::ScriptBehaviour, "Game", "", "Ready")
     b.Field<&Ready::ImageObjects>("ImageObjects");
     b.Field<&Ready::TextObjects>("TextObjects");
     b.Field<&Ready::rawImage>("rawImage");
+    b.Field<&Ready::effectCameraRender>("effectCameraRender");
     b.Field<&Ready::startText>("startText");
     b.Field<&Ready::title>("title");
     b.Field<&Ready::bFadeIn>("bFadeIn");

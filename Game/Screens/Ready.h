@@ -16,6 +16,11 @@ struct Text;
 struct RawImage;
 } // namespace VelmoEngine::UI
 
+namespace GameActors
+{
+struct EffectCameraRenderManager;
+}
+
 namespace GameScreens
 {
 struct InStageMission;
@@ -32,6 +37,8 @@ struct Ready : VelmoEngine::ScriptBehaviour
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::UI::Image*>> ImageObjects;
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::UI::Text*>> TextObjects;
     nabrix::Ref<VelmoEngine::UI::RawImage> rawImage;
+    // Scene wiring only: the popup never starts a capture.
+    nabrix::Ref<GameActors::EffectCameraRenderManager> effectCameraRender;
     nabrix::Ref<VelmoEngine::UI::Text> startText;
     nabrix::Ref<VelmoEngine::UI::Text> title;
     bool bFadeIn;

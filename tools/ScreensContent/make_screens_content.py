@@ -895,7 +895,8 @@ def stage_screens_objects():
         "pauseMission": "PauseModal/InGameMission", "bg": "Pause Dim/Image", "fadeImage": "Pause Cover/Image",
         "missionImage": pause["icons"], "missionText": pause["texts"] + pause["values"],
         "missionStarImage": pause["stars"], "buttons": pause_buttons, "resumeButton": "Pause Resume",
-        "rawImage": "Pause Raw/RawImage", "title": "Pause Title/Text", "tutorial": "Tutorial"}))
+        "rawImage": "Pause Raw/RawImage", "title": "Pause Title/Text", "tutorial": "Tutorial",
+        "effectCameraRender": "Effect Camera/EffectCameraRenderManager"}))
 
     # The result screen.
     s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (1334, 750), [], active=False)
@@ -1010,7 +1011,17 @@ def stage_screens_objects():
     s.objects[[o["name"] for o in s.objects].index("Collection Popup")]["components"].append(
         behaviour("Collection Popup", "CollectionGetPopup", {
             "text": get_texts, "collection": "Collection Popup Piece/Image", "popup": "Stage Piece Popup/PopupUI"}))
-    s.ui("Effect Camera", "ClearModal", (0, 0), (10, 10), [], active=False)
+    # The effect camera draws into a texture of its own, which a capture
+    # reads (its manager and the texture live with the stage's assets).
+    stage_assets = "sharedassets2.assets"
+    s.ui("Effect Camera", "ClearModal", (0, 0), (10, 10), [
+        {"class": "Camera", "name": "Effect Camera/Camera", "fields": {
+            "m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "orthographic": True,
+            "orthographic size": 5, "m_CullingMask": {"m_Bits": 0}, "m_Depth": -10,
+            "m_TargetTexture": {"file": stage_assets, "object": "Effect Render Texture"}}},
+        {"class": "ScriptBehaviour", "name": "Effect Camera/EffectCameraRenderManager",
+         "fields": {"m_Script": {"file": stage_assets, "object": "EffectCameraRenderManager Script"},
+                    "effectCamera": "Effect Camera/Camera"}}], active=False)
     s.ui("Result Raw", "ClearModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Result Raw/RawImage",
                                                          "fields": {"m_Script": script("RawImage"),
                                                                     "m_Color": [1, 1, 1, 0]}}])
@@ -1025,7 +1036,7 @@ def stage_screens_objects():
     clear["components"].append(behaviour("ClearModal", "ClearModal", {
         "clearImage": "Result Clear", "clearAni": "Result Clear Ani", "failImage": "Result Fail",
         "failTextImage": "Result Fail Caption/Image", "missionInClear": "Result Mission/InGameMission",
-        "inGameMissionUI": "HUD Missions", "pauseButton": "PauseButton", "effectCameraRender": "Effect Camera/RectTransform",
+        "inGameMissionUI": "HUD Missions", "pauseButton": "PauseButton", "effectCameraRender": "Effect Camera/EffectCameraRenderManager",
         "rawImage": "Result Raw/RawImage", "mission": "Result Mission", "blackFront": "Result Black/Image",
         "whiteFront": "Result White/Image", "starAnimation": star_slots, "buttonAnimation": result_buttons,
         "effectStar": star_effects, "shakeClear": "Result Shake/Animation", "hiddenStagePopup": "Hidden Stage Popup",

@@ -18,6 +18,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import stage_art  # noqa: E402
+import stage_presentation  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CELL = 64
@@ -261,6 +262,7 @@ def main():
     for weapon in ["ingame_common_weapon_knife", "ingame_common_weapon_axe"] + [
             "ingame_common_weapon_knife%d" % k for k in range(1, len(stage_art.COSTUME_BODIES))]:
         extra[weapon] = ("rect", "#b4b4b4")
+    extra.update({c: ("rect", "#808080") for c in stage_presentation.CELLS})
     names = list(sprite_kind) + [n for n in extra if n not in sprite_kind]
     sheet = {"size": [SHEET_WIDTH, CELL], "sprites": []}
     for i, name in enumerate(names):
@@ -416,7 +418,7 @@ def main():
                                    "m_PositionCurves": [{"path": "Player Art", "curve": {"m_Curve": clip_keys(points)}}]}})
     # Plain sprites of the atlas, for the loading cover and the stuck hints.
     for sprite_name, cell in [("Loading Cover", "cover"), ("Loading Mark", "spinner"), ("Stuck Hint", "stuck"),
-                              ("Goal Sprite", "goal")]:
+                              ("Goal Sprite", "goal"), ("Key Prompt Sprite", "key")]:
         objects.append({"name": sprite_name, "class": "Sprite",
                         "sprite": {"texture": "Stage Atlas", "rect": [sprite_id_of(names, cell) * CELL, 0, CELL, CELL],
                                    "pixelsToUnits": CELL}})
@@ -448,7 +450,8 @@ def main():
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
                          ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll"),
                          ("PlayerCtrl", "", "Game.dll"), ("CameraMoveLimitManager", "", "Game.dll"),
-                         ("CameraMoveLimitCheck", "", "Game.dll")]:
+                         ("CameraMoveLimitCheck", "", "Game.dll"), ("ZNVelmoAnalytics", "ZN", "Game.dll")] + \
+            [(c, "", "Game.dll") for c in stage_presentation.SCRIPTS]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": asm}})
 
@@ -507,6 +510,7 @@ def main():
                 clips.setdefault("door_fence_%s_%s" % (moment, edge), look)
         # A checkpoint the player has saved at.
         clips.setdefault("checkpoint_open_none", "flag_open")
+        stage_presentation.launcher_clips(clips)
         return [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
                  "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
                 for n, s in sorted(clips.items())]
@@ -863,6 +867,12 @@ def main():
                        ("Die By Tanker Fx", "#4a9a3c")]:
         objects.append(go(fx, [transform()] + burst(fx, colour, 50, 2.5, 0.8, 0.4, gravity=0.5, play=True)))
 
+    kit = stage_presentation.Kit(go, transform, script, ref, objects, sprite_id, collection, default_library)
+    stage_presentation.traps(kit)
+    stage_presentation.items(kit)
+    stage_presentation.key_spots(kit, "Key Prompt Sprite")
+    stage_presentation.mist_assets(kit)
+    stage_presentation.effect_render_texture(objects)
     objects.extend(stuck_hint_animation())
     objects.extend(goal_animation())
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
@@ -1185,6 +1195,8 @@ def main():
                                            {"collection": collection, "_spriteId": sprite_id["ingame_common_weapon_knife"],
                                             "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]}, name="Weapon Icon/Sprite")]))
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
+    scene.extend(stage_presentation.scene_objects(ref, go, transform, script))
+    sgo("ZNVelmoAnalytics", [transform(), script("ZNVelmoAnalytics", "ZNVelmoAnalytics")])
     # --- stage intro ---
     # The interface the stage's intro fades in (tools/ScreensContent).
     sys.path.insert(0, os.path.join(ROOT, "tools", "ScreensContent"))

@@ -159,16 +159,59 @@ def swamp():
             ring((24, 28), 6, 4, "#7a9a46"), ring((42, 40), 5, 3, "#7a9a46"), disc((38, 20), 2, "#7a9a46")]
 
 
+def mirrored(shapes):
+    """The shapes turned about the cell's vertical middle."""
+    out = []
+    for s in shapes:
+        s = dict(s)
+        if s["shape"] == "rect":
+            x, y, w, h = s["rect"]
+            s["rect"] = [SIZE - x - w, y, w, h]
+        for key in ("centre", "from", "to"):
+            if key in s:
+                s[key] = [SIZE - s[key][0], s[key][1]]
+        if "points" in s and isinstance(s["points"], list):
+            s["points"] = [[SIZE - p[0], p[1]] for p in s["points"]]
+        out.append(s)
+    return out
+
+
 def launcher():
-    return [rect(4, 14, 40, 36, "#3c2c1e"), rect(7, 17, 34, 30, "#8c6440"), rect(7, 30, 34, 4, "#3c2c1e"),
-            line((20, 32), (54, 32), 4, "#dcdcdc"), poly([(52, 24), (63, 32), (52, 40)], "#dcdcdc"),
-            poly([(14, 26), (20, 32), (14, 38)], "#c83232")]
+    """A launcher drawn facing left: a right-facing one is mirrored."""
+    return mirrored([rect(4, 14, 40, 36, "#3c2c1e"), rect(7, 17, 34, 30, "#8c6440"), rect(7, 30, 34, 4, "#3c2c1e"),
+                     line((20, 32), (54, 32), 4, "#dcdcdc"), poly([(52, 24), (63, 32), (52, 40)], "#dcdcdc"),
+                     poly([(14, 26), (20, 32), (14, 38)], "#c83232")])
 
 
 def launcher_button():
     return pressure_button()[:2] + [disc((32, 32), 14, "#501414"), disc((32, 30), 12, "#dc8c28"),
                                     line((22, 30), (40, 30), 4, "#ffffff"),
                                     poly([(38, 23), (46, 30), (38, 37)], "#ffffff")]
+
+
+def launcher_ready():
+    """The launcher drawn taut: a red glow round it, the arrow's head lit."""
+    return [ring((34, 32), 31, 26, "#e63c28")] + launcher() + mirrored([poly([(52, 24), (63, 32), (52, 40)],
+                                                                             "#ff5a3c")])
+
+
+def pit():
+    return [disc((32, 32), 28, "#140c08"), disc((32, 32), 24, "#000000"), ring((32, 32), 28, 25, "#5a4632")]
+
+
+def ladder():
+    return [rect(14, 2, 7, 60, "#5a3c1e"), rect(43, 2, 7, 60, "#5a3c1e"), rect(15, 3, 5, 58, "#b4874b"),
+            rect(44, 3, 5, 58, "#b4874b")] + [rect(20, y, 24, 5, "#a07846") for y in (8, 20, 32, 44, 56)]
+
+
+def barbed_wire():
+    return ([line((0, y), (64, y), 3, "#8c8c96") for y in (18, 32, 46)] +
+            [star((x, y), 5, 2, 4, "#c8c8d2", angle=45) for y in (18, 32, 46) for x in (12, 32, 52)])
+
+
+def cut_wire():
+    return ([line((0, y), (22, y + 4), 3, "#8c8c96") for y in (18, 32, 46)] +
+            [line((42, y + 4), (64, y), 3, "#8c8c96") for y in (18, 32, 46)])
 
 
 def gate():
@@ -309,6 +352,7 @@ ART = {
     "ingame_common_weapon_knife": lambda: weapon_icon("#dcdcdc", "#6e4628"),
     "ingame_common_weapon_axe": lambda: [line((16, 56), (44, 12), 6, "#6e4628"),
                                          poly([(36, 8), (58, 14), (52, 32), (40, 22)], "#b4b4b4")],
+    "range_ready": launcher_ready, "pit": pit, "ladder": ladder, "wire": barbed_wire, "wire_cut": cut_wire,
 }
 for _k in range(1, len(COSTUME_BODIES)):
     ART["ingame_common_weapon_knife%d" % _k] = (lambda c: lambda: weapon_icon(c, "#3c3c3c"))(COSTUME_BODIES[_k])

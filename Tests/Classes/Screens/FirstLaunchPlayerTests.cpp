@@ -245,11 +245,14 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
             line += " " + a;
         calls.push_back(line);
     }
-    ASSERT_EQ(calls.size(), 4u) << testing::PrintToString(calls);
+    ASSERT_EQ(calls.size(), 6u) << testing::PrintToString(calls);
     EXPECT_EQ(calls[0].rfind("GameAnalytics.Settings.SetCustomUserID ", 0), 0u) << calls[0];
     EXPECT_EQ(calls[1], "GameAnalytics.User.NewUser 0 2015 0");
     EXPECT_EQ(calls[2], "GameCenter.Authenticate");
     EXPECT_EQ(calls[3], "GameAnalytics.Design.NewEvent Stage:Start 1");
+    // The stage's analytics wrapper starts its package with the scene's id.
+    EXPECT_EQ(calls[4], "Analytics.StartSDK 32 characters");
+    EXPECT_EQ(calls[5], "Analytics.SetLogLevel 1 true");
     // The reminder: one, five days after the title was shown.
     const auto& reminders = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(reminders.size(), 1u);

@@ -1,6 +1,7 @@
 // The result screen: the stars that land, the loss's tip and buttons, the
 // hidden stage's piece, the recording's metadata, and the buttons that
 // leave the stage.
+#include "Game/Actors/EffectCameraRenderManager.h"
 #include "Game/Screens/ClearModal.h"
 #include "Game/Screens/InGameMission.h"
 #include "Game/Stage/CheckPointManager.h"
@@ -71,7 +72,8 @@ protected:
         result->failTextImage = Img("Fail Caption");
         result->inGameMissionUI = Object("HUD Missions", true);
         result->pauseButton = Object("Pause Button", true);
-        result->effectCameraRender = Img("Effect Camera", false);
+        result->effectCameraRender =
+            AddScript<GameActors::EffectCameraRenderManager>(*MakeGameObject("Effect Camera", false));
         result->mission = Object("Mission");
         result->blackFront = Img("Black", false);
         result->whiteFront = Img("White", false);
