@@ -22,12 +22,6 @@ namespace
 {
 const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
 
-// Stage 4 asks for three knock-downs but holds no weapon: its fewest-turn
-// win comes within 300 states, but deciding that no route of up to 20 turns
-// meets the mission takes more than 7,000 states (over ten minutes), too
-// long for the benchmarks' smoke run.
-const int kTooLarge[] = {4};
-
 // The stages the maps lead to, in map order, that ship.
 std::vector<int> MapStages()
 {
@@ -42,8 +36,7 @@ std::vector<int> MapStages()
         for (std::sregex_iterator it(spots.begin(), spots.end(), id), end; it != end; ++it)
         {
             const int stage = std::stoi((*it)[1]);
-            if (std::filesystem::exists(kStorage + "StageData_" + std::to_string(stage) + ".txt") &&
-                std::find(std::begin(kTooLarge), std::end(kTooLarge), stage) == std::end(kTooLarge))
+            if (std::filesystem::exists(kStorage + "StageData_" + std::to_string(stage) + ".txt"))
                 out.push_back(stage);
         }
     }

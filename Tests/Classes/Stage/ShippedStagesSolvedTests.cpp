@@ -324,11 +324,8 @@ std::string StageName(const testing::TestParamInfo<int>& info)
     return "Stage" + std::to_string(info.param);
 }
 
-// Episode 1's stages the solver decides within its bounds; stages 2, 3, 4, 8
-// and 9 hold more states than it keeps (their wins are replayed by
-// StageWinPlayerTests).
-INSTANTIATE_TEST_SUITE_P(OnTheFirstMap, ShippedStageSolved, testing::Values(1, 5, 6, 7, 10, 10000),
-                         StageName);
+INSTANTIATE_TEST_SUITE_P(OnTheFirstMap, ShippedStageSolved,
+                         testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10000), StageName);
 // Every stage of episodes 2 to 4.
 INSTANTIATE_TEST_SUITE_P(OnTheSecondMap, ShippedStageSolved,
                          testing::Values(101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 20000), StageName);
