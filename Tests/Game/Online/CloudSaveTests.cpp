@@ -81,7 +81,8 @@ TEST(CloudSaveTest, OtherObjectsAndDamagedBytesAreRefused)
         return Literal("\x04\x01\x00\x00\x00\x0c") + name + Literal("\x01\x00\x00\x00\x07m_value\x00\x08") +
                Literal("\x01\x00\x00\x00");
     };
-    System::Object* number = ZNGooglePlayForGameState::ByteArrayToAnObject(Array(kHeader + boxed("System.Int32") + end));
+    System::Object* number =
+        ZNGooglePlayForGameState::ByteArrayToAnObject(Array(kHeader + boxed("System.Int32") + end));
     ASSERT_NE(number, nullptr) << "the well-named box the refused case below renames";
     EXPECT_EQ(number->klass, nabrix::BoxResult(int32_t(1))->klass);
     const struct
@@ -91,7 +92,7 @@ TEST(CloudSaveTest, OtherObjectsAndDamagedBytesAreRefused)
     } cases[] = {
         {"empty", ""},
         {"header only", kHeader},
-        {"a class of its own", kHeader + Literal("\x05\x01\x00\x00\x00\x04" "Evil") + end},
+        {"a class of its own", kHeader + Literal("\x05\x01\x00\x00\x00\x04") + "Evil" + end},
         {"a text longer than the bytes", kHeader + Literal("\x06\x01\x00\x00\x00\x7fhi") + end},
         {"a huge array", kHeader + Literal("\x0f\x01\x00\x00\x00\xff\xff\xff\x7f\x08") + end},
         {"a negative array", kHeader + Literal("\x0f\x01\x00\x00\x00\xff\xff\xff\xff\x08") + end},
