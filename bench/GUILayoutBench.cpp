@@ -15,6 +15,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -144,3 +145,17 @@ void BM_PanelGUILayout(benchmark::State& state)
 BENCHMARK(BM_PanelFixedRects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PanelGUILayout)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+// The process ends as a test program and the player do: the collector's
+// final pass frees the native records (styles, offsets, events) that managed
+// objects still own.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ScriptingRunFinalPass();
+    return 0;
+}

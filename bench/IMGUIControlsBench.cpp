@@ -17,6 +17,7 @@
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
@@ -208,3 +209,17 @@ BENCHMARK(BM_OnGUIControlsRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelTextCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelTextLaidOutAnew)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+// The process ends as a test program and the player do: the collector's
+// final pass frees the native records (styles, offsets, events) that managed
+// objects still own.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ScriptingRunFinalPass();
+    return 0;
+}

@@ -76,7 +76,7 @@ void BM_Velmo(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kJobs);
 }
 
-void BM_OneTBB(benchmark::State& state)
+[[maybe_unused]] void BM_OneTBB(benchmark::State& state)
 {
     tbb::task_arena arena(static_cast<int>(state.range(0)) + 1, 1);
     BusyProcesses busy(static_cast<int>(state.range(1)));
@@ -107,4 +107,8 @@ void Arguments(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_Velmo)->Apply(Arguments);
+// libtbb is not instrumented: under ThreadSanitizer its own synchronisation
+// is invisible and every run reports races inside it.
+#if !defined(__SANITIZE_THREAD__)
 BENCHMARK(BM_OneTBB)->Apply(Arguments);
+#endif

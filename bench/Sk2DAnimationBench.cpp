@@ -145,7 +145,13 @@ public:
             BuildSpriteRenderers(count);
         RunFrames(10, 1.0 / 60.0);
     }
-    ~AnimatedScene() override { TearDown(); }
+    ~AnimatedScene() override
+    {
+        TearDown();
+        SetGfxDevice(nullptr);
+        g_BenchDevice = nullptr;
+        delete m_Device;
+    }
     void Frame() { RunFrame(1.0 / 60.0); }
     // The vertices one frame hands the device, drawn alone or in batches.
     int DrawnVertices()

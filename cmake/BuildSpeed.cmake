@@ -3,7 +3,9 @@
 #
 #   VELMO_SPLIT_DWARF  debug information in .dwo files beside the objects: the
 #                      linker no longer copies it into every program (gdb
-#                      reads it from the build folder).
+#                      reads it from the build folder). Off in sanitizer
+#                      builds: their reports read file:line from the program
+#                      itself and give none from .dwo files.
 #   VELMO_LINKER       the linker (-fuse-ld=...); lld when it is installed.
 
 option(VELMO_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
@@ -19,6 +21,10 @@ set(VELMO_LINKER "${velmo_default_linker}" CACHE STRING "Linker for -fuse-ld= (l
 # links: with few cores both jobs stay busy.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
+if(VELMO_SPLIT_DWARF AND NOT VELMO_SANITIZE STREQUAL "")
+  message(STATUS "VELMO_SANITIZE=${VELMO_SANITIZE}: split debug information off, so reports carry file:line")
+  set(VELMO_SPLIT_DWARF OFF)
+endif()
 if(VELMO_SPLIT_DWARF)
   add_compile_options(-gsplit-dwarf)
 endif()

@@ -100,11 +100,15 @@ public:
 
 AnimationStateNetworkProvider* g_Provider = nullptr;
 
+// Runs each time the class is initialised: a second run keeps the manager
+// and provider the first one made.
 void CreateLegacyAnimationManager()
 {
-    g_Manager = new LegacyAnimationManager();
+    if (g_Manager == nullptr)
+        g_Manager = new LegacyAnimationManager();
     GetPlayerLoopCallbacks().LegacyAnimationUpdate = &UpdateLegacyAnimations;
-    g_Provider = new AnimationStateNetworkProvider();
+    if (g_Provider == nullptr)
+        g_Provider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(g_Provider);
 }
 

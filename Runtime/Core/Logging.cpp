@@ -12,7 +12,6 @@ namespace
 // thread, so it is atomic.
 std::atomic<LogRedirectCallback> g_Redirect{nullptr};
 std::atomic<bool> g_ConsoleShowsScriptInformation{true};
-FILE* g_ConsoleStream = nullptr;
 ScriptLogCallback g_ScriptLogCallback = nullptr;
 bool g_ScriptLogAnyThread = false;
 LogPreprocessCallback g_Preprocess = nullptr;
@@ -162,12 +161,10 @@ void PrintConsoleLevel(int level, const char* format, va_list args)
         if (result == 0)
             return;
     }
-    if (g_ConsoleStream == nullptr)
-        g_ConsoleStream = stdout;
-    if (g_ConsoleStream == nullptr)
-        return;
-    std::vfprintf(g_ConsoleStream, format, args);
-    std::fflush(g_ConsoleStream);
+    // Whichever thread logs: the stream is read here, never kept, so no
+    // thread races another to set it.
+    std::vfprintf(stdout, format, args);
+    std::fflush(stdout);
 }
 
 #define VELMO_PRINT_CONSOLE_FORM(name, level)                                                                \

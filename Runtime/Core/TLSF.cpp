@@ -163,9 +163,19 @@ VELMO_NO_SANITIZE_ADDRESS int TLSFCheckHeap(TLSFPool* pool)
     int freeInChain = 0;
     BlockHeader* prev = nullptr;
     BlockHeader* block = pool->first;
+    bool chainBroken = false;
     while (reinterpret_cast<char*>(block) < pool->end)
     {
         size_t size = BlockSize(block);
+        // A damaged size is rejected before the next block's address is
+        // formed from it: that address could lie anywhere.
+        const size_t left = static_cast<size_t>(pool->end - reinterpret_cast<char*>(block));
+        if (left < kHeaderOverhead || size > left - kHeaderOverhead)
+        {
+            ++faults;
+            chainBroken = true;
+            break;
+        }
         if (size < kMinPayload || size % kAlign != 0)
             ++faults;
         if (block->prevPhysical != prev)
@@ -191,7 +201,7 @@ VELMO_NO_SANITIZE_ADDRESS int TLSFCheckHeap(TLSFPool* pool)
         if (size == 0)
             break;
     }
-    if (reinterpret_cast<char*>(block) != pool->end)
+    if (!chainBroken && reinterpret_cast<char*>(block) != pool->end)
         ++faults;
     BlockHeader* sentinel = reinterpret_cast<BlockHeader*>(pool->end);
     if (BlockSize(sentinel) != 0 || IsFree(sentinel) ||

@@ -413,7 +413,7 @@ __attribute__((noinline)) void GameObject::FindChangeReceivers()
 {
     m_ChangeReceiversKind = 2;
     m_ChangeFollowerBits = 0;
-    m_ChangeReceiversStamp = g_MessageReceiversStamp;
+    m_ChangeReceiversStamp = MessageReceiversStamp();
     MessageRegistry* registry = GetMessageRegistry();
     MessageRegistry::MessageRow row;
     if (registry == nullptr || !registry->GetMessageRow(kOnTransformChanged.GetMessageID(), row))
@@ -474,7 +474,7 @@ bool GameObject::FollowKeptReceivers(Transform& transform, int mask)
 
 void GameObject::SendTransformChangedMessage(int mask, Transform* keepIn)
 {
-    if (m_ChangeReceiversStamp != g_MessageReceiversStamp)
+    if (m_ChangeReceiversStamp != MessageReceiversStamp())
         FindChangeReceivers();
     if (m_ChangeReceiversKind == 1)
     {
@@ -489,7 +489,7 @@ void GameObject::SendTransformChangedMessage(int mask, Transform* keepIn)
                 ++count;
             }
             keepIn->m_FollowCount = uint8_t(count);
-            keepIn->m_FollowStamp = g_MessageReceiversStamp;
+            keepIn->m_FollowStamp = MessageReceiversStamp();
         }
         // Every receiver must follow this mask, or the message is sent to
         // them all; asking has no effect.

@@ -57,7 +57,7 @@ MessageHandlerTable* PrepareInstallTable(int32_t classID)
 
 const MessageHandlerTable MessageRegistry::s_EmptyTable;
 
-uint64_t g_MessageReceiversStamp = 1;
+std::atomic<uint64_t> g_MessageReceiversStamp{1};
 
 void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles)
 {

@@ -9,6 +9,7 @@
 // BuildMessageTable (after Object::PostInitializeAllClasses). Main thread only.
 #include "Runtime/Objects/MessageIdentifier.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -150,10 +151,17 @@ void InstallDefaultMessageHandler(int32_t classID, MessageHandlerFunction handle
 // Counts changes of what a send could reach: a registry bit, the registry
 // itself, a game object's component list, a class following transform
 // changes. What is worked out from these stays valid while it stands.
-extern uint64_t g_MessageReceiversStamp;
+// Atomic: objects read on the loading thread bump it while the main thread
+// reads and bumps it, and no bump may be lost. Only equality is asked of it,
+// so no ordering beyond the count itself is needed.
+extern std::atomic<uint64_t> g_MessageReceiversStamp;
 inline void BumpMessageReceiversStamp()
 {
-    ++g_MessageReceiversStamp;
+    g_MessageReceiversStamp.fetch_add(1, std::memory_order_relaxed);
+}
+inline uint64_t MessageReceiversStamp()
+{
+    return g_MessageReceiversStamp.load(std::memory_order_relaxed);
 }
 
 // Sends the message to one object when its class has the bit.

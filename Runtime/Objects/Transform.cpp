@@ -645,7 +645,7 @@ int Transform::SendTransformChangedHere(int mask)
     {
         // A move, turn or scale that the receivers kept here all follow
         // needs nothing else of the game object.
-        if ((m & (kParentChanged | kSiblingOrderChanged)) == 0 && m_FollowStamp == g_MessageReceiversStamp &&
+        if ((m & (kParentChanged | kSiblingOrderChanged)) == 0 && m_FollowStamp == MessageReceiversStamp() &&
             Velmo::GameObject::FollowKeptReceivers(*this, m))
             return settledAbove ? (m | kActivitySettledBelow) : m;
         settled = SendChangeMessages(*this, m, settledAbove);

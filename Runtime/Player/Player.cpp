@@ -274,8 +274,10 @@ void SetPlayerFocus(bool focused)
 {
     if (!HasBuildSettings())
         return;
-    if (!focused)
-        NoOpHook(&GetBuildSettings()); // the platform's point to act on losing focus
+    // The platform's point to act on losing focus; before content is loaded
+    // there are no build settings to hand it.
+    if (BuildSettings* settings = !focused ? GetBuildSettingsPointer() : nullptr)
+        NoOpHook(settings);
     if (g_SendFocusMessages == 0)
     {
         PlayerServices& services = GetPlayerServices();

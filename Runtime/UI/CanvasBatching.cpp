@@ -873,7 +873,8 @@ void WriteMovedPositions(const Vector3f* turned, int count, const Vector3f& tran
     for (int i = 0; i < count; ++i, out += stride)
     {
         const float* q = &turned[i].x;
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(q)));
+        // x and y as one 8-byte load: floats only promise 4-byte alignment.
+        const __m128 xy = _mm_castsi128_ps(_mm_loadu_si64(q));
         const __m128 p = _mm_add_ps(_mm_movelh_ps(xy, _mm_load_ss(q + 2)), move);
         _mm_storel_pi(reinterpret_cast<__m64*>(out), p);
         _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(p, p));

@@ -270,7 +270,7 @@ void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
         if (i + 6 < count && renderers[i + 6] != nullptr)
         {
             const UI::CanvasRenderer& ahead = *renderers[i + 6];
-            if (ahead.m_OwnTransformStamp == g_MessageReceiversStamp && ahead.m_OwnTransform != nullptr)
+            if (ahead.m_OwnTransformStamp == MessageReceiversStamp() && ahead.m_OwnTransform != nullptr)
             {
                 const char* own = reinterpret_cast<const char*>(ahead.m_OwnTransform);
                 __builtin_prefetch(own);
@@ -283,7 +283,7 @@ void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
         if (i + 3 < count && renderers[i + 3] != nullptr)
         {
             const UI::CanvasRenderer& ahead = *renderers[i + 3];
-            if (ahead.m_OwnTransformStamp != g_MessageReceiversStamp)
+            if (ahead.m_OwnTransformStamp != MessageReceiversStamp())
             {
                 if (const Velmo::GameObject* go = ahead.GetGameObjectIfResolved())
                     go->PrefetchHeadComponent();

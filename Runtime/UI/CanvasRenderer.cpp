@@ -374,11 +374,11 @@ void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMa
     Transform* own = nullptr;
     if ((bits & (kDirtyMatrix | kDirtyGroupAlpha)) != 0 && go != nullptr)
     {
-        if (m_OwnTransformStamp != g_MessageReceiversStamp || m_OwnTransformOwner != go)
+        if (m_OwnTransformStamp != MessageReceiversStamp() || m_OwnTransformOwner != go)
         {
             m_OwnTransform = go->GetTransformIfFirst();
             m_OwnTransformOwner = go;
-            m_OwnTransformStamp = m_OwnTransform != nullptr ? g_MessageReceiversStamp : 0;
+            m_OwnTransformStamp = m_OwnTransform != nullptr ? MessageReceiversStamp() : 0;
         }
         own = m_OwnTransform != nullptr ? m_OwnTransform : go->GetTransform();
     }

@@ -45,7 +45,7 @@ bool CompareApproximately(const Vector2f& a, const Vector2f& b)
     return true;
 }
 
-uint64_t RectTransform::s_RectStamp = 1;
+std::atomic<uint64_t> RectTransform::s_RectStamp{1};
 
 RectTransform* ToRectTransform(Object* object)
 {
@@ -60,14 +60,14 @@ RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)
       m_SavedWorldPosition(0, 0, 0)
 {
     // A new rectangle where another one may have been.
-    ++s_RectStamp;
+    s_RectStamp.fetch_add(1, std::memory_order_relaxed);
     // A rect transform always hears its own moves.
     SetSendChangeMessage(true);
 }
 
 RectTransform::~RectTransform()
 {
-    ++s_RectStamp;
+    s_RectStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RectTransform::InitializeClass()
@@ -87,7 +87,7 @@ template <class TransferFunction> void RectTransform::Transfer(TransferFunction&
 {
     Super::Transfer(transfer);
     m_SettledStamp = 0;
-    ++s_RectStamp;
+    s_RectStamp.fetch_add(1, std::memory_order_relaxed);
     transfer.TransferWithTypeString(m_AnchorMin, "m_AnchorMin", Vector2f::kTypeName, kVector2MetaFlags);
     transfer.TransferWithTypeString(m_AnchorMax, "m_AnchorMax", Vector2f::kTypeName, kVector2MetaFlags);
     transfer.TransferWithTypeString(m_AnchoredPosition, "m_AnchoredPosition", Vector2f::kTypeName,
@@ -191,7 +191,7 @@ int RectTransform::CalculateRectAndPosition(bool keepPosition)
     if (own != m_Rect)
     {
         m_Rect = own;
-        ++s_RectStamp;
+        s_RectStamp.fetch_add(1, std::memory_order_relaxed);
         result |= kRectChanged;
     }
     return result;
@@ -249,8 +249,8 @@ bool RectTransform::IgnoresTransformChange(int mask)
     // rectangle anywhere and none of this one's own values changed.
     const Vector3f& local = GetLocalPosition();
     Transform* father = GetParent();
-    if (m_SettledStamp == s_RectStamp && local.x == m_SettledLocalX && local.y == m_SettledLocalY &&
-        father == m_SettledFather)
+    if (m_SettledStamp == s_RectStamp.load(std::memory_order_relaxed) && local.x == m_SettledLocalX &&
+        local.y == m_SettledLocalY && father == m_SettledFather)
         return true;
     Vector2f anchored;
     if (AnchoredPositionAfterMove(anchored))
@@ -260,7 +260,7 @@ bool RectTransform::IgnoresTransformChange(int mask)
     RectTransform* rectFather = ToRectTransform(father);
     if (rectFather == nullptr || rectFather->m_Rect != Rectf(0, 0, 0, 0))
     {
-        m_SettledStamp = s_RectStamp;
+        m_SettledStamp = s_RectStamp.load(std::memory_order_relaxed);
         m_SettledLocalX = local.x;
         m_SettledLocalY = local.y;
         m_SettledFather = father;

@@ -8,6 +8,9 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/Transform.h"
 
+#include <atomic>
+#include <cstdint>
+
 class Camera;
 namespace UI
 {
@@ -86,7 +89,9 @@ private:
     // Remembered across a father change that keeps the world pose.
     Rectf m_SavedRect;
     Vector3f m_SavedWorldPosition;
-    static uint64_t s_RectStamp;
+    // Atomic: rect transforms are made on the loading thread while the main
+    // thread moves others; only equality is asked of it.
+    static std::atomic<uint64_t> s_RectStamp;
 };
 
 // The engine's ray-triangle test (kept apart from the camera's own ray type).

@@ -140,6 +140,9 @@ void ResetTextureUnitRecord(GLESTextureUnitRecord& unit)
     unit.dimension = 0;
     unit.texGen = -1;
     unit.identityMatrix = true;
+    unit.projected = false;
+    unit.texGenNeedsPosition = false;
+    unit.texGenNeedsNormal = false;
 }
 
 void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode)

@@ -12,21 +12,23 @@ class GfxDevice;
 struct GfxCapabilities;
 struct GfxCapabilitiesGLES;
 
-// The fields of a texture unit the layer touches.
+// The fields of a texture unit the layer touches. Every field starts as
+// ResetTextureUnitRecord leaves it: the fixed-function program key reads them
+// all, so none may hold whatever the heap held.
 struct GLESTextureUnitRecord
 {
-    float matrix[16];
-    float envColor[4];
-    float mipBias;
-    int textureName;
-    uint32_t colorCombiner;
-    uint32_t alphaCombiner;
-    int dimension;
-    int texGen;
-    bool identityMatrix;
-    bool projected;
-    bool texGenNeedsPosition;
-    bool texGenNeedsNormal;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float envColor[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    float mipBias = 1000000.0f;
+    int textureName = -1;
+    uint32_t colorCombiner = 0xFFFFFFFFu;
+    uint32_t alphaCombiner = 0xFFFFFFFFu;
+    int dimension = 0;
+    int texGen = -1;
+    bool identityMatrix = true;
+    bool projected = false;
+    bool texGenNeedsPosition = false;
+    bool texGenNeedsNormal = false;
 };
 
 struct GLESDeviceState

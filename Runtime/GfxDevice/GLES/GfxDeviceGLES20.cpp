@@ -1220,7 +1220,11 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int dimension, int texGen, b
     record.dimension = dimension;
     SetTextureUnitTexGen(record, texGen);
     record.identityMatrix = identity;
-    memcpy(record.matrix, identity ? kIdentity : matrix, sizeof(record.matrix));
+    memcpy(record.matrix, identity || !matrix ? kIdentity : matrix, sizeof(record.matrix));
+    // A matrix that writes w makes the stage divide its coordinates by it.
+    record.projected = false;
+    if (dimension == 2 && !identity && matrix)
+        record.projected = matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f;
 }
 
 void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,

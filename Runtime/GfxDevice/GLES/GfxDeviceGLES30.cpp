@@ -283,7 +283,7 @@ GfxDeviceGLES30::GfxDeviceGLES30()
     std::memcpy(m_WorldView, kIdentity, sizeof(m_WorldView));
     for (GLESTextureUnitRecord& unit : m_Units)
     {
-        std::memset(&unit, 0, sizeof(unit));
+        unit = GLESTextureUnitRecord();
         ResetTextureUnitRecord(unit);
     }
     InvalidateState();

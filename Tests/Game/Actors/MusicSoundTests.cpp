@@ -5,6 +5,7 @@
 #include "Game/Data/UserData.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Tests/Game/Actors/StageObjectTestSupport.h"
@@ -202,7 +203,9 @@ TEST_F(MusicSoundTest, TheMusicObjectSurvivesLoadsAndWakesPlayingItsTheme)
         const std::vector<InstanceID>& kept = GetLoadedLevelState().keptObjects;
         EXPECT_NE(std::find(kept.begin(), kept.end(), native->GetInstanceID()), kept.end())
             << "kept through level loads";
-        Object::Delete(native);
+        // With its components: the audio manager's shut-down walks the
+        // sources, which must not be left with a freed owner.
+        DestroyGameObject(native);
     }
     SetManagerInSlot(kAudioManagerSlot, nullptr);
     Object::Delete(audio);

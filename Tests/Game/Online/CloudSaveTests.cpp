@@ -28,6 +28,13 @@ nabrix::ArrayOf<uint8_t>* Array(const std::string& bytes)
     return array;
 }
 
+// A literal's bytes up to (not including) its terminating zero, embedded
+// zeros and all: no count to get wrong.
+template <size_t N> std::string Literal(const char (&bytes)[N])
+{
+    return std::string(bytes, N - 1);
+}
+
 const std::string kHeader("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00", 17);
 
 TEST(CloudSaveTest, ValuesTextsAndTheirArraysGoBothWays)
@@ -68,6 +75,16 @@ TEST(CloudSaveTest, OtherObjectsAndDamagedBytesAreRefused)
     LogCapture log;
     EXPECT_EQ(ZNGooglePlayForGameState::ObjectToByteArray(nabrix::New<ZN::ZNFacebookUserInfo>()), nullptr);
     const std::string end("\x0b", 1);
+    // A boxed 32-bit number, 1, under the class-library name given.
+    const auto boxed = [](const char* name)
+    {
+        return Literal("\x04\x01\x00\x00\x00\x0c") + name + Literal("\x01\x00\x00\x00\x07m_value\x00\x08") +
+               Literal("\x01\x00\x00\x00");
+    };
+    System::Object* number =
+        ZNGooglePlayForGameState::ByteArrayToAnObject(Array(kHeader + boxed("System.Int32") + end));
+    ASSERT_NE(number, nullptr) << "the well-named box the refused case below renames";
+    EXPECT_EQ(number->klass, nabrix::BoxResult(int32_t(1))->klass);
     const struct
     {
         const char* name;
@@ -75,21 +92,15 @@ TEST(CloudSaveTest, OtherObjectsAndDamagedBytesAreRefused)
     } cases[] = {
         {"empty", ""},
         {"header only", kHeader},
-        {"a class of its own", kHeader + std::string("\x05\x01\x00\x00\x00\x04Evil", 10) + end},
-        {"a text longer than the bytes", kHeader + std::string("\x06\x01\x00\x00\x00\x7fhi", 8) + end},
-        {"a huge array", kHeader + std::string("\x0f\x01\x00\x00\x00\xff\xff\xff\x7f\x08", 10) + end},
-        {"a negative array", kHeader + std::string("\x0f\x01\x00\x00\x00\xff\xff\xff\xff\x08", 10) + end},
-        {"an unknown element type",
-         kHeader + std::string("\x0f\x01\x00\x00\x00\x01\x00\x00\x00\x12x", 11) + end},
-        {"a boxed value under another name",
-         kHeader +
-             std::string(
-                 "\x04\x01\x00\x00\x00\x0cSystem.Int64\x01\x00\x00\x00\x07m_value\x00\x08\x01\x00\x00\x00",
-                 40) +
-             end},
+        {"a class of its own", kHeader + Literal("\x05\x01\x00\x00\x00\x04") + "Evil" + end},
+        {"a text longer than the bytes", kHeader + Literal("\x06\x01\x00\x00\x00\x7fhi") + end},
+        {"a huge array", kHeader + Literal("\x0f\x01\x00\x00\x00\xff\xff\xff\x7f\x08") + end},
+        {"a negative array", kHeader + Literal("\x0f\x01\x00\x00\x00\xff\xff\xff\xff\x08") + end},
+        {"an unknown element type", kHeader + Literal("\x0f\x01\x00\x00\x00\x01\x00\x00\x00\x12x") + end},
+        {"a boxed value under another name", kHeader + boxed("System.Int64") + end},
         {"a string array with a reference",
-         kHeader + std::string("\x11\x01\x00\x00\x00\x01\x00\x00\x00\x09\x02\x00\x00\x00", 14) + end},
-        {"bytes after the end", kHeader + std::string("\x06\x01\x00\x00\x00\x01x", 7) + end + "z"},
+         kHeader + Literal("\x11\x01\x00\x00\x00\x01\x00\x00\x00\x09\x02\x00\x00\x00") + end},
+        {"bytes after the end", kHeader + Literal("\x06\x01\x00\x00\x00\x01x") + end + "z"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZNGooglePlayForGameState::ByteArrayToAnObject(Array(c.bytes)), nullptr) << c.name;

@@ -233,3 +233,35 @@ TEST(MemoryTLSFTest, HeapCheckFindsCorruption)
     EXPECT_GT(TLSFCheckHeap(pool), 0);
     (void)b;
 }
+
+TEST(MemoryTLSFTest, HeapCheckRejectsSizesThatReachPastThePool)
+{
+    // Overruns that leave a following header's size anywhere from just past
+    // the pool's end to the top of the address space.
+    struct Case
+    {
+        const char* name;
+        unsigned char fill;
+    } cases[] = {{"top of the address space", 0xFF}, {"far past the pool", 0x7F}, {"just past", 0x00}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PoolMemory memory(1 << 16);
+        TLSFPool* pool = TLSFCreatePool(memory.Start(), 1 << 16);
+        void* a = TLSFMalloc(pool, 64);
+        void* b = TLSFMalloc(pool, 64);
+        ASSERT_EQ(TLSFCheckHeap(pool), 0);
+        char* header = static_cast<char*>(a) + TLSFBlockSize(a);
+        if (c.fill != 0x00)
+            std::memset(header, c.fill, 16);
+        else
+        {
+            // Only the size word (after the back link), one alignment step
+            // more than the room left to the end of the memory.
+            char* end = static_cast<char*>(memory.Start()) + (1 << 16);
+            const size_t past = static_cast<size_t>(end - static_cast<char*>(b)) + 16;
+            std::memcpy(header + sizeof(void*), &past, sizeof(past));
+        }
+        EXPECT_GT(TLSFCheckHeap(pool), 0);
+    }
+}

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,52 @@ TEST(FFPProgramKeyBuilder, RecordsEveryFieldTheGeneratedTextDependsOn)
         StateBuilder s;
         c.set(s);
         c.check(s.Key());
+    }
+}
+
+// A unit record made in memory the heap left full of ones and one made in
+// zeroed memory give the same key: no field the key reads is left unset.
+TEST(FFPProgramKeyBuilder, DoesNotDependOnWhatTheUnitRecordsMemoryHeldBefore)
+{
+    struct Case
+    {
+        const char* name;
+        void (*make)(GLESTextureUnitRecord& unit);
+    } cases[] = {
+        {"constructed", [](GLESTextureUnitRecord&) {}},
+        {"reset", [](GLESTextureUnitRecord& unit) { ResetTextureUnitRecord(unit); }},
+        {"reset, then given a texture generation mode",
+         [](GLESTextureUnitRecord& unit)
+         {
+             ResetTextureUnitRecord(unit);
+             SetTextureUnitTexGen(unit, 0);
+             unit.colorCombiner = unit.alphaCombiner = kModulateTexturePrevious;
+             unit.dimension = 2;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FFPProgramKey keys[2];
+        const unsigned char fills[2] = {0x00, 0xFF};
+        for (int f = 0; f < 2; ++f)
+        {
+            alignas(GLESTextureUnitRecord) unsigned char memory[sizeof(GLESTextureUnitRecord)];
+            std::memset(memory, fills[f], sizeof(memory));
+            GLESTextureUnitRecord* unit = new (memory) GLESTextureUnitRecord;
+            c.make(*unit);
+            FFPFixedFunctionState state;
+            state.stageCount = 1;
+            state.units = unit;
+            keys[f] = BuildFFPProgramKey(state, 0);
+            unit->~GLESTextureUnitRecord();
+        }
+        const FFPProgramKeyLess less;
+        EXPECT_FALSE(less(keys[0], keys[1]));
+        EXPECT_FALSE(less(keys[1], keys[0]));
+        EXPECT_EQ(keys[0].stageTexCoordFlags, keys[1].stageTexCoordFlags);
+        EXPECT_EQ(keys[0].stageTexGen[0], keys[1].stageTexGen[0]);
+        EXPECT_EQ(keys[0].stageColorCombiner[0], keys[1].stageColorCombiner[0]);
     }
 }
 

@@ -337,6 +337,61 @@ TEST_F(GLES20DeviceOnMesa, TexturesRenderTexturesAndReadBack)
     device.DeleteTexture(texture);
     device.DeleteTexture(target);
 }
+// A texture matrix that writes w divides the coordinates by it; one that
+// leaves w at 1 only scales them. Drawn on a 2x2 texture sampled nearest:
+// halved coordinates keep the whole quad on its first texel.
+TEST_F(GLES20DeviceOnMesa, ATextureMatrixThatWritesWDividesTheCoordinates)
+{
+    GfxDevice& device = *m_Device;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    const int texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    device.SetTextureParams(texture, 2, 0, 1, 1, false, 0, 0.0f);
+    device.SetViewport(0, 0, kSize, kSize);
+    struct Case
+    {
+        const char* name;
+        float matrix[16];
+        uint8_t farCorner[3]; // the texel the top right of the quad shows
+    } cases[] = {
+        {"w doubled", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}, {255, 0, 0}},
+        {"shrunk, w kept", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {255, 0, 0}},
+        {"w kept", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {255, 255, 0}},
+    };
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float black[4] = {0, 0, 0, 1};
+        device.Clear(kGfxClearColor, black, 1.0f, 0);
+        device.SetTexture(2, 0, 0, texture, 2, 0.0f);
+        device.SetTextureTransform(0, 2, 0, false, c.matrix);
+        device.ImmediateBegin(2);
+        for (const auto& corner : corners)
+        {
+            device.ImmediateColor(1, 1, 1, 1);
+            // Just inside the texture, so the far texel is never wrapped.
+            device.ImmediateTexCoordAll((corner[0] + 1) * 0.499f, (corner[1] + 1) * 0.499f, 0);
+            device.ImmediateVertex(corner[0], corner[1], 0);
+        }
+        device.ImmediateEnd();
+        std::vector<uint8_t> frame = ReadPixels();
+        const uint8_t* nearCorner = At(frame, 2, 2);
+        EXPECT_EQ(255, nearCorner[0]);
+        EXPECT_EQ(0, nearCorner[1]);
+        const uint8_t* far = At(frame, kSize - 3, kSize - 3);
+        EXPECT_EQ(c.farCorner[0], far[0]);
+        EXPECT_EQ(c.farCorner[1], far[1]);
+        EXPECT_EQ(c.farCorner[2], far[2]);
+    }
+    ASSERT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    device.DeleteTexture(texture);
+}
+
 TEST_F(GLES20DeviceOnMesa, ASubImageUploadReachesItsTextureWhileAnotherUnitIsActive)
 {
     ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(*m_Device);

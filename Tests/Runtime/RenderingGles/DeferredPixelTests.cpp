@@ -513,16 +513,25 @@ TEST_P(DeferredOnEachDevice, TheDefaultMaterialDrawsThroughThePrePassAsItDrawsFo
     // material of its own, so it is not batched with the ground): a base and
     // a final pass, where the forward fallback would draw once, after.
     m_Caster->SetMaterial(0, MakeMaterial("PrePassLit.shader")->GetInstanceID());
+    // The counts belong to the real device, which a threaded client's worker
+    // writes: each is reset and read only once the worker has caught up.
     GfxDevice& real = GetRealGfxDevice();
-    real.ResetFrameStats();
-    RenderFrame();
-    const int prePassDraws = real.GetFrameStats().drawCalls;
+    const auto drawsOfAFrame = [&](std::vector<uint8_t>* pixels)
+    {
+        GetGfxDevice().FinishRendering();
+        real.ResetFrameStats();
+        std::vector<uint8_t> drawn = RenderFrame();
+        GetGfxDevice().FinishRendering();
+        if (pixels)
+            *pixels = std::move(drawn);
+        return real.GetFrameStats().drawCalls;
+    };
+    const int prePassDraws = drawsOfAFrame(nullptr);
     Material* plain = Material::CreateWithShader(diffuse, 0);
     plain->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(0.8f, 0.4f, 0.2f, 1));
     m_Caster->SetMaterial(0, plain->GetInstanceID());
-    real.ResetFrameStats();
-    const std::vector<uint8_t> deferred = RenderFrame();
-    EXPECT_EQ(real.GetFrameStats().drawCalls, prePassDraws);
+    std::vector<uint8_t> deferred;
+    EXPECT_EQ(drawsOfAFrame(&deferred), prePassDraws);
     const uint8_t* caster = At(deferred, 32, 26);
     EXPECT_NEAR(caster[0], 204, 2);
     EXPECT_NEAR(caster[1], 102, 2);
