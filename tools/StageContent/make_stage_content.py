@@ -682,9 +682,10 @@ def main():
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     root_trigger("Hidden Trigger")
     # The crow's wing beats and caw sound where the crow is: 3D clips on
-    # sources that hold them at full level up to the camera's distance from
-    # the stage (400), so an on-screen crow is heard whole, and fade them
-    # out linearly over the next ten units (about 90 tiles to the side).
+    # sources that hold them at full level up to the stage camera's distance
+    # from the stage (it frames the stage from z -350), so an on-screen crow
+    # is heard whole, and fade them out linearly over the next ten units
+    # (about 85 tiles to the side).
     crow_sounds = {
         "Crow Wing": [{"kind": "noise", "amplitude": 0.25, "start": 0.05 * k, "length": 0.025, "seed": 41 + k}
                       for k in range(6)],
@@ -705,7 +706,7 @@ def main():
         root_of("Crow")["components"].append(
             {"class": "AudioSource", "name": "Crow/" + part,
              "fields": {"m_audioClip": ref(clip), "m_PlayOnAwake": False, "rolloffMode": 1,
-                        "MinDistance": 400, "MaxDistance": 410}})
+                        "MinDistance": 350, "MaxDistance": 360}})
     deco_tile = prefab("Deco Tile", "grass", colliders=None)
     # Zombies: the body plays the legacy clips named by view ("s_" side,
     # "b_" back, "f_" front) and action; the hits and dazed idles exist in
