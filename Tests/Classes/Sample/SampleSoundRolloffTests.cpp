@@ -28,7 +28,7 @@
 
 namespace SampleSoundRolloff
 {
-// The click's tone (docs/audio.md: 1760 Hz for 0.1 s, six frames).
+// The click's tone (Content/Audio/Click.sound.json: 1760 Hz for 0.1 s, six frames).
 constexpr double kClickHz = 1760.0;
 // Each step: the frame the listener moves to its distance from the sound,
 // and the frame the click plays there (a few frames later, so the
@@ -106,7 +106,7 @@ void LoadBoot()
     LoadBootObjectWithScript("SampleSoundRolloffTests", "Boot");
 }
 
-// The left and right channels of the 16-bit stereo WAV file the player writes.
+// One channel (0 left, 1 right) of the 16-bit stereo WAV file the player writes.
 std::vector<double> Channel(const std::string& path, int which)
 {
     std::ifstream in(path, std::ios::binary);
