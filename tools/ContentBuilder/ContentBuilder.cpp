@@ -247,9 +247,9 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
-const char* const kObjectKeys[] = {"name", "class",  "id",    "fields",    "components",
-                                   "png",  "vexil",  "ttf",   "fontSize",  "fontTexture",
-                                   "mesh", "sprite", "audio", "heightmap", "text"};
+const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",      "components", "png",
+                                   "vexil", "ttf",   "fontSize",  "fontTexture", "mesh",       "sprite",
+                                   "audio", "3d",    "heightmap", "text"};
 const char* const kHeightmapKeys[] = {"png", "size"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",      "triangles",
                                  "submeshes", "skin",    "bindposes", "blendshapes", "bonenames"};
@@ -707,6 +707,11 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
             return false;
         }
     }
+    if (entry.contains("3d") && !entry.contains("audio"))
+    {
+        Fail(file, source.name, "3d", "only a clip made from \"audio\" plays in 2D or 3D");
+        return false;
+    }
     if (entry.contains("audio"))
     {
         // The encoded file as it is: WAV, Ogg Vorbis or MPEG, by extension.
@@ -726,8 +731,20 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
             Fail(file, source.name, "audio", "cannot read " + path);
             return false;
         }
+        // 2D unless asked: a positioned sound (one that fades with distance
+        // and pans by its place) says so.
+        bool is3D = false;
+        if (entry.contains("3d"))
+        {
+            if (!entry["3d"].is_boolean())
+            {
+                Fail(file, source.name, "3d", "expected true or false, got " + entry["3d"].dump());
+                return false;
+            }
+            is3D = entry["3d"].get<bool>();
+        }
         auto* clip = static_cast<AudioClip*>(source.object);
-        clip->SetFields(type, 0, false, false, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        clip->SetFields(type, 0, is3D, false, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
     if (entry.contains("text"))
     {

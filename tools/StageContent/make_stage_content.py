@@ -748,9 +748,32 @@ def main():
     root_of("Tip Board")["fields"]["m_Layer"] = 9
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     root_trigger("Hidden Trigger")
+    # The crow's wing beats and caw sound where the crow is: 3D clips on
+    # sources that hold them at full level up to the stage camera's distance
+    # from the stage (it frames the stage from z -350), so an on-screen crow
+    # is heard whole, and fade them out linearly over the next ten units
+    # (about 85 tiles to the side).
+    crow_sounds = {
+        "Crow Wing": [{"kind": "noise", "amplitude": 0.25, "start": 0.05 * k, "length": 0.025, "seed": 41 + k}
+                      for k in range(6)],
+        "Crow Caw": [{"kind": "tone", "frequency": 740, "amplitude": 0.3, "start": 0, "length": 0.25},
+                     {"kind": "noise", "amplitude": 0.1, "start": 0, "length": 0.25, "seed": 47}]}
+    for sound, parts in crow_sounds.items():
+        file_name = sound.replace(" ", "")
+        objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name, "3d": True})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 0.3, "parts": parts}, f)
+            f.write("\n")
     crow = prefab("Crow", "crow", scripts=[("CrowManager", {"skSprite": ref("Crow Art/Sprite"),
-                                                            "skAnimator": ref("Crow Art/Animator")})], colliders=None)
+                                                            "skAnimator": ref("Crow Art/Animator"),
+                                                            "sfxCrying": ref("Crow/Caw"),
+                                                            "sfxWing": ref("Crow/Wing")})], colliders=None)
     root_trigger("Crow")
+    for part, clip in [("Wing", "Crow Wing"), ("Caw", "Crow Caw")]:
+        root_of("Crow")["components"].append(
+            {"class": "AudioSource", "name": "Crow/" + part,
+             "fields": {"m_audioClip": ref(clip), "m_PlayOnAwake": False, "rolloffMode": 1,
+                        "MinDistance": 350, "MaxDistance": 360}})
     deco_tile = prefab("Deco Tile", "grass", colliders=None)
     # Zombies: the body plays the legacy clips named by view ("s_" side,
     # "b_" back, "f_" front) and action; the hits and dazed idles exist in

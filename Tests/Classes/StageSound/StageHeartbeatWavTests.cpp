@@ -4,10 +4,15 @@
 // highest level as the guard stands next to the player, through the catch
 // and the fail screen. A launch through the first scene brings the music
 // service, and the detect music follows a zombie's tracking turn into the
-// mix. Each run writes its own file, whatever ran before it in the process.
+// mix. The shipped crow's wing beats are positioned: a crow far to the side
+// of the camera sounds as much weaker as its linear roll-off gives. Each run
+// writes its own file, whatever ran before it in the process.
 #include "Game/Actors/BGMManager.h"
+#include "Game/Actors/CrowManager.h"
 #include "Game/Actors/SoundManager.h"
 #include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -173,5 +178,98 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheDetectMusicAfterTheTra
     EXPECT_LT(before, loud / 20.0) << "before " << before << ", playing " << loud;
     EXPECT_LT(waiting, 3.0) << waiting;
     EXPECT_GT(playing, 10.0) << playing;
+}
+
+// Two crows of the stage's own prefab, put in front of the camera (the
+// listener, 350 units from the stage) and 60 tiles to its right, each
+// beating its wings once: the far one sounds at the share of the near one
+// that the crow sources' linear roll-off (full to 350 units, silent at 360)
+// gives their distances.
+struct CrowPlay
+{
+    long frame;
+    float aside; // tiles to the right of the camera
+};
+constexpr CrowPlay kCrows[] = {{450, 0.0f}, {490, 60.0f}};
+float g_CrowDistance[2] = {-1.0f, -1.0f};
+
+void PlaceCrows()
+{
+    GameStage::StageManager* stage = GameStage::StageManager::instance.Get();
+    auto eye = VelmoEngine::GameObject::Find(ZN::Str("Main Camera"));
+    if (stage == nullptr || !VelmoEngine::Object::op_Implicit(eye.Get()))
+        return;
+    const long frame = PlatformHost::Current()->PresentedFrames();
+    for (int i = 0; i < 2; ++i)
+    {
+        if (frame != kCrows[i].frame)
+            continue;
+        const VelmoEngine::Vector3 listener = eye->get_transform()->get_position();
+        // Two tiles above the camera's centre, away from the player's area.
+        const VelmoEngine::Vector3 at{listener.x + kCrows[i].aside, listener.y + 2.0f, 0.0f};
+        auto* bird = nabrix::As<VelmoEngine::GameObject>(VelmoEngine::Object::Instantiate(
+            nabrix::Checked(stage->crow.Get()), at, VelmoEngine::Quaternion::get_identity()));
+        // Not scared off by the player while it is heard.
+        if (auto trigger = bird->GetComponent<VelmoEngine::Collider2D>(); trigger.Get() != nullptr)
+            trigger->set_enabled(false);
+        auto crow = bird->GetComponent<GameActors::CrowManager>();
+        nabrix::Checked(crow->sfxWing.Get())->Play();
+        g_CrowDistance[i] = std::sqrt((at.x - listener.x) * (at.x - listener.x) +
+                                      (at.y - listener.y) * (at.y - listener.y) + listener.z * listener.z);
+    }
+}
+
+// The root mean square of frames [from, to) of the mix.
+double Rms(const std::vector<double>& samples, long from, long to)
+{
+    double sum = 0.0;
+    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
+    for (size_t i = first; i < last; ++i)
+        sum += samples[i] * samples[i];
+    return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
+}
+
+// The right channel of the 16-bit stereo WAV file the player writes: a crow
+// to the camera's right pans that way, so this side carries its whole gain.
+std::vector<double> RightChannel(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<double> right;
+    for (size_t i = 46; i + 2 <= wav.size(); i += 4)
+        right.push_back(int16_t(wav[i] | wav[i + 1] << 8) / 32768.0);
+    return right;
+}
+
+TEST_F(StageHeartbeatPlayerTest, AFarCrowsWingBeatsFadeAsTheCrowsRolloffGives)
+{
+    const std::string wav = JoinPath(m_BundleFolder, "crows.wav");
+    EngineSetAudioOutput(false, wav, true);
+    StageReplay::g_Watch = &PlaceCrows;
+    g_CrowDistance[0] = g_CrowDistance[1] = -1.0f;
+    constexpr long frames = 540;
+    LogCapture log;
+    Run(1, "", frames, log);
+    EngineSetAudioOutput(false, "", false);
+    ASSERT_GT(g_CrowDistance[0], 0.0f) << log.Text();
+    ASSERT_GT(g_CrowDistance[1], 0.0f) << log.Text();
+    const std::vector<double> right = RightChannel(wav);
+    ASSERT_GE(right.size(), size_t(frames - 10) * 735) << "no sound written to " << wav;
+    // The wing beats (0.3 s, 18 frames), from the frame after each start
+    // (the first carries the new crow's jump to its place as a speed).
+    const auto heard = [&](long frame)
+    {
+        const double all = Rms(right, frame + 2, frame + 18), quiet = Rms(right, frame - 20, frame - 4);
+        return std::sqrt(std::max(0.0, all * all - quiet * quiet));
+    };
+    const auto gain = [](float d) { return std::clamp((360.0 - d) / 10.0, 0.0, 1.0); };
+    const double nearHeard = heard(kCrows[0].frame), farHeard = heard(kCrows[1].frame);
+    ASSERT_GT(nearHeard, 0.02) << "the near crow is not heard";
+    // The far crow is well inside the fade: about half as loud.
+    const double expected = gain(g_CrowDistance[1]) / gain(g_CrowDistance[0]);
+    ASSERT_GT(expected, 0.3);
+    ASSERT_LT(expected, 0.7);
+    EXPECT_NEAR(farHeard / nearHeard, expected, 0.05)
+        << "distances " << g_CrowDistance[0] << " and " << g_CrowDistance[1];
 }
 } // namespace

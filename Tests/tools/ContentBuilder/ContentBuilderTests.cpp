@@ -10,6 +10,7 @@
 #include "Managed/Effects/ColorEffects.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
@@ -662,6 +663,55 @@ TEST_F(ContentBuilderTest, TextAssetsHoldTheirFilesBytes)
         ASSERT_NE(asset, nullptr);
         EXPECT_EQ(asset->GetName(), std::string("Table"));
         EXPECT_EQ(asset->GetScriptText(), table);
+    }
+}
+
+// A clip plays in 2D unless its source asks for 3D (a positioned sound);
+// a flag that is no boolean, or one on an object made from no audio file,
+// is refused.
+TEST_F(ContentBuilderTest, AudioClipsAre2DUnlessTheirSourceAsksFor3D)
+{
+    // A WAV header of no samples: the build keeps the bytes as they are.
+    const char wav[] =
+        "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0data\0\0\0\0";
+    ASSERT_TRUE(WriteBytesToFile(wav, sizeof(wav) - 1, m_Folder + "/caw.wav"));
+    struct Case
+    {
+        const char* what;
+        const char* object;
+        bool is3D;
+        const char* message; // empty: the build succeeds
+    };
+    const Case cases[] = {
+        {"no flag", R"({"name": "Caw", "class": "AudioClip", "id": 1, "audio": "caw.wav"})", false, ""},
+        {"3D", R"({"name": "Caw", "class": "AudioClip", "id": 1, "audio": "caw.wav", "3d": true})", true, ""},
+        {"2D asked", R"({"name": "Caw", "class": "AudioClip", "id": 1, "audio": "caw.wav", "3d": false})",
+         false, ""},
+        {"not a boolean",
+         R"({"name": "Caw", "class": "AudioClip", "id": 1, "audio": "caw.wav", "3d": "yes"})", false,
+         "object \"Caw\": field \"3d\": expected true or false, got \"yes\""},
+        {"no audio file", R"({"name": "Caw", "class": "AudioClip", "id": 1, "3d": true})", false,
+         "object \"Caw\": field \"3d\": only a clip made from \"audio\" plays in 2D or 3D"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("assets.json", std::string(R"({"file": "assets", "objects": [)") + c.object + "]}");
+        std::string error;
+        LogCapture log;
+        if (*c.message != '\0')
+        {
+            EXPECT_FALSE(Build(error));
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(Build(error)) << error;
+        AudioClip* clip = Load<AudioClip>("assets", 1);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->Is3D(), c.is3D);
+        // The next case reads its own build.
+        GetPersistentManager().ActivateAllQueuedObjects();
+        DeleteAllObjectsAndPersistentManager();
     }
 }
 
