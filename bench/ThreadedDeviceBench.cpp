@@ -7,6 +7,20 @@
 // each iteration ends when the device has done its work (glFinish, or the
 // client's FinishRendering, whose wait costs the main thread no CPU). The
 // threaded figure is meant to stay at most 0.6 of the direct one.
+//
+// Whole frames: what a frame of the engine asks of the device besides its
+// draws, 300 objects each: the frame begins, goes to a render target and
+// clears it; each object's pass asks for the active target, the target's
+// size, the world-view and device projection matrices and looks its blend
+// state up; every tenth object refills a dynamic mesh (vertices and
+// indices) before its draw, and every fiftieth makes and deletes a
+// temporary buffer; the frame ends with the validity check and the present.
+// "per_frame" is the main thread's CPU time of a frame; the threaded
+// client's is meant to stay at most 1.1 times the direct device's (the
+// ratio of the two per_frame figures of one run). The client answers the
+// queries from its own copies and streams the buffers' data, so none of
+// this waits for the render thread except the frame's wait for the present
+// before last.
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
@@ -218,6 +232,92 @@ void DrawSmallMeshes(benchmark::State& state, bool threaded)
         benchmark::Counter(double(state.iterations()) * kDrawsPerIteration,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+constexpr int kObjectsPerFrame = 300;
+
+void DrawWholeFrames(benchmark::State& state, bool threaded)
+{
+    Scene scene;
+    std::string error;
+    if (!scene.Open(threaded, error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GfxDevice& device = *scene.device;
+    // A dynamic mesh refilled during the frame, from a copy the frame edits.
+    Vertex vertices[4];
+    std::memcpy(vertices, kQuad, sizeof(kQuad));
+    VertexBufferData data{};
+    data.channels[kVertexChannelVertex] = {0, 0, 0, 3};
+    data.channels[kVertexChannelColor] = {0, 12, 2, 4};
+    data.streams[0].channelMask = (1u << kVertexChannelVertex) | (1u << kVertexChannelColor);
+    data.streams[0].stride = sizeof(Vertex);
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices);
+    data.bufferSize = sizeof(vertices);
+    data.vertexCount = 4;
+    VBO* dynamicMesh = device.CreateVBO();
+    GfxBlendState opaque{};
+    opaque.srcBlend = opaque.srcBlendAlpha = 1;
+    opaque.renderTargetWriteMask = 15;
+    float world[16], worldView[16], projection[16];
+    int frame = 0;
+    for (auto _ : state)
+    {
+        device.BeginFrame();
+        device.SetRenderTargets(1, &scene.color, scene.depth, 0, -1);
+        const float clearColor[4] = {0, 0, 0, 1};
+        device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+        int checksum = 0;
+        for (int d = 0; d < kObjectsPerFrame; ++d)
+        {
+            checksum += device.GetActiveRenderColorSurface(0) == scene.color ? 1 : 0;
+            checksum += device.GetCurrentTargetWidth() + device.GetCurrentTargetHeight();
+            WorldMatrixOfDraw(d, world);
+            device.SetWorldMatrix(world);
+            device.GetWorldViewMatrix(worldView);
+            device.GetDeviceProjectionMatrix(projection);
+            device.SetBlendState((d & 1) != 0 ? device.CreateBlendState(opaque) : scene.blends[1], 0);
+            VBO* mesh = scene.vbo;
+            if (d % 10 == 0)
+            {
+                vertices[0].position[0] = float((frame + d) % 7) * 0.01f - 0.1f;
+                dynamicMesh->UpdateVertexData(data);
+                dynamicMesh->UpdateIndexData({kIndices, 6});
+                mesh = dynamicMesh;
+            }
+            if (d % 50 == 0)
+            {
+                VBO* temporary = device.CreateVBO();
+                temporary->UpdateVertexData(data);
+                device.DeleteVBO(temporary);
+            }
+            mesh->DrawVBO(scene.bindings, 0, 6, kPrimitiveTriangles, 0, 4);
+        }
+        benchmark::DoNotOptimize(checksum);
+        benchmark::DoNotOptimize(worldView[0] + projection[0]);
+        checksum += device.IsValidState() ? 1 : 0;
+        device.EndFrame();
+        device.PresentFrame();
+        ++frame;
+    }
+    scene.Finish();
+    device.DeleteVBO(dynamicMesh);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_WholeFramesDirect(benchmark::State& state)
+{
+    DrawWholeFrames(state, false);
+}
+BENCHMARK(BM_WholeFramesDirect)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFramesThreadedClient(benchmark::State& state)
+{
+    DrawWholeFrames(state, true);
+}
+BENCHMARK(BM_WholeFramesThreadedClient)->Unit(benchmark::kMillisecond);
 
 void BM_SmallDrawsDirect(benchmark::State& state)
 {

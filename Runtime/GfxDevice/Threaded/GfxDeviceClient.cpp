@@ -3,6 +3,7 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -82,6 +83,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, int queueSize)
     m_Worker = new GfxDeviceWorker(4, &m_Queue);
     m_DynamicVBO = new ThreadedDynamicVBO(*this);
     RememberSentBuiltins();
+    m_LogWaits = threaded && HasCommandLineArgument("verbose");
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -164,7 +166,7 @@ GfxDevice* CreateDeviceClient(int renderer, bool threaded)
     return client;
 }
 
-void GfxDeviceClient::SubmitAndWait()
+void GfxDeviceClient::SubmitAndWait(std::source_location where)
 {
     if (m_CurrentQueue != &m_Queue)
     {
@@ -175,6 +177,12 @@ void GfxDeviceClient::SubmitAndWait()
         return;
     }
     Commit();
+    ++m_WaitCount;
+    ++m_FrameWaitCount;
+    std::string place = where.file_name();
+    place = place.substr(place.find_last_of('/') + 1) + ":" + std::to_string(where.line());
+    ++m_WaitsByPlace[place];
+    ++m_FrameWaitsByPlace[place];
     m_Worker->WaitForSignal();
     // The worker has done everything written so far and waits for more:
     // its draw counts are read here as they stand.
@@ -236,6 +244,9 @@ void GfxDeviceClient::SendChangedBuiltins()
 
 void GfxDeviceClient::InvalidateState()
 {
+    // The 3.0 device goes back to the back buffer.
+    if (m_Renderer == kGfxRendererOpenGLES30)
+        ForgetActiveTargets();
     if (!m_Threaded)
         return m_Real->InvalidateState();
     WriteCommand(kGfxCmd_InvalidateState);
@@ -277,34 +288,68 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     WriteValue<int32_t>(Flag(enable));
 }
 
+// A new record's device object is made by the worker when it reaches the
+// creating command, before any command that sets the record.
+template <class Record, class Create>
+static void MakeStateObject(GfxDeviceClient& client, GfxCommandId id, Record* record, Create create)
+{
+    if (!client.WriteOnLiveStream(
+            [&]
+            {
+                client.WriteCommand(id);
+                client.WritePointer(record);
+            }))
+        record->device = create(record->sourceState);
+}
+
 const BlendStateObject* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    return m_BlendStates.FindOrCreate(state, [&](const GfxBlendState&)
-                                      { return Query([&] { return m_Real->CreateBlendState(state); }); });
+    return m_BlendStates.FindOrCreate(state,
+                                      [&](ClientBlendState* record)
+                                      {
+                                          MakeStateObject(*this, kGfxCmd_CreateBlendState, record,
+                                                          [&](const GfxBlendState& desc)
+                                                          { return m_Real->CreateBlendState(desc); });
+                                      });
 }
 
 const DepthStateObject* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    return m_DepthStates.FindOrCreate(state, [&](const GfxDepthState&)
-                                      { return Query([&] { return m_Real->CreateDepthState(state); }); });
+    return m_DepthStates.FindOrCreate(state,
+                                      [&](ClientDepthState* record)
+                                      {
+                                          MakeStateObject(*this, kGfxCmd_CreateDepthState, record,
+                                                          [&](const GfxDepthState& desc)
+                                                          { return m_Real->CreateDepthState(desc); });
+                                      });
 }
 
 const StencilStateObject* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    return m_StencilStates.FindOrCreate(state, [&](const GfxStencilState&)
-                                        { return Query([&] { return m_Real->CreateStencilState(state); }); });
+    return m_StencilStates.FindOrCreate(state,
+                                        [&](ClientStencilState* record)
+                                        {
+                                            MakeStateObject(*this, kGfxCmd_CreateStencilState, record,
+                                                            [&](const GfxStencilState& desc)
+                                                            { return m_Real->CreateStencilState(desc); });
+                                        });
 }
 
 const RasterStateObject* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    return m_RasterStates.FindOrCreate(state, [&](const GfxRasterState&)
-                                       { return Query([&] { return m_Real->CreateRasterState(state); }); });
+    return m_RasterStates.FindOrCreate(state,
+                                       [&](ClientRasterState* record)
+                                       {
+                                           MakeStateObject(*this, kGfxCmd_CreateRasterState, record,
+                                                           [&](const GfxRasterState& desc)
+                                                           { return m_Real->CreateRasterState(desc); });
+                                       });
 }
 
 void GfxDeviceClient::SetBlendState(const BlendStateObject* state, float alphaRef)
 {
     if (!m_Threaded)
-        return m_Real->SetBlendState(state, alphaRef);
+        return m_Real->SetBlendState(DeviceStateOf(state), alphaRef);
     WriteCommand(kGfxCmd_SetBlendState);
     WritePointer(state);
     WriteValue<float>(alphaRef);
@@ -313,7 +358,7 @@ void GfxDeviceClient::SetBlendState(const BlendStateObject* state, float alphaRe
 void GfxDeviceClient::SetRasterState(const RasterStateObject* state)
 {
     if (!m_Threaded)
-        return m_Real->SetRasterState(state);
+        return m_Real->SetRasterState(DeviceStateOf(state));
     WriteCommand(kGfxCmd_SetRasterState);
     WritePointer(state);
 }
@@ -321,7 +366,7 @@ void GfxDeviceClient::SetRasterState(const RasterStateObject* state)
 void GfxDeviceClient::SetDepthState(const DepthStateObject* state)
 {
     if (!m_Threaded)
-        return m_Real->SetDepthState(state);
+        return m_Real->SetDepthState(DeviceStateOf(state));
     WriteCommand(kGfxCmd_SetDepthState);
     WritePointer(state);
 }
@@ -329,7 +374,7 @@ void GfxDeviceClient::SetDepthState(const DepthStateObject* state)
 void GfxDeviceClient::SetStencilState(const StencilStateObject* state, int stencilRef)
 {
     if (!m_Threaded)
-        return m_Real->SetStencilState(state, stencilRef);
+        return m_Real->SetStencilState(DeviceStateOf(state), stencilRef);
     WriteCommand(kGfxCmd_SetStencilState);
     WritePointer(state);
     WriteValue<int32_t>(stencilRef);
@@ -401,10 +446,43 @@ void GfxDeviceClient::SetProjectionMatrix(const float matrix[16])
     WriteBlock(matrix, 64);
 }
 
+// Column-major out = a x b, summed as the ES 3.0 device sums.
+static void MultiplyAsGLES30(const float* a, const float* b, float* out)
+{
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            r[c * 4 + row] = a[row] * b[c * 4] + a[4 + row] * b[c * 4 + 1] + a[8 + row] * b[c * 4 + 2] +
+                             a[12 + row] * b[c * 4 + 3];
+    std::memcpy(out, r, sizeof(r));
+}
+
+// The same, summed from zero as the ES 2.0 device sums.
+static void MultiplyAsGLES20(const float* a, const float* b, float* out)
+{
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = sum;
+        }
+    std::memcpy(out, r, sizeof(r));
+}
+
 void GfxDeviceClient::GetWorldViewMatrix(float out[16]) const
 {
     if (!m_Threaded)
         return m_Real->GetWorldViewMatrix(out);
+    // The GLES devices multiply their view by the world matrix, each in its
+    // own order of additions; the client does the same on the values it
+    // sent, so the answer is the device's to the bit.
+    if (m_Renderer == kGfxRendererOpenGLES30)
+        return MultiplyAsGLES30(m_Sent->matrices[kShaderMatView], m_World, out);
+    if (m_Renderer == kGfxRendererOpenGLES20)
+        return MultiplyAsGLES20(m_View, m_World, out);
     Matrix16 m = Query(
         [&]
         {
@@ -440,6 +518,9 @@ void GfxDeviceClient::GetDeviceProjectionMatrix(float out[16]) const
 {
     if (!m_Threaded)
         return m_Real->GetDeviceProjectionMatrix(out);
+    // The GLES devices keep the projection as given.
+    if (m_Renderer == kGfxRendererOpenGLES30 || m_Renderer == kGfxRendererOpenGLES20)
+        return GetProjectionMatrix(out);
     Matrix16 m = Query(
         [&]
         {
@@ -886,11 +967,10 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
     if (surface == nullptr)
         return;
-    for (RenderSurfaceBase*& active : m_ActiveColor)
-        if (active == surface)
-            active = nullptr;
-    if (m_ActiveDepth == surface)
-        m_ActiveDepth = nullptr;
+    // A device drawing into the surface goes back to the back buffer.
+    if (std::find(std::begin(m_ActiveColor), std::end(m_ActiveColor), surface) != std::end(m_ActiveColor) ||
+        m_ActiveDepth == surface)
+        ForgetActiveTargets();
     RunOnDevice([&] { m_Real->DestroyRenderSurface(surface); });
     surface = nullptr;
 }
@@ -911,9 +991,7 @@ void GfxDeviceClient::WriteRenderTargets(GfxCommandId id, int count, RenderSurfa
     block.count = n;
     block.mipLevel = mipLevel;
     block.cubeFace = cubeFace;
-    for (int i = 0; i < 4; ++i)
-        m_ActiveColor[i] = block.colors[i];
-    m_ActiveDepth = depth;
+    NoteActiveTargets(n, block.colors, depth);
     WriteCommand(id);
     WriteBlock(&block, sizeof(block), 8);
 }
@@ -959,14 +1037,18 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceBase* surface)
     WritePointer(surface);
 }
 
+// Hints about target contents: no back end acts on them, so threaded they
+// are not sent.
 void GfxDeviceClient::ImageEffectTargetHint()
 {
-    RunOnDevice([&] { m_Real->ImageEffectTargetHint(); });
+    if (!m_Threaded)
+        m_Real->ImageEffectTargetHint();
 }
 
 void GfxDeviceClient::MarkRestoreExpected(RenderSurfaceBase* surface)
 {
-    RunOnDevice([&] { m_Real->MarkRestoreExpected(surface); });
+    if (!m_Threaded)
+        m_Real->MarkRestoreExpected(surface);
 }
 
 void GfxDeviceClient::CopyDepthBufferInto(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -978,13 +1060,54 @@ void GfxDeviceClient::CopyDepthBufferInto(RenderSurfaceBase* color, RenderSurfac
     WriteBlock(block, 16, 8);
 }
 
+void GfxDeviceClient::ForgetActiveTargets()
+{
+    std::fill(std::begin(m_ActiveColor), std::end(m_ActiveColor), nullptr);
+    m_ActiveDepth = nullptr;
+}
+
+void GfxDeviceClient::NoteActiveTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth)
+{
+    // What the GLES devices answer for these targets: nothing while they
+    // draw into the back buffer; ES 2.0 draws into one colour surface and
+    // takes a target without one for the back buffer.
+    ForgetActiveTargets();
+    const bool backBuffer = m_Real != nullptr && count > 0 &&
+                            colors[0] == m_Real->GetBackBufferColorSurface() &&
+                            depth == m_Real->GetBackBufferDepthSurface();
+    if (backBuffer || (m_Renderer == kGfxRendererOpenGLES20 && (count <= 0 || colors[0] == nullptr)))
+        return;
+    const int n = m_Renderer == kGfxRendererOpenGLES20 ? 1 : std::clamp(count, 0, 4);
+    for (int i = 0; i < n; ++i)
+        m_ActiveColor[i] = colors[i];
+    m_ActiveDepth = depth;
+}
+
+void GfxDeviceClient::ReadActiveTargetsFromDevice()
+{
+    if (m_Real == nullptr)
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_ActiveColor[i] = m_Real->GetActiveRenderColorSurface(i);
+    m_ActiveDepth = m_Real->GetActiveRenderDepthSurface();
+}
+
+bool GfxDeviceClient::KnowsActiveTargets() const
+{
+    return m_Threaded && (m_Renderer == kGfxRendererOpenGLES30 || m_Renderer == kGfxRendererOpenGLES20);
+}
+
 RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index)
 {
+    if (KnowsActiveTargets())
+        return index >= 0 && index < 4 ? m_ActiveColor[index] : nullptr;
     return Query([&] { return m_Real->GetActiveRenderColorSurface(index); });
 }
 
 RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface()
 {
+    if (KnowsActiveTargets())
+        return m_ActiveDepth;
     return Query([&] { return m_Real->GetActiveRenderDepthSurface(); });
 }
 
@@ -995,7 +1118,9 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 
 void GfxDeviceClient::SetRenderSurfaceOption(RenderSurfaceBase* surface, int option, int value)
 {
-    RunOnDevice([&] { m_Real->SetRenderSurfaceOption(surface, option, value); });
+    // No back end keeps surface options.
+    if (!m_Threaded)
+        m_Real->SetRenderSurfaceOption(surface, option, value);
 }
 
 // Texture identifiers come from the process-wide counters and need no
@@ -1038,7 +1163,7 @@ void GfxDeviceClient::WriteBulkData(const void* data, uint32_t size)
     // Up to half the ring the bytes go as one item (with the command
     // published first, so a full ring never holds the worker up); beyond,
     // in chunks.
-    if (size <= m_CurrentQueue->GetBufferSize() / 2 || m_RecordingDepth > 0)
+    if (size <= m_CurrentQueue->GetBufferSize() / 2 || m_CurrentQueue != &m_Queue)
     {
         Commit();
         if (size > 0)
@@ -1242,6 +1367,11 @@ bool GfxDeviceClient::QueryFrameStatsReset()
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
+    // Each frame of the ES 2.0 device starts on the back buffer; the 3.0
+    // device's where a discarded buffer has to be cleared.
+    if (m_Renderer == kGfxRendererOpenGLES20 ||
+        (m_Renderer == kGfxRendererOpenGLES30 && gGLESCaps != nullptr && gGLESCaps->clearOnDiscard))
+        ForgetActiveTargets();
     if (!m_Threaded)
         return m_Real->BeginFrame();
     // The render thread stays at most one frame behind: the presents sent
@@ -1250,6 +1380,20 @@ void GfxDeviceClient::BeginFrame()
         m_Worker->WaitForPresent();
     m_PresentPending = false;
     WriteCommand(kGfxCmd_BeginFrame);
+    if (m_FramesBegun++ > 0)
+    {
+        m_WaitsByFrame.push_back(m_FrameWaitCount);
+        if (m_LogWaits)
+        {
+            std::string places;
+            for (const auto& [place, count] : m_FrameWaitsByPlace)
+                places += " " + place + " x" + std::to_string(count);
+            PrintConsole("GfxDevice: frame %d waited for the render thread %d times%s\n",
+                         int(m_WaitsByFrame.size()), m_FrameWaitCount, places.c_str());
+        }
+    }
+    m_FrameWaitCount = 0;
+    m_FrameWaitsByPlace.clear();
 }
 
 void GfxDeviceClient::WaitForPresents()
@@ -1302,7 +1446,9 @@ void GfxDeviceClient::PresentFrame()
 
 bool GfxDeviceClient::IsValidState()
 {
-    return Query([&] { return m_Real->IsValidState(); });
+    // The devices ask the shell whether their context was lost, which any
+    // thread may do.
+    return m_Real == nullptr || m_Real->IsValidState();
 }
 
 bool GfxDeviceClient::HandleInvalidState()
@@ -1347,10 +1493,15 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     if (--m_OwnershipCount > 0)
         return;
+    // The owner may have changed the targets.
+    ReadActiveTargetsFromDevice();
     m_Real->ReleaseThreadOwnership();
     m_Threaded = true;
+    // This thread has let go of the device: the worker takes it when it
+    // reaches the command, before anything written after it, so nothing
+    // waits here.
     WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    SubmitAndWait();
+    Commit();
 }
 
 // Immediate mode
@@ -1490,18 +1641,38 @@ void GfxDeviceClient::EndFrameStats()
         GfxDeviceStats::CopyDrawCounters(m_FrameStats, m_Real->GetFrameStats());
 }
 
+const RenderSurfaceBase* GfxDeviceClient::CurrentTargetForSize() const
+{
+    // ES 3.0 measures its first colour surface, ES 2.0 always the back buffer.
+    if (m_Renderer == kGfxRendererOpenGLES30 && m_ActiveColor[0] != nullptr)
+        return m_ActiveColor[0];
+    return m_Real != nullptr ? m_Real->GetBackBufferColorSurface() : nullptr;
+}
+
 int GfxDeviceClient::GetCurrentTargetWidth() const
 {
+    if (KnowsActiveTargets())
+    {
+        const RenderSurfaceBase* target = CurrentTargetForSize();
+        return target != nullptr ? target->width : 0;
+    }
     return Query([&] { return m_Real->GetCurrentTargetWidth(); });
 }
 
 int GfxDeviceClient::GetCurrentTargetHeight() const
 {
+    if (KnowsActiveTargets())
+    {
+        const RenderSurfaceBase* target = CurrentTargetForSize();
+        return target != nullptr ? target->height : 0;
+    }
     return Query([&] { return m_Real->GetCurrentTargetHeight(); });
 }
 
 void GfxDeviceClient::ReloadResources()
 {
+    if (m_Renderer == kGfxRendererOpenGLES30 || m_Renderer == kGfxRendererOpenGLES20)
+        ForgetActiveTargets();
     RunOnDevice([&] { m_Real->ReloadResources(); });
 }
 
@@ -1592,7 +1763,7 @@ void GfxDeviceClient::RecordSetBlendState(const BlendStateObject* state, const S
                                           const Vexil::PropertySheet* sheet)
 {
     if (!m_Threaded)
-        return m_Real->SetBlendState(state, GraphicsHelper::EvaluateFloat(alphaRef, sheet));
+        return m_Real->SetBlendState(DeviceStateOf(state), GraphicsHelper::EvaluateFloat(alphaRef, sheet));
     WriteCommand(kGfxCmd_SetBlendState);
     WritePointer(state);
     EvaluateFloatInto(alphaRef, sheet, reinterpret_cast<float*>(ReserveValues(4, 4)));

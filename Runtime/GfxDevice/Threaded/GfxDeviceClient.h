@@ -2,8 +2,9 @@
 // The device the engine renders through when the device runs on a render
 // thread: every call becomes a command in a ring buffer that the worker
 // performs on the back end's device. Answers that rendering code asks for
-// often come from the client's own copies; creating and reading back
-// objects waits for the worker. Unthreaded, the client calls the device at
+// often come from the client's own copies; buffers and state objects are
+// made by commands that name them by client-side records the worker fills;
+// reading back waits for the worker. Unthreaded, the client calls the device at
 // once. While the calling thread holds thread ownership the client calls
 // the device directly too.
 #include "Runtime/Core/CommandRingBuffer.h"
@@ -13,30 +14,41 @@
 
 #include <cstring>
 #include <map>
+#include <source_location>
 #include <string>
 #include <utility>
+#include <vector>
 
 class GfxDeviceWorker;
 class ThreadedDynamicVBO;
 
-// Objects the device made, found again by the bytes of their description.
-template <class Desc, class Object> class StateObjectCache
+// The client's state records by the bytes of their description; each
+// lives as long as the client.
+template <class Desc, class Record> class StateRecordCache
 {
 public:
-    template <class Make> Object* FindOrCreate(const Desc& desc, Make make)
+    ~StateRecordCache()
+    {
+        for (auto& [key, record] : m_Records)
+            delete record;
+    }
+    // The record for the description; make(record) has a new one's device
+    // object made.
+    template <class Make> const Record* FindOrCreate(const Desc& desc, Make make)
     {
         std::string key(reinterpret_cast<const char*>(&desc), sizeof(desc));
-        auto it = m_Objects.find(key);
-        if (it != m_Objects.end())
+        auto it = m_Records.find(key);
+        if (it != m_Records.end())
             return it->second;
-        Object* object = make(desc);
-        if (object != nullptr)
-            m_Objects.emplace(std::move(key), object);
-        return object;
+        Record* record = new Record();
+        record->sourceState = desc;
+        m_Records.emplace(std::move(key), record);
+        make(record);
+        return record;
     }
 
 private:
-    std::map<std::string, Object*> m_Objects;
+    std::map<std::string, Record*> m_Records;
 };
 
 class GfxDeviceClient : public GfxThreadableDevice
@@ -86,15 +98,23 @@ public:
     void Commit() { m_CurrentQueue->CommitWrite(); }
     // Bulk data after its command: inline up to half the ring, else streamed.
     void WriteBulkData(const void* data, uint32_t size);
-    // Commits and waits until the worker has performed the command.
-    void SubmitAndWait();
+    // Commits and waits until the worker has performed the command. Each
+    // wait is counted, by frame and by the place that asked for it.
+    void SubmitAndWait(std::source_location where = std::source_location::current());
+
+    // Waits for the worker so far, and in each frame that has ended (from
+    // one BeginFrame to the next; the frame open now is not in the list).
+    int GetWaitCount() const { return m_WaitCount; }
+    const std::vector<int>& GetWaitsByFrame() const { return m_WaitsByFrame; }
+    // "file:line" of each place that waited, with its count.
+    const std::map<std::string, int>& GetWaitsByPlace() const { return m_WaitsByPlace; }
 
     // Runs f where the device may be called: at once when unthreaded or
     // while owning the device, otherwise on the worker while this thread
     // waits (so f may refer to the caller's stack).
     // While a recording is open the operation is not recorded: it runs on
     // the live stream (or at once) before the recorded calls are performed.
-    template <class F> void RunOnDevice(F&& f)
+    template <class F> void RunOnDevice(F&& f, std::source_location where = std::source_location::current())
     {
         if (!m_Threaded || (m_RecordingDepth > 0 && (!m_Serialize || m_OwnershipCount > 0)))
         {
@@ -108,14 +128,40 @@ public:
         m_CurrentQueue = &m_Queue;
         WriteCommand(kGfxCmd_ExecuteSyncOperation);
         WritePointer(&operation);
-        SubmitAndWait();
+        SubmitAndWait(where);
         m_CurrentQueue = current;
     }
-    template <class F> auto Query(F&& f) const
+    // Writes a command for one of the device's own objects (a buffer made,
+    // filled or deleted) into the live stream, where the worker performs it
+    // in order with everything after it; nothing waits, so the command must
+    // carry copies of what it needs. False: the caller calls the device at
+    // once (as RunOnDevice would).
+    template <class W> bool WriteOnLiveStream(W&& write)
+    {
+        if (!m_Threaded || (m_RecordingDepth > 0 && (!m_Serialize || m_OwnershipCount > 0)))
+            return false;
+        GfxCommandQueue* current = m_CurrentQueue;
+        m_CurrentQueue = &m_Queue;
+        write();
+        Commit();
+        m_CurrentQueue = current;
+        return true;
+    }
+    // An answer that is the same for every VBO of the device (which of
+    // their source data its VBOs keep: 0 vertices, 1 indices), asked once.
+    template <class F> bool AskOnceForVBOs(int which, F&& ask)
+    {
+        if (!m_Threaded)
+            return ask();
+        if (m_VBOAnswers[which] < 0)
+            m_VBOAnswers[which] = Query(ask) ? 1 : 0;
+        return m_VBOAnswers[which] == 1;
+    }
+    template <class F> auto Query(F&& f, std::source_location where = std::source_location::current()) const
     {
         using R = decltype(f());
         R result{};
-        const_cast<GfxDeviceClient*>(this)->RunOnDevice([&] { result = f(); });
+        const_cast<GfxDeviceClient*>(this)->RunOnDevice([&] { result = f(); }, where);
         return result;
     }
 
@@ -340,6 +386,13 @@ private:
     }
     void RememberSentBuiltins();
     void CopyBackBufferFromDevice();
+    // The active targets as the device reports them (the GLES devices: the
+    // client follows their rules; other devices are asked).
+    void ForgetActiveTargets();
+    void NoteActiveTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth);
+    void ReadActiveTargetsFromDevice();
+    bool KnowsActiveTargets() const;
+    const RenderSurfaceBase* CurrentTargetForSize() const;
     void WriteRenderTargets(GfxCommandId id, int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
                             int mipLevel, int cubeFace);
 
@@ -363,6 +416,15 @@ private:
     bool m_PresentPending = false;
     int m_PresentsInFlight = 0;
     int m_PresentCounter = 0;
+    int m_WaitCount = 0;
+    int m_FrameWaitCount = 0;
+    int m_FramesBegun = 0;
+    int m_VBOAnswers[2] = {-1, -1};
+    std::vector<int> m_WaitsByFrame;
+    std::map<std::string, int> m_WaitsByPlace;
+    std::map<std::string, int> m_FrameWaitsByPlace;
+    // -verbose: each frame's waits are logged when the next one begins.
+    bool m_LogWaits = false;
 
     // Copies that answer queries without the worker.
     float m_World[16];
@@ -377,11 +439,11 @@ private:
     bool m_InvertFrontFace = false;
     RenderSurfaceBase* m_ActiveColor[4] = {};
     RenderSurfaceBase* m_ActiveDepth = nullptr;
-    // The device's state objects by description: one request each.
-    StateObjectCache<GfxBlendState, const BlendStateObject> m_BlendStates;
-    StateObjectCache<GfxDepthState, const DepthStateObject> m_DepthStates;
-    StateObjectCache<GfxStencilState, const StencilStateObject> m_StencilStates;
-    StateObjectCache<GfxRasterState, const RasterStateObject> m_RasterStates;
+    // The state records by description: one creating command each.
+    StateRecordCache<GfxBlendState, ClientBlendState> m_BlendStates;
+    StateRecordCache<GfxDepthState, ClientDepthState> m_DepthStates;
+    StateRecordCache<GfxStencilState, ClientStencilState> m_StencilStates;
+    StateRecordCache<GfxRasterState, ClientRasterState> m_RasterStates;
     // The built-in values as the device last got them from this side.
     struct SentBuiltins;
     SentBuiltins* m_Sent;

@@ -4,6 +4,8 @@
 // lengths, so the client and the worker must agree on every layout (see
 // GfxDeviceClient.cpp for the writers and GfxDeviceWorker.cpp for the
 // readers). Numbers left out are free and rejected by the worker.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstdint>
 
 class GpuProgram;
@@ -203,3 +205,21 @@ struct GfxSyncOperation
     void (*run)(void* context);
     void* context;
 };
+
+// What the client hands out for a state object: the description and the
+// device's object, which the worker fills when it performs the creating
+// command. The set commands carry the record, so creating one never waits.
+template <class Object> struct ClientStateRecord : Object
+{
+    const Object* device = nullptr;
+};
+using ClientBlendState = ClientStateRecord<BlendStateObject>;
+using ClientDepthState = ClientStateRecord<DepthStateObject>;
+using ClientStencilState = ClientStateRecord<StencilStateObject>;
+using ClientRasterState = ClientStateRecord<RasterStateObject>;
+
+// The device's object of a record (null for none).
+template <class Object> const Object* DeviceStateOf(const Object* record)
+{
+    return record != nullptr ? static_cast<const ClientStateRecord<Object>*>(record)->device : nullptr;
+}

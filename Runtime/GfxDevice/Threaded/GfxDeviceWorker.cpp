@@ -300,23 +300,48 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     case kGfxCmd_SetInvertProjectionMatrix:
         device.SetInvertProjectionMatrix(Read<int32_t>(queue) != 0);
         break;
+    case kGfxCmd_CreateBlendState:
+    {
+        ClientBlendState* record = ReadPointer<ClientBlendState>(queue);
+        record->device = device.CreateBlendState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        ClientDepthState* record = ReadPointer<ClientDepthState>(queue);
+        record->device = device.CreateDepthState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        ClientStencilState* record = ReadPointer<ClientStencilState>(queue);
+        record->device = device.CreateStencilState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        ClientRasterState* record = ReadPointer<ClientRasterState>(queue);
+        record->device = device.CreateRasterState(record->sourceState);
+        break;
+    }
+    // The set commands carry the client's records.
     case kGfxCmd_SetBlendState:
     {
-        const BlendStateObject* state = ReadPointer<const BlendStateObject>(queue);
+        const BlendStateObject* state = DeviceStateOf(ReadPointer<const BlendStateObject>(queue));
         device.SetBlendState(state, Read<float>(queue));
         break;
     }
     case kGfxCmd_SetDepthState:
-        device.SetDepthState(ReadPointer<const DepthStateObject>(queue));
+        device.SetDepthState(DeviceStateOf(ReadPointer<const DepthStateObject>(queue)));
         break;
     case kGfxCmd_SetStencilState:
     {
-        const StencilStateObject* state = ReadPointer<const StencilStateObject>(queue);
+        const StencilStateObject* state = DeviceStateOf(ReadPointer<const StencilStateObject>(queue));
         device.SetStencilState(state, Read<int32_t>(queue));
         break;
     }
     case kGfxCmd_SetRasterState:
-        device.SetRasterState(ReadPointer<const RasterStateObject>(queue));
+        device.SetRasterState(DeviceStateOf(ReadPointer<const RasterStateObject>(queue)));
         break;
     case kGfxCmd_SetSRGBWrite:
         device.SetSRGBWrite(Read<int32_t>(queue) != 0);
@@ -727,6 +752,98 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
         m_Quit.store(true, std::memory_order_release);
         SignalDone();
         break;
+    case kGfxCmd_VBO_Create:
+    {
+        VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
+        cell->realVBO = device.CreateVBO();
+        break;
+    }
+    case kGfxCmd_VBO_Delete:
+    {
+        VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
+        if (cell->realVBO != nullptr)
+            device.DeleteVBO(cell->realVBO);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_VBO_UpdateVertexData:
+    {
+        VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
+        VertexBufferData data = ReadBlock<VertexBufferData>(queue, 8);
+        if (data.buffer != nullptr)
+            data.buffer = ReadBulk(queue, uint32_t(std::max(data.bufferSize, 0)), state);
+        if (cell->realVBO != nullptr)
+            cell->realVBO->UpdateVertexData(data);
+        break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData:
+    {
+        VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
+        const int32_t count = Read<int32_t>(queue);
+        const int32_t given = Read<int32_t>(queue);
+        const uint8_t* indices = ReadBulk(queue, uint32_t(std::max(count, 0)) * 2, state);
+        // The client sends the indices it was given, none for a null pointer.
+        const IndexBufferData data{count > 0 ? reinterpret_cast<const uint16_t*>(indices) : nullptr, given};
+        if (cell->realVBO != nullptr)
+            cell->realVBO->UpdateIndexData(data);
+        break;
+    }
+    case kGfxCmd_VBO_Recreate:
+    {
+        VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
+        if (cell->realVBO != nullptr)
+            cell->realVBO->Recreate();
+        break;
+    }
+    case kGfxCmd_VBO_UnmapVertexStream:
+    {
+        struct
+        {
+            VBOHandleCell* cell;
+            int32_t stream, size;
+        } a = ReadBlock<decltype(a)>(queue, 8);
+        const uint32_t size = uint32_t(std::max(a.size, 0));
+        const uint8_t* bytes = ReadStreamed(queue, size, state);
+        VBO* vbo = a.cell->realVBO;
+        VertexStreamData mapped{};
+        if (vbo == nullptr || !device.IsValidState())
+            break;
+        if (!vbo->MapVertexStream(mapped, a.stream))
+        {
+            ErrorString("Failed to map vertex stream!");
+            break;
+        }
+        if (mapped.buffer != nullptr)
+        {
+            // Never more than the device's stream holds.
+            const size_t room = size_t(std::max(mapped.stride, 0)) * size_t(std::max(mapped.vertexCount, 0));
+            std::memcpy(mapped.buffer, bytes, std::min<size_t>(size, room));
+            vbo->UnmapVertexStream(a.stream);
+        }
+        break;
+    }
+    case kGfxCmd_VBO_SetStreamMode:
+    {
+        struct
+        {
+            VBOHandleCell* cell;
+            int32_t stream, mode;
+        } a = ReadBlock<decltype(a)>(queue, 8);
+        if (a.cell->realVBO != nullptr)
+            a.cell->realVBO->SetVertexStreamMode(a.stream, a.mode);
+        break;
+    }
+    case kGfxCmd_VBO_SetFlag:
+    {
+        struct
+        {
+            VBOHandleCell* cell;
+            int32_t flag, pad;
+        } a = ReadBlock<decltype(a)>(queue, 8);
+        if (a.cell->realVBO != nullptr)
+            a.cell->realVBO->SetIndicesDynamic(a.flag != 0);
+        break;
+    }
     case kGfxCmd_VBO_DrawVBO:
     {
         struct
@@ -788,10 +905,10 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
         // release) arrives once it hands the device back.
         break;
     case kGfxCmd_ReleaseThreadOwnership:
+        // The client does not wait for this one.
         queue.CommitRead();
         device.AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwnership();
-        SignalDone();
         break;
     case kGfxCmd_SetBuiltinValues:
     {

@@ -5,39 +5,89 @@
 
 #include <algorithm>
 
+// Threaded, the buffer's commands go into the live stream: the worker fills
+// the cell when it makes the device's buffer, and every later command names
+// the buffer by its cell, so nothing waits for the worker.
+
 ThreadedVBO::ThreadedVBO(GfxDeviceClient& client) : m_Client(client), m_Cell(new VBOHandleCell())
 {
     VBOHandleCell* cell = m_Cell;
-    GfxDevice& device = client.GetRealDevice();
-    m_Client.RunOnDevice([&] { cell->realVBO = device.CreateVBO(); });
+    if (!m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_Create);
+                m_Client.WritePointer(cell);
+            }))
+        cell->realVBO = client.GetRealDevice().CreateVBO();
 }
 
 ThreadedVBO::~ThreadedVBO()
 {
     VBOHandleCell* cell = m_Cell;
-    GfxDevice& device = m_Client.GetRealDevice();
-    m_Client.RunOnDevice(
-        [&]
-        {
-            if (cell->realVBO != nullptr)
-                device.DeleteVBO(cell->realVBO);
-            cell->realVBO = nullptr;
-        });
-    delete m_Cell;
+    m_Cell = nullptr;
+    // The worker deletes the device's buffer and the cell.
+    if (m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_Delete);
+                m_Client.WritePointer(cell);
+            }))
+        return;
+    if (cell->realVBO != nullptr)
+        m_Client.GetRealDevice().DeleteVBO(cell->realVBO);
+    delete cell;
 }
 
 void ThreadedVBO::UpdateVertexData(const VertexBufferData& data)
 {
-    VBO* real = GetRealVBO();
+    m_VertexCount = std::max(data.vertexCount, 0);
     for (int s = 0; s < kVertexStreamCount; ++s)
+    {
         m_Streams[s] = data.streams[s];
-    m_Client.RunOnDevice([&] { real->UpdateVertexData(data); });
+        // The copy a mapping hands out, for the streams the owner rewrites.
+        std::vector<uint8_t>& copy = m_StreamCopies[s];
+        const size_t size = size_t(data.streams[s].stride) * size_t(m_VertexCount);
+        const size_t offset = data.streams[s].offset;
+        if (!m_Client.IsSerializing() || m_StreamMode[s] == 0 || data.streams[s].channelMask == 0 ||
+            data.buffer == nullptr || offset + size > size_t(std::max(data.bufferSize, 0)))
+        {
+            copy.clear();
+            continue;
+        }
+        copy.assign(data.buffer + offset, data.buffer + offset + size);
+    }
+    m_VertexDataLost = false;
+    VBOHandleCell* cell = m_Cell;
+    // The record goes with a copy of its bytes: the caller may free them at
+    // once.
+    const uint32_t size = data.buffer != nullptr ? uint32_t(std::max(data.bufferSize, 0)) : 0;
+    if (!m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_UpdateVertexData);
+                m_Client.WritePointer(cell);
+                m_Client.WriteBlock(&data, sizeof(data), 8);
+                if (data.buffer != nullptr)
+                    m_Client.WriteBulkData(data.buffer, size);
+            }))
+        GetRealVBO()->UpdateVertexData(data);
 }
 
 void ThreadedVBO::UpdateIndexData(const IndexBufferData& data)
 {
-    VBO* real = GetRealVBO();
-    m_Client.RunOnDevice([&] { real->UpdateIndexData(data); });
+    m_IndexDataLost = false;
+    VBOHandleCell* cell = m_Cell;
+    const int32_t count = data.indices != nullptr ? std::max(data.count, 0) : 0;
+    if (!m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_UpdateIndexData);
+                m_Client.WritePointer(cell);
+                m_Client.WriteValue<int32_t>(count);
+                m_Client.WriteValue<int32_t>(data.count);
+                m_Client.WriteBulkData(data.indices, uint32_t(count) * 2);
+            }))
+        GetRealVBO()->UpdateIndexData(data);
 }
 
 void ThreadedVBO::DrawVBO(const VertexChannelBindings& bindings, size_t firstIndexByte, size_t indexCount,
@@ -84,50 +134,95 @@ void ThreadedVBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const
 
 void ThreadedVBO::Recreate()
 {
-    VBO* real = GetRealVBO();
-    m_Client.RunOnDevice([&] { real->Recreate(); });
+    VBOHandleCell* cell = m_Cell;
+    if (!m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_Recreate);
+                m_Client.WritePointer(cell);
+            }))
+        GetRealVBO()->Recreate();
 }
 
+// Threaded, a stream is mapped on the client's own copy of its vertices
+// (kept for the streams that are not static) and the bytes go to the
+// worker on unmapping, which writes them into the device's stream.
 bool ThreadedVBO::MapVertexStream(VertexStreamData& out, int stream)
 {
-    VBO* real = GetRealVBO();
-    return m_Client.Query([&] { return real->MapVertexStream(out, stream); });
+    if (stream < 0 || stream >= kVertexStreamCount)
+        return false;
+    if (!m_Client.IsThreaded())
+    {
+        const bool mapped = GetRealVBO()->MapVertexStream(out, stream);
+        m_StreamMapped[stream] = mapped ? 1 : 0;
+        return mapped;
+    }
+    std::vector<uint8_t>& copy = m_StreamCopies[stream];
+    if (m_StreamMode[stream] == 0 || copy.empty())
+        return false;
+    out.buffer = copy.data();
+    out.channelMask = m_Streams[stream].channelMask;
+    out.stride = m_Streams[stream].stride;
+    out.vertexCount = m_VertexCount;
+    m_StreamMapped[stream] = 1;
+    return true;
 }
 
 void ThreadedVBO::UnmapVertexStream(int stream)
 {
-    VBO* real = GetRealVBO();
-    m_Client.RunOnDevice([&] { real->UnmapVertexStream(stream); });
+    if (stream < 0 || stream >= kVertexStreamCount)
+        return;
+    const bool wasMapped = m_StreamMapped[stream] != 0;
+    m_StreamMapped[stream] = 0;
+    if (!m_Client.IsThreaded())
+        return GetRealVBO()->UnmapVertexStream(stream);
+    if (!wasMapped)
+        return;
+    const std::vector<uint8_t>& copy = m_StreamCopies[stream];
+    struct
+    {
+        VBOHandleCell* cell;
+        int32_t stream, size;
+    } block{m_Cell, stream, int32_t(copy.size())};
+    m_Client.WriteOnLiveStream(
+        [&]
+        {
+            m_Client.WriteCommand(kGfxCmd_VBO_UnmapVertexStream);
+            m_Client.WriteBlock(&block, sizeof(block), 8);
+            m_Client.WriteStreamed(copy.data(), uint32_t(copy.size()));
+        });
 }
 
 bool ThreadedVBO::IsVertexStreamMapped(int stream) const
 {
-    VBO* real = GetRealVBO();
-    return m_Client.Query([&] { return real->IsVertexStreamMapped(stream); });
+    if (!m_Client.IsThreaded())
+        return GetRealVBO()->IsVertexStreamMapped(stream);
+    return m_StreamMapped[stream] != 0;
 }
 
+// Lost until the owner fills the buffer again.
 bool ThreadedVBO::IsVertexBufferLost() const
 {
-    VBO* real = GetRealVBO();
-    return m_Client.Query([&] { return real->IsVertexBufferLost(); });
+    if (!m_Client.IsThreaded() && GetRealVBO() != nullptr)
+        return GetRealVBO()->IsVertexBufferLost();
+    return m_VertexDataLost;
 }
 
 bool ThreadedVBO::IsIndexBufferLost() const
 {
-    VBO* real = GetRealVBO();
-    return m_Client.Query([&] { return real->IsIndexBufferLost(); });
+    if (!m_Client.IsThreaded() && GetRealVBO() != nullptr)
+        return GetRealVBO()->IsIndexBufferLost();
+    return m_IndexDataLost;
 }
 
 bool ThreadedVBO::NeedsSourceVertices() const
 {
-    VBO* real = GetRealVBO();
-    return m_Client.Query([&] { return real->NeedsSourceVertices(); });
+    return m_Client.AskOnceForVBOs(0, [this] { return GetRealVBO()->NeedsSourceVertices(); });
 }
 
 bool ThreadedVBO::NeedsSourceIndices() const
 {
-    VBO* real = GetRealVBO();
-    return m_Client.Query([&] { return real->NeedsSourceIndices(); });
+    return m_Client.AskOnceForVBOs(1, [this] { return GetRealVBO()->NeedsSourceIndices(); });
 }
 
 void ThreadedVBO::UnloadSourceVertices()
@@ -141,8 +236,18 @@ void ThreadedVBO::SetVertexStreamMode(int stream, int mode)
     if (stream < 0 || stream >= kVertexStreamCount || m_StreamMode[stream] == uint8_t(mode))
         return;
     VBO::SetVertexStreamMode(stream, mode);
-    VBO* real = GetRealVBO();
-    m_Client.RunOnDevice([&] { real->SetVertexStreamMode(stream, mode); });
+    struct
+    {
+        VBOHandleCell* cell;
+        int32_t stream, mode;
+    } block{m_Cell, stream, mode};
+    if (!m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_SetStreamMode);
+                m_Client.WriteBlock(&block, sizeof(block), 8);
+            }))
+        GetRealVBO()->SetVertexStreamMode(stream, mode);
 }
 
 void ThreadedVBO::SetIndicesDynamic(bool dynamic)
@@ -150,8 +255,18 @@ void ThreadedVBO::SetIndicesDynamic(bool dynamic)
     if (m_IndicesDynamic == dynamic)
         return;
     VBO::SetIndicesDynamic(dynamic);
-    VBO* real = GetRealVBO();
-    m_Client.RunOnDevice([&] { real->SetIndicesDynamic(dynamic); });
+    struct
+    {
+        VBOHandleCell* cell;
+        int32_t flag, pad;
+    } block{m_Cell, dynamic ? 1 : 0, 0};
+    if (!m_Client.WriteOnLiveStream(
+            [&]
+            {
+                m_Client.WriteCommand(kGfxCmd_VBO_SetFlag);
+                m_Client.WriteBlock(&block, sizeof(block), 8);
+            }))
+        GetRealVBO()->SetIndicesDynamic(dynamic);
 }
 
 int ThreadedVBO::GetRuntimeMemorySize() const
@@ -162,8 +277,10 @@ int ThreadedVBO::GetRuntimeMemorySize() const
 
 void ThreadedVBO::MarkBuffersLost()
 {
-    VBO* real = GetRealVBO();
-    m_Client.RunOnDevice([&] { real->MarkBuffersLost(); });
+    m_VertexDataLost = true;
+    m_IndexDataLost = true;
+    if (!m_Client.IsThreaded() && GetRealVBO() != nullptr)
+        GetRealVBO()->MarkBuffersLost();
 }
 
 // Dynamic geometry

@@ -1,8 +1,9 @@
 #pragma once
 // Geometry of a threaded device. A ThreadedVBO is what the client hands out:
 // the device's own VBO lives in a handle cell that the worker fills when it
-// makes the buffer, and every operation is sent to the worker (or, while the
-// client calls the device directly, made on the cell's buffer at once).
+// makes the buffer, and every operation is sent to the worker without
+// waiting for it (or, while the client calls the device directly, made on
+// the cell's buffer at once).
 // ThreadedDynamicVBO lends chunks from the client's own memory and sends the
 // released bytes with the draw, so the caller may reuse the chunk at once.
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -53,6 +54,12 @@ public:
 private:
     GfxDeviceClient& m_Client;
     VBOHandleCell* m_Cell;
+    // The streams' vertices as last given, for mapping (not kept for
+    // static streams).
+    std::vector<uint8_t> m_StreamCopies[kVertexStreamCount];
+    int m_VertexCount = 0;
+    bool m_VertexDataLost = false;
+    bool m_IndexDataLost = false;
 };
 
 class ThreadedDynamicVBO : public DynamicVBO

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,4 +71,53 @@ TEST(RenderThreadPlayerTest, FramesAreTheSameWithTheDeviceOnARenderThread)
 TEST(RenderThreadPlayerTest, FramesAreTheSameWithTheGles2DeviceOnARenderThread)
 {
     ExpectSameFramesBothWays("OpenGL ES 2");
+}
+
+// Threaded, the client answers the engine's frequent questions from its own
+// copies and sends buffers, their data and new objects down the stream
+// without waiting: once the first frames have made what the scene needs, a
+// frame waits for the render thread at most once.
+TEST(RenderThreadPlayerTest, AFrameWaitsForTheRenderThreadAtMostOnce)
+{
+    // The frames that load the scene and make its objects.
+    const size_t kFirstFrames = 5;
+    const ::Run runs[] = {
+        {"the sample with a tap", {"-scene", "Sample", "-frames", "30"}, kTapReplay},
+        {"a stage", {"-scene", "Stage", "-frames", "60", "-seed", "7"}, ""},
+    };
+    for (const ::Run& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        PlayerFolder folder("velmo-render-thread-waits", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        folder.DrawEveryFrame();
+        const std::string replay = folder.DataFolder() + "/../input.replay";
+        std::ofstream(replay) << run.replay;
+        std::vector<std::string> arguments = run.arguments;
+        for (const char* extra : {"-replay", replay.c_str(), "-render-thread", "-verbose"})
+            arguments.push_back(extra);
+        const PlayerFrame threaded = folder.RunForFrame(arguments);
+        ASSERT_EQ(threaded.exitCode, 0) << threaded.output;
+        // One line a frame: "GfxDevice: frame N waited for the render thread K
+        // times" and the places that waited.
+        const std::string line = "GfxDevice: frame ";
+        std::vector<int> waits;
+        std::vector<std::string> places;
+        for (size_t at = threaded.output.find(line); at != std::string::npos;
+             at = threaded.output.find(line, at + 1))
+        {
+            const std::string text = threaded.output.substr(at, threaded.output.find('\n', at) - at);
+            int frame = 0, count = 0;
+            if (std::sscanf(text.c_str(), "GfxDevice: frame %d waited for the render thread %d times", &frame,
+                            &count) != 2)
+                continue;
+            EXPECT_EQ(frame, int(waits.size()) + 1) << text;
+            waits.push_back(count);
+            places.push_back(text);
+        }
+        ASSERT_GT(waits.size(), kFirstFrames + 10) << threaded.output;
+        for (size_t frame = kFirstFrames; frame < waits.size(); ++frame)
+            EXPECT_LE(waits[frame], 1) << places[frame];
+    }
 }

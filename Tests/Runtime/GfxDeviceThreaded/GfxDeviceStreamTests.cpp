@@ -3,6 +3,7 @@
 // worker together over a recording device on the worker's own thread.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -239,6 +240,12 @@ struct CountingDevice : RecordingGfxDevice
     static CountingDevice* last;
     CountingDevice() { last = this; }
     void AcquireThreadOwnership() override { ++acquired; }
+    void DeleteVBO(VBO* vbo) override
+    {
+        ++vbosDeleted;
+        RecordingGfxDevice::DeleteVBO(vbo);
+    }
+    size_t vbosDeleted = 0;
     void ReleaseThreadOwnership() override { ++released; }
     const BlendStateObject* CreateBlendState(const GfxBlendState& state) override
     {
@@ -357,14 +364,59 @@ TEST_F(ThreadedClientTest, EqualStateDescriptionsMakeOneDeviceObject)
     Start();
     GfxBlendState blend{};
     blend.srcBlend = 1;
+    const int waitsBefore = m_Client->GetWaitCount();
     const BlendStateObject* first = m_Client->CreateBlendState(blend);
     const BlendStateObject* second = m_Client->CreateBlendState(blend);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(m_Device->blendRequests, 1);
     m_Client->SetBlendState(first, 0.25f);
+    // The client's record stands for the device's object until the worker
+    // has made it: nothing waited.
+    EXPECT_EQ(m_Client->GetWaitCount(), waitsBefore);
+    EXPECT_EQ(first, second);
     Flush();
-    EXPECT_EQ(m_Device->blend, first);
+    EXPECT_EQ(m_Device->blendRequests, 1);
+    ASSERT_NE(m_Device->blend, nullptr);
+    EXPECT_EQ(m_Device->blend, DeviceStateOf(first));
+    EXPECT_EQ(m_Device->blend->sourceState.srcBlend, 1);
     EXPECT_EQ(m_Device->alphaRef, 0.25f);
+}
+
+TEST_F(ThreadedClientTest, BuffersAreMadeFilledAndDeletedWithoutWaiting)
+{
+    Start();
+    Flush();
+    const int waitsBefore = m_Client->GetWaitCount();
+    VBO* vbo = m_Client->CreateVBO();
+    // One stream of 12-byte positions for four vertices.
+    std::vector<uint8_t> bytes(48);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 3 + 1);
+    VertexBufferData data{};
+    data.channels[0] = {0, 0, 0, 3};
+    data.streams[0].channelMask = 1;
+    data.streams[0].stride = 12;
+    data.buffer = bytes.data();
+    data.bufferSize = int(bytes.size());
+    data.vertexCount = 4;
+    vbo->UpdateVertexData(data);
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    vbo->UpdateIndexData({indices, 6});
+    vbo->SetIndicesDynamic(true);
+    // The caller may reuse its bytes at once.
+    std::fill(bytes.begin(), bytes.end(), 0);
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    EXPECT_EQ(m_Client->GetWaitCount(), waitsBefore);
+    Flush();
+    auto* real = static_cast<RecordingVBO*>(static_cast<ThreadedVBO*>(vbo)->GetRealVBO());
+    ASSERT_NE(real, nullptr);
+    ASSERT_EQ(real->GetVertexCount(), 4);
+    for (int i = 0; i < 48; ++i)
+        EXPECT_EQ(real->GetStreamPointer(0)[i], uint8_t(i * 3 + 1)) << "byte " << i;
+    const int waitsAfterFill = m_Client->GetWaitCount();
+    const size_t vbosBefore = m_Device->vbosDeleted;
+    m_Client->DeleteVBO(vbo);
+    EXPECT_EQ(m_Client->GetWaitCount(), waitsAfterFill);
+    Flush();
+    EXPECT_EQ(m_Device->vbosDeleted, vbosBefore + 1);
 }
 
 TEST_F(ThreadedClientTest, NestedOwnershipHandsTheDeviceOverOnce)
@@ -381,14 +433,18 @@ TEST_F(ThreadedClientTest, NestedOwnershipHandsTheDeviceOverOnce)
     EXPECT_EQ(m_Device->viewport[0], 5);
     m_Client->ReleaseThreadOwnership();
     EXPECT_FALSE(m_Client->IsThreaded());
+    const int waitsBeforeRelease = m_Client->GetWaitCount();
     m_Client->ReleaseThreadOwnership();
     EXPECT_TRUE(m_Client->IsThreaded());
-    // The worker let go once and took it back once; this thread the same.
-    EXPECT_EQ(m_Device->released - releasedBefore, 2);
-    EXPECT_EQ(m_Device->acquired - acquiredBefore, 2);
+    // Handing the device back does not wait: the worker takes it before
+    // the commands written after.
+    EXPECT_EQ(m_Client->GetWaitCount(), waitsBeforeRelease);
     m_Client->SetViewport(9, 9, 9, 9);
     Flush();
     EXPECT_EQ(m_Device->viewport[0], 9);
+    // The worker let go once and took it back once; this thread the same.
+    EXPECT_EQ(m_Device->released - releasedBefore, 2);
+    EXPECT_EQ(m_Device->acquired - acquiredBefore, 2);
 }
 
 TEST_F(ThreadedClientTest, FencesCountInsertedFencesAndAFutureFenceIsRefused)
