@@ -432,7 +432,7 @@ def main():
                          ("ItemManager", "", "Game.dll"), ("KeyCheck", "", "Game.dll"),
                          ("BulletState", "", "Game.dll"), ("BushCheck", "", "Game.dll"),
                          ("CrowManager", "", "Game.dll"), ("CollectionManager", "", "Game.dll"),
-                         ("CostumeManager", "", "Game.dll"), ("ParticleManager", "", "Game.dll"),
+                         ("CostumeManager", "", "Game.dll"),
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
                          ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"), ("SightState", "", "Game.dll"),
@@ -1096,11 +1096,8 @@ def main():
             o["components"][0]["fields"]["m_Children"] = ["Loading Black/Transform", "Loading Mark/Transform"]
     for name in ["CheckPointManager", "TimeScaleManager", "AchieveManager"]:
         sgo(name, [transform(), script(name, name)])
-    # The pick-up effect the collection piece plays where it is taken: a
-    # burst that plays as the effect is switched on there.
-    sgo("ParticleManager", [transform(), script("ParticleManager", "ParticleManager", {"fxItemGet": "Item Get Fx"})])
-    sgo("Item Get Fx", [transform((0, 0, -0.5))] + burst("Item Get Fx", "#fff0a0", 40, 2.0, 0.6, 0.3, play=True),
-        active=False)
+    # The pick-up sparkle items and the collection piece play where they are
+    # taken comes with the stage objects' presentation (stage_presentation).
     # The heartbeat's own looping source and its four levels.
     sgo("SoundManager", [transform(), {"class": "AudioSource", "name": "SoundManager/AudioSource",
                                        "fields": {"m_PlayOnAwake": False, "Loop": True}},
