@@ -166,7 +166,7 @@ GfxDevice* CreateDeviceClient(int renderer, bool threaded)
     return client;
 }
 
-void GfxDeviceClient::SubmitAndWait(std::source_location where)
+void GfxDeviceClient::SubmitAndWait(const char* file, int line)
 {
     if (m_CurrentQueue != &m_Queue)
     {
@@ -179,8 +179,8 @@ void GfxDeviceClient::SubmitAndWait(std::source_location where)
     Commit();
     ++m_WaitCount;
     ++m_FrameWaitCount;
-    std::string place = where.file_name();
-    place = place.substr(place.find_last_of('/') + 1) + ":" + std::to_string(where.line());
+    std::string place = file;
+    place = place.substr(place.find_last_of('/') + 1) + ":" + std::to_string(line);
     ++m_WaitsByPlace[place];
     ++m_FrameWaitsByPlace[place];
     m_Worker->WaitForSignal();

@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <map>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,7 +99,8 @@ public:
     void WriteBulkData(const void* data, uint32_t size);
     // Commits and waits until the worker has performed the command. Each
     // wait is counted, by frame and by the place that asked for it.
-    void SubmitAndWait(std::source_location where = std::source_location::current());
+    // (The place is the caller's: gcc and clang fill these defaults at the call.)
+    void SubmitAndWait(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
     // Waits for the worker so far, and in each frame that has ended (from
     // one BeginFrame to the next; the frame open now is not in the list).
@@ -114,7 +114,8 @@ public:
     // waits (so f may refer to the caller's stack).
     // While a recording is open the operation is not recorded: it runs on
     // the live stream (or at once) before the recorded calls are performed.
-    template <class F> void RunOnDevice(F&& f, std::source_location where = std::source_location::current())
+    template <class F>
+    void RunOnDevice(F&& f, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
         if (!m_Threaded || (m_RecordingDepth > 0 && (!m_Serialize || m_OwnershipCount > 0)))
         {
@@ -128,7 +129,7 @@ public:
         m_CurrentQueue = &m_Queue;
         WriteCommand(kGfxCmd_ExecuteSyncOperation);
         WritePointer(&operation);
-        SubmitAndWait(where);
+        SubmitAndWait(file, line);
         m_CurrentQueue = current;
     }
     // Writes a command for one of the device's own objects (a buffer made,
@@ -157,11 +158,12 @@ public:
             m_VBOAnswers[which] = Query(ask) ? 1 : 0;
         return m_VBOAnswers[which] == 1;
     }
-    template <class F> auto Query(F&& f, std::source_location where = std::source_location::current()) const
+    template <class F>
+    auto Query(F&& f, const char* file = __builtin_FILE(), int line = __builtin_LINE()) const
     {
         using R = decltype(f());
         R result{};
-        const_cast<GfxDeviceClient*>(this)->RunOnDevice([&] { result = f(); }, where);
+        const_cast<GfxDeviceClient*>(this)->RunOnDevice([&] { result = f(); }, file, line);
         return result;
     }
 
