@@ -16,6 +16,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/WavMix.h"
 
 #include <gtest/gtest.h>
 
@@ -106,36 +107,6 @@ void LoadBoot()
     LoadBootObjectWithScript("SampleSoundRolloffTests", "Boot");
 }
 
-// One channel (0 left, 1 right) of the 16-bit stereo WAV file the player writes.
-std::vector<double> Channel(const std::string& path, int which)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<double> samples;
-    for (size_t i = 44 + 2 * which; i + 2 <= wav.size(); i += 4)
-        samples.push_back(int16_t(wav[i] | wav[i + 1] << 8) / 32768.0);
-    return samples;
-}
-
-// The strength of `hz` in frames [from, to) of the mix (735 samples a
-// frame at 44100 Hz): the Goertzel magnitude over the window, divided by
-// its length.
-double Strength(const std::vector<double>& samples, long from, long to, double hz)
-{
-    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
-    if (last <= first)
-        return 0.0;
-    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
-    double s1 = 0.0, s2 = 0.0;
-    for (size_t i = first; i < last; ++i)
-    {
-        const double s0 = samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(last - first);
-}
-
 class SampleSoundRolloffPlayerTest : public BuiltGamePlayerTest
 {
 protected:
@@ -170,20 +141,20 @@ TEST_F(SampleSoundRolloffPlayerTest, TheClickFadesWithTheListenersDistanceAsItsL
     for (int side = 0; side < 2; ++side)
     {
         SCOPED_TRACE(side == 0 ? "left" : "right");
-        const std::vector<double> samples = Channel(wav, side);
+        const std::vector<double> samples = WavChannel(wav, side);
         ASSERT_GE(samples.size(), size_t(kFrames - 10) * 735) << "no sound written to " << wav;
         // The click of each step, over the frames it can sound in.
-        const double nearest = Strength(samples, kSteps[0].clickFrame, kSteps[0].clickFrame + 9, kClickHz);
+        const double nearest = WavStrength(samples, kSteps[0].clickFrame, kSteps[0].clickFrame + 9, kClickHz);
         ASSERT_GT(nearest, 0.05);
         for (const Step& step : kSteps)
         {
             SCOPED_TRACE(step.distance);
-            const double heard = Strength(samples, step.clickFrame, step.clickFrame + 9, kClickHz);
+            const double heard = WavStrength(samples, step.clickFrame, step.clickFrame + 9, kClickHz);
             // Minimum distance over distance; straight ahead, so the same on
             // both sides.
             EXPECT_NEAR(heard / nearest, 10.0 / step.distance, 0.02);
             // Silence between the clicks: nothing else sounds at the tone.
-            EXPECT_LT(Strength(samples, step.clickFrame + 10, step.clickFrame + 18, kClickHz),
+            EXPECT_LT(WavStrength(samples, step.clickFrame + 10, step.clickFrame + 18, kClickHz),
                       0.01 * nearest);
         }
     }

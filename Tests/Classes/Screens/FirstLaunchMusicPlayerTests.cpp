@@ -6,6 +6,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/WavMix.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +23,6 @@ namespace
 {
 // The loops' roots.
 constexpr double kTheme = 174.61, kPrologue = 185.00, kMenu1 = 233.08, kMenu2 = 246.94, kEpisode1 = 293.66;
-
-std::vector<double> LeftChannel(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<double> left;
-    for (size_t i = 44; i + 4 <= wav.size(); i += 4)
-        left.push_back(int16_t(wav[i] | wav[i + 1] << 8) / 32768.0);
-    return left;
-}
-
-// The Goertzel magnitude of hz over frames [from, to) of the mix (735
-// samples a frame at 44100 Hz), divided by the window's length.
-double Strength(const std::vector<double>& samples, long from, long to, double hz)
-{
-    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
-    if (last <= first)
-        return 0.0;
-    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
-    double s1 = 0.0, s2 = 0.0;
-    for (size_t i = first; i < last; ++i)
-    {
-        const double s0 = samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(last - first);
-}
 
 void LoadGame()
 {
@@ -85,7 +58,7 @@ TEST_F(FirstLaunchMusicPlayerTest, TheLoopChangesAtThePrologueTheMapAndTheStage)
     EngineSetAudioOutput(false, "", false);
     ASSERT_EQ(status, 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
-    const std::vector<double> left = LeftChannel(wav);
+    const std::vector<double> left = WavChannel(wav, 0);
     ASSERT_GE(left.size(), size_t(kFrames - 60) * 735) << "no sound written to " << wav;
 
     // The loudest loop in windows of the title, the story, the map after
@@ -101,10 +74,11 @@ TEST_F(FirstLaunchMusicPlayerTest, TheLoopChangesAtThePrologueTheMapAndTheStage)
     {
         SCOPED_TRACE(w.loop);
         const std::map<std::string, double> strengths = {
-            {"theme", Strength(left, w.from, w.to, kTheme)},
-            {"prologue", Strength(left, w.from, w.to, kPrologue)},
-            {"menu", std::max(Strength(left, w.from, w.to, kMenu1), Strength(left, w.from, w.to, kMenu2))},
-            {"episode", Strength(left, w.from, w.to, kEpisode1)}};
+            {"theme", WavStrength(left, w.from, w.to, kTheme)},
+            {"prologue", WavStrength(left, w.from, w.to, kPrologue)},
+            {"menu",
+             std::max(WavStrength(left, w.from, w.to, kMenu1), WavStrength(left, w.from, w.to, kMenu2))},
+            {"episode", WavStrength(left, w.from, w.to, kEpisode1)}};
         const auto loudest =
             std::max_element(strengths.begin(), strengths.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; });

@@ -16,6 +16,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/WavMix.h"
 
 #include <gtest/gtest.h>
 
@@ -117,42 +118,12 @@ void LoadBoot()
     LoadBootObjectWithScript("InterfaceSoundWavTests", "Boot");
 }
 
-// The left channel of the 16-bit stereo WAV file the player writes.
-std::vector<double> LeftChannel(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<double> left;
-    for (size_t i = 44; i + 4 <= wav.size(); i += 4)
-        left.push_back(int16_t(wav[i] | wav[i + 1] << 8) / 32768.0);
-    return left;
-}
-
-// The strength of `hz` in frames [from, to) of the mix (735 samples a
-// frame at 44100 Hz): the Goertzel magnitude over the window, divided by
-// its length.
-double Strength(const std::vector<double>& samples, long from, long to, double hz)
-{
-    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
-    if (last <= first)
-        return 0.0;
-    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
-    double s1 = 0.0, s2 = 0.0;
-    for (size_t i = first; i < last; ++i)
-    {
-        const double s0 = samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(last - first);
-}
-
 // The loudest interface sound over [from, to): its type and strength.
 std::pair<int, double> Loudest(const std::vector<double>& samples, long from, long to)
 {
     std::pair<int, double> best{-1, 0.0};
     for (int type = 0; type <= 10; ++type)
-        if (const double s = Strength(samples, from, to, kTypeHz[type]); s > best.second)
+        if (const double s = WavStrength(samples, from, to, kTypeHz[type]); s > best.second)
             best = {type, s};
     return best;
 }
@@ -162,7 +133,7 @@ std::pair<int, double> Loudest(const std::vector<double>& samples, long from, lo
 long Onset(const std::vector<double>& samples, long from, double hz)
 {
     for (long f = from; f < from + 10; ++f)
-        if (Strength(samples, f, f + 1, hz) > 0.02)
+        if (WavStrength(samples, f, f + 1, hz) > 0.02)
             return f;
     return -1;
 }
@@ -200,7 +171,7 @@ TEST_F(InterfaceSoundWavPlayerTest, EachTypeSoundsItsClipOneFrameLaterAndNothing
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     ASSERT_TRUE(g_Seen.ran);
     EXPECT_EQ(g_Seen.clips, 11) << "the first scene's music service carries every interface clip";
-    const std::vector<double> left = LeftChannel(wav);
+    const std::vector<double> left = WavChannel(wav, 0);
     ASSERT_GE(left.size(), size_t(kFrames - 10) * 735) << "no sound written to " << wav;
 
     // A blip heard over a window of 20 frames measures about 0.05.
@@ -223,7 +194,7 @@ TEST_F(InterfaceSoundWavPlayerTest, EachTypeSoundsItsClipOneFrameLaterAndNothing
         {
             if (other != type)
             {
-                EXPECT_LT(Strength(left, at, at + kTypeEvery, kTypeHz[other]), strength / 10) << other;
+                EXPECT_LT(WavStrength(left, at, at + kTypeEvery, kTypeHz[other]), strength / 10) << other;
             }
         }
     }
@@ -236,8 +207,8 @@ TEST_F(InterfaceSoundWavPlayerTest, EachTypeSoundsItsClipOneFrameLaterAndNothing
     EXPECT_EQ(twice - kTwoStars, once - kOneStar);
 
     // Two calls in one frame: two sounds from the same sample, twice as loud.
-    const double one = Strength(left, kOneStar, kOneStar + 20, kTypeHz[6]),
-                 two = Strength(left, kTwoStars, kTwoStars + 20, kTypeHz[6]);
+    const double one = WavStrength(left, kOneStar, kOneStar + 20, kTypeHz[6]),
+                 two = WavStrength(left, kTwoStars, kTwoStars + 20, kTypeHz[6]);
     EXPECT_NEAR(two / one, 2.0, 0.05) << "one " << one << ", two " << two;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 // The stage programs' replay support, built into this program too.
 #include "Tests/Classes/Stage/StageReplaySupport.cpp"
+#include "Tests/Support/WavMix.h"
 
 #include <gtest/gtest.h>
 
@@ -47,36 +48,6 @@ void WatchHeart()
     g_HeartPlayed |= sound->audioSource->get_isPlaying();
 }
 
-// The left channel of the 16-bit stereo WAV file the player writes.
-std::vector<double> LeftChannel(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<double> left;
-    for (size_t i = 44; i + 4 <= wav.size(); i += 4)
-        left.push_back(int16_t(wav[i] | wav[i + 1] << 8) / 32768.0);
-    return left;
-}
-
-// The strength of `hz` in frames [from, to) of the mix (735 samples, one
-// refresh at 44100 Hz, a frame): the Goertzel magnitude over the window,
-// divided by its length.
-double Strength(const std::vector<double>& samples, long from, long to, double hz)
-{
-    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
-    if (last <= first)
-        return 0.0;
-    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
-    double s1 = 0.0, s2 = 0.0;
-    for (size_t i = first; i < last; ++i)
-    {
-        const double s0 = samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(last - first);
-}
-
 TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheHeartbeatWhileTheGuardTracks)
 {
     const std::string wav = JoinPath(m_BundleFolder, "caught.wav");
@@ -92,15 +63,15 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheHeartbeatWhileTheGuard
     // The guard tracked from a tile away, then stood next to the player.
     EXPECT_EQ(g_HeartLevel, 3);
     EXPECT_TRUE(g_HeartPlayed);
-    const std::vector<double> left = LeftChannel(wav);
+    const std::vector<double> left = WavChannel(wav, 0);
     ASSERT_GE(left.size(), size_t(kFrames - 60) * 735) << "no sound written to " << wav;
     // The heartbeat's lub-dub (60 and 50 Hz) is absent while the player
     // walks up unseen, and strong from the guard's tracking turn (after the
     // swipe of frame 720) through the catch and the fail screen's fading
     // heartbeat.
-    const double before = Strength(left, 300, 700, 60.0), during = Strength(left, 780, 900, 60.0);
+    const double before = WavStrength(left, 300, 700, 60.0), during = WavStrength(left, 780, 900, 60.0);
     EXPECT_GT(during, 5.0 * before + 1e-3) << "before " << before << ", during " << during;
-    EXPECT_GT(Strength(left, 780, 900, 50.0), 5.0 * Strength(left, 300, 700, 50.0) + 1e-3);
+    EXPECT_GT(WavStrength(left, 780, 900, 50.0), 5.0 * WavStrength(left, 300, 700, 50.0) + 1e-3);
 }
 // The detect music of episode 1 (its loop's root, 415.3 Hz): the frame
 // shown (the mix advances one frame's sound a frame) and the game time at
@@ -165,15 +136,17 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheDetectMusicAfterTheTra
     ASSERT_GT(g_DetectFull.frame, g_DetectStarted.frame);
     EXPECT_NEAR(g_DetectStarted.time - g_DetectAsked.time, 2.0f, 0.05f);
     EXPECT_LE(g_DetectFull.time - g_DetectStarted.time, 2.05f);
-    const std::vector<double> left = LeftChannel(wav);
+    const std::vector<double> left = WavChannel(wav, 0);
     ASSERT_GE(left.size(), size_t(frames - 60) * 735) << "no sound written to " << wav;
     // The loop's tone against the mix 15 Hz below it: the heartbeat's
     // bursts, which start with the tracking turn, spread over both alike.
-    const auto tone = [&](long from, long to)
-    { return Strength(left, from, to, kDetectHz) / (Strength(left, from, to, kDetectHz - 15.0) + 1e-6); };
+    const auto tone = [&](long from, long to) {
+        return WavStrength(left, from, to, kDetectHz) /
+               (WavStrength(left, from, to, kDetectHz - 15.0) + 1e-6);
+    };
     const long asked = g_DetectAsked.frame, started = g_DetectStarted.frame, full = g_DetectFull.frame;
-    const double before = Strength(left, 300, 700, kDetectHz), waiting = tone(asked + 5, started - 5),
-                 playing = tone(full, full + 100), loud = Strength(left, full, full + 100, kDetectHz);
+    const double before = WavStrength(left, 300, 700, kDetectHz), waiting = tone(asked + 5, started - 5),
+                 playing = tone(full, full + 100), loud = WavStrength(left, full, full + 100, kDetectHz);
     EXPECT_GT(loud, 1e-2);
     EXPECT_LT(before, loud / 20.0) << "before " << before << ", playing " << loud;
     EXPECT_LT(waiting, 3.0) << waiting;
