@@ -1,6 +1,7 @@
 // Items taken by walking onto them, their flash beside the player, the
 // pick-up jump and fade, and the citizens' rescue and death.
 #include "Game/Actors/BubbleManager.h"
+#include "Game/Actors/FlashStep.h"
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyManager.h"
 #include "Game/Actors/ParticleManager.h"
@@ -165,18 +166,7 @@ nabrix::Enumerator ItemManager::FlashEffect()
             Tint(meshRenderer, "_TintColor", kWhite);
         co_return;
     }
-    if (!upAndDown)
-    {
-        color.a -= 0.1f;
-        if (color.a < 0.1f)
-            upAndDown = true;
-    }
-    else
-    {
-        color.a += 0.1f;
-        if (color.a > 0.9f)
-            upAndDown = false;
-    }
+    StepFlashAlpha(color.a, upAndDown);
     if (!isResque)
         Tint(meshRenderer, "_TintColor", color);
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.05f);

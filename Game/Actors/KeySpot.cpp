@@ -1,5 +1,6 @@
 // A key spot's blocking, its opening by the player who brings the key, the
 // open look of each kind and the fire's crackle by distance.
+#include "Game/Actors/FlashStep.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/KeyManager.h"
 #include "Game/Data/UserData.h"
@@ -187,18 +188,7 @@ nabrix::Enumerator KeyCheck::FlashEffect()
             meshRenderer->get_material()->SetColor(tint, VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
         co_return;
     }
-    if (!upAndDown)
-    {
-        color.a -= 0.1f;
-        if (color.a < 0.1f)
-            upAndDown = true;
-    }
-    else
-    {
-        color.a += 0.1f;
-        if (color.a > 0.9f)
-            upAndDown = false;
-    }
+    StepFlashAlpha(color.a, upAndDown);
     if (Object::op_Implicit(meshRenderer.Get()))
         meshRenderer->get_material()->SetColor(tint, color);
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.05f);
