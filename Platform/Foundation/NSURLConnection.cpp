@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <deque>
 #include <map>
@@ -222,10 +223,12 @@ struct NSURLConnection::Shared
     // Redirects are followed here, not by libcurl, so that a target's user
     // information is dropped: the present answer is a redirect, and how
     // many were followed; the first URL's scheme, host and port (a
-    // credential goes only there).
+    // credential goes only there), and the scheme of the URL being fetched
+    // (an answer that came over https never sends the request on in the clear).
     bool redirecting = false;
     int redirects = 0;
     std::string firstScheme, firstHost, firstPort;
+    std::string scheme;
 
     void Queue(Event&& event)
     {
@@ -581,8 +584,13 @@ private:
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         SplitUrl(url.c_str(), shared.firstScheme, shared.firstHost, shared.firstPort, nullptr);
+        shared.scheme = shared.firstScheme;
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // The machine's trust store where OpenSSL's own variable moves it;
+        // otherwise the one libcurl was built with.
+        if (const char* trustStore = std::getenv("SSL_CERT_FILE"); trustStore != nullptr && *trustStore != 0)
+            curl_easy_setopt(easy, CURLOPT_CAINFO, trustStore);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         const double timeout = request.timeoutInterval > 0 ? request.timeoutInterval
@@ -710,6 +718,23 @@ private:
             result = CURLE_TOO_MANY_REDIRECTS;
             return false;
         }
+        if (shared.scheme == "https" && scheme == "http")
+        {
+            // What was asked over a secure connection is not fetched in the clear.
+            shared.Queue(
+                Event{Event::kFailed,
+                      {},
+                      {},
+                      0,
+                      0,
+                      0,
+                      MakeError(NSURLErrorAppTransportSecurityRequiresSecureConnection,
+                                "The resource could not be loaded because the App Transport Security "
+                                "policy requires the use of a secure connection.")});
+            shared.failed = true;
+            result = CURLE_UNSUPPORTED_PROTOCOL;
+            return false;
+        }
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         curl_multi_remove_handle(m_Multi, easy);
@@ -728,6 +753,7 @@ private:
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, shared.headerList);
         }
         curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
+        shared.scheme = scheme;
         shared.head.Reset();
         shared.redirecting = false;
         shared.lastDownloaded = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -303,6 +304,72 @@ TEST(DownloadTest, ARedirectTargetsUserInformationIsDropped)
     EXPECT_EQ(requests[1].target, "/land?x=1");
     EXPECT_FALSE(requests[1].HasHeader("Authorization")) << requests[1].Header("Authorization");
     download->Release();
+}
+
+// What an https answer's redirect may lead to: another https URL or its
+// own server, never plain http (the request, its headers and its body would
+// go out in the clear); plain http may move up to https. The https server's
+// certificate is trusted through the trust-store variable, so the first
+// case also shows that the peer is checked.
+TEST(DownloadTest, AnHttpsAnswerNeverRedirectsToPlainHttp)
+{
+    LoopbackHttpServer secure(LoopbackHttpServer::Tls::kOn);
+    LoopbackHttpServer plain;
+    for (LoopbackHttpServer* server : {&secure, &plain})
+    {
+        server->Route("/land", [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "landed"); });
+        server->Route("/to-plain",
+                      [&](const HttpRequest&, HttpConnection& c) {
+                          c.Respond(302, "Found", "", {{"Location", plain.Url("/land")}});
+                      });
+        server->Route("/to-secure",
+                      [&](const HttpRequest&, HttpConnection& c) {
+                          c.Respond(302, "Found", "", {{"Location", secure.Url("/land")}});
+                      });
+        server->Route("/secure-then-plain",
+                      [&](const HttpRequest&, HttpConnection& c) {
+                          c.Respond(302, "Found", "", {{"Location", secure.Url("/to-plain")}});
+                      });
+    }
+    const std::string refused = "requires the use of a secure connection";
+    const struct
+    {
+        const char* name;
+        bool trusted;
+        std::string url;
+        const char* error; // a part of the error, or null for "landed"
+        size_t plainRequests;
+    } cases[] = {
+        {"an untrusted certificate", false, secure.Url("/land"),
+         "secure connection to the server cannot be made", 0},
+        {"https to https", true, secure.Url("/to-secure"), nullptr, 0},
+        {"https to http", true, secure.Url("/to-plain"), refused.c_str(), 0},
+        {"http to https", true, plain.Url("/to-secure"), nullptr, 1},
+        {"http to https to http", true, plain.Url("/secure-then-plain"), refused.c_str(), 1},
+    };
+    size_t plainBefore = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment trust("SSL_CERT_FILE", c.trusted ? secure.TrustStore().c_str() : "/nonexistent");
+        WWW* download = WWW::Create(c.url.c_str(), nullptr, -1, WWWHeaders(), false, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return download->IsDone(); }));
+        if (c.error == nullptr)
+        {
+            EXPECT_EQ(download->GetError(), nullptr) << download->GetError();
+            EXPECT_EQ(BodyOf(*download), "landed");
+        }
+        else
+        {
+            ASSERT_NE(download->GetError(), nullptr);
+            EXPECT_NE(std::string(download->GetError()).find(c.error), std::string::npos)
+                << download->GetError();
+        }
+        const size_t plainNow = plain.Requests().size();
+        EXPECT_EQ(plainNow - plainBefore, c.plainRequests);
+        plainBefore = plainNow;
+        download->Release();
+    }
 }
 
 namespace

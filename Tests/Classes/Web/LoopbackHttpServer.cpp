@@ -1,7 +1,16 @@
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <pthread.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -51,7 +60,9 @@ bool HttpConnection::Write(const std::string& bytes)
     size_t sent = 0;
     while (sent < bytes.size())
     {
-        const ssize_t n = send(m_Socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = m_Tls != nullptr
+                              ? SSL_write(m_Tls, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                              : send(m_Socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         sent += static_cast<size_t>(n);
@@ -69,8 +80,10 @@ bool HttpConnection::Respond(int status, const std::string& reason, const std::s
     return Write(head + body);
 }
 
-LoopbackHttpServer::LoopbackHttpServer()
+LoopbackHttpServer::LoopbackHttpServer(Tls tls)
 {
+    if (tls == Tls::kOn)
+        MakeTlsContext();
     m_Listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -107,6 +120,59 @@ LoopbackHttpServer::~LoopbackHttpServer()
     }
     for (std::thread& worker : workers)
         worker.join();
+    if (m_TlsContext != nullptr)
+    {
+        SSL_CTX_free(m_TlsContext);
+        std::remove(m_TrustStore.c_str());
+    }
+}
+
+// A new key and a self-signed certificate naming 127.0.0.1 (its subject and
+// its one alternative name), written as PEM where clients look for trust.
+void LoopbackHttpServer::MakeTlsContext()
+{
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 60 * 60);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+    for (const auto& [nid, value] : {std::pair<int, const char*>{NID_subject_alt_name, "IP:127.0.0.1"},
+                                     {NID_basic_constraints, "critical,CA:TRUE"}})
+    {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+        X509_add_ext(certificate, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
+    X509_sign(certificate, key, EVP_sha256());
+
+    m_TlsContext = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(m_TlsContext, certificate);
+    SSL_CTX_use_PrivateKey(m_TlsContext, key);
+
+    char path[] = "/tmp/velmo-loopback-trust-XXXXXX";
+    const int file = mkstemp(path);
+    m_TrustStore = path;
+    FILE* out = fdopen(file, "w");
+    PEM_write_X509(out, certificate);
+    std::fclose(out);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+}
+
+long LoopbackHttpServer::Receive(int socket, ssl_st* tls, char* buffer, size_t size)
+{
+    if (tls != nullptr)
+        return SSL_read(tls, buffer, static_cast<int>(size));
+    return recv(socket, buffer, size, 0);
 }
 
 void LoopbackHttpServer::Route(const std::string& path, Handler handler)
@@ -117,7 +183,8 @@ void LoopbackHttpServer::Route(const std::string& path, Handler handler)
 
 std::string LoopbackHttpServer::Url(const std::string& target) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_Port) + target;
+    return std::string(m_TlsContext != nullptr ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(m_Port) + target;
 }
 
 std::vector<HttpRequest> LoopbackHttpServer::Requests()
@@ -169,12 +236,33 @@ void LoopbackHttpServer::Accept()
 
 void LoopbackHttpServer::Serve(int socket)
 {
+    SSL* tls = nullptr;
+    if (m_TlsContext != nullptr)
+    {
+        // OpenSSL writes with write(): a peer that has gone would raise
+        // SIGPIPE; blocked on this thread, the write fails instead.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        tls = SSL_new(m_TlsContext);
+        SSL_set_fd(tls, socket);
+        if (SSL_accept(tls) != 1)
+        {
+            // A client that refused the certificate (or spoke plain http).
+            SSL_free(tls);
+            tls = nullptr;
+            ERR_clear_error();
+            Drop(socket);
+            return;
+        }
+    }
     std::string received;
     char buffer[65536];
     size_t headEnd = std::string::npos;
     while ((headEnd = received.find("\r\n\r\n")) == std::string::npos)
     {
-        const ssize_t n = recv(socket, buffer, sizeof(buffer), 0);
+        const long n = Receive(socket, tls, buffer, sizeof(buffer));
         if (n <= 0)
             break;
         received.append(buffer, static_cast<size_t>(n));
@@ -207,7 +295,7 @@ void LoopbackHttpServer::Serve(int socket)
             request.HasHeader("Content-Length") ? std::stoul(request.Header("Content-Length")) : 0;
         while (request.body.size() < length)
         {
-            const ssize_t n = recv(socket, buffer, sizeof(buffer), 0);
+            const long n = Receive(socket, tls, buffer, sizeof(buffer));
             if (n <= 0)
                 break;
             request.body.append(buffer, static_cast<size_t>(n));
@@ -220,12 +308,23 @@ void LoopbackHttpServer::Serve(int socket)
             if (it != m_Routes.end())
                 handler = it->second;
         }
-        HttpConnection connection(socket);
+        HttpConnection connection(socket, tls);
         if (handler)
             handler(request, connection);
         else
             connection.Respond(404, "Not Found", "no route");
     }
+    if (tls != nullptr)
+    {
+        SSL_shutdown(tls);
+        SSL_free(tls);
+        ERR_clear_error();
+    }
+    Drop(socket);
+}
+
+void LoopbackHttpServer::Drop(int socket)
+{
     shutdown(socket, SHUT_RDWR);
     // The socket is closed by whoever removes it from the list.
     std::lock_guard<std::mutex> lock(m_Mutex);

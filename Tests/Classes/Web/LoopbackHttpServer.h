@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests: one thread
 // accepts, one thread serves each connection with the handler the test
-// gives, and every request is recorded. Handlers write raw bytes, so a test
+// gives, and every request is recorded. Made with Tls::kOn it speaks https
+// with a certificate for 127.0.0.1 that it makes itself; a client trusts it
+// through the file TrustStore() names. Handlers write raw bytes, so a test
 // can send any head, a body in steps it releases itself (Gate), or drop the
 // connection. Nothing here waits on time.
 #include <atomic>
@@ -12,6 +14,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+struct ssl_st;
+struct ssl_ctx_st;
 
 struct HttpRequest
 {
@@ -43,7 +48,7 @@ private:
 class HttpConnection
 {
 public:
-    explicit HttpConnection(int socket) : m_Socket(socket) {}
+    explicit HttpConnection(int socket, ssl_st* tls = nullptr) : m_Socket(socket), m_Tls(tls) {}
     // False once the peer has gone.
     bool Write(const std::string& bytes);
     // A whole response with Content-Length and Connection: close.
@@ -52,6 +57,7 @@ public:
 
 private:
     int m_Socket;
+    ssl_st* m_Tls;
 };
 
 class LoopbackHttpServer
@@ -59,8 +65,15 @@ class LoopbackHttpServer
 public:
     typedef std::function<void(const HttpRequest&, HttpConnection&)> Handler;
 
-    LoopbackHttpServer();
+    enum class Tls
+    {
+        kOff,
+        kOn
+    };
+    explicit LoopbackHttpServer(Tls tls = Tls::kOff);
     ~LoopbackHttpServer();
+    // The PEM file holding the server's certificate (https servers only).
+    const std::string& TrustStore() const { return m_TrustStore; }
 
     // Routes by path (the target before '?').
     void Route(const std::string& path, Handler handler);
@@ -78,6 +91,11 @@ public:
 private:
     void Accept();
     void Serve(int socket);
+    // Shuts a served socket, forgets it and closes it.
+    void Drop(int socket);
+    void MakeTlsContext();
+    // Reads what the peer sent next (0 when it has gone).
+    long Receive(int socket, ssl_st* tls, char* buffer, size_t size);
 
     int m_Listener = -1;
     int m_Port = 0;
@@ -89,4 +107,6 @@ private:
     std::vector<std::string> m_Reached;
     std::vector<std::thread> m_Workers;
     std::vector<int> m_Sockets;
+    ssl_ctx_st* m_TlsContext = nullptr;
+    std::string m_TrustStore;
 };
