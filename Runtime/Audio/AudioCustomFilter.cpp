@@ -135,7 +135,7 @@ FMOD_RESULT AudioCustomFilter::ReadCallback(FMOD_DSP_STATE* state, float* input,
 // ---------------------------------------------------------------- buffers
 
 ScriptCallbackBuffers::ScriptCallbackBuffers(int length1, int length2)
-    : m_Length1(length1), m_Length2(length2), m_Handle1(0), m_Handle2(0)
+    : m_Length2(length2), m_Handle1(0), m_Handle2(0)
 {
     ScriptingArrayPtr first = ScriptingArrayNew(SingleClass(), length1);
     ScriptingArrayPtr second = ScriptingArrayNew(SingleClass(), length2);

@@ -54,7 +54,7 @@ public:
     int GetSecondLength() const { return m_Length2; }
 
 private:
-    int m_Length1, m_Length2;
+    int m_Length2;
     ScriptingGCHandle m_Handle1, m_Handle2;
 };
 

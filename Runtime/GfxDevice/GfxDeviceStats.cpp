@@ -20,7 +20,7 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int backBytesPerPixe
     if (frontBytesPerPixel >= 0)
         frontBufferBytesPerPixel = frontBytesPerPixel;
     if (depthBytesPerPixel >= 0)
-        depthBytesPerPixel = depthBytesPerPixel;
+        this->depthBytesPerPixel = depthBytesPerPixel;
     if (samples >= 0)
         antiAliasingSamples = samples;
     const int s = antiAliasingSamples > 0 ? antiAliasingSamples : 1;

@@ -44,7 +44,9 @@ T* Read(const std::vector<uint8_t>& bytes, memory::Allocator& allocator, std::st
     transfer.SetupRead(reader, 0, copy.size());
     transfer.Transfer(*constant, "Base");
     const size_t end = transfer.EndRead();
-    const bool failed = transfer.GetCachedReader().HasFailed() | TakeTransferFailure();
+    // Both are asked: taking the failure also clears it for the next read.
+    const bool transferFailed = TakeTransferFailure();
+    const bool failed = transfer.GetCachedReader().HasFailed() || transferFailed;
     if (failed)
     {
         reason = "the stream is damaged or cut short";

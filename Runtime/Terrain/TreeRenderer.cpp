@@ -128,7 +128,8 @@ int TreeImposter::ComputeAtlasWidth(const std::vector<float>& ratios, std::vecto
         float x = 0;
         for (size_t i = 0; i < ratios.size(); ++i)
         {
-            const float share = sum > 0 ? float(kImageHeight * std::min(double(ratios[i]), 1.0) / sum) : 0.0f;
+            const float share =
+                sum > 0 ? float(double(kImageHeight) * std::min(double(ratios[i]), 1.0) / sum) : 0.0f;
             (*rectangles)[i] = Rectf(x + 1.0f / float(width), 0, share - 2.0f / float(width), 1);
             x += share;
         }

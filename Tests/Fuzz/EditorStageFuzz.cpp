@@ -9,6 +9,7 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
 
@@ -130,6 +131,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetLogRedirectCallback(&ConsumeConsoleText);
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
+    // The editor's load coroutine hands its scene a managed Coroutine whose
+    // finalizer frees the native record; the last input's would otherwise
+    // outlive the process unfinalized and read as a leak at exit (the leak
+    // check's own exit handler was installed before this one, so it runs after).
+    std::atexit([] { ScriptingRunFinalPass(); });
     return 0;
 }
 

@@ -288,6 +288,10 @@ TEST(GfxDeviceStatsTest, ScreenParamsAndSavedCounters)
     EXPECT_EQ(stats.screenBytes, 320 * 480 * 12);
     stats.SetScreenParams(320, 480, -1, -1, -1, 4);
     EXPECT_EQ(stats.screenBytes, 320 * 480 * (4 + 4 * 8));
+    // A 16-bit depth buffer, four samples: front 4, each sample 4 + 2.
+    stats.SetScreenParams(320, 480, -1, -1, 2, -1);
+    EXPECT_EQ(stats.depthBytesPerPixel, 2);
+    EXPECT_EQ(stats.screenBytes, 320 * 480 * (4 + 4 * 6));
 
     RecordingGfxDevice device;
     device.GetFrameStats().AddDraw(2, 4, 10);
