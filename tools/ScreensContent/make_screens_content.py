@@ -106,6 +106,23 @@ def _ring(c, r, inner, colour):
     return {"shape": "ring", "centre": list(c), "radius": r, "inner": inner, "color": colour}
 
 
+def _scaled(shapes, k):
+    """The shapes of a small cell drawn k times larger."""
+    out = []
+    for shape in shapes:
+        shape = dict(shape)
+        for key in ("centre", "rect", "from", "to"):
+            if key in shape:
+                shape[key] = [v * k for v in shape[key]]
+        for key in ("radius", "inner", "width"):
+            if key in shape:
+                shape[key] = shape[key] * k
+        if "points" in shape and isinstance(shape["points"], list):
+            shape["points"] = [[v * k for v in p] for p in shape["points"]]
+        out.append(shape)
+    return out
+
+
 def _button_face(colour, edge):
     """A round button in a 64 x 64 cell: a dark rim, the face, a light top."""
     return [_disc((32, 32), 31, edge), _disc((32, 32), 27, colour), _ring((32, 30), 25, 22, "#ffffff30")]
@@ -189,8 +206,10 @@ ICONS = [
         _ring((40, 22), 10, 6, GLYPH), _rect(44, 22, 8, 8, ORANGE), _rect(14, 28, 26, 20, GLYPH),
         _rect(25, 34, 4, 8, ORANGE_EDGE)]),
 ]
-# The screens' atlas: one row of cells, the tallest 256 pixels.
-SHEET_HEIGHT = 256
+# The screens' atlas: rows of cells 256 pixels high (the tallest cell),
+# at most 4,096 pixels wide.
+SHEET_ROW = 256
+SHEET_WIDTH = 4096
 # Plain fills: what a panel, a cover or a shade is drawn with.
 PLAIN_SPRITES = [("White", [_rect(0, 0, 32, 32, "#ffffff")])]
 # The in-stage pictures the intro fades in: the frame's corners, the
@@ -517,25 +536,37 @@ def write_assets():
     cells = []
     objects = [{"name": "Screens Atlas", "class": "Texture2D", "png": "Art/screens.png",
                 "fields": {"m_TextureSettings": {"m_FilterMode": 0}}}]
-    # The 32-pixel cells, then the 64-pixel ones (icons and the stage's
-    # frame), side by side in one row.
+    # The cells side by side in one row: the 64-pixel icons and the
+    # stage's frame; the shapes drawn in a 32-pixel design raised to 128
+    # pixels (the cut-scene pictures to 256, they fill half the screen), so
+    # that no sprite is shown much larger than it was drawn; the map's land
+    # and the title as they are.
     x = 0
     larger = {n for n, _ in TITLE_SPRITES + MAP_SPRITES}
-    small = [(n, sh) for n, sh in SPRITES if n not in larger]
-    for size, entries in ((32, small + PLAIN_SPRITES), (64, ICONS + HUD_SPRITES), (128, MAP_SPRITES),
-                          (256, TITLE_SPRITES)):
+    small = [(n, sh) for n, sh in SPRITES + PLAIN_SPRITES if n not in larger]
+    cut_scenes = [(n, _scaled(sh, 8)) for n, sh in small if n.startswith("Cut")]
+    small = [(n, _scaled(sh, 4)) for n, sh in small if not n.startswith("Cut")]
+    # (cell size, sprites, their pixels a unit)
+    placed = []
+    row = 0
+    for size, entries, units in ((128, small, 128), (64, ICONS + HUD_SPRITES, 64),
+                                 # The map's land repeats every 256 canvas units.
+                                 (128, MAP_SPRITES, 50), (256, TITLE_SPRITES + cut_scenes, 256)):
         for name, shapes in entries:
-            cells.append({"name": name, "rect": [x, 0, size, size], "shapes": shapes})
-            # The sheet counts rows from its top, a sprite's rect from the
-            # texture's bottom: the cells line up along the top edge.
-            objects.append({"name": name, "class": "Sprite",
-                            # The map's land repeats every 256 canvas units.
-                            "sprite": {"texture": "Screens Atlas", "rect": [x, SHEET_HEIGHT - size, size, size],
-                                       "pixelsToUnits": 50 if size == 128 else size,
-                                       "meshType": "fullRect"}})
+            if x + size > SHEET_WIDTH:
+                x, row = 0, row + 1
+            placed.append((name, shapes, x, row, size, units))
             x += size
+    height = (row + 1) * SHEET_ROW
+    for name, shapes, x, row, size, units in placed:
+        cells.append({"name": name, "rect": [x, row * SHEET_ROW, size, size], "shapes": shapes})
+        # The sheet counts rows from its top, a sprite's rect from the
+        # texture's bottom: each cell lines up along its row's top edge.
+        objects.append({"name": name, "class": "Sprite",
+                        "sprite": {"texture": "Screens Atlas", "rect": [x, height - row * SHEET_ROW - size, size, size],
+                                   "pixelsToUnits": units, "meshType": "fullRect"}})
     with open(os.path.join(ROOT, "Content", "Art", "screens.sheet.json"), "w") as out:
-        json.dump({"size": [x, SHEET_HEIGHT], "sprites": cells}, out, indent=1)
+        json.dump({"size": [SHEET_WIDTH, height], "sprites": cells}, out, indent=1)
         out.write("\n")
     for cls, ns in SCRIPTS:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
