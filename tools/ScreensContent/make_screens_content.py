@@ -244,6 +244,56 @@ def _title_letters(colour, width):
         _ring((222, mid), 26 + width // 2, 26 - width // 2, colour)]
 
 
+# Capital letters in strokes on a 0..1 box (x right, y down): what the
+# result screen's titles spell.
+_STROKES = {
+    "A": [((0, 1), (0.5, 0)), ((0.5, 0), (1, 1)), ((0.22, 0.6), (0.78, 0.6))],
+    "C": [((1, 0), (0, 0)), ((0, 0), (0, 1)), ((0, 1), (1, 1))],
+    "D": [((0, 0), (0, 1)), ((0, 0), (0.65, 0)), ((0.65, 0), (1, 0.3)), ((1, 0.3), (1, 0.7)),
+          ((1, 0.7), (0.65, 1)), ((0.65, 1), (0, 1))],
+    "E": [((0, 0), (0, 1)), ((0, 0), (1, 0)), ((0, 0.5), (0.8, 0.5)), ((0, 1), (1, 1))],
+    "F": [((0, 0), (0, 1)), ((0, 0), (1, 0)), ((0, 0.5), (0.8, 0.5))],
+    "G": [((1, 0), (0, 0)), ((0, 0), (0, 1)), ((0, 1), (1, 1)), ((1, 1), (1, 0.55)), ((1, 0.55), (0.5, 0.55))],
+    "I": [((0.5, 0), (0.5, 1))],
+    "L": [((0, 0), (0, 1)), ((0, 1), (1, 1))],
+    "N": [((0, 1), (0, 0)), ((0, 0), (1, 1)), ((1, 1), (1, 0))],
+    "R": [((0, 1), (0, 0)), ((0, 0), (1, 0)), ((1, 0), (1, 0.5)), ((1, 0.5), (0, 0.5)), ((0.35, 0.5), (1, 1))],
+    "T": [((0, 0), (1, 0)), ((0.5, 0), (0.5, 1))],
+    "Y": [((0, 0), (0.5, 0.5)), ((1, 0), (0.5, 0.5)), ((0.5, 0.5), (0.5, 1))],
+    "!": [((0.5, 0), (0.5, 0.68)), ((0.5, 0.9), (0.5, 1))],
+    " ": [],
+}
+
+
+def _stroke_word(word, colour, width, top=96, bottom=160, letter=30, gap=14, cell=256):
+    """The word in strokes, centred across a cell's middle band."""
+    sizes = [letter // 3 if ch in "! " else letter for ch in word]
+    x = (cell - (sum(sizes) + gap * (len(word) - 1))) / 2.0
+    shapes = []
+    for ch, size in zip(word, sizes):
+        for (ax, ay), (bx, by) in _STROKES[ch]:
+            shapes.append(_line((round(x + ax * size), round(top + ay * (bottom - top))),
+                                (round(x + bx * size), round(top + by * (bottom - top))), width, colour))
+        x += size + gap
+    return shapes
+
+
+# The result screen's titles, 512 x 128 as the screen shows them: "CLEAR!"
+# on a gold band, "FAILED" on a dark red one; the letters kept inside the
+# ring the title's flash draws round them.
+RESULT_SPRITES = [
+    ("ResultClear", [_rect(0, 0, 512, 128, "#8c6414"), _rect(6, 6, 500, 116, "#f2c840")] +
+     _stroke_word("CLEAR!", "#8c6414", 18, 30, 98, 44, 16, 512) +
+     _stroke_word("CLEAR!", "#fffaf0", 10, 30, 98, 44, 16, 512)),
+    ("ResultFail", [_rect(0, 0, 512, 128, "#280808"), _rect(6, 6, 500, 116, "#731e1e")] +
+     _stroke_word("FAILED", "#280808", 18, 30, 98, 44, 16, 512) +
+     _stroke_word("FAILED", "#f0e6c8", 10, 30, 98, 44, 16, 512)),
+    # The caption a lost stage fades in under its title.
+    ("ResultFailCaption", _stroke_word("TRY AGAIN", "#280808", 9, 7, 33, 20, 10, 512) +
+     _stroke_word("TRY AGAIN", "#f0e6c8", 4, 7, 33, 20, 10, 512)),
+]
+
+
 # The title: the game's name over a blood-red band, a zombie's hand rising
 # through the letters; drawn big, as the title shows it.
 TITLE_SPRITES = [
@@ -536,34 +586,37 @@ def write_assets():
     cells = []
     objects = [{"name": "Screens Atlas", "class": "Texture2D", "png": "Art/screens.png",
                 "fields": {"m_TextureSettings": {"m_FilterMode": 0}}}]
-    # The cells side by side in one row: the 64-pixel icons and the
+    # The cells side by side in rows: the 64-pixel icons and the
     # stage's frame; the shapes drawn in a 32-pixel design raised to 128
-    # pixels (the cut-scene pictures to 256, they fill half the screen), so
-    # that no sprite is shown much larger than it was drawn; the map's land
-    # and the title as they are.
+    # pixels (the cut-scene pictures and the flash's ring to 256), so
+    # that no sprite is shown much larger than it was drawn; the map's land,
+    # the title and the result's titles as they are.
     x = 0
     larger = {n for n, _ in TITLE_SPRITES + MAP_SPRITES}
     small = [(n, sh) for n, sh in SPRITES + PLAIN_SPRITES if n not in larger]
-    cut_scenes = [(n, _scaled(sh, 8)) for n, sh in small if n.startswith("Cut")]
-    small = [(n, _scaled(sh, 4)) for n, sh in small if not n.startswith("Cut")]
-    # (cell size, sprites, their pixels a unit)
+    # The cut scenes fill half the screen, the flash's ring spans the result's title.
+    shown_large = {"Cut0_0", "Cut0_1", "TitleEffect"}
+    cut_scenes = [(n, _scaled(sh, 8)) for n, sh in small if n in shown_large]
+    small = [(n, _scaled(sh, 4)) for n, sh in small if n not in shown_large]
     placed = []
     row = 0
-    for size, entries, units in ((128, small, 128), (64, ICONS + HUD_SPRITES, 64),
-                                 # The map's land repeats every 256 canvas units.
-                                 (128, MAP_SPRITES, 50), (256, TITLE_SPRITES + cut_scenes, 256)):
+    # (cell width and height, sprites, their pixels a unit)
+    for (w, h), entries, units in (((128, 128), small, 128), ((64, 64), ICONS + HUD_SPRITES, 64),
+                                   # The map's land repeats every 256 canvas units.
+                                   ((128, 128), MAP_SPRITES, 50), ((256, 256), TITLE_SPRITES + cut_scenes, 256),
+                                   ((512, 128), RESULT_SPRITES[:2], 128), ((512, 40), RESULT_SPRITES[2:], 40)):
         for name, shapes in entries:
-            if x + size > SHEET_WIDTH:
+            if x + w > SHEET_WIDTH:
                 x, row = 0, row + 1
-            placed.append((name, shapes, x, row, size, units))
-            x += size
+            placed.append((name, shapes, x, row, w, h, units))
+            x += w
     height = (row + 1) * SHEET_ROW
-    for name, shapes, x, row, size, units in placed:
-        cells.append({"name": name, "rect": [x, row * SHEET_ROW, size, size], "shapes": shapes})
+    for name, shapes, x, row, w, h, units in placed:
+        cells.append({"name": name, "rect": [x, row * SHEET_ROW, w, h], "shapes": shapes})
         # The sheet counts rows from its top, a sprite's rect from the
         # texture's bottom: each cell lines up along its row's top edge.
         objects.append({"name": name, "class": "Sprite",
-                        "sprite": {"texture": "Screens Atlas", "rect": [x, height - row * SHEET_ROW - size, size, size],
+                        "sprite": {"texture": "Screens Atlas", "rect": [x, height - row * SHEET_ROW - h, w, h],
                                    "pixelsToUnits": units, "meshType": "fullRect"}})
     with open(os.path.join(ROOT, "Content", "Art", "screens.sheet.json"), "w") as out:
         json.dump({"size": [SHEET_WIDTH, height], "sprites": cells}, out, indent=1)
@@ -940,14 +993,15 @@ def stage_screens_objects():
                       "m_Animations": [sprite_ref("ShakeClear"), sprite_ref("ShakeClear2")],
                       "m_WrapMode": 0, "m_PlayAutomatically": False}}])
     s.ui("Result Gradation", "ClearModal", (0, 300), (1334, 150), [image("Result Gradation", None, (1, 1, 1, 0.2))])
-    s.ui("Result Clear", "Result Shake", (0, 275), (500, 130), [image("Result Clear", None, (0.95, 0.8, 0.25, 1))],
+    s.ui("Result Clear", "Result Shake", (0, 275), (500, 130), [image("Result Clear", "ResultClear")],
          active=False)
     s.ui("Result Clear Ani", "Result Shake", (0, 275), (540, 170), [image("Result Clear Ani", "TitleEffect")],
          active=False)
-    s.ui("Result Fail", "Result Shake", (0, 275), (500, 130), [image("Result Fail", None, (0.45, 0.12, 0.12, 1))],
+    s.ui("Result Fail", "Result Shake", (0, 275), (500, 130), [image("Result Fail", "ResultFail")],
          active=False)
-    s.ui("Result Fail Caption", "Result Shake", (0, 180), (500, 40),
-         [image("Result Fail Caption", None, (1, 1, 1, 0))])
+    # The caption hangs under the failure's title, so a clear never shows it.
+    s.ui("Result Fail Caption", "Result Fail", (0, -95), (500, 40),
+         [image("Result Fail Caption", "ResultFailCaption", (1, 1, 1, 0))])
     s.ui("Result Tip", "Result Shake", (0, 135), (600, 50), [text("Result Tip", "", 30)])
     s.ui("Result Mission", "Result Shake", (0, -30), (700, 300), [image("Result Mission", None, (0, 0, 0, 0.5))],
          active=False)
