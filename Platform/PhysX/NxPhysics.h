@@ -990,6 +990,18 @@ struct NxMotorDesc
     NxU32 freeSpin = 0;
 };
 
+// Projection: after each step a joint whose error grew beyond its projection
+// distance (with the point mode, or angle) has one body moved back to it:
+// actor 0 when it is simulated, else actor 1. It covers what the joint locks:
+// the anchors along locked axes (all of a revolute joint's), a revolute
+// joint's axis, and the turn of a six-degree joint that locks all three.
+enum NxJointProjectionMode
+{
+    NX_JPM_NONE = 0,
+    NX_JPM_POINT_MINDIST = 1, // position and orientation
+    NX_JPM_LINEAR_MINDIST = 2 // position only
+};
+
 enum NxRevoluteJointFlag
 {
     NX_RJF_LIMIT_ENABLED = 1 << 0,
