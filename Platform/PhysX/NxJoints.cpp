@@ -462,7 +462,10 @@ void D6Rows::getInfo2(btConstraintInfo2* info)
         }
         else if (stiffness >= 2)
         {
-            target = (r.spring * r.error + r.damping * r.targetVelocity) / (dt * r.spring + r.damping);
+            // As two shares (each at most 1 / dt), so a huge spring does not
+            // overflow.
+            const btScalar sum = dt * r.spring + r.damping;
+            target = r.error * (r.spring / sum) + r.targetVelocity * (r.damping / sum);
             info->cfm[row] = 1 / stiffness;
             lower = r.kind == kDrive ? -impulseLimit : 0;
             upper = impulseLimit;
