@@ -342,6 +342,40 @@ TEST_F(JointTest, ACharacterJointHoldsATippedRodAtItsSwingLimit)
     }
 }
 
+// Through the configurable joint: with a rotation drive mode other than 0
+// the slerp drive turns the body straight to the target rotation, even a
+// turn of 170 degrees; with projection a body knocked 1 m off its locked
+// anchor is back within the projection distance after one step.
+TEST_F(JointTest, AConfigurableJointsSlerpDriveAndProjectionActInTheSimulation)
+{
+    Rigidbody* spun = Body("Spun", Vector3f(0, 0, 0));
+    AddBox(&spun->GetGameObject(), Vector3f(0.5f, 0.5f, 0.5f));
+    spun->SetAngularDrag(0);
+    ConfigurableJoint* drive = AddJoint<ConfigurableJoint>(spun);
+    drive->m_XMotion = drive->m_YMotion = drive->m_ZMotion = 0;
+    drive->m_RotationDriveMode = 1;
+    drive->m_SlerpDrive = JointDrive{1, 2, 0.4f, FLT_MAX};
+    drive->m_TargetRotation =
+        Quaternionf(0, std::sin(85 * kPi / 180), 0, std::cos(85 * kPi / 180)); // 170 about y
+    drive->Create();
+    Step(300);
+    const Quaternionf q = T(spun).GetRotation();
+    const Quaternionf target = drive->m_TargetRotation;
+    const float dot = std::fabs(q.x * target.x + q.y * target.y + q.z * target.z + q.w * target.w);
+    EXPECT_GT(dot, std::cos(1 * kPi / 360)) << "within a degree of the target";
+
+    Rigidbody* held = Body("Held", Vector3f(5, 0, 0));
+    ConfigurableJoint* projected = AddJoint<ConfigurableJoint>(held);
+    projected->m_XMotion = projected->m_YMotion = projected->m_ZMotion = 0;
+    projected->m_AngularXMotion = projected->m_AngularYMotion = projected->m_AngularZMotion = 0;
+    projected->m_ProjectionMode = 1;
+    projected->m_ProjectionDistance = 0.1f;
+    projected->Create();
+    held->SetPosition(Vector3f(6, 0, 0));
+    Step(1);
+    EXPECT_NEAR(held->GetPosition().x, 5.1f, 0.002f) << "moved back to the projection distance";
+}
+
 TEST_F(JointTest, ConfigurableJointSettingsReachTheKit)
 {
     Rigidbody* own = Body("Own", Vector3f(0, 0, 0), true);
