@@ -927,7 +927,9 @@ private:
 // given in each actor's own space (relative to the actor pose, not the centre
 // of mass): an anchor, an axis and a normal orthogonal to it. For the world
 // side the frame is in world space. Joints are solved by Bullet's
-// six-degree constraint, the distance joint by impulses of its own; see
+// six-degree constraint (a six-degree joint's angular limits, linear limit,
+// soft limits, slerp drive and gear by constraint rows of the kit's own
+// beside it), the distance joint by impulses of its own; see
 // docs/physics.md for where they differ from the kit's.
 enum NxJointType
 {
