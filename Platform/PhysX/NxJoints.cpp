@@ -1,12 +1,17 @@
 // The kit's joints over Bullet. Revolute and six-degree joints are Bullet
 // six-degree constraints (btGeneric6DofSpring2Constraint, rotation order
 // XYZ) whose first body is actor 0's and whose second is actor 1's (or the
-// world); Bullet's angles are then actor 0's turn relative to actor 1. The
-// distance joint is not a Bullet constraint: its spring, damper and hard
-// range act as impulses before each sub-step. Breaking compares, after each
-// sub-step, the force and the torque about the anchor that the constraint
-// applied to actor 0 with the joint's two maxima (Bullet's own threshold is a
-// single impulse).
+// world); Bullet's angles are then actor 0's turn relative to actor 1. A
+// six-degree joint's angular limits, its radial linear limit, its soft
+// limits, its slerp drive and its gear are rows of the kit's own in Bullet's
+// solver (D6Rows), since Bullet's Euler angles hold the middle one within a
+// quarter turn and its limits know no spring. The distance joint is not a
+// Bullet constraint: its spring, damper and hard range act as impulses before
+// each sub-step. Breaking compares, after each sub-step, the force and the
+// torque about the anchor that the constraints applied to actor 0 with the
+// joint's two maxima (Bullet's own threshold is a single impulse).
+// Projection moves a body back within the joint's distance and angle after
+// each sub-step.
 #include "Platform/PhysX/NxJointImpl.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -20,8 +25,14 @@
 namespace
 {
 constexpr NxReal kPi = 3.1415927f;
-// Bullet's XYZ order holds its middle (swing 1) angle within a quarter turn.
-constexpr NxReal kMaxSwing1 = 1.5f;
+
+// The share of a joint's error each sub-step closes: all but 0.2 of it at the
+// kit's default extrapolation factor of 1, all but 0.2^factor otherwise, so a
+// larger factor holds harder without ever overshooting.
+btScalar JointErp(NxReal extrapolation)
+{
+    return 1 - std::pow(0.2f, extrapolation);
+}
 
 bool Finite(NxReal v)
 {
@@ -117,6 +128,356 @@ btVector3 EulerXYZ(const btMatrix3x3& m)
     }
     return btVector3(std::atan2(m[1][0], m[1][1]), SIMD_HALF_PI, 0);
 }
+
+// Rows of the kit's own for a six-degree joint, solved by Bullet with its
+// other constraints: the swing cone and the twist range (a swing-twist split
+// of actor 0's frame relative to actor 1's, twist about the frame's x), the
+// linear limit as a radius over the limited axes, soft limits, the slerp
+// drive and the gear. Locked linear axes and the per-axis drives stay with
+// the Bullet six-degree constraint beside it.
+constexpr btScalar kAngularMargin = 0.3f; // radians
+constexpr btScalar kLinearMargin = 0.1f;  // metres
+
+class D6Rows final : public btTypedConstraint
+{
+public:
+    // desc is the joint's own stored description: it outlives the rows and
+    // the drive orientation may change in it.
+    D6Rows(btRigidBody& a, btRigidBody& b, const NxD6JointDesc& desc)
+        : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), m_Desc(desc)
+    {
+    }
+    void setFrames(const btTransform& a, const btTransform& b)
+    {
+        m_FrameA = a;
+        m_FrameB = b;
+    }
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    enum Kind
+    {
+        kLock,  // holds error to 0 both ways
+        kLimit, // pushes only: error is how far beyond the limit, below 0 short of it
+        kDrive  // a spring and damper both ways, bounded by a force limit
+    };
+    struct Row
+    {
+        btVector3 linearA{0, 0, 0}, angularA{0, 0, 0}, linearB{0, 0, 0}, angularB{0, 0, 0};
+        Kind kind = kLock;
+        btScalar error = 0;
+        btScalar restitution = 0, spring = 0, damping = 0, targetVelocity = 0;
+        btScalar forceLimit = SIMD_INFINITY;
+    };
+    Row& add(Kind kind, btScalar error)
+    {
+        Row& r = m_Rows[m_Count++];
+        r = Row();
+        r.kind = kind;
+        r.error = error;
+        return r;
+    }
+    // A row that turns actor 0 positively about the world axis n.
+    Row& addAngular(const btVector3& n, Kind kind, btScalar error,
+                    const NxJointLimitSoftDesc* limit = nullptr)
+    {
+        Row& r = add(kind, error);
+        r.angularA = n;
+        r.angularB = -n;
+        if (limit)
+        {
+            r.restitution = limit->restitution;
+            r.spring = limit->spring;
+            r.damping = limit->damping;
+        }
+        return r;
+    }
+    // A limit row is made once the limit is near (a hard one lets the
+    // bodies come up to it and no further in the sub-step, so they do not
+    // overshoot and bounce back off the correction), a soft one once it is
+    // passed.
+    static bool Near(btScalar error, const NxJointLimitSoftDesc& limit, btScalar margin)
+    {
+        return limit.spring > 0 ? error >= 0 : error >= -margin;
+    }
+    void addSwing(NxU32 motion, const NxJointLimitSoftDesc& limit, const btVector3& d, const btMatrix3x3& bb,
+                  int which);
+    // The speed along the row now, or with dt above 0 at the end of the
+    // sub-step without the row (what forces and gravity add counted).
+    btScalar rowVelocity(const Row& r, btScalar dt) const;
+    btScalar rowInverseMass(const Row& r) const;
+
+    const NxD6JointDesc& m_Desc;
+    btTransform m_FrameA, m_FrameB;
+    Row m_Rows[12];
+    int m_Count = 0;
+};
+
+void D6Rows::addSwing(NxU32 motion, const NxJointLimitSoftDesc& limit, const btVector3& d,
+                      const btMatrix3x3& bb, int which)
+{
+    // Where the twist axis points in frame B (d) tells the swings: swing 1
+    // turns it in B's xz plane (the angle atan2(-d.z, d.x)), swing 2 in the
+    // xy plane (atan2(d.y, d.x)). Each row's axis is that angle's rate per
+    // turning speed, so it stays true however far the other swing went.
+    const btVector3 x(1, 0, 0);
+    const btVector3 across = which == 1 ? btVector3(0, 0, 1) : btVector3(0, 1, 0);
+    const btScalar off = which == 1 ? -d.z() : d.y(); // along the swing's turn
+    if (motion == NX_D6JOINT_MOTION_LOCKED ||
+        (motion == NX_D6JOINT_MOTION_LIMITED && limit.value <= 1e-4f && limit.spring <= 0))
+    {
+        // Swing 1 locked keeps d in the xy plane (d.z = 0), swing 2 locked
+        // in the xz plane (d.y = 0); d.z changes at w . (d x z), d.y at
+        // w . (d x y).
+        const btScalar value = which == 1 ? d.z() : d.y();
+        addAngular(bb * d.cross(across), kLock, -value);
+        return;
+    }
+    if (motion != NX_D6JOINT_MOTION_LIMITED)
+        return;
+    const btScalar planar = d.x() * d.x() + off * off;
+    if (planar < 1e-8f)
+        return;
+    const btScalar angle = std::atan2(off, d.x());
+    // d(angle)/dt = w . rate
+    const btVector3 rate = (which == 1 ? -d.x() * d.cross(across) + d.z() * d.cross(x)
+                                       : d.x() * d.cross(across) - d.y() * d.cross(x)) /
+                           planar;
+    const btVector3 world = bb * rate;
+    if (Near(angle - limit.value, limit, kAngularMargin))
+        addAngular(-world, kLimit, angle - limit.value, &limit);
+    if (Near(-angle - limit.value, limit, kAngularMargin))
+        addAngular(world, kLimit, -angle - limit.value, &limit);
+}
+
+void D6Rows::getInfo1(btConstraintInfo1* info)
+{
+    m_Count = 0;
+    const NxD6JointDesc& d = m_Desc;
+    const btTransform fa = m_rbA.getCenterOfMassTransform() * m_FrameA;
+    const btTransform fb = m_rbB.getCenterOfMassTransform() * m_FrameB;
+    const btMatrix3x3& ba = fa.getBasis();
+    const btMatrix3x3& bb = fb.getBasis();
+
+    // The linear limit: the anchors' distance over the limited axes.
+    const NxU32 linear[3] = {d.xMotion, d.yMotion, d.zMotion};
+    if (linear[0] == NX_D6JOINT_MOTION_LIMITED || linear[1] == NX_D6JOINT_MOTION_LIMITED ||
+        linear[2] == NX_D6JOINT_MOTION_LIMITED)
+    {
+        btVector3 local = bb.transpose() * (fa.getOrigin() - fb.getOrigin());
+        for (int i = 0; i < 3; ++i)
+        {
+            if (linear[i] != NX_D6JOINT_MOTION_LIMITED)
+                local[i] = 0;
+        }
+        const btScalar r = local.length();
+        if (r > 1e-9f && Near(r - d.linearLimit.value, d.linearLimit, kLinearMargin))
+        {
+            const btVector3 n = bb * (local / r);
+            Row& row = add(kLimit, r - d.linearLimit.value);
+            const btVector3 ra = fa.getOrigin() - m_rbA.getCenterOfMassPosition();
+            const btVector3 rb = fb.getOrigin() - m_rbB.getCenterOfMassPosition();
+            row.linearA = -n;
+            row.angularA = ra.cross(-n);
+            row.linearB = n;
+            row.angularB = rb.cross(n);
+            row.restitution = d.linearLimit.restitution;
+            row.spring = d.linearLimit.spring;
+            row.damping = d.linearLimit.damping;
+        }
+    }
+
+    // Swing and twist of frame A relative to frame B.
+    const btQuaternion rel = (fb.getRotation().inverse() * fa.getRotation()).normalized();
+    btQuaternion twist(rel.x(), 0, 0, rel.w());
+    btScalar twistAngle = 0;
+    if (twist.length2() > 1e-12f)
+    {
+        twist.normalize();
+        twistAngle = 2 * std::atan2(twist.x(), twist.w());
+        if (twistAngle > SIMD_PI)
+            twistAngle -= SIMD_2_PI;
+        else if (twistAngle < -SIMD_PI)
+            twistAngle += SIMD_2_PI;
+    }
+    else
+    {
+        twist = btQuaternion::getIdentity();
+    }
+    btQuaternion swing = rel * twist.inverse();
+    if (swing.w() < 0)
+        swing = -swing;
+    const btScalar swingSin = std::sqrt(swing.y() * swing.y() + swing.z() * swing.z());
+    const btScalar swingAngle = 2 * std::atan2(swingSin, swing.w());
+    const btScalar ay = swingSin > 1e-9f ? swing.y() / swingSin : 1;
+    const btScalar az = swingSin > 1e-9f ? swing.z() / swingSin : 0;
+
+    const btVector3 twistAxis = ba.getColumn(0);
+    if (d.twistMotion == NX_D6JOINT_MOTION_LOCKED)
+    {
+        addAngular(twistAxis, kLock, -twistAngle);
+    }
+    else if (d.twistMotion == NX_D6JOINT_MOTION_LIMITED &&
+             d.twistLimit.high.value - d.twistLimit.low.value < 2 * kPi)
+    {
+        if (Near(d.twistLimit.low.value - twistAngle, d.twistLimit.low, kAngularMargin))
+            addAngular(twistAxis, kLimit, d.twistLimit.low.value - twistAngle, &d.twistLimit.low);
+        if (Near(twistAngle - d.twistLimit.high.value, d.twistLimit.high, kAngularMargin))
+            addAngular(-twistAxis, kLimit, twistAngle - d.twistLimit.high.value, &d.twistLimit.high);
+    }
+
+    const NxJointLimitSoftDesc& s1 = d.swing1Limit;
+    const NxJointLimitSoftDesc& s2 = d.swing2Limit;
+    if (d.swing1Motion == NX_D6JOINT_MOTION_LIMITED && d.swing2Motion == NX_D6JOINT_MOTION_LIMITED &&
+        s1.value > 1e-4f && s2.value > 1e-4f)
+    {
+        // An elliptic cone: swing 1's limit about y, swing 2's about z.
+        const btScalar limit =
+            1 / std::sqrt((ay / s1.value) * (ay / s1.value) + (az / s2.value) * (az / s2.value));
+        const btScalar w1 = ay * ay, w2 = az * az;
+        NxJointLimitSoftDesc blend;
+        blend.restitution = w1 * s1.restitution + w2 * s2.restitution;
+        blend.spring = w1 * s1.spring + w2 * s2.spring;
+        blend.damping = w1 * s1.damping + w2 * s2.damping;
+        if (swingSin > 1e-9f && Near(swingAngle - limit, blend, kAngularMargin))
+        {
+            addAngular(-(bb * btVector3(0, ay, az)), kLimit, swingAngle - limit, &blend);
+        }
+    }
+    else
+    {
+        const btVector3 twistInB = quatRotate(rel, btVector3(1, 0, 0));
+        addSwing(d.swing1Motion, s1, twistInB, bb, 1);
+        addSwing(d.swing2Motion, s2, twistInB, bb, 2);
+    }
+
+    // The slerp drive: straight towards the drive orientation.
+    const NxJointDriveDesc& slerp = d.slerpDrive;
+    const bool position = (slerp.driveType & NX_D6JOINT_DRIVE_POSITION) != 0;
+    const bool velocity = (slerp.driveType & NX_D6JOINT_DRIVE_VELOCITY) != 0;
+    if ((d.flags & NX_D6JOINT_SLERP_DRIVE) && (position || velocity) &&
+        ((position && slerp.spring > 0) || slerp.damping > 0))
+    {
+        const NxQuat& q = d.driveOrientation;
+        btQuaternion target = btQuaternion(q.x, q.y, q.z, q.w).normalized();
+        btQuaternion error = fb.getRotation() * target * fa.getRotation().inverse();
+        if (error.w() < 0)
+            error = -error;
+        const btVector3 v(error.x(), error.y(), error.z());
+        const btScalar sine = v.length();
+        const btScalar angle = 2 * std::atan2(sine, error.w());
+        btVector3 axes[3];
+        axes[0] = sine > 1e-9f ? v / sine : btVector3(1, 0, 0);
+        btPlaneSpace1(axes[0], axes[1], axes[2]);
+        const btVector3 targetVelocity = velocity ? bb * ToBt(d.driveAngularVelocity) : btVector3(0, 0, 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            Row& r = addAngular(axes[i], kDrive, i == 0 && position ? angle : 0);
+            r.spring = position ? slerp.spring : 0;
+            r.damping = slerp.damping;
+            r.targetVelocity = targetVelocity.dot(axes[i]);
+            r.forceLimit = slerp.forceLimit;
+        }
+    }
+
+    // The gear: actor 0's twist speed is the ratio times actor 1's.
+    if (d.flags & NX_D6JOINT_GEAR_ENABLED)
+    {
+        Row& r = add(kLock, 0);
+        r.angularA = twistAxis;
+        r.angularB = -d.gearRatio * bb.getColumn(0);
+    }
+    info->m_numConstraintRows = m_Count;
+    info->nub = 0;
+}
+
+btScalar D6Rows::rowVelocity(const Row& r, btScalar dt) const
+{
+    auto part = [dt](const btRigidBody& b, const btVector3& linear, const btVector3& angular)
+    {
+        const btVector3 v = b.getLinearVelocity() + b.getTotalForce() * (b.getInvMass() * dt);
+        const btVector3 w = b.getAngularVelocity() + b.getInvInertiaTensorWorld() * b.getTotalTorque() * dt;
+        return linear.dot(v) + angular.dot(w);
+    };
+    return part(m_rbA, r.linearA, r.angularA) + part(m_rbB, r.linearB, r.angularB);
+}
+
+btScalar D6Rows::rowInverseMass(const Row& r) const
+{
+    auto part = [](const btRigidBody& b, const btVector3& linear, const btVector3& angular)
+    { return linear.length2() * b.getInvMass() + angular.dot(b.getInvInertiaTensorWorld() * angular); };
+    return part(m_rbA, r.linearA, r.angularA) + part(m_rbB, r.linearB, r.angularB);
+}
+
+void D6Rows::getInfo2(btConstraintInfo2* info)
+{
+    const btScalar dt = 1 / info->fps;
+    const btScalar erp = JointErp(m_Desc.solverExtrapolationFactor);
+    for (int i = 0; i < m_Count; ++i)
+    {
+        const Row& r = m_Rows[i];
+        const int row = i * info->rowskip;
+        for (int k = 0; k < 3; ++k)
+        {
+            info->m_J1linearAxis[row + k] = r.linearA[k];
+            info->m_J1angularAxis[row + k] = r.angularA[k];
+            if (info->m_J2linearAxis)
+                info->m_J2linearAxis[row + k] = r.linearB[k];
+            if (info->m_J2angularAxis)
+                info->m_J2angularAxis[row + k] = r.angularB[k];
+        }
+        btScalar& target = info->m_constraintError[row];
+        btScalar& lower = info->m_lowerLimit[row];
+        btScalar& upper = info->m_upperLimit[row];
+        const bool springy = r.kind == kDrive || (r.kind == kLimit && r.spring > 0);
+        if (!springy)
+        {
+            // Beyond a limit: back by the error share; short of it: up to it.
+            target = r.kind == kLimit && r.error < 0 ? info->fps * r.error : info->fps * erp * r.error;
+            lower = r.kind == kLock ? -SIMD_INFINITY : 0;
+            upper = SIMD_INFINITY;
+            if (r.kind == kLimit && r.restitution > 0)
+            {
+                const btScalar speed = rowVelocity(r, dt);
+                if (speed < 0 && (r.error >= 0 || -speed * dt > -r.error))
+                    target = std::max(target, -r.restitution * speed);
+            }
+            continue;
+        }
+        // A spring and damper, implicit (the impulse that leaves
+        // spring x error + damper x (target speed - speed) at the end of the
+        // sub-step): as a softened row where that is stiff for the bodies,
+        // else as the explicit impulse on the speed now, which is then
+        // stable and exact at rest.
+        const btScalar inverseMass = rowInverseMass(r);
+        const btScalar impulseLimit =
+            r.kind == kDrive ? std::min<btScalar>(r.forceLimit, 1e30f) * dt : SIMD_INFINITY;
+        const btScalar stiffness = dt * (dt * r.spring + r.damping) * inverseMass;
+        if (inverseMass <= 0)
+        {
+            lower = upper = 0;
+        }
+        else if (stiffness >= 2)
+        {
+            // As two shares (each at most 1 / dt), so a huge spring does not
+            // overflow.
+            const btScalar sum = dt * r.spring + r.damping;
+            target = r.error * (r.spring / sum) + r.targetVelocity * (r.damping / sum);
+            info->cfm[row] = 1 / stiffness;
+            lower = r.kind == kDrive ? -impulseLimit : 0;
+            upper = impulseLimit;
+        }
+        else
+        {
+            btScalar impulse = dt * (r.spring * r.error + r.damping * (r.targetVelocity - rowVelocity(r, 0)));
+            impulse = std::clamp(impulse, r.kind == kDrive ? -impulseLimit : 0, impulseLimit);
+            lower = upper = impulse;
+        }
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -208,6 +569,8 @@ struct NxJoint::Impl
     NxD6JointDesc d6;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     btJointFeedback feedback;
+    std::unique_ptr<D6Rows> rows; // six-degree joints
+    btJointFeedback rowsFeedback;
 
     NxJointDesc& desc()
     {
@@ -427,7 +790,7 @@ void Configure(btGeneric6DofSpring2Constraint& c, NxJoint::Impl& im)
     // Limits and locks close most of an error in one sub-step, as the kit's
     // hard limits do (Bullet's default leaves a sag under load).
     for (int i = 0; i < 6; ++i)
-        c.setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, i);
+        c.setParam(BT_CONSTRAINT_STOP_ERP, JointErp(im.desc().solverExtrapolationFactor), i);
     if (im.type == NX_JOINT_REVOLUTE)
     {
         const NxRevoluteJointDesc& d = im.revolute;
@@ -464,39 +827,30 @@ void Configure(btGeneric6DofSpring2Constraint& c, NxJoint::Impl& im)
     }
     const NxD6JointDesc& d = im.d6;
     const NxU32 linear[3] = {d.xMotion, d.yMotion, d.zMotion};
+    // Locked axes here; the linear limit (a radius over the limited axes)
+    // and every angular limit are the joint's own rows.
     for (int i = 0; i < 3; ++i)
     {
-        // The kit's linear limit is a radius; here it bounds each limited axis.
         if (linear[i] == NX_D6JOINT_MOTION_LOCKED)
             c.setLimit(i, 0, 0);
-        else if (linear[i] == NX_D6JOINT_MOTION_LIMITED)
-            c.setLimit(i, -d.linearLimit.value, d.linearLimit.value);
         else
             c.setLimit(i, 1, -1);
-        c.setBounce(i, d.linearLimit.restitution);
     }
-    SetAngularLimit(c, 3, d.twistMotion, d.twistLimit.low.value, d.twistLimit.high.value);
-    c.setBounce(3, std::max(d.twistLimit.low.restitution, d.twistLimit.high.restitution));
-    const NxReal swing1 = std::min(d.swing1Limit.value, kMaxSwing1);
-    SetAngularLimit(
-        c, 4, d.swing1Motion == NX_D6JOINT_MOTION_FREE ? (NxU32)NX_D6JOINT_MOTION_LIMITED : d.swing1Motion,
-        d.swing1Motion == NX_D6JOINT_MOTION_FREE ? -kMaxSwing1 : -swing1,
-        d.swing1Motion == NX_D6JOINT_MOTION_FREE ? kMaxSwing1 : swing1);
-    c.setBounce(4, d.swing1Limit.restitution);
-    SetAngularLimit(c, 5, d.swing2Motion, -d.swing2Limit.value, d.swing2Limit.value);
-    c.setBounce(5, d.swing2Limit.restitution);
+    for (int i = 3; i < 6; ++i)
+        c.setLimit(i, 1, -1);
     const NxJointDriveDesc* linearDrives[3] = {&d.xDrive, &d.yDrive, &d.zDrive};
     const btVector3 position = ToBt(d.drivePosition);
     const btVector3 velocity = ToBt(d.driveLinearVelocity);
     for (int i = 0; i < 3; ++i)
         ApplyDrive(c, i, *linearDrives[i], position[i], velocity[i]);
-    const bool slerp = (d.flags & NX_D6JOINT_SLERP_DRIVE) != 0;
+    if (d.flags & NX_D6JOINT_SLERP_DRIVE)
+        return; // the joint's own rows
     const NxQuat& q = d.driveOrientation;
     const btVector3 euler = EulerXYZ(btMatrix3x3(btQuaternion(q.x, q.y, q.z, q.w).normalized()));
     const btVector3 angularVelocity = ToBt(d.driveAngularVelocity);
     for (int i = 0; i < 3; ++i)
     {
-        const NxJointDriveDesc& drive = slerp ? d.slerpDrive : i == 0 ? d.twistDrive : d.swingDrive;
+        const NxJointDriveDesc& drive = i == 0 ? d.twistDrive : d.swingDrive;
         ApplyDrive(c, 3 + i, drive, euler[i], angularVelocity[i]);
     }
 }
@@ -509,6 +863,11 @@ void NxJointSet::removeConstraint(NxJoint& joint)
     {
         m_World.removeConstraint(im.constraint.get());
         im.constraint.reset();
+    }
+    if (im.rows)
+    {
+        m_World.removeConstraint(im.rows.get());
+        im.rows.reset();
     }
 }
 
@@ -528,6 +887,14 @@ void NxJointSet::rebuild(NxJoint& joint)
     c.setJointFeedback(&im.feedback);
     c.enableFeedback(true);
     m_World.addConstraint(&c, (d.jointFlags & NX_JF_COLLISION_ENABLED) == 0);
+    if (im.type == NX_JOINT_D6)
+    {
+        im.rows = std::make_unique<D6Rows>(c.getRigidBodyA(), c.getRigidBodyB(), im.d6);
+        im.rows->setFrames(c.getFrameOffsetA(), c.getFrameOffsetB());
+        im.rows->setJointFeedback(&im.rowsFeedback);
+        im.rows->enableFeedback(true);
+        m_World.addConstraint(im.rows.get(), (d.jointFlags & NX_JF_COLLISION_ENABLED) == 0);
+    }
     for (NxActor* a : d.actor)
     {
         if (a && a->isDynamic())
@@ -626,6 +993,8 @@ void NxJointSet::beforeSimulate()
         const NxJointDesc& d = im.desc();
         const bool axisLast = im.type == NX_JOINT_REVOLUTE;
         im.constraint->setFrames(SideFrame(d, 0, axisLast), SideFrame(d, 1, axisLast));
+        if (im.rows)
+            im.rows->setFrames(im.constraint->getFrameOffsetA(), im.constraint->getFrameOffsetB());
     }
 }
 
@@ -652,6 +1021,7 @@ void NxJointSet::preTick(btScalar dt)
     {
         NxJoint::Impl& im = *joint->impl();
         im.feedback = btJointFeedback();
+        im.rowsFeedback = btJointFeedback();
         if (im.type != NX_JOINT_DISTANCE || im.state != NX_JS_SIMULATING)
             continue;
         const NxDistanceJointDesc& d = im.distance;
@@ -733,6 +1103,101 @@ void NxJointSet::preTick(btScalar dt)
     }
 }
 
+namespace
+{
+// The world frames of the joint's two sides, Bullet's way round.
+void WorldFrames(const btGeneric6DofSpring2Constraint& c, btTransform& a, btTransform& b)
+{
+    a = c.getRigidBodyA().getCenterOfMassTransform() * c.getFrameOffsetA();
+    b = c.getRigidBodyB().getCenterOfMassTransform() * c.getFrameOffsetB();
+}
+
+void Project(NxJoint::Impl& im)
+{
+    const bool revolute = im.type == NX_JOINT_REVOLUTE;
+    const NxU32 mode = revolute ? im.revolute.projectionMode : im.d6.projectionMode;
+    if (mode != NX_JPM_POINT_MINDIST && mode != NX_JPM_LINEAR_MINDIST)
+        return;
+    const NxReal distance = revolute ? im.revolute.projectionDistance : im.d6.projectionDistance;
+    const NxReal maxAngle = revolute ? im.revolute.projectionAngle : im.d6.projectionAngle;
+    const NxJointDesc& d = im.desc();
+    const int side = Simulated(d.actor[0]) ? 0 : Simulated(d.actor[1]) ? 1 : -1;
+    if (side < 0)
+        return;
+    btGeneric6DofSpring2Constraint& c = *im.constraint;
+    btRigidBody& body = side == 0 ? c.getRigidBodyA() : c.getRigidBodyB();
+    const btTransform& offset = side == 0 ? c.getFrameOffsetA() : c.getFrameOffsetB();
+    btTransform fa, fb;
+    WorldFrames(c, fa, fb);
+    const btTransform& other = side == 0 ? fb : fa;
+    btTransform moving = side == 0 ? fa : fb;
+    btTransform com = body.getCenterOfMassTransform();
+    bool moved = false;
+
+    if (mode == NX_JPM_POINT_MINDIST)
+    {
+        btQuaternion turn = btQuaternion::getIdentity();
+        bool turns = false;
+        if (revolute)
+        {
+            // The hinge axis is the frames' z.
+            const btVector3 a = moving.getBasis().getColumn(2);
+            const btVector3 b = other.getBasis().getColumn(2);
+            const btScalar angle = std::acos(std::clamp<btScalar>(a.dot(b), -1, 1));
+            const btVector3 axis = a.cross(b);
+            if (angle > maxAngle && axis.length2() > 1e-12f)
+            {
+                turn = btQuaternion(axis.normalized(), angle - maxAngle);
+                turns = true;
+            }
+        }
+        else if (im.d6.swing1Motion == NX_D6JOINT_MOTION_LOCKED &&
+                 im.d6.swing2Motion == NX_D6JOINT_MOTION_LOCKED &&
+                 im.d6.twistMotion == NX_D6JOINT_MOTION_LOCKED)
+        {
+            btQuaternion q = other.getRotation() * moving.getRotation().inverse();
+            if (q.w() < 0)
+                q = -q;
+            const btScalar angle = q.getAngle();
+            const btVector3 v(q.x(), q.y(), q.z());
+            if (angle > maxAngle && v.length2() > 1e-12f)
+            {
+                turn = btQuaternion(v.normalized(), angle - maxAngle);
+                turns = true;
+            }
+        }
+        if (turns)
+        {
+            // About the moving side's anchor.
+            const btVector3 pivot = moving.getOrigin();
+            const btMatrix3x3 r(turn);
+            com.setOrigin(pivot + r * (com.getOrigin() - pivot));
+            com.setBasis(r * com.getBasis());
+            moving = com * offset;
+            moved = true;
+        }
+    }
+
+    const NxU32 linear[3] = {revolute ? (NxU32)NX_D6JOINT_MOTION_LOCKED : im.d6.xMotion,
+                             revolute ? (NxU32)NX_D6JOINT_MOTION_LOCKED : im.d6.yMotion,
+                             revolute ? (NxU32)NX_D6JOINT_MOTION_LOCKED : im.d6.zMotion};
+    btVector3 local = other.getBasis().transpose() * (other.getOrigin() - moving.getOrigin());
+    for (int i = 0; i < 3; ++i)
+    {
+        if (linear[i] != NX_D6JOINT_MOTION_LOCKED)
+            local[i] = 0;
+    }
+    const btScalar error = local.length();
+    if (error > distance && error > 0)
+    {
+        com.setOrigin(com.getOrigin() + other.getBasis() * (local * ((error - distance) / error)));
+        moved = true;
+    }
+    if (moved)
+        body.setCenterOfMassTransform(com);
+}
+} // namespace
+
 void NxJointSet::postTick(btScalar dt)
 {
     if (dt <= 0)
@@ -743,32 +1208,37 @@ void NxJointSet::postTick(btScalar dt)
         if (!im.constraint || im.state != NX_JS_SIMULATING)
             continue;
         const NxJointDesc& d = im.desc();
-        if (d.maxForce == FLT_MAX && d.maxTorque == FLT_MAX)
-            continue;
-        // What the joint did to actor 0 (Bullet's first body), or, joined
-        // to the world there, the opposite of what it did to actor 1.
-        btVector3 force, torque, anchor, centre;
-        if (d.actor[0] != nullptr)
+        if (d.maxForce != FLT_MAX || d.maxTorque != FLT_MAX)
         {
-            force = im.feedback.m_appliedForceBodyA;
-            torque = im.feedback.m_appliedTorqueBodyA;
-            centre = im.constraint->getRigidBodyA().getCenterOfMassPosition();
-            anchor = WorldAnchor(d, 0);
+            // What the joint did to actor 0 (Bullet's first body), or,
+            // joined to the world there, the opposite of what it did to
+            // actor 1.
+            btVector3 force, torque, anchor, centre;
+            if (d.actor[0] != nullptr)
+            {
+                force = im.feedback.m_appliedForceBodyA + im.rowsFeedback.m_appliedForceBodyA;
+                torque = im.feedback.m_appliedTorqueBodyA + im.rowsFeedback.m_appliedTorqueBodyA;
+                centre = im.constraint->getRigidBodyA().getCenterOfMassPosition();
+                anchor = WorldAnchor(d, 0);
+            }
+            else
+            {
+                force = -(im.feedback.m_appliedForceBodyB + im.rowsFeedback.m_appliedForceBodyB);
+                torque = -(im.feedback.m_appliedTorqueBodyB + im.rowsFeedback.m_appliedTorqueBodyB);
+                centre = im.constraint->getRigidBodyB().getCenterOfMassPosition();
+                anchor = WorldAnchor(d, 1);
+            }
+            const btScalar forceSize = force.length();
+            const btScalar torqueSize = (torque - (anchor - centre).cross(force)).length();
+            if (forceSize > d.maxForce || torqueSize > d.maxTorque)
+            {
+                m_Breaks.push_back({joint, (NxReal)(forceSize > d.maxForce ? forceSize : torqueSize)});
+                im.state = NX_JS_BROKEN;
+                removeConstraint(*joint);
+                continue;
+            }
         }
-        else
-        {
-            force = -im.feedback.m_appliedForceBodyB;
-            torque = -im.feedback.m_appliedTorqueBodyB;
-            centre = im.constraint->getRigidBodyB().getCenterOfMassPosition();
-            anchor = WorldAnchor(d, 1);
-        }
-        const btScalar forceSize = force.length();
-        const btScalar torqueSize = (torque - (anchor - centre).cross(force)).length();
-        if (forceSize <= d.maxForce && torqueSize <= d.maxTorque)
-            continue;
-        m_Breaks.push_back({joint, (NxReal)(forceSize > d.maxForce ? forceSize : torqueSize)});
-        im.state = NX_JS_BROKEN;
-        removeConstraint(*joint);
+        Project(im);
     }
 }
 

@@ -927,7 +927,9 @@ private:
 // given in each actor's own space (relative to the actor pose, not the centre
 // of mass): an anchor, an axis and a normal orthogonal to it. For the world
 // side the frame is in world space. Joints are solved by Bullet's
-// six-degree constraint, the distance joint by impulses of its own; see
+// six-degree constraint (a six-degree joint's angular limits, linear limit,
+// soft limits, slerp drive and gear by constraint rows of the kit's own
+// beside it), the distance joint by impulses of its own; see
 // docs/physics.md for where they differ from the kit's.
 enum NxJointType
 {
@@ -988,6 +990,18 @@ struct NxMotorDesc
     NxReal velTarget = 3.402823466e+38f;
     NxReal maxForce = 0;
     NxU32 freeSpin = 0;
+};
+
+// Projection: after each step a joint whose error grew beyond its projection
+// distance (with the point mode, or angle) has one body moved back to it:
+// actor 0 when it is simulated, else actor 1. It covers what the joint locks:
+// the anchors along locked axes (all of a revolute joint's), a revolute
+// joint's axis, and the turn of a six-degree joint that locks all three.
+enum NxJointProjectionMode
+{
+    NX_JPM_NONE = 0,
+    NX_JPM_POINT_MINDIST = 1, // position and orientation
+    NX_JPM_LINEAR_MINDIST = 2 // position only
 };
 
 enum NxRevoluteJointFlag

@@ -53,7 +53,8 @@ public:
                           MemoryStream& stream) = 0;
     virtual void* CreateNxMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix,
                                        int transformFlags) = 0;
-    // A new stream owned by the caller, freed with DeleteMemoryStream.
+    // A new stream owned by the caller, freed with DeleteMemoryStream; null
+    // when nothing could be cooked.
     virtual MemoryStream* CookMeshToStream(Mesh& mesh, bool convex) = 0;
     // Null is ignored.
     virtual void DeleteMemoryStream(MemoryStream* stream) = 0;

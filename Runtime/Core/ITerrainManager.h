@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class Object;
 class Heightmap;
 class TerrainInstance;
 class NxHeightField;
+struct SceneNode;
 
 class ITerrainManager
 {
@@ -33,6 +35,10 @@ public:
     // The per-camera terrain pass, run by the camera's culling before the
     // scene's own (the patch renderers join the current camera's list).
     virtual void CullAllTerrains(uint32_t cullingMask) = 0;
+    // Right after it, for the same camera: the scene nodes of the mesh trees
+    // the terrains chose, for the scene's culling to cull, light and shadow
+    // like any renderer.
+    virtual void CollectTreeRenderers(std::vector<SceneNode>& nodes) = 0;
     virtual void SetLightmapIndexOnAllTerrains(int32_t lightmapIndex) = 0;
     virtual void AddTerrainAndSetActive(TerrainInstance* terrain) = 0;
     virtual void RemoveTerrain(TerrainInstance* terrain) = 0;

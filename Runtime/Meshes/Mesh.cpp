@@ -194,9 +194,15 @@ int Mesh::ReleaseBeforeDestroy()
     return 1;
 }
 
+void Mesh::ThreadAwake()
+{
+    m_CollisionCache.PrepareOnLoadingThread(*this, m_MeshUsageFlags);
+}
+
 void Mesh::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    m_CollisionCache.FinishAfterLoad(awakeMode);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = AllocateMeshID();

@@ -133,6 +133,9 @@ public:
 
     int ReleaseBeforeDestroy() override;
     void AwakeAfterLoad(int awakeMode) override;
+    // On the loading thread: cooks the physics meshes the usage flags ask
+    // for (0x4 triangle, 0x2 convex); AwakeAfterLoad makes them.
+    void ThreadAwake() override;
     static void InitializeClass();
 
     // ---- vertex data ----

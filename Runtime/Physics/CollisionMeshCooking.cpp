@@ -103,7 +103,13 @@ MemoryStream* CookCollisionMeshToStream(Mesh& mesh, bool convex)
     auto* stream = new MemoryStream(nullptr, 0);
     Matrix4x4f identity;
     identity.SetIdentity();
-    CookCollisionMesh(mesh, convex, identity, 0, *stream);
+    if (!CookCollisionMesh(mesh, convex, identity, 0, *stream))
+    {
+        // Nothing cooked: no stream, so loading makes no mesh of it (the
+        // cook logged why) and a later request tries again.
+        delete stream;
+        return nullptr;
+    }
     return stream;
 }
 

@@ -23,8 +23,8 @@ bool ExtractCollisionMeshData(Mesh& mesh, LabeledArray<Vector3f>& vertices, Labe
                               LabeledArray<uint16_t>& remap);
 bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags,
                        MemoryStream& stream);
-// A new owned stream, whatever the cook gave (possibly nothing); the caller
-// deletes it.
+// A new owned stream of the cooked mesh, the caller deletes it; null when
+// nothing could be cooked.
 MemoryStream* CookCollisionMeshToStream(Mesh& mesh, bool convex);
 // An NxConvexMesh or NxTriangleMesh of the kit, or null.
 void* CreateNxMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags);

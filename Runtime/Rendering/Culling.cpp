@@ -486,13 +486,16 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
             return;
     }
     m_IsCulling = true;
-    // Terrains add their patch renderers to this camera's list first.
+    // Terrains add their patch renderers to this camera's list first, and
+    // hand over their mesh trees as the terrain group.
+    output.terrainNodes.clear();
     if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && m_CullingMask != 0)
     {
         CameraRegistry& registry = GetCameraRegistry();
         Camera* previous = registry.GetCurrentCamera();
         registry.SetCurrentCamera(this);
         terrains->CullAllTerrains(m_CullingMask);
+        terrains->CollectTreeRenderers(output.terrainNodes);
         registry.SetCurrentCamera(previous);
     }
     RendererScene& scene = GetRendererScene();
@@ -509,7 +512,8 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
     parameters.groups[kSceneIntermediateNodes].count = sceneIntermediate.GetCount();
     parameters.groups[kCameraIntermediateNodes].nodes = m_IntermediateRenderers->GetNodes();
     parameters.groups[kCameraIntermediateNodes].count = m_IntermediateRenderers->GetCount();
-    parameters.groups[kTerrainNodes] = CullingNodeGroupInput();
+    parameters.groups[kTerrainNodes].nodes = output.terrainNodes.data();
+    parameters.groups[kTerrainNodes].count = int(output.terrainNodes.size());
     CalculateCullingParameters(*this, parameters);
     parameters.collectShadowCasters = (requestFlags & kCullLightsAndCasters) != 0;
     parameters.renderingPath = GetRenderingPath();

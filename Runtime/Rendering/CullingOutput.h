@@ -182,6 +182,9 @@ struct CameraCullingOutput
     std::vector<int32_t> lightOffsets;
     std::vector<int32_t> shadowCastingLights;
     CullingParameters parameters;
+    // The terrain group's nodes (the terrains' mesh trees), owned here while
+    // the camera renders.
+    std::vector<SceneNode> terrainNodes;
     std::vector<uint8_t> lodMasks;
     std::vector<float> lodFades;
     Shader* replacementShader = nullptr;

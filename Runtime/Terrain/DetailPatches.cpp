@@ -154,6 +154,43 @@ DetailDatabase::~DetailDatabase()
         Object::Delete(m_Atlas);
 }
 
+void DetailDatabase::PackPreloadedAtlas()
+{
+    if (m_PreloadTextureAtlasData.empty() || m_Atlas != nullptr)
+        return;
+    std::vector<Texture2D*> textures;
+    for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
+    {
+        Texture2D* texture = ObjectCast<Texture2D>(InstanceIDToObjectThreadSafe(entry.GetInstanceID()));
+        if (texture == nullptr)
+            return;
+        textures.push_back(texture);
+    }
+    // Not in the object map until the main thread takes it in.
+    auto* atlas =
+        static_cast<Texture2D*>(ProduceObjectOfClass<Texture2D>(kMemTexture, kCreateObjectFromNonMainThread));
+    if (atlas == nullptr)
+        return;
+    atlas->Reset();
+    atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapMask, 1);
+    int colorSpace = 0;
+    for (Texture2D* texture : textures)
+        if (texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
+    atlas->SetStoredColorSpaceNoApply(colorSpace);
+    m_PreloadedRects.assign(textures.size(), AtlasRect{0, 0, 0, 0});
+    if (!PackTextures(atlas, kMaxAtlasSize, int(textures.size()), textures.data(), m_PreloadedRects.data(), 0,
+                      false, false))
+    {
+        m_PreloadedRects.clear();
+        Object::Delete(atlas);
+        return;
+    }
+    // The mip chain the main thread's packing builds, made here too.
+    atlas->RebuildMipLevels();
+    m_Atlas = atlas;
+}
+
 void DetailDatabase::EnsurePrototypesReady()
 {
     if (!m_IsDirty)
@@ -161,6 +198,24 @@ void DetailDatabase::EnsurePrototypesReady()
     std::vector<Texture2D*> textures;
     for (DetailPrototype& p : m_DetailPrototypes)
         textures.push_back(BuildDetailTemplate(p));
+    if (m_Atlas != nullptr && m_Atlas->GetInstanceID() == 0)
+    {
+        // Packed on the loading thread: taken in and uploaded as it is.
+        Object::AllocateInstanceID(m_Atlas);
+        m_Atlas->SetHideFlags(kHideAndDontSave);
+        m_Atlas->SetName("Detail Atlas");
+        m_Atlas->SetWrapMode(1);
+        for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        {
+            const AtlasRect r = i < m_PreloadedRects.size() ? m_PreloadedRects[i] : AtlasRect{0, 0, 0, 0};
+            for (Vector2f& uv : m_DetailPrototypes[i].templateUvs)
+                uv = Vector2f(r.x + r.width * uv.x, r.y + r.height * uv.y);
+        }
+        m_PreloadedRects.clear();
+        m_Atlas->AwakeAfterLoad(0);
+        m_IsDirty = false;
+        return;
+    }
     if (m_Atlas == nullptr)
     {
         m_Atlas = Object::Produce<Texture2D>(kMemTexture);

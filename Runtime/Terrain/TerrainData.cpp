@@ -213,6 +213,7 @@ void TerrainData::ThreadAwake()
     CheckStoredCounts();
     m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDirty();
+    m_DetailDatabase.PackPreloadedAtlas();
 }
 
 void TerrainData::AwakeAfterLoad(int awakeMode)

@@ -11,6 +11,7 @@
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TerrainStoredTypes.h"
+#include "Runtime/Textures/TextureAtlas.h"
 
 #include <set>
 #include <string>
@@ -116,8 +117,14 @@ public:
     DetailDatabase& operator=(const DetailDatabase&) = delete;
 
     // Builds the prototypes' templates and packs their textures into the
-    // atlas when they are dirty.
+    // atlas when they are dirty; an atlas packed while loading is taken as
+    // it is.
     void EnsurePrototypesReady();
+    // On the loading thread, before the database is seen by the main thread:
+    // packs the preloaded atlas textures (one per prototype, in order) into
+    // an atlas of no instance identifier yet, without uploading it; nothing
+    // when the list is empty or an entry is not a loaded Texture2D.
+    void PackPreloadedAtlas();
     Texture2D* GetAtlas() const { return m_Atlas; }
     bool PatchHasNoObjects(int x, int z) const;
     bool PatchNeedsRebuild(int x, int z) const;
@@ -162,6 +169,9 @@ private:
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     bool m_IsDirty = true;
     Texture2D* m_Atlas = nullptr;
+    // Where each preloaded texture landed when the loading thread packed the
+    // atlas.
+    std::vector<AtlasRect> m_PreloadedRects;
 };
 
 class TerrainData : public NamedObject

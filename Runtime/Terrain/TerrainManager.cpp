@@ -146,6 +146,21 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
     }
 }
 
+void TerrainManager::CollectTreeRenderers(std::vector<SceneNode>& nodes)
+{
+    // The terrains this camera's pass just culled: their choice of mesh trees
+    // is this frame's.
+    for (TerrainInstance* terrain : m_TempCulledTerrains)
+    {
+        if (!(terrain->GetEditorRenderFlags() & kTerrainRenderTrees) || !terrain->GetDrawTreesAndFoliage() ||
+            terrain->GetTreeDistance() <= 0.001f)
+            continue;
+        TerrainRendererSet* set = terrain->GetOrCreateRendererSetForCurrentCamera();
+        if (set != nullptr && set->trees != nullptr)
+            set->trees->AppendMeshTreeRenderers(nodes);
+    }
+}
+
 void TerrainManager::SetLightmapIndexOnAllTerrains(int32_t lightmapIndex)
 {
     for (TerrainInstance* terrain : m_ActiveTerrains)

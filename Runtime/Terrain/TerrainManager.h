@@ -13,6 +13,7 @@ public:
     bool GetInterpolatedHeight(Object* terrainData, const Vector3f& terrainPosition,
                                const Vector3f& worldPosition, float& out) override;
     void CullAllTerrains(uint32_t cullingMask) override;
+    void CollectTreeRenderers(std::vector<SceneNode>& nodes) override;
     void SetLightmapIndexOnAllTerrains(int32_t lightmapIndex) override;
     void AddTerrainAndSetActive(TerrainInstance* terrain) override;
     void RemoveTerrain(TerrainInstance* terrain) override;

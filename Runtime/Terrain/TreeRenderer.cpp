@@ -31,6 +31,15 @@
 #include <cmath>
 #include <limits>
 
+// A mesh tree's renderer for one sub-mesh and material: kept for the tree's
+// life and handed to the scene's culling whenever the tree is drawn as a
+// mesh; each frame rewrites its properties, layer and shadows.
+class TreeMeshIntermediateRenderer : public MeshIntermediateRenderer
+{
+public:
+    void SetLayer(int layer) { m_Layer = layer >= 0 && layer < 32 ? layer : 0; }
+};
+
 namespace
 {
 constexpr float kTreeTwoPi = 6.28318530718f;
@@ -320,7 +329,11 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     m_BillboardMaterial = Material::CreateWithShader(shader, kHideAndDontSave);
     SetTreeTexture(*m_BillboardMaterial, "_MainTex", m_Imposter->GetTexture());
     if (!database.GetInstances().empty() && !database.GetPrototypes().empty())
+    {
         m_Root = TreeBatchNode::Build(database, m_TerrainPosition, m_TerrainSize, 500);
+        for (size_t i = 0; i < database.GetInstances().size(); ++i)
+            CreateMeshTreeRenderers(int(i));
+    }
     m_PartitionCount = database.GetInstances().size();
 }
 
@@ -336,8 +349,66 @@ TreeRenderer::~TreeRenderer()
         Object::Delete(mesh);
     if (m_BillboardMaterial != nullptr)
         Object::Delete(m_BillboardMaterial);
+    DestroyMeshTreeRenderers();
     delete m_Imposter;
     delete m_Root;
+}
+
+void TreeRenderer::CreateMeshTreeRenderers(int instance)
+{
+    const TreeInstance& tree = m_Database->GetInstances()[size_t(instance)];
+    const std::vector<TreeDatabase::Prototype>& records = m_Database->GetPrototypeRecords();
+    m_InstanceRanges.resize(size_t(instance) + 1, std::make_pair(-1, 0));
+    if (tree.index < 0 || size_t(tree.index) >= records.size())
+        return;
+    const TreeDatabase::Prototype& p = records[size_t(tree.index)];
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(p.mesh).Dereference();
+    if (mesh == nullptr)
+        return;
+    Matrix4x4f matrix;
+    matrix.SetTranslate(TreeWorldPosition(*m_Database, instance, m_TerrainPosition, m_TerrainSize));
+    // The box grows upward from its unchanged bottom; the shader scales the
+    // mesh itself (_Scale).
+    const float ws = tree.widthScale, hs = tree.heightScale;
+    const Vector3f c = p.localBounds.m_Center, e = p.localBounds.m_Extent;
+    const AABB local(Vector3f(c.x, c.y + hs * e.y - e.y, c.z), Vector3f(ws * e.x, hs * e.y, ws * e.z));
+    const int count = std::min(int(p.meshMaterials.size()), mesh->GetSubMeshCount());
+    m_InstanceRanges[size_t(instance)] = std::make_pair(int32_t(m_MeshTreeRenderers.size()), int32_t(count));
+    for (int k = 0; k < count; ++k)
+    {
+        auto renderer = std::make_unique<TreeMeshIntermediateRenderer>();
+        renderer->SetMesh(mesh, k);
+        Material* material = p.meshMaterials[size_t(k)];
+        renderer->Initialize(matrix, local, material != nullptr ? material->GetInstanceID() : 0, 0, false,
+                             false);
+        SceneNode node;
+        node.renderer = renderer.get();
+        node.worldAABB = renderer->GetWorldAABB();
+        node.layer = 0;
+        m_MeshTreeNodes.push_back(node);
+        m_MeshTreeRenderers.push_back(std::move(renderer));
+    }
+}
+
+void TreeRenderer::DestroyMeshTreeRenderers()
+{
+    m_MeshTreeNodes.clear();
+    m_MeshTreeRenderers.clear();
+    m_InstanceRanges.clear();
+}
+
+void TreeRenderer::AppendMeshTreeRenderers(std::vector<SceneNode>& nodes) const
+{
+    for (int32_t index : m_MeshTrees)
+    {
+        if (index < 0 || size_t(index) >= m_InstanceRanges.size())
+            continue;
+        const std::pair<int32_t, int32_t> range = m_InstanceRanges[size_t(index)];
+        if (range.first < 0 || range.second <= 0)
+            continue;
+        nodes.insert(nodes.end(), m_MeshTreeNodes.begin() + range.first,
+                     m_MeshTreeNodes.begin() + range.first + range.second);
+    }
 }
 
 void TreeRenderer::ClampDistances(float& b, float& d, float& c) const
@@ -560,7 +631,7 @@ void TreeRenderer::DrawBillboardMesh(Mesh& mesh, Camera& camera, int layer)
         renderer->SetPropertyBlock(m_BillboardProperties);
 }
 
-void TreeRenderer::DrawMeshTrees(Camera& camera, int layer, const Vector3f& forward)
+void TreeRenderer::ApplyMeshTreeProperties(int layer, const Vector3f& forward)
 {
     std::vector<TreeInstance>& instances = m_Database->GetInstances();
     const std::vector<TreeDatabase::Prototype>& records = m_Database->GetPrototypeRecords();
@@ -577,7 +648,10 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, int layer, const Vector3f& forw
             continue;
         const TreeDatabase::Prototype& p = records[size_t(tree.index)];
         Mesh* mesh = PPtr<Mesh>::FromInstanceID(p.mesh).Dereference();
-        if (mesh == nullptr || p.meshMaterials.empty())
+        if (size_t(index) >= m_InstanceRanges.size())
+            continue;
+        const std::pair<int32_t, int32_t> range = m_InstanceRanges[size_t(index)];
+        if (mesh == nullptr || p.meshMaterials.empty() || range.first < 0 || range.second <= 0)
             continue;
         const float e = ComputeFade(tree.m_TemporaryDistance);
         const Vector3f P = TreeWorldPosition(*m_Database, index, m_TerrainPosition, m_TerrainSize);
@@ -609,12 +683,7 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, int layer, const Vector3f& forw
                               float((tree.color.g * (tree.lightmapColor.g + 1)) >> 8) / 255.0f,
                               float((tree.color.b * (tree.lightmapColor.b + 1)) >> 8) / 255.0f,
                               float((tree.color.a * (tree.lightmapColor.a + 1)) >> 8) / 255.0f);
-        Matrix4x4f matrix;
-        matrix.SetTranslate(P);
-        const Vector3f c = p.localBounds.m_Center, ex = p.localBounds.m_Extent;
-        const AABB local(Vector3f(c.x, c.y + hs * ex.y - ex.y, c.z),
-                         Vector3f(ws * ex.x, hs * ex.y, ws * ex.z));
-        const int count = std::min(int(p.meshMaterials.size()), mesh->GetSubMeshCount());
+        const int count = std::min({int(range.second), int(p.meshMaterials.size()), mesh->GetSubMeshCount()});
         const bool shadows = e >= 1;
         for (int l = 0; l < count; ++l)
         {
@@ -635,12 +704,13 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, int layer, const Vector3f& forw
             block.AddFloat(TreeProperty("_SquashAmount"), e + (1 - e) * 0.04f);
             const float wind[4] = {W.x, W.y, W.z, W.w};
             block.AddVector(TreeProperty("_Wind"), wind);
-            MeshIntermediateRenderer* renderer = CreateMeshIntermediateRenderer(
-                matrix, mesh, local, material->GetInstanceID(), layer, shadows, shadows, l, &camera);
-            if (renderer == nullptr)
-                continue;
-            renderer->SetLightmapIndex(m_LightmapIndex != -1 ? 254 : -1);
-            renderer->SetPropertyBlock(block);
+            TreeMeshIntermediateRenderer& renderer = *m_MeshTreeRenderers[size_t(range.first + l)];
+            renderer.SetLayer(layer);
+            renderer.SetCastShadows(shadows);
+            renderer.SetReceiveShadows(shadows);
+            renderer.SetLightmapIndex(m_LightmapIndex != -1 ? 254 : -1);
+            renderer.SetPropertyBlock(block);
+            m_MeshTreeNodes[size_t(range.first + l)].layer = renderer.GetLayerForScene();
         }
     }
 }
@@ -681,7 +751,7 @@ void TreeRenderer::RenderForCamera(Camera& camera, const std::vector<Light*>& li
         for (size_t i = 0; i < chunks && i < m_IndividualMeshes.size(); ++i)
             DrawBillboardMesh(*m_IndividualMeshes[i], camera, layer);
     }
-    DrawMeshTrees(camera, layer, forward);
+    ApplyMeshTreeProperties(layer, forward);
 }
 
 void TreeRenderer::AddTree()
@@ -692,6 +762,7 @@ void TreeRenderer::AddTree()
         TreeBatchNode::Insert(*m_Root, m_TerrainPosition, m_TerrainSize, 500))
     {
         m_PartitionCount += 1;
+        CreateMeshTreeRenderers(int(m_Database->GetInstances().size() - 1));
         return;
     }
     Rebuild(500);
@@ -710,4 +781,8 @@ void TreeRenderer::Rebuild(int limit)
     m_PartitionCount = m_Database->GetInstances().size();
     m_MeshTrees.clear();
     m_Individual.clear();
+    DestroyMeshTreeRenderers();
+    if (m_Root != nullptr)
+        for (size_t i = 0; i < m_Database->GetInstances().size(); ++i)
+            CreateMeshTreeRenderers(int(i));
 }

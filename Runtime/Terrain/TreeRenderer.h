@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class Camera;
@@ -25,7 +27,9 @@ class Mesh;
 class RenderTexture;
 class TreeDatabase;
 struct Plane;
+struct SceneNode;
 struct TreeBatchNode;
+class TreeMeshIntermediateRenderer;
 
 // The atlas of one image per tree prototype, each showing its tree as the
 // camera sees it, re-rendered when the camera turns by 0.1 degree or more.
@@ -88,6 +92,12 @@ public:
     // camera values (tests, benchmarks): RenderForCamera without drawing.
     void CullForCamera(const Vector3f& cameraPosition, const Plane planes[6], float billboardDistance,
                        float treeDistance, float crossFadeLength);
+    // The scene nodes of the mesh trees the last render chose (each tree's
+    // renderers, made once per tree and kept), appended for the scene's
+    // culling.
+    void AppendMeshTreeRenderers(std::vector<SceneNode>& nodes) const;
+    // Every mesh-tree renderer, in instance order.
+    size_t GetMeshTreeRendererCount() const { return m_MeshTreeRenderers.size(); }
     // Takes in the database's newest instance.
     void AddTree();
     void Rebuild(int limit = 500);
@@ -117,7 +127,9 @@ private:
     void SetTreeLights(const std::vector<Light*>& lights);
     void SetBillboardCameraProperties(const Vector3f& eye);
     void DrawBillboardMesh(Mesh& mesh, Camera& camera, int layer);
-    void DrawMeshTrees(Camera& camera, int layer, const Vector3f& forward);
+    void CreateMeshTreeRenderers(int instance);
+    void DestroyMeshTreeRenderers();
+    void ApplyMeshTreeProperties(int layer, const Vector3f& forward);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;
@@ -134,6 +146,11 @@ private:
     int m_LightmapIndex;
     std::vector<Mesh*> m_IndividualMeshes;
     std::vector<int32_t> m_MeshTrees;
+    // Per sub-mesh and material of each tree, with their scene nodes; each
+    // instance's (first, count) into them, first -1 without renderers.
+    std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>> m_MeshTreeRenderers;
+    std::vector<SceneNode> m_MeshTreeNodes;
+    std::vector<std::pair<int32_t, int32_t>> m_InstanceRanges;
     std::vector<int32_t> m_Individual;
     std::vector<TreeBatchNode*> m_VisibleBatches;
     TreeImposter* m_Imposter = nullptr;

@@ -392,3 +392,359 @@ TEST_F(KitJoints, ConnectedBodiesDoNotCollideUnlessTheFlagSaysSo)
         scene->releaseActor(*b);
     }
 }
+
+namespace
+{
+constexpr float kPi = 3.1415927f;
+
+NxQuat AxisAngle(NxVec3 axis, float angle)
+{
+    const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    const float s = std::sin(angle / 2) / length;
+    return NxQuat(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2));
+}
+
+NxQuat Times(const NxQuat& a, const NxQuat& b)
+{
+    return NxQuat(
+        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+
+NxQuat Inverse(const NxQuat& q)
+{
+    return NxQuat(-q.x, -q.y, -q.z, q.w);
+}
+
+// The angle of a turn (0 to pi) and its axis.
+float TurnAngle(NxQuat q, NxVec3* axis = nullptr)
+{
+    if (q.w < 0)
+        q = NxQuat(-q.x, -q.y, -q.z, -q.w);
+    const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (axis && s > 0)
+        *axis = NxVec3(q.x / s, q.y / s, q.z / s);
+    return 2 * std::atan2(s, q.w);
+}
+
+float Degrees(float radians)
+{
+    return radians * 180 / 3.1415927f;
+}
+
+float Length(const NxVec3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// A six-degree joint holding `body` to the world at the world origin, its
+// frame axis (twist) `axis` and normal (swing 1) `normal` in both spaces.
+NxD6JointDesc WorldD6(NxActor* body, const NxVec3& axis, const NxVec3& normal)
+{
+    NxD6JointDesc desc;
+    desc.actor[0] = body;
+    const NxVec3 p = body->getGlobalPosition();
+    desc.localAnchor[0] = NxVec3(-p.x, -p.y, -p.z);
+    desc.localAxis[0] = desc.localAxis[1] = axis;
+    desc.localNormal[0] = desc.localNormal[1] = normal;
+    desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_LOCKED;
+    return desc;
+}
+} // namespace
+
+// A rod standing on a ball-and-socket at the origin tips over under
+// gravity and comes to rest where the swing limit holds it, beyond a quarter
+// turn as well: the swing limits are a cone about the twist axis, each up to
+// a half turn.
+TEST_F(KitJoints, SwingLimitsHoldTheRodAtTheirAngleUpToAHalfTurn)
+{
+    struct Case
+    {
+        const char* name;
+        float swing1, swing2; // degrees; swing 2 0 holds that way
+        NxVec3 push;          // the tip's first speed
+    } cases[] = {
+        {"swing 1 of 60", 60, 0, NxVec3(0.5f, 0, 0)},
+        {"swing 1 of 120", 120, 0, NxVec3(0.5f, 0, 0)},
+        {"swing 1 of 150", 150, 0, NxVec3(-0.5f, 0, 0)},
+        {"swing 2 of 130", 0, 130, NxVec3(0, 0, 0.5f)},
+        {"a cone of 150 tipped between the two", 150, 150, NxVec3(0.35f, 0, 0.35f)},
+        {"a cone of 100 by 140 tipped along swing 2", 100, 140, NxVec3(0, 0, -0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NxActor* ball = Ball(0, 0.5f, 0, 1, 0.083f); // a rod of 1 m
+        // Twist along the rod (y); swing 1 about z tips it along x, swing 2
+        // about y x z = x tips it along z.
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(0, 1, 0), NxVec3(0, 0, 1));
+        desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
+        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+        desc.swing1Limit.value = c.swing1 * kPi / 180;
+        desc.swing2Limit.value = c.swing2 * kPi / 180;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        ball->setLinearVelocity(c.push);
+        for (int i = 0; i < 400; ++i)
+        {
+            Step(1);
+            if (getenv("DBG") && i % 10 == 0)
+            {
+                NxVec3 q = ball->getGlobalPosition();
+                printf("%d %.3f %.3f %.3f  %.1f\n", i, q.x, q.y, q.z, Degrees(std::acos(q.y / Length(q))));
+            }
+        }
+        const NxVec3 p = ball->getGlobalPosition();
+        const float expected = c.swing1 > 0 && (c.push.x != 0 || c.swing2 == 0) ? c.swing1 : c.swing2;
+        EXPECT_NEAR(Degrees(std::acos(p.y / Length(p))), expected, 1.5f);
+        EXPECT_NEAR(Length(p), 0.5f, 0.005f) << "the socket holds";
+        if (c.push.x == 0)
+        {
+            EXPECT_NEAR(p.x, 0, 0.01f) << "no swing 1";
+        }
+        if (c.push.z == 0)
+        {
+            EXPECT_NEAR(p.z, 0, 0.01f) << "no swing 2";
+        }
+    }
+}
+
+// A soft limit gives way by its spring: held against it by a steady load, a
+// body rests where the spring carries the load (k x = load) beyond the
+// limit, where a hard limit would hold it at the limit itself.
+TEST_F(KitJoints, SoftLimitsRestWhereTheirSpringCarriesTheLoad)
+{
+    struct Case
+    {
+        const char* name;
+        void (*configure)(NxD6JointDesc&);
+        float torque;   // about the twist axis, each step; else gravity loads it
+        float expected; // the rest: degrees of turn, or metres below the socket
+        bool linear;
+    } cases[] = {
+        {"twist, high end",
+         [](NxD6JointDesc& d)
+         {
+             d.swing1Motion = d.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+             d.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+             d.twistLimit.low.value = -0.2f;
+             d.twistLimit.high = {0.2f, 0, 10, 1};
+         },
+         1, Degrees(0.2f + 1.0f / 10), false},
+        {"twist, low end",
+         [](NxD6JointDesc& d)
+         {
+             d.swing1Motion = d.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+             d.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+             d.twistLimit.low = {-0.3f, 0, 20, 1};
+             d.twistLimit.high.value = 0.2f;
+         },
+         -2, Degrees(-0.3f - 2.0f / 20), false},
+        {"twist, hard",
+         [](NxD6JointDesc& d)
+         {
+             d.swing1Motion = d.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+             d.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+             d.twistLimit.low.value = -0.2f;
+             d.twistLimit.high = {0.2f, 0, 0, 0};
+         },
+         1, Degrees(0.2f), false},
+        {"linear radius",
+         [](NxD6JointDesc& d)
+         {
+             d.xMotion = d.yMotion = d.zMotion = NX_D6JOINT_MOTION_LIMITED;
+             d.linearLimit = {0.5f, 0, 100, 10};
+         },
+         0, 0.5f + kG / 100, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NxActor* ball = Ball(0, 0, 0, 1, 0.1f);
+        if (!c.linear)
+            ball->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(1, 0, 0), NxVec3(0, 1, 0));
+        c.configure(desc);
+        NxJoint* joint = scene->createJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        for (int i = 0; i < 600; ++i)
+        {
+            if (c.torque != 0)
+                ball->addTorque(NxVec3(c.torque, 0, 0));
+            Step(1);
+        }
+        if (c.linear)
+        {
+            EXPECT_NEAR(-ball->getGlobalPosition().y, c.expected, 0.003f);
+        }
+        else
+        {
+            const NxQuat q = ball->getGlobalOrientationQuat();
+            EXPECT_NEAR(Degrees(2 * std::atan2(q.x, q.w)), c.expected, 0.3f);
+        }
+    }
+}
+
+// The slerp drive turns the body straight towards the drive orientation, by
+// the shortest way and about one fixed axis, whatever the turn; a force
+// limit bounds the torque it gives.
+TEST_F(KitJoints, TheSlerpDriveTurnsStraightTowardsItsTarget)
+{
+    struct Case
+    {
+        const char* name;
+        NxVec3 axis;
+        float degrees;
+        float forceLimit;
+    } cases[] = {
+        {"90 about a diagonal", NxVec3(1, 1, 1), 90, FLT_MAX},
+        {"170 about swing 1", NxVec3(0, 1, 0), 170, FLT_MAX},
+        {"120 about twist", NxVec3(1, 0, 0), 120, FLT_MAX},
+        {"150 about swing 2 and twist", NxVec3(1, 0, -1), 150, FLT_MAX},
+        {"60 about swing 2 with a force limit", NxVec3(0, 0, 1), 60, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NxActor* ball = Ball(0, 0, 0, 1, 0.1f);
+        ball->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(1, 0, 0), NxVec3(0, 1, 0));
+        desc.flags = NX_D6JOINT_SLERP_DRIVE;
+        desc.slerpDrive = {NX_D6JOINT_DRIVE_POSITION, 1, 0.5f, c.forceLimit};
+        const NxQuat target = AxisAngle(c.axis, c.degrees * kPi / 180);
+        desc.driveOrientation = target;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        const NxVec3 axis = [&]
+        {
+            NxVec3 a;
+            TurnAngle(target, &a);
+            return a;
+        }();
+        float worstOffAxis = 0, fastestGain = 0, lastSpeed = 0;
+        for (int i = 0; i < 600; ++i)
+        {
+            Step(1);
+            NxVec3 now(0, 0, 0);
+            if (TurnAngle(ball->getGlobalOrientationQuat(), &now) > 0.02f)
+                worstOffAxis = std::max(
+                    worstOffAxis,
+                    Degrees(std::acos(std::min(1.0f, now.x * axis.x + now.y * axis.y + now.z * axis.z))));
+            const float speed = Length(ball->getAngularVelocity());
+            fastestGain = std::max(fastestGain, (speed - lastSpeed) * 60);
+            lastSpeed = speed;
+        }
+        EXPECT_LT(Degrees(TurnAngle(Times(Inverse(target), ball->getGlobalOrientationQuat()))), 1.0f)
+            << "at the target";
+        EXPECT_LT(worstOffAxis, 1.0f) << "turning about the target's axis all the way";
+        if (c.forceLimit != FLT_MAX)
+        {
+            EXPECT_LT(fastestGain, c.forceLimit / 0.1f * 1.02f) << "torque within the force limit";
+        }
+    }
+}
+
+// Projection: a body knocked 1 m and 60 degrees off a locked joint is moved
+// back after the step to the projection distance and angle; the solver alone
+// leaves a fifth of the error.
+TEST_F(KitJoints, ProjectionBringsABodyBackWithinItsDistanceAndAngle)
+{
+    struct Case
+    {
+        const char* name;
+        NxU32 mode;
+        float maxDistance, maxDegrees; // what is left after one step
+        float minDistance, minDegrees;
+    } cases[] = {
+        {"none", NX_JPM_NONE, 0.25f, 15, 0.15f, 9},
+        {"point", NX_JPM_POINT_MINDIST, 0.101f, 5.1f, 0.099f, 4.9f},
+        {"linear only", NX_JPM_LINEAR_MINDIST, 0.101f, 15, 0.099f, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NxActor* ball = Ball(0, 0, 0, 1, 0.1f);
+        ball->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(1, 0, 0), NxVec3(0, 1, 0));
+        desc.swing1Motion = desc.swing2Motion = desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
+        desc.projectionMode = c.mode;
+        desc.projectionDistance = 0.1f;
+        desc.projectionAngle = 5 * kPi / 180;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        NxMat34 pose;
+        pose.M.fromQuat(AxisAngle(NxVec3(0, 0, 1), 60 * kPi / 180));
+        pose.t = NxVec3(1, 0, 0);
+        ball->setGlobalPose(pose);
+        Step(1);
+        const float distance = Length(ball->getGlobalPosition());
+        const float degrees = Degrees(TurnAngle(ball->getGlobalOrientationQuat()));
+        EXPECT_LE(distance, c.maxDistance);
+        EXPECT_GE(distance, c.minDistance);
+        EXPECT_LE(degrees, c.maxDegrees);
+        EXPECT_GE(degrees, c.minDegrees);
+    }
+}
+
+// The solver extrapolation factor: one step closes all but 0.2^factor of a
+// joint's error, more with a larger factor, never past it.
+TEST_F(KitJoints, TheExtrapolationFactorSetsHowMuchOfAnErrorAStepCloses)
+{
+    for (float factor : {0.5f, 1.0f, 2.0f})
+    {
+        SCOPED_TRACE(factor);
+        TearDown();
+        SetUp();
+        NxActor* ball = Ball(0, 0, 0, 1, 0.1f);
+        ball->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(1, 0, 0), NxVec3(0, 1, 0));
+        desc.solverExtrapolationFactor = factor;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        ball->setGlobalPosition(NxVec3(0.5f, 0, 0));
+        Step(1);
+        const float left = ball->getGlobalPosition().x / 0.5f;
+        EXPECT_NEAR(left, std::pow(0.2f, factor), 0.01f);
+    }
+}
+
+// With the gear on, actor 0's turning speed about the twist axis is the gear
+// ratio times actor 1's: two wheels on world hinges, one set turning.
+TEST_F(KitJoints, TheGearTiesTheTwoTwistSpeedsByItsRatio)
+{
+    for (float ratio : {1.0f, 2.0f, -0.5f})
+    {
+        SCOPED_TRACE(ratio);
+        TearDown();
+        SetUp();
+        NxActor* wheels[2] = {Ball(0, 0, 0, 1, 0.1f), Ball(0, 0, 1, 1, 0.1f)};
+        for (NxActor* w : wheels)
+        {
+            w->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+            NxRevoluteJointDesc hinge;
+            hinge.actor[0] = w;
+            hinge.localAxis[0] = hinge.localAxis[1] = NxVec3(1, 0, 0);
+            hinge.localNormal[0] = hinge.localNormal[1] = NxVec3(0, 1, 0);
+            hinge.localAnchor[1] = w->getGlobalPosition();
+            ASSERT_NE(scene->createJoint(hinge), nullptr);
+        }
+        NxD6JointDesc gear;
+        gear.actor[0] = wheels[0];
+        gear.actor[1] = wheels[1];
+        gear.localAxis[0] = gear.localAxis[1] = NxVec3(1, 0, 0);
+        gear.localNormal[0] = gear.localNormal[1] = NxVec3(0, 1, 0);
+        gear.flags = NX_D6JOINT_GEAR_ENABLED;
+        gear.gearRatio = ratio;
+        ASSERT_NE(scene->createJoint(gear), nullptr);
+        wheels[0]->setAngularVelocity(NxVec3(3, 0, 0));
+        Step(30);
+        const float w0 = wheels[0]->getAngularVelocity().x;
+        const float w1 = wheels[1]->getAngularVelocity().x;
+        EXPECT_GT(std::fabs(w1), 0.5f);
+        EXPECT_NEAR(w0, ratio * w1, 0.01f);
+    }
+}

@@ -16,6 +16,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -270,5 +271,57 @@ TEST_F(CollisionMeshTest, StreamsKeptWhileLoadingBecomeMeshesAndAreNeverReleased
     loaded.GetTriangleMesh(*mesh);
     loaded.FinishAfterLoad(2);
     EXPECT_TRUE(loaded.IsDirty()) << "awake without bit 0: what was kept is out of date";
+}
+
+// A mesh read on the loading thread cooks the physics meshes its usage flags
+// ask for there (ThreadAwake, on a thread of its own here as in loading),
+// and its awake after a threaded load makes them: the cache holds them
+// before any collider asks. A load on the main thread, or no flags, makes
+// nothing until asked; a mesh that cannot be cooked leaves nothing behind.
+TEST_F(CollisionMeshTest, AMeshLoadedOnTheLoadingThreadHasThePhysicsMeshesItsFlagsAskFor)
+{
+    const std::vector<Vector3f> tetra = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<uint32_t> faces = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
+    struct Case
+    {
+        const char* name;
+        int usage;
+        bool flat; // three points: no convex hull
+        bool triangle, convex;
+    } cases[] = {
+        {"triangles", 0x4, false, true, false},
+        {"convex", 0x2, false, false, true},
+        {"both", 0x6, false, true, true},
+        {"no flags", 0, false, false, false},
+        {"a convex hull of no volume", 0x6, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = c.flat ? MakeMesh(kTriangle, {0, 1, 2}) : MakeMesh(tetra, faces);
+        mesh->SetMeshUsageFlags(c.usage);
+        std::thread loading([mesh] { mesh->ThreadAwake(); });
+        loading.join();
+        EXPECT_EQ(mesh->GetCollisionCache().PeekTriangleMesh(), nullptr) << "made only at the awake";
+        mesh->AwakeAfterLoad(kDidLoadThreaded);
+        MeshCollisionCache& cache = mesh->GetCollisionCache();
+        EXPECT_EQ(cache.PeekTriangleMesh() != nullptr, c.triangle);
+        EXPECT_EQ(cache.PeekConvexMesh() != nullptr, c.convex);
+        EXPECT_FALSE(cache.IsDirty());
+        EXPECT_EQ(GetPhysicsSDK()->getNbTriangleMeshes(), c.triangle ? 1u : 0u);
+        if (c.triangle)
+        {
+            void* kept = cache.PeekTriangleMesh();
+            EXPECT_EQ(cache.GetTriangleMesh(*mesh), kept) << "a collider's request takes the cooked one";
+        }
+        DestroyObjectWithChecks(mesh);
+        EXPECT_EQ(GetPhysicsSDK()->getNbTriangleMeshes(), 0u);
+        EXPECT_EQ(GetPhysicsSDK()->getNbConvexMeshes(), 0u);
+    }
+    Mesh* mesh = MakeMesh(tetra, faces);
+    mesh->SetMeshUsageFlags(0x6);
+    mesh->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(mesh->GetCollisionCache().PeekTriangleMesh(), nullptr) << "read on the main thread";
+    DestroyObjectWithChecks(mesh);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "Tests/Runtime/Physics/Physics3DTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -288,6 +289,91 @@ TEST_F(JointTest, CharacterJointLimitsAreOrderedClampedAndTheSwingAxisKeptOrthog
     const NxVec3 a = desc.localAxis[0], n = desc.localNormal[0];
     EXPECT_NEAR(a.x * n.x + a.y * n.y + a.z * n.z, 0, 1e-6f);
     EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1, 1e-5f);
+}
+
+// A 1 m rod standing on a character joint at its foot tips over and comes to
+// rest where its swing limit holds it, beyond a quarter turn too; with a
+// spring on the limit it rests further on, where the spring carries the
+// weight's turn.
+TEST_F(JointTest, ACharacterJointHoldsATippedRodAtItsSwingLimit)
+{
+    struct Case
+    {
+        const char* name;
+        float swing1, spring; // degrees, newton metres a radian
+        float rest;           // degrees from upright
+    } cases[] = {
+        {"60 hard", 60, 0, 60},
+        {"120 hard", 120, 0, 120},
+        {"150 hard", 150, 0, 150},
+        {"100 soft", 100, 20, 0}, // the rest solves 20 (rest - 100) = m g 0.5 sin(rest)
+    };
+    float z = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* go = MakeObject(c.name, Vector3f(0, 0.5f, z += 3)); // apart
+        Rigidbody* rod = AddBody(go);
+        AddBox(go, Vector3f(0.2f, 1, 0.2f));
+        rod->SetMass(1);
+        rod->SetAngularDrag(0);
+        CharacterJoint* joint = AddJoint<CharacterJoint>(rod);
+        joint->SetAnchor(Vector3f(0, -0.5f, 0));
+        joint->SetAxis(Vector3f(0, 1, 0));
+        joint->SetSwingAxis(Vector3f(0, 0, 1)); // swing 1 tips it along x
+        joint->m_Swing1Limit = SoftJointLimit{c.swing1, 0, c.spring, c.spring > 0 ? 2.0f : 0};
+        joint->m_Swing2Limit = SoftJointLimit{0, 0, 0, 0};
+        joint->m_LowTwistLimit.limit = joint->m_HighTwistLimit.limit = 0;
+        joint->Create();
+        rod->SetVelocity(Vector3f(0.5f, 0, 0));
+        Step(400);
+        float expected = c.rest;
+        if (c.spring > 0)
+        {
+            float rest = c.swing1 * kPi / 180;
+            for (int i = 0; i < 50; ++i)
+                rest = c.swing1 * kPi / 180 + 9.81f * 0.5f * std::sin(rest) / c.spring;
+            expected = rest * 180 / kPi;
+        }
+        const Vector3f up = T(rod).TransformDirection(Vector3f(0, 1, 0));
+        EXPECT_NEAR(std::acos(std::clamp(up.y, -1.0f, 1.0f)) * 180 / kPi, expected, 1.5f);
+        EXPECT_NEAR(up.z, 0, 0.01f) << "swing 2 held";
+        go->SetActive(false);
+    }
+}
+
+// Through the configurable joint: with a rotation drive mode other than 0
+// the slerp drive turns the body straight to the target rotation, even a
+// turn of 170 degrees; with projection a body knocked 1 m off its locked
+// anchor is back within the projection distance after one step.
+TEST_F(JointTest, AConfigurableJointsSlerpDriveAndProjectionActInTheSimulation)
+{
+    Rigidbody* spun = Body("Spun", Vector3f(0, 0, 0));
+    AddBox(&spun->GetGameObject(), Vector3f(0.5f, 0.5f, 0.5f));
+    spun->SetAngularDrag(0);
+    ConfigurableJoint* drive = AddJoint<ConfigurableJoint>(spun);
+    drive->m_XMotion = drive->m_YMotion = drive->m_ZMotion = 0;
+    drive->m_RotationDriveMode = 1;
+    drive->m_SlerpDrive = JointDrive{1, 2, 0.4f, FLT_MAX};
+    drive->m_TargetRotation =
+        Quaternionf(0, std::sin(85 * kPi / 180), 0, std::cos(85 * kPi / 180)); // 170 about y
+    drive->Create();
+    Step(300);
+    const Quaternionf q = T(spun).GetRotation();
+    const Quaternionf target = drive->m_TargetRotation;
+    const float dot = std::fabs(q.x * target.x + q.y * target.y + q.z * target.z + q.w * target.w);
+    EXPECT_GT(dot, std::cos(1 * kPi / 360)) << "within a degree of the target";
+
+    Rigidbody* held = Body("Held", Vector3f(5, 0, 0));
+    ConfigurableJoint* projected = AddJoint<ConfigurableJoint>(held);
+    projected->m_XMotion = projected->m_YMotion = projected->m_ZMotion = 0;
+    projected->m_AngularXMotion = projected->m_AngularYMotion = projected->m_AngularZMotion = 0;
+    projected->m_ProjectionMode = 1;
+    projected->m_ProjectionDistance = 0.1f;
+    projected->Create();
+    held->SetPosition(Vector3f(6, 0, 0));
+    Step(1);
+    EXPECT_NEAR(held->GetPosition().x, 5.1f, 0.002f) << "moved back to the projection distance";
 }
 
 TEST_F(JointTest, ConfigurableJointSettingsReachTheKit)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -207,6 +208,82 @@ TEST_F(DetailTest, GrassGetsTheQuadWithUvsInItsAtlasRectangle)
     details.SetDirty();
     details.EnsurePrototypesReady();
     EXPECT_EQ(details.GetPrototypes()[0].templateUvs[2].x, a2.x);
+}
+
+// A terrain read on the loading thread with its preloaded atlas list packs
+// the atlas there (no instance identifier yet, nothing uploaded); the first
+// use on the main thread takes it in with the very uvs and pixels a
+// main-thread pack gives. An empty list, or an entry that is not a texture,
+// leaves the packing to the main thread.
+TEST_F(DetailTest, APreloadedAtlasIsPackedOnTheLoadingThreadAndTakenInAtFirstUse)
+{
+    AddGrass(2, 250);
+    AddGrass(0, 20);
+    DetailDatabase& details = data->GetDetailDatabase();
+    details.EnsurePrototypesReady();
+    const std::vector<DetailPrototype> packedHere = details.GetPrototypes();
+    Texture2D* reference = details.GetAtlas();
+    std::vector<Texture2D*> textures;
+    for (const DetailPrototype& p : details.GetPrototypes())
+        textures.push_back(p.prototypeTexture.Dereference());
+    struct Case
+    {
+        const char* name;
+        int entries; // of the prototypes' textures; -1 lists a mesh instead
+        bool packedWhileLoading;
+    } cases[] = {
+        {"every prototype's texture", 2, true},
+        {"an empty list", 0, false},
+        {"an entry that is not a texture", -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TerrainData* loaded = MakeTerrainData(
+            2, [](int x, int z) { return int16_t(1000 + 30 * x + 20 * z); }, Vector3f(1, 32.766f, 1));
+        DetailDatabase& other = loaded->GetDetailDatabase();
+        for (const DetailPrototype& p : packedHere)
+        {
+            DetailPrototype fresh;
+            fresh.prototypeTexture = p.prototypeTexture;
+            fresh.renderMode = p.renderMode;
+            other.GetPrototypes().push_back(fresh);
+        }
+        for (int i = 0; i < c.entries; ++i)
+            other.GetPreloadTextureAtlasData().push_back(PPtr<Texture2D>(textures[size_t(i)]));
+        if (c.entries < 0)
+            other.GetPreloadTextureAtlasData().push_back(PPtr<Texture2D>(textures[0]));
+        Mesh* notATexture = Object::Produce<Mesh>(kMemBaseObject);
+        if (c.entries < 0)
+            other.GetPreloadTextureAtlasData().push_back(
+                PPtr<Texture2D>::FromInstanceID(notATexture->GetInstanceID()));
+        std::thread loading([loaded] { loaded->ThreadAwake(); });
+        loading.join();
+        ASSERT_EQ(other.GetAtlas() != nullptr, c.packedWhileLoading);
+        if (c.packedWhileLoading)
+            EXPECT_EQ(other.GetAtlas()->GetInstanceID(), 0) << "not in the object map before the main thread";
+        EXPECT_TRUE(other.IsDirty());
+        other.EnsurePrototypesReady();
+        Texture2D* atlas = other.GetAtlas();
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_NE(atlas->GetInstanceID(), 0);
+        EXPECT_EQ(atlas->GetHideFlags(), kHideAndDontSave);
+        EXPECT_FALSE(other.IsDirty());
+        for (size_t i = 0; i < packedHere.size(); ++i)
+            for (size_t k = 0; k < packedHere[i].templateUvs.size(); ++k)
+            {
+                EXPECT_EQ(other.GetPrototypes()[i].templateUvs[k].x, packedHere[i].templateUvs[k].x);
+                EXPECT_EQ(other.GetPrototypes()[i].templateUvs[k].y, packedHere[i].templateUvs[k].y);
+            }
+        ASSERT_EQ(atlas->GetImageWidth(), reference->GetImageWidth());
+        ASSERT_EQ(atlas->GetImageHeight(), reference->GetImageHeight());
+        EXPECT_EQ(std::memcmp(atlas->GetImageData(), reference->GetImageData(),
+                              size_t(atlas->GetImageWidth() * atlas->GetImageHeight() * 4)),
+                  0)
+            << "the same pixels as packed on the main thread";
+        Object::Delete(notATexture);
+        Object::Delete(loaded);
+    }
 }
 
 TEST_F(DetailTest, BillboardGrassKeepsItsCornersInTheTangentsAndWidensItsBounds)

@@ -787,11 +787,50 @@ TEST_F(RendererSetTest, MeshTreesAreDrawnOnePerSubmeshAndMaterialWithTheTerrains
         list.Clear(0);
         trees.RenderForCamera(*camera, {}, 50, 0, 50, 500, 5);
         ASSERT_EQ(trees.GetMeshTrees().size(), 1u);
-        ASSERT_EQ(list.GetCount(), 2) << "min(3 materials, 2 sub-meshes)";
-        const BaseRenderer* drawn = list.GetNodes()[0].renderer;
+        std::vector<SceneNode> nodes;
+        trees.AppendMeshTreeRenderers(nodes);
+        ASSERT_EQ(nodes.size(), 2u) << "min(3 materials, 2 sub-meshes)";
+        EXPECT_EQ(list.GetCount(), 0) << "mesh trees are not per-frame camera renderers";
+        const BaseRenderer* drawn = nodes[0].renderer;
         EXPECT_EQ(drawn->GetLightmapIndex(), lightmap == -1 ? 255 : 254);
         list.Clear(0);
     }
+}
+
+// A mesh tree's renderers are made once with the tree and kept: each frame
+// the terrain hands the same ones to the scene's culling, and only while
+// the tree is drawn as a mesh.
+TEST_F(RendererSetTest, MeshTreeRenderersAreKeptPerTreeAndHandedToTheScenesCulling)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObjectPtr()->GetTransform()->SetLocalPosition(Vector3f(32, 2, 20));
+    terrain->SetTreeBillboardDistance(50);
+    auto collect = [&]
+    {
+        Pass(*camera);
+        std::vector<SceneNode> nodes;
+        GetTerrainManager()->CollectTreeRenderers(nodes);
+        return nodes;
+    };
+    const std::vector<SceneNode> first = collect();
+    ASSERT_EQ(first.size(), 1u) << "one tree of one material";
+    TreeRenderer* trees = terrain->GetRendererSets()[0].trees;
+    ASSERT_NE(trees, nullptr);
+    EXPECT_EQ(trees->GetMeshTreeRendererCount(), 1u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        NextFrame();
+        const std::vector<SceneNode> again = collect();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].renderer, first[0].renderer) << "the same renderer, frame " << frame;
+        EXPECT_EQ(again[0].layer, terrain->GetLayer());
+    }
+    // Past the mesh distance the tree is a billboard: no mesh-tree node.
+    camera->GetGameObjectPtr()->GetTransform()->SetLocalPosition(Vector3f(32, 2, -200));
+    terrain->SetTreeDistance(2000);
+    NextFrame();
+    EXPECT_TRUE(collect().empty());
+    EXPECT_EQ(trees->GetMeshTreeRendererCount(), 1u) << "kept for when it comes near again";
 }
 } // namespace
 

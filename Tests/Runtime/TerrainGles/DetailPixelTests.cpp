@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -58,7 +59,9 @@ protected:
     // A 64 x 64 flat terrain with 8 x 8 patches of 8 x 8 samples, every
     // sample of the patch rows from z 2 on holding `count` objects of each
     // given prototype.
-    TerrainData* MakeMeadow(std::vector<DetailPrototype> prototypes, int count)
+    // With packWhileLoading the terrain data is read as on the loading
+    // thread, its preloaded atlas list naming the prototypes' textures.
+    TerrainData* MakeMeadow(std::vector<DetailPrototype> prototypes, int count, bool packWhileLoading = false)
     {
         TerrainData* data = MakeTerrainData(
             2, [](int, int) { return int16_t(2000); }, Vector3f(1, 30, 1));
@@ -76,7 +79,15 @@ protected:
                 patch.numberOfObjects.assign(prototypes.size() * 64, z >= 2 ? uint8_t(count) : uint8_t(0));
                 details.GetPatches().push_back(patch);
             }
-        data->AwakeAfterLoad(0);
+        if (packWhileLoading)
+        {
+            for (const DetailPrototype& p : prototypes)
+                details.GetPreloadTextureAtlasData().push_back(p.prototypeTexture);
+            std::thread loading([data] { data->ThreadAwake(); });
+            loading.join();
+            EXPECT_NE(details.GetAtlas(), nullptr) << "packed on the loading thread";
+        }
+        data->AwakeAfterLoad(packWhileLoading ? 3 : 0);
         return data;
     }
 
@@ -115,30 +126,38 @@ protected:
     std::unique_ptr<TerrainInstance> m_Terrain;
 };
 
+// Waving grass and pale billboard grass; drawn the same whether their atlas
+// was packed at first use or on the loading thread.
 TEST_P(DetailsOnEachDevice, WavingAndBillboardGrass)
 {
-    DetailPrototype waving;
-    waving.prototypeTexture = PPtr<Texture2D>(GrassBlades(70u | (170u << 8) | (60u << 16)));
-    waving.renderMode = 2;
-    waving.minWidth = 0.6f;
-    waving.maxWidth = 1.0f;
-    waving.minHeight = 0.5f;
-    waving.maxHeight = 0.9f;
-    // Pale billboard blades, tinted yellow by their colours.
-    DetailPrototype billboard = waving;
-    billboard.prototypeTexture = PPtr<Texture2D>(GrassBlades(230u | (230u << 8) | (220u << 16)));
-    billboard.renderMode = 0;
-    billboard.healthyColor = TerrainColor(0.9f, 0.8f, 0.3f, 1);
-    Show(MakeMeadow({waving, billboard}, 1));
-    ExpectReference("grass_waving_and_billboard");
-    const DetailRenderer* details = m_Terrain->GetRendererSets()[0].details;
-    ASSERT_NE(details, nullptr);
-    for (int mode : {0, 2})
+    for (const bool packWhileLoading : {false, true})
     {
-        int visible = 0;
-        for (const auto& entry : details->GetPatches(mode))
-            visible += entry.second.visible;
-        EXPECT_GT(visible, 4) << "mode " << mode;
+        SCOPED_TRACE(packWhileLoading ? "atlas packed while loading" : "atlas packed at first use");
+        DetailPrototype waving;
+        waving.prototypeTexture = PPtr<Texture2D>(GrassBlades(70u | (170u << 8) | (60u << 16)));
+        waving.renderMode = 2;
+        waving.minWidth = 0.6f;
+        waving.maxWidth = 1.0f;
+        waving.minHeight = 0.5f;
+        waving.maxHeight = 0.9f;
+        // Pale billboard blades, tinted yellow by their colours.
+        DetailPrototype billboard = waving;
+        billboard.prototypeTexture = PPtr<Texture2D>(GrassBlades(230u | (230u << 8) | (220u << 16)));
+        billboard.renderMode = 0;
+        billboard.healthyColor = TerrainColor(0.9f, 0.8f, 0.3f, 1);
+        Show(MakeMeadow({waving, billboard}, 1, packWhileLoading));
+        ExpectReference("grass_waving_and_billboard");
+        const DetailRenderer* details = m_Terrain->GetRendererSets()[0].details;
+        ASSERT_NE(details, nullptr);
+        for (int mode : {0, 2})
+        {
+            int visible = 0;
+            for (const auto& entry : details->GetPatches(mode))
+                visible += entry.second.visible;
+            EXPECT_GT(visible, 4) << "mode " << mode;
+        }
+        m_Terrain->OnDisable();
+        m_Terrain.reset();
     }
 }
 
