@@ -7,6 +7,7 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/ShippedData.h"
+#include "Game/Data/XmlHelper.h"
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/MapFiles/StageFile.h"
@@ -19,7 +20,6 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
-#include "Platform/Foundation/DurableFile.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 #include "Platform/Nabrix/Corlib/Xml.h"
@@ -401,12 +401,11 @@ bool MapEditorManager::SaveDocument(const std::string& xml)
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string error;
-    if (!ReplaceFileDurably(path, xml.data(), xml.size(), nullptr, error))
-    {
-        nabrix::Throw<System::IO::IOException>(ZN::Str(path + ": " + error));
-    }
-    isSaved = true;
+    // The game's one document save: durable, and an IOException when the
+    // file cannot be written.
+    auto* document = nabrix::New<System::Xml::XmlDocument>();
+    document->LoadUtf8(xml.data(), xml.size());
+    GameData::XmlHelper::SaveToXml(filePath, document);
     return true;
 }
 

@@ -334,7 +334,7 @@ BUTTON_ICONS = {
     "Unrockpopup Close": "IconClose", "Collection Lock Story": "IconStory", "Collection Lock Hidden": "IconHidden",
     "Unrockpopup Replay": "IconStory", "Tab Map": "IconMap", "Tab Collection": "IconCollection",
     "Tab Third": "IconCostume", "Tab Option": "IconOption", "Menu Video": "IconVideo",
-    "Menu Achievements": "IconTrophy",
+    "Menu Achievements": "IconTrophy", "Launch Selected": "IconPlay",
 }
 # Buttons that open no screen of their own, drawn dimmed (the menu bar's
 # third tab moves its highlight and fades its cover, and switches nothing).
@@ -391,7 +391,9 @@ SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""
            ("CollectionUIManager", ""), ("ContentScroll", ""), ("CollectionGroup", ""),
            ("CollectionPopupButton", ""), ("CollectionGetPopup", ""), ("CostumeUIManager", ""),
            ("CostumeSwipeUI", ""), ("Costume", ""), ("Credit", ""), ("RecodeUI", ""), ("ReviewUI", ""),
-           ("OptionUI", ""), ("StageSelectButtonUI", ""), ("TextPressed", ""), ("UISetAlpha", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
+           ("OptionUI", ""), ("StageSelectButtonUI", ""), ("TextPressed", ""), ("UISetAlpha", ""),
+           ("ZombieUIButtonStageSelect", ""), ("ZombieUIButtonStartGame", ""), ("UITextMesh", ""),
+           ("CSVParser", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
            # --- end collection, costume, options and credits ---
            ]
 
@@ -632,6 +634,9 @@ def write_assets():
                                "m_AssemblyName": "VelmoEngine.UI.dll"}})
     objects.append(legacy_clip("ZombieStep", [(0, [1, 1, 1]), (0.4, [1.1, 0.9, 1]), (0.8, [1, 1, 1])], 0.8))
     objects.append(legacy_clip("TapPress", [(0, [1, 1, 1]), (0.15, [0.85, 0.85, 1]), (0.3, [1, 1, 1])], 0.3))
+    # The title's tap: the press, and the ring fading out through its events.
+    objects.append(clip("TitleTap", 0.3, scale=[(0, [1, 1, 1]), (0.15, [0.85, 0.85, 1]), (0.3, [1, 1, 1])],
+                        events=[(0.1, "SetAlpha", 0.4), (0.2, "SetAlpha", 0.2), (0.28, "SetAlpha", 0.0)]))
     objects.append(legacy_clip("StageSpot", [(0, [1, 1, 1]), (0.25, [1.3, 1.3, 1]), (0.5, [1, 1, 1])], 0.5))
     objects.append(legacy_clip("ClickMe", [(0, [1, 1, 1]), (0.2, [1.15, 1.15, 1]), (0.4, [1, 1, 1])], 0.4))
     objects.extend(spot_prefab())
@@ -672,10 +677,15 @@ def write_main_menu():
              [image(name, "Zombie", (1, 1, 1, 1), False), animation("ZombieStep")], active=False)
         zombies.append(name + "/Animation")
     s.plain("Rain", [], active=False)
-    s.ui("Copy", "Canvas", (0, -340), (700, 60), [text("Copy", "Velmo", 32, (1, 1, 1, 0))], active=False)
+    # The foot line: the game's name, fixed at design time, and the same
+    # text of the player's language (the share caption's row).
+    s.ui("Copy", "Canvas", (0, -340), (700, 60),
+         [text("Copy", "Velmo", 32, (1, 1, 1, 0)), behaviour("Copy", "UITextMesh", {"textID": 51, "textField": "system"})],
+         active=False)
     s.ui("Tap", "Canvas", (0, -250), (700, 80), [text("Tap", "", 48, (1, 1, 1, 0))], active=False)
     s.ui("TapEffect", "Canvas", (0, -250), (200, 200),
-         [image("TapEffect", "TitleEffect", (1, 1, 1, 0.6), False), animation("TapPress")])
+         [image("TapEffect", "TitleEffect", (1, 1, 1, 0.6), False), animation("TitleTap"),
+          behaviour("TapEffect", "UISetAlpha", {"image": "TapEffect/Image"})])
     popups = {}
     for popup in ["NoNetwork", "UnstableNetwork", "NoResponseNetwork"]:
         s.ui("Popup" + popup, "Canvas", (0, 0), (600, 400), [image("Popup" + popup, None, (0.1, 0.1, 0.1, 0.9))],
@@ -761,7 +771,8 @@ def stage_intro_objects():
 # --- stage screens ---
 def clip(name, length, scale=None, active=(), events=(), wrap=0):
     """A legacy clip: a scale curve on its own object (time, [x, y, z]),
-    children switched on at a time (path, time) and events (time, method)."""
+    children switched on at a time (path, time) and events (time, method)
+    or (time, method, float argument)."""
     fields = {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60}
     keys = scale or [(0, [1, 1, 1]), (length, [1, 1, 1])]
     fields["m_ScaleCurves"] = [{"path": "", "curve": {"m_Curve": [
@@ -772,7 +783,23 @@ def clip(name, length, scale=None, active=(), events=(), wrap=0):
             {"time": t, "value": 1, "inSlope": 0, "outSlope": 0},
             {"time": length, "value": 1, "inSlope": 0, "outSlope": 0}]}} for path, t in active]
     if events:
-        fields["m_Events"] = [{"time": t, "functionName": f} for t, f in events]
+        fields["m_Events"] = [dict({"time": e[0], "functionName": e[1]},
+                                   **({"floatParameter": e[2]} if len(e) > 2 else {})) for e in events]
+    return {"name": name, "class": "AnimationClip", "fields": fields}
+
+
+def burst_clip(name, burst):
+    """The mission-clear burst of one star: the light and the circle of the
+    burst grow, their z scale carrying their transparency (MissionClearAnimation
+    turns it into their alpha)."""
+    def curve(path, keys):
+        return {"path": path, "curve": {"m_Curve": [
+            {"time": t, "value": v, "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in keys]}}
+    fields = {"m_AnimationType": 1, "m_WrapMode": 0, "m_SampleRate": 60, "m_Name": "MissionClear",
+              "m_ScaleCurves": [
+                  curve(burst + " Light", [(0, [0.6, 0.6, 0]), (0.1, [1, 1, 1]), (0.5, [1.6, 1.6, 0])]),
+                  curve(burst + " Circle", [(0, [0.5, 0.5, 0]), (0.05, [0.8, 0.8, 1]), (0.45, [2, 2, 0]),
+                                            (0.5, [2, 2, 0])])]}
     return {"name": name, "class": "AnimationClip", "fields": fields}
 
 
@@ -828,7 +855,7 @@ def stage_screen_assets():
     """The clips and controllers of the stage's screens."""
     objects = [
         clip("GetStar", 0.4, scale=[(0, [2.2, 2.2, 1]), (0.3, [1, 1, 1]), (0.4, [1, 1, 1])],
-             active=[("Result Star %s", 0.05), ("Star Effect %s", 0.3)]),
+             active=[("Result Star %s", 0.05), ("Star Effect %s", 0.3)], events=[(0.3, "Play")]),
         clip("ShakeClear", 0.2, scale=[(0, [1, 1, 1]), (0.1, [1.04, 1.04, 1]), (0.2, [1, 1, 1])]),
         clip("ShakeClear2", 0.5, scale=[(0, [1, 1, 1]), (0.15, [1.08, 1.08, 1]), (0.3, [0.97, 0.97, 1]),
                                         (0.5, [1, 1, 1])], active=[("Perfect Star", 0.3)]),
@@ -847,6 +874,7 @@ def stage_screen_assets():
         c["name"] = "GetStar %d" % (i + 1)
         c["fields"]["m_Name"] = "GetStar"  # the name the result screen plays
         objects.append(c)
+        objects.append(burst_clip("MissionClear %d" % (i + 1), "Mission Burst %d" % (i + 1)))
     shown = [0.2, 0.6, 1, 1, 1, 1, 1, 1, 1, 1, 0.6, 0.2, 0]  # in, a two-second stay, out
     for slot in (1, 2, 3):
         objects.append(bubble_clip("Bubble %d Shown" % slot, shown, events=[(2.4, "IsBubbleIn%dFalse" % slot)]))
@@ -1018,6 +1046,16 @@ def stage_screens_objects():
         fx = "Star Effect %d" % (i + 1)
         s.ui(fx, slot, (0, 0), (120, 120), [image(fx, "TitleEffect", (1, 1, 0.6, 0.7))], active=False)
         star_effects.append(fx + "/RectTransform")
+        # The burst as the star lands (its clip's event): a light and a
+        # circle, clear until the burst's clip gives them their z scale.
+        burst = "Mission Burst %d" % (i + 1)
+        s.ui(burst, slot, (0, 0), (10, 10), [clip_animation(burst, ["MissionClear %d" % (i + 1)])])
+        for part, sprite, size in (("Light", "Star", 90), ("Circle", "TitleEffect", 80)):
+            n = "%s %s" % (burst, part)
+            s.ui(n, burst, (0, 0), (size, size), [image(n, sprite, (1, 1, 1, 0), False)])
+            find(s, n)["components"][0]["fields"]["m_LocalScale"] = [1, 1, 0]
+        find(s, slot)["components"].append(behaviour(slot, "MissionClearAnimation", {
+            "light": burst + " Light/Image", "circle": burst + " Circle/Image", "ani": burst + "/Animation"}))
     # The GetStar clips switch on the slot's children: the panel's star
     # (moved under its slot) and the effect.
     for i in range(3):
@@ -1299,7 +1337,7 @@ def trigger(name, entries):
                 for event, target, method in entries]}}
 
 
-POINTER_DOWN, POINTER_UP, DRAG = 2, 3, 5
+POINTER_ENTER, POINTER_EXIT, POINTER_DOWN, POINTER_UP, DRAG = 0, 1, 2, 3, 5
 
 
 def collection_group_prefab():
@@ -1557,6 +1595,14 @@ def menu_screens(s):
              [image(n, None, (0.35, 0.5, 0.35, 1)), calls_button(n, calls + [call("Reviewpopup", "SetActive", 6,
                                                                                       False)])])
         s.ui(n + " Label", n, (0, 0), (220, 90), [text(n + " Label", "", 32)])
+        # The caption darkens while the finger holds the button, and again
+        # when the held finger slides back on.
+        find(s, n)["components"].extend([
+            behaviour(n, "TextPressed", {"text": n + " Label/Text"}),
+            trigger(n, [(POINTER_ENTER, n + "/TextPressed", "OnMouseEnter"),
+                        (POINTER_EXIT, n + "/TextPressed", "OnMouseExit"),
+                        (POINTER_DOWN, n + "/TextPressed", "OnMouseDown"),
+                        (POINTER_UP, n + "/TextPressed", "OnMouseUp")])])
 
     # The menu bar down the left edge: the map, collection, third and
     # options tabs at the highlight's places (210 down in steps of 104), the
@@ -1797,6 +1843,22 @@ def write_stage_launcher():
     s = Scene("level5.level")
     s.camera([0.1, 0.1, 0.1, 1])
     s.plain("Stage Launcher", [behaviour("Stage Launcher", "StageSelector", {})])
+    # Along the foot of the screen, clear of the typed launcher: a button
+    # a stage (its number on it), and one that plays again the stage chosen
+    # last (stage 1 before any).
+    s.canvas()
+    for i, (label, stage) in enumerate((("1", 1), ("2", 2), ("3", 3), ("10000", 10000))):
+        n = "Launch Stage %s" % label
+        s.ui(n, "Canvas", (-480 + 200 * i, -290), (170, 100),
+             [image(n, None, (0.3, 0.45, 0.7, 1)), calls_button(n, [call(n + "/ZombieUIButtonStageSelect",
+                                                                         "StartGame")]),
+              behaviour(n, "ZombieUIButtonStageSelect", {"stageNumber": stage})])
+        s.ui(n + " Label", n, (0, 0), (170, 100), [text(n + " Label", label, 44)])
+    n = "Launch Selected"
+    s.ui(n, "Canvas", (400, -290), (200, 100),
+         [image(n, None), calls_button(n, [call(n + "/ZombieUIButtonStartGame", "OnClick"),
+                                                 call(n + "/ZombieUIButtonStartGame", "SceneChange")]),
+          behaviour(n, "ZombieUIButtonStartGame", {})])
     s.write()
 
 

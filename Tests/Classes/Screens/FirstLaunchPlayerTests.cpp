@@ -7,14 +7,17 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
+#include "Game/Data/XmlHelper.h"
 #include "Game/Online/ZNGameCenter.h"
 #include "Game/Screens/MapScroll.h"
 #include "Game/Screens/Profile.h"
 #include "Game/Screens/StageSelectManager.h"
+#include "Game/Screens/ZombieUIButtonSceneChange.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
@@ -71,6 +74,44 @@ struct Walk
     std::vector<float> coverAfterStory;
 };
 Walk g_Walk;
+// The title's tap ring: its alpha each frame it stood after the tap, until
+// the tap's effect ended and took it away.
+std::vector<float> g_TapAlphas;
+bool g_Tapped = false;
+// The title's foot line, as its language's text holds it, and the game's
+// art table once in the stage (the logo's parser kept across the loads):
+// its rows and the file name of one of them.
+std::string g_CopyText = "<not shown>";
+int g_ArtRows = -1;
+std::string g_ArtFile;
+
+void WatchArtTable()
+{
+    VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("Art Table")).Get();
+    auto* parser = holder != nullptr ? holder->GetComponent<GameData::CSVParser>().Get() : nullptr;
+    System::Collections::Hashtable* table = parser != nullptr ? parser->GetArtHashTable() : nullptr;
+    if (table == nullptr)
+        return;
+    g_ArtRows = table->get_Count();
+    auto* row = nabrix::As<nabrix::ArrayOf<System::String*>>(table->get_Item(ZN::Str("player_walk")));
+    g_ArtFile = row != nullptr && row->Length() > 8 ? ZN::Utf8((*row)[8]) : "<no row>";
+}
+
+void WatchTapRing()
+{
+    VelmoEngine::GameObject* ring = VelmoEngine::GameObject::Find(ZN::Str("TapEffect")).Get();
+    auto* button = VelmoEngine::GameObject::Find(ZN::Str("StartButton")).Get();
+    auto* start =
+        button != nullptr ? button->GetComponent<GameScreens::ZombieUIButtonSceneChange>().Get() : nullptr;
+    if (start != nullptr && start->bTap)
+        g_Tapped = true;
+    if (ring != nullptr && g_Tapped)
+        g_TapAlphas.push_back(ring->GetComponent<VelmoEngine::UI::Image>()->get_color().a);
+    VelmoEngine::GameObject* copy = VelmoEngine::GameObject::Find(ZN::Str("Copy")).Get();
+    auto* mesh = copy != nullptr ? copy->GetComponent<GameData::UITextMesh>().Get() : nullptr;
+    if (mesh != nullptr)
+        g_CopyText = ZN::Utf8(mesh->finalText);
+}
 
 void WatchMarker(int frame)
 {
@@ -139,6 +180,10 @@ struct Observer : VelmoEngine::ScriptBehaviour
             g_ReadyShown.push_back({frame, ready});
         if (scene == "StageSelect")
             WatchMarker(frame);
+        if (scene == "MainMenu")
+            WatchTapRing();
+        if (scene == "Stage")
+            WatchArtTable();
     }
 };
 } // namespace ScreensPlayer
@@ -175,6 +220,11 @@ protected:
         g_Scenes.clear();
         g_ReadyShown.clear();
         g_Walk = Walk{};
+        g_TapAlphas.clear();
+        g_Tapped = false;
+        g_CopyText = "<not shown>";
+        g_ArtRows = -1;
+        g_ArtFile.clear();
     }
 };
 
@@ -256,7 +306,24 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
     // The reminder: one, five days after the title was shown.
     const auto& reminders = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(reminders.size(), 1u);
-    EXPECT_EQ(reminders[0].alertBody.value_or(""), "Loading");
+    EXPECT_EQ(reminders[0].alertBody.value_or(""),
+              "The zombies are getting restless. Come back and sneak past them!");
+
+    // The title's tap ring fades out through its clip's events, each
+    // alpha as the event sets it, and is gone once the clip has ended.
+    ASSERT_FALSE(g_TapAlphas.empty());
+    std::vector<float> steps;
+    for (float a : g_TapAlphas)
+        if (steps.empty() || steps.back() != a)
+            steps.push_back(a);
+    EXPECT_EQ(steps, (std::vector<float>{0.6f, 0.4f, 0.2f, 0.0f})) << testing::PrintToString(g_TapAlphas);
+    EXPECT_LT(g_TapAlphas.size(), 25u) << "gone after its 0.3 s clip";
+
+    // The title's foot line holds its text in the player's language, and
+    // the art table the logo read is there in the stage.
+    EXPECT_EQ(g_CopyText, "Velmo");
+    EXPECT_EQ(g_ArtRows, 14);
+    EXPECT_EQ(g_ArtFile, "player_walk");
 
     // A new player's marker starts beside the foot of the map and, once
     // the prologue has been told, walks to stage 1 with the map held

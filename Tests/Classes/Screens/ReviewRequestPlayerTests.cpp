@@ -1,6 +1,8 @@
 // The review request in the whole player on the shipped data: on a second
 // launch after ten plays the map offers it with its texts, counts the plays
 // from 0 again, and its "no" button stores that it is never offered again.
+// The finger that presses "no" slides off and back on before it lifts: the
+// button's caption is dark while it is held on it, light while off.
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Stage/GameManager.h"
@@ -21,7 +23,7 @@
 
 namespace ReviewRequestPlayer
 {
-constexpr int kTitleTap = 230, kNoTap = 420, kLastFrame = 460;
+constexpr int kTitleTap = 230, kNoTap = 420, kNoUp = kNoTap + 6, kLastFrame = 460;
 
 struct Seen
 {
@@ -29,6 +31,8 @@ struct Seen
     int shownAt = 0, closedAt = 0;
     int playsWhenShown = -1;
     std::vector<std::string> texts;
+    // The "no" caption's red while held, slid off and slid back on.
+    std::vector<float> noCaption;
 };
 Seen g_Seen;
 
@@ -65,6 +69,12 @@ struct Observer : VelmoEngine::ScriptBehaviour
             for (const char* text : {"Review Main", "Review Sub", "Review Yes Label", "Review Remind Label",
                                      "Review No Label", "Reviewpopup Text"})
                 g_Seen.texts.push_back(TextOf(text));
+        if (shown && (frame == kNoTap + 1 || frame == kNoTap + 3 || frame == kNoTap + 5))
+        {
+            VelmoEngine::GameObject* label = VelmoEngine::GameObject::Find(ZN::Str("Review No Label")).Get();
+            g_Seen.noCaption.push_back(
+                nabrix::Checked(label)->GetComponent<VelmoEngine::UI::Text>()->get_color().r);
+        }
         if (!shown && g_Seen.shownAt != 0 && g_Seen.closedAt == 0)
             g_Seen.closedAt = frame;
     }
@@ -111,8 +121,11 @@ TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatI
     RelaunchOnUserData();
     Host().SetDrawOnlyKeptFrames(false); // as in the first run
 
-    // The request's "no" button, right of the popup's centre.
-    UseReplay(Tap(kTitleTap, 333, 302) + Tap(kNoTap, 420, 240));
+    // The request's "no" button, right of the popup's centre: pressed,
+    // slid up off it, back on, and lifted there.
+    const std::string at = " 0 420 240\n", off = " 0 420 200\n";
+    UseReplay(Tap(kTitleTap, 333, 302) + std::to_string(kNoTap) + " down" + at + std::to_string(kNoTap + 2) +
+              " move" + off + std::to_string(kNoTap + 4) + " move" + at + std::to_string(kNoUp) + " up" + at);
     Host().SetFrameLimit(kLastFrame);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
@@ -124,8 +137,9 @@ TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatI
     EXPECT_EQ(g_Seen.texts,
               (std::vector<std::string>{"Enjoying Velmo?", "Would you rate it in the App Store?", "Rate",
                                         "Later", "No thanks", ""}));
-    EXPECT_GT(g_Seen.closedAt, kNoTap);
-    EXPECT_LT(g_Seen.closedAt, kNoTap + 5);
+    EXPECT_EQ(g_Seen.noCaption, (std::vector<float>{0, 1, 0})) << "held, off, back on";
+    EXPECT_GT(g_Seen.closedAt, kNoUp);
+    EXPECT_LT(g_Seen.closedAt, kNoUp + 5);
     EXPECT_FALSE(GameData::UserData::enableReviewPopup);
     ZN::RowList* rows = nullptr;
     ASSERT_TRUE(GameData::DataIOManager::LoadForUser(ZN::Str("UserData"), rows) && rows != nullptr);

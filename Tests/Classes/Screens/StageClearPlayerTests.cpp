@@ -25,6 +25,7 @@
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Button.h"
+#include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Application.h"
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,6 +85,13 @@ struct Seen
     bool markerMoved = false;
     int stars = 0;
     int buttonsShown = 0;
+    // Each star's mission-clear burst: the frame its light first showed, its
+    // brightest light and circle, its replays, and its light once the
+    // buttons were up.
+    int burstAt[3] = {0, 0, 0};
+    float burstLight[3] = {0, 0, 0}, burstCircle[3] = {0, 0, 0};
+    int burstPlays[3] = {-1, -1, -1};
+    float burstLightAfter[3] = {-1, -1, -1};
     // Stage 1's spot on the map after the clear: its star pictures shown
     // and the stars they draw.
     std::vector<std::string> spotStarPictures;
@@ -188,6 +197,28 @@ struct Observer : VelmoEngine::ScriptBehaviour
         }
     }
 
+    static void WatchBursts(int frame)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string slot = "Result Star Slot " + std::to_string(i + 1);
+            VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(slot)).Get();
+            auto* burst =
+                o != nullptr ? o->GetComponent<GameScreens::MissionClearAnimation>().Get() : nullptr;
+            if (burst == nullptr)
+                continue;
+            const float light = nabrix::Checked(burst->light.Get())->get_color().a;
+            const float circle = nabrix::Checked(burst->circle.Get())->get_color().a;
+            if (light > 0 && g_Seen.burstAt[i] == 0)
+                g_Seen.burstAt[i] = frame;
+            g_Seen.burstLight[i] = std::max(g_Seen.burstLight[i], light);
+            g_Seen.burstCircle[i] = std::max(g_Seen.burstCircle[i], circle);
+            g_Seen.burstPlays[i] = burst->nPlayCount;
+            if (g_Seen.buttonsUpAt != 0)
+                g_Seen.burstLightAfter[i] = light;
+        }
+    }
+
     void OnStage(int frame)
     {
         StageManager* m = StageManager::instance.Get();
@@ -225,6 +256,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
             return;
         if (g_Seen.clearShownAt == 0)
             g_Seen.clearShownAt = frame;
+        WatchBursts(frame);
         if (result->bWhiteEffecting && result->fWhiteScale >= 16.0f)
             Keep("white-flash");
         if (g_Seen.starsLandedAt == 0 && result->bButtonAnimationPlaying)
@@ -350,6 +382,20 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     EXPECT_EQ(g_Seen.resumedTimeScale, 1.0f);
     ASSERT_NE(g_Seen.clearShownAt, 0) << log.Text();
     EXPECT_EQ(g_Seen.stars, 3);
+    // Each star, as it lands, bursts once: its light and circle flare and
+    // fade out again.
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(g_Seen.burstPlays[i], 1);
+        EXPECT_GT(g_Seen.burstAt[i], g_Seen.clearShownAt);
+        EXPECT_LT(g_Seen.burstAt[i], g_Seen.starsLandedAt);
+        if (i > 0)
+            EXPECT_GT(g_Seen.burstAt[i], g_Seen.burstAt[i - 1]) << "after the star before";
+        EXPECT_GT(g_Seen.burstLight[i], 0.8f);
+        EXPECT_GT(g_Seen.burstCircle[i], 0.8f);
+        EXPECT_EQ(g_Seen.burstLightAfter[i], 0.0f);
+    }
     ASSERT_NE(g_Seen.buttonsUpAt, 0);
     EXPECT_EQ(g_Seen.buttonsShown, 3) << "retry, menu and next stage";
     ASSERT_NE(g_Seen.nextPressedAt, 0);

@@ -141,10 +141,11 @@ INSTANTIATE_TEST_SUITE_P(ShippedStage1, StageCollectionPlayerTest, testing::Valu
 
 struct PanelSeen
 {
-    int shownFor = 0;           // frames the piece's panel has shown
-    std::string picture;        // its piece picture
-    std::string title, story;   // the piece popup its button opened
-    std::vector<uint8_t> frame; // the panel, drawn
+    int shownFor = 0;                // frames the piece's panel has shown
+    std::string picture;             // its piece picture
+    std::string heading, body, open; // its texts and its button's
+    std::string title, story;        // the piece popup its button opened
+    std::vector<uint8_t> frame;      // the panel, drawn
 };
 PanelSeen g_Panel;
 
@@ -172,6 +173,9 @@ void WatchPanel()
         auto* image = piece->GetComponent<VelmoEngine::UI::Image>().Get();
         VelmoEngine::Sprite* sprite = image != nullptr ? image->get_sprite().Get() : nullptr;
         g_Panel.picture = sprite != nullptr ? ZN::Utf8(sprite->get_name()) : "<none>";
+        g_Panel.heading = ShownText("Collection Popup Title");
+        g_Panel.body = ShownText("Collection Popup Text");
+        g_Panel.open = ShownText("Collection Popup Open Label");
         VelmoEngine::GameObject* open = VelmoEngine::GameObject::Find(ZN::Str("Collection Popup Open")).Get();
         nabrix::Checked(open->GetComponent<VelmoEngine::UI::Button>().Get())->get_onClick()->Invoke();
     }
@@ -229,6 +233,9 @@ TEST_F(StageHiddenPiecePlayerTest, TheHiddenStagesWinShowsItsPieceAndItsStory)
     ASSERT_TRUE(g_Seen.won) << log.Text();
     ASSERT_GE(g_Panel.shownFor, 10) << "the result shows the piece's panel";
     EXPECT_EQ(g_Panel.picture, "ui_collection_ep1_1");
+    EXPECT_EQ(g_Panel.heading, "A new collection piece!");
+    EXPECT_EQ(g_Panel.body, "You cleared the hidden stage and took its piece of the collection.");
+    EXPECT_EQ(g_Panel.open, "OK");
     EXPECT_EQ(g_Panel.title, "Photo Piece 1");
     EXPECT_EQ(g_Panel.story, "A corner of an old photograph: the main street after rain.");
     const std::string stored =
