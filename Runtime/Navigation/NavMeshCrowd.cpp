@@ -3,6 +3,7 @@
 #include "Runtime/Core/JobScheduler.h"
 
 #include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1700,16 +1701,18 @@ void NavMeshCrowd::PhaseA(Slice& s)
             {
                 if (i >= 1)
                 {
-                    const MeshTile* t;
-                    const Poly* poly;
-                    m_Mesh->GetTileAndPolyByRefUnsafe(check, &t, &poly);
-                    const MeshTile* pt;
-                    const Poly* pp;
-                    m_Mesh->GetTileAndPolyByRefUnsafe(c.path[size_t(i - 1)], &pt, &pp);
-                    if (poly->Type() == kPolyTypeOffMesh && pp->Type() != kPolyTypeOffMesh)
+                    const dtMeshTile* t;
+                    const dtPoly* poly;
+                    m_Mesh->GetDetourMesh()->getTileAndPolyByRefUnsafe(check, &t, &poly);
+                    const dtMeshTile* pt;
+                    const dtPoly* pp;
+                    m_Mesh->GetDetourMesh()->getTileAndPolyByRefUnsafe(c.path[size_t(i - 1)], &pt, &pp);
+                    if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION &&
+                        pp->getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
                     {
                         bool linked = false;
-                        for (uint32_t k = pp->firstLink; k != kNullLink && !linked; k = pt->links[k].next)
+                        for (unsigned int k = pp->firstLink; k != DT_NULL_LINK && !linked;
+                             k = pt->links[k].next)
                             linked = pt->links[k].ref == check;
                         if (!linked)
                             c.Invalidate();
