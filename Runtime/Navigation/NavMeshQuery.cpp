@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace nav
 {
@@ -253,12 +254,25 @@ Status NavMeshQuery::Init(const NavMeshStore* mesh, int maxNodes)
     m_Mesh = mesh;
     if (!m_SlicedFilter)
         m_SlicedFilter = std::make_unique<dtQueryFilter>();
+    if (!m_Filter)
+        m_Filter = std::make_unique<dtQueryFilter>();
+    m_FilterStamp = 0;
     return kSuccess;
 }
 
-#define NAV_FILTER(name, from)                                                                               \
-    dtQueryFilter name;                                                                                      \
-    m_Mesh->ToDetourFilter(from, name)
+const dtQueryFilter& NavMeshQuery::LibraryFilter(const QueryFilter& filter) const
+{
+    if (m_FilterStamp != m_Mesh->GetStamp() || std::memcmp(&filter, &m_FilterFrom, sizeof filter) != 0)
+    {
+        *m_Filter = dtQueryFilter();
+        m_Mesh->ToDetourFilter(filter, *m_Filter);
+        m_FilterFrom = filter;
+        m_FilterStamp = m_Mesh->GetStamp();
+    }
+    return *m_Filter;
+}
+
+#define NAV_FILTER(name, from) const dtQueryFilter& name = LibraryFilter(from)
 
 Status NavMeshQuery::FindNearestPoly(const float* center, const float* halfExtents, const QueryFilter& filter,
                                      PolyRef* nearestRef, float* nearestPt, bool* isOverPoly) const

@@ -115,10 +115,18 @@ public:
                    const QueryFilter& filter) const;
 
 private:
+    // The library's form of the filter last asked with (the crowd asks
+    // with the same agent filter many times a frame), valid while the
+    // mesh's stamp stays.
+    const dtQueryFilter& LibraryFilter(const QueryFilter& filter) const;
+
     const NavMeshStore* m_Mesh = nullptr;
     const HeightQuery* m_HeightQuery = nullptr;
     dtNavMeshQuery* m_Query = nullptr;
     // The library keeps a pointer to a sliced search's filter.
     std::unique_ptr<dtQueryFilter> m_SlicedFilter;
+    mutable std::unique_ptr<dtQueryFilter> m_Filter;
+    mutable QueryFilter m_FilterFrom;
+    mutable uint32_t m_FilterStamp = 0;
 };
 } // namespace nav

@@ -117,6 +117,7 @@ void NavMeshStore::Clear()
     std::fill(std::begin(m_LayerBit), std::end(m_LayerBit), uint8_t(0xff));
     m_LayerBits = 0;
     m_OverrideCount = 0;
+    ++m_Stamp; // filters translated for the old mesh are stale
 }
 
 Status NavMeshStore::Init(const MeshParams& params)
