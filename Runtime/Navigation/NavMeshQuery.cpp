@@ -1,5 +1,6 @@
-// The ray walk and the portal walk of PathCost follow the Detour library's
-// own (dtNavMeshQuery::raycast, dtNavMeshQuery::getPortalPoints), under the
+// The ray walk, the nearest-polygon ranking and the portal walk of PathCost
+// follow the Detour library's own (dtNavMeshQuery::raycast,
+// dtFindNearestPolyQuery, dtNavMeshQuery::getPortalPoints), under the
 // library's licence:
 //
 // Copyright (c) 2009-2010 Mikko Mononen memon@inside.org
@@ -87,6 +88,75 @@ bool Finite3(const float* v)
 }
 
 constexpr int kMaxRaySteps = 1 << 16;
+constexpr float kMaxCoordinate = 1e18f;
+
+bool Near3(const float* v)
+{
+    return v && std::fabs(v[0]) <= kMaxCoordinate && std::fabs(v[1]) <= kMaxCoordinate &&
+           std::fabs(v[2]) <= kMaxCoordinate;
+}
+
+// The query box cut to the mesh's bounds (plus a margin), so the library
+// never walks tile cells where no tile can be; false when nothing is left.
+bool CutBox(const NavMeshStore& mesh, const float* center, const float* halfExtents, float* cutCenter,
+            float* cutExtents)
+{
+    float mmin[3], mmax[3];
+    if (!mesh.GetBounds(mmin, mmax))
+        return false;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float lo = std::max(center[k] - halfExtents[k], mmin[k] - 1.0f);
+        const float hi = std::min(center[k] + halfExtents[k], mmax[k] + 1.0f);
+        if (!(lo <= hi))
+            return false;
+        cutCenter[k] = (lo + hi) * 0.5f;
+        cutExtents[k] = (hi - lo) * 0.5f;
+    }
+    return true;
+}
+
+// The library's nearest-polygon ranking, for a box cut to the mesh: the
+// distance is still taken from the asked centre.
+class NearestPoly final : public dtPolyQuery
+{
+public:
+    NearestPoly(const dtNavMeshQuery& query, const float* center) : m_Query(query), m_Center(center) {}
+    void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            float closest[3];
+            bool over = false;
+            m_Query.closestPointOnPoly(refs[i], m_Center, closest, &over);
+            float diff[3];
+            dtVsub(diff, m_Center, closest);
+            float d;
+            if (over)
+            {
+                d = std::fabs(diff[1]) - tile->header->walkableClimb;
+                d = d > 0 ? d * d : 0;
+            }
+            else
+                d = dtVlenSqr(diff);
+            if (d < m_Distance)
+            {
+                dtVcopy(point, closest);
+                m_Distance = d;
+                ref = refs[i];
+                overPoly = over;
+            }
+        }
+    }
+    PolyRef ref = 0;
+    float point[3] = {0, 0, 0};
+    bool overPoly = false;
+
+private:
+    const dtNavMeshQuery& m_Query;
+    const float* m_Center;
+    float m_Distance = FLT_MAX;
+};
 
 // The library's default filter, whose own members it does not export.
 bool Passes(const dtQueryFilter& filter, const dtPoly* poly)
@@ -277,34 +347,46 @@ const dtQueryFilter& NavMeshQuery::LibraryFilter(const QueryFilter& filter) cons
 Status NavMeshQuery::FindNearestPoly(const float* center, const float* halfExtents, const QueryFilter& filter,
                                      PolyRef* nearestRef, float* nearestPt, bool* isOverPoly) const
 {
-    if (!m_Query)
+    if (!m_Query || !nearestRef || !Near3(center) || !Near3(halfExtents) || halfExtents[0] < 0 ||
+        halfExtents[1] < 0 || halfExtents[2] < 0)
         return kFailure | kInvalidParam;
+    *nearestRef = 0;
+    if (isOverPoly)
+        *isOverPoly = false;
+    float cutCenter[3], cutExtents[3];
+    if (!CutBox(*m_Mesh, center, halfExtents, cutCenter, cutExtents))
+        return kSuccess;
     NAV_FILTER(f, filter);
-    bool over = false;
-    float pt[3] = {0, 0, 0};
-    const Status s = m_Query->findNearestPoly(center, halfExtents, &f, nearestRef, pt, &over);
+    NearestPoly nearest(*m_Query, center);
+    const Status s = m_Query->queryPolygons(cutCenter, cutExtents, &f, &nearest);
     if (Failed(s))
         return s;
-    if (nearestPt && *nearestRef)
-        dtVcopy(nearestPt, pt);
+    *nearestRef = nearest.ref;
+    if (nearestPt && nearest.ref)
+        dtVcopy(nearestPt, nearest.point);
     if (isOverPoly)
-        *isOverPoly = over;
-    return s;
+        *isOverPoly = nearest.overPoly;
+    return kSuccess;
 }
 
 Status NavMeshQuery::QueryPolygons(const float* center, const float* halfExtents, const QueryFilter& filter,
                                    PolyRef* polys, int* polyCount, int maxPolys) const
 {
-    if (!m_Query)
+    if (!m_Query || !polyCount || !Near3(center) || !Near3(halfExtents) || halfExtents[0] < 0 ||
+        halfExtents[1] < 0 || halfExtents[2] < 0)
         return kFailure | kInvalidParam;
+    *polyCount = 0;
+    float cutCenter[3], cutExtents[3];
+    if (!CutBox(*m_Mesh, center, halfExtents, cutCenter, cutExtents))
+        return kSuccess;
     NAV_FILTER(f, filter);
-    return m_Query->queryPolygons(center, halfExtents, &f, polys, polyCount, maxPolys);
+    return m_Query->queryPolygons(cutCenter, cutExtents, &f, polys, polyCount, maxPolys);
 }
 
 Status NavMeshQuery::ClosestPointOnPoly(PolyRef ref, const float* pos, float* closest,
                                         bool* posOverPoly) const
 {
-    if (!m_Query || !m_Mesh->IsValidPolyRef(ref) || !Finite3(pos) || !closest)
+    if (!m_Query || !m_Mesh->IsValidPolyRef(ref) || !Near3(pos) || !closest)
         return kFailure | kInvalidParam;
     bool over = false;
     const Status s = m_Query->closestPointOnPoly(ref, pos, closest, &over);

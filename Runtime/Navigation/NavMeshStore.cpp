@@ -38,6 +38,9 @@ namespace nav
 namespace
 {
 constexpr int kMaxMeshTiles = 1 << 16;
+// The library squares distances between points: its copy of a tile keeps
+// every coordinate within this, so no distance overflows.
+constexpr float kMaxCoordinate = 1e18f;
 constexpr int kLibraryFlagBits = 16;
 
 size_t Align4(size_t n)
@@ -117,6 +120,7 @@ void NavMeshStore::Clear()
     std::fill(std::begin(m_LayerBit), std::end(m_LayerBit), uint8_t(0xff));
     m_LayerBits = 0;
     m_OverrideCount = 0;
+    m_HasBounds = false;
     ++m_Stamp; // filters translated for the old mesh are stale
 }
 
@@ -191,6 +195,13 @@ Status NavMeshStore::InitFromBlob(const uint8_t* data, size_t size, std::string*
         }
     }
     return kSuccess;
+}
+
+bool NavMeshStore::GetBounds(float* bmin, float* bmax) const
+{
+    dtVcopy(bmin, m_BoundsMin);
+    dtVcopy(bmax, m_BoundsMax);
+    return m_HasBounds;
 }
 
 const MeshTile* NavMeshStore::GetTile(int i) const
@@ -423,6 +434,13 @@ bool NavMeshStore::BuildLibraryTile(const uint8_t* data, std::vector<uint8_t>& o
 
     std::memcpy(verts, data + in.verts, sizeof(float) * 3 * size_t(h.vertCount));
     std::memcpy(detailVerts, data + in.detailVerts, sizeof(float) * 3 * size_t(h.detailVertCount));
+    auto clamp = [](float* v, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            v[i] = std::clamp(v[i], -kMaxCoordinate, kMaxCoordinate);
+    };
+    clamp(verts, 3 * size_t(h.vertCount));
+    clamp(detailVerts, 3 * size_t(h.detailVertCount));
     std::vector<OffMeshConnection> cons(size_t(h.offMeshConCount));
     if (!cons.empty())
         std::memcpy(cons.data(), data + in.offMeshCons, cons.size() * sizeof(OffMeshConnection));
@@ -513,7 +531,8 @@ bool NavMeshStore::BuildLibraryTile(const uint8_t* data, std::vector<uint8_t>& o
     {
         dtOffMeshConnection& c = offMesh[i];
         std::memcpy(c.pos, cons[i].pos, sizeof c.pos);
-        c.rad = cons[i].rad;
+        clamp(c.pos, 6);
+        c.rad = std::clamp(cons[i].rad, -kMaxCoordinate, kMaxCoordinate);
         c.poly = cons[i].poly;
         c.flags = cons[i].flags & kOffMeshBidirectional ? DT_OFFMESH_CON_BIDIR : 0;
         c.side = cons[i].side;
@@ -557,6 +576,12 @@ Status NavMeshStore::AddTile(const uint8_t* data, size_t size, PolyRef lastRef, 
     PointTileAt(tile);
     tile.libraryData = std::move(library); // the buffer the library holds stays where it is
     tile.bakedOffMeshCount = h.offMeshConCount;
+    for (int k = 0; k < 3; ++k)
+    {
+        m_BoundsMin[k] = m_HasBounds ? std::min(m_BoundsMin[k], h.bmin[k]) : h.bmin[k];
+        m_BoundsMax[k] = m_HasBounds ? std::max(m_BoundsMax[k], h.bmax[k]) : h.bmax[k];
+    }
+    m_HasBounds = true;
     ++m_Stamp;
     if (result)
         *result = ref;
@@ -585,9 +610,22 @@ bool NavMeshStore::FindNearestPolyInTile(const MeshTile* tile, const float* cent
     constexpr int kMaxPolys = 128;
     dtPolyRef polys[kMaxPolys];
     int n = 0;
+    // The box cut to the tile, so the library walks no cells beyond it.
+    float cutCenter[3], cutExtents[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!(std::fabs(center[k]) <= kMaxCoordinate && std::fabs(halfExtents[k]) <= kMaxCoordinate))
+            return false;
+        const float lo = std::max(center[k] - halfExtents[k], tile->header->bmin[k] - 1.0f);
+        const float hi = std::min(center[k] + halfExtents[k], tile->header->bmax[k] + 1.0f);
+        if (!(lo <= hi))
+            return false;
+        cutCenter[k] = (lo + hi) * 0.5f;
+        cutExtents[k] = (hi - lo) * 0.5f;
+    }
     dtQueryFilter all;
     all.setIncludeFlags(0xffff);
-    m_LocalQuery->queryPolygons(center, halfExtents, &all, polys, &n, kMaxPolys);
+    m_LocalQuery->queryPolygons(cutCenter, cutExtents, &all, polys, &n, kMaxPolys);
     const PolyRef base = GetPolyRefBase(tile);
     float bestDist = FLT_MAX;
     bool found = false;

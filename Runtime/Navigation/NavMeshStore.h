@@ -124,6 +124,8 @@ public:
     // The library's mesh (null before Init) and the filter that asks of it
     // what `filter` asks of the stored polygons.
     const dtNavMesh* GetDetourMesh() const { return m_Detour; }
+    // The box round every tile added since Init; false when none was.
+    bool GetBounds(float* bmin, float* bmax) const;
     void ToDetourFilter(const QueryFilter& filter, dtQueryFilter& out) const;
 
 private:
@@ -144,6 +146,8 @@ private:
     uint32_t m_SaltShift = 0, m_PolyBits = 0, m_TileBits = 0;
     uint32_t m_SaltMask = 0, m_TileMask = 0, m_PolyMask = 0;
     uint32_t m_Stamp = 1;
+    float m_BoundsMin[3] = {0, 0, 0}, m_BoundsMax[3] = {0, 0, 0};
+    bool m_HasBounds = false;
     // Navigation layers as the library's 16 flag bits: each layer a mesh
     // uses takes the next bit; from the sixteenth on they share the last.
     uint8_t m_LayerBit[kMaxAreas];
