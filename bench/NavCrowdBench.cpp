@@ -1,5 +1,5 @@
 // The engine's crowd update against the stock dtCrowd::update of the same
-// 500 agents on the same baked 200 m x 200 m mesh (targets: at most 1.3
+// 500 agents on the same baked 200 m x 200 m mesh (targets: at most 1.2
 // times without workers; with all workers, up to 4, at least 0.6 x the
 // cores used faster than none), and 1,000 path searches against the stock
 // dtNavMeshQuery::findPath (at most 1.2 times).

@@ -27,9 +27,9 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_package(OpenSSL REQUIRED)
 # Box2D keeps the 2D physics world (adapted in Runtime/Physics2D).
 find_package(box2d REQUIRED)
-# Detour's geometry helpers serve the engine's own navigation tile store
-# (Runtime/Navigation); its crowd and Recast serve only the baker in tools/,
-# the differential tests and the benchmark.
+# Detour holds the navigation mesh and answers its queries (Runtime/Navigation);
+# its crowd and Recast serve only the baker in tools/, the differential tests
+# and the benchmark.
 find_library(VELMO_DETOUR_LIBRARY Detour REQUIRED)
 find_library(VELMO_DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
 find_library(VELMO_RECAST_LIBRARY Recast REQUIRED)

@@ -74,14 +74,17 @@ std::vector<CarveConnectionState> CarveSaveConnections(const MeshTile& tile)
     return out;
 }
 
-void CarveApplyConnections(MeshTile& tile, const std::vector<CarveConnectionState>& saved)
+// Through the store, so the library's copy of the tile learns them too.
+void CarveApplyConnections(NavMeshStore& mesh, const MeshTile& tile,
+                           const std::vector<CarveConnectionState>& saved)
 {
+    const PolyRef base = mesh.GetPolyRefBase(&tile);
     for (size_t i = 0; i < saved.size() && int(i) < tile.header->offMeshConCount; ++i)
     {
-        OffMeshConnection& c = tile.offMeshCons[i];
-        c.userId = saved[i].userId;
-        c.costOverride = saved[i].costOverride;
-        tile.polys[c.poly].flags = saved[i].flags;
+        const PolyRef ref = base | PolyRef(tile.offMeshCons[i].poly);
+        mesh.SetConnectionUserId(ref, saved[i].userId);
+        mesh.SetConnectionCostOverride(ref, saved[i].costOverride);
+        mesh.SetPolyFlags(ref, saved[i].flags);
     }
 }
 } // namespace
@@ -347,7 +350,7 @@ bool CarveTile(NavMeshStore& mesh, int tileIndex, const std::vector<CarveShape>&
         // The carved data did not fit the mesh: keep the restored tile.
         mesh.AddTile(restored.data(), restored.size(), ref, nullptr);
         if (MeshTile* t = mesh.GetTileForEdit(int(mesh.DecodePolyIdTile(ref))); t && t->used)
-            CarveApplyConnections(*t, saved);
+            CarveApplyConnections(mesh, *t, saved);
         return false;
     }
     return true;
@@ -464,7 +467,7 @@ bool NavMeshCarving::Update(NavMeshStore* mesh, const std::vector<uint8_t>* blob
             continue;
         }
         if (MeshTile* restored = mesh->GetTileForEdit(ti))
-            CarveApplyConnections(*restored, saved);
+            CarveApplyConnections(*mesh, *restored, saved);
         rebuilt = true;
         if (collected.empty())
             continue;
@@ -473,7 +476,7 @@ bool NavMeshCarving::Update(NavMeshStore* mesh, const std::vector<uint8_t>* blob
             shapes.push_back(rec->shape);
         if (CarveTile(*mesh, ti, shapes))
             if (MeshTile* carved = mesh->GetTileForEdit(ti))
-                CarveApplyConnections(*carved, saved);
+                CarveApplyConnections(*mesh, *carved, saved);
     }
     m_DirtyBounds.clear();
     return rebuilt;

@@ -1,8 +1,28 @@
+// The crowd's path corridor, local boundary, proximity grid, sampled
+// obstacle avoidance and steering follow the DetourCrowd library's (altered
+// for slot records, job slices and the engine's filter), under its licence:
+//
+// Copyright (c) 2009-2010 Mikko Mononen memon@inside.org
+//
+// This software is provided 'as-is', without any express or implied
+// warranty.  In no event will the authors be held liable for any damages
+// arising from the use of this software.
+// Permission is granted to anyone to use this software for any purpose,
+// including commercial applications, and to alter it and redistribute it
+// freely, subject to the following restrictions:
+// 1. The origin of this software must not be misrepresented; you must not
+//    claim that you wrote the original software. If you use this software
+//    in a product, an acknowledgment in the product documentation would be
+//    appreciated but is not required.
+// 2. Altered source versions must be plainly marked as such, and must not be
+//    misrepresented as being the original software.
+// 3. This notice may not be removed or altered from any source distribution.
 #include "Runtime/Navigation/NavMeshCrowd.h"
 
 #include "Runtime/Core/JobScheduler.h"
 
 #include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1700,16 +1720,18 @@ void NavMeshCrowd::PhaseA(Slice& s)
             {
                 if (i >= 1)
                 {
-                    const MeshTile* t;
-                    const Poly* poly;
-                    m_Mesh->GetTileAndPolyByRefUnsafe(check, &t, &poly);
-                    const MeshTile* pt;
-                    const Poly* pp;
-                    m_Mesh->GetTileAndPolyByRefUnsafe(c.path[size_t(i - 1)], &pt, &pp);
-                    if (poly->Type() == kPolyTypeOffMesh && pp->Type() != kPolyTypeOffMesh)
+                    const dtMeshTile* t;
+                    const dtPoly* poly;
+                    m_Mesh->GetDetourMesh()->getTileAndPolyByRefUnsafe(check, &t, &poly);
+                    const dtMeshTile* pt;
+                    const dtPoly* pp;
+                    m_Mesh->GetDetourMesh()->getTileAndPolyByRefUnsafe(c.path[size_t(i - 1)], &pt, &pp);
+                    if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION &&
+                        pp->getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
                     {
                         bool linked = false;
-                        for (uint32_t k = pp->firstLink; k != kNullLink && !linked; k = pt->links[k].next)
+                        for (unsigned int k = pp->firstLink; k != DT_NULL_LINK && !linked;
+                             k = pt->links[k].next)
                             linked = pt->links[k].ref == check;
                         if (!linked)
                             c.Invalidate();

@@ -1,13 +1,19 @@
 #pragma once
-// Queries over a NavMeshStore: nearest polygon, closest points and heights,
-// ray casts (optionally summing area costs), moves along the surface, A*
-// path searches (whole or sliced), straight paths, neighbourhoods and wall
-// segments. Polygon flags are 32 bits; a filter passes a polygon when its
-// flags share a bit with the filter's mask.
+// Queries over a NavMeshStore, answered by the Detour library's
+// dtNavMeshQuery on the store's dtNavMesh: nearest polygon, closest points
+// and heights, ray casts (optionally summing area costs), moves along the
+// surface, A* path searches (whole or sliced), straight paths,
+// neighbourhoods and wall segments. The engine's filter speaks of 32-bit
+// polygon flags (a polygon passes when its flags share a bit with the mask)
+// and is translated for every call (NavMeshStore::ToDetourFilter). Heights
+// of ground polygons go through the engine's height hook when one is set.
 #include "Runtime/Navigation/NavMeshStore.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+class dtNavMeshQuery;
+class dtQueryFilter;
 
 namespace nav
 {
@@ -49,51 +55,6 @@ struct RaycastHit
     int pathCount = 0;
     int maxPath = 0;
     float pathCost = 0;
-};
-
-struct Node
-{
-    float pos[3];
-    float cost;
-    float total;
-    uint32_t pidx; // index + 1 of the parent, 0 none
-    uint8_t state;
-    uint8_t flags;
-    PolyRef id;
-};
-
-class NodePool
-{
-public:
-    NodePool(int maxNodes, int hashSize);
-    void Clear();
-    Node* GetNode(PolyRef id, uint8_t state = 0);
-    Node* FindNode(PolyRef id, uint8_t state) const;
-    uint32_t GetNodeIdx(const Node* node) const { return node ? uint32_t(node - m_Nodes.data()) + 1 : 0; }
-    Node* GetNodeAtIdx(uint32_t idx) { return idx ? &m_Nodes[idx - 1] : nullptr; }
-    int GetMaxNodes() const { return int(m_Nodes.size()); }
-
-private:
-    std::vector<Node> m_Nodes;
-    std::vector<uint16_t> m_First, m_Next;
-    int m_Count = 0;
-};
-
-class NodeQueue
-{
-public:
-    explicit NodeQueue(int capacity) { m_Heap.reserve(size_t(capacity) + 1); }
-    void Clear() { m_Heap.clear(); }
-    bool Empty() const { return m_Heap.empty(); }
-    Node* Top() const { return m_Heap[0]; }
-    Node* Pop();
-    void Push(Node* node);
-    void Modify(Node* node);
-
-private:
-    void BubbleUp(size_t i, Node* node);
-    void TrickleDown(size_t i, Node* node);
-    std::vector<Node*> m_Heap;
 };
 
 class NavMeshQuery
@@ -148,45 +109,24 @@ public:
                                PolyRef* segmentRefs, int* segmentCount, int maxSegments) const;
     bool IsValidPolyRef(PolyRef ref, const QueryFilter& filter) const;
 
-    Status GetPortalPoints(PolyRef from, PolyRef to, float* left, float* right, uint8_t& fromType,
-                           uint8_t& toType) const;
     // The whole path cost of a corridor, by its portal mid points; tests and
     // the benchmark compare searches with it.
     float PathCost(const float* startPos, const float* endPos, const PolyRef* path, int pathSize,
                    const QueryFilter& filter) const;
 
 private:
-    Status GetPortalPoints(PolyRef from, const Poly* fromPoly, const MeshTile* fromTile, PolyRef to,
-                           const Poly* toPoly, const MeshTile* toTile, float* left, float* right) const;
-    Status GetEdgeMidPoint(PolyRef from, const Poly* fromPoly, const MeshTile* fromTile, PolyRef to,
-                           const Poly* toPoly, const MeshTile* toTile, float* mid) const;
-    template <class Visit>
-    void QueryPolygonsInTile(const MeshTile* tile, const float* qmin, const float* qmax,
-                             const QueryFilter& filter, Visit&& visit) const;
-    template <class Visit>
-    Status QueryPolygonsVisit(const float* center, const float* halfExtents, const QueryFilter& filter,
-                              Visit&& visit) const;
-    Status GetPathToNode(Node* endNode, PolyRef* path, int* pathCount, int maxPath) const;
-    float AreaCost(const QueryFilter& filter, const float* pa, const float* pb, const MeshTile* tile,
-                   const Poly* poly) const
-    {
-        return filter.Cost(pa, pb, tile, poly);
-    }
+    // The library's form of the filter last asked with (the crowd asks
+    // with the same agent filter many times a frame), valid while the
+    // mesh's stamp stays.
+    const dtQueryFilter& LibraryFilter(const QueryFilter& filter) const;
 
     const NavMeshStore* m_Mesh = nullptr;
     const HeightQuery* m_HeightQuery = nullptr;
-    mutable NodePool* m_NodePool = nullptr;
-    mutable NodePool* m_TinyNodePool = nullptr;
-    mutable NodeQueue* m_OpenList = nullptr;
-
-    struct SlicedQuery
-    {
-        Status status = 0;
-        Node* lastBestNode = nullptr;
-        float lastBestNodeCost = 0;
-        PolyRef startRef = 0, endRef = 0;
-        float startPos[3] = {0, 0, 0}, endPos[3] = {0, 0, 0};
-        QueryFilter filter;
-    } m_Query;
+    dtNavMeshQuery* m_Query = nullptr;
+    // The library keeps a pointer to a sliced search's filter.
+    std::unique_ptr<dtQueryFilter> m_SlicedFilter;
+    mutable std::unique_ptr<dtQueryFilter> m_Filter;
+    mutable QueryFilter m_FilterFrom;
+    mutable uint32_t m_FilterStamp = 0;
 };
 } // namespace nav

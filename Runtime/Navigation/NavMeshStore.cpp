@@ -1,144 +1,166 @@
+// Translating the engine's stored tiles into the form the Detour library
+// reads follows the library's own tile layout (DetourNavMesh.h,
+// DetourNavMeshBuilder.cpp) and Recast's detail-edge marking, under the
+// library's licence:
+//
+// Copyright (c) 2009-2010 Mikko Mononen memon@inside.org
+//
+// This software is provided 'as-is', without any express or implied
+// warranty.  In no event will the authors be held liable for any damages
+// arising from the use of this software.
+// Permission is granted to anyone to use this software for any purpose,
+// including commercial applications, and to alter it and redistribute it
+// freely, subject to the following restrictions:
+// 1. The origin of this software must not be misrepresented; you must not
+//    claim that you wrote the original software. If you use this software
+//    in a product, an acknowledgment in the product documentation would be
+//    appreciated but is not required.
+// 2. Altered source versions must be plainly marked as such, and must not be
+//    misrepresented as being the original software.
+// 3. This notice may not be removed or altered from any source distribution.
 #include "Runtime/Navigation/NavMeshStore.h"
 
+#include "Runtime/Navigation/NavMeshQuery.h"
+
 #include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace nav
 {
 namespace
 {
-float GetSlabCoord(const float* va, int side)
+constexpr int kMaxMeshTiles = 1 << 16;
+// The library squares distances between points: its copy of a tile keeps
+// every coordinate within this, so no distance overflows.
+constexpr float kMaxCoordinate = 1e18f;
+constexpr int kLibraryFlagBits = 16;
+
+size_t Align4(size_t n)
 {
-    if (side == 0 || side == 4)
-        return va[0];
-    if (side == 2 || side == 6)
-        return va[2];
-    return 0;
+    return (n + 3) & ~size_t(3);
 }
 
-void CalcSlabEndPoints(const float* va, const float* vb, float* bmin, float* bmax, int side)
+const MeshTile& UnusedTile()
 {
-    const int c = (side == 0 || side == 4) ? 2 : 0;
-    if (side != 0 && side != 4 && side != 2 && side != 6)
-        return;
-    if (va[c] < vb[c])
-    {
-        bmin[0] = va[c], bmin[1] = va[1], bmax[0] = vb[c], bmax[1] = vb[1];
-    }
-    else
-    {
-        bmin[0] = vb[c], bmin[1] = vb[1], bmax[0] = va[c], bmax[1] = va[1];
-    }
+    static const MeshTile tile;
+    return tile;
 }
 
-bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const float* bmax, float px,
-                  float py)
+void PointTileAt(MeshTile& tile)
 {
-    // Shrunk a little so slabs that only touch at their end points stay apart.
-    const float minx = std::max(amin[0] + px, bmin[0] + px);
-    const float maxx = std::min(amax[0] - px, bmax[0] - px);
-    if (minx > maxx)
-        return false;
-    const float ad = (amax[1] - amin[1]) / (amax[0] - amin[0]);
-    const float ak = amin[1] - ad * amin[0];
-    const float bd = (bmax[1] - bmin[1]) / (bmax[0] - bmin[0]);
-    const float bk = bmin[1] - bd * bmin[0];
-    const float aminy = ad * minx + ak, amaxy = ad * maxx + ak;
-    const float bminy = bd * minx + bk, bmaxy = bd * maxx + bk;
-    const float dmin = bminy - aminy, dmax = bmaxy - amaxy;
-    if (dmin * dmax < 0)
-        return true;
-    const float thr = (py * 2) * (py * 2);
-    return dmin * dmin <= thr || dmax * dmax <= thr;
+    TileHeader h;
+    std::memcpy(&h, tile.data.data(), sizeof h);
+    TileLayout layout;
+    ComputeTileLayout(h, layout);
+    uint8_t* base = tile.data.data();
+    tile.header = reinterpret_cast<TileHeader*>(base);
+    tile.verts = reinterpret_cast<float*>(base + layout.verts);
+    tile.polys = reinterpret_cast<Poly*>(base + layout.polys);
+    tile.detailMeshes = reinterpret_cast<PolyDetail*>(base + layout.detailMeshes);
+    tile.detailVerts = reinterpret_cast<float*>(base + layout.detailVerts);
+    tile.detailTris = reinterpret_cast<DetailTri*>(base + layout.detailTris);
+    tile.bvTree = h.bvNodeCount ? reinterpret_cast<BVNode*>(base + layout.bvTree) : nullptr;
+    tile.offMeshCons = reinterpret_cast<OffMeshConnection*>(base + layout.offMeshCons);
 }
 
-template <bool onlyBoundary>
-void ClosestPointOnDetailEdges(const MeshTile* tile, const Poly* poly, const float* pos, float* closest)
+// Whether the detail edge (a, b) lies on the polygon's boundary.
+bool OnPolygonBoundary(const float* a, const float* b, const float* poly, int n)
 {
-    const uint32_t ip = uint32_t(poly - tile->polys);
-    const PolyDetail* pd = &tile->detailMeshes[ip];
-    float dmin = FLT_MAX, tmin = 0;
-    const float* pmin = nullptr;
-    const float* pmax = nullptr;
-    for (int i = 0; i < pd->triCount; i++)
+    constexpr float kThresholdSqr = 0.001f * 0.001f;
+    for (int i = 0, j = n - 1; i < n; j = i++)
     {
-        const DetailTri& tri = tile->detailTris[pd->triBase + uint32_t(i)];
-        constexpr int kAnyBoundary =
-            (kDetailEdgeBoundary << 0) | (kDetailEdgeBoundary << 2) | (kDetailEdgeBoundary << 4);
-        if (onlyBoundary && (tri.edgeFlags & kAnyBoundary) == 0)
-            continue;
-        const float* v[3];
-        for (int j = 0; j < 3; ++j)
-            v[j] = tri.v[j] < poly->vertCount
-                       ? &tile->verts[poly->verts[tri.v[j]] * 3]
-                       : &tile->detailVerts[(pd->vertBase + (tri.v[j] - poly->vertCount)) * 3];
-        for (int k = 0, j = 2; k < 3; j = k++)
-        {
-            const bool boundary = ((tri.edgeFlags >> (j * 2)) & 3) & kDetailEdgeBoundary;
-            if (!boundary && (onlyBoundary || tri.v[j] < tri.v[k]))
-                continue;
-            float t;
-            const float d = dtDistancePtSegSqr2D(pos, v[j], v[k], t);
-            if (d < dmin)
-            {
-                dmin = d, tmin = t, pmin = v[j], pmax = v[k];
-            }
-        }
+        float t;
+        if (dtDistancePtSegSqr2D(a, &poly[j * 3], &poly[i * 3], t) < kThresholdSqr &&
+            dtDistancePtSegSqr2D(b, &poly[j * 3], &poly[i * 3], t) < kThresholdSqr)
+            return true;
     }
-    if (pmin)
-        dtVlerp(closest, pmin, pmax, tmin);
-    else
-    {
-        // A polygon without detail triangles: its own edges.
-        for (int i = 0, j = poly->vertCount - 1; i < poly->vertCount; j = i++)
-        {
-            const float* a = &tile->verts[poly->verts[j] * 3];
-            const float* b = &tile->verts[poly->verts[i] * 3];
-            float t;
-            const float d = dtDistancePtSegSqr2D(pos, a, b, t);
-            if (d < dmin)
-            {
-                dmin = d;
-                dtVlerp(closest, a, b, t);
-            }
-        }
-    }
+    return false;
+}
+
+// How near a polygon's closest point is to a query point, ranked as the
+// library's nearest-polygon search ranks them: a point over the polygon
+// within climb height counts as on it.
+float NearestDistanceSqr(const float* point, const float* closest, bool over, float walkableClimb)
+{
+    float diff[3];
+    dtVsub(diff, point, closest);
+    if (!over)
+        return dtVlenSqr(diff);
+    const float d = std::fabs(diff[1]) - walkableClimb;
+    return d > 0 ? d * d : 0;
 }
 } // namespace
 
-Status NavMeshStore::Init(const MeshParams& params, int capacity)
+NavMeshStore::NavMeshStore()
 {
-    if (capacity < 0 || params.maxTiles <= 0 || params.maxPolys <= 0 || !std::isfinite(params.tileWidth) ||
-        !std::isfinite(params.tileHeight) || params.tileWidth <= 0 || params.tileHeight <= 0 ||
-        !std::isfinite(params.origin[0]) || !std::isfinite(params.origin[1]) ||
+    std::fill(std::begin(m_LayerBit), std::end(m_LayerBit), uint8_t(0xff));
+    std::fill(std::begin(m_OverrideCost), std::end(m_OverrideCost), 1.0f);
+}
+
+NavMeshStore::~NavMeshStore()
+{
+    Clear();
+}
+
+void NavMeshStore::Clear()
+{
+    dtFreeNavMeshQuery(m_LocalQuery);
+    m_LocalQuery = nullptr;
+    dtFreeNavMesh(m_Detour); // tiles were added without handing their data over
+    m_Detour = nullptr;
+    m_Tiles.clear();
+    std::fill(std::begin(m_LayerBit), std::end(m_LayerBit), uint8_t(0xff));
+    m_LayerBits = 0;
+    m_OverrideCount = 0;
+    m_HasBounds = false;
+    ++m_Stamp; // filters translated for the old mesh are stale
+}
+
+Status NavMeshStore::Init(const MeshParams& params)
+{
+    if (params.maxTiles <= 0 || params.maxTiles > kMaxMeshTiles || params.maxPolys <= 0 ||
+        !std::isfinite(params.tileWidth) || !std::isfinite(params.tileHeight) || params.tileWidth <= 0 ||
+        params.tileHeight <= 0 || !std::isfinite(params.origin[0]) || !std::isfinite(params.origin[1]) ||
         !std::isfinite(params.origin[2]))
         return kFailure | kInvalidParam;
-    m_Params = params;
-    m_TileBits = dtIlog2(dtNextPow2(uint32_t(params.maxTiles)));
-    m_PolyBits = dtIlog2(dtNextPow2(uint32_t(params.maxPolys)));
-    if (m_TileBits + m_PolyBits > 22)
+    const uint32_t tileBits = dtIlog2(dtNextPow2(uint32_t(params.maxTiles)));
+    const uint32_t polyBits = dtIlog2(dtNextPow2(uint32_t(params.maxPolys)));
+    if (tileBits + polyBits > 22)
         return kFailure | kInvalidParam; // fewer than ten bits left for the salt
+    Clear();
+    m_Detour = dtAllocNavMesh();
+    if (!m_Detour)
+        return kFailure | kOutOfMemory;
+    dtNavMeshParams p{};
+    dtVcopy(p.orig, params.origin);
+    p.tileWidth = params.tileWidth;
+    p.tileHeight = params.tileHeight;
+    p.maxTiles = params.maxTiles;
+    p.maxPolys = params.maxPolys;
+    const Status s = m_Detour->init(&p);
+    m_LocalQuery = dtAllocNavMeshQuery();
+    if (Failed(s) || !m_LocalQuery || Failed(m_LocalQuery->init(m_Detour, 16)))
+    {
+        Clear();
+        return Failed(s) ? s : (kFailure | kOutOfMemory);
+    }
+    m_Params = params;
+    m_TileBits = tileBits;
+    m_PolyBits = polyBits;
     const uint32_t saltBits = std::min(31u, 32 - m_TileBits - m_PolyBits);
     m_SaltShift = m_PolyBits + m_TileBits;
     m_SaltMask = (1u << saltBits) - 1;
     m_TileMask = (1u << m_TileBits) - 1;
     m_PolyMask = (1u << m_PolyBits) - 1;
-    // References cannot name more tiles than their tile bits allow.
-    capacity = int(std::min<uint64_t>(uint64_t(capacity), uint64_t(1) << m_TileBits));
-    m_Tiles.clear();
-    m_FreeTiles.clear();
-    m_PosLookup.clear();
-    for (int i = 0; i < capacity; ++i)
-    {
-        m_Tiles.push_back(std::make_unique<MeshTile>());
-        m_Tiles.back()->index = i;
-        m_FreeTiles.push_back(i);
-    }
+    m_Tiles.resize(size_t(m_Detour->getMaxTiles()));
     return kSuccess;
 }
 
@@ -152,12 +174,10 @@ Status NavMeshStore::InitFromBlob(const uint8_t* data, size_t size, std::string*
         return s;
     if (tileCount == 0)
     {
-        m_Tiles.clear();
-        m_FreeTiles.clear();
-        m_PosLookup.clear();
+        Clear();
         return kSuccess;
     }
-    s = Init(params, tileCount);
+    s = Init(params);
     if (Failed(s))
     {
         if (error)
@@ -177,11 +197,25 @@ Status NavMeshStore::InitFromBlob(const uint8_t* data, size_t size, std::string*
     return kSuccess;
 }
 
+bool NavMeshStore::GetBounds(float* bmin, float* bmax) const
+{
+    dtVcopy(bmin, m_BoundsMin);
+    dtVcopy(bmax, m_BoundsMax);
+    return m_HasBounds;
+}
+
+const MeshTile* NavMeshStore::GetTile(int i) const
+{
+    if (i < 0 || i >= int(m_Tiles.size()))
+        return nullptr;
+    return m_Tiles[size_t(i)] ? m_Tiles[size_t(i)].get() : &UnusedTile();
+}
+
 int NavMeshStore::GetTileCount() const
 {
     int n = 0;
     for (const auto& t : m_Tiles)
-        n += t->used ? 1 : 0;
+        n += t && t->used ? 1 : 0;
     return n;
 }
 
@@ -189,7 +223,7 @@ PolyRef NavMeshStore::GetTileRef(const MeshTile* tile) const
 {
     if (!tile || !tile->used)
         return 0;
-    return EncodePolyId(tile->salt, uint32_t(TileIndex(tile)), 0);
+    return EncodePolyId(tile->salt, uint32_t(tile->index), 0);
 }
 
 PolyRef NavMeshStore::GetPolyRefBase(const MeshTile* tile) const
@@ -197,16 +231,21 @@ PolyRef NavMeshStore::GetPolyRefBase(const MeshTile* tile) const
     return GetTileRef(tile);
 }
 
+const MeshTile* NavMeshStore::Tile(const void* libraryTile) const
+{
+    if (!libraryTile)
+        return nullptr;
+    const int i = int(static_cast<const dtMeshTile*>(libraryTile) - std::as_const(*m_Detour).getTile(0));
+    return i >= 0 && i < int(m_Tiles.size()) && m_Tiles[size_t(i)] && m_Tiles[size_t(i)]->used
+               ? m_Tiles[size_t(i)].get()
+               : nullptr;
+}
+
 const MeshTile* NavMeshStore::GetTileByRef(PolyRef ref) const
 {
-    if (!ref)
+    if (!ref || !m_Detour)
         return nullptr;
-    uint32_t salt, it, ip;
-    DecodePolyId(ref, salt, it, ip);
-    if (it >= m_Tiles.size())
-        return nullptr;
-    const MeshTile* t = m_Tiles[it].get();
-    return t->used && t->salt == salt ? t : nullptr;
+    return Tile(m_Detour->getTileByRef(ref & ~m_PolyMask));
 }
 
 void NavMeshStore::CalcTileLoc(const float* pos, int& tx, int& ty) const
@@ -226,44 +265,25 @@ void NavMeshStore::CalcTileLoc(const float* pos, int& tx, int& ty) const
 
 const MeshTile* NavMeshStore::GetTileAt(int x, int y, int layer) const
 {
-    auto it = m_PosLookup.find(LocKey(x, y));
-    if (it == m_PosLookup.end())
-        return nullptr;
-    for (int i : it->second)
-        if (m_Tiles[size_t(i)]->header->layer == layer)
-            return m_Tiles[size_t(i)].get();
-    return nullptr;
+    return m_Detour ? Tile(m_Detour->getTileAt(x, y, layer)) : nullptr;
 }
 
 int NavMeshStore::GetTilesAt(int x, int y, const MeshTile** tiles, int maxTiles) const
 {
-    auto it = m_PosLookup.find(LocKey(x, y));
-    if (it == m_PosLookup.end())
+    if (!m_Detour || maxTiles <= 0)
         return 0;
-    int n = 0;
-    for (int i : it->second)
-        if (n < maxTiles)
-            tiles[n++] = m_Tiles[size_t(i)].get();
-    return n;
-}
-
-int NavMeshStore::GetNeighbourTilesAt(int x, int y, int side, MeshTile** tiles, int maxTiles) const
-{
-    static const int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-    static const int kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-    return GetTilesAt(x + kDx[side], y + kDy[side], const_cast<const MeshTile**>(tiles), maxTiles);
+    std::vector<const dtMeshTile*> found(static_cast<size_t>(maxTiles));
+    const int n = m_Detour->getTilesAt(x, y, found.data(), maxTiles);
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (const MeshTile* t = Tile(found[size_t(i)]))
+            tiles[count++] = t;
+    return count;
 }
 
 bool NavMeshStore::IsValidPolyRef(PolyRef ref) const
 {
-    if (!ref)
-        return false;
-    uint32_t salt, it, ip;
-    DecodePolyId(ref, salt, it, ip);
-    if (it >= m_Tiles.size())
-        return false;
-    const MeshTile* t = m_Tiles[it].get();
-    return t->used && t->salt == salt && ip < uint32_t(t->header->polyCount);
+    return m_Detour && m_Detour->isValidPolyRef(ref) && Tile(m_Detour->getTileByRef(ref & ~m_PolyMask));
 }
 
 Status NavMeshStore::GetTileAndPolyByRef(PolyRef ref, const MeshTile** tile, const Poly** poly) const
@@ -281,26 +301,250 @@ void NavMeshStore::GetTileAndPolyByRefUnsafe(PolyRef ref, const MeshTile** tile,
     *poly = &t->polys[DecodePolyIdPoly(ref)];
 }
 
-uint32_t NavMeshStore::AllocLink(MeshTile& tile)
+uint16_t NavMeshStore::LibraryFlags(uint32_t flags)
 {
-    if (tile.linksFreeList != kNullLink)
+    uint16_t out = 0;
+    for (int layer = 0; layer < kMaxAreas; ++layer)
     {
-        const uint32_t link = tile.linksFreeList;
-        tile.linksFreeList = tile.links[link].next;
-        return link;
+        if (!(flags & (1u << layer)))
+            continue;
+        if (m_LayerBit[layer] == 0xff)
+            m_LayerBit[layer] = uint8_t(std::min(m_LayerBits++, kLibraryFlagBits - 1));
+        out = uint16_t(out | (1u << m_LayerBit[layer]));
     }
-    tile.links.push_back(Link{});
-    return uint32_t(tile.links.size() - 1);
+    return out;
 }
 
-void NavMeshStore::FreeLink(MeshTile& tile, uint32_t link)
+uint8_t NavMeshStore::LibraryArea(const Poly& poly, const OffMeshConnection* con)
 {
-    tile.links[link].next = tile.linksFreeList;
-    tile.linksFreeList = link;
+    if (!con || !(con->costOverride >= 0))
+        return poly.Area();
+    int best = -1;
+    for (int i = 0; i < m_OverrideCount; ++i)
+        if (m_OverrideCost[i] == con->costOverride)
+            best = i;
+    if (best < 0 && m_OverrideCount < kMaxAreas)
+    {
+        best = m_OverrideCount++;
+        m_OverrideCost[best] = con->costOverride;
+    }
+    if (best < 0) // every override area taken: the nearest cost
+    {
+        best = 0;
+        for (int i = 1; i < m_OverrideCount; ++i)
+            if (std::fabs(m_OverrideCost[i] - con->costOverride) <
+                std::fabs(m_OverrideCost[best] - con->costOverride))
+                best = i;
+    }
+    return uint8_t(kMaxAreas + best);
+}
+
+void NavMeshStore::ToDetourFilter(const QueryFilter& filter, dtQueryFilter& out) const
+{
+    for (int i = 0; i < kMaxAreas; ++i)
+        out.setAreaCost(i, filter.areaCost[i]);
+    for (int i = 0; i < m_OverrideCount; ++i)
+        out.setAreaCost(kMaxAreas + i, m_OverrideCost[i]);
+    uint16_t include = 0;
+    for (int layer = 0; layer < kMaxAreas; ++layer)
+        if ((filter.mask & (1u << layer)) && m_LayerBit[layer] != 0xff)
+            include = uint16_t(include | (1u << m_LayerBit[layer]));
+    out.setIncludeFlags(include);
+    out.setExcludeFlags(0);
+}
+
+bool NavMeshStore::BuildLibraryTile(const uint8_t* data, std::vector<uint8_t>& out)
+{
+    TileHeader h;
+    std::memcpy(&h, data, sizeof h);
+    TileLayout in;
+    ComputeTileLayout(h, in);
+
+    // Room for every link the library may make: one per edge, up to three
+    // per tile-border edge, and four per off-mesh connection, plus spare
+    // for connections of neighbouring tiles that land here.
+    // Ground polygons without detail triangles get a fan of their own: the
+    // library's heights and closest points need at least one triangle.
+    int64_t edges = 0, borders = 0, fans = 0;
+    for (int i = 0; i < h.polyCount; ++i)
+    {
+        Poly p;
+        std::memcpy(&p, data + in.polys + size_t(i) * sizeof(Poly), sizeof p);
+        edges += p.vertCount;
+        for (int k = 0; k < p.vertCount; ++k)
+            borders += (p.neis[k] & kExtLink) ? 1 : 0;
+        if (p.Type() == kPolyTypeGround && i < h.detailMeshCount)
+        {
+            PolyDetail d;
+            std::memcpy(&d, data + in.detailMeshes + size_t(i) * sizeof(PolyDetail), sizeof d);
+            fans += d.triCount == 0 ? p.vertCount - 2 : 0;
+        }
+    }
+    const int triCount = h.detailTriCount + int(fans);
+    const int64_t links =
+        std::max<int64_t>(h.maxLinkCount, edges + 3 * borders + 4 * int64_t(h.offMeshConCount)) + 64;
+    if (links > (int64_t(1) << 24))
+        return false;
+
+    const size_t headerSize = Align4(sizeof(dtMeshHeader));
+    const size_t vertsSize = Align4(sizeof(float) * 3 * size_t(h.vertCount));
+    const size_t polysSize = Align4(sizeof(dtPoly) * size_t(h.polyCount));
+    const size_t linksSize = Align4(sizeof(dtLink) * size_t(links));
+    const size_t detailMeshesSize = Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+    const size_t detailVertsSize = Align4(sizeof(float) * 3 * size_t(h.detailVertCount));
+    const size_t detailTrisSize = Align4(4 * size_t(triCount));
+    const size_t bvTreeSize = Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
+    const size_t offMeshSize = Align4(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+    out.assign(headerSize + vertsSize + polysSize + linksSize + detailMeshesSize + detailVertsSize +
+                   detailTrisSize + bvTreeSize + offMeshSize,
+               0);
+    uint8_t* o = out.data();
+    dtMeshHeader* header = reinterpret_cast<dtMeshHeader*>(o);
+    float* verts = reinterpret_cast<float*>(o + headerSize);
+    dtPoly* polys = reinterpret_cast<dtPoly*>(o + headerSize + vertsSize);
+    uint8_t* next = o + headerSize + vertsSize + polysSize + linksSize;
+    dtPolyDetail* detailMeshes = reinterpret_cast<dtPolyDetail*>(next);
+    float* detailVerts = reinterpret_cast<float*>(next + detailMeshesSize);
+    uint8_t* detailTris = next + detailMeshesSize + detailVertsSize;
+    dtBVNode* bvTree = reinterpret_cast<dtBVNode*>(detailTris + detailTrisSize);
+    dtOffMeshConnection* offMesh =
+        reinterpret_cast<dtOffMeshConnection*>(detailTris + detailTrisSize + bvTreeSize);
+
+    header->magic = DT_NAVMESH_MAGIC;
+    header->version = DT_NAVMESH_VERSION;
+    header->x = h.x;
+    header->y = h.y;
+    header->layer = h.layer;
+    header->userId = h.userId;
+    header->polyCount = h.polyCount;
+    header->vertCount = h.vertCount;
+    header->maxLinkCount = int(links);
+    header->detailMeshCount = h.detailMeshCount;
+    header->detailVertCount = h.detailVertCount;
+    header->detailTriCount = triCount;
+    header->bvNodeCount = h.bvNodeCount;
+    header->offMeshConCount = h.offMeshConCount;
+    header->offMeshBase = h.offMeshBase;
+    header->walkableHeight = h.walkableHeight;
+    header->walkableRadius = h.walkableRadius;
+    header->walkableClimb = h.walkableClimb;
+    dtVcopy(header->bmin, h.bmin);
+    dtVcopy(header->bmax, h.bmax);
+    header->bvQuantFactor = h.bvQuantFactor;
+
+    std::memcpy(verts, data + in.verts, sizeof(float) * 3 * size_t(h.vertCount));
+    std::memcpy(detailVerts, data + in.detailVerts, sizeof(float) * 3 * size_t(h.detailVertCount));
+    auto clamp = [](float* v, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            v[i] = std::clamp(v[i], -kMaxCoordinate, kMaxCoordinate);
+    };
+    clamp(verts, 3 * size_t(h.vertCount));
+    clamp(detailVerts, 3 * size_t(h.detailVertCount));
+    std::vector<OffMeshConnection> cons(size_t(h.offMeshConCount));
+    if (!cons.empty())
+        std::memcpy(cons.data(), data + in.offMeshCons, cons.size() * sizeof(OffMeshConnection));
+    for (int i = 0; i < h.polyCount; ++i)
+    {
+        Poly p;
+        std::memcpy(&p, data + in.polys + size_t(i) * sizeof(Poly), sizeof p);
+        dtPoly& q = polys[i];
+        std::memcpy(q.verts, p.verts, sizeof q.verts);
+        std::memcpy(q.neis, p.neis, sizeof q.neis);
+        q.flags = LibraryFlags(p.flags);
+        q.vertCount = p.vertCount;
+        const OffMeshConnection* con = nullptr;
+        if (p.Type() == kPolyTypeOffMesh)
+            for (const OffMeshConnection& c : cons)
+                if (c.poly == i)
+                    con = &c;
+        q.setArea(LibraryArea(p, con));
+        q.setType(p.Type() == kPolyTypeOffMesh ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND);
+    }
+    std::memcpy(detailMeshes, data + in.detailMeshes, sizeof(PolyDetail) * size_t(h.detailMeshCount));
+    for (int i = 0; i < h.detailTriCount; ++i)
+    {
+        DetailTri t;
+        std::memcpy(&t, data + in.detailTris + size_t(i) * sizeof(DetailTri), sizeof t);
+        // The library numbers a polygon's detail corners in a byte.
+        if (t.v[0] > 0xff || t.v[1] > 0xff || t.v[2] > 0xff || t.edgeFlags > 0xff)
+            return false;
+        for (int k = 0; k < 3; ++k)
+            detailTris[i * 4 + k] = uint8_t(t.v[k]);
+        detailTris[i * 4 + 3] = uint8_t(t.edgeFlags);
+    }
+    for (int i = 0, next = h.detailTriCount; i < h.polyCount && i < h.detailMeshCount; ++i)
+    {
+        dtPolyDetail& d = detailMeshes[i];
+        if (polys[i].getType() != DT_POLYTYPE_GROUND || d.triCount != 0)
+            continue;
+        const int n = polys[i].vertCount;
+        d.triBase = uint32_t(next);
+        d.triCount = uint8_t(n - 2);
+        for (int k = 0; k <= n - 3; ++k, ++next)
+        {
+            uint8_t* tri = &detailTris[next * 4];
+            tri[0] = 0;
+            tri[1] = uint8_t(k + 1);
+            tri[2] = uint8_t(k + 2);
+            tri[3] = uint8_t((DT_DETAIL_EDGE_BOUNDARY << 2) | (k == 0 ? DT_DETAIL_EDGE_BOUNDARY : 0) |
+                             (k == n - 3 ? DT_DETAIL_EDGE_BOUNDARY << 4 : 0));
+        }
+    }
+    // Detail meshes that mark no edge as the polygon's boundary (carved
+    // height meshes) get their marks here: the library's closest point on a
+    // polygon walks only marked edges and has nothing to return without one.
+    for (int i = 0; i < h.polyCount && i < h.detailMeshCount; ++i)
+    {
+        const dtPoly& q = polys[i];
+        const dtPolyDetail& d = detailMeshes[i];
+        if (q.getType() != DT_POLYTYPE_GROUND || d.triCount == 0)
+            continue;
+        bool marked = false;
+        for (int t = 0; t < d.triCount && !marked; ++t)
+            marked = (detailTris[(d.triBase + uint32_t(t)) * 4 + 3] & 0x15) != 0;
+        if (marked)
+            continue;
+        float poly[kVertsPerPoly * 3];
+        for (int k = 0; k < q.vertCount; ++k)
+            dtVcopy(&poly[k * 3], &verts[q.verts[k] * 3]);
+        for (int t = 0; t < d.triCount; ++t)
+        {
+            uint8_t* tri = &detailTris[(d.triBase + uint32_t(t)) * 4];
+            const float* v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = tri[k] < q.vertCount ? &verts[q.verts[tri[k]] * 3]
+                                            : &detailVerts[(d.vertBase + (tri[k] - q.vertCount)) * 3];
+            uint8_t flags = 0;
+            for (int k = 0; k < 3; ++k)
+                if (OnPolygonBoundary(v[k], v[(k + 1) % 3], poly, q.vertCount))
+                    flags = uint8_t(flags | (DT_DETAIL_EDGE_BOUNDARY << (k * 2)));
+            tri[3] = flags;
+            marked = marked || flags != 0;
+        }
+        // Detail triangles that touch no polygon edge: every edge counts.
+        for (int t = 0; t < d.triCount && !marked; ++t)
+            detailTris[(d.triBase + uint32_t(t)) * 4 + 3] = 0x15;
+    }
+    std::memcpy(bvTree, data + in.bvTree, sizeof(BVNode) * size_t(h.bvNodeCount));
+    for (size_t i = 0; i < cons.size(); ++i)
+    {
+        dtOffMeshConnection& c = offMesh[i];
+        std::memcpy(c.pos, cons[i].pos, sizeof c.pos);
+        clamp(c.pos, 6);
+        c.rad = std::clamp(cons[i].rad, -kMaxCoordinate, kMaxCoordinate);
+        c.poly = cons[i].poly;
+        c.flags = cons[i].flags & kOffMeshBidirectional ? DT_OFFMESH_CON_BIDIR : 0;
+        c.side = cons[i].side;
+        c.userId = cons[i].userId;
+    }
+    return true;
 }
 
 Status NavMeshStore::AddTile(const uint8_t* data, size_t size, PolyRef lastRef, PolyRef* result)
 {
+    if (!m_Detour)
+        return kFailure | kInvalidParam;
     Status s = ValidateTileData(data, size);
     if (Failed(s))
         return s;
@@ -310,498 +554,106 @@ Status NavMeshStore::AddTile(const uint8_t* data, size_t size, PolyRef lastRef, 
         return kFailure | kAlreadyOccupied;
     if (h.polyCount > 0 && uint32_t(h.polyCount - 1) > m_PolyMask)
         return kFailure | kInvalidParam;
-
-    int index = -1;
-    uint32_t salt = 1;
-    if (!lastRef)
-    {
-        if (m_FreeTiles.empty())
-            return kFailure | kOutOfMemory;
-        index = m_FreeTiles.front();
-        m_FreeTiles.erase(m_FreeTiles.begin());
-        salt = m_Tiles[size_t(index)]->salt;
-    }
-    else
-    {
-        const uint32_t it = DecodePolyIdTile(lastRef);
-        if (it >= m_Tiles.size())
-            return kFailure | kOutOfMemory;
-        auto pos = std::find(m_FreeTiles.begin(), m_FreeTiles.end(), int(it));
-        if (pos == m_FreeTiles.end())
-            return kFailure | kOutOfMemory;
-        m_FreeTiles.erase(pos);
-        index = int(it);
-        salt = (lastRef >> m_SaltShift) & m_SaltMask;
-    }
-
-    MeshTile& tile = *m_Tiles[size_t(index)];
+    std::vector<uint8_t> library;
+    if (!BuildLibraryTile(data, library))
+        return kFailure | kInvalidParam;
+    dtTileRef ref = 0;
+    s = m_Detour->addTile(library.data(), int(library.size()), 0, lastRef, &ref);
+    if (Failed(s))
+        return s;
+    const uint32_t index = DecodePolyIdTile(ref);
+    auto& slot = m_Tiles[index];
+    if (!slot)
+        slot = std::make_unique<MeshTile>();
+    MeshTile& tile = *slot;
     tile = MeshTile();
-    tile.index = index;
-    tile.salt = salt;
+    tile.index = int(index);
+    tile.salt = (ref >> m_SaltShift) & m_SaltMask;
     tile.used = true;
     TileLayout layout;
     ComputeTileLayout(h, layout);
     tile.data.assign(data, data + layout.total);
-    uint8_t* base = tile.data.data();
-    tile.header = reinterpret_cast<TileHeader*>(base);
-    tile.verts = reinterpret_cast<float*>(base + layout.verts);
-    tile.polys = reinterpret_cast<Poly*>(base + layout.polys);
-    tile.detailMeshes = reinterpret_cast<PolyDetail*>(base + layout.detailMeshes);
-    tile.detailVerts = reinterpret_cast<float*>(base + layout.detailVerts);
-    tile.detailTris = reinterpret_cast<DetailTri*>(base + layout.detailTris);
-    tile.bvTree = h.bvNodeCount ? reinterpret_cast<BVNode*>(base + layout.bvTree) : nullptr;
-    tile.offMeshCons = reinterpret_cast<OffMeshConnection*>(base + layout.offMeshCons);
-    tile.links.reserve(size_t(std::max(h.maxLinkCount, 0)));
+    PointTileAt(tile);
+    tile.libraryData = std::move(library); // the buffer the library holds stays where it is
     tile.bakedOffMeshCount = h.offMeshConCount;
-    m_PosLookup[LocKey(h.x, h.y)].push_back(index);
-
-    ConnectIntLinks(tile);
-    BaseOffMeshLinks(tile);
-    ConnectExtOffMeshLinks(tile, tile, -1);
-
-    constexpr int kMaxNeis = 32;
-    MeshTile* neis[kMaxNeis];
-    int nneis = GetTilesAt(h.x, h.y, const_cast<const MeshTile**>(neis), kMaxNeis);
-    for (int j = 0; j < nneis; ++j)
+    for (int k = 0; k < 3; ++k)
     {
-        if (neis[j] == &tile)
-            continue;
-        ConnectExtLinks(tile, *neis[j], -1);
-        ConnectExtLinks(*neis[j], tile, -1);
-        ConnectExtOffMeshLinks(tile, *neis[j], -1);
-        ConnectExtOffMeshLinks(*neis[j], tile, -1);
+        m_BoundsMin[k] = m_HasBounds ? std::min(m_BoundsMin[k], h.bmin[k]) : h.bmin[k];
+        m_BoundsMax[k] = m_HasBounds ? std::max(m_BoundsMax[k], h.bmax[k]) : h.bmax[k];
     }
-    for (int i = 0; i < 8; ++i)
-    {
-        nneis = GetNeighbourTilesAt(h.x, h.y, i, neis, kMaxNeis);
-        for (int j = 0; j < nneis; ++j)
-        {
-            ConnectExtLinks(tile, *neis[j], i);
-            ConnectExtLinks(*neis[j], tile, dtOppositeTile(i));
-            ConnectExtOffMeshLinks(tile, *neis[j], i);
-            ConnectExtOffMeshLinks(*neis[j], tile, dtOppositeTile(i));
-        }
-    }
+    m_HasBounds = true;
     ++m_Stamp;
     if (result)
-        *result = GetTileRef(&tile);
+        *result = ref;
     return kSuccess;
 }
 
 Status NavMeshStore::RemoveTile(PolyRef tileRef)
 {
-    if (!tileRef)
+    if (!tileRef || !m_Detour || !GetTileByRef(tileRef))
         return kFailure | kInvalidParam;
-    uint32_t salt, it, ip;
-    DecodePolyId(tileRef, salt, it, ip);
-    if (it >= m_Tiles.size())
-        return kFailure | kInvalidParam;
-    MeshTile& tile = *m_Tiles[it];
-    if (!tile.used || tile.salt != salt)
-        return kFailure | kInvalidParam;
-    auto& bucket = m_PosLookup[LocKey(tile.header->x, tile.header->y)];
-    bucket.erase(std::remove(bucket.begin(), bucket.end(), int(it)), bucket.end());
-    if (bucket.empty())
-        m_PosLookup.erase(LocKey(tile.header->x, tile.header->y));
-
-    constexpr int kMaxNeis = 32;
-    MeshTile* neis[kMaxNeis];
-    int nneis = GetTilesAt(tile.header->x, tile.header->y, const_cast<const MeshTile**>(neis), kMaxNeis);
-    for (int j = 0; j < nneis; ++j)
-        UnconnectLinks(*neis[j], tile);
-    for (int i = 0; i < 8; ++i)
-    {
-        nneis = GetNeighbourTilesAt(tile.header->x, tile.header->y, i, neis, kMaxNeis);
-        for (int j = 0; j < nneis; ++j)
-            UnconnectLinks(*neis[j], tile);
-    }
-    uint32_t nextSalt = (tile.salt + 1) & m_SaltMask;
-    if (nextSalt == 0)
-        nextSalt = 1;
+    const uint32_t index = DecodePolyIdTile(tileRef);
+    const Status s = m_Detour->removeTile(tileRef & ~m_PolyMask, nullptr, nullptr);
+    if (Failed(s))
+        return s;
+    MeshTile& tile = *m_Tiles[index];
     tile = MeshTile();
-    tile.index = int(it);
-    tile.salt = nextSalt;
-    m_FreeTiles.insert(m_FreeTiles.begin(), int(it));
+    tile.index = int(index);
+    tile.salt = std::as_const(*m_Detour).getTile(int(index))->salt;
     ++m_Stamp;
     return kSuccess;
 }
 
-void NavMeshStore::ConnectIntLinks(MeshTile& tile)
+bool NavMeshStore::FindNearestPolyInTile(const MeshTile* tile, const float* center, const float* halfExtents,
+                                         float* nearestPt) const
 {
-    const PolyRef base = GetPolyRefBase(&tile);
-    for (int i = 0; i < tile.header->polyCount; ++i)
-    {
-        Poly& poly = tile.polys[i];
-        poly.firstLink = kNullLink;
-        if (poly.Type() == kPolyTypeOffMesh)
-            continue;
-        // Backwards, so the list runs from the lowest edge to the highest.
-        for (int j = poly.vertCount - 1; j >= 0; --j)
-        {
-            if (poly.neis[j] == 0 || (poly.neis[j] & kExtLink))
-                continue;
-            const uint32_t idx = AllocLink(tile);
-            Link& link = tile.links[idx];
-            link.ref = base | PolyRef(poly.neis[j] - 1);
-            link.edge = uint8_t(j);
-            link.side = 0xff;
-            link.bmin = link.bmax = 0;
-            link.next = poly.firstLink;
-            poly.firstLink = idx;
-        }
-    }
-}
-
-void NavMeshStore::BaseOffMeshLinks(MeshTile& tile)
-{
-    const PolyRef base = GetPolyRefBase(&tile);
-    for (int i = 0; i < tile.header->offMeshConCount; ++i)
-    {
-        OffMeshConnection& con = tile.offMeshCons[i];
-        Poly& poly = tile.polys[con.poly];
-        const float halfExtents[3] = {con.rad, tile.header->walkableClimb, con.rad};
-        const float* p = &con.pos[0];
-        float nearestPt[3];
-        const PolyRef ref = FindNearestPolyInTile(&tile, p, halfExtents, nearestPt);
-        if (!ref)
-            continue;
-        // The nearest polygon can lie too far off horizontally.
-        if (dtSqr(nearestPt[0] - p[0]) + dtSqr(nearestPt[2] - p[2]) > dtSqr(con.rad))
-            continue;
-        dtVcopy(&tile.verts[poly.verts[0] * 3], nearestPt);
-        uint32_t idx = AllocLink(tile);
-        tile.links[idx] = Link{ref, poly.firstLink, 0, 0xff, 0, 0};
-        poly.firstLink = idx;
-        // The start is always linked back to the connection.
-        idx = AllocLink(tile);
-        Poly& land = tile.polys[DecodePolyIdPoly(ref)];
-        tile.links[idx] = Link{base | PolyRef(con.poly), land.firstLink, 0xff, 0xff, 0, 0};
-        land.firstLink = idx;
-    }
-}
-
-int NavMeshStore::FindConnectingPolys(const float* va, const float* vb, const MeshTile& tile, int side,
-                                      PolyRef* con, float* conarea, int maxcon) const
-{
-    float amin[2] = {0, 0}, amax[2] = {0, 0};
-    CalcSlabEndPoints(va, vb, amin, amax, side);
-    const float apos = GetSlabCoord(va, side);
-    float bmin[2] = {0, 0}, bmax[2] = {0, 0};
-    const uint16_t m = uint16_t(kExtLink | uint16_t(side));
+    constexpr int kMaxPolys = 128;
+    dtPolyRef polys[kMaxPolys];
     int n = 0;
-    const PolyRef base = GetPolyRefBase(&tile);
-    for (int i = 0; i < tile.header->polyCount; ++i)
+    // The box cut to the tile, so the library walks no cells beyond it.
+    float cutCenter[3], cutExtents[3];
+    for (int k = 0; k < 3; ++k)
     {
-        const Poly& poly = tile.polys[i];
-        const int nv = poly.vertCount;
-        if (poly.Type() == kPolyTypeOffMesh)
-            continue;
-        for (int j = 0; j < nv; ++j)
-        {
-            if (poly.neis[j] != m)
-                continue;
-            const float* vc = &tile.verts[poly.verts[j] * 3];
-            const float* vd = &tile.verts[poly.verts[(j + 1) % nv] * 3];
-            const float bpos = GetSlabCoord(vc, side);
-            if (std::fabs(apos - bpos) > 0.01f)
-                continue;
-            CalcSlabEndPoints(vc, vd, bmin, bmax, side);
-            if (!OverlapSlabs(amin, amax, bmin, bmax, 0.01f, tile.header->walkableClimb))
-                continue;
-            if (n < maxcon)
-            {
-                conarea[n * 2 + 0] = std::max(amin[0], bmin[0]);
-                conarea[n * 2 + 1] = std::min(amax[0], bmax[0]);
-                con[n] = base | PolyRef(i);
-                n++;
-            }
-            break;
-        }
+        if (!(std::fabs(center[k]) <= kMaxCoordinate && std::fabs(halfExtents[k]) <= kMaxCoordinate))
+            return false;
+        const float lo = std::max(center[k] - halfExtents[k], tile->header->bmin[k] - 1.0f);
+        const float hi = std::min(center[k] + halfExtents[k], tile->header->bmax[k] + 1.0f);
+        if (!(lo <= hi))
+            return false;
+        cutCenter[k] = (lo + hi) * 0.5f;
+        cutExtents[k] = (hi - lo) * 0.5f;
     }
-    return n;
-}
-
-void NavMeshStore::ConnectExtLinks(MeshTile& tile, MeshTile& target, int side)
-{
-    for (int i = 0; i < tile.header->polyCount; ++i)
-    {
-        Poly& poly = tile.polys[i];
-        if (poly.Type() == kPolyTypeOffMesh)
-            continue;
-        const int nv = poly.vertCount;
-        for (int j = 0; j < nv; ++j)
-        {
-            if ((poly.neis[j] & kExtLink) == 0)
-                continue;
-            const int dir = int(poly.neis[j] & 0xff);
-            if (side != -1 && dir != side)
-                continue;
-            if (dir > 7)
-                continue;
-            const float* va = &tile.verts[poly.verts[j] * 3];
-            const float* vb = &tile.verts[poly.verts[(j + 1) % nv] * 3];
-            PolyRef nei[4];
-            float neia[4 * 2];
-            const int nnei = FindConnectingPolys(va, vb, target, dtOppositeTile(dir), nei, neia, 4);
-            for (int k = 0; k < nnei; ++k)
-            {
-                const uint32_t idx = AllocLink(tile);
-                Link& link = tile.links[idx];
-                link.ref = nei[k];
-                link.edge = uint8_t(j);
-                link.side = uint8_t(dir);
-                link.next = poly.firstLink;
-                poly.firstLink = idx;
-                const int c = (dir == 0 || dir == 4) ? 2 : 0;
-                if (dir == 0 || dir == 4 || dir == 2 || dir == 6)
-                {
-                    float tmin = (neia[k * 2 + 0] - va[c]) / (vb[c] - va[c]);
-                    float tmax = (neia[k * 2 + 1] - va[c]) / (vb[c] - va[c]);
-                    if (tmin > tmax)
-                        std::swap(tmin, tmax);
-                    link.bmin = uint8_t(std::clamp(tmin, 0.0f, 1.0f) * 255.0f);
-                    link.bmax = uint8_t(std::clamp(tmax, 0.0f, 1.0f) * 255.0f);
-                }
-                else
-                    link.bmin = 0, link.bmax = 255;
-            }
-        }
-    }
-}
-
-void NavMeshStore::ConnectExtOffMeshLinks(MeshTile& tile, MeshTile& target, int side)
-{
-    const uint8_t oppositeSide = side == -1 ? 0xff : uint8_t(dtOppositeTile(side));
-    for (int i = 0; i < target.header->offMeshConCount; ++i)
-    {
-        OffMeshConnection& targetCon = target.offMeshCons[i];
-        if (targetCon.side != oppositeSide)
-            continue;
-        Poly& targetPoly = target.polys[targetCon.poly];
-        // A connection whose start found no polygon is not linked at all.
-        if (targetPoly.firstLink == kNullLink)
-            continue;
-        const float halfExtents[3] = {targetCon.rad, target.header->walkableClimb, targetCon.rad};
-        const float* p = &targetCon.pos[3];
-        float nearestPt[3];
-        const PolyRef ref = FindNearestPolyInTile(&tile, p, halfExtents, nearestPt);
-        if (!ref)
-            continue;
-        if (dtSqr(nearestPt[0] - p[0]) + dtSqr(nearestPt[2] - p[2]) > dtSqr(targetCon.rad))
-            continue;
-        dtVcopy(&target.verts[targetPoly.verts[1] * 3], nearestPt);
-        uint32_t idx = AllocLink(target);
-        target.links[idx] = Link{ref, targetPoly.firstLink, 1, oppositeSide, 0, 0};
-        targetPoly.firstLink = idx;
-        if (targetCon.flags & kOffMeshBidirectional)
-        {
-            idx = AllocLink(tile);
-            Poly& land = tile.polys[DecodePolyIdPoly(ref)];
-            tile.links[idx] = Link{GetPolyRefBase(&target) | PolyRef(targetCon.poly),
-                                   land.firstLink,
-                                   0xff,
-                                   uint8_t(side == -1 ? 0xff : side),
-                                   0,
-                                   0};
-            land.firstLink = idx;
-        }
-    }
-}
-
-void NavMeshStore::UnconnectLinks(MeshTile& tile, MeshTile& target)
-{
-    const uint32_t targetNum = uint32_t(TileIndex(&target));
-    for (int i = 0; i < tile.header->polyCount; ++i)
-    {
-        Poly& poly = tile.polys[i];
-        uint32_t j = poly.firstLink;
-        uint32_t pj = kNullLink;
-        while (j != kNullLink)
-        {
-            if (DecodePolyIdTile(tile.links[j].ref) == targetNum)
-            {
-                const uint32_t nj = tile.links[j].next;
-                if (pj == kNullLink)
-                    poly.firstLink = nj;
-                else
-                    tile.links[pj].next = nj;
-                FreeLink(tile, j);
-                j = nj;
-            }
-            else
-            {
-                pj = j;
-                j = tile.links[j].next;
-            }
-        }
-    }
-}
-
-int NavMeshStore::QueryPolygonsInTile(const MeshTile* tile, const float* qmin, const float* qmax,
-                                      PolyRef* polys, int maxPolys) const
-{
+    dtQueryFilter all;
+    all.setIncludeFlags(0xffff);
+    m_LocalQuery->queryPolygons(cutCenter, cutExtents, &all, polys, &n, kMaxPolys);
     const PolyRef base = GetPolyRefBase(tile);
-    int n = 0;
-    if (tile->bvTree)
+    float bestDist = FLT_MAX;
+    bool found = false;
+    for (int i = 0; i < n; ++i)
     {
-        const BVNode* node = &tile->bvTree[0];
-        const BVNode* end = &tile->bvTree[tile->header->bvNodeCount];
-        const float* tbmin = tile->header->bmin;
-        const float* tbmax = tile->header->bmax;
-        const float qfac = tile->header->bvQuantFactor;
-        uint16_t bmin[3], bmax[3];
-        for (int i = 0; i < 3; ++i)
-        {
-            const float mn = std::clamp(qmin[i], tbmin[i], tbmax[i]) - tbmin[i];
-            const float mx = std::clamp(qmax[i], tbmin[i], tbmax[i]) - tbmin[i];
-            bmin[i] = uint16_t(uint16_t(qfac * mn) & 0xfffe);
-            bmax[i] = uint16_t(uint16_t(qfac * mx + 1) | 1);
-        }
-        while (node < end)
-        {
-            const bool overlap = dtOverlapQuantBounds(bmin, bmax, node->bmin, node->bmax);
-            const bool isLeaf = node->i >= 0;
-            if (isLeaf && overlap && n < maxPolys)
-                polys[n++] = base | PolyRef(node->i);
-            if (overlap || isLeaf)
-                node++;
-            else
-                node += -node->i;
-        }
-        return n;
-    }
-    for (int i = 0; i < tile->header->polyCount; ++i)
-    {
-        const Poly* p = &tile->polys[i];
-        if (p->Type() == kPolyTypeOffMesh)
+        if ((polys[i] & ~m_PolyMask) != base)
             continue;
-        float bmin[3], bmax[3];
-        dtVcopy(bmin, &tile->verts[p->verts[0] * 3]);
-        dtVcopy(bmax, bmin);
-        for (int j = 1; j < p->vertCount; ++j)
-        {
-            dtVmin(bmin, &tile->verts[p->verts[j] * 3]);
-            dtVmax(bmax, &tile->verts[p->verts[j] * 3]);
-        }
-        if (dtOverlapBounds(qmin, qmax, bmin, bmax) && n < maxPolys)
-            polys[n++] = base | PolyRef(i);
-    }
-    return n;
-}
-
-PolyRef NavMeshStore::FindNearestPolyInTile(const MeshTile* tile, const float* center,
-                                            const float* halfExtents, float* nearestPt) const
-{
-    float bmin[3], bmax[3];
-    dtVsub(bmin, center, halfExtents);
-    dtVadd(bmax, center, halfExtents);
-    PolyRef polys[128];
-    const int polyCount = QueryPolygonsInTile(tile, bmin, bmax, polys, 128);
-    PolyRef nearest = 0;
-    float nearestDistanceSqr = FLT_MAX;
-    for (int i = 0; i < polyCount; ++i)
-    {
         float closest[3];
         bool over = false;
-        ClosestPointOnPoly(polys[i], center, closest, &over);
-        const float d = NearestPolyDistanceSqr(center, closest, over, tile->header->walkableClimb);
-        if (d < nearestDistanceSqr)
+        if (Failed(m_LocalQuery->closestPointOnPoly(polys[i], center, closest, &over)))
+            continue;
+        const float d = NearestDistanceSqr(center, closest, over, tile->header->walkableClimb);
+        if (d < bestDist)
         {
+            bestDist = d;
             dtVcopy(nearestPt, closest);
-            nearestDistanceSqr = d;
-            nearest = polys[i];
+            found = true;
         }
     }
-    return nearest;
-}
-
-bool NavMeshStore::GetPolyHeight(const MeshTile* tile, const Poly* poly, const float* pos,
-                                 float* height) const
-{
-    if (poly->Type() == kPolyTypeOffMesh)
-        return false;
-    const uint32_t ip = uint32_t(poly - tile->polys);
-    const PolyDetail* pd = &tile->detailMeshes[ip];
-    float verts[kVertsPerPoly * 3];
-    const int nv = poly->vertCount;
-    for (int i = 0; i < nv; ++i)
-        dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-    if (!dtPointInPolygon(pos, verts, nv))
-        return false;
-    if (!height)
-        return true;
-    for (int j = 0; j < pd->triCount; ++j)
-    {
-        const DetailTri& t = tile->detailTris[pd->triBase + uint32_t(j)];
-        const float* v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = t.v[k] < poly->vertCount
-                       ? &tile->verts[poly->verts[t.v[k]] * 3]
-                       : &tile->detailVerts[(pd->vertBase + (t.v[k] - poly->vertCount)) * 3];
-        float h;
-        if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], h))
-        {
-            *height = h;
-            return true;
-        }
-    }
-    // No triangle took the point (degenerate triangles, or the point on an
-    // edge): the nearest detail edge gives the height.
-    float closest[3] = {pos[0], pos[1], pos[2]};
-    ClosestPointOnDetailEdges<false>(tile, poly, pos, closest);
-    *height = closest[1];
-    return true;
-}
-
-void NavMeshStore::ClosestPointOnPoly(PolyRef ref, const float* pos, float* closest, bool* posOverPoly) const
-{
-    const MeshTile* tile = nullptr;
-    const Poly* poly = nullptr;
-    GetTileAndPolyByRefUnsafe(ref, &tile, &poly);
-    dtVcopy(closest, pos);
-    if (GetPolyHeight(tile, poly, pos, &closest[1]))
-    {
-        if (posOverPoly)
-            *posOverPoly = true;
-        return;
-    }
-    if (posOverPoly)
-        *posOverPoly = false;
-    if (poly->Type() == kPolyTypeOffMesh)
-    {
-        const float* v0 = &tile->verts[poly->verts[0] * 3];
-        const float* v1 = &tile->verts[poly->verts[1] * 3];
-        float t;
-        dtDistancePtSegSqr2D(pos, v0, v1, t);
-        dtVlerp(closest, v0, v1, t);
-        return;
-    }
-    ClosestPointOnDetailEdges<true>(tile, poly, pos, closest);
+    return found;
 }
 
 Status NavMeshStore::GetOffMeshConnectionPolyEndPoints(PolyRef prevRef, PolyRef polyRef, float* startPos,
                                                        float* endPos) const
 {
-    const MeshTile* tile = nullptr;
-    const Poly* poly = nullptr;
-    if (!polyRef || Failed(GetTileAndPolyByRef(polyRef, &tile, &poly)))
+    if (!m_Detour || !IsValidPolyRef(polyRef))
         return kFailure | kInvalidParam;
-    if (poly->Type() != kPolyTypeOffMesh)
-        return kFailure;
-    // Which end the walk enters from: the end whose link goes to prevRef.
-    int idx0 = 0, idx1 = 1;
-    for (uint32_t i = poly->firstLink; i != kNullLink; i = tile->links[i].next)
-    {
-        if (tile->links[i].edge == 0)
-        {
-            if (tile->links[i].ref != prevRef)
-                idx0 = 1, idx1 = 0;
-            break;
-        }
-    }
-    dtVcopy(startPos, &tile->verts[poly->verts[idx0] * 3]);
-    dtVcopy(endPos, &tile->verts[poly->verts[idx1] * 3]);
-    return kSuccess;
+    return m_Detour->getOffMeshConnectionPolyEndPoints(prevRef, polyRef, startPos, endPos);
 }
 
 const OffMeshConnection* NavMeshStore::GetOffMeshConnectionByRef(PolyRef ref) const
@@ -816,6 +668,15 @@ const OffMeshConnection* NavMeshStore::GetOffMeshConnectionByRef(PolyRef ref) co
     return &tile->offMeshCons[idx];
 }
 
+void NavMeshStore::SyncPoly(PolyRef ref)
+{
+    const MeshTile* tile = nullptr;
+    const Poly* poly = nullptr;
+    GetTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    m_Detour->setPolyFlags(ref, LibraryFlags(poly->flags));
+    m_Detour->setPolyArea(ref, LibraryArea(*poly, GetOffMeshConnectionByRef(ref)));
+}
+
 Status NavMeshStore::SetPolyFlags(PolyRef ref, uint32_t flags)
 {
     const MeshTile* tile = nullptr;
@@ -823,6 +684,7 @@ Status NavMeshStore::SetPolyFlags(PolyRef ref, uint32_t flags)
     if (Failed(GetTileAndPolyByRef(ref, &tile, &poly)))
         return kFailure | kInvalidParam;
     const_cast<Poly*>(poly)->flags = flags;
+    SyncPoly(ref);
     ++m_Stamp;
     return kSuccess;
 }
@@ -845,6 +707,7 @@ Status NavMeshStore::SetPolyArea(PolyRef ref, uint8_t area)
         return kFailure | kInvalidParam;
     Poly* p = const_cast<Poly*>(poly);
     p->areaAndType = uint8_t((p->areaAndType & 0xc0) | area);
+    SyncPoly(ref);
     ++m_Stamp;
     return kSuccess;
 }
@@ -865,6 +728,7 @@ Status NavMeshStore::SetConnectionCostOverride(PolyRef ref, float cost)
     if (!con)
         return kFailure | kInvalidParam;
     con->costOverride = cost < 0 || !std::isfinite(cost) ? -1.0f : cost;
+    SyncPoly(ref);
     ++m_Stamp;
     return kSuccess;
 }
@@ -875,8 +739,12 @@ Status NavMeshStore::SetConnectionUserId(PolyRef ref, uint32_t userId)
     if (!con)
         return kFailure | kInvalidParam;
     con->userId = userId;
+    const dtMeshTile* tile = m_Detour->getTileByRef(ref & ~m_PolyMask);
+    const int idx = int(DecodePolyIdPoly(ref)) - tile->header->offMeshBase;
+    const_cast<dtMeshTile*>(tile)->offMeshCons[idx].userId = userId;
     return kSuccess;
 }
+
 Status NavMeshStore::SetConnectionActivated(PolyRef ref, bool activated)
 {
     if (!GetOffMeshConnectionByRef(ref))
@@ -885,9 +753,11 @@ Status NavMeshStore::SetConnectionActivated(PolyRef ref, bool activated)
     const Poly* poly;
     GetTileAndPolyByRefUnsafe(ref, &tile, &poly);
     const_cast<Poly*>(poly)->flags = activated ? 1u << poly->Area() : 0;
+    SyncPoly(ref);
     ++m_Stamp;
     return kSuccess;
 }
+
 bool NavMeshStore::IsDynamicConnection(PolyRef ref) const
 {
     const OffMeshConnection* con = GetOffMeshConnectionByRef(ref);
@@ -1033,6 +903,7 @@ Status NavMeshStore::RemoveDynamicConnection(PolyRef ref)
     t.freeDynamic[size_t(idx - t.bakedOffMeshCount)] = 1;
     t.polys[DecodePolyIdPoly(ref)].flags = 0;
     t.offMeshCons[idx].userId = 0;
+    SyncPoly(ref);
     ++m_Stamp;
     return kSuccess;
 }
@@ -1049,14 +920,5 @@ void NavMeshStore::RemoveAllDynamicConnections()
                 RemoveDynamicConnection(GetPolyRefBase(&t) |
                                         PolyRef(t.offMeshCons[t.bakedOffMeshCount + int(i)].poly));
     }
-}
-float NearestPolyDistanceSqr(const float* point, const float* closest, bool over, float walkableClimb)
-{
-    float diff[3];
-    dtVsub(diff, point, closest);
-    if (!over)
-        return dtVlenSqr(diff);
-    const float d = std::fabs(diff[1]) - walkableClimb;
-    return d > 0 ? d * d : 0;
 }
 } // namespace nav

@@ -1,21 +1,28 @@
 #pragma once
-// The tile store of a navigation mesh: tiles of data version 13 with 32-bit
-// polygon flags, polygon references (salt, tile, polygon), links between
-// polygons inside a tile, across tile borders and over off-mesh
-// connections, and the change stamp that path corridors compare.
+// The tile store of a navigation mesh. The engine keeps each tile in its
+// stored form (data version 13: 32-bit polygon flags, off-mesh cost
+// overrides, the height-mesh bit), which carving, links and the height hook
+// read; the tiled mesh itself, its links and every query run on the Detour
+// library's dtNavMesh, which gets a translated copy of each tile (see
+// docs/navigation.md for what the translation maps and where it differs).
 #include "Runtime/Navigation/NavMeshTileData.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
 
 namespace nav
 {
+struct QueryFilter;
+
 struct MeshTile
 {
     uint32_t salt = 1;
-    std::vector<uint8_t> data; // the tile's own copy; polygons and vertices are edited in place
+    std::vector<uint8_t> data; // the stored form; the pointers below point into it
     TileHeader* header = nullptr;
     float* verts = nullptr;
     Poly* polys = nullptr;
@@ -24,10 +31,9 @@ struct MeshTile
     DetailTri* detailTris = nullptr;
     BVNode* bvTree = nullptr;
     OffMeshConnection* offMeshCons = nullptr;
-    std::vector<Link> links;
-    uint32_t linksFreeList = kNullLink;
+    std::vector<uint8_t> libraryData; // the library's copy (it writes its links there)
     bool used = false;
-    int index = 0;                    // slot in the store
+    int index = 0;                    // slot in the store, the same as the library's
     int bakedOffMeshCount = -1;       // connections that came with the tile; later ones are dynamic
     std::vector<uint8_t> freeDynamic; // per dynamic connection: 1 when removed
 };
@@ -35,13 +41,15 @@ struct MeshTile
 class NavMeshStore
 {
 public:
-    NavMeshStore() = default;
+    NavMeshStore();
+    ~NavMeshStore();
     NavMeshStore(const NavMeshStore&) = delete;
     NavMeshStore& operator=(const NavMeshStore&) = delete;
 
-    // Sets the grid up for `capacity` tiles; the reference bits come from
-    // the parameters' tile and polygon maxima.
-    Status Init(const MeshParams& params, int capacity);
+    // Sets the grid up; the reference bits come from the parameters' tile
+    // and polygon maxima, and the mesh has room for `maxTiles` tiles (at
+    // most 65,536).
+    Status Init(const MeshParams& params);
     // Checks the tile (ValidateTileData) and adds a copy. With `lastRef`
     // non-zero the tile takes that reference's slot and salt.
     Status AddTile(const uint8_t* data, size_t size, PolyRef lastRef, PolyRef* result);
@@ -51,10 +59,8 @@ public:
 
     const MeshParams& GetParams() const { return m_Params; }
     int GetMaxTiles() const { return int(m_Tiles.size()); }
-    const MeshTile* GetTile(int i) const
-    {
-        return i >= 0 && i < int(m_Tiles.size()) ? m_Tiles[size_t(i)].get() : nullptr;
-    }
+    // Slots never used yet give an empty, unused tile.
+    const MeshTile* GetTile(int i) const;
     int GetTileCount() const;
     const MeshTile* GetTileAt(int x, int y, int layer) const;
     int GetTilesAt(int x, int y, const MeshTile** tiles, int maxTiles) const;
@@ -80,17 +86,6 @@ public:
     Status GetTileAndPolyByRef(PolyRef ref, const MeshTile** tile, const Poly** poly) const;
     // Only for references known to be valid.
     void GetTileAndPolyByRefUnsafe(PolyRef ref, const MeshTile** tile, const Poly** poly) const;
-
-    // Polygons (no off-mesh connections) whose bounds overlap the box.
-    int QueryPolygonsInTile(const MeshTile* tile, const float* qmin, const float* qmax, PolyRef* polys,
-                            int maxPolys) const;
-    PolyRef FindNearestPolyInTile(const MeshTile* tile, const float* center, const float* halfExtents,
-                                  float* nearestPt) const;
-    // The nearest point on the polygon; `posOverPoly` when the point lies
-    // above or below it (height from the detail mesh).
-    void ClosestPointOnPoly(PolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
-    // The detail-mesh height at `pos` when it lies over the polygon.
-    bool GetPolyHeight(const MeshTile* tile, const Poly* poly, const float* pos, float* height) const;
 
     Status GetOffMeshConnectionPolyEndPoints(PolyRef prevRef, PolyRef polyRef, float* startPos,
                                              float* endPos) const;
@@ -119,37 +114,47 @@ public:
     uint32_t GetStamp() const { return m_Stamp; }
     void BumpStamp() { ++m_Stamp; }
 
-    // Mutable access for the tile editing code (carving, dynamic links).
+    // Mutable access for the tile editing code (carving, dynamic links);
+    // null for a slot never used.
     MeshTile* GetTileForEdit(int i)
     {
         return i >= 0 && i < int(m_Tiles.size()) ? m_Tiles[size_t(i)].get() : nullptr;
     }
 
+    // The library's mesh (null before Init) and the filter that asks of it
+    // what `filter` asks of the stored polygons.
+    const dtNavMesh* GetDetourMesh() const { return m_Detour; }
+    // The box round every tile added since Init; false when none was.
+    bool GetBounds(float* bmin, float* bmax) const;
+    void ToDetourFilter(const QueryFilter& filter, dtQueryFilter& out) const;
+
 private:
-    uint32_t AllocLink(MeshTile& tile);
-    void FreeLink(MeshTile& tile, uint32_t link);
-    void ConnectIntLinks(MeshTile& tile);
-    void BaseOffMeshLinks(MeshTile& tile);
-    void ConnectExtLinks(MeshTile& tile, MeshTile& target, int side);
-    void ConnectExtOffMeshLinks(MeshTile& tile, MeshTile& target, int side);
-    void UnconnectLinks(MeshTile& tile, MeshTile& target);
-    int FindConnectingPolys(const float* va, const float* vb, const MeshTile& tile, int side, PolyRef* con,
-                            float* conarea, int maxcon) const;
-    int GetNeighbourTilesAt(int x, int y, int side, MeshTile** tiles, int maxTiles) const;
-    static int TileIndex(const MeshTile* tile) { return tile->index; }
-    static int64_t LocKey(int x, int y) { return (int64_t(x) << 32) ^ int64_t(uint32_t(y)); }
+    void Clear();
+    // The library's form of a checked tile; false when it cannot hold it.
+    bool BuildLibraryTile(const uint8_t* data, std::vector<uint8_t>& out);
+    uint16_t LibraryFlags(uint32_t flags);
+    uint8_t LibraryArea(const Poly& poly, const OffMeshConnection* con);
+    void SyncPoly(PolyRef ref);
+    const MeshTile* Tile(const void* libraryTile) const;
+    bool FindNearestPolyInTile(const MeshTile* tile, const float* center, const float* halfExtents,
+                               float* nearestPt) const;
 
     MeshParams m_Params;
+    dtNavMesh* m_Detour = nullptr;
+    dtNavMeshQuery* m_LocalQuery = nullptr; // snaps dynamic connection ends
     std::vector<std::unique_ptr<MeshTile>> m_Tiles;
-    std::vector<int> m_FreeTiles; // front is taken first
-    std::unordered_map<int64_t, std::vector<int>> m_PosLookup;
     uint32_t m_SaltShift = 0, m_PolyBits = 0, m_TileBits = 0;
     uint32_t m_SaltMask = 0, m_TileMask = 0, m_PolyMask = 0;
     uint32_t m_Stamp = 1;
+    float m_BoundsMin[3] = {0, 0, 0}, m_BoundsMax[3] = {0, 0, 0};
+    bool m_HasBounds = false;
+    // Navigation layers as the library's 16 flag bits: each layer a mesh
+    // uses takes the next bit; from the sixteenth on they share the last.
+    uint8_t m_LayerBit[kMaxAreas];
+    int m_LayerBits = 0;
+    // Off-mesh cost overrides as the library's areas kMaxAreas and up, one
+    // per distinct value.
+    float m_OverrideCost[kMaxAreas];
+    int m_OverrideCount = 0;
 };
-// How near a polygon's closest point is to a query point, as the nearest-
-// polygon searches rank them: a point directly over the polygon within climb
-// height counts as on it (so it beats a nearer edge), else the squared
-// distance.
-float NearestPolyDistanceSqr(const float* point, const float* closest, bool over, float walkableClimb);
 } // namespace nav

@@ -506,7 +506,9 @@ TEST_F(NavigationScene, AnAgentCrossingALinkWhileCarvingRebuildsTheTileFinishesT
             ASSERT_NE(con, nullptr) << c.name << ": the traversal holds the rebuilt connection";
             EXPECT_NEAR(con->pos[0], goal.x, 0.5f) << c.name;
             if (c.dynamic)
+            {
                 EXPECT_EQ(ref, link->GetDynamicRef()) << c.name;
+            }
         }
         // Either way the agent finishes the crossing and walks on.
         for (int i = 0; i < 30 * 10; ++i)

@@ -1,12 +1,15 @@
 // The NavMesh blob and its tiles are outside input: every count, size and
 // index is checked against the bytes present before a tile is added.
 #include "NavTestMeshes.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -191,5 +194,112 @@ TEST(NavMeshStore, TilesAreRestoredUnderTheirReferenceAndOccupiedSlotsRefused)
     EXPECT_TRUE(store.IsValidPolyRef(ref | 1));
     // A stale reference (old salt) names no tile.
     EXPECT_TRUE(nav::Failed(store.RemoveTile(ref + (1u << 30))));
+}
+struct SearchedMesh
+{
+    nav::NavMeshStore store;
+    nav::NavMeshQuery query;
+    nav::PolyRef linkRef = 0;
+    std::vector<nav::PolyRef> strip; // the layer-3 strip across the yard
+
+    SearchedMesh()
+    {
+        const auto& baked = Courtyard();
+        EXPECT_TRUE(nav::Succeeded(store.InitFromBlob(baked.blob.data(), baked.blob.size())));
+        EXPECT_TRUE(nav::Succeeded(query.Init(&store, 2048)));
+        const nav::MeshTile* tile = store.GetTile(0);
+        linkRef = store.GetPolyRefBase(tile) | nav::PolyRef(tile->header->offMeshBase);
+        for (int i = 0; i < tile->header->offMeshBase; ++i)
+            if (tile->polys[i].Area() == 3)
+                strip.push_back(store.GetPolyRefBase(tile) | nav::PolyRef(i));
+    }
+
+    // The polygons of a search from the near yard's corner to the far one's.
+    std::vector<nav::PolyRef> Path(const nav::QueryFilter& filter, nav::Status* status = nullptr)
+    {
+        const float a[3] = {2, 0, 1}, b[3] = {2, 0, 21}, ext[3] = {1, 2, 1};
+        nav::PolyRef ra = 0, rb = 0;
+        float pa[3], pb[3];
+        query.FindNearestPoly(a, ext, filter, &ra, pa);
+        query.FindNearestPoly(b, ext, filter, &rb, pb);
+        std::vector<nav::PolyRef> path(256);
+        int n = 0;
+        const nav::Status s = query.FindPath(ra, rb, pa, pb, filter, path.data(), &n, 256);
+        if (status)
+            *status = s;
+        path.resize(size_t(n));
+        return path;
+    }
+};
+
+TEST(NavMeshSearch, LayersAboveSixteenKeepTheirOwnPassage)
+{
+    // The strip moves to layer 19, whose low bits are layer 3's: an agent
+    // kept off 19 must not cross it, one kept off 3 only must.
+    SearchedMesh m;
+    ASSERT_FALSE(m.strip.empty());
+    for (nav::PolyRef ref : m.strip)
+    {
+        ASSERT_TRUE(nav::Succeeded(m.store.SetPolyArea(ref, 19)));
+        ASSERT_TRUE(nav::Succeeded(m.store.SetPolyFlags(ref, 1u << 19)));
+    }
+    ASSERT_TRUE(nav::Succeeded(m.store.SetConnectionActivated(m.linkRef, false)));
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"every layer", 0xFFFFFFFFu, true},
+        {"all but 19", ~(1u << 19), false},
+        {"all but 3", ~(1u << 3), true},
+        {"only the ground", 1u << 0, false},
+        {"ground and 19", (1u << 0) | (1u << 19), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        nav::QueryFilter filter;
+        filter.mask = c.mask;
+        nav::Status status = 0;
+        const std::vector<nav::PolyRef> path = m.Path(filter, &status);
+        ASSERT_FALSE(path.empty());
+        const bool crossed =
+            std::any_of(path.begin(), path.end(),
+                        [&](nav::PolyRef r) { return std::count(m.strip.begin(), m.strip.end(), r) > 0; });
+        EXPECT_EQ(crossed, c.crosses);
+        EXPECT_EQ((status & nav::kPartialResult) == 0, c.crosses);
+    }
+}
+
+TEST(NavMeshSearch, ALinksCostOverrideReplacesItsLayersCost)
+{
+    // The link (18 m) against the walk round it (about 20 m of floor).
+    struct Case
+    {
+        const char* name;
+        float jumpCost; // the link layer's cost in the filter
+        float overrideCost;
+        bool takesLink;
+    };
+    const Case cases[] = {
+        {"no override, cheap layer", 1, -1, true},
+        {"no override, dear layer", 100, -1, false},
+        {"dear override over a cheap layer", 1, 100, false},
+        {"cheap override over a dear layer", 100, 0.5f, true},
+        {"a second override value", 100, 0.25f, true},
+    };
+    SearchedMesh m;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(nav::Succeeded(m.store.SetConnectionCostOverride(m.linkRef, c.overrideCost)));
+        nav::QueryFilter filter;
+        filter.areaCost[2] = c.jumpCost;
+        const std::vector<nav::PolyRef> path = m.Path(filter);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(std::count(path.begin(), path.end(), m.linkRef) > 0, c.takesLink);
+    }
 }
 } // namespace

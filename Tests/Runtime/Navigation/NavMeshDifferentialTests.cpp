@@ -1,6 +1,7 @@
-// Our tile store and queries against the stock library on the same baked
-// geometry: the same nearest polygons, ray hits, moves along the surface and
-// paths of the same cost and straight-path length.
+// The tile store (stored tiles translated for the library) and its queries
+// against the stock library's mesh of the same bake: the same nearest
+// polygons, ray hits, moves along the surface and paths of the same cost
+// and straight-path length.
 #include "NavTestMeshes.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 
