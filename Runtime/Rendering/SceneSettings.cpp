@@ -102,16 +102,20 @@ void BeginSceneOcclusion()
     if (data == nullptr)
         return;
     // Each object's renderer, found among live objects (nothing is loaded
-    // for it); an object whose renderer is not in the scene gets a
-    // placeholder, one whose user index lies beyond the table no node.
+    // for it); an object whose renderer is not in the scene, or whose user
+    // index lies beyond the table, gets a placeholder: the kit names static
+    // nodes by object index, so every object keeps its slot.
     std::vector<LazyObjectPtr>& objects = settings->GetObjects();
     std::vector<int> handles;
     for (int i = 0; i < Umbra::OcclusionObjectCount(data); ++i)
     {
         const int user = Umbra::OcclusionObjectUserIndex(data, i);
-        if (user < 0 || size_t(user) >= objects.size())
-            break;
         int handle = -1;
+        if (user < 0 || size_t(user) >= objects.size())
+        {
+            handles.push_back(handle);
+            continue;
+        }
         Object* object = Object::FindLoadedObject(objects[size_t(user)].GetInstanceID());
         if (object != nullptr && object->IsDerivedFrom(Renderer::kClassID))
         {

@@ -294,7 +294,7 @@ TEST_F(OcclusionTests, TheSceneTakesTheDataAsItsStaticPartAndCullsThroughIt)
     RendererScene& scene = GetRendererScene();
     // Renderers of the data's objects 0 and 1 by user index, added to the
     // scene after two other renderers; object 2's user index (9) lies beyond
-    // the table and gets no node.
+    // the table: a placeholder keeps its slot.
     std::vector<MeshRenderer*> renderers;
     for (int i = 0; i < 4; ++i)
     {
@@ -312,8 +312,9 @@ TEST_F(OcclusionTests, TheSceneTakesTheDataAsItsStaticPartAndCullsThroughIt)
     }
     scene.InvalidateOcclusion();
     BeginSceneOcclusion();
-    ASSERT_EQ(scene.GetStaticObjectCount(), 2);
+    ASSERT_EQ(scene.GetStaticObjectCount(), 3);
     ASSERT_NE(scene.GetOcclusionQuery(), nullptr);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, nullptr);
     // The objects' renderers sit at their object indices, and know it.
     EXPECT_EQ(renderers[2]->GetSceneHandle(), 0);
     EXPECT_EQ(renderers[3]->GetSceneHandle(), 1);
@@ -365,7 +366,7 @@ TEST_F(OcclusionTests, TheSceneTakesTheDataAsItsStaticPartAndCullsThroughIt)
     // and drops the placeholder.
     renderers[3]->GetGameObject().SetActive(false);
     Renderer::UpdateQueuedRenderers();
-    EXPECT_EQ(scene.GetStaticObjectCount(), 2);
+    EXPECT_EQ(scene.GetStaticObjectCount(), 3);
     EXPECT_EQ(scene.GetNodes()[1].renderer, nullptr);
     {
         CameraCullingOutput output;
@@ -375,7 +376,7 @@ TEST_F(OcclusionTests, TheSceneTakesTheDataAsItsStaticPartAndCullsThroughIt)
     const int before = scene.GetNodeCount();
     scene.InvalidateOcclusion();
     EXPECT_EQ(scene.GetStaticObjectCount(), 0);
-    EXPECT_EQ(scene.GetNodeCount(), before - 1);
+    EXPECT_EQ(scene.GetNodeCount(), before - 2);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(scene.GetNodes()[renderers[size_t(i)]->GetSceneHandle()].renderer, renderers[size_t(i)]);
     scene.ClearNeedsOcclusionInit();
