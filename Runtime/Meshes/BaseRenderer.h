@@ -13,6 +13,11 @@
 
 class PropertyBlock;
 class VertexChannelBindings;
+namespace Umbra
+{
+struct OcclusionData;
+struct OcclusionQuery;
+} // namespace Umbra
 
 enum RendererType
 {
@@ -126,6 +131,8 @@ struct SceneNode
     bool pendingRemoval = false;
     int lodGroupIndex = 0;
     uint32_t lodMask = 0;
+    // The occlusion object this node stands for (-1: a dynamic node).
+    int staticIndex = -1;
 };
 
 // The renderers cameras may draw. Removing moves the last node into the
@@ -174,6 +181,35 @@ public:
     int GetPendingRemovalCount() const { return int(m_PendingRemovals.size()); }
     void Clear();
 
+    // ---- occlusion ----
+    // With occlusion data in use the front of the node array holds one node
+    // per occlusion object, in the data's object order (the static part; a
+    // placeholder without renderer where the object's renderer is not in the
+    // scene); every other renderer lives behind it.
+    int GetStaticObjectCount() const { return m_StaticCount; }
+    int GetDynamicObjectCount() const { return GetNodeCount() - m_StaticCount; }
+    const SceneNode* GetStaticSceneNodes() const { return m_Nodes.data(); }
+    const SceneNode* GetDynamicSceneNodes() const { return m_Nodes.data() + m_StaticCount; }
+    // A node of its own for renderer (null: a placeholder); its handle.
+    int AddNode(BaseRenderer* renderer, int layer, const AABB& bounds);
+    // Takes the nodes as the static part: handles[i] is the node of
+    // occlusion object i (-1: a placeholder is added for it); the nodes are
+    // moved to their objects' positions and the renderers told.
+    void SetStaticNodes(const std::vector<int>& handles);
+    // Forgets the occlusion state: the static part becomes dynamic and its
+    // placeholders go.
+    void CleanupOcclusion();
+    // Cleans up and asks for the next camera to take the level's data.
+    void InvalidateOcclusion();
+    bool NeedsOcclusionInit() const { return m_NeedsOcclusionInit; }
+    void ClearNeedsOcclusionInit() { m_NeedsOcclusionInit = false; }
+    // The data in use and the kit's query object (both null without data);
+    // the query lives in the scene's block, and the gate states with it.
+    const Umbra::OcclusionData* GetOcclusionData() const { return m_OcclusionData; }
+    Umbra::OcclusionQuery* GetOcclusionQuery() const { return m_OcclusionQuery; }
+    void SetOcclusion(const Umbra::OcclusionData* data, int gateCount);
+    uint32_t* GetGateStates() { return m_GateStates.empty() ? nullptr : m_GateStates.data(); }
+
     // Who to tell when a node moves to another slot.
     typedef void (*HandleMovedFunction)(BaseRenderer* renderer, int newHandle);
     static void SetHandleMovedFunction(HandleMovedFunction function);
@@ -184,6 +220,12 @@ private:
     std::vector<int> m_QueuedBounds;
     std::vector<int> m_PendingRemovals;
     int m_PreventCount = 0;
+    int m_StaticCount = 0;
+    bool m_NeedsOcclusionInit = false;
+    const Umbra::OcclusionData* m_OcclusionData = nullptr;
+    Umbra::OcclusionQuery* m_OcclusionQuery = nullptr;
+    std::vector<uint8_t> m_OcclusionQueryBlock;
+    std::vector<uint32_t> m_GateStates;
 };
 
 // Inline: the render loops reach the scene for every visible renderer.

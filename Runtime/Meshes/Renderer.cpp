@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/Renderer.h"
 
+#include "Platform/Umbra/Umbra.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Math/Vector4.h"
@@ -78,6 +79,16 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
         if (!m_Nodes[size_t(handle)].pendingRemoval)
             m_PendingRemovals.push_back(handle);
         m_Nodes[size_t(handle)].pendingRemoval = true;
+        return removed;
+    }
+    if (handle < m_StaticCount)
+    {
+        // A static slot stays: it stands for its occlusion object.
+        SceneNode& node = m_Nodes[size_t(handle)];
+        node.renderer = nullptr;
+        node.boundsQueued = false;
+        node.needsWillRenderObject = false;
+        m_Visibility[size_t(handle)] = 0;
         return removed;
     }
     const int last = int(m_Nodes.size()) - 1;
@@ -232,8 +243,91 @@ void RendererScene::EndCameraRender()
     }
 }
 
+int RendererScene::AddNode(BaseRenderer* renderer, int layer, const AABB& bounds)
+{
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = layer;
+    node.worldAABB = bounds;
+    m_Nodes.push_back(node);
+    m_Visibility.push_back(0);
+    return int(m_Nodes.size()) - 1;
+}
+
+void RendererScene::SetStaticNodes(const std::vector<int>& handles)
+{
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        int handle = handles[i];
+        if (handle < 0 || size_t(handle) >= m_Nodes.size() || m_Nodes[size_t(handle)].staticIndex != -1)
+            handle = AddNode(nullptr, 0, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        m_Nodes[size_t(handle)].staticIndex = int(i);
+    }
+    // Each static node to the position of its object, the displaced node
+    // examined again at the same position.
+    for (size_t p = 0; p < m_Nodes.size(); ++p)
+        while (m_Nodes[p].staticIndex != -1 && size_t(m_Nodes[p].staticIndex) != p)
+        {
+            const size_t q = size_t(m_Nodes[p].staticIndex);
+            std::swap(m_Nodes[p], m_Nodes[q]);
+            std::swap(m_Visibility[p], m_Visibility[q]);
+            for (const size_t moved : {p, q})
+                if (gHandleMoved != nullptr && m_Nodes[moved].renderer != nullptr)
+                    gHandleMoved(m_Nodes[moved].renderer, int(moved));
+        }
+    m_StaticCount = int(handles.size());
+    // Queued refreshes name the nodes by handle: every queued node again.
+    m_QueuedBounds.clear();
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Nodes[i].boundsQueued)
+            m_QueuedBounds.push_back(int(i));
+}
+
+void RendererScene::SetOcclusion(const Umbra::OcclusionData* data, int gateCount)
+{
+    m_OcclusionData = data;
+    m_OcclusionQueryBlock.assign(Umbra::kQueryBlockSize, 0);
+    m_OcclusionQuery =
+        Umbra::OcclusionQueryCreate(m_OcclusionQueryBlock.data(), m_OcclusionQueryBlock.size(), data);
+    m_GateStates.assign(size_t(gateCount + 31) / 32, 0u);
+    Umbra::OcclusionQuerySetGateStates(m_OcclusionQuery, GetGateStates());
+}
+
+void RendererScene::CleanupOcclusion()
+{
+    m_OcclusionData = nullptr;
+    m_OcclusionQuery = nullptr;
+    m_OcclusionQueryBlock.clear();
+    m_OcclusionQueryBlock.shrink_to_fit();
+    m_GateStates.clear();
+    for (SceneNode& node : m_Nodes)
+        node.staticIndex = -1;
+    m_StaticCount = 0;
+    // The placeholders go; a removal deferred meanwhile keeps its slot until
+    // it is applied.
+    for (size_t i = 0; i < m_Nodes.size();)
+    {
+        if (m_Nodes[i].renderer == nullptr && !m_Nodes[i].pendingRemoval && m_PreventCount == 0)
+            RemoveRenderer(int(i));
+        else
+            ++i;
+    }
+}
+
+void RendererScene::InvalidateOcclusion()
+{
+    CleanupOcclusion();
+    m_NeedsOcclusionInit = true;
+}
+
 void RendererScene::Clear()
 {
+    m_StaticCount = 0;
+    m_OcclusionData = nullptr;
+    m_OcclusionQuery = nullptr;
+    m_OcclusionQueryBlock.clear();
+    m_GateStates.clear();
+    m_NeedsOcclusionInit = false;
     m_Nodes.clear();
     m_Visibility.clear();
     m_QueuedBounds.clear();

@@ -58,6 +58,7 @@
     X(FlareLayer)                                                                                            \
     X(FlareDefinition)                                                                                       \
     X(SceneSettings)                                                                                         \
+    X(OcclusionPortal)                                                                                       \
     X(Font)                                                                                                  \
     X(GUIElement)                                                                                            \
     X(GUIText)                                                                                               \

@@ -157,6 +157,7 @@ public:
     bool GetHDRSetting() const { return m_HDR; }
     void SetHDRSetting(bool hdr) { m_HDR = hdr; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool on) { m_OcclusionCulling = on; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetTransparencySortMode() const { return m_TransparencySortMode; }

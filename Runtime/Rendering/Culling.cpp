@@ -171,6 +171,20 @@ void CalculateCullingParameters(Camera& camera, CullingParameters& parameters)
     }
 }
 
+void NotifySceneNodesVisible(const std::vector<int32_t> lists[kCullingNodeGroupCount])
+{
+    RendererScene& scene = GetRendererScene();
+    if (scene.GetStaticObjectCount() == 0)
+    {
+        scene.NotifyVisible(lists[kDynamicSceneNodes].data(), int(lists[kDynamicSceneNodes].size()));
+        return;
+    }
+    std::vector<int> handles(lists[kStaticSceneNodes].begin(), lists[kStaticSceneNodes].end());
+    for (const int32_t index : lists[kDynamicSceneNodes])
+        handles.push_back(scene.GetStaticObjectCount() + index);
+    scene.NotifyVisible(handles.data(), int(handles.size()));
+}
+
 bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
 {
     if (node.renderer == nullptr || node.pendingRemoval)
@@ -188,6 +202,8 @@ bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
     if (parameters.layerCullMode == kLayerCullSpherical)
         return distance == 0.0f ||
                SqrMagnitude(node.worldAABB.m_Center - parameters.referencePosition) <= distance * distance;
+    if (parameters.layerCullMode != kLayerCullPlanar)
+        return true;
     const Plane layerPlane(parameters.planes[5].normal, distance);
     return IntersectAABBPlanes(node.worldAABB, &layerPlane, 1);
 }
@@ -498,16 +514,20 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
         terrains->CollectTreeRenderers(output.terrainNodes);
         registry.SetCurrentCamera(previous);
     }
+    BeginSceneOcclusion();
     RendererScene& scene = GetRendererScene();
     scene.RecalculateDirtyBounds();
 
-    // Node groups: no occlusion data exists here, so every scene node is in
-    // the dynamic group; terrain patches are in the camera's own list.
+    // Node groups: the scene's static part (the renderers of the occlusion
+    // data in use, in its object order) and the rest; terrain patches are in
+    // the camera's own list.
     CullingParameters& parameters = output.parameters;
     const IntermediateRendererList& sceneIntermediate = GetSceneIntermediateRenderers();
-    parameters.groups[kStaticSceneNodes] = CullingNodeGroupInput();
-    parameters.groups[kDynamicSceneNodes].nodes = scene.GetNodes();
-    parameters.groups[kDynamicSceneNodes].count = scene.GetNodeCount();
+    const int staticCount = scene.GetStaticObjectCount();
+    parameters.groups[kStaticSceneNodes].nodes = scene.GetStaticSceneNodes();
+    parameters.groups[kStaticSceneNodes].count = staticCount;
+    parameters.groups[kDynamicSceneNodes].nodes = scene.GetDynamicSceneNodes();
+    parameters.groups[kDynamicSceneNodes].count = scene.GetDynamicObjectCount();
     parameters.groups[kSceneIntermediateNodes].nodes = sceneIntermediate.GetNodes();
     parameters.groups[kSceneIntermediateNodes].count = sceneIntermediate.GetCount();
     parameters.groups[kCameraIntermediateNodes].nodes = m_IntermediateRenderers->GetNodes();
@@ -540,8 +560,14 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
         output.replacementTagGiven = !m_ReplacementTag.empty();
     }
 
-    CullSceneNodes(parameters, output);
-    ApplyOcclusionCulling(parameters, output);
+    parameters.output = &output;
+    parameters.useOcclusionCulling = parameters.useOcclusionForShadows =
+        (requestFlags & kCullWithOcclusion) != 0 && scene.GetOcclusionData() != nullptr;
+    output.hasOcclusion = false;
+    if (parameters.useOcclusionCulling)
+        CullSceneOcclusion(parameters, output);
+    else
+        CullSceneFrustum(parameters, output);
     std::vector<BaseRenderer*> willRender;
     output.visibleNodes.clear();
     size_t visibleCount = 0;
@@ -555,7 +581,8 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
     {
         const SceneNode* const groupNodes = parameters.groups[g].nodes;
-        const bool dynamicGroup = g == kDynamicSceneNodes;
+        // Scene handles of the group's nodes start here (-1: not scene nodes).
+        const int handleBase = g == kStaticSceneNodes ? 0 : g == kDynamicSceneNodes ? staticCount : -1;
         for (int32_t index : output.visible[g])
         {
             const SceneNode& node = groupNodes[index];
@@ -566,14 +593,13 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
             visible.renderer = node.renderer;
             const uint32_t group = node.lodGroupIndex;
             visible.lodFade = node.lodMask != 0 && group < lodFadeCount ? lodFades[group] : 1.0f;
-            visible.sceneHandle = dynamicGroup ? index : -1;
+            visible.sceneHandle = handleBase >= 0 ? handleBase + index : -1;
         }
     }
 
     // Visibility notifications and OnWillRenderObject run scripts: the scene
     // refuses changes meanwhile, so the nodes culled stay where they are.
-    scene.NotifyVisible(output.visible[kDynamicSceneNodes].data(),
-                        int(output.visible[kDynamicSceneNodes].size()));
+    NotifySceneNodesVisible(output.visible);
     if (!willRender.empty())
     {
         scene.SetPreventAddRemoveRenderer(true);

@@ -50,6 +50,9 @@ void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane out[6]);
 void CalculateCullingParameters(Camera& camera, CullingParameters& parameters);
 // Layer, LOD mask and layer distance (the frustum is tested apart).
 bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters);
+// Marks the scene nodes of culling lists visible (static indices, then
+// dynamic ones behind the static part).
+void NotifySceneNodesVisible(const std::vector<int32_t> lists[kCullingNodeGroupCount]);
 // Fills the visible lists of the five groups and the visible nodes.
 void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& output);
 // Copies each visible renderer's (refreshed) transform information.

@@ -5,6 +5,7 @@
 // and the parameters culling derived from the camera. Made empty by whoever
 // renders the camera, filled by culling, read by the render paths, thrown
 // away after the camera rendered.
+#include "Platform/Umbra/Umbra.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 class Camera;
+struct CameraCullingOutput;
 class Light;
 class Shader;
 
@@ -130,6 +132,13 @@ struct CullingParameters
     float farClip = 1000.0f;
     Vector3f viewDirection{0, 0, 1};
     float projectionNear = 0.3f;
+    // Occlusion culling of the nodes and of directional shadow casters
+    // (the scene's data in use and asked for).
+    bool useOcclusionCulling = false;
+    bool useOcclusionForShadows = false;
+    // Towards the light, for the occlusion caster pass.
+    Vector3f lightDirection{0, 0, 0};
+    const CameraCullingOutput* output = nullptr;
 };
 
 // What every shadow-casting light needs of the culling camera: its matrices
@@ -174,6 +183,9 @@ struct CameraCullingOutput
 
     // Indices into each group's nodes, in group order.
     std::vector<int32_t> visible[kCullingNodeGroupCount];
+    // What the occlusion query saw (hasOcclusion), for the shadow casters.
+    Umbra::Visibility occlusion;
+    bool hasOcclusion = false;
     std::vector<VisibleNode> visibleNodes;
     VisibleLightSet visibleLights;
     // Light indices of each visible node: lightIndices[lightOffsets[i] ..

@@ -2,7 +2,9 @@
 // their light mode, the object's light block, one sorted order of all
 // passes, and the drawing with dynamic batching and the registry's
 // renderables interleaved by queue.
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Meshes/CustomPropertiesOnMaterial.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 
 #include <algorithm>
@@ -129,17 +132,174 @@ void Inflate(MinMaxBox& box, float amount)
     box.m_Max = box.m_Max + Vector3f(amount, amount, amount);
 }
 
+void DrawOne(BaseRenderer* renderer, const VisibleNode& node, int subset,
+             const VertexChannelBindings& channels)
+{
+    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix.GetPtr(), node.transformType);
+    renderer->Render(subset, channels);
+}
+
+// What the screen-space collection of a directional light's shadows reads:
+// the list's receivers within the shadow range and the camera target's
+// depth buffer (null: none to share).
+struct ShadowCollection
+{
+    RenderPathLoop* loop;
+    const std::vector<RenderQueueItem>* items;
+    const ObjectRecord* objects;
+    std::vector<int32_t> receivers;
+    RenderSurfaceBase* targetDepth;
+    bool clearTarget;
+    bool noFade;
+};
+
+// The receivers drawn again with their materials' shadow-collector passes
+// into a texture of the camera's view: each pixel picks its cascade of the
+// map and keeps 1 where lit, the shadow strength where shadowed, faded out
+// towards the end of the shadow range. The map goes back to the pool.
+RenderTexture* CollectScreenSpaceShadows(const ShadowCollection& collection, RenderTexture* map,
+                                         const Light& light, const Matrix4x4f matrices[4],
+                                         const ShadowMapWork& work, bool soft)
+{
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool == nullptr)
+        return map;
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = collection.loop->GetCamera();
+    const std::vector<RenderQueueItem>& items = *collection.items;
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+    struct Keyed
+    {
+        uint64_t key;
+        int32_t item;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(collection.receivers.size());
+    for (const int32_t i : collection.receivers)
+    {
+        const RenderQueueItem& item = items[size_t(i)];
+        const int subshader = collection.objects[i].subshader;
+        if (item.shader == nullptr || item.material == nullptr || item.material->GetShader() != item.shader ||
+            item.shader->GetShadowCollectorPass(subshader) == nullptr)
+            continue;
+        const Vector3f c = item.node->worldAABB.m_Center;
+        const Vector3f clip = worldToClip.MultiplyPoint3(c);
+        const float w = worldToClip.Get(3, 0) * c.x + worldToClip.Get(3, 1) * c.y +
+                        worldToClip.Get(3, 2) * c.z + worldToClip.Get(3, 3);
+        float depth = w != 0.0f ? clip.z / w : 0.0f;
+        if (!(depth >= 0.0f))
+            depth = 0.0f;
+        const uint64_t depthBits = depth > 1.0f ? 16383u : uint64_t(depth * 16383.0f);
+        const uint64_t key = uint64_t(item.material->GetShadowCollectorHash()) << 32 |
+                             uint64_t(item.node->renderer->GetMeshInternalID() & 0xFFFFu) << 16 |
+                             uint64_t(item.node->transformType & 3) << 14 | depthBits;
+        keys.push_back({key, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+
+    // The receivers are tested against the target's own depth where the
+    // collected texture can share that buffer.
+    RenderSurfaceBase* depthSurface = collection.targetDepth;
+    const int* viewport = GetCameraRegistry().GetCurrentViewport();
+    const bool sharedDepth = depthSurface != nullptr && depthSurface->samples < 2 &&
+                             depthSurface->width == viewport[2] && depthSurface->height == viewport[3];
+    RenderTexture* collected = pool->GetTemporary(-1, -1, sharedDepth ? 0 : 2, kRTFormatARGB32, 0, 1, 1);
+    if (collected == nullptr || EnsureRenderTextureCreated(collected) == nullptr)
+    {
+        if (collected != nullptr)
+            pool->ReleaseTemporary(collected);
+        pool->ReleaseTemporary(map);
+        return nullptr;
+    }
+    collected->SetFilterMode(0);
+    collected->ApplySettings();
+    if (sharedDepth)
+    {
+        RenderSurfaceBase* colour = collected->GetColorSurface();
+        SetRenderTargets(1, &colour, depthSurface, collected, 0, -1, 0);
+    }
+    else
+        SetActiveRenderTexture(collected, 0, -1, 0);
+    const float white[4] = {1, 1, 1, 0};
+    if (sharedDepth && !collection.clearTarget)
+    {
+        GraphicsHelper::Clear(1, white, 1.0f, 0);
+        device.MarkRestoreExpected(depthSurface);
+    }
+    else
+        GraphicsHelper::Clear(7, white, 1.0f, 0);
+
+    camera.SetupRender(0);
+    SetShadowReceiverConstants(work.cull, light, map, matrices[0], collection.noFade);
+    SetCascadeShaderParams(matrices, work.splitDistances, work.splitSpheres);
+    light.SetLightColorAndTexture(1.0f);
+    device.SetViewMatrix(collection.loop->GetViewMatrix().GetPtr());
+    device.SetLODFadeW(1.0f);
+
+    DynamicBatchCollector batch;
+    uint64_t lastKey = 0;
+    uint32_t lastProperties = 0;
+    bool havePass = false;
+    const VertexChannelBindings* channels = nullptr;
+    for (const Keyed& keyed : keys)
+    {
+        const RenderQueueItem& item = items[size_t(keyed.item)];
+        BaseRenderer* renderer = item.node->renderer;
+        const int subshader = collection.objects[keyed.item].subshader;
+        const uint32_t properties = renderer->GetCustomPropertiesHash();
+        std::optional<CustomPropertiesOnMaterial> customProperties;
+        if (renderer->GetCustomProperties() != nullptr)
+            customProperties.emplace(*renderer, item.material, item.shader, subshader);
+        const bool direct = sharedDepth || renderer->GetRendererType() == kRendererIntermediate ||
+                            (havePass && properties != lastProperties);
+        if (direct)
+        {
+            batch.Flush();
+            channels = item.material->SetShadowCollectorPass(subshader);
+            havePass = false;
+            if (channels != nullptr)
+                DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+        }
+        else
+        {
+            if (!havePass || (keyed.key >> 14) != (lastKey >> 14))
+            {
+                batch.Flush();
+                channels = item.material->SetShadowCollectorPass(subshader);
+                havePass = channels != nullptr;
+            }
+            if (channels != nullptr)
+                batch.Add(static_cast<Renderer*>(renderer), item.subsetIndex, channels,
+                          item.node->worldMatrix, item.node->transformType);
+        }
+        lastKey = keyed.key;
+        lastProperties = properties;
+    }
+    batch.Flush();
+    pool->ReleaseTemporary(map);
+    if (light.GetShadowType() == 2 && soft)
+        return BlurScreenSpaceShadows(collected, 2, camera.GetFar(), light.GetShadowSoftness(),
+                                      light.GetShadowSoftnessFade());
+    return collected;
+}
+
 // The light's map (and, for a directional light, its first matrix); null
-// when the light throws no shadow here.
-RenderTexture* RenderLightShadow(ShadowLightRecord& record, ShadowMapWork& work, bool soft)
+// when the light throws no shadow here. On a device that collects shadows
+// in screen space a directional light's map becomes the collected texture.
+RenderTexture* RenderLightShadow(ShadowLightRecord& record, ShadowMapWork& work, bool soft,
+                                 const ShadowCollection* collection)
 {
     const Light& light = *record.light->light;
     SetShadowsKeywords(light.GetType(), light.GetShadowType(), false, soft);
     Matrix4x4f matrices[4];
     RenderTexture* map = RenderShadowMap(work, *record.light, record.bounds, matrices);
     record.matrix = matrices[0];
-    // No device here collects shadows in screen space: receivers sample
-    // the map itself.
+    if (collection != nullptr && map != nullptr && light.GetType() == kLightDirectional)
+    {
+        SetShadowsKeywords(kLightDirectional, light.GetShadowType(), false, soft);
+        return CollectScreenSpaceShadows(*collection, map, light, matrices, work, soft);
+    }
+    // Without the collection receivers sample the map itself.
     SetNoShadowsKeywords();
     return map;
 }
@@ -195,13 +355,6 @@ struct RenderablesWalk
         }
     }
 };
-
-void DrawOne(BaseRenderer* renderer, const VisibleNode& node, int subset,
-             const VertexChannelBindings& channels)
-{
-    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix.GetPtr(), node.transformType);
-    renderer->Render(subset, channels);
-}
 
 // The loop's per-item records and its batch, kept between frames so that a
 // large frame neither allocates them again nor grows them step by step.
@@ -485,7 +638,8 @@ static inline void PrefetchRenderer(const BaseRenderer* renderer)
 }
 
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
-                          const VisibleLightSet& lights, bool linear, bool clearTarget)
+                          const VisibleLightSet& lights, bool linear, bool clearTarget,
+                          RenderTexture* screenShadow)
 {
     Camera& camera = loop.GetCamera();
     const CameraCullingOutput& output = *loop.GetCullingOutput();
@@ -515,6 +669,25 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     const VisibleLight* mainShadowLight = choice.mainShadowLight;
     const MinMaxBox mainReceiverBounds = choice.mainReceiverBounds;
     SortForwardPasses(items, passes, opaque);
+    // A device that collects directional shadows in screen space draws the
+    // receivers within the shadow range once more for it, into a texture
+    // that may share the camera target's depth (read while it is bound).
+    std::optional<ShadowCollection> collection;
+    if (gGraphicsCaps.hasShadowCollectorPass && (mainShadowLight != nullptr || !shadowLights.empty()))
+    {
+        collection.emplace();
+        collection->loop = &loop;
+        collection->items = &items;
+        collection->objects = objects.data();
+        for (size_t i = 0; i < itemCount; ++i)
+            if (objects[i].subshader != -1 && IsReceiverInShadowRange(shadowData, items[i].node->worldAABB))
+                collection->receivers.push_back(int32_t(i));
+        RenderTexture* target = camera.GetCurrentTargetTexture();
+        collection->targetDepth =
+            target != nullptr ? target->GetDepthSurface() : GetGfxDevice().GetActiveRenderDepthSurface();
+        collection->clearTarget = clearTarget;
+        collection->noFade = false;
+    }
 
     // ---- drawing ----
     GfxDevice& device = GetGfxDevice();
@@ -533,19 +706,28 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     ShadowLightRecord mainShadow{mainShadowLight, nullptr, Matrix4x4f(), mainReceiverBounds};
     mainShadow.matrix.SetIdentity();
     const bool renderedShadows = mainShadowLight != nullptr || !shadowLights.empty();
-    if (mainShadowLight != nullptr)
+    if (mainShadowLight != nullptr && gGraphicsCaps.hasShadowCollectorPass && screenShadow != nullptr)
+        mainShadow.map = screenShadow;
+    else if (mainShadowLight != nullptr)
     {
         device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
         Inflate(mainShadow.bounds, 0.01f);
-        mainShadow.map = RenderLightShadow(mainShadow, work, soft);
+        if (collection)
+        {
+            const LightmapSettings* lightmaps = GetLightmapSettings();
+            collection->noFade = lightmaps != nullptr && lightmaps->UseDualLightmapsInForward();
+        }
+        mainShadow.map = RenderLightShadow(mainShadow, work, soft, collection ? &*collection : nullptr);
         if (mainShadow.map == nullptr)
             mainShadowLight = nullptr;
     }
+    if (collection)
+        collection->noFade = false;
     for (ShadowLightRecord& record : shadowLights)
     {
         device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
         Inflate(record.bounds, 0.01f);
-        record.map = RenderLightShadow(record, work, soft);
+        record.map = RenderLightShadow(record, work, soft, collection ? &*collection : nullptr);
     }
     if (renderedShadows)
     {
@@ -753,7 +935,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     SetNoShadowsKeywords();
     if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
     {
-        if (mainShadow.map != nullptr)
+        if (mainShadow.map != nullptr && mainShadow.map != screenShadow)
             pool->ReleaseTemporary(mainShadow.map);
         for (ShadowLightRecord& record : shadowLights)
             if (record.map != nullptr)

@@ -288,7 +288,8 @@ void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRe
         RunDeferredRenderLoop(*this, m_Opaque, output.visibleLights, linear, deferred);
         if (!deferred.fallback.empty())
         {
-            RunForwardRenderLoop(*this, deferred.fallback, true, output.visibleLights, linear, false);
+            RunForwardRenderLoop(*this, deferred.fallback, true, output.visibleLights, linear, false,
+                                 deferred.mainShadow);
             RenderIntoCameraDepthTextures(deferred.depthTarget, deferred.depthNormals, deferred.fallback,
                                           deferred.ownDepth, true, Camera::kRenderToTarget);
         }

@@ -98,9 +98,12 @@ private:
 };
 
 // Draws a list pass by pass with the objects' lights (the forward path);
-// clearTarget clears the camera's rectangle first.
+// clearTarget clears the camera's rectangle first. screenShadow: the main
+// light's shadows already collected in screen space (the deferred path's),
+// used on a device that collects them so.
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
-                          const VisibleLightSet& lights, bool linear, bool clearTarget);
+                          const VisibleLightSet& lights, bool linear, bool clearTarget,
+                          RenderTexture* screenShadow = nullptr);
 
 // What the deferred path hands back: the items without a pre-pass
 // subshader (for the forward path), the texture carrying the scene depth

@@ -23,6 +23,8 @@ class SceneSettings : public LevelGameManager
 public:
     SceneSettings(MemoryLabel label, ObjectCreationMode mode);
     ~SceneSettings() override;
+    // The renderer scene takes the data at its next camera.
+    void AwakeAfterLoad(int awakeMode) override;
 
     // Replaces the occlusion data with the bytes (empty: none). Data the kit
     // refuses leaves the settings without data (with a warning when it is
@@ -40,7 +42,22 @@ private:
 
 SceneSettings* GetSceneSettings();
 
-// After frustum culling: with occlusion data, nodes hidden behind occluders
-// leave the visible lists. A camera the data cannot serve (outside the baked
-// region) keeps its frustum results. Returns whether occlusion applied.
-bool ApplyOcclusionCulling(const CullingParameters& parameters, CameraCullingOutput& output);
+// Before a camera culls: the renderer scene takes the level's occlusion data
+// when asked to (its objects become the static nodes, the portals' gates
+// their open states).
+void BeginSceneOcclusion();
+// Sets a gate's open state in the scene's query (a gate the data lacks is
+// ignored).
+void SetSceneGateOpen(int gate, bool open);
+
+// The culling passes: the frustum pass over the five node groups, and the
+// occlusion pass (static objects as the kit sees them, every other box
+// against its occlusion buffer). The occlusion pass falls back to the
+// frustum pass, clearing both occlusion flags, for a camera the kit cannot
+// serve. Both end in the per-node filter.
+void CullSceneFrustum(const CullingParameters& parameters, CameraCullingOutput& output);
+void CullSceneOcclusion(CullingParameters& parameters, CameraCullingOutput& output);
+// A directional light's casters as the kit finds them for the camera's
+// visibility (parameters: the caster pass's copy of the camera's).
+void CullShadowCastersOcclusion(const CullingParameters& parameters, const CameraCullingOutput& camera,
+                                std::vector<int32_t> lists[]);

@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Culling.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -457,6 +458,28 @@ void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excl
         ExtractProjectionPlanes(projection * flip * view, spotPlanes);
     }
 
+    // A directional light's casters as the occlusion data finds them for
+    // the camera's visibility, then the caster filter.
+    if (light.GetType() == kLightDirectional && parameters != nullptr && parameters->useOcclusionForShadows &&
+        parameters->output != nullptr && parameters->output->hasOcclusion)
+    {
+        CullingParameters copy = *parameters;
+        std::copy(planes, planes + planeCount, copy.planes);
+        copy.planeCount = planeCount;
+        copy.layerCullMode = 0;
+        copy.lightDirection = -LightVector(light);
+        CullShadowCastersOcclusion(copy, *parameters->output, lists);
+        for (int g = 0; g < kCullingNodeGroupCount; ++g)
+        {
+            const SceneNode* nodes = parameters->groups[g].nodes;
+            lists[g].erase(
+                std::remove_if(lists[g].begin(), lists[g].end(),
+                               [&](int32_t i)
+                               { return !IsShadowCasterNode(context, nodes[i], nodes[i].worldAABB); }),
+                lists[g].end());
+        }
+        return;
+    }
     for (int g = 0; g < kCullingNodeGroupCount; ++g)
     {
         lists[g].clear();
@@ -1205,7 +1228,7 @@ RenderTexture* RenderShadowMap(ShadowMapWork& work, const VisibleLight& visible,
 
     std::vector<int32_t> lists[kCullingNodeGroupCount];
     CullShadowCasters(light, work.cull, false, lists);
-    GetRendererScene().NotifyVisible(lists[kDynamicSceneNodes].data(), int(lists[kDynamicSceneNodes].size()));
+    NotifySceneNodesVisible(lists);
     std::vector<ShadowCasterItem> items;
     std::vector<ShadowCasterMaterial> materials;
     MinMaxBox casterBounds;

@@ -54,15 +54,29 @@ void ExerciseSceneSettings(const uint8_t* data, size_t size)
         nodes[i].worldAABB = AABB(Vector3f(FloatAt(data, size, i * 12), FloatAt(data, size, i * 12 + 4),
                                            FloatAt(data, size, i * 12 + 8)),
                                   Vector3f(1, 1, 1));
+    // The scene takes the data as the player's first camera would, and
+    // culls a camera at a position the bytes give.
+    RendererScene& scene = GetRendererScene();
+    scene.InvalidateOcclusion();
+    BeginSceneOcclusion();
     CullingParameters parameters;
     parameters.position = Vector3f(FloatAt(data, size, 0), FloatAt(data, size, 4), FloatAt(data, size, 8));
+    parameters.worldToClip.SetIdentity();
+    parameters.cullingMask = ~0u;
+    parameters.groups[kStaticSceneNodes].nodes = scene.GetStaticSceneNodes();
+    parameters.groups[kStaticSceneNodes].count = scene.GetStaticObjectCount();
     parameters.groups[kDynamicSceneNodes].nodes = nodes.data();
     parameters.groups[kDynamicSceneNodes].count = int(nodes.size());
     CameraCullingOutput output;
-    output.visible[kDynamicSceneNodes] = {0, 1, 2, 3};
-    ApplyOcclusionCulling(parameters, output);
-    if (output.visible[kDynamicSceneNodes].size() > nodes.size())
-        std::abort(); // culling only removes
+    parameters.output = &output;
+    parameters.useOcclusionCulling = scene.GetOcclusionData() != nullptr;
+    if (parameters.useOcclusionCulling)
+        CullSceneOcclusion(parameters, output);
+    else
+        CullSceneFrustum(parameters, output);
+    for (int g = 0; g < kCullingNodeGroupCount; ++g)
+        if (output.visible[g].size() > size_t(parameters.groups[g].count))
+            std::abort(); // culling only removes
     SetManagerInSlot(kSceneSettingsSlot, nullptr);
     Object::Delete(settings);
 }

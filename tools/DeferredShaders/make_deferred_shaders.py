@@ -252,8 +252,19 @@ void main() {
 
 COLLECT_FRAGMENT = """uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ProjectionParams;
 uniform highp vec4 _WorldSpaceCameraPos;
 uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(NATIVE_MAP)
@@ -269,8 +280,30 @@ void main() {
   // the linear depth scales it to the pixel's point.
   highp float depth = 1.0 / (_ZBufferParams.x * TEX2D(_CameraDepthTexture, v_uv).r + _ZBufferParams.y);
   highp vec3 world = _WorldSpaceCameraPos.xyz + v_ray * depth;
-  highp vec4 c = _World2Shadow * vec4(world, 1.0);
-  highp vec3 p = c.xyz / c.w;
+  // The pixel's cascade of the map (tiles of one texture): the first split
+  // sphere holding the point, or the slice of view depth; one cascade
+  // covers the whole shadow range.
+#if defined(SPLIT_SPHERES)
+  highp vec3 a = world - velmo_ShadowSplitSpheres0.xyz;
+  highp vec3 b = world - velmo_ShadowSplitSpheres1.xyz;
+  highp vec3 d = world - velmo_ShadowSplitSpheres2.xyz;
+  highp vec3 e = world - velmo_ShadowSplitSpheres3.xyz;
+  highp vec4 inside = vec4(lessThan(vec4(dot(a, a), dot(b, b), dot(d, d), dot(e, e)), velmo_ShadowSplitSqRadii));
+  highp vec4 w;
+  w.x = inside.x;
+  w.y = inside.y * (1.0 - w.x);
+  w.z = inside.z * (1.0 - w.x - w.y);
+  w.w = inside.w * (1.0 - w.x - w.y - w.z);
+#else
+  // depth is a fraction of the far plane's distance; the splits are view
+  // depths.
+  highp vec4 z = vec4(depth * _ProjectionParams.z);
+  highp vec4 w = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
+#endif
+  highp vec4 p4 = vec4(world, 1.0);
+  highp vec4 c = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp vec3 p = c.xyz / max(c.w, 1e-6);
   highp float shadow = 1.0;
   if (c.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
 #if defined(NATIVE_MAP)
@@ -291,10 +324,13 @@ def write_collect():
     variants = []
     for api in ("gles", "gles3"):
         for native in ([False, True] if api == "gles3" else [False]):
-            keywords = ["SHADOWS_DEPTH"] + (["SHADOWS_NATIVE"] if native else [])
-            defines = "#define NATIVE_MAP 1\n" if native else ""
-            subs.append(subprogram(api, keywords, COLLECT_VERTEX, COLLECT_FRAGMENT, defines))
-            variants.append((api, keywords))
+            for spheres in (False, True):
+                keywords = (["SHADOWS_DEPTH"] + (["SHADOWS_NATIVE"] if native else []) +
+                            (["SHADOWS_SPLIT_SPHERES"] if spheres else []))
+                defines = ("#define NATIVE_MAP 1\n" if native else "") + (
+                    "#define SPLIT_SPHERES 1\n" if spheres else "")
+                subs.append(subprogram(api, keywords, COLLECT_VERTEX, COLLECT_FRAGMENT, defines))
+                variants.append((api, keywords))
     text = ("// A directional light's shadows resolved per screen pixel for the deferred\n"
             "// lighting path: 1 lit, the shadow strength where shadowed. Written by\n"
             "// tools/DeferredShaders/make_deferred_shaders.py.\n"

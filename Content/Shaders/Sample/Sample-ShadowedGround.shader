@@ -1,7 +1,9 @@
 // The sample level's ground: diffuse light from the main directional light
 // over the ambient term, darkened where the light's shadow map says the
-// light is blocked (the map itself, as no device here collects shadows in
-// screen space).
+// light is blocked. The devices here read the map itself; on ES 3.0 shadows
+// on screen without native comparison come from a device that collects them
+// in screen space: the collector pass picks each pixel's cascade of the map
+// and the base pass reads the collected texture.
 Shader "Sample/Shadowed Ground" {
   Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
   SubShader {
@@ -127,12 +129,12 @@ in vec4 _glesVertex;
 in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
-out highp vec3 v_world;
 out highp vec3 v_normal;
+out highp vec4 v_screen;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
-  v_world = (_Object2World * _glesVertex).xyz;
   v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+  v_screen = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
@@ -144,22 +146,13 @@ uniform highp vec4 _Color;
 uniform highp vec4 velmo_SHAr;
 uniform highp vec4 velmo_SHAg;
 uniform highp vec4 velmo_SHAb;
-uniform highp mat4 _World2Shadow;
-uniform highp mat4 _LightMatrix0;
-uniform highp vec4 _LightShadowData;
-uniform highp vec4 _LightPositionRange;
-in highp vec3 v_world;
-in highp vec3 v_normal;
 uniform highp sampler2D _ShadowMapTexture;
-highp float Shadow(highp vec4 c) {
-  highp vec3 p = c.xyz / c.w;
-  if (c.w <= 0.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
-  highp float stored = texture(_ShadowMapTexture, p.xy).r;
-  return p.z - 0.005 > stored ? _LightShadowData.x : 1.0;
-}
+in highp vec3 v_normal;
+in highp vec4 v_screen;
 void main() {
+  // The light's shadows as collected for this pixel of the view.
   highp float d = max(0.0, dot(normalize(v_normal), _WorldSpaceLightPos0.xyz));
-  d *= Shadow(_World2Shadow * vec4(v_world, 1.0));
+  d *= texture(_ShadowMapTexture, v_screen.xy / v_screen.w * 0.5 + 0.5).r;
   _glesFragColor = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + _LightColor0.rgb * d), 1.0);
 }
 #endif
@@ -316,6 +309,350 @@ SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES" }
 SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3" }
 SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "!!GLES" }
 SubProgram "gles3" { Keywords { "SHADOWS_CUBE" } "!!GLES3" }
+    }
+    }
+    Pass { Tags { "LightMode" = "ShadowCollector" }
+    Program "vp" {
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+varying highp vec3 v_world;
+varying highp float v_depth;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_depth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velmo_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec3 v_world;
+varying highp float v_depth;
+void main() {
+  // The cascade whose slice of view depth holds the point.
+  highp vec4 z = vec4(v_depth);
+  highp vec4 w = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
+  highp vec4 p4 = vec4(v_world, 1.0);
+  highp vec4 s = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp float shadow = 1.0;
+  highp vec3 p = s.xyz / max(s.w, 1e-6);
+  if (s.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
+    highp float lit = p.z - 0.005 > texture2D(_ShadowMapTexture, p.xy).r ? 0.0 : 1.0;
+    shadow = mix(_LightShadowData.x, 1.0, lit);
+  }
+  highp float fade = clamp(distance(v_world, velmo_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+  gl_FragColor = vec4(mix(shadow, 1.0, fade));
+}
+#endif
+" }
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" "SHADOWS_SPLIT_SPHERES" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+varying highp vec3 v_world;
+varying highp float v_depth;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_depth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velmo_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec3 v_world;
+varying highp float v_depth;
+void main() {
+  // The first cascade whose sphere holds the point.
+  highp vec3 a = v_world - velmo_ShadowSplitSpheres0.xyz;
+  highp vec3 b = v_world - velmo_ShadowSplitSpheres1.xyz;
+  highp vec3 c = v_world - velmo_ShadowSplitSpheres2.xyz;
+  highp vec3 e = v_world - velmo_ShadowSplitSpheres3.xyz;
+  highp vec4 inside = vec4(lessThan(vec4(dot(a, a), dot(b, b), dot(c, c), dot(e, e)), velmo_ShadowSplitSqRadii));
+  highp vec4 w;
+  w.x = inside.x;
+  w.y = inside.y * (1.0 - w.x);
+  w.z = inside.z * (1.0 - w.x - w.y);
+  w.w = inside.w * (1.0 - w.x - w.y - w.z);
+  highp vec4 p4 = vec4(v_world, 1.0);
+  highp vec4 s = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp float shadow = 1.0;
+  highp vec3 p = s.xyz / max(s.w, 1e-6);
+  if (s.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
+    highp float lit = p.z - 0.005 > texture2D(_ShadowMapTexture, p.xy).r ? 0.0 : 1.0;
+    shadow = mix(_LightShadowData.x, 1.0, lit);
+  }
+  highp float fade = clamp(distance(v_world, velmo_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+  gl_FragColor = vec4(mix(shadow, 1.0, fade));
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp float v_depth;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_depth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velmo_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec3 v_world;
+in highp float v_depth;
+void main() {
+  // The cascade whose slice of view depth holds the point.
+  highp vec4 z = vec4(v_depth);
+  highp vec4 w = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
+  highp vec4 p4 = vec4(v_world, 1.0);
+  highp vec4 s = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp float shadow = 1.0;
+  highp vec3 p = s.xyz / max(s.w, 1e-6);
+  if (s.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
+    highp float lit = p.z - 0.005 > texture(_ShadowMapTexture, p.xy).r ? 0.0 : 1.0;
+    shadow = mix(_LightShadowData.x, 1.0, lit);
+  }
+  highp float fade = clamp(distance(v_world, velmo_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+  _glesFragColor = vec4(mix(shadow, 1.0, fade));
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" "SHADOWS_SPLIT_SPHERES" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp float v_depth;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_depth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velmo_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec3 v_world;
+in highp float v_depth;
+void main() {
+  // The first cascade whose sphere holds the point.
+  highp vec3 a = v_world - velmo_ShadowSplitSpheres0.xyz;
+  highp vec3 b = v_world - velmo_ShadowSplitSpheres1.xyz;
+  highp vec3 c = v_world - velmo_ShadowSplitSpheres2.xyz;
+  highp vec3 e = v_world - velmo_ShadowSplitSpheres3.xyz;
+  highp vec4 inside = vec4(lessThan(vec4(dot(a, a), dot(b, b), dot(c, c), dot(e, e)), velmo_ShadowSplitSqRadii));
+  highp vec4 w;
+  w.x = inside.x;
+  w.y = inside.y * (1.0 - w.x);
+  w.z = inside.z * (1.0 - w.x - w.y);
+  w.w = inside.w * (1.0 - w.x - w.y - w.z);
+  highp vec4 p4 = vec4(v_world, 1.0);
+  highp vec4 s = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp float shadow = 1.0;
+  highp vec3 p = s.xyz / max(s.w, 1e-6);
+  if (s.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
+    highp float lit = p.z - 0.005 > texture(_ShadowMapTexture, p.xy).r ? 0.0 : 1.0;
+    shadow = mix(_LightShadowData.x, 1.0, lit);
+  }
+  highp float fade = clamp(distance(v_world, velmo_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+  _glesFragColor = vec4(mix(shadow, 1.0, fade));
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp float v_depth;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_depth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velmo_ShadowFadeCenterAndType;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec3 v_world;
+in highp float v_depth;
+void main() {
+  // The cascade whose slice of view depth holds the point.
+  highp vec4 z = vec4(v_depth);
+  highp vec4 w = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
+  highp vec4 p4 = vec4(v_world, 1.0);
+  highp vec4 s = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp float shadow = 1.0;
+  highp vec3 p = s.xyz / max(s.w, 1e-6);
+  if (s.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
+    highp float lit = texture(_ShadowMapTexture, vec3(p.xy, p.z - 0.005));
+    shadow = mix(_LightShadowData.x, 1.0, lit);
+  }
+  highp float fade = clamp(distance(v_world, velmo_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+  _glesFragColor = vec4(mix(shadow, 1.0, fade));
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" "SHADOWS_SPLIT_SPHERES" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp float v_depth;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_depth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velmo_ShadowFadeCenterAndType;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec3 v_world;
+in highp float v_depth;
+void main() {
+  // The first cascade whose sphere holds the point.
+  highp vec3 a = v_world - velmo_ShadowSplitSpheres0.xyz;
+  highp vec3 b = v_world - velmo_ShadowSplitSpheres1.xyz;
+  highp vec3 c = v_world - velmo_ShadowSplitSpheres2.xyz;
+  highp vec3 e = v_world - velmo_ShadowSplitSpheres3.xyz;
+  highp vec4 inside = vec4(lessThan(vec4(dot(a, a), dot(b, b), dot(c, c), dot(e, e)), velmo_ShadowSplitSqRadii));
+  highp vec4 w;
+  w.x = inside.x;
+  w.y = inside.y * (1.0 - w.x);
+  w.z = inside.z * (1.0 - w.x - w.y);
+  w.w = inside.w * (1.0 - w.x - w.y - w.z);
+  highp vec4 p4 = vec4(v_world, 1.0);
+  highp vec4 s = (_World2Shadow * p4) * w.x + (_World2Shadow1 * p4) * w.y + (_World2Shadow2 * p4) * w.z +
+                 (_World2Shadow3 * p4) * w.w;
+  highp float shadow = 1.0;
+  highp vec3 p = s.xyz / max(s.w, 1e-6);
+  if (s.w > 0.0 && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z < 1.0) {
+    highp float lit = texture(_ShadowMapTexture, vec3(p.xy, p.z - 0.005));
+    shadow = mix(_LightShadowData.x, 1.0, lit);
+  }
+  highp float fade = clamp(distance(v_world, velmo_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+  _glesFragColor = vec4(mix(shadow, 1.0, fade));
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES" }
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" "SHADOWS_SPLIT_SPHERES" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" "SHADOWS_SPLIT_SPHERES" } "!!GLES3" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" } "!!GLES3" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" "SHADOWS_SPLIT_SPHERES" } "!!GLES3" }
     }
     }
   }

@@ -1,8 +1,10 @@
 // Occlusion culling: the kit stand-in's data (written, read back, damaged
-// data refused), its visibility answers, scene settings carrying the data
-// through serialization, and the culling step that drops hidden nodes.
+// data refused), its visibility and caster answers, scene settings carrying
+// the data through serialization, the renderer scene's static part and the
+// occlusion culling pass.
 #include "Platform/Umbra/Umbra.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -109,25 +111,146 @@ TEST_F(OcclusionTests, DataReadsBackAndDamagedDataIsRefused)
     }
 }
 
-TEST_F(OcclusionTests, ObjectsBehindAnOccluderAreHidden)
+// A camera at the position looking down +z with a 120 degree view.
+Matrix4x4f WorldToClipLookingAlongZ(const Vector3f& position)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(120.0f, 1.0f, 0.1f, 100.0f);
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.Get(0, 3) = -position.x;
+    view.Get(1, 3) = -position.y;
+    view.Get(2, 2) = -1.0f;
+    view.Get(2, 3) = position.z;
+    return projection * view;
+}
+
+// The kit's camera object for that camera.
+Umbra::Camera KitCamera(const Vector3f& position)
+{
+    Umbra::Camera camera;
+    Umbra::CameraInitialize(camera);
+    const Matrix4x4f clip = WorldToClipLookingAlongZ(position);
+    const float p[3] = {position.x, position.y, position.z};
+    Umbra::CameraSetMatrix(camera, clip.GetPtr(), p, 0, 0);
+    return camera;
+}
+
+TEST_F(OcclusionTests, ObjectsBehindAnOccluderOrAClosedGateOrOutOfViewAreHidden)
 {
     const std::vector<uint8_t> bytes = WallData();
     Umbra::OcclusionData* data = Umbra::OcclusionLoadData(bytes.data(), bytes.size());
     ASSERT_NE(data, nullptr);
-    std::vector<int32_t> visible;
-    const float front[3] = {0, 0, -1};
-    EXPECT_EQ(Umbra::OcclusionQueryPortalVisibility(data, front, visible), 0);
-    EXPECT_EQ(visible, std::vector<int32_t>({1}));
-    // From beside the wall everything shows.
-    const float side[3] = {3, 0, 4};
-    EXPECT_EQ(Umbra::OcclusionQueryPortalVisibility(data, side, visible), 0);
-    EXPECT_EQ(visible, std::vector<int32_t>({0, 1, 2}));
-    // Outside the baked region the data cannot cull.
-    const float far[3] = {0, 0, -50};
-    EXPECT_EQ(Umbra::OcclusionQueryPortalVisibility(data, far, visible), Umbra::kQueryCannotCull);
-    // A box partly beside the wall can be seen past its edge.
-    EXPECT_TRUE(Umbra::OcclusionBufferIsBoxVisible(data, front, MakeBox(9, 0, 5, 2)));
-    EXPECT_FALSE(Umbra::OcclusionBufferIsBoxVisible(data, front, MakeBox(-0.5f, 0.5f, 3, 0.3f)));
+    std::vector<uint8_t> block(Umbra::kQueryBlockSize);
+    Umbra::OcclusionQuery* query = Umbra::OcclusionQueryCreate(block.data(), block.size(), data);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(Umbra::OcclusionQueryCreate(block.data(), 100, data), nullptr) << "a block too small";
+    // The gate (a box of 20 around the origin) holds the camera: open, it
+    // hides nothing.
+    uint32_t gates = 0;
+    Umbra::OcclusionGateStateSet(&gates, 0, true);
+    Umbra::OcclusionQuerySetGateStates(query, &gates);
+    struct Case
+    {
+        const char* what;
+        Vector3f eye;
+        std::vector<int32_t> visible;
+        int result;
+    };
+    const Case cases[] = {
+        // Object 1 at x = 20 lies outside the view from the front.
+        {"in front of the wall", {0, 0, -1}, {}, 0},
+        {"far back and aside, past the wall's edge", {8, 0, -9}, {0, 1, 2}, 0},
+        {"beside the wall", {3, 0, 0.5f}, {0, 2}, 0},
+        {"outside the baked region", {0, 0, -50}, {}, Umbra::kQueryCannotCull},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> storage(3, -1);
+        Umbra::Visibility visibility;
+        visibility.objects = {storage.data(), 3, 0};
+        EXPECT_EQ(Umbra::OcclusionQueryPortalVisibility(query, 2, visibility, KitCamera(c.eye), 0, 0, 1, 0.0f,
+                                                        -1.0f),
+                  c.result);
+        EXPECT_EQ(std::vector<int32_t>(storage.begin(), storage.begin() + visibility.objects.size),
+                  c.visible);
+    }
+    // Box tests of the buffer: a box beside the wall is seen past its edge,
+    // one behind it not, one behind the camera not.
+    std::vector<int32_t> storage(3);
+    Umbra::Visibility visibility;
+    visibility.objects = {storage.data(), 3, 0};
+    ASSERT_EQ(Umbra::OcclusionQueryPortalVisibility(query, 2, visibility, KitCamera({0, 0, -9.5f}), 0, 0, 1,
+                                                    0.0f, -1.0f),
+              0);
+    const Box beside = MakeBox(6, 0, 5, 1), behind = MakeBox(-0.5f, 0.5f, 3, 0.3f),
+              back = MakeBox(0, 0, -9.8f, 0.1f);
+    EXPECT_TRUE(Umbra::OcclusionBufferIsBoxVisible(visibility.buffer, beside.min, beside.max, 0));
+    EXPECT_FALSE(Umbra::OcclusionBufferIsBoxVisible(visibility.buffer, behind.min, behind.max, 0));
+    EXPECT_FALSE(Umbra::OcclusionBufferIsBoxVisible(visibility.buffer, back.min, back.max, 0));
+
+    // A closed gate hides what lies behind it: a data whose only blocker is
+    // a gate between the camera and object 0.
+    const std::vector<uint8_t> gated =
+        Umbra::WriteOcclusionData({{0, MakeBox(0, 0, 5, 0.5f)}, {1, MakeBox(0, 0, -9, 0.5f)}}, {},
+                                  {{2, Box{{-2, -2, 1.9f}, {2, 2, 2.1f}}}});
+    Umbra::OcclusionData* gatedData = Umbra::OcclusionLoadData(gated.data(), gated.size());
+    ASSERT_NE(gatedData, nullptr);
+    query = Umbra::OcclusionQueryCreate(block.data(), block.size(), gatedData);
+    for (const bool open : {false, true})
+    {
+        SCOPED_TRACE(open ? "open" : "closed");
+        gates = 0;
+        Umbra::OcclusionGateStateSet(&gates, 0, open);
+        Umbra::OcclusionQuerySetGateStates(query, &gates);
+        visibility.objects = {storage.data(), 3, 0};
+        ASSERT_EQ(Umbra::OcclusionQueryPortalVisibility(query, 2, visibility, KitCamera({0, 0, -5}), 0, 0, 1,
+                                                        0.0f, -1.0f),
+                  0);
+        EXPECT_EQ(visibility.objects.size, open ? 1 : 0);
+    }
+    Umbra::OcclusionFreeData(gatedData);
+    Umbra::OcclusionFreeData(data);
+}
+
+TEST_F(OcclusionTests, CastersAreKeptWhenTheirShadowsReachWhatIsSeen)
+{
+    // Seen: object 0 on the ground at z = 5. Object 1 stands above it (its
+    // shadow falls straight down onto it), object 2 above a place nothing
+    // seen covers.
+    const std::vector<uint8_t> bytes = Umbra::WriteOcclusionData(
+        {{0, Box{{-2, -0.1f, 3}, {2, 0.1f, 7}}}, {1, MakeBox(0, 3, 5, 0.5f)}, {2, MakeBox(8, 3, 5, 0.5f)}},
+        {}, {});
+    Umbra::OcclusionData* data = Umbra::OcclusionLoadData(bytes.data(), bytes.size());
+    ASSERT_NE(data, nullptr);
+    std::vector<uint8_t> block(Umbra::kQueryBlockSize), contextBlock(Umbra::kCasterContextBlockSize);
+    Umbra::OcclusionQuery* query = Umbra::OcclusionQueryCreate(block.data(), block.size(), data);
+    int32_t seenObjects[1] = {0};
+    Umbra::Visibility camera;
+    camera.objects = {seenObjects, 1, 1};
+    // Two boxes: one above the seen ground, one far aside; the second is
+    // also seen by the camera.
+    const Box boxes[2] = {MakeBox(1, 2, 4, 0.3f), MakeBox(30, 0, 5, 0.3f)};
+    int32_t seenBoxes[1] = {1};
+    const Umbra::IndexList visibleBoxes{seenBoxes, 1, 1};
+    const float towardsTheLight[3] = {0, 1, 0};
+    Umbra::CasterContext* context = Umbra::OcclusionCasterContextCreate(
+        contextBlock.data(), contextBlock.size(), data, camera, towardsTheLight, boxes, 2, visibleBoxes);
+    ASSERT_NE(context, nullptr);
+    int32_t staticOut[3], dynamicOut[2];
+    Umbra::IndexList statics{staticOut, 3, 0}, dynamics{dynamicOut, 2, 0};
+    Umbra::OcclusionQueryStaticShadowCasters(query, context, statics, 0, 1);
+    EXPECT_EQ(std::vector<int32_t>(staticOut, staticOut + statics.size), std::vector<int32_t>({0, 1}));
+    Umbra::OcclusionQueryDynamicShadowCasters(query, context, dynamics, boxes, 2);
+    EXPECT_EQ(std::vector<int32_t>(dynamicOut, dynamicOut + dynamics.size), std::vector<int32_t>({0, 1}));
+    // Light from the side: object 1's shadow now travels away from the
+    // ground (towards -x), object 2's... also away; neither reaches it.
+    const float fromTheSide[3] = {1, 0, 0};
+    context = Umbra::OcclusionCasterContextCreate(contextBlock.data(), contextBlock.size(), data, camera,
+                                                  fromTheSide, boxes, 2, visibleBoxes);
+    Umbra::OcclusionQueryStaticShadowCasters(query, context, statics, 0, 1);
+    EXPECT_EQ(std::vector<int32_t>(staticOut, staticOut + statics.size), std::vector<int32_t>({0}));
     Umbra::OcclusionFreeData(data);
 }
 
@@ -165,41 +288,98 @@ TEST_F(OcclusionTests, SceneSettingsCarryTheDataThroughSerialization)
     EXPECT_EQ(settings->GetOcclusionData(), nullptr);
 }
 
-TEST_F(OcclusionTests, CullingDropsHiddenNodesUnlessTheCameraCannotBeServed)
+TEST_F(OcclusionTests, TheSceneTakesTheDataAsItsStaticPartAndCullsThroughIt)
 {
     MakeSettings(WallData());
-    // Renderers of the data's objects 0 and 1 by user index; object 2's user
-    // index (9) lies beyond the table and is dropped.
+    RendererScene& scene = GetRendererScene();
+    // Renderers of the data's objects 0 and 1 by user index, added to the
+    // scene after two other renderers; object 2's user index (9) lies beyond
+    // the table: a placeholder keeps its slot.
     std::vector<MeshRenderer*> renderers;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 4; ++i)
     {
         Velmo::GameObject* go = MakeTestGameObject("r", true);
         renderers.push_back(
             static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr)));
-        m_Settings->GetObjects().emplace_back();
-        m_Settings->GetObjects().back().SetInstanceID(renderers.back()->GetInstanceID());
     }
-    std::vector<SceneNode> nodes(4);
-    nodes[0].renderer = renderers[0]; // object 0, behind the wall
-    nodes[0].worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(0.5f, 0.5f, 0.5f));
-    nodes[1].renderer = renderers[1]; // object 1, beside it
-    nodes[1].worldAABB = AABB(Vector3f(20, 0, 5), Vector3f(0.5f, 0.5f, 0.5f));
-    nodes[2].worldAABB = AABB(Vector3f(0.5f, -0.5f, 4), Vector3f(0.3f, 0.3f, 0.3f)); // a moving box behind
-    nodes[3].worldAABB = AABB(Vector3f(20, 0, 4), Vector3f(0.3f, 0.3f, 0.3f));       // and one beside
-    CullingParameters parameters;
-    parameters.groups[kDynamicSceneNodes].nodes = nodes.data();
-    parameters.groups[kDynamicSceneNodes].count = int(nodes.size());
-    CameraCullingOutput output;
-    parameters.position = Vector3f(0, 0, -1);
-    output.visible[kDynamicSceneNodes] = {0, 1, 2, 3};
-    EXPECT_TRUE(ApplyOcclusionCulling(parameters, output));
-    EXPECT_EQ(output.visible[kDynamicSceneNodes], std::vector<int32_t>({1, 3}));
+    Renderer::UpdateQueuedRenderers();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_GE(renderers[size_t(i)]->GetSceneHandle(), 0);
+    for (int i : {2, 3})
+    {
+        m_Settings->GetObjects().emplace_back();
+        m_Settings->GetObjects().back().SetInstanceID(renderers[size_t(i)]->GetInstanceID());
+    }
+    scene.InvalidateOcclusion();
+    BeginSceneOcclusion();
+    ASSERT_EQ(scene.GetStaticObjectCount(), 3);
+    ASSERT_NE(scene.GetOcclusionQuery(), nullptr);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, nullptr);
+    // The objects' renderers sit at their object indices, and know it.
+    EXPECT_EQ(renderers[2]->GetSceneHandle(), 0);
+    EXPECT_EQ(renderers[3]->GetSceneHandle(), 1);
+    for (MeshRenderer* r : renderers)
+        EXPECT_EQ(scene.GetNodes()[r->GetSceneHandle()].renderer, r);
 
-    // A camera outside the baked region keeps its frustum results.
-    parameters.position = Vector3f(0, 0, -50);
-    output.visible[kDynamicSceneNodes] = {0, 1, 2, 3};
-    EXPECT_FALSE(ApplyOcclusionCulling(parameters, output));
-    EXPECT_EQ(output.visible[kDynamicSceneNodes].size(), 4u);
+    // Boxes as the data has them: object 0 behind the wall, object 1 beside
+    // it; the dynamic renderers behind the wall and beside it.
+    SceneNode* nodes = const_cast<SceneNode*>(scene.GetNodes());
+    const AABB boxes[4] = {AABB(Vector3f(0.5f, -0.5f, 4), Vector3f(0.3f, 0.3f, 0.3f)),
+                           AABB(Vector3f(9, 0, 9), Vector3f(0.3f, 0.3f, 0.3f)),
+                           AABB(Vector3f(0, 0, 5), Vector3f(0.5f, 0.5f, 0.5f)),
+                           AABB(Vector3f(20, 0, 5), Vector3f(0.5f, 0.5f, 0.5f))};
+    for (int i = 0; i < 4; ++i)
+        nodes[renderers[size_t(i)]->GetSceneHandle()].worldAABB = boxes[i];
+    auto cull = [&](const Vector3f& eye, CameraCullingOutput& output)
+    {
+        CullingParameters& parameters = output.parameters;
+        parameters.position = eye;
+        parameters.worldToClip = WorldToClipLookingAlongZ(eye);
+        parameters.cullingMask = ~0u;
+        parameters.layerCullMode = 0;
+        parameters.groups[kStaticSceneNodes] = {scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
+        parameters.groups[kDynamicSceneNodes] = {scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        parameters.output = &output;
+        parameters.useOcclusionCulling = parameters.useOcclusionForShadows = true;
+        CullSceneOcclusion(parameters, output);
+    };
+    {
+        CameraCullingOutput output;
+        cull(Vector3f(0, 0, -9), output);
+        EXPECT_TRUE(output.hasOcclusion);
+        EXPECT_EQ(output.visible[kStaticSceneNodes], std::vector<int32_t>({1}));
+        EXPECT_EQ(output.visible[kDynamicSceneNodes].size(), 1u);
+        EXPECT_EQ(scene.GetDynamicSceneNodes()[output.visible[kDynamicSceneNodes][0]].renderer, renderers[1]);
+    }
+    {
+        // A camera outside the baked region gets frustum culling, and no
+        // occlusion for its shadow casters.
+        CameraCullingOutput output;
+        cull(Vector3f(0, 0, -50), output);
+        EXPECT_FALSE(output.hasOcclusion);
+        EXPECT_FALSE(output.parameters.useOcclusionForShadows);
+        EXPECT_EQ(output.visible[kStaticSceneNodes].size() + output.visible[kDynamicSceneNodes].size(), 4u);
+    }
+
+    // A static renderer leaving the scene leaves a placeholder, never
+    // reported visible; forgetting the data makes every node dynamic again
+    // and drops the placeholder.
+    renderers[3]->GetGameObject().SetActive(false);
+    Renderer::UpdateQueuedRenderers();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 3);
+    EXPECT_EQ(scene.GetNodes()[1].renderer, nullptr);
+    {
+        CameraCullingOutput output;
+        cull(Vector3f(0, 0, -9), output);
+        EXPECT_TRUE(output.visible[kStaticSceneNodes].empty());
+    }
+    const int before = scene.GetNodeCount();
+    scene.InvalidateOcclusion();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetNodeCount(), before - 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(scene.GetNodes()[renderers[size_t(i)]->GetSceneHandle()].renderer, renderers[size_t(i)]);
+    scene.ClearNeedsOcclusionInit();
 }
 
 TEST_F(OcclusionTests, PendingRemovalAndSphericalDistanceZero)

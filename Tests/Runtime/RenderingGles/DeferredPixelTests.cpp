@@ -29,6 +29,7 @@
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
+#include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestGameObjects.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -593,6 +594,50 @@ TEST_P(DeferredOnEachDevice, DirectionalShadowsCollectedForAMovedAndTurnedCamera
         if (std::abs(int(deferred[i]) - int(forward[i])) > 12)
             ++differing;
     EXPECT_LT(differing, kSize * kSize / 50);
+}
+
+// On the ES 3.0 device made to collect shadows in screen space the
+// directional map holds cascades as tiles: the deferred collection picks
+// each pixel's cascade, and its shadow falls where the single map puts it.
+TEST_P(DeferredOnEachDevice, CollectedCascadesShadowWhereOneMapDoes)
+{
+    if (GetParam() != 3)
+        GTEST_SKIP() << "the ES 2.0 device is not made to collect shadows";
+    m_Camera->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(5, 7, -6));
+    m_Camera->GetGameObject().GetTransform()->SetLocalRotation(
+        EulerToQuaternion(Vector3f(0.75f, -0.6f, 0.1f)));
+    MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 1.5707964f, 0), 1);
+    std::vector<uint8_t> single;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPNGForTest(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/" +
+                                   Reference("deferred_shadow_directional"),
+                               single, width, height));
+    ASSERT_EQ(width, kSize);
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        int count = 0;
+        for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 4)
+            if (std::abs(int(a[i]) - int(b[i])) > 12 || std::abs(int(a[i + 1]) - int(b[i + 1])) > 12)
+                ++count;
+        return count;
+    };
+    gGraphicsCaps.hasShadowCollectorPass = true;
+    QualitySetting& level = m_Quality->m_QualitySettings[size_t(m_Quality->m_CurrentQuality)];
+    struct Case
+    {
+        int cascades, projection;
+    };
+    for (const Case c : {Case{4, 1}, Case{2, 0}})
+    {
+        SCOPED_TRACE(c.cascades);
+        level.shadowCascades = c.cascades;
+        level.shadowProjection = c.projection;
+        const std::vector<uint8_t> deferred = RenderFrame();
+        // Shadow edges may differ by a texel of the maps (a map read as one
+        // tile loses the shadow: some 80 pixels).
+        EXPECT_LT(differing(deferred, single), kSize * kSize / 200);
+    }
+    gGraphicsCaps.hasShadowCollectorPass = false;
 }
 
 TEST_P(DeferredOnEachDevice, ASpotLightShadowsTheGroundUnderTheCaster)

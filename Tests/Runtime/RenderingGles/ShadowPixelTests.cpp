@@ -2,7 +2,9 @@
 // a horizontal quad floats over a ground quad and shadows it from a
 // directional, a spot and a point light. The receiving shader
 // (Tests/Fixtures/Rendering/Shadowed.shader) samples the light's map
-// directly, as neither device collects shadows in screen space.
+// directly, as neither device collects shadows in screen space; on the ES 3.0
+// device made to collect them, its collector pass resolves each pixel's
+// cascade and the base pass reads the collected texture.
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -324,5 +327,95 @@ TEST_P(DirectionalShadowMapLayout, CascadesTileTheMapAndARangeShortOfTheNearPlan
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DirectionalShadowMapLayout, ::testing::Values(3),
+                         [](const ::testing::TestParamInfo<int>&) { return std::string("Gles3"); });
+} // namespace
+
+namespace
+{
+// The ES 3.0 device made to collect a directional light's shadows in screen
+// space (it reports no collection itself): a low camera looks along a ground
+// of 20 x 10 with three casters at increasing distance, so that their
+// shadows fall into different cascades of the tiled map.
+class CollectedShadows : public ShadowsOnEachDevice
+{
+protected:
+    void SetUp() override
+    {
+        ShadowsOnEachDevice::SetUp();
+        if (HasFatalFailure() || !m_Device)
+            return;
+        gGraphicsCaps.hasShadowCollectorPass = true;
+        Transform* camera = m_Camera->GetGameObject().GetTransform();
+        camera->SetLocalPosition(Vector3f(0, 2.5f, -9));
+        camera->SetLocalRotation(EulerToQuaternion(Vector3f(0.2617994f, 0, 0)));
+        m_Ground->GetGameObject().GetTransform()->SetLocalScale(Vector3f(10, 20, 10));
+        m_Caster->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(0, 1, -6));
+        m_Caster->GetGameObject().GetTransform()->SetLocalScale(Vector3f(1.5f, 1.5f, 1.5f));
+        for (const float z : {-1.0f, 5.0f})
+            MakeHorizontalQuad(Vector3f(0, 1, z), 1.5f);
+        QualitySetting& level = m_Quality->m_QualitySettings[size_t(m_Quality->m_CurrentQuality)];
+        level.shadowDistance = 21.0f;
+        // Down and sideways at 45 degrees: each caster's shadow lies a unit
+        // to its side, beside the caster as the camera sees it.
+        m_Sun = MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(0.7853982f, 1.5707964f, 0), 1);
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+            gGraphicsCaps.hasShadowCollectorPass = false;
+        ShadowsOnEachDevice::TearDown();
+    }
+
+    // The green channel of the frame at a point of the ground.
+    static int GroundAt(const std::vector<uint8_t>& pixels, Camera& camera, const Vector3f& point)
+    {
+        const Vector3f screen = camera.WorldToScreenPoint(point);
+        const int x = std::clamp(int(screen.x), 0, kSize - 1);
+        const int y = std::clamp(kSize - 1 - int(screen.y), 0, kSize - 1);
+        return pixels[(size_t(y) * kSize + size_t(x)) * 4 + 1];
+    }
+
+    Light* m_Sun = nullptr;
+};
+
+TEST_P(CollectedShadows, EachPixelReadsItsCascadeOfTheMap)
+{
+    QualitySetting& level = m_Quality->m_QualitySettings[size_t(m_Quality->m_CurrentQuality)];
+    struct Case
+    {
+        const char* reference;
+        int cascades;
+        int projection; // 1 stable fit (split spheres), 0 close fit (view depth slices)
+        int shadows;    // 2: soft, blurred in screen space
+    };
+    for (const Case c :
+         {Case{"shadow_collected_4_stable", 4, 1, 1}, Case{"shadow_collected_2_close", 2, 0, 1},
+          Case{"shadow_collected_1_stable", 1, 1, 1}, Case{"shadow_collected_4_soft", 4, 1, 2}})
+    {
+        SCOPED_TRACE(c.reference);
+        level.shadowCascades = c.cascades;
+        level.shadowProjection = c.projection;
+        level.shadows = c.shadows;
+        m_Sun->SetShadowType(c.shadows);
+        const std::vector<uint8_t> pixels = RenderFrame();
+        // Beside each caster, on the side the light shines towards, the
+        // ground is in shadow; on the other side it is lit (soft shadows
+        // spread too far at this size to tell).
+        for (const float z : {-6.0f, -1.0f, 5.0f})
+        {
+            if (c.shadows == 2)
+                break;
+            SCOPED_TRACE(z);
+            const int shadowed = GroundAt(pixels, *m_Camera, Vector3f(1.35f, 0, z));
+            const int lit = GroundAt(pixels, *m_Camera, Vector3f(-1.5f, 0, z));
+            EXPECT_GT(lit, 100);
+            EXPECT_LT(shadowed, lit / 2);
+        }
+        EXPECT_TRUE(MatchesReferenceImage(Reference(c.reference), pixels.data(), kSize, kSize, 3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CollectedShadows, ::testing::Values(3),
                          [](const ::testing::TestParamInfo<int>&) { return std::string("Gles3"); });
 } // namespace
