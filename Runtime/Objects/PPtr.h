@@ -30,7 +30,14 @@ template <class T> inline T* ObjectCast(Object* object)
 // "PPtr<" + the class name + ">", built once per class.
 template <class T> const char* PPtrTypeString()
 {
-    static const std::string typeString = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+    static const std::string typeString = []
+    {
+        const char* name = T::GetClassStringStatic();
+        std::string text;
+        text.reserve(std::char_traits<char>::length(name) + 6);
+        text.append("PPtr<").append(name).push_back('>');
+        return text;
+    }();
     return typeString.c_str();
 }
 

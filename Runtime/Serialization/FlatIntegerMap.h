@@ -53,7 +53,7 @@ public:
             // Room for the entries at a quarter of the slots (never fewer
             // slots than now): a table rebuilt for its markers then has room
             // for many changes before the next rebuild.
-            size_t slots = m_Entries.empty() ? kFirstSlots : m_Entries.size();
+            size_t slots = m_Entries.empty() ? size_t(kFirstSlots) : m_Entries.size();
             while ((m_Count + 1) * 4 > slots)
                 slots *= 2;
             Rebuild(slots);
@@ -146,7 +146,7 @@ public:
     {
         if (count * 2 <= m_Entries.size())
             return;
-        size_t slots = m_Entries.empty() ? kFirstSlots : m_Entries.size();
+        size_t slots = m_Entries.empty() ? size_t(kFirstSlots) : m_Entries.size();
         while (count * 2 > slots)
             slots *= 2;
         Rebuild(slots);

@@ -113,7 +113,9 @@ TEST_F(MetalSurfaceTest, TexturesAndRecordsFollowTheRenderingSizeAndSampleCount)
         EXPECT_EQ(s->targetColorTexture != nullptr, c.target);
         EXPECT_EQ(s->targetMsaaColorTexture != nullptr, c.msaa);
         if (c.target)
+        {
             EXPECT_EQ(s->targetColorTexture->label(), "targetColorRT");
+        }
         if (c.msaa)
         {
             EXPECT_EQ(s->targetMsaaColorTexture->label(), "targetAAColorRT");
@@ -142,7 +144,9 @@ TEST_F(MetalSurfaceTest, TexturesAndRecordsFollowTheRenderingSizeAndSampleCount)
         else
             EXPECT_EQ(engineColor->texture, c.target ? s->targetColorTexture : s->drawableTexture);
         if (c.target)
+        {
             EXPECT_EQ(Record(s->systemColorBuffer)->texture, s->drawableTexture);
+        }
         EXPECT_EQ(engineColor->width, int(c.width));
         EXPECT_EQ(Record(s->engineDepthBuffer)->auxTexture, s->stencilTexture);
         EndFrameMTL(s);

@@ -391,7 +391,9 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
         EXPECT_GT(g_Seen.burstAt[i], g_Seen.clearShownAt);
         EXPECT_LT(g_Seen.burstAt[i], g_Seen.starsLandedAt);
         if (i > 0)
+        {
             EXPECT_GT(g_Seen.burstAt[i], g_Seen.burstAt[i - 1]) << "after the star before";
+        }
         EXPECT_GT(g_Seen.burstLight[i], 0.8f);
         EXPECT_GT(g_Seen.burstCircle[i], 0.8f);
         EXPECT_EQ(g_Seen.burstLightAfter[i], 0.0f);

@@ -144,7 +144,9 @@ TEST_F(MenuBarTest, TabsSwitchTheirScreensAndTheThirdTabOrOneWithinTenOfTheHighl
         EXPECT_EQ(Shown(bar->option), c.optionAfter);
         EXPECT_FALSE(Shown(bar->fadeImage->get_gameObject())) << "the cover is gone afterwards";
         if (c.coverFades)
+        {
             EXPECT_EQ(HighlightY(), 210 - 104.0f * c.to);
+        }
     }
 }
 

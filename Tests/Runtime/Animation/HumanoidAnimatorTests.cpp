@@ -619,7 +619,9 @@ TEST_F(HumanoidAnimatorTest, TheAvatarPositionIsTheRootsPlaceWhereTheRootMotionS
                 const Vector3f groundBefore = ground->GetTransform()->GetPosition();
                 UpdateAnimatorPasses(list.data(), list.size(), true, false, 0.2f, 0, scheduler);
                 if (mover != nullptr)
+                {
                     ASSERT_NE(ground->GetTransform()->GetPosition().x, groundBefore.x) << "the mover moved";
+                }
                 for (size_t i = 0; i < models.size(); ++i)
                 {
                     SCOPED_TRACE(i);

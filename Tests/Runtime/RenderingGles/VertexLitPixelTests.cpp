@@ -118,8 +118,8 @@ protected:
     static const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, float x, float y, float distance)
     {
         const float halfHeight = distance * 0.57735027f;
-        const int column = int((x / halfHeight * 0.5f + 0.5f) * kSize);
-        const int row = kSize - 1 - int((y / halfHeight * 0.5f + 0.5f) * kSize);
+        const int column = int((x / halfHeight * 0.5f + 0.5f) * float(kSize));
+        const int row = kSize - 1 - int((y / halfHeight * 0.5f + 0.5f) * float(kSize));
         return pixels.data() + (size_t(row) * kSize + size_t(column)) * 4;
     }
 

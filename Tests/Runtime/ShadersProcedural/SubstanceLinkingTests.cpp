@@ -311,13 +311,17 @@ TEST_F(SubstanceLinkingTest, EachFailingAllocationLogsItsMessageAndLeavesNothing
         for (const char* message : c.messages)
             EXPECT_TRUE(log.Contains(message)) << log.Text();
         if (c.messages.empty())
+        {
             EXPECT_TRUE(log.Entries().empty()) << log.Text();
+        }
         for (ProceduralMaterial* m : list)
         {
             EXPECT_EQ(m->IsBroken(), c.broken);
             EXPECT_EQ(m->GetLinkedSubstance() != nullptr, !c.broken);
             if (m->GetLinkedSubstance() != nullptr)
+            {
                 EXPECT_EQ(m->GetLinkedSubstance()->packageHeld, c.packageHoldsData);
+            }
             m->ReleaseEngineHandle();
         }
         EXPECT_EQ(package->HasLinkedData("Checker"), c.packageHoldsData);
