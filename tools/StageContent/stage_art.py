@@ -265,6 +265,12 @@ def teleport():
             ring((32, 32), 12, 8, "#b48cf0"), disc((32, 32), 4, "#ffffff")]
 
 
+def teleport_turn():
+    """The entry's swirl half a turn on: its rings' colours moved inwards."""
+    return [disc((32, 32), 30, "#1e1446"), ring((32, 32), 28, 24, "#b48cf0"), ring((32, 32), 20, 16, "#8c5adc"),
+            ring((32, 32), 12, 8, "#5adcdc"), disc((32, 32), 6, "#ffffff")]
+
+
 def bat():
     return [line((12, 52), (50, 14), 10, "#3c2814"), line((12, 52), (50, 14), 6, "#c8945a"),
             line((12, 52), (22, 42), 6, "#505050"), disc((52, 12), 6, "#c8945a")]
@@ -353,6 +359,7 @@ ART = {
     "ingame_common_weapon_axe": lambda: [line((16, 56), (44, 12), 6, "#6e4628"),
                                          poly([(36, 8), (58, 14), (52, 32), (40, 22)], "#b4b4b4")],
     "range_ready": launcher_ready, "pit": pit, "ladder": ladder, "wire": barbed_wire, "wire_cut": cut_wire,
+    "hole_turn": teleport_turn,
 }
 for _k in range(1, len(COSTUME_BODIES)):
     ART["ingame_common_weapon_knife%d" % _k] = (lambda c: lambda: weapon_icon(c, "#3c3c3c"))(COSTUME_BODIES[_k])
