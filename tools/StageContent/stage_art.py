@@ -39,11 +39,22 @@ ZOMBIE_EDGE = "#4a0e0e"
 FACING = "#e62828"
 
 
+def turned_left(draw):
+    """A figure drawn facing right, given facing left: the game shows its
+    figures facing left at rest and turns them right by mirroring them
+    (x scale -1)."""
+    def left(*args, **kwargs):
+        return mirrored(draw(*args, **kwargs))
+    left.__doc__ = draw.__doc__
+    return left
+
+
 def facing_mark(y=44):
     """The red arrowhead on the side a zombie faces."""
     return [poly([(53, y - 8), (63, y), (53, y + 8)], ZOMBIE_EDGE), poly([(55, y - 5), (61, y), (55, y + 5)], FACING)]
 
 
+@turned_left
 def guard():
     skin, cloth = "#6ebe5a", "#5a4a3a"
     return [
@@ -56,6 +67,7 @@ def guard():
         rect(43, 15, 5, 5, FACING), rect(36, 24, 8, 2, "#2a4a22")] + facing_mark()
 
 
+@turned_left
 def watcher():
     skin, cloth = "#9ccc46", "#3c4664"
     return [
@@ -67,6 +79,7 @@ def watcher():
         disc((53, 36), 4, "#fadc50")] + facing_mark(50)
 
 
+@turned_left
 def runner():
     skin, cloth = "#c8dc3c", "#8c3c28"
     return [
@@ -79,6 +92,7 @@ def runner():
         line((0, 46), (5, 46), 2, "#dcdcdc")] + facing_mark(44)
 
 
+@turned_left
 def boss():
     skin, cloth = "#4a9a3c", "#5a1e46"
     return [
@@ -95,6 +109,7 @@ def boss():
 COSTUME_BODIES = ["#3c78dc", "#dc7832", "#8c50be", "#3cb45a", "#dc3c3c"]
 
 
+@turned_left
 def player(body=COSTUME_BODIES[0]):
     edge, skin = "#ffffff", "#f0c8a0"
     return [

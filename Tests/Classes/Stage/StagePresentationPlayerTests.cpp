@@ -6,7 +6,8 @@
 // look shows on screen in its colours, and the frame matches a reviewed
 // reference. A guard's own turn kills a citizen, who falls, bleeds and fades
 // out; a teleport swirls, shows its marker and drops the player on its exit
-// with its sound and the camera's glide.
+// with its sound and the camera's glide; a zombie's facing mark stands on
+// the side it faces.
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MistManager.h"
@@ -17,6 +18,7 @@
 #include "Game/Stage/CameraManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
@@ -613,6 +615,94 @@ TEST_F(StageTeleportPlayerTest, TheHoleSwirlsShowsItsMarkerAndDropsThePlayerOnTh
                                       g_Drop.beside.width, g_Drop.beside.height, 8));
     EXPECT_TRUE(MatchesReferenceImage("Stage/look-teleport-out.png", g_Drop.out.rgba.data(), g_Drop.out.width,
                                       g_Drop.out.height, 8));
+}
+
+// The zombies' side views are drawn facing left and turned right by their
+// body's x scale -1: on stage 8, once its opening is over, the guard at 6,5
+// facing left and the watcher at 0,2 facing right show their red facing
+// mark (and the watcher its eye) on the side they face.
+struct Facing
+{
+    int sinceStart = -1;
+    Shot frame;
+    struct Zombie
+    {
+        std::string at;
+        bool left = false;
+        float box[4] = {}; // left, bottom, right, top in screen pixels from the bottom left
+    };
+    std::vector<Zombie> zombies;
+};
+Facing g_Facing;
+
+void WatchFacing()
+{
+    StageManager* m = StageManager::instance.Get();
+    if (m == nullptr || !GameStage::TouchManager::isStartGame || m->GetZombieManagers() == nullptr)
+        return;
+    // A few frames after input came on, the opening's cover is gone.
+    const int since = ++g_Facing.sinceStart;
+    if (since == 30)
+        DrawThisFrame();
+    if (since == 31)
+        Take(g_Facing.frame);
+    if (since != 30)
+        return;
+    VelmoEngine::Camera* camera = VelmoEngine::Camera::get_main().Get();
+    auto* zombies = m->GetZombieManagers();
+    for (int32_t i = 0; i < zombies->get_Count(); ++i)
+    {
+        GameActors::ZombieManager* z = zombies->get_Item(i);
+        const auto look = z->zombieState->_lookDir;
+        if (look != GameActors::ZombieState::EnumLookDirection::Left &&
+            look != GameActors::ZombieState::EnumLookDirection::Right)
+            continue;
+        const VelmoEngine::Vector3 p = z->get_transform()->get_position();
+        const VelmoEngine::Vector3 a = camera->WorldToScreenPoint({p.x - 0.5f, p.y - 0.5f, 0});
+        const VelmoEngine::Vector3 b = camera->WorldToScreenPoint({p.x + 0.5f, p.y + 0.5f, 0});
+        Facing::Zombie seen;
+        seen.at = std::to_string((int)p.x) + "," + std::to_string((int)p.y);
+        seen.left = look == GameActors::ZombieState::EnumLookDirection::Left;
+        seen.box[0] = std::min(a.x, b.x), seen.box[1] = std::min(a.y, b.y);
+        seen.box[2] = std::max(a.x, b.x), seen.box[3] = std::max(a.y, b.y);
+        g_Facing.zombies.push_back(seen);
+    }
+}
+
+class StageFacingPlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageFacingPlayerTest, ASideFacingZombieShowsItsMarkOnTheSideItFaces)
+{
+    g_Facing = Facing{};
+    g_Watch = &WatchFacing;
+    LogCapture log;
+    Run(8, "", 600, log, 0);
+    const Shot& shot = g_Facing.frame;
+    ASSERT_FALSE(shot.rgba.empty()) << log.Text();
+    ASSERT_EQ(g_Facing.zombies.size(), 2u);
+
+    for (const Facing::Zombie& z : g_Facing.zombies)
+    {
+        SCOPED_TRACE(z.at + (z.left ? " facing left" : " facing right"));
+        // The mark's red, in the tile's left and right halves.
+        size_t left = 0, right = 0;
+        const float middle = (z.box[0] + z.box[2]) / 2;
+        for (int y = (int)z.box[1]; y < (int)z.box[3]; ++y)
+            for (int x = (int)z.box[0]; x < (int)z.box[2]; ++x)
+            {
+                const int row = shot.height - 1 - y;
+                if (x < 0 || x >= shot.width || row < 0 || row >= shot.height)
+                    continue;
+                const uint8_t* px = &shot.rgba[((size_t)row * shot.width + x) * 4];
+                if (px[0] > 170 && px[1] < 80 && px[2] < 80)
+                    (x < middle ? left : right) += 1;
+            }
+        const size_t ahead = z.left ? left : right, behind = z.left ? right : left;
+        EXPECT_GE(ahead, 4u);
+        EXPECT_GT(ahead, 2 * behind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, StagePresentationPlayerTest, testing::ValuesIn(kLooks),
