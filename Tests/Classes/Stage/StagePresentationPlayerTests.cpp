@@ -5,9 +5,9 @@
 // the key prompt shows) or the mist drifts into view. A few frames later the
 // look shows on screen in its colours, and the frame matches a reviewed
 // reference. A guard's own turn kills a citizen, who falls, bleeds and fades
-// out; a teleport swirls, shows its marker and drops the player on its exit
-// with its sound and the camera's glide; a zombie's facing mark stands on
-// the side it faces.
+// out; a taken item fades out above the player; a teleport swirls, shows
+// its marker and drops the player on its exit with its sound and the
+// camera's glide; a zombie's facing mark stands on the side it faces.
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MistManager.h"
@@ -30,6 +30,7 @@
 #include "Managed/VelmoEngine/ParticleSystem.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -501,6 +502,96 @@ TEST_F(StageCitizenDeathPlayerTest, AGuardsTurnKillsTheCitizenWhoFallsBleedsFade
         size_t counted = 0;
         const double share = ShareLeft(g_Death.fade[i], g_Death.fade[0], gone, left, top, size, &counted);
         ASSERT_GE(counted, 30u) << "the fading figure stands out of the ground";
+        EXPECT_NEAR(share, kFadeAlphas[i] / kFadeAlphas[0], 0.08);
+    }
+}
+
+// Stage 1's bat, taken in the third step, rises above the player and fades
+// in tenths through the fading sprite shader: the pixels of its box follow
+// the alpha of its material's colour (a shader that added the colour in
+// place of fading it would make the bat glow brighter).
+struct Taken
+{
+    VelmoEngine::GameObject* item = nullptr;
+    VelmoEngine::Renderer* mesh = nullptr;
+    bool fading = false;
+    VelmoEngine::Vector3 onScreen{};
+    std::vector<Shot> fade;
+    std::vector<float> alphas;
+    int updates = 0, drawAsked = -1;
+};
+Taken g_Taken;
+
+float TakenAlpha()
+{
+    return Object::op_Implicit(g_Taken.mesh)
+               ? g_Taken.mesh->get_sharedMaterial()->GetColor(ZN::Str("_Color")).a
+               : 0.0f;
+}
+
+void WatchTaken()
+{
+    const int at = ++g_Taken.updates;
+    if (g_Taken.item == nullptr)
+    {
+        auto items = VelmoEngine::Object::FindObjectsOfType<GameActors::ItemManager>();
+        for (int32_t i = 0; i < items->Length(); ++i)
+            if ((*items)[i]->itemType == GameActors::ItemManager::ItemType::Weapon &&
+                Object::op_Implicit((*items)[i]->meshRenderer.Get()))
+            {
+                g_Taken.item = (*items)[i]->get_gameObject();
+                g_Taken.mesh = (*items)[i]->meshRenderer;
+            }
+        return;
+    }
+    if (g_Taken.drawAsked >= 0 && at == g_Taken.drawAsked + 1)
+    {
+        Take(g_Taken.fade.emplace_back());
+        g_Taken.alphas.push_back(TakenAlpha());
+        g_Taken.drawAsked = -1;
+    }
+    const bool gone = !Object::op_Implicit(g_Taken.item);
+    const float alpha = TakenAlpha();
+    if (!gone && alpha > 0.0f && alpha < 0.95f && !g_Taken.fading)
+    {
+        g_Taken.fading = true;
+        g_Taken.onScreen = VelmoEngine::Camera::get_main()->WorldToScreenPoint(
+            g_Taken.mesh->get_transform()->get_position());
+    }
+    const size_t next = g_Taken.fade.size();
+    if (g_Taken.fading && g_Taken.drawAsked < 0 &&
+        ((next < std::size(kFadeAlphas) && !gone && alpha <= kFadeAlphas[next] + 0.01f) ||
+         (next == std::size(kFadeAlphas) && gone)))
+    {
+        DrawThisFrame();
+        g_Taken.drawAsked = at;
+    }
+}
+
+class StageItemFadePlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageItemFadePlayerTest, ATakenItemFadesOutAboveThePlayer)
+{
+    g_Taken = Taken{};
+    g_Watch = &WatchTaken;
+    LogCapture log;
+    Run(1, Swipes("LLU", 420, 60), 900, log, 0);
+    ASSERT_TRUE(g_Taken.fading) << "the bat never faded\n" << log.Text();
+    ASSERT_EQ(g_Taken.fade.size(), std::size(kFadeAlphas) + 1) << "the bat is gone after its fade";
+    for (size_t i = 0; i < std::size(kFadeAlphas); ++i)
+        EXPECT_NEAR(g_Taken.alphas[i], kFadeAlphas[i], 0.01f) << "fade frame " << i;
+    const int size = 20;
+    const int left = (int)g_Taken.onScreen.x - size / 2;
+    const int top = g_Taken.fade[0].height - 1 - (int)g_Taken.onScreen.y - size / 2;
+    for (size_t i = 1; i < std::size(kFadeAlphas); ++i)
+    {
+        SCOPED_TRACE("fade frame " + std::to_string(i));
+        size_t counted = 0;
+        const double share =
+            ShareLeft(g_Taken.fade[i], g_Taken.fade[0], g_Taken.fade.back(), left, top, size, &counted);
+        ASSERT_GE(counted, 30u) << "the fading bat stands out of what is behind it";
         EXPECT_NEAR(share, kFadeAlphas[i] / kFadeAlphas[0], 0.08);
     }
 }
