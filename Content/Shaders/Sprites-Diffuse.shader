@@ -1,6 +1,8 @@
 // Sprites that fade: texture times vertex colour times the tint "_Color"
-// (its alpha fades a collected piece out), premultiplied blending. The
-// stage has no lights, so the diffuse term is the texture itself.
+// (its alpha fades a taken item or a collected piece out), premultiplied
+// here and blended as premultiplied, so the stage's straight-alpha atlas
+// fades rather than glows. The stage has no lights, so the diffuse term is
+// the texture itself.
 Shader "Sprites/Diffuse" {
   Properties {
     [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" {}
@@ -32,7 +34,9 @@ uniform vec4 _Color;
 varying vec4 xlv_COLOR;
 varying vec2 xlv_TEXCOORD0;
 void main() {
-  gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+  vec4 c = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+  c.rgb *= c.a;
+  gl_FragColor = c;
 }
 #endif
 " }
@@ -59,7 +63,9 @@ in vec4 xlv_COLOR;
 in vec2 xlv_TEXCOORD0;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+  vec4 c = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+  c.rgb *= c.a;
+  _glesFragColor = c;
 }
 #endif
 " }

@@ -511,9 +511,9 @@ def main():
         # A checkpoint the player has saved at.
         clips.setdefault("checkpoint_open_none", "flag_open")
         stage_presentation.launcher_clips(clips)
-        return [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
-                 "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
-                for n, s in sorted(clips.items())]
+        return stage_presentation.animated([{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
+                                             "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
+                                            for n, s in sorted(clips.items())], sprite_id, collection)
 
     libraries = []
     for e in range(1, 5):
@@ -892,6 +892,7 @@ def main():
 
     kit = stage_presentation.Kit(go, transform, script, ref, objects, sprite_id, collection, default_library)
     stage_presentation.traps(kit)
+    stage_presentation.teleports(kit)
     stage_presentation.items(kit)
     stage_presentation.key_spots(kit, "Key Prompt Sprite")
     stage_presentation.mist_assets(kit)

@@ -39,11 +39,22 @@ ZOMBIE_EDGE = "#4a0e0e"
 FACING = "#e62828"
 
 
+def turned_left(draw):
+    """A figure drawn facing right, given facing left: the game shows its
+    figures facing left at rest and turns them right by mirroring them
+    (x scale -1)."""
+    def left(*args, **kwargs):
+        return mirrored(draw(*args, **kwargs))
+    left.__doc__ = draw.__doc__
+    return left
+
+
 def facing_mark(y=44):
     """The red arrowhead on the side a zombie faces."""
     return [poly([(53, y - 8), (63, y), (53, y + 8)], ZOMBIE_EDGE), poly([(55, y - 5), (61, y), (55, y + 5)], FACING)]
 
 
+@turned_left
 def guard():
     skin, cloth = "#6ebe5a", "#5a4a3a"
     return [
@@ -56,6 +67,7 @@ def guard():
         rect(43, 15, 5, 5, FACING), rect(36, 24, 8, 2, "#2a4a22")] + facing_mark()
 
 
+@turned_left
 def watcher():
     skin, cloth = "#9ccc46", "#3c4664"
     return [
@@ -67,6 +79,7 @@ def watcher():
         disc((53, 36), 4, "#fadc50")] + facing_mark(50)
 
 
+@turned_left
 def runner():
     skin, cloth = "#c8dc3c", "#8c3c28"
     return [
@@ -79,6 +92,7 @@ def runner():
         line((0, 46), (5, 46), 2, "#dcdcdc")] + facing_mark(44)
 
 
+@turned_left
 def boss():
     skin, cloth = "#4a9a3c", "#5a1e46"
     return [
@@ -95,6 +109,7 @@ def boss():
 COSTUME_BODIES = ["#3c78dc", "#dc7832", "#8c50be", "#3cb45a", "#dc3c3c"]
 
 
+@turned_left
 def player(body=COSTUME_BODIES[0]):
     edge, skin = "#ffffff", "#f0c8a0"
     return [
@@ -265,6 +280,12 @@ def teleport():
             ring((32, 32), 12, 8, "#b48cf0"), disc((32, 32), 4, "#ffffff")]
 
 
+def teleport_turn():
+    """The entry's swirl half a turn on: its rings' colours moved inwards."""
+    return [disc((32, 32), 30, "#1e1446"), ring((32, 32), 28, 24, "#b48cf0"), ring((32, 32), 20, 16, "#8c5adc"),
+            ring((32, 32), 12, 8, "#5adcdc"), disc((32, 32), 6, "#ffffff")]
+
+
 def bat():
     return [line((12, 52), (50, 14), 10, "#3c2814"), line((12, 52), (50, 14), 6, "#c8945a"),
             line((12, 52), (22, 42), 6, "#505050"), disc((52, 12), 6, "#c8945a")]
@@ -353,6 +374,7 @@ ART = {
     "ingame_common_weapon_axe": lambda: [line((16, 56), (44, 12), 6, "#6e4628"),
                                          poly([(36, 8), (58, 14), (52, 32), (40, 22)], "#b4b4b4")],
     "range_ready": launcher_ready, "pit": pit, "ladder": ladder, "wire": barbed_wire, "wire_cut": cut_wire,
+    "hole_turn": teleport_turn,
 }
 for _k in range(1, len(COSTUME_BODIES)):
     ART["ingame_common_weapon_knife%d" % _k] = (lambda c: lambda: weapon_icon(c, "#3c3c3c"))(COSTUME_BODIES[_k])

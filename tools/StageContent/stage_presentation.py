@@ -11,7 +11,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PARTICLE_LAYER = 2  # the sorting layer "Particle", over the stage's levels
 
 # The extra cells of the stage atlas this file draws on (art in stage_art).
-CELLS = ["range_ready", "pit", "ladder", "wire", "wire_cut"]
+CELLS = ["range_ready", "pit", "ladder", "wire", "wire_cut", "hole_turn"]
 
 
 def packed(colour):
@@ -95,6 +95,27 @@ def launcher_clips(clips):
         clips.setdefault("range_idle_" + d, "arrow")
 
 
+def animated(clips, sprite_id, collection):
+    """The clips that play more than one frame: a teleport's entry swirls
+    (its exit, a still record, shows the first frame)."""
+    for clip in clips:
+        if clip["name"] == "hole_in" or clip["name"].startswith("hole_in_"):
+            clip["fps"] = 4
+            clip["frames"] = [{"spriteCollection": collection, "spriteId": sprite_id[s]} for s in ("hole", "hole_turn")]
+    return clips
+
+
+def teleports(kit):
+    """The teleport's sound as the player drops through: a hollow knock
+    and a rush of air."""
+    sound(kit.objects, "Manhole", [{"kind": "tone", "frequency": 110, "amplitude": 0.4, "start": 0, "length": 0.15},
+                                   {"kind": "noise", "amplitude": 0.2, "start": 0.05, "length": 0.35, "seed": 51}])
+    for name in ("Teleport", "Teleport Exit"):
+        kit.root_of(name)["components"].append({"class": "AudioSource", "name": name + "/Manhole",
+                                                "fields": {"m_audioClip": kit.ref("Manhole"), "m_PlayOnAwake": False}})
+        kit.script_of(name, "SpecialManager")["fields"]["SFXManhole"] = kit.ref(name + "/Manhole")
+
+
 def traps(kit):
     """The electric trap's three looks: a faint orange crackle warns, a
     dense yellow-white storm while on, a white burst on a hit."""
@@ -119,6 +140,13 @@ def items(kit):
         fields["fxItemIdle"] = fx_child(kit, name, name + " Idle Fx", position=(0, 0.1, -0.5), colour="#fff5b4",
                                         rate=5, speed=0.25, life=0.9, size=0.14, loop=True, play=True,
                                         radius=0.35, seed=8)
+    # The fade lowers the alpha of the figure's material colour, which the
+    # citizens' shader multiplies in (a copy of the material a figure).
+    kit.objects.append({"name": "Stage Fade Shader", "class": "Shader",
+                        "vexil": "Shaders/Stage/Stage-SpriteFade.shader"})
+    for o in kit.objects:
+        if o.get("class") == "Material" and o.get("name", "").startswith("Citizen "):
+            o["fields"]["m_Shader"] = "Stage Fade Shader"
     for k in (1, 2, 3):
         name = "Citizen %d" % k
         art, body, figure = kit.root_of(name + " Art"), name + " Body", name + " Figure"

@@ -4,18 +4,33 @@
 // fire of a key spot burns and goes out, the ladder is laid, the wire cut,
 // the key prompt shows) or the mist drifts into view. A few frames later the
 // look shows on screen in its colours, and the frame matches a reviewed
-// reference.
+// reference. A guard's own turn kills a citizen, who falls, bleeds and fades
+// out; a taken item fades out above the player; a teleport swirls, shows
+// its marker and drops the player on its exit with its sound and the
+// camera's glide; a zombie's facing mark stands on the side it faces.
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MistManager.h"
 #include "Game/Actors/ParticleManager.h"
+#include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TrapManager.h"
+#include "Game/Actors/ZombieManager.h"
+#include "Game/Stage/CameraManager.h"
+#include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/ParticleSystem.h"
 #include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -25,8 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,19 +323,52 @@ TEST_F(StageSparklePlayerTest, TheTakenItemsSparkleStopsAndClearsAfterThreeSecon
     EXPECT_FALSE(g_Sparkle.aliveWhenStopped) << "and is cleared";
 }
 
-// A citizen killed as a guard kills it (the guard's coroutine passes the x
-// scale of its body): the body plays "Die", squashing the figure, the blood
-// bursts red, and the citizen is gone after its 3 s and its fade.
+struct Shot
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+};
+
+void Take(Shot& shot)
+{
+    const PlatformHost* host = PlatformHost::Current();
+    shot.rgba = host->LastFrame();
+    shot.width = host->LastFrameWidth();
+    shot.height = host->LastFrameHeight();
+}
+
+// Stage 63's guard walks row 5 to the right onto the citizen at 3,5 in its
+// second turn, while the player steps aside and back. The guard's turn
+// starts the death: the body plays "Die", squashing the figure, the blood
+// bursts red; 3 s on the figure fades in tenths (its material's alpha,
+// which the pixels follow) and the citizen is gone.
 struct Death
 {
     int updates = 0, startedAt = -1;
-    float figureHeight = 1.0f;
-    bool goneAfterFiveSeconds = false;
-    std::vector<uint8_t> frame;
-    int width = 0, height = 0;
     VelmoEngine::GameObject* citizen = nullptr;
+    VelmoEngine::Renderer* figure = nullptr;
+    VelmoEngine::Vector3 figureOnScreen{}; // the fallen figure's centre, pixels from the bottom left
+    std::string guardAt;                   // where the guard stood as the death began
+    float figureHeight = 1.0f;
+    float startedTime = 0, fadeTime = -1, goneTime = -1; // game time
+    bool goneAfterFiveSeconds = false;
+    Shot blood;
+    // Frames of the fade: as the alpha reaches each of kFadeAlphas, and once
+    // the citizen is gone; with the figure's alpha when each was drawn.
+    std::vector<Shot> fade;
+    std::vector<float> alphas;
+    int drawAsked = -1; // the update whose frame is read in the next
 };
 Death g_Death;
+
+const float kFadeAlphas[] = {0.7f, 0.4f, 0.1f};
+
+float FigureAlpha()
+{
+    return Object::op_Implicit(g_Death.figure)
+               ? g_Death.figure->get_sharedMaterial()->GetColor(ZN::Str("_Color")).a
+               : 0.0f;
+}
 
 void WatchDeath()
 {
@@ -325,52 +376,424 @@ void WatchDeath()
     if (m == nullptr || m->GetCitizenItemManagers() == nullptr)
         return;
     const int at = ++g_Death.updates;
-    if (at == 120 && m->GetCitizenItemManagers()->get_Count() > 0)
+    if (g_Death.citizen == nullptr && m->GetCitizenItemManagers()->get_Count() > 0)
     {
         GameActors::ItemManager* citizen = m->GetCitizenItemManagers()->get_Item(0);
         g_Death.citizen = citizen->get_gameObject();
-        g_Death.startedAt = at;
-        citizen->StartCoroutine(citizen->CoCitizenDie(1.0f));
+        if (citizen->citizenSkins.Get() != nullptr && citizen->citizenSkins->Length() > 0)
+            g_Death.figure = (*citizen->citizenSkins)[0];
     }
+    const float now = VelmoEngine::Time::get_time();
     if (g_Death.startedAt < 0)
-        return;
-    if (at == g_Death.startedAt + 30)
     {
-        auto* citizen = g_Death.citizen->GetComponent<GameActors::ItemManager>().Get();
-        auto* skins = citizen->citizenSkins.Get();
-        if (skins != nullptr && skins->Length() > 0)
-            g_Death.figureHeight = (*skins)[0]->get_transform()->get_localScale().y;
+        auto* citizen = g_Death.citizen == nullptr
+                            ? nullptr
+                            : g_Death.citizen->GetComponent<GameActors::ItemManager>().Get();
+        if (citizen == nullptr || !Object::op_Implicit(citizen->citizenAnim.Get()) ||
+            !citizen->citizenAnim->IsPlaying(ZN::Str("Die")))
+            return;
+        g_Death.startedAt = at;
+        g_Death.startedTime = now;
+        auto* zombies = m->GetZombieManagers();
+        for (int32_t i = 0; zombies != nullptr && i < zombies->get_Count(); ++i)
+            if (zombies->get_Item(i)->zombieState->_type == GameActors::ZombieState::EnumType::Patrol)
+            {
+                const VelmoEngine::Vector3 p = zombies->get_Item(i)->get_transform()->get_position();
+                g_Death.guardAt = std::to_string((int)p.x) + "," + std::to_string((int)p.y);
+            }
     }
-    if (at == g_Death.startedAt + 11)
+    const int since = at - g_Death.startedAt;
+    // The fallen figure, once "Die" has run (0.3 s of game time).
+    if (since == 30 && Object::op_Implicit(g_Death.figure))
+    {
+        g_Death.figureHeight = g_Death.figure->get_transform()->get_localScale().y;
+        g_Death.figureOnScreen = VelmoEngine::Camera::get_main()->WorldToScreenPoint(
+            g_Death.figure->get_transform()->get_position());
+    }
+    if (since == 11)
         DrawThisFrame();
-    if (at == g_Death.startedAt + 12)
+    if (since == 12)
+        Take(g_Death.blood);
+    // Nothing changes between an update's drawing and the next update, so
+    // the alpha read there is the one drawn.
+    if (g_Death.drawAsked >= 0 && at == g_Death.drawAsked + 1)
     {
-        const PlatformHost* host = PlatformHost::Current();
-        g_Death.frame = host->LastFrame();
-        g_Death.width = host->LastFrameWidth();
-        g_Death.height = host->LastFrameHeight();
+        Take(g_Death.fade.emplace_back());
+        g_Death.alphas.push_back(FigureAlpha());
+        g_Death.drawAsked = -1;
     }
-    if (at == g_Death.startedAt + 300)
-        g_Death.goneAfterFiveSeconds = !Object::op_Implicit(g_Death.citizen);
+    const float alpha = FigureAlpha();
+    if (g_Death.fadeTime < 0 && Object::op_Implicit(g_Death.figure) && alpha < 1.0f)
+        g_Death.fadeTime = now;
+    const size_t next = g_Death.fade.size();
+    const bool gone = !Object::op_Implicit(g_Death.citizen);
+    if (g_Death.drawAsked < 0 &&
+        ((next < std::size(kFadeAlphas) && !gone && alpha <= kFadeAlphas[next] + 0.01f) ||
+         (next == std::size(kFadeAlphas) && gone)))
+    {
+        DrawThisFrame();
+        g_Death.drawAsked = at;
+    }
+    if (gone && g_Death.goneTime < 0)
+        g_Death.goneTime = now;
+    if (since == 300)
+        g_Death.goneAfterFiveSeconds = gone;
+}
+
+// How a frame shows a fading figure against the frames with it drawn
+// fuller and without it: for each colour channel of the box around the
+// figure where the fuller frame stands clearly apart from the frame
+// without it, the share of that difference left in the frame, and their
+// median (a raindrop crossing a few pixels changes nothing).
+double ShareLeft(const Shot& frame, const Shot& fuller, const Shot& without, int left, int top, int size,
+                 size_t* counted)
+{
+    std::vector<double> shares;
+    for (int y = std::max(top, 0); y < std::min(top + size, frame.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + size, frame.width); ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                const size_t i = ((size_t)y * frame.width + x) * 4 + c;
+                const int full = (int)fuller.rgba[i] - (int)without.rgba[i];
+                if (std::abs(full) > 40)
+                    shares.push_back(((int)frame.rgba[i] - (int)without.rgba[i]) / (double)full);
+            }
+    *counted = shares.size();
+    if (shares.empty())
+        return 0.0;
+    std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+    return shares[shares.size() / 2];
 }
 
 class StageCitizenDeathPlayerTest : public StageReplayPlayerTest
 {
 };
 
-TEST_F(StageCitizenDeathPlayerTest, AKilledCitizenFallsBleedsAndGoes)
+TEST_F(StageCitizenDeathPlayerTest, AGuardsTurnKillsTheCitizenWhoFallsBleedsFadesAndGoes)
 {
     g_Death = Death{};
     g_Watch = &WatchDeath;
     LogCapture log;
-    Run(1, "", 900, log, 0);
-    ASSERT_GE(g_Death.startedAt, 0) << log.Text();
-    ASSERT_FALSE(g_Death.frame.empty());
+    Run(63, Swipes("LR", 420, 60), 900, log, 0);
+    ASSERT_GE(g_Death.startedAt, 0) << "no guard reached the citizen\n" << log.Text();
+    EXPECT_EQ(g_Death.guardAt, "3,5") << "the guard on the citizen's tile";
+    ASSERT_FALSE(g_Death.blood.rgba.empty());
     EXPECT_LT(g_Death.figureHeight, 0.5f) << "the figure lies squashed";
-    EXPECT_GE(CountOf(g_Death.frame, Hue::Red), 150u) << "blood";
-    EXPECT_TRUE(MatchesReferenceImage("Stage/look-citizen-dies.png", g_Death.frame.data(), g_Death.width,
-                                      g_Death.height, 8));
+    EXPECT_GE(CountOf(g_Death.blood.rgba, Hue::Red), 150u) << "blood";
+    EXPECT_TRUE(MatchesReferenceImage("Stage/look-citizen-dies.png", g_Death.blood.rgba.data(),
+                                      g_Death.blood.width, g_Death.blood.height, 8));
     EXPECT_TRUE(g_Death.goneAfterFiveSeconds);
+
+    // The fade: 3 s of game time after the death began, the figure's
+    // material alpha falls in tenths a tenth of a second apart, and the
+    // figure's box differs from the frame without it in proportion.
+    EXPECT_NEAR(g_Death.fadeTime - g_Death.startedTime, 3.0f, 0.05f);
+    EXPECT_NEAR(g_Death.goneTime - g_Death.fadeTime, 1.0f, 0.1f);
+    ASSERT_EQ(g_Death.fade.size(), std::size(kFadeAlphas) + 1);
+    for (size_t i = 0; i < std::size(kFadeAlphas); ++i)
+        EXPECT_NEAR(g_Death.alphas[i], kFadeAlphas[i], 0.01f) << "fade frame " << i;
+    const int size = 16;
+    const int left = (int)g_Death.figureOnScreen.x - size / 2;
+    const int top = g_Death.fade[0].height - 1 - (int)g_Death.figureOnScreen.y - size / 2;
+    const Shot& gone = g_Death.fade.back();
+    for (size_t i = 1; i < std::size(kFadeAlphas); ++i)
+    {
+        SCOPED_TRACE("fade frame " + std::to_string(i));
+        size_t counted = 0;
+        const double share = ShareLeft(g_Death.fade[i], g_Death.fade[0], gone, left, top, size, &counted);
+        ASSERT_GE(counted, 30u) << "the fading figure stands out of the ground";
+        EXPECT_NEAR(share, kFadeAlphas[i] / kFadeAlphas[0], 0.08);
+    }
+}
+
+// Stage 1's bat, taken in the third step, rises above the player and fades
+// in tenths through the fading sprite shader: the pixels of its box follow
+// the alpha of its material's colour (a shader that added the colour in
+// place of fading it would make the bat glow brighter).
+struct Taken
+{
+    VelmoEngine::GameObject* item = nullptr;
+    VelmoEngine::Renderer* mesh = nullptr;
+    bool fading = false;
+    VelmoEngine::Vector3 onScreen{};
+    std::vector<Shot> fade;
+    std::vector<float> alphas;
+    int updates = 0, drawAsked = -1;
+};
+Taken g_Taken;
+
+float TakenAlpha()
+{
+    return Object::op_Implicit(g_Taken.mesh)
+               ? g_Taken.mesh->get_sharedMaterial()->GetColor(ZN::Str("_Color")).a
+               : 0.0f;
+}
+
+void WatchTaken()
+{
+    const int at = ++g_Taken.updates;
+    if (g_Taken.item == nullptr)
+    {
+        auto items = VelmoEngine::Object::FindObjectsOfType<GameActors::ItemManager>();
+        for (int32_t i = 0; i < items->Length(); ++i)
+            if ((*items)[i]->itemType == GameActors::ItemManager::ItemType::Weapon &&
+                Object::op_Implicit((*items)[i]->meshRenderer.Get()))
+            {
+                g_Taken.item = (*items)[i]->get_gameObject();
+                g_Taken.mesh = (*items)[i]->meshRenderer;
+            }
+        return;
+    }
+    if (g_Taken.drawAsked >= 0 && at == g_Taken.drawAsked + 1)
+    {
+        Take(g_Taken.fade.emplace_back());
+        g_Taken.alphas.push_back(TakenAlpha());
+        g_Taken.drawAsked = -1;
+    }
+    const bool gone = !Object::op_Implicit(g_Taken.item);
+    const float alpha = TakenAlpha();
+    if (!gone && alpha > 0.0f && alpha < 0.95f && !g_Taken.fading)
+    {
+        g_Taken.fading = true;
+        g_Taken.onScreen = VelmoEngine::Camera::get_main()->WorldToScreenPoint(
+            g_Taken.mesh->get_transform()->get_position());
+    }
+    const size_t next = g_Taken.fade.size();
+    if (g_Taken.fading && g_Taken.drawAsked < 0 &&
+        ((next < std::size(kFadeAlphas) && !gone && alpha <= kFadeAlphas[next] + 0.01f) ||
+         (next == std::size(kFadeAlphas) && gone)))
+    {
+        DrawThisFrame();
+        g_Taken.drawAsked = at;
+    }
+}
+
+class StageItemFadePlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageItemFadePlayerTest, ATakenItemFadesOutAboveThePlayer)
+{
+    g_Taken = Taken{};
+    g_Watch = &WatchTaken;
+    LogCapture log;
+    Run(1, Swipes("LLU", 420, 60), 900, log, 0);
+    ASSERT_TRUE(g_Taken.fading) << "the bat never faded\n" << log.Text();
+    ASSERT_EQ(g_Taken.fade.size(), std::size(kFadeAlphas) + 1) << "the bat is gone after its fade";
+    for (size_t i = 0; i < std::size(kFadeAlphas); ++i)
+        EXPECT_NEAR(g_Taken.alphas[i], kFadeAlphas[i], 0.01f) << "fade frame " << i;
+    const int size = 20;
+    const int left = (int)g_Taken.onScreen.x - size / 2;
+    const int top = g_Taken.fade[0].height - 1 - (int)g_Taken.onScreen.y - size / 2;
+    for (size_t i = 1; i < std::size(kFadeAlphas); ++i)
+    {
+        SCOPED_TRACE("fade frame " + std::to_string(i));
+        size_t counted = 0;
+        const double share =
+            ShareLeft(g_Taken.fade[i], g_Taken.fade[0], g_Taken.fade.back(), left, top, size, &counted);
+        ASSERT_GE(counted, 30u) << "the fading bat stands out of what is behind it";
+        EXPECT_NEAR(share, kFadeAlphas[i] / kFadeAlphas[0], 0.08);
+    }
+}
+
+// Stage 4's one-way hole at 1,3 leads to 5,9. The hole swirls (its record
+// animates; the exit's, a still one, does not); its marker shows while the
+// player stands below it; stepping in puts the player on the exit at once,
+// hides the marker, plays the teleport sound and glides the camera to the
+// exit's framing in about a sixth of a second.
+struct Drop
+{
+    int updates = 0, besideAt = -1, droppedAt = -1;
+    bool markerBeside = false, markerAfter = true, sound = false;
+    std::set<int32_t> entryLooks, exitLooks;
+    std::vector<VelmoEngine::Vector3> glide; // the camera each update from the drop
+    std::vector<float> glideTimes;           // and the game time then
+    VelmoEngine::Vector3 framing{};
+    Shot beside, out;
+};
+Drop g_Drop;
+
+GameActors::SpecialManager* Tile(GameActors::SpecialState::EnumType kind)
+{
+    auto* tiles = StageManager::instance->GetSpecialManagers();
+    for (int32_t i = 0; tiles != nullptr && i < tiles->get_Count(); ++i)
+        if (tiles->get_Item(i)->specialState->_type == kind)
+            return tiles->get_Item(i);
+    return nullptr;
+}
+
+void WatchDrop()
+{
+    StageManager* m = StageManager::instance.Get();
+    GameActors::SpecialManager* entry = Tile(GameActors::SpecialState::EnumType::Enter);
+    GameActors::SpecialManager* exit = Tile(GameActors::SpecialState::EnumType::Exit);
+    if (entry == nullptr || exit == nullptr || m->GetPlayer() == nullptr)
+        return;
+    const int at = ++g_Drop.updates;
+    g_Drop.entryLooks.insert(entry->GetComponentInChildren<Sk2D::sk2dSprite>()->get_spriteId());
+    g_Drop.exitLooks.insert(exit->GetComponentInChildren<Sk2D::sk2dSprite>()->get_spriteId());
+    const VelmoEngine::Vector3 p = m->GetPlayer()->get_transform()->get_position();
+    if (g_Drop.besideAt < 0 && p.x == 1.0f && p.y == 2.0f && m->playerManager->isPlayerTurn)
+        g_Drop.besideAt = at;
+    if (g_Drop.besideAt >= 0 && at == g_Drop.besideAt + 9)
+        DrawThisFrame();
+    if (g_Drop.besideAt >= 0 && at == g_Drop.besideAt + 10)
+    {
+        g_Drop.markerBeside = entry->enterMesh->get_enabled();
+        Take(g_Drop.beside);
+    }
+    if (g_Drop.droppedAt < 0 && p.x == 5.0f && p.y == 9.0f)
+    {
+        g_Drop.droppedAt = at;
+        g_Drop.markerAfter = entry->enterMesh->get_enabled();
+        g_Drop.sound = Object::op_Implicit(entry->SFXManhole.Get()) && entry->SFXManhole->get_isPlaying();
+        g_Drop.framing = GameStage::CameraManager::instance->GetCameraTeleportPos(p);
+    }
+    if (g_Drop.droppedAt < 0)
+        return;
+    if (at - g_Drop.droppedAt <= 20)
+    {
+        g_Drop.glide.push_back(VelmoEngine::Camera::get_main()->get_transform()->get_position());
+        g_Drop.glideTimes.push_back(VelmoEngine::Time::get_time());
+    }
+    if (at == g_Drop.droppedAt + 13)
+        DrawThisFrame();
+    if (at == g_Drop.droppedAt + 14)
+        Take(g_Drop.out);
+}
+
+class StageTeleportPlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageTeleportPlayerTest, TheHoleSwirlsShowsItsMarkerAndDropsThePlayerOnTheExitWithSoundAndGlide)
+{
+    g_Drop = Drop{};
+    g_Watch = &WatchDrop;
+    LogCapture log;
+    Run(4, Swipes("LRLRLLUUU", 420, 60), 1100, log, 0);
+    ASSERT_GE(g_Drop.besideAt, 0) << "the player never stood below the hole\n" << log.Text();
+    ASSERT_GE(g_Drop.droppedAt, 0) << "the player never came out of the exit\n" << log.Text();
+    EXPECT_EQ(g_Drop.entryLooks.size(), 2u) << "the entry swirls";
+    EXPECT_EQ(g_Drop.exitLooks.size(), 1u) << "the exit stands still";
+    EXPECT_TRUE(g_Drop.markerBeside) << "the marker over the hole beside the player";
+    EXPECT_FALSE(g_Drop.markerAfter) << "the marker goes as the player steps in";
+    EXPECT_TRUE(g_Drop.sound) << "the teleport's sound";
+
+    // The glide: from where the camera stood to the exit's framing in a
+    // sixth of a second of game time, ending exactly there.
+    ASSERT_GE(g_Drop.glide.size(), 12u);
+    const VelmoEngine::Vector3 end{g_Drop.framing.x, g_Drop.framing.y, -350.0f};
+    size_t arrived = 0;
+    auto at = [&](size_t i)
+    {
+        const VelmoEngine::Vector3 c = g_Drop.glide[i];
+        return c.x == end.x && c.y == end.y && c.z == end.z;
+    };
+    while (arrived < g_Drop.glide.size() && !at(arrived))
+        ++arrived;
+    ASSERT_LT(arrived, g_Drop.glide.size()) << "the camera never reached the exit's framing";
+    EXPECT_GE(arrived, 3u) << "the camera glides, it does not jump";
+    EXPECT_NEAR(g_Drop.glideTimes[arrived] - g_Drop.glideTimes[0], 1.0f / 6.0f, 0.04f);
+    for (size_t i = 1; i < arrived; ++i)
+        EXPECT_GE(g_Drop.glide[i].y, g_Drop.glide[i - 1].y) << "frame " << i;
+    for (size_t i = arrived; i < g_Drop.glide.size(); ++i)
+        EXPECT_TRUE(at(i)) << "frame " << i;
+
+    ASSERT_FALSE(g_Drop.beside.rgba.empty());
+    ASSERT_FALSE(g_Drop.out.rgba.empty());
+    EXPECT_TRUE(MatchesReferenceImage("Stage/look-teleport-marker.png", g_Drop.beside.rgba.data(),
+                                      g_Drop.beside.width, g_Drop.beside.height, 8));
+    EXPECT_TRUE(MatchesReferenceImage("Stage/look-teleport-out.png", g_Drop.out.rgba.data(), g_Drop.out.width,
+                                      g_Drop.out.height, 8));
+}
+
+// The zombies' side views are drawn facing left and turned right by their
+// body's x scale -1: on stage 8, once its opening is over, the guard at 6,5
+// facing left and the watcher at 0,2 facing right show their red facing
+// mark (and the watcher its eye) on the side they face.
+struct Facing
+{
+    int sinceStart = -1;
+    Shot frame;
+    struct Zombie
+    {
+        std::string at;
+        bool left = false;
+        float box[4] = {}; // left, bottom, right, top in screen pixels from the bottom left
+    };
+    std::vector<Zombie> zombies;
+};
+Facing g_Facing;
+
+void WatchFacing()
+{
+    StageManager* m = StageManager::instance.Get();
+    if (m == nullptr || !GameStage::TouchManager::isStartGame || m->GetZombieManagers() == nullptr)
+        return;
+    // A few frames after input came on, the opening's cover is gone.
+    const int since = ++g_Facing.sinceStart;
+    if (since == 30)
+        DrawThisFrame();
+    if (since == 31)
+        Take(g_Facing.frame);
+    if (since != 30)
+        return;
+    VelmoEngine::Camera* camera = VelmoEngine::Camera::get_main().Get();
+    auto* zombies = m->GetZombieManagers();
+    for (int32_t i = 0; i < zombies->get_Count(); ++i)
+    {
+        GameActors::ZombieManager* z = zombies->get_Item(i);
+        const auto look = z->zombieState->_lookDir;
+        if (look != GameActors::ZombieState::EnumLookDirection::Left &&
+            look != GameActors::ZombieState::EnumLookDirection::Right)
+            continue;
+        const VelmoEngine::Vector3 p = z->get_transform()->get_position();
+        const VelmoEngine::Vector3 a = camera->WorldToScreenPoint({p.x - 0.5f, p.y - 0.5f, 0});
+        const VelmoEngine::Vector3 b = camera->WorldToScreenPoint({p.x + 0.5f, p.y + 0.5f, 0});
+        Facing::Zombie seen;
+        seen.at = std::to_string((int)p.x) + "," + std::to_string((int)p.y);
+        seen.left = look == GameActors::ZombieState::EnumLookDirection::Left;
+        seen.box[0] = std::min(a.x, b.x), seen.box[1] = std::min(a.y, b.y);
+        seen.box[2] = std::max(a.x, b.x), seen.box[3] = std::max(a.y, b.y);
+        g_Facing.zombies.push_back(seen);
+    }
+}
+
+class StageFacingPlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageFacingPlayerTest, ASideFacingZombieShowsItsMarkOnTheSideItFaces)
+{
+    g_Facing = Facing{};
+    g_Watch = &WatchFacing;
+    LogCapture log;
+    Run(8, "", 600, log, 0);
+    const Shot& shot = g_Facing.frame;
+    ASSERT_FALSE(shot.rgba.empty()) << log.Text();
+    ASSERT_EQ(g_Facing.zombies.size(), 2u);
+
+    for (const Facing::Zombie& z : g_Facing.zombies)
+    {
+        SCOPED_TRACE(z.at + (z.left ? " facing left" : " facing right"));
+        // The mark's red, in the tile's left and right halves.
+        size_t left = 0, right = 0;
+        const float middle = (z.box[0] + z.box[2]) / 2;
+        for (int y = (int)z.box[1]; y < (int)z.box[3]; ++y)
+            for (int x = (int)z.box[0]; x < (int)z.box[2]; ++x)
+            {
+                const int row = shot.height - 1 - y;
+                if (x < 0 || x >= shot.width || row < 0 || row >= shot.height)
+                    continue;
+                const uint8_t* px = &shot.rgba[((size_t)row * shot.width + x) * 4];
+                if (px[0] > 170 && px[1] < 80 && px[2] < 80)
+                    (x < middle ? left : right) += 1;
+            }
+        const size_t ahead = z.left ? left : right, behind = z.left ? right : left;
+        EXPECT_GE(ahead, 4u);
+        EXPECT_GT(ahead, 2 * behind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, StagePresentationPlayerTest, testing::ValuesIn(kLooks),

@@ -1,0 +1,79 @@
+// Stage sprites that fade out: the atlas texel times the vertex colour
+// (the sprite's tint) times the material's "_Color", whose alpha fades the
+// figure; alpha blended like the other stage sprites.
+Shader "Stage/Sprite Fade" {
+  Properties {
+    _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
+    _Color ("Tint", Color) = (1, 1, 1, 1)
+  }
+  SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Pass {
+      Cull Off Lighting Off ZWrite Off Fog { Mode Off } Blend SrcAlpha OneMinusSrcAlpha
+    Program "vp" {
+      SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
+varying vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform mediump vec4 _Color;
+varying vec4 xlv_COLOR;
+varying vec2 xlv_TEXCOORD0;
+void main() {
+  gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+}
+#endif
+" }
+      SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
+out vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+in vec4 xlv_COLOR;
+in vec2 xlv_TEXCOORD0;
+out vec4 _glesFragColor;
+void main() {
+  _glesFragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+}
+#endif
+" }
+    }
+    Program "fp" {
+      SubProgram "gles " { "!!GLES" }
+      SubProgram "gles3" { "!!GLES3" }
+    }
+    }
+  }
+  SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Pass {
+      Cull Off Lighting Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
+      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }
+    }
+  }
+}
