@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -132,17 +131,18 @@ protected:
     {
         for (const auto& [path, list] : answers)
         {
-            auto queue = std::make_shared<std::deque<Answer>>(list.begin(), list.end());
+            auto queue = std::make_shared<std::vector<Answer>>(list);
+            auto next = std::make_shared<size_t>(0);
             auto mutex = std::make_shared<std::mutex>();
             server->Route(path,
-                          [queue, mutex](const HttpRequest&, HttpConnection& c)
+                          [queue, next, mutex](const HttpRequest&, HttpConnection& c)
                           {
                               Answer answer;
                               {
                                   std::lock_guard<std::mutex> lock(*mutex);
-                                  answer = queue->front();
-                                  if (queue->size() > 1)
-                                      queue->pop_front();
+                                  answer = (*queue)[*next];
+                                  if (*next + 1 < queue->size())
+                                      ++*next;
                               }
                               c.Respond(answer.status, answer.status == 200 ? "OK" : "Failed", answer.body);
                           });

@@ -487,7 +487,9 @@ TEST_F(KeptBatchTest, EveryChangeToABatchesRunGivesTheBatchBuiltAfresh)
             drawn.push_back(Draw(after, scene.bindings));
         const DrawnBatches afresh = DrawAfresh(after, scene.bindings);
         if (std::string(k.name) != "nothing changes")
+        {
             EXPECT_NE(afresh, beforeAfresh) << "the change must show in the batch";
+        }
         for (int frame = 0; frame < 3; ++frame)
             EXPECT_EQ(drawn[size_t(frame)], afresh) << "frame " << frame << " after the change";
     }

@@ -391,7 +391,9 @@ TEST_F(SceneFileTest, ChildListsAreRepairedOnEveryLoadingPath)
                     ASSERT_NE(Load(path, 2 * k + 1), nullptr);
             }
             if (c.message != nullptr)
+            {
                 EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+            }
             // Each transform lists exactly the transforms naming it, once.
             for (int32_t k = 0; k < count; k++)
             {

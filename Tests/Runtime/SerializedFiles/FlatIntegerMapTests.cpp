@@ -47,7 +47,9 @@ TEST(FlatIntegerMap, AgreesWithAnOrderedMapUnderRandomChanges)
             const auto it = model.find(probe);
             ASSERT_EQ(found != nullptr, it != model.end()) << c.name << " step " << step;
             if (found != nullptr)
+            {
                 EXPECT_EQ(*found, it->second) << c.name;
+            }
         }
         ASSERT_EQ(map.size(), model.size()) << c.name;
         size_t visited = 0;
@@ -127,7 +129,9 @@ TEST(FlatIntegerMap, KeepsRunsOfNeighbouringKeysThroughForgettingAndRemapping)
         for (int64_t i = 0; i < c.keysPerFile / 2; i++)
             EXPECT_EQ(map.Find(keyOf(0, i, 0)), nullptr) << c.name;
         if (c.step > 1 || c.step < -1)
+        {
             EXPECT_EQ(map.Find(keyOf(0, c.keysPerFile / 2, 0) + 1), nullptr) << c.name;
+        }
         agree("remapped");
         // Every third key goes; the keys left get new values, also those
         // whose probe sequence now passes a slot freed after they went in.
