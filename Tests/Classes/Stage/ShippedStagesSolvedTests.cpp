@@ -266,16 +266,19 @@ TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
 }
 
 // A citizen, item or knock-down mission names what the stage holds: enough
-// such citizens or articles, enough zombies and a weapon to knock them down.
+// such citizens or articles, enough zombies and a weapon to knock them down;
+// one that counts to none names nothing ("Knock down the zombies 0 / 0").
 void ExpectTheStageHoldsWhatTheMissionNames(const std::string& text, const std::string& type, int value,
                                             const std::string& art)
 {
+    if (type == "citizen" || type == "item" || type == "attack" || type == "time")
+        EXPECT_GT(value, 0) << "the mission counts to none";
     if (type == "citizen")
         EXPECT_GE(Count(text, "<type>citizen</type><realItemArtKey>" + art + "<"), value)
             << "the stage has no such citizen";
     else if (type == "item")
         EXPECT_GE(Count(text, "<realItemArtKey>" + art + "<"), value) << "the stage has no such item";
-    else if (type == "attack" && value > 0)
+    else if (type == "attack")
     {
         EXPECT_GE(Count(text, "<zombie>") - Count(text, "_trigger</type>"), value)
             << "fewer zombies than the mission asks to knock down";
