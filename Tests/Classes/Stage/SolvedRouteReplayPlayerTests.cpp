@@ -95,7 +95,8 @@ void SeedProgress()
     {
         ZN::Row* row = rows->get_Item(i);
         const int id = std::atoi(ZN::CellText(row, "stage_id").c_str());
-        const bool before = id < 10000 && (EpisodeOf(id) < episode || (EpisodeOf(id) == episode && id < stage));
+        const bool before =
+            id < 10000 && (EpisodeOf(id) < episode || (EpisodeOf(id) == episode && id < stage));
         if (!before && id != stage)
             continue;
         row->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
@@ -123,7 +124,8 @@ bool g_UpPending = false;
 void TapOn(VelmoEngine::Transform* transform)
 {
     auto* rect = nabrix::Checked(nabrix::As<VelmoEngine::RectTransform>(transform));
-    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners = nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners =
+        nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
     rect->GetWorldCorners(corners.Get());
     PlatformHost* host = PlatformHost::Current();
     HostInputEvent e;
@@ -362,7 +364,8 @@ TEST_P(SolvedRouteReplayPlayerTest, FromTheMapTheSolversMovesWinTheStageWithTheP
 
 // A timed trap (episode 1), the boss's round (2), swamps between two
 // launchers (3), the bat knocking a watcher down from behind (4).
-INSTANTIATE_TEST_SUITE_P(OneStageOfEachEpisode, SolvedRouteReplayPlayerTest, testing::Values(7, 106, 205, 303),
+INSTANTIATE_TEST_SUITE_P(OneStageOfEachEpisode, SolvedRouteReplayPlayerTest,
+                         testing::Values(7, 106, 205, 303),
                          [](const testing::TestParamInfo<int>& info)
                          { return "Stage" + std::to_string(info.param); });
 } // namespace
