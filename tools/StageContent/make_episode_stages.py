@@ -549,6 +549,11 @@ EPISODE_4 = [
 ]
 
 EPISODES = {2: EPISODE_2, 3: EPISODE_3, 4: EPISODE_4}
+# Rows of way out below the exit, by stage: an episode's stages take more
+# turns from the first to the tenth.
+WAY_OUT = {103: 1, 105: 8, 106: 3, 107: 5, 108: 8, 109: 7, 110: 4,
+           203: 3, 204: 2, 205: 4, 206: 6, 207: 7, 208: 7, 209: 6, 210: 6,
+           302: 1, 304: 2, 305: 2, 306: 4, 307: 6, 308: 5, 309: 1, 310: 2}
 SPOTS = [(3, 3), (9, 6), (14, 10), (8, 15), (4, 21), (10, 27), (14, 33), (8, 40), (4, 47), (10, 54)]
 HIDDEN_SPOTS = {2: (2, 14), 3: (15, 18), 4: (2, 24)}
 
@@ -556,6 +561,8 @@ HIDDEN_SPOTS = {2: (2, 14), 3: (15, 18), 4: (2, 24)}
 def main():
     for episode, plans in EPISODES.items():
         for plan in plans:
+            rows = plan["rows"]
+            plan = dict(plan, rows=rows[:1] + ["###.###"] * WAY_OUT.get(plan["number"], 0) + rows[1:])
             write_stage(plan, episode)
         if len([p for p in plans if p["number"] < 10000]) >= len(SPOTS):
             write_spots(episode, plans, SPOTS, HIDDEN_SPOTS[episode], (episode - 1) * 100 + 3)

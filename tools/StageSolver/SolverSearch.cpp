@@ -129,6 +129,7 @@ struct SearchNode
     int frames = 0; // of the move that reached it, until it parked
     int fd = -1;    // its parked process; -1 for the coordinator's own
     int estimate = 0;
+    int16_t x = 0, y = 0; // the player's tile
     bool expanded = false;
     // A win: no process, the move from `parent` ended the stage.
     bool win = false;
@@ -153,6 +154,9 @@ struct Entry
 };
 
 const char kMoveLetters[] = "LRUD";
+// The tile a move steps to, from the player's.
+const int kStepX[] = {-1, 1, 0, 0};
+const int kStepY[] = {0, 0, 1, -1};
 
 std::string Route(const std::vector<SearchNode>& nodes, int last, int dir, std::vector<int>* waits)
 {
@@ -271,6 +275,8 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
     Result result;
     std::vector<SearchNode> nodes(1);
     nodes[0].estimate = estimate(x, y);
+    nodes[0].x = (int16_t)x;
+    nodes[0].y = (int16_t)y;
     std::unordered_map<std::string, int> seen{{key, 0}};
     nodes[0].key = &seen.begin()->first;
     std::priority_queue<Entry> open;
@@ -415,12 +421,23 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                               Route(nodes, nodes[n].parent, nodes[n].dir, nullptr));
             mask = answer;
         }
-        int last = -1;
+        // The state's own process makes the move towards the goal (the
+        // fewest steps still needed from the tile it steps to), after the
+        // others: a copy made by forking a copy made by forking costs more
+        // to make each generation (the kernel links every copy's memory to
+        // all its forebears'), so the line the search most likely follows
+        // stays the fewest forks from the start.
+        int last = -1, lastSteps = 0;
         for (int dir = 0; dir < 4; ++dir)
             if (mask >> dir & 1)
-                last = dir;
-        for (int dir = 0; dir < 4; ++dir)
+            {
+                const int steps = estimate(nodes[n].x + kStepX[dir], nodes[n].y + kStepY[dir]);
+                if (last < 0 || steps <= lastSteps)
+                    last = dir, lastSteps = steps;
+            }
+        for (int turn = 0; turn < 4; ++turn)
         {
+            const int dir = turn < 3 ? (last + 1 + turn) % 4 : last;
             if (!(mask >> dir & 1))
                 continue;
             int fd = -1;
@@ -517,6 +534,8 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 child.frames = report.frames;
                 child.fd = fd;
                 child.estimate = childEstimate;
+                child.x = report.x;
+                child.y = report.y;
                 child.key = &it->first;
                 nodes.push_back(child);
                 open.push({g + child.estimate, g, (int)nodes.size() - 1, 0});

@@ -62,10 +62,13 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+extern "C" void GC_gcollect(void);
 
 namespace StageSolver
 {
@@ -554,6 +557,11 @@ void SolverBoot::Update()
                 for (int32_t i = 0; i < cameras->Length(); ++i)
                     if (VelmoEngine::Camera* c = (*cameras)[i])
                         c->set_enabled(false);
+        // Every copy of the search starts as a copy of this process: the
+        // garbage and the free memory go first, so there are fewer pages to
+        // map into each copy and to copy when it writes them.
+        GC_gcollect();
+        ::malloc_trim(0);
         Report start;
         Tile(player, start);
         std::optional<Result> result = SearchFrom(settings, StateKey(m, player), start.x, start.y, &StepsLeft,
@@ -682,6 +690,14 @@ int main(int argc, char** argv)
         setenv("GC_MARKERS", "1", 1);
         setenv("LP_NUM_THREADS", "0", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no cache thread either
+        // The allocator's heap in large pages: a copy then maps it in a few
+        // hundred entries instead of some ten thousand.
+        const char* tunables = std::getenv("GLIBC_TUNABLES");
+        const std::string hugePages = "glibc.malloc.hugetlb=1";
+        setenv("GLIBC_TUNABLES",
+               tunables != nullptr && *tunables != '\0' ? (std::string(tunables) + ":" + hugePages).c_str()
+                                                        : hugePages.c_str(),
+               1);
         ::execv("/proc/self/exe", argv);
         std::perror("StageSolver: execv");
         return 2;
@@ -817,6 +833,11 @@ int main(int argc, char** argv)
         Finish(2);
     }
     host->UseSteppedClock();
+    // Every frame runs whole, but no pixel is drawn: the turns do not
+    // depend on them, and a copy would otherwise compile shaders and raster
+    // frames only to end.
+    if (std::getenv("VELMO_SOLVER_DRAW") == nullptr)
+        host->SetDrawOnlyKeptFrames(true);
     TimeManager::SetClockOverride(&SteppedHostClock);
     // No sound, mixed on the main thread: a mixer thread could hold the
     // audio kit's lock at the moment a state forks, and the copy would wait

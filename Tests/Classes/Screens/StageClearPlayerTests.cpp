@@ -415,7 +415,7 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     EXPECT_EQ(g_Seen.spotStarPictures, (std::vector<std::string>{"Spot Star 4"}));
     EXPECT_EQ(g_Seen.spotStarsDrawn, 3);
     EXPECT_EQ(g_Seen.markerWalkedTo, 2);
-    EXPECT_EQ(g_Seen.readyValues, (std::vector<std::string>{"1", "20", "0"})) << "stage 2's missions";
+    EXPECT_EQ(g_Seen.readyValues, (std::vector<std::string>{"1", "20", "50"})) << "stage 2's missions";
     EXPECT_EQ(GameData::UserData::lastStage, 2);
     EXPECT_EQ(GameStage::GameManager::gamePlayNumber, 2) << "the start and the next stage";
 

@@ -176,7 +176,9 @@ TEST(ShippedStages, EveryStageOnAMapHasItsClearRowAndADistinctTitleInSixLanguage
 // Each episode has its row of the episode table, its cut scene with texts
 // that exist, and five collection pieces, each with an art row and a user
 // row whose stage ships it: lying on the stage, or the hidden stage's
-// reward. Every citizen, article and piece a stage holds has a bubble row.
+// reward; every piece lying on a stage has its user row there. Every
+// citizen, article and piece a stage of episodes 2 to 4 holds has a bubble
+// row.
 TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
 {
     const auto episodes = Table("EpisodeData"), scenes = Table("CutSceneData"),
@@ -215,9 +217,8 @@ TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
             SCOPED_TRACE(piece);
             ASSERT_FALSE(piece.empty()) << "piece " << k << " has no art key";
             EXPECT_TRUE(has(art, "art_key", piece)) << "no art row";
-            if (e == 1)
-                continue;
-            EXPECT_TRUE(has(bubbles, "art_key", piece)) << "no bubble row";
+            if (e != 1)
+                EXPECT_TRUE(has(bubbles, "art_key", piece)) << "no bubble row";
             size_t u = 1;
             while (u < users.size() && CellOf(users, u, "collectionArtKey") != piece)
                 ++u;
@@ -230,7 +231,29 @@ TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
                 EXPECT_NE(file.find("<collection><artKey>" + piece + "</artKey>"), std::string::npos)
                     << "stage " << stage << " does not hold it";
             else
+            {
                 EXPECT_FALSE(file.empty()) << "the hidden stage " << stage << " does not ship";
+                // The result's panel for the hidden stage's piece shows the
+                // set's first piece.
+                EXPECT_EQ(k, 1) << "the hidden stage gives a piece other than its set's first";
+            }
+        }
+    }
+    // A piece lying on a stage is the one its user row gives that stage:
+    // the stage places it only then.
+    for (int stage : MapStages())
+    {
+        const std::string file = ReadText(kStorage + "StageData_" + std::to_string(stage) + ".txt");
+        static const std::regex lying("<collection><artKey>([^<]+)<");
+        for (std::sregex_iterator it(file.begin(), file.end(), lying), end; it != end; ++it)
+        {
+            bool given = false;
+            for (size_t u = 1; u < users.size(); ++u)
+                given |= CellOf(users, u, "collectionArtKey") == (*it)[1] &&
+                         CellOf(users, u, "stageID") == std::to_string(stage) &&
+                         CellOf(users, u, "episodeID") == std::to_string(EpisodeOf(stage));
+            EXPECT_TRUE(given) << "stage " << stage << " holds " << (*it)[1]
+                               << " but no user row gives it there";
         }
     }
     for (int stage : MapStages(2, 4))
@@ -243,16 +266,19 @@ TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
 }
 
 // A citizen, item or knock-down mission names what the stage holds: enough
-// such citizens or articles, enough zombies and a weapon to knock them down.
+// such citizens or articles, enough zombies and a weapon to knock them down;
+// one that counts to none names nothing ("Knock down the zombies 0 / 0").
 void ExpectTheStageHoldsWhatTheMissionNames(const std::string& text, const std::string& type, int value,
                                             const std::string& art)
 {
+    if (type == "citizen" || type == "item" || type == "attack" || type == "time")
+        EXPECT_GT(value, 0) << "the mission counts to none";
     if (type == "citizen")
         EXPECT_GE(Count(text, "<type>citizen</type><realItemArtKey>" + art + "<"), value)
             << "the stage has no such citizen";
     else if (type == "item")
         EXPECT_GE(Count(text, "<realItemArtKey>" + art + "<"), value) << "the stage has no such item";
-    else if (type == "attack" && value > 0)
+    else if (type == "attack")
     {
         EXPECT_GE(Count(text, "<zombie>") - Count(text, "_trigger</type>"), value)
             << "fewer zombies than the mission asks to knock down";

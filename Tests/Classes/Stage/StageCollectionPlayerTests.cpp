@@ -5,9 +5,9 @@
 // gone), and the win stores it as owned and new in the user collection
 // table and counts the first-piece achievement. A route that passes the
 // piece by leaves the table as shipped. Winning the hidden stage of
-// episode 1 with a piece due there (the stored table given a row for it:
-// the shipped one has none) opens the result's panel of its piece, with
-// the piece's picture, whose button shows the piece's title and story.
+// episode 1 with its three stars, on the shipped tables, opens the result's
+// panel of the piece the hidden stage gives, with the piece's picture, whose
+// button shows the piece's title and story.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 
 #include "Game/Data/BaseTables.h"
@@ -51,7 +51,7 @@ void WatchPiece()
     if (piece != nullptr)
     {
         auto* manager = piece->GetComponent<GameData::CollectionManager>().Get();
-        if (manager != nullptr && ZN::Utf8(manager->artKey) == "photo_piece_1" && manager->episodeId == 1 &&
+        if (manager != nullptr && ZN::Utf8(manager->artKey) == "photo_piece_2" && manager->episodeId == 1 &&
             manager->stageId == 1)
             g_Piece.placed = true;
         if (manager != nullptr && manager->isFlash)
@@ -117,7 +117,7 @@ TEST_P(StageCollectionPlayerTest, APieceSteppedOnIsTakenAndTheWinStoresIt)
     const std::string stored =
         ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("UserCollectionData")));
     const std::string row =
-        c.taken ? "\n1\t1\ttrue\ttrue\ttrue\tphoto_piece_1" : "\n1\t1\ttrue\tfalse\tfalse\tphoto_piece_1";
+        c.taken ? "\n1\t1\ttrue\ttrue\ttrue\tphoto_piece_2" : "\n1\t1\ttrue\tfalse\tfalse\tphoto_piece_2";
     if (c.taken)
     {
         EXPECT_NE(stored.find(row), std::string::npos) << stored;
@@ -186,24 +186,11 @@ void WatchPanel()
     }
 }
 
-// The stored user collection table with a piece due on the hidden stage.
-void DueOnTheHiddenStage()
+// The hidden stage as the one being played, as its ready popup stores it;
+// its piece is due by the shipped user collection table.
+void PlayingTheHiddenStage()
 {
     GameData::DataIOManager::LoadBaseAll();
-    ZN::RowList* rows = GameData::DataContainer::userCollectionDataInfoTableList;
-    auto* row = nabrix::New<ZN::Row>();
-    for (auto [column, value] : {std::pair{"episodeID", "1"},
-                                 {"stageID", "10000"},
-                                 {"isCollection", "true"},
-                                 {"userHaveCollection", "false"},
-                                 {"isNewCollection", "false"},
-                                 {"collectionArtKey", "photo_piece_1"}})
-        row->set_Item(ZN::Str(column), ZN::Str(value));
-    rows->Add(row);
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
-    // The hidden stage as the one being played, as its ready popup stores it.
     GameData::UserData::currentEpisode = 1;
     GameData::UserData::currentStage = 10000;
     GameData::UserData::SaveUserTable(nullptr);
@@ -217,7 +204,7 @@ protected:
         StageReplayPlayerTest::SetUp();
         g_Panel = PanelSeen{};
         StageReplay::g_Watch = &WatchPanel;
-        StageReplay::g_BeforeStage = &DueOnTheHiddenStage;
+        StageReplay::g_BeforeStage = &PlayingTheHiddenStage;
     }
 };
 

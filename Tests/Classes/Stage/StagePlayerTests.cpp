@@ -180,7 +180,7 @@ struct StageCase
 // each footprint and per black tile and bush, one per range trap and lock.
 // The stages are fifteen tiles wide: the columns right of each design are
 // a wall of 1 x 1 rocks (8, 8, 7 and 8 columns of 12, 12, 12 and 14; 8
-// columns of 10 and 7 rows on stages 102 and 310).
+// columns of 10 and 9 rows on stages 102 and 310).
 const StageCase kStages[] = {
     // Stage 1: a 2 x 2 house at 5,2 and a mirrored 2 x 1 rock at 0,9.
     {1,
@@ -195,7 +195,7 @@ const StageCase kStages[] = {
     // with episode 2's ground.
     {102, {true, 102, 1, 37 + 80, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
     // The hospital's last stage: a citizen, a bag, a trap and a guard.
-    {310, {true, 310, 1, 30 + 56, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
+    {310, {true, 310, 1, 42 + 72, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
 };
 
 // One player run a case: the player starts once a process fixture.
