@@ -3,9 +3,9 @@
 // the map as the first launch test does, taps stage 1 and its start, and
 // replayed swipes walk the player off its route onto the piece at 6,6 and
 // back, then up to the exit. The result screen's menu button leads back to
-// the map, whose collection tab shows episode 1's first piece owned (its
-// picture, no padlock; the other four still locked), and a tap on it opens
-// its title and story.
+// the map, whose collection tab shows episode 1's second piece (stage 1's;
+// the first is the hidden stage's) owned (its picture, no padlock; the
+// other four still locked), and a tap on it opens its title and story.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Screens/ClearModal.h"
@@ -35,7 +35,7 @@ namespace CollectedPiecePlayer
 // Frames of the replay: the first launch's taps as in the first launch
 // test, stage 1's swipes one a second from its first turn on, the result's
 // menu button once its buttons are up, the map's collection tab, and the
-// first piece of episode 1.
+// second piece of episode 1.
 constexpr long kSpotTap = 1040, kStartTap = 1080, kFirstSwipe = 1340, kSwipeEvery = 60;
 // Up column 3 to the checkpoint's row, right along row 6 onto the piece,
 // back, and up column 3 to the exit.
@@ -105,7 +105,7 @@ void NoteEpisodeOne()
         VelmoEngine::GameObject* lock = slot != nullptr ? Child(slot, "Lock") : nullptr;
         g_Seen.owned.push_back(picture != nullptr && lock != nullptr && picture->get_activeSelf() &&
                                !lock->get_activeSelf());
-        if (k == 1 && picture != nullptr)
+        if (k == 2 && picture != nullptr)
         {
             VelmoEngine::Sprite* sprite = picture->GetComponent<VelmoEngine::UI::Image>()->get_sprite().Get();
             g_Seen.picture = sprite != nullptr ? ZN::Utf8(sprite->get_name()) : "<none>";
@@ -214,8 +214,9 @@ std::string Replay()
         replay += std::to_string(f) + " down" + at + std::to_string(f + 2) + " move" + mid +
                   std::to_string(f + 4) + " up" + end;
     }
-    // The result's menu button, the map's collection tab, episode 1's first piece.
-    return replay + Tap(kMenuTap, 333, 327) + Tap(kCollectionTab, 28, 151) + Tap(kPieceTap, 156, 99);
+    // The result's menu button, the map's collection tab, episode 1's second
+    // piece (the first is the hidden stage's).
+    return replay + Tap(kMenuTap, 333, 327) + Tap(kCollectionTab, 28, 151) + Tap(kPieceTap, 215, 99);
 }
 
 TEST_F(CollectedPiecePlayerTest, APieceTakenInStageOneShowsOnTheCollectionScreen)
@@ -232,10 +233,10 @@ TEST_F(CollectedPiecePlayerTest, APieceTakenInStageOneShowsOnTheCollectionScreen
     ASSERT_TRUE(g_Seen.won) << log.Text();
     ASSERT_NE(g_Seen.buttonsUpAt, 0);
     EXPECT_LT(g_Seen.buttonsUpAt, kMenuTap) << "the buttons were up before the tap";
-    EXPECT_EQ(g_Seen.owned, (std::vector<bool>{true, false, false, false, false}));
-    EXPECT_EQ(g_Seen.picture, "ui_collection_ep1_1");
-    EXPECT_EQ(g_Seen.title, "Photo Piece 1");
-    EXPECT_EQ(g_Seen.story, "A corner of an old photograph: the main street after rain.");
+    EXPECT_EQ(g_Seen.owned, (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(g_Seen.picture, "ui_collection_ep1_2");
+    EXPECT_EQ(g_Seen.title, "Photo Piece 2");
+    EXPECT_EQ(g_Seen.story, "Half a face, smiling at someone out of the frame.");
 
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(g_Seen.frame.size(), size_t(width) * size_t(height) * 4);

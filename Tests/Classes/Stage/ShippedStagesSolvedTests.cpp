@@ -95,7 +95,9 @@ TEST(ShippedStages, EverySpotOfEveryMapLeadsToAShippedStageAndEveryShippedStageI
         std::smatch m;
         const std::string name = entry.path().filename().string();
         if (std::regex_match(name, m, std::regex("StageData_(\\d+)\\.txt")))
+        {
             EXPECT_EQ(onMaps.count(std::stoi(m[1])), 1u) << name << " ships but no map reaches it";
+        }
     }
 }
 
@@ -218,7 +220,9 @@ TEST(ShippedStages, EveryEpisodeHasItsCutSceneAndFivePiecesEveryPickUpItsBubble)
             ASSERT_FALSE(piece.empty()) << "piece " << k << " has no art key";
             EXPECT_TRUE(has(art, "art_key", piece)) << "no art row";
             if (e != 1)
+            {
                 EXPECT_TRUE(has(bubbles, "art_key", piece)) << "no bubble row";
+            }
             size_t u = 1;
             while (u < users.size() && CellOf(users, u, "collectionArtKey") != piece)
                 ++u;
@@ -272,7 +276,9 @@ void ExpectTheStageHoldsWhatTheMissionNames(const std::string& text, const std::
                                             const std::string& art)
 {
     if (type == "citizen" || type == "item" || type == "attack" || type == "time")
+    {
         EXPECT_GT(value, 0) << "the mission counts to none";
+    }
     if (type == "citizen")
         EXPECT_GE(Count(text, "<type>citizen</type><realItemArtKey>" + art + "<"), value)
             << "the stage has no such citizen";
