@@ -46,7 +46,9 @@ enum
 {
     kEmptyInstanceIDKey = -1,
     kDeletedInstanceIDKey = -2,
-    kExpectedObjectCount = 0x20000,
+    // The table starts at 8,192 buckets (128 KiB) and doubles as objects
+    // come; a table for 0x20000 objects took 8 MiB before anything loaded.
+    kExpectedObjectCount = 0x1000,
     kFirstRunTimeInstanceID = -10,
     kBuiltinInstanceIDRangeEnd = -10000,
     kDerivationWords = (kClassCount * kClassCount + 63) / 64,
