@@ -888,7 +888,17 @@ struct NxScene::Impl
         }
     }
 
-    btSoftBodyRigidBodyCollisionConfiguration configuration;
+    // Bullet's default pools (4,096 contact manifolds and as many pair
+    // algorithms) take 5 MiB a scene, written through at once; scenes of
+    // this game touch a few dozen. Past the pools Bullet takes the heap.
+    static btDefaultCollisionConstructionInfo SmallPools()
+    {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btSoftBodyRigidBodyCollisionConfiguration configuration{SmallPools()};
     SingleChildCompoundAlgorithm::SceneDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     nxkit::IslandIterationSolver solver;

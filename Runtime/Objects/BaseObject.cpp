@@ -19,19 +19,25 @@
 
 namespace
 {
-// Bob Jenkins' 32-bit integer hash.
+// Identifiers are handed out in sequence (a step of 2), and loading and
+// integration look up neighbours one after another: the low bits stay as they
+// are, so neighbours share the table's cache lines, and the rest goes through
+// Bob Jenkins' 32-bit integer hash, so blocks of identifiers far apart spread
+// over the table.
 struct InstanceIDHash
 {
     size_t operator()(InstanceID id) const
     {
-        uint32_t a = (uint32_t)id;
+        constexpr uint32_t kKeptBits = 11;
+        const uint32_t kept = (uint32_t)id & ((1u << kKeptBits) - 1);
+        uint32_t a = (uint32_t)id >> kKeptBits;
         a = (a + 0x7ed55d16) + (a << 12);
         a = (a ^ 0xc761c23c) ^ (a >> 19);
         a = (a + 0x165667b1) + (a << 5);
         a = (a + 0xd3a2646c) ^ (a << 9);
         a = (a + 0xfd7046c5) + (a << 3);
         a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
+        return (size_t)((a << kKeptBits) | kept);
     }
 };
 typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHash> InstanceIDMap;
@@ -40,7 +46,9 @@ enum
 {
     kEmptyInstanceIDKey = -1,
     kDeletedInstanceIDKey = -2,
-    kExpectedObjectCount = 0x20000,
+    // The table starts at 8,192 buckets (128 KiB) and doubles as objects
+    // come; a table for 0x20000 objects took 8 MiB before anything loaded.
+    kExpectedObjectCount = 0x1000,
     kFirstRunTimeInstanceID = -10,
     kBuiltinInstanceIDRangeEnd = -10000,
     kDerivationWords = (kClassCount * kClassCount + 63) / 64,
@@ -138,6 +146,9 @@ void Object::StaticInitialize()
     g_InstanceIDMap = new InstanceIDMap(kExpectedObjectCount);
     g_InstanceIDMap->set_empty_key(kEmptyInstanceIDKey);
     g_InstanceIDMap->set_deleted_key(kDeletedInstanceIDKey);
+    // Never shrink: unloading a level and loading the next would otherwise
+    // rebuild the table at every doubling while the new level enters it.
+    g_InstanceIDMap->set_resizing_parameters(0.0f, 0.5f);
     g_LowestInstanceID = kFirstRunTimeInstanceID;
 }
 

@@ -88,6 +88,10 @@ void AwakeQueue::AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode)
     // up again by identifier.
     for (size_t i = 0; i < bucket.size(); i++)
     {
+        // The object a few entries ahead is fetched meanwhile (a prefetch of
+        // one destroyed since never faults).
+        if (i + 4 < bucket.size())
+            __builtin_prefetch(bucket[i + 4].object);
         Object* object = InstanceIDToObject(bucket[i].instanceID);
         if (object != nullptr)
             object->AwakeAfterLoad(awakeMode);
@@ -133,8 +137,12 @@ void AwakeQueue::AwakeBucketSortedByID(int bucket, int awakeMode)
                   });
     }
     else
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& c) { return a.instanceID < c.instanceID; });
+    {
+        // Objects usually arrive in identifier order already.
+        const auto byID = [](const Entry& a, const Entry& c) { return a.instanceID < c.instanceID; };
+        if (!std::is_sorted(entries.begin(), entries.end(), byID))
+            std::sort(entries.begin(), entries.end(), byID);
+    }
     AwakeEntries(entries, awakeMode);
 }
 

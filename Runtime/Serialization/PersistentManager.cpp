@@ -796,8 +796,18 @@ void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool 
         Object::LockObjectMap();
     else
         m_ParkedObjects.Reserve(m_ParkedObjects.size() + m_ActivationQueue.size());
+    // The objects of a large level lie far apart: the one a few entries
+    // ahead is fetched while this one is entered.
+    ActivationQueue::iterator ahead = m_ActivationQueue.begin();
+    for (int i = 0; i < 4 && ahead != m_ActivationQueue.end(); i++)
+        ++ahead;
     for (ActivationQueueEntry& entry : m_ActivationQueue)
     {
+        if (ahead != m_ActivationQueue.end())
+        {
+            __builtin_prefetch(ahead->object);
+            ++ahead;
+        }
         if (entry.object == nullptr)
             continue;
         awakeQueue.Add(entry.object);
@@ -858,9 +868,13 @@ void PersistentManager::CheckQueuedObjects(AwakeQueue& awakeQueue)
     m_AwakingPending = true;
     for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
     {
-        for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
+        const auto& entries = awakeQueue.GetBucket(bucket);
+        for (size_t i = 0; i < entries.size(); i++)
         {
-            if (Object* object = Object::FindLoadedObject(entry.instanceID))
+            // A prefetch never faults, whatever the address.
+            if (i + 4 < entries.size())
+                __builtin_prefetch(entries[i + 4].object);
+            if (Object* object = Object::FindLoadedObject(entries[i].instanceID))
                 object->CheckConsistency();
         }
     }

@@ -272,6 +272,34 @@ TEST_F(PhysicsKit, BallComesToRestOnTheFloorAndFallsAsleep)
     EXPECT_TRUE(body->isSleeping());
 }
 
+// More resting contacts than a scene keeps ready-made: the rest are made as
+// they come, every ball stands on the floor, each start of touch is reported,
+// and releasing the SDK frees them all (the fixture checks).
+TEST_F(PhysicsKit, HundredsOfBallsEachRestOnTheFloorAndReportTheirTouch)
+{
+    ASSERT_NE(floor(scene), nullptr);
+    std::vector<NxActor*> balls;
+    for (int row = 0; row < 19; ++row)
+    {
+        for (int column = 0; column < 19; ++column)
+        {
+            NxActor* b = ball(scene, 0.6f, 0, 0, -9.45f + 1.05f * (float)column);
+            ASSERT_NE(b, nullptr);
+            NxVec3 at = b->getGlobalPosition();
+            at.z = -9.45f + 1.05f * (float)row;
+            b->setGlobalPosition(at);
+            balls.push_back(b);
+        }
+    }
+    step(scene, 0.02f, 50);
+    for (size_t i = 0; i < balls.size(); ++i)
+        ASSERT_NEAR(balls[i]->getGlobalPosition().y, 0.5f, 0.03f) << "ball " << i;
+    size_t touches = 0;
+    for (const Event& e : recorder.events)
+        touches += e.kind.find('S') != std::string::npos ? 1 : 0;
+    EXPECT_EQ(touches, balls.size());
+}
+
 TEST_F(PhysicsKit, CollisionGroupTableDecidesWhichShapesMeet)
 {
     struct Case

@@ -105,6 +105,59 @@ TEST_F(InstanceIDTest, RegisteringATakenIdentifierKeepsTheFirstObject)
     (void)first;
 }
 
+// File identifiers come in runs, with steps and gaps of any size: runs that
+// share their low bits, or lie far apart, must each find their own objects,
+// also after the map emptied and filled again.
+TEST_F(InstanceIDTest, IdentifierRunsOfAnyStepAreFoundAndForgottenAfterTheMapEmptiedAndFilledAgain)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t first;
+        int32_t step;
+        int count;
+    };
+    const Case cases[] = {
+        {"a level in steps of two", 2, 2, 5000},
+        {"identifiers that share their low eleven bits", 2048, 2048, 600},
+        {"identifiers a large power of two apart", 1 << 20, 1 << 20, 1000},
+        {"odd neighbours", 1001, 1, 3000},
+        {"near the largest identifier", 0x7FFFFFFF - 2 * 4000, 2, 4000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 2; round++)
+        {
+            std::vector<Object*> made;
+            for (int i = 0; i < c.count; i++)
+                made.push_back(Object::Produce(TestHighBase::kClassID, c.first + i * c.step, kTestObjectLabel,
+                                               kCreateObjectDefault));
+            for (int i = 0; i < c.count; i++)
+            {
+                ASSERT_EQ(Object::FindLoadedObject(c.first + i * c.step), made[(size_t)i]) << "object " << i;
+                // Between two identifiers of a run there is nothing.
+                if (c.step > 1)
+                {
+                    ASSERT_EQ(Object::FindLoadedObject(c.first + i * c.step + 1), nullptr) << "after " << i;
+                }
+            }
+            // Half leave, every other one; the rest stay found.
+            for (int i = 0; i < c.count; i += 2)
+                Object::Delete(made[(size_t)i]);
+            for (int i = 0; i < c.count; i++)
+                ASSERT_EQ(Object::FindLoadedObject(c.first + i * c.step),
+                          i % 2 == 0 ? nullptr : made[(size_t)i])
+                    << "object " << i;
+            for (int i = 1; i < c.count; i += 2)
+                Object::Delete(made[(size_t)i]);
+            std::vector<Object*> alive;
+            Object::FindObjectsOfType(kClassIDObject, &alive);
+            EXPECT_TRUE(alive.empty());
+        }
+    }
+}
+
 TEST_F(InstanceIDTest, FindObjectsOfTypeWalksTheMapByDerivation)
 {
     TestHighBase* a = MakeThing();

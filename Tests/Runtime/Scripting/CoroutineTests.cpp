@@ -10,6 +10,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <gc/gc.h>
+
 #include <algorithm>
 #include <functional>
 #include <thread>
@@ -126,6 +128,35 @@ NABRIX_DEFINE_CLASS(Driver, BehaviourTests::ScriptBehaviour, GAME_, "", "Corouti
     b.Method<&Driver::YieldNull>("YieldNull");
     b.Method<&Driver::Inner>("Inner");
     b.Method<&Driver::Forever>("Forever");
+}
+
+// Waits on one WaitForSeconds it keeps, for ever: the script allocates
+// nothing after its start, so whatever its resumes allocate is the engine's.
+struct KeptWait : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(KeptWait);
+    nabrix::Ref<WaitForSeconds> wait;
+    int32_t updates;
+    int32_t resumes;
+
+    void Update() { updates++; }
+    nabrix::Enumerator Walk()
+    {
+        for (;;)
+        {
+            co_yield (Object*) wait.Get();
+            resumes++;
+        }
+    }
+};
+
+NABRIX_DEFINE_CLASS(KeptWait, BehaviourTests::ScriptBehaviour, GAME_, "", "CoroutineKeptWait")
+{
+    b.Field<&KeptWait::wait>("wait");
+    b.Field<&KeptWait::updates>("updates");
+    b.Field<&KeptWait::resumes>("resumes");
+    b.Method<&KeptWait::Update>("Update");
+    b.Method<&KeptWait::Walk>("Walk");
 }
 
 // An enumerator written by hand whose Current throws at its second step.
@@ -483,6 +514,30 @@ TEST_F(CoroutineTest, WaitingCoroutinesSurviveACollection)
     EXPECT_NE(std::find(trace.begin(), trace.end(), "kept:1"), trace.end());
     EXPECT_NE(std::find(trace.begin(), trace.end(), "co:1"), trace.end());
     EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+}
+
+// Resuming a waiting coroutine and waiting again, and the frames around it,
+// take nothing from the collector's heap: collections then come only from
+// what scripts allocate.
+TEST_F(CoroutineTest, ResumesAndFramesAllocateNothingOnTheCollectorsHeap)
+{
+    std::vector<CoroutineScripts::KeptWait*> waiters;
+    for (int i = 0; i < 50; i++)
+    {
+        GameObject* go = MakeGameObject(("W" + std::to_string(i)).c_str());
+        auto* waiter =
+            static_cast<CoroutineScripts::KeptWait*>(AddScript(*go, "CoroutineKeptWait")->GetInstance());
+        waiter->wait = nabrix::New<WaitForSeconds>(0.05f);
+        waiter->StartCoroutine(waiter->Walk());
+        waiters.push_back(waiter);
+    }
+    RunFrames(10);
+    const int32_t resumesBefore = waiters[0]->resumes;
+    const GC_word allocatedBefore = GC_get_total_bytes();
+    RunFrames(100);
+    EXPECT_EQ(GC_get_total_bytes() - allocatedBefore, 0u);
+    EXPECT_GE(waiters[0]->resumes - resumesBefore, 30) << "the waits resume every few frames";
+    EXPECT_EQ(waiters[0]->updates, 110);
 }
 
 TEST_F(CoroutineTest, ReleasingTheManagedCoroutineBeforeOrAfterItFinishes)
