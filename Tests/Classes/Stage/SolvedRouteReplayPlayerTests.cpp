@@ -35,6 +35,7 @@
 #include "Platform/Host/HostInput.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
+#include "Tests/Classes/Stage/StageReplaySupport.h"
 #include "Tests/Classes/StageSolverRun.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -154,22 +155,10 @@ void PlanSwipes(int first)
     int frame = first;
     for (size_t i = 0; i < g_Plan.moves.size(); ++i)
     {
-        double x0 = 333, y0 = 190, x1 = 333, y1 = 190;
-        switch (g_Plan.moves[i])
-        {
-        case 'U':
-            y0 = 220, y1 = 150;
-            break;
-        case 'D':
-            y0 = 150, y1 = 220;
-            break;
-        case 'L':
-            x0 = 368, x1 = 298;
-            break;
-        default:
-            x0 = 298, x1 = 368;
-            break;
-        }
+        StageReplay::SwipeLine line;
+        if (!StageReplay::SwipeLineFor(g_Plan.moves[i], line))
+            StageReplay::SwipeLineFor('R', line);
+        const double x0 = line.x0, y0 = line.y0, x1 = line.x1, y1 = line.y1;
         HostInputEvent e;
         e.kind = HostInputKind::PointerDown, e.x = x0, e.y = y0;
         g_Swipes.push_back({frame, e});

@@ -192,30 +192,37 @@ void LoadBootLevel()
 
 } // namespace
 
+bool SwipeLineFor(char move, SwipeLine& line)
+{
+    line = {333, 190, 333, 190};
+    switch (move)
+    {
+    case 'U':
+        line.y0 = 220, line.y1 = 150;
+        return true;
+    case 'D':
+        line.y0 = 150, line.y1 = 220;
+        return true;
+    case 'L':
+        line.x0 = 368, line.x1 = 298;
+        return true;
+    case 'R':
+        line.x0 = 298, line.x1 = 368;
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string Swipes(const std::string& moves, long first, long every)
 {
-    // Points from the top-left of the 667 x 375 screen.
     std::string text;
     for (size_t i = 0; i < moves.size(); ++i)
     {
-        int x0 = 333, y0 = 190, x1 = 333, y1 = 190;
-        switch (moves[i])
-        {
-        case 'U':
-            y0 = 220, y1 = 150;
-            break;
-        case 'D':
-            y0 = 150, y1 = 220;
-            break;
-        case 'L':
-            x0 = 368, x1 = 298;
-            break;
-        case 'R':
-            x0 = 298, x1 = 368;
-            break;
-        default:
+        SwipeLine line;
+        if (!SwipeLineFor(moves[i], line))
             continue;
-        }
+        const int x0 = line.x0, y0 = line.y0, x1 = line.x1, y1 = line.y1;
         const long f = first + (long)i * every;
         const int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
         text += std::to_string(f) + " down 0 " + std::to_string(x0) + " " + std::to_string(y0) + "\n" +

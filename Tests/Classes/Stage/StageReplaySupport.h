@@ -59,6 +59,15 @@ extern void (*g_BeforeStage)();
 // there; reset by SetUp.
 extern bool g_ThroughLogo;
 
+// Where a swipe in the direction `move` ('U', 'D', 'L', 'R') starts and
+// lifts, in points from the top-left of the 667 x 375 screen: 70 points
+// across the screen's middle. False for any other character.
+struct SwipeLine
+{
+    int x0, y0, x1, y1;
+};
+bool SwipeLineFor(char move, SwipeLine& line);
+
 // Swipes in the directions of `moves` ('U', 'D', 'L', 'R'; a space skips a
 // slot), one every `every` frames from `first`: a finger down, a move and a
 // lift 70 points on, within the half second a swipe has.
