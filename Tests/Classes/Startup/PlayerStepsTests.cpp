@@ -15,6 +15,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/CameraRenderHooks.h"
@@ -261,31 +262,63 @@ TEST_F(PlayerStepsDeathTest, AGpuTheDeviceRefusesStopsTheStartUpWithItsReason)
 
 TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepAndHookItWouldHaveFilled)
 {
-    // The immediate-mode GUI's registration left out of the player's
-    // start-up (the fixture's engine start-up services made it already, so
-    // what it filled is emptied first): the check names its player steps and
+    // One subsystem's registration left out of the player's start-up (the
+    // fixture's engine start-up services made it already, so what it filled
+    // is emptied first): the check names its player steps, loop steps and
     // the hooks of the layers below that it installs. Only the child leaves
     // it out: the hooks outlive the test in this process.
+    struct Case
+    {
+        const char* subsystem;
+        void (*empty)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"IMGUI",
+         []
+         {
+             PlayerServices& services = GetPlayerServices();
+             services.purgeTextMeshCache = nullptr;
+             services.dispatchGUIEvents = nullptr;
+             services.advanceGlyphCacheFrame = nullptr;
+             services.repaintGUI = nullptr;
+             services.setDefaultGUIFont = nullptr;
+             SetScriptGUIHook(nullptr);
+             GUIClipStack::SetRepaintHook(nullptr);
+             SetCameraGUILayerHook(nullptr);
+             SetScriptGUIStyleTransfers(nullptr);
+             SetFlushTextMeshCacheFunction(nullptr);
+         },
+         "   the player's start-up left 10 steps empty, which its subsystem's registration fills: "
+         "purgeTextMeshCache, dispatchGUIEvents, repaintGUI, advanceGlyphCacheFrame, setDefaultGUIFont, "
+         "scriptGUIHook, guiRepaintHook, cameraGUILayerHook, scriptGUIStyleTransfers, flushTextMeshCache\n"},
+        {"UI",
+         []
+         {
+             PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+             callbacks.CanvasBeginFrame = nullptr;
+             callbacks.CanvasPrepareCameraCanvases = nullptr;
+             callbacks.CanvasSendWillRender = nullptr;
+             callbacks.CanvasUpdateWorldCanvases = nullptr;
+             callbacks.CanvasUpdateCameraCanvases = nullptr;
+             callbacks.CanvasRenderOverlays = nullptr;
+             callbacks.CanvasRenderForCamera = nullptr;
+         },
+         "   the player's start-up left 7 steps empty, which its subsystem's registration fills: "
+         "CanvasBeginFrame, CanvasPrepareCameraCanvases, CanvasSendWillRender, CanvasUpdateWorldCanvases, "
+         "CanvasUpdateCameraCanvases, CanvasRenderOverlays, CanvasRenderForCamera\n"},
+    };
     Host().SetFrameLimit(3);
-    EXPECT_EXIT(
-        {
-            LeaveEngineSubsystemOutForTesting("IMGUI");
-            PlayerServices& services = GetPlayerServices();
-            services.purgeTextMeshCache = nullptr;
-            services.dispatchGUIEvents = nullptr;
-            services.advanceGlyphCacheFrame = nullptr;
-            services.repaintGUI = nullptr;
-            services.setDefaultGUIFont = nullptr;
-            SetScriptGUIHook(nullptr);
-            GUIClipStack::SetRepaintHook(nullptr);
-            SetCameraGUILayerHook(nullptr);
-            SetScriptGUIStyleTransfers(nullptr);
-            SetFlushTextMeshCacheFunction(nullptr);
-            RunPlayerToTheEnd();
-        },
-        testing::ExitedWithCode(1),
-        "   the player's start-up left 10 steps empty, which its subsystem's registration fills: "
-        "purgeTextMeshCache, dispatchGUIEvents, repaintGUI, advanceGlyphCacheFrame, setDefaultGUIFont, "
-        "scriptGUIHook, guiRepaintHook, cameraGUILayerHook, scriptGUIStyleTransfers, flushTextMeshCache\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.subsystem);
+        EXPECT_EXIT(
+            {
+                LeaveEngineSubsystemOutForTesting(c.subsystem);
+                c.empty();
+                RunPlayerToTheEnd();
+            },
+            testing::ExitedWithCode(1), c.message);
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 
+#include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/JobScheduler.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Loading/LoadingRegistration.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Navigation/NavigationRegistration.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -28,6 +30,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Particles/ParticleRegistration.h"
+#include "Runtime/Physics/PhysicsRegistration.h"
+#include "Runtime/Physics2D/Physics2DRegistration.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/IOSRegistration.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
@@ -47,6 +51,7 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/TextureRegistration.h"
+#include "Runtime/UI/UIRegistration.h"
 
 #include <algorithm>
 #include <string>
@@ -302,9 +307,14 @@ const SubsystemRegistration kSubsystemRegistrations[] = {
     {"ScreenManager", &RegisterScreenManager},
     {"Rendering", &RegisterRendering},
     {"Audio", &RegisterAudio},
+    {"Physics", &RegisterPhysics},
+    {"Physics2D", &RegisterPhysics2D},
+    {"Navigation", &RegisterNavigation},
+    {"Animation", &RegisterAnimation},
     {"Particles", &RegisterParticles},
     {"iOS", &RegisterIOSPlatform},
     {"IMGUI", &RegisterIMGUI},
+    {"UI", &RegisterUI},
     {"EntryPoints", [](PlayerServices&) { InstallGfxDevicePlatformHooks(); }},
 };
 
