@@ -42,12 +42,18 @@ function(velmo_add_library name folder)
   endif()
 endfunction()
 
-# Static initialisers register classes, modules and calls; programs link our
-# libraries whole so no registering object file is left out.
+# Programs link our libraries whole where static initialisers register
+# something by name that nothing refers to: the managed classes and the
+# game's scripts (found by name from scenes), the platform's frameworks and
+# the shell's application delegate. The runtime registers its subsystems
+# explicitly (RegisterEngineSubsystems, InitializeEngine), so it links as an
+# ordinary archive: a program takes the runtime objects it uses.
 function(velmo_link_whole target)
   set(files)
   foreach(lib IN LISTS ARGN)
-    list(APPEND files "$<TARGET_FILE:${lib}>")
+    if(NOT lib STREQUAL "velmo_runtime")
+      list(APPEND files "$<TARGET_FILE:${lib}>")
+    endif()
   endforeach()
   target_link_libraries(${target} PRIVATE ${ARGN})
   target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")

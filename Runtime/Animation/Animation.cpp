@@ -106,7 +106,6 @@ void CreateLegacyAnimationManager()
 {
     if (g_Manager == nullptr)
         g_Manager = new LegacyAnimationManager();
-    GetPlayerLoopCallbacks().LegacyAnimationUpdate = &UpdateLegacyAnimations;
     if (g_Provider == nullptr)
         g_Provider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(g_Provider);
@@ -121,8 +120,6 @@ void DestroyLegacyAnimationManager()
     }
     delete g_Manager;
     g_Manager = nullptr;
-    if (GetPlayerLoopCallbacks().LegacyAnimationUpdate == &UpdateLegacyAnimations)
-        GetPlayerLoopCallbacks().LegacyAnimationUpdate = nullptr;
     delete g_Provider;
     g_Provider = nullptr;
     SetIAnimationStateNetworkProvider(nullptr);

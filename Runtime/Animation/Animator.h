@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+struct PlayerLoopCallbacks;
 class Renderer;
 class JobScheduler;
 class Avatar;
@@ -254,6 +255,9 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
 
 void CreateAnimatorManager();
 void DestroyAnimatorManager();
+// The Animators' four passes of the player loop (nothing while no manager
+// exists); part of the animation's registration.
+void InstallAnimatorLoopCallbacks(PlayerLoopCallbacks& callbacks);
 void AddAnimatorToManager(Animator& animator);
 void RemoveAnimatorFromManager(Animator& animator);
 const std::vector<Animator*>& GetAnimatorNormalList();

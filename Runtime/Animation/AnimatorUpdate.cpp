@@ -289,7 +289,10 @@ void CreateAnimatorManager()
 {
     if (g_Manager == nullptr)
         g_Manager = new AnimatorManager();
-    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+}
+
+void InstallAnimatorLoopCallbacks(PlayerLoopCallbacks& callbacks)
+{
     callbacks.AnimatorFixedUpdate1 = &AnimatorFixedUpdate1;
     callbacks.AnimatorFixedUpdate2 = &AnimatorFixedUpdate2;
     callbacks.AnimatorUpdate1 = &AnimatorUpdate1;

@@ -94,6 +94,8 @@ struct RegisterAudioServices
 
 void RegisterAudio(PlayerServices& services)
 {
+    SetIAudio(&g_AudioModule);
+    InstallAudioCustomFilterHooks();
     services.updateAudio = [] { g_AudioModule.Update(); };
     services.updateAudioFixed = [] { g_AudioModule.FixedUpdate(); };
     services.setAudioPaused = [](bool paused) { g_AudioModule.SetPause(paused); };
@@ -106,7 +108,5 @@ void RegisterAudioRuntimeModule()
 {
     // The classes come with the engine's class list.
     RegisterRuntimeModule({nullptr, nullptr});
-    SetIAudio(&g_AudioModule);
-    InstallAudioCustomFilterHooks();
     FillAudioServices();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxPatchInfo.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderErrors.h"
@@ -18,7 +19,9 @@ static_assert(sizeof(TexEnvStageSetup) <= GpuProgramParamTable::kTextureBytes,
 
 namespace
 {
-GpuProgramMaker gGlslMaker = nullptr;
+// The GLES programs unless another maker is registered: every program that
+// makes programs for a GLES renderer needs them.
+GpuProgramMaker gGlslMaker = &CreateGlslGpuProgramGLES;
 GpuProgramMaker gMetalMaker = nullptr;
 
 bool StartsWith(const char* text, const char* prefix)

@@ -183,7 +183,7 @@ bool IsGpuProgramSourceSupported(const char* source);
 GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateContext& context);
 
 // Back ends register the makers of their program kinds (the text after the
-// prefix is handed over).
+// prefix is handed over); the GLES programs are the default GLSL maker.
 typedef GpuProgram* (*GpuProgramMaker)(const char* body, GpuProgramCreateContext& context);
 void RegisterGlslProgramMaker(GpuProgramMaker maker);
 void RegisterMetalProgramMaker(GpuProgramMaker maker);

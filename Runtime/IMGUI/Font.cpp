@@ -702,4 +702,9 @@ void SetFlushTextMeshCacheFunction(void (*flush)())
     g_FlushTextMeshCache = flush;
 }
 
+bool HasFlushTextMeshCacheFunction()
+{
+    return g_FlushTextMeshCache != nullptr;
+}
+
 VELMO_CLASS_PREREGISTRATION(Font, Font::PreRegister(&InitializeFontEngine, nullptr, &CleanupFontEngine))

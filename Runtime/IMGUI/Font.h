@@ -221,6 +221,7 @@ private:
 // cache; null: none), then the managed font's InvokeTextureRebuilt_Internal
 // runs.
 void SetFlushTextMeshCacheFunction(void (*flush)());
+bool HasFlushTextMeshCacheFunction();
 
 // The glyph cache's frame: glyphs are stamped with it when text uses them,
 // and a full texture keeps only the glyphs of the current one. The player

@@ -42,6 +42,11 @@ void GUIClipStack::SetRepaintHook(RepaintHook hook)
     g_RepaintHook = hook;
 }
 
+bool GUIClipStack::HasRepaintHook()
+{
+    return g_RepaintHook != nullptr;
+}
+
 GUIClipStack::GUIClipStack()
     : m_AbsoluteMouse(0.0f, 0.0f), m_PreviousAbsoluteMouse(0.0f, 0.0f), m_VisibleRect(0.0f, 0.0f, 0.0f, 0.0f),
       m_MouseInsideClip(true)

@@ -54,6 +54,7 @@ public:
     // code, skipped while none is.
     typedef void (*RepaintHook)(const GUIClipStack& stack);
     static void SetRepaintHook(RepaintHook hook);
+    static bool HasRepaintHook();
 
 private:
     void Apply(InputEvent& event);

@@ -403,12 +403,10 @@ GUILayer::GUILayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label
 void GUILayer::InitializeClass()
 {
     Registry();
-    SetCameraGUILayerHook(&RenderGUILayerOfCamera);
 }
 
 void GUILayer::CleanupClass()
 {
-    SetCameraGUILayerHook(nullptr);
     delete g_Registry;
     g_Registry = nullptr;
     g_BuiltinFont = PPtr<Font>();
@@ -469,3 +467,8 @@ VELMO_CLASS_PREREGISTRATION(GUIElement, GUIElement::PreRegister())
 VELMO_CLASS_PREREGISTRATION(GUIText, GUIText::PreRegister())
 VELMO_CLASS_PREREGISTRATION(GUILayer, GUILayer::PreRegister(&GUILayer::InitializeClass, nullptr,
                                                             &GUILayer::CleanupClass))
+
+void InstallGUILayerCameraHook()
+{
+    SetCameraGUILayerHook(&RenderGUILayerOfCamera);
+}

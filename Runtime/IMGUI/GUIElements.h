@@ -103,3 +103,7 @@ public:
 // Queued registry changes applied now (the layers' drawing does this first);
 // how many elements are registered after.
 size_t ApplyGUIElementRegistryChanges();
+
+// The GUI elements' part of the immediate-mode GUI's registration: a camera
+// draws the GUI layer on its game object after its image.
+void InstallGUILayerCameraHook();

@@ -59,31 +59,28 @@ void RepaintGUI()
 void StartGUIManager()
 {
     GetGUIManager();
-    PlayerServices& services = GetPlayerServices();
-    services.dispatchGUIEvents = &DispatchGUIEvents;
-    services.repaintGUI = &RepaintGUI;
 }
 
 void StopGUIManager()
 {
-    PlayerServices& services = GetPlayerServices();
-    if (services.dispatchGUIEvents == &DispatchGUIEvents)
-        services.dispatchGUIEvents = nullptr;
-    if (services.repaintGUI == &RepaintGUI)
-        services.repaintGUI = nullptr;
     DestroyGUIManager();
     ForgetGUIMaterials();
 }
 
+// The manager's own state lives from the engine's start to its final
+// clean-up, among the other files' init/clean-up pairs.
 struct RegisterGUIManager
 {
-    RegisterGUIManager()
-    {
-        SetScriptGUIHook(&AddGUIBehaviour);
-        RegisterInitAndCleanup(&StartGUIManager, &StopGUIManager);
-    }
+    RegisterGUIManager() { RegisterInitAndCleanup(&StartGUIManager, &StopGUIManager); }
 } g_RegisterGUIManager;
 } // namespace
+
+void InstallGUIManagerSteps(PlayerServices& services)
+{
+    services.dispatchGUIEvents = &DispatchGUIEvents;
+    services.repaintGUI = &RepaintGUI;
+    SetScriptGUIHook(&AddGUIBehaviour);
+}
 
 GUIManager* GetGUIManagerPtr()
 {

@@ -14,6 +14,12 @@
 
 class GUIWindowList;
 class ScriptBehaviour;
+struct PlayerServices;
+
+// The GUI manager's part of the immediate-mode GUI's registration: its two
+// frame steps (the queued events' dispatch, the repaint after the cameras)
+// and how a behaviour whose script has OnGUI joins it.
+void InstallGUIManagerSteps(PlayerServices& services);
 
 class GUIManager
 {

@@ -199,3 +199,9 @@ void SetGUIClipTextureMatrix(const Rectf& rect);
 
 // Pixel snapping of a drawn rectangle: each edge to the nearest integer.
 Rectf SnapGUIRect(const Rectf& rect);
+
+// Parts of the immediate-mode GUI's registration: what a repaint does on the
+// device when the clip stack's top changes, and how scripts' GUIStyle fields
+// are stored (the scripting layer's field serialization asks for them).
+void InstallGUIRepaintClip();
+void InstallGUIStyleTransfers();

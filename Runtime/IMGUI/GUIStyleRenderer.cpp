@@ -251,10 +251,6 @@ void ApplyRepaintClip(const GUIClipStack& stack)
     SetGUIClipTextureMatrix(stack.GetVisibleRect());
 }
 
-struct InstallRepaintClip
-{
-    InstallRepaintClip() { GUIClipStack::SetRepaintHook(&ApplyRepaintClip); }
-} g_InstallRepaintClip;
 } // namespace
 
 void SetGUIClipTextureMatrix(const Rectf& rect)
@@ -306,4 +302,9 @@ GUIStyleRenderer* GetDefaultGUIStyleRenderer()
 {
     static DeviceGUIStyleRenderer renderer;
     return &renderer;
+}
+
+void InstallGUIRepaintClip()
+{
+    GUIClipStack::SetRepaintHook(&ApplyRepaintClip);
 }

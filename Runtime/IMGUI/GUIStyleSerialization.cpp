@@ -80,9 +80,9 @@ void DescribeStyle(TypeTreeBuilder& transfer, const char* name, uint32_t metaFla
 }
 
 const ScriptGUIStyleTransfers kTransfers = {&ReadStyle, &WriteStyle, &RemapStyle, &DescribeStyle};
-
-struct RegisterGUIStyleTransfers
-{
-    RegisterGUIStyleTransfers() { SetScriptGUIStyleTransfers(&kTransfers); }
-} g_RegisterGUIStyleTransfers;
 } // namespace
+
+void InstallGUIStyleTransfers()
+{
+    SetScriptGUIStyleTransfers(&kTransfers);
+}

@@ -1,6 +1,9 @@
 #include "Runtime/IMGUI/IMGUIRegistration.h"
 
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/GUIElements.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -19,4 +22,9 @@ void RegisterIMGUI(PlayerServices& services)
 {
     services.advanceGlyphCacheFrame = &AdvanceFontFrameCounter;
     services.setDefaultGUIFont = &SetDefaultGUIFontByName;
+    InstallGUIManagerSteps(services);
+    InstallTextMeshCacheSteps(services);
+    InstallGUIRepaintClip();
+    InstallGUIStyleTransfers();
+    InstallGUILayerCameraHook();
 }

@@ -73,8 +73,6 @@ void PurgeForPlayer(int framesUnused)
 
 void StartTextMeshCache()
 {
-    SetFlushTextMeshCacheFunction(&FlushTextMeshCache);
-    GetPlayerServices().purgeTextMeshCache = &PurgeForPlayer;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&FlushTextMeshCache);
     GetGlobalCallbacks().afterLevelLoaded.Register(&FlushTextMeshCache);
 }
@@ -82,12 +80,12 @@ void StartTextMeshCache()
 void StopTextMeshCache()
 {
     FlushTextMeshCache();
-    if (GetPlayerServices().purgeTextMeshCache == &PurgeForPlayer)
-        GetPlayerServices().purgeTextMeshCache = nullptr;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&FlushTextMeshCache);
     g_DefaultFontID = 0;
 }
 
+// The cache's own state lives from the engine's start to its final clean-up,
+// among the other files' init/clean-up pairs.
 struct RegisterTextMeshCache
 {
     RegisterTextMeshCache() { RegisterInitAndCleanup(&StartTextMeshCache, &StopTextMeshCache); }
@@ -237,4 +235,10 @@ void FlushTextMeshCache()
 size_t GetTextMeshCacheSize()
 {
     return Cache().size();
+}
+
+void InstallTextMeshCacheSteps(PlayerServices& services)
+{
+    services.purgeTextMeshCache = &PurgeForPlayer;
+    SetFlushTextMeshCacheFunction(&FlushTextMeshCache);
 }

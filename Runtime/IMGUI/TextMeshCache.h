@@ -12,6 +12,7 @@
 #include "Runtime/IMGUI/TextLayout.h"
 
 class Font;
+struct PlayerServices;
 
 struct CachedTextMesh
 {
@@ -58,3 +59,8 @@ int32_t GetTextMeshFrame();
 // resources); null when missing.
 Font* GetDefaultGUIFont();
 void SetDefaultGUIFont(Font* font);
+
+// The cache's part of the immediate-mode GUI's registration: the player's
+// per-frame purge of stale entries and the flush fonts ask for when their
+// glyph texture is rebuilt.
+void InstallTextMeshCacheSteps(PlayerServices& services);

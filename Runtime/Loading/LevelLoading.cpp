@@ -144,6 +144,11 @@ void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings))
     g_AdditiveLightmapsStep = step;
 }
 
+bool HasAdditiveLightmapsStep()
+{
+    return g_AdditiveLightmapsStep != nullptr;
+}
+
 void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
 {
     EnterQueuedObjects(awakeQueue);

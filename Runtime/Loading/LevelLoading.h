@@ -18,6 +18,7 @@ void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
 // through this step before it is destroyed: the rendering layer installs
 // one that appends its lightmaps to the current settings.
 void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings));
+bool HasAdditiveLightmapsStep();
 void ActivateFirstScene(AwakeQueue& awakeQueue);
 void CloseLevelFileAndAwake(const std::string& levelPath, AwakeQueue& awakeQueue);
 void CleanupAfterLevelLoad();

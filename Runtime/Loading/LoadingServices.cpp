@@ -37,6 +37,7 @@ void RegisterLoading(PlayerServices& services)
         services.stopLoadingThreadWork = &StopPreloadManager;
     if (services.destroyPreloadManager == nullptr)
         services.destroyPreloadManager = &DestroyPreloadManager;
+    InstallCoroutineDownloadWaits();
 }
 
 ProceduralLoadHooks& GetProceduralLoadHooks()

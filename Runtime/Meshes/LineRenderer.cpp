@@ -214,6 +214,11 @@ void LineRenderer::SetCurrentCameraMatrices(CurrentCameraMatrices function)
     g_CurrentCameraMatrices = function;
 }
 
+bool LineRenderer::HasCurrentCameraMatrices()
+{
+    return g_CurrentCameraMatrices != nullptr;
+}
+
 void LineRenderer::Render(int, const VertexChannelBindings& channels)
 {
     const int count = int(m_Positions.size());

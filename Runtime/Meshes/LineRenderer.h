@@ -46,6 +46,7 @@ public:
     // camera is current.
     using CurrentCameraMatrices = bool (*)(Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
     static void SetCurrentCameraMatrices(CurrentCameraMatrices function);
+    static bool HasCurrentCameraMatrices();
 
     void Reset() override;
     void AwakeAfterLoad(int awakeMode) override;

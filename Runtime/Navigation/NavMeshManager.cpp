@@ -1,4 +1,5 @@
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavigationRegistration.h"
 
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Navigation/NavMesh.h"
@@ -48,13 +49,10 @@ void NavMeshManager::Create()
     if (g_Manager)
         return;
     g_Manager = new NavMeshManager();
-    GetPlayerLoopCallbacks().NavMeshUpdate = &NavMeshUpdateCallback;
 }
 
 void NavMeshManager::Destroy()
 {
-    if (GetPlayerLoopCallbacks().NavMeshUpdate == &NavMeshUpdateCallback)
-        GetPlayerLoopCallbacks().NavMeshUpdate = nullptr;
     delete g_Manager;
     g_Manager = nullptr;
 }
@@ -294,4 +292,9 @@ void NavMeshManager::Step(float dt)
         m_Agents[i]->UpdateState();
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->SyncTransform(dt);
+}
+
+void RegisterNavigation(PlayerServices&)
+{
+    GetPlayerLoopCallbacks().NavMeshUpdate = &NavMeshUpdateCallback;
 }

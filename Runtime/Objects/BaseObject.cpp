@@ -119,6 +119,13 @@ void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks)
     g_ScriptingHooks = hooks;
 }
 
+bool HasObjectScriptingHooks()
+{
+    return g_ScriptingHooks.gcHandleNew != nullptr && g_ScriptingHooks.gcHandleFree != nullptr &&
+           g_ScriptingHooks.getCachedPtr != nullptr && g_ScriptingHooks.setCachedPtr != nullptr &&
+           g_ScriptingHooks.getInstanceID != nullptr;
+}
+
 void SetPersistentObjectHooks(const PersistentObjectHooks& hooks)
 {
     g_PersistentHooks = hooks;

@@ -37,5 +37,6 @@ struct PersistentObjectHooks
 
 // Pass default-constructed hooks to remove them.
 void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks);
+bool HasObjectScriptingHooks();
 void SetPersistentObjectHooks(const PersistentObjectHooks& hooks);
 const PersistentObjectHooks& GetPersistentObjectHooks();

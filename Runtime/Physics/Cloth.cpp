@@ -91,14 +91,11 @@ void Cloth::InitializeClass()
 {
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ResetClothRandom);
     GetGlobalCallbacks().afterLevelLoaded.Register(&ResetClothRandom);
-    GetPlayerLoopCallbacks().ClothUpdate = &StepClothScenesForFrame;
 }
 
 void Cloth::CleanupClass()
 {
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ResetClothRandom);
-    if (GetPlayerLoopCallbacks().ClothUpdate == &StepClothScenesForFrame)
-        GetPlayerLoopCallbacks().ClothUpdate = nullptr;
 }
 
 template <class TransferFunction> void Cloth::Transfer(TransferFunction& transfer)

@@ -2,6 +2,7 @@
 #include "Platform/PhysX/NxCloth.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/PhysicsRegistration.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 
 #include "Runtime/Physics/Collider.h"
@@ -262,11 +263,6 @@ void PhysicsManager::InitializeClass()
     CreatePhysicsScene();
     SetClothSceneSlotCount(ClothSceneSlotsForProcessors((int)std::thread::hardware_concurrency()));
     CreateControllerManager();
-    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-    callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
-    callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
-    callbacks.PhysicsResetInterpolatedPoses = &ResetInterpolatedPosesCallback;
-    callbacks.PhysicsInterpolate = &InterpolateCallback;
     GetGlobalCallbacks().afterSceneObjectsDestroyed.Register(&RecreatePhysicsSceneIfEmpty);
 }
 
@@ -274,15 +270,6 @@ void PhysicsManager::CleanupClass()
 {
     DestroyPhysicsModule();
     DestroyRaycastInterface();
-    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-    if (callbacks.PhysicsFixedUpdate == &FixedUpdateCallback)
-        callbacks.PhysicsFixedUpdate = nullptr;
-    if (callbacks.PhysicsZeroTimeScaleUpdate == &ZeroStepCallback)
-        callbacks.PhysicsZeroTimeScaleUpdate = nullptr;
-    if (callbacks.PhysicsResetInterpolatedPoses == &ResetInterpolatedPosesCallback)
-        callbacks.PhysicsResetInterpolatedPoses = nullptr;
-    if (callbacks.PhysicsInterpolate == &InterpolateCallback)
-        callbacks.PhysicsInterpolate = nullptr;
     GetGlobalCallbacks().afterSceneObjectsDestroyed.Unregister(&RecreatePhysicsSceneIfEmpty);
     if (g_Physics.sdk != nullptr)
     {
@@ -633,6 +620,16 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
 VELMO_CLASS_PREREGISTRATION(PhysicsManager,
                             PhysicsManager::PreRegister(&PhysicsManager::InitializeClass, nullptr,
                                                         &PhysicsManager::CleanupClass))
+
+void RegisterPhysics(PlayerServices&)
+{
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
+    callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
+    callbacks.PhysicsResetInterpolatedPoses = &ResetInterpolatedPosesCallback;
+    callbacks.PhysicsInterpolate = &InterpolateCallback;
+    callbacks.ClothUpdate = &StepClothScenesForFrame;
+}
 
 void RegisterPhysicsRuntimeModule()
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DRegistration.h"
 
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/RuntimeModules.h"
@@ -313,16 +314,10 @@ void CreatePhysics2DWorld()
     g_World.world->SetContactFilter(&g_ContactFilter);
     b2BodyDef ground;
     g_World.ground = g_World.world->CreateBody(&ground);
-    GetPlayerLoopCallbacks().Physics2DFixedUpdate = &FixedUpdateCallback;
-    GetPlayerLoopCallbacks().Physics2DInterpolate = &InterpolateCallback;
 }
 
 void DestroyPhysics2DWorld()
 {
-    if (GetPlayerLoopCallbacks().Physics2DFixedUpdate == &FixedUpdateCallback)
-        GetPlayerLoopCallbacks().Physics2DFixedUpdate = nullptr;
-    if (GetPlayerLoopCallbacks().Physics2DInterpolate == &InterpolateCallback)
-        GetPlayerLoopCallbacks().Physics2DInterpolate = nullptr;
     // Deleting the world frees its bodies without telling the listener.
     if (g_World.world != nullptr)
         g_World.world->SetContactListener(nullptr);
@@ -348,6 +343,12 @@ b2Body* GetPhysics2DGroundBody()
 Physics2DManager* GetPhysics2DManager()
 {
     return g_World.manager;
+}
+
+void RegisterPhysics2D(PlayerServices&)
+{
+    GetPlayerLoopCallbacks().Physics2DFixedUpdate = &FixedUpdateCallback;
+    GetPlayerLoopCallbacks().Physics2DInterpolate = &InterpolateCallback;
 }
 
 void RegisterPhysics2DRuntimeModule()

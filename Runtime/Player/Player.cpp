@@ -328,6 +328,11 @@ void SetShutdownFinalPass(int (*pass)())
     g_ShutdownFinalPass = pass;
 }
 
+bool HasShutdownFinalPass()
+{
+    return g_ShutdownFinalPass != nullptr;
+}
+
 void ShutdownEngineCore()
 {
     if (!g_IsEngineInitialized)

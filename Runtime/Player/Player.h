@@ -34,6 +34,7 @@ void ShutdownEngineCore();
 // The scripting layer's final pass over managed objects, run first by
 // ShutdownEngineCore; installed from that layer's static initialiser.
 void SetShutdownFinalPass(int (*pass)());
+bool HasShutdownFinalPass();
 bool IsEngineInitialized();
 
 int GetTargetFrameRate();

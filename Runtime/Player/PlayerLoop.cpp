@@ -230,6 +230,16 @@ void SetPlayerLoopFailedShaderStep(PlayerLoopCallback step)
     g_FailedShaderStep = step;
 }
 
+bool HasPlayerLoopFinalizerStep()
+{
+    return g_FinalizerStep != nullptr;
+}
+
+bool HasPlayerLoopFailedShaderStep()
+{
+    return g_FailedShaderStep != nullptr;
+}
+
 PlayerLoopCallbacks& GetPlayerLoopCallbacks()
 {
     return g_Callbacks;

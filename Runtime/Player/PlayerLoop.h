@@ -65,6 +65,8 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 // subsystem installs its step from a static initialiser.
 void SetPlayerLoopFinalizerStep(int (*step)());
 void SetPlayerLoopFailedShaderStep(PlayerLoopCallback step);
+bool HasPlayerLoopFinalizerStep();
+bool HasPlayerLoopFailedShaderStep();
 
 // Runs one frame. False only when the frame was skipped because the graphics
 // device is lost; true otherwise, also when refused as recursive.

@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderingRegistration.h"
 #include "Runtime/Scripting/RenderObjectList.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 
@@ -250,10 +251,9 @@ bool CurrentCameraMatrices(Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
     cameraToWorld = camera->GetCameraToWorldMatrix();
     return true;
 }
-
-// Line renderers face the camera being drawn.
-struct InstallCurrentCameraMatrices
-{
-    InstallCurrentCameraMatrices() { LineRenderer::SetCurrentCameraMatrices(&CurrentCameraMatrices); }
-} g_InstallCurrentCameraMatrices;
 } // namespace
+
+void InstallCurrentCameraMatrices()
+{
+    LineRenderer::SetCurrentCameraMatrices(&CurrentCameraMatrices);
+}

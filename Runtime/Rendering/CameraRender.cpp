@@ -558,6 +558,11 @@ void SetCameraGUILayerHook(void (*hook)(Camera& camera))
     g_GUILayerHook = hook;
 }
 
+bool HasCameraGUILayerHook()
+{
+    return g_GUILayerHook != nullptr;
+}
+
 void Camera::RenderReal(CameraCullingOutput& output, int flags)
 {
     if (!CanRender() || !output.valid)

@@ -11,3 +11,4 @@ class Camera;
 // What draws a camera's GUI layer after its image (the immediate-mode GUI's
 // legacy elements install it); null draws none.
 void SetCameraGUILayerHook(void (*hook)(Camera& camera));
+bool HasCameraGUILayerHook();

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
+#include "Runtime/Rendering/RenderingRegistration.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -203,9 +204,9 @@ void AppendAdditiveLightmaps(Object* loaded)
     if (current != nullptr && current != loaded && loaded->GetClassID() == LightmapSettings::kClassID)
         current->AppendLightmaps(static_cast<LightmapSettings*>(loaded)->GetLightmaps());
 }
-
-struct InstallAdditiveLightmapsStep
-{
-    InstallAdditiveLightmapsStep() { SetAdditiveLightmapsStep(&AppendAdditiveLightmaps); }
-} g_InstallAdditiveLightmapsStep;
 } // namespace
+
+void InstallAdditiveLightmapsStep()
+{
+    SetAdditiveLightmapsStep(&AppendAdditiveLightmaps);
+}

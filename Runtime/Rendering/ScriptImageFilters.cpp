@@ -3,6 +3,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
+#include "Runtime/Rendering/RenderingRegistration.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -71,12 +72,9 @@ void RemoveScriptImageFilter(ScriptBehaviour& behaviour)
     if (Camera* camera = CameraOfGameObject(behaviour))
         camera->GetRenderLoop().GetImageFilters().Remove(&behaviour, &RunScriptImageFilter);
 }
-
-struct InstallScriptImageFilterHooks
-{
-    InstallScriptImageFilterHooks()
-    {
-        SetScriptImageFilterHooks(&AddScriptImageFilter, &RemoveScriptImageFilter);
-    }
-} g_InstallScriptImageFilterHooks;
 } // namespace
+
+void InstallScriptImageFilterHooks()
+{
+    SetScriptImageFilterHooks(&AddScriptImageFilter, &RemoveScriptImageFilter);
+}

@@ -382,6 +382,11 @@ void SetCoroutineDownloadWaits(const CoroutineDownloadWaits& waits)
     g_DownloadWaits = waits;
 }
 
+bool HasCoroutineDownloadWaits()
+{
+    return g_DownloadWaits.callWhenDone != nullptr && g_DownloadWaits.cancelWaits != nullptr;
+}
+
 ScriptingObjectPtr CreateManagedCoroutine(CoroutineRecord* record)
 {
     if (record == nullptr)

@@ -64,6 +64,7 @@ struct CoroutineDownloadWaits
                         void* matchData) = nullptr;
 };
 void SetCoroutineDownloadWaits(const CoroutineDownloadWaits& waits);
+bool HasCoroutineDownloadWaits();
 
 // A managed Coroutine lets go of its record and forgets it, so a second
 // release (an explicit call, then the finalizer) finds nothing.

@@ -774,6 +774,11 @@ void SetScriptGUIHook(void (*add)(BehaviourListNode& node))
     g_AddScriptGUIBehaviour = add;
 }
 
+bool HasScriptGUIHook()
+{
+    return g_AddScriptGUIBehaviour != nullptr;
+}
+
 void ScriptBehaviour::AddToManagerLists()
 {
     ScriptAsset* asset = GetScriptAsset();
@@ -817,6 +822,11 @@ void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
     g_RemoveScriptImageFilter = remove;
 }
 
+bool HasScriptImageFilterHooks()
+{
+    return g_AddScriptImageFilter != nullptr && g_RemoveScriptImageFilter != nullptr;
+}
+
 namespace
 {
 ScriptAudioFilterHooks g_AudioFilterHooks;
@@ -825,6 +835,12 @@ ScriptAudioFilterHooks g_AudioFilterHooks;
 void SetScriptAudioFilterHooks(const ScriptAudioFilterHooks& hooks)
 {
     g_AudioFilterHooks = hooks;
+}
+
+bool HasScriptAudioFilterHooks()
+{
+    return g_AudioFilterHooks.create != nullptr && g_AudioFilterHooks.getOrCreateDSP != nullptr &&
+           g_AudioFilterHooks.getDSP != nullptr && g_AudioFilterHooks.setBypass != nullptr;
 }
 
 FMOD::DSP* ScriptBehaviour::GetAudioFilterDSP()

@@ -228,6 +228,7 @@ struct ScriptAudioFilterHooks
     void (*setBypass)(FMOD::DSP* dsp, bool bypass) = nullptr;
 };
 void SetScriptAudioFilterHooks(const ScriptAudioFilterHooks& hooks);
+bool HasScriptAudioFilterHooks();
 
 // The pairing of ScriptBehaviour with the object model's hooks for adding
 // script components (done when the class is initialised).
@@ -238,11 +239,13 @@ void InstallScriptBehaviourComponentHooks();
 // leaves the camera's filters.
 void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
                                void (*remove)(ScriptBehaviour& behaviour));
+bool HasScriptImageFilterHooks();
 
 // A behaviour whose script has OnGUI joins the immediate-mode GUI's list
 // when it joins its managers (its node unlinks itself when it leaves): the
 // GUI layer installs how.
 void SetScriptGUIHook(void (*add)(BehaviourListNode& node));
+bool HasScriptGUIHook();
 
 // What the script-field reader stores in an object-reference field: the
 // wrapper of the object of that identifier. With the transfer flag

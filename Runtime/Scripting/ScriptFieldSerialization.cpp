@@ -1561,3 +1561,8 @@ void SetScriptGUIStyleTransfers(const ScriptGUIStyleTransfers* transfers)
 {
     g_GUIStyleTransfers = transfers;
 }
+
+bool HasScriptGUIStyleTransfers()
+{
+    return g_GUIStyleTransfers != nullptr;
+}

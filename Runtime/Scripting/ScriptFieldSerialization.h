@@ -53,6 +53,7 @@ struct ScriptGUIStyleTransfers
     void (*typeTree)(TypeTreeBuilder& transfer, const char* name, uint32_t metaFlags);
 };
 void SetScriptGUIStyleTransfers(const ScriptGUIStyleTransfers* transfers);
+bool HasScriptGUIStyleTransfers();
 
 // Frees a class's cached queues (when its script record goes).
 void FreeScriptFieldCommandCache(ScriptFieldCommandCache* cache);

@@ -107,10 +107,6 @@ InstanceID HookGetInstanceID(void* wrapper)
 {
     return ScriptingObjectGetInstanceID(static_cast<ScriptingObjectPtr>(wrapper));
 }
-
-// Wrappers exist only once the scripting layer is linked in, so the hooks are
-// installed from here, during static initialisation.
-const bool g_HooksInstalled = (InstallScriptingWrapperHooks(), true);
 } // namespace
 
 void InstallScriptingWrapperHooks()

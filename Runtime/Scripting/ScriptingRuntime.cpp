@@ -14,10 +14,12 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingFinalPass.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace
 {
@@ -101,6 +103,15 @@ void InitializeScriptingRuntime()
     nabrix::Initialize("Nabrix Root Domain", "v2.0.50727");
     nabrix::SetCommandLine(GetArgc(), GetArgv());
     SetScriptingThreadAttachFunctions(&AttachThreadForCore, &DetachThreadForCore);
+    PlayerServices unused;
+    RegisterScripting(unused);
+}
+
+void RegisterScripting(PlayerServices&)
+{
+    InstallScriptingWrapperHooks();
+    SetPlayerLoopFinalizerStep(&ScriptingRunPendingFinalizers);
+    SetShutdownFinalPass(&ScriptingRunFinalPass);
 }
 
 void SetScriptingAssemblyImages(const std::vector<ScriptingImagePtr>& images)
@@ -737,18 +748,3 @@ bool InvocationArguments::MatchesParameterCount(ScriptingMethodPtr method) const
 {
     return count == ScriptingMethodGetParamCount(method);
 }
-
-namespace
-{
-// The player runs the pending finalizers at the end of every frame.
-struct InstallFinalizerStep
-{
-    InstallFinalizerStep()
-    {
-        SetPlayerLoopFinalizerStep(&ScriptingRunPendingFinalizers);
-        // Managed wrappers release their native records in finalizers: at
-        // shutdown every one runs before the engine's clean-ups.
-        SetShutdownFinalPass(&ScriptingRunFinalPass);
-    }
-} g_InstallFinalizerStep;
-} // namespace

@@ -8,9 +8,16 @@
 #include "Runtime/Core/ScriptingTypes.h"
 
 struct InvocationArguments;
+struct PlayerServices;
 
 // ---- start-up ----
 void InitializeScriptingRuntime();
+// What the layers below reach of scripting: objects' managed wrappers, the
+// pending finalizers at the end of every frame and, at shutdown, every
+// finalizer before the engine's clean-ups (managed wrappers release their
+// native records in them). The engine's registration and the runtime's
+// start-up above both run it; it fills no player slot.
+void RegisterScripting(PlayerServices& services);
 
 // The scripting manager's list of script assembly images, first the engine's
 // own; empty entries are allowed and skipped by the searches.

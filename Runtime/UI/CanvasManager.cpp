@@ -1,4 +1,5 @@
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/UIRegistration.h"
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -82,6 +83,10 @@ void CanvasManager::Create()
 {
     if (g_CanvasManager == nullptr)
         g_CanvasManager = new CanvasManager();
+}
+
+void RegisterUI(PlayerServices&)
+{
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.CanvasBeginFrame = &HookUpdateRootCanvasRects;
     hooks.CanvasPrepareCameraCanvases = &HookUpdateScreenSpaceCameraCanvases;

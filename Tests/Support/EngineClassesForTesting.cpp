@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/Behaviour.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -71,6 +72,9 @@ void StartScriptingEngineClasses(void (*preRegisterMore)())
                 g_PreRegisterMoreScriptingClasses();
         },
         true);
+    // The hooks the subsystems install below them, as the player's start-up
+    // (InitializeEngine) does.
+    RegisterEngineSubsystems(GetPlayerServices());
 }
 
 ScriptRuntimeManager* LoadScriptingManager(const char* engineAssembly, const char* gameAssembly)

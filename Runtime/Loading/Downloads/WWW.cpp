@@ -36,6 +36,11 @@ void WWW::SetRequestFactory(RequestFactory factory)
     g_RequestFactory = factory;
 }
 
+bool WWW::HasRequestFactory()
+{
+    return g_RequestFactory != nullptr;
+}
+
 WWW::WWW(bool cached, int32_t version, uint32_t crc) : m_Cached(cached), m_Version(version), m_CRC(crc) {}
 
 WWW::~WWW()

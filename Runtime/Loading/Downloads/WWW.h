@@ -48,6 +48,7 @@ public:
     using RequestFactory = WWW* (*)(const char* url, const uint8_t* postData, int32_t postLength,
                                     const WWWHeaders& headers, bool cached, int32_t version, uint32_t crc);
     static void SetRequestFactory(RequestFactory factory);
+    static bool HasRequestFactory();
 
     WWW(const WWW&) = delete;
     WWW& operator=(const WWW&) = delete;

@@ -1,5 +1,6 @@
 // Coroutines that yield a download wait on it through here.
 #include "Runtime/Loading/Downloads/WWW.h"
+#include "Runtime/Loading/LoadingRegistration.h"
 #include "Runtime/Scripting/Coroutine.h"
 
 namespace
@@ -9,15 +10,12 @@ void CallWhenDownloadDone(void* download, WWW::DoneCallback done, Object* behavi
 {
     static_cast<WWW*>(download)->CallWhenDone(done, behaviour, userData, cleanup);
 }
-
-struct InstallCoroutineDownloadWaits
-{
-    InstallCoroutineDownloadWaits()
-    {
-        CoroutineDownloadWaits waits;
-        waits.callWhenDone = &CallWhenDownloadDone;
-        waits.cancelWaits = &CancelCallWhenDone;
-        SetCoroutineDownloadWaits(waits);
-    }
-} g_InstallCoroutineDownloadWaits;
 } // namespace
+
+void InstallCoroutineDownloadWaits()
+{
+    CoroutineDownloadWaits waits;
+    waits.callWhenDone = &CallWhenDownloadDone;
+    waits.cancelWaits = &CancelCallWhenDone;
+    SetCoroutineDownloadWaits(waits);
+}

@@ -187,10 +187,9 @@ WWW* MakeRequest(const char* url, const uint8_t* postData, int32_t postLength, c
 {
     return new iPhoneWWW(url, postData, postLength, headers, cached, version, crc);
 }
-
-// Downloads are made by this class from the start of the process.
-struct InstallRequestFactory
-{
-    InstallRequestFactory() { WWW::SetRequestFactory(&MakeRequest); }
-} g_InstallRequestFactory;
 } // namespace
+
+void InstallIPhoneWWWRequests()
+{
+    WWW::SetRequestFactory(&MakeRequest);
+}

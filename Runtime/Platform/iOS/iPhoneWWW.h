@@ -56,3 +56,7 @@ private:
     bool m_Done = false;
     bool m_ResponseReceived = false;
 };
+
+// Downloads (WWW::Create) are made by this class from here on; part of the
+// iOS layer's registration.
+void InstallIPhoneWWWRequests();

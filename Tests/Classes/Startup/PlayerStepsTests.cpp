@@ -6,14 +6,21 @@
 // by the next one, and a GPU the device refuses stops the start-up.
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputPlayerSteps.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/CameraRenderHooks.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptFieldSerialization.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -44,6 +51,7 @@ struct Slot
     bool filled;
 };
 std::vector<Slot> g_Slots;
+std::vector<std::string> g_EmptyHooks;
 Font* g_DefaultFontAtLoad = nullptr;
 Font* g_BuiltinArial = nullptr;
 
@@ -100,7 +108,12 @@ void ReadSlotsAndWatchFrames()
         {"releaseCursor", s.releaseCursor != nullptr},
         {"gpuUnsupportedReason", s.gpuUnsupportedReason != nullptr},
         {"setDefaultGUIFont", s.setDefaultGUIFont != nullptr},
+        {"purgeTextMeshCache", s.purgeTextMeshCache != nullptr},
+        {"dispatchGUIEvents", s.dispatchGUIEvents != nullptr},
+        {"repaintGUI", s.repaintGUI != nullptr},
     };
+    // The hooks of the layers below, which the same registrations install.
+    g_EmptyHooks = FindEmptyEngineHooks();
     g_DefaultFontAtLoad = GetDefaultGUIFont();
     g_BuiltinArial = static_cast<Font*>(GetBuiltinResourceOfType(Font::kClassID, "Arial.ttf"));
     // Any shader of the built-in resources but the error shader, whose
@@ -127,6 +140,7 @@ protected:
         WholePlayerTest::SetUp();
         g_Cursor.clear();
         g_Slots.clear();
+        g_EmptyHooks = {"not read"};
         g_Frames.clear();
         g_ShaderID = 0;
         g_DefaultFontAtLoad = g_BuiltinArial = nullptr;
@@ -150,6 +164,7 @@ TEST_F(PlayerStepsTest, EveryStepIsInPlaceOnceThePlayerHasStarted)
         SCOPED_TRACE(slot.name);
         EXPECT_TRUE(slot.filled);
     }
+    EXPECT_EQ(g_EmptyHooks, std::vector<std::string>());
     ASSERT_NE(g_BuiltinArial, nullptr);
     EXPECT_EQ(g_DefaultFontAtLoad, g_BuiltinArial) << "the font the player names at start-up";
 }
@@ -245,17 +260,65 @@ TEST_F(PlayerStepsDeathTest, AGpuTheDeviceRefusesStopsTheStartUpWithItsReason)
         "PlayerInitEngineGraphics: GPU not supported; no depth textures\n   gfx intialization failed");
 }
 
-TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepItWouldHaveFilled)
+TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepAndHookItWouldHaveFilled)
 {
-    // The immediate-mode GUI's manager and text-mesh cache registrations
-    // left out: their frame steps stay empty.
+    // One subsystem's registration left out of the player's start-up (the
+    // fixture's engine start-up services made it already, so what it filled
+    // is emptied first): the check names its player steps, loop steps and
+    // the hooks of the layers below that it installs. Only the child leaves
+    // it out: the hooks outlive the test in this process.
+    struct Case
+    {
+        const char* subsystem;
+        void (*empty)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"IMGUI",
+         []
+         {
+             PlayerServices& services = GetPlayerServices();
+             services.purgeTextMeshCache = nullptr;
+             services.dispatchGUIEvents = nullptr;
+             services.advanceGlyphCacheFrame = nullptr;
+             services.repaintGUI = nullptr;
+             services.setDefaultGUIFont = nullptr;
+             SetScriptGUIHook(nullptr);
+             GUIClipStack::SetRepaintHook(nullptr);
+             SetCameraGUILayerHook(nullptr);
+             SetScriptGUIStyleTransfers(nullptr);
+             SetFlushTextMeshCacheFunction(nullptr);
+         },
+         "   the player's start-up left 10 steps empty, which its subsystem's registration fills: "
+         "purgeTextMeshCache, dispatchGUIEvents, repaintGUI, advanceGlyphCacheFrame, setDefaultGUIFont, "
+         "scriptGUIHook, guiRepaintHook, cameraGUILayerHook, scriptGUIStyleTransfers, flushTextMeshCache\n"},
+        {"UI",
+         []
+         {
+             PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+             callbacks.CanvasBeginFrame = nullptr;
+             callbacks.CanvasPrepareCameraCanvases = nullptr;
+             callbacks.CanvasSendWillRender = nullptr;
+             callbacks.CanvasUpdateWorldCanvases = nullptr;
+             callbacks.CanvasUpdateCameraCanvases = nullptr;
+             callbacks.CanvasRenderOverlays = nullptr;
+             callbacks.CanvasRenderForCamera = nullptr;
+         },
+         "   the player's start-up left 7 steps empty, which its subsystem's registration fills: "
+         "CanvasBeginFrame, CanvasPrepareCameraCanvases, CanvasSendWillRender, CanvasUpdateWorldCanvases, "
+         "CanvasUpdateCameraCanvases, CanvasRenderOverlays, CanvasRenderForCamera\n"},
+    };
     Host().SetFrameLimit(3);
-    PlayerServices& services = GetPlayerServices();
-    services.purgeTextMeshCache = nullptr;
-    services.dispatchGUIEvents = nullptr;
-    services.repaintGUI = nullptr;
-    EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(1),
-                "   the player's start-up left 3 steps empty, which its subsystem's registration fills: "
-                "purgeTextMeshCache, dispatchGUIEvents, repaintGUI\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.subsystem);
+        EXPECT_EXIT(
+            {
+                LeaveEngineSubsystemOutForTesting(c.subsystem);
+                c.empty();
+                RunPlayerToTheEnd();
+            },
+            testing::ExitedWithCode(1), c.message);
+    }
 }
 } // namespace

@@ -38,6 +38,7 @@ protected:
         ScriptTestFixture::SetUp();
         GetPlayerLoopCallbacks().LegacyAnimationUpdate = &UpdateLegacyAnimations;
         CreateAnimatorManager();
+        InstallAnimatorLoopCallbacks(GetPlayerLoopCallbacks());
         RunFrames(3, 0.02);
     }
     // A root whose animation moves it 10 units a second, with a rendered

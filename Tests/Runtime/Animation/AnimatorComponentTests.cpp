@@ -106,6 +106,7 @@ protected:
         ScriptTestFixture::SetUp();
         // The fixture starts with empty player-loop callbacks.
         CreateAnimatorManager();
+        InstallAnimatorLoopCallbacks(GetPlayerLoopCallbacks());
         RunFrames(3, 0.02);
         g_Calls.clear();
         g_DestroyOnEvent.clear();

@@ -17,6 +17,7 @@
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -55,6 +56,7 @@ protected:
         ScriptTestFixture::SetUp();
         m_Device = std::make_unique<ScopedRecordingDevice>();
         CreateAnimatorManager();
+        InstallAnimatorLoopCallbacks(GetPlayerLoopCallbacks());
         CreateJobScheduler();
         RunFrames(2, 0.02);
     }

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Runtime/Kinetra/HumanoidTestSupport.h"
@@ -50,6 +51,7 @@ protected:
         m_PreRegisterMoreClasses = &PreRegisterAnimatorClassesForTests;
         ScriptTestFixture::SetUp();
         CreateAnimatorManager();
+        InstallAnimatorLoopCallbacks(GetPlayerLoopCallbacks());
         RunFrames(2, 0.02);
     }
 
@@ -816,6 +818,7 @@ protected:
         m_PreRegisterMoreClasses = &PreRegisterSkinnedHumanoidClasses;
         ScriptTestFixture::SetUp();
         CreateAnimatorManager();
+        InstallAnimatorLoopCallbacks(GetPlayerLoopCallbacks());
         RunFrames(2, 0.02);
     }
 };

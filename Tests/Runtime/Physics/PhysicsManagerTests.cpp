@@ -1,5 +1,5 @@
-// The 3D physics manager: its class initialisation makes the kit, the two
-// scenes and the player-loop callbacks; its stored settings reach the kit
+// The 3D physics manager: its class initialisation makes the kit and the
+// two scenes, its registration the player-loop steps; its stored settings reach the kit
 // converted and clamped; the layer matrix's upper triangle becomes the kit's
 // group table; fixed steps and zero steps drive the main scene only.
 #include "Platform/PhysX/NxPhysics.h"
@@ -12,8 +12,10 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsRegistration.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
@@ -79,15 +81,13 @@ protected:
     PhysicsManager* m_Manager = nullptr;
 };
 
-TEST_F(PhysicsManagerTest, ClassInitialisationMakesTheKitScenesAndCallbacks)
+TEST_F(PhysicsManagerTest, ClassInitialisationMakesTheKitAndScenes)
 {
     ASSERT_NE(GetPhysicsSDK(), nullptr);
     ASSERT_NE(GetMainPhysicsScene(), nullptr);
     ASSERT_NE(GetInactivePhysicsScene(), nullptr);
     EXPECT_NE(GetMainPhysicsScene(), GetInactivePhysicsScene());
     EXPECT_EQ(GetPhysicsManager(), m_Manager);
-    EXPECT_NE(GetPlayerLoopCallbacks().PhysicsFixedUpdate, nullptr);
-    EXPECT_NE(GetPlayerLoopCallbacks().PhysicsZeroTimeScaleUpdate, nullptr);
     NxScene* scene = GetMainPhysicsScene();
     // Contact-report groups: 0 nothing, 1 enter and exit, 2 also stay.
     EXPECT_EQ(scene->getActorGroupPairFlags(0, 0), 0u);
@@ -336,8 +336,16 @@ TEST_F(PhysicsManagerTest, TheModuleInterfaceAnswersGravityAndNullWhereClassesAr
     physics->DeleteMemoryStream(nullptr);
 }
 
-TEST(PhysicsManagerClass, CleanupReleasesTheKitAndTheCallbacks)
+TEST(PhysicsManagerClass, CleanupReleasesTheKitAndTheRegisteredLoopStepsThenDoNothing)
 {
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    callbacks = PlayerLoopCallbacks();
+    PlayerServices services;
+    RegisterPhysics(services);
+    for (PlayerLoopCallback step :
+         {callbacks.PhysicsFixedUpdate, callbacks.PhysicsZeroTimeScaleUpdate,
+          callbacks.PhysicsResetInterpolatedPoses, callbacks.PhysicsInterpolate, callbacks.ClothUpdate})
+        EXPECT_NE(step, nullptr);
     EXPECT_EQ(GetIPhysics(), nullptr) << "no interface before the class initialisation";
     StartEngineClasses(&PreRegisterPhysics, true);
     EXPECT_NE(GetPhysicsSDK(), nullptr);
@@ -348,7 +356,13 @@ TEST(PhysicsManagerClass, CleanupReleasesTheKitAndTheCallbacks)
     EXPECT_EQ(GetPhysicsSDK(), nullptr);
     EXPECT_EQ(GetIPhysics(), nullptr);
     EXPECT_EQ(GetMainPhysicsScene(), nullptr);
-    EXPECT_EQ(GetPlayerLoopCallbacks().PhysicsFixedUpdate, nullptr);
-    EXPECT_EQ(GetPlayerLoopCallbacks().PhysicsZeroTimeScaleUpdate, nullptr);
+    // The player's frame still reaches them: without the kit they do nothing.
+    callbacks.PhysicsResetInterpolatedPoses();
+    callbacks.PhysicsFixedUpdate();
+    callbacks.PhysicsInterpolate();
+    callbacks.PhysicsZeroTimeScaleUpdate();
+    callbacks.ClothUpdate();
+    EXPECT_EQ(GetPhysicsSDK(), nullptr);
+    callbacks = PlayerLoopCallbacks();
 }
 } // namespace

@@ -3,12 +3,14 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Runtime/UI/UIRegistration.h"
 #include "Tests/Support/TestGameObjects.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +48,10 @@ UITestFixture::UITestFixture()
 void UITestFixture::SetUp()
 {
     ScriptTestFixture::SetUp();
-    // The fixture clears the loop's hooks after the classes started.
+    // The fixture clears the loop's hooks after the classes started: the
+    // canvas steps as the UI's registration fills them.
     CanvasManager::Create();
+    RegisterUI(GetPlayerServices());
     SetScreenManager(new ScreenManager());
     SetScreenSize(1024, 768);
 }

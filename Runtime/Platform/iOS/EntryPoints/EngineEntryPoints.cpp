@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPointsMetal.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/GameCenter.h"
@@ -264,8 +265,10 @@ void EngineStartGraphics()
     // player build) has no player to check.
     if (services.initializeEngine != nullptr)
     {
-        const std::string missing =
-            DescribeEmptyPlayerSlots(FindEmptyPlayerSlots(services, GetPlayerLoopCallbacks()));
+        std::vector<std::string> empty = FindEmptyPlayerSlots(services, GetPlayerLoopCallbacks());
+        for (const std::string& hook : FindEmptyEngineHooks())
+            empty.push_back(hook);
+        const std::string missing = DescribeEmptyPlayerSlots(empty);
         if (!missing.empty())
             FailStart(missing.c_str());
     }

@@ -116,6 +116,10 @@ void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int tar
 void EngineCaptureRequestedScreenshot();
 void EngineFinishRendering();
 void PresentFrameThroughShell();
+// The devices present and find the back buffer through the shell from here
+// on (a hook already filled stays); part of the entry points' registration
+// (RegisterEngineSubsystems).
+void InstallGfxDevicePlatformHooks();
 // The shell's own GL work on the main thread (its surfaces) goes between
 // these: while the device runs on a render thread they hand its context
 // over and back. Calls nest.

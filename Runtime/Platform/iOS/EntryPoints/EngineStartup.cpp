@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 
+#include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/JobScheduler.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Loading/LoadingRegistration.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Navigation/NavigationRegistration.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -28,12 +30,18 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Particles/ParticleRegistration.h"
+#include "Runtime/Physics/PhysicsRegistration.h"
+#include "Runtime/Physics2D/Physics2DRegistration.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/IOSRegistration.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/RenderingRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -43,8 +51,10 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/TextureRegistration.h"
+#include "Runtime/UI/UIRegistration.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -149,6 +159,9 @@ int GetPlayerPrefsInt(const char* key, int defaultValue)
 bool InitializeEngine()
 {
     SetCurrentThreadAsMainThread();
+    // Programs that start the engine without the player's start-up services
+    // (the content tools, tests) get the subsystems' hooks too.
+    RegisterEngineSubsystems(GetPlayerServices());
     ClearComponentRequirementTables();
     PreRegisterBuildClasses();
     Object::RegisterAllClasses();
@@ -276,14 +289,51 @@ void InstallEngineStartupServices()
     RegisterEngineSubsystems(services);
 }
 
+namespace
+{
+struct SubsystemRegistration
+{
+    const char* name;
+    void (*registerSubsystem)(PlayerServices& services);
+};
+
+// In layer order.
+const SubsystemRegistration kSubsystemRegistrations[] = {
+    {"Input", &RegisterInput},
+    {"Scripting", &RegisterScripting},
+    {"Loading", &RegisterLoading},
+    {"Shaders", &RegisterShaders},
+    {"Textures", &RegisterTextures},
+    {"ScreenManager", &RegisterScreenManager},
+    {"Rendering", &RegisterRendering},
+    {"Audio", &RegisterAudio},
+    {"Physics", &RegisterPhysics},
+    {"Physics2D", &RegisterPhysics2D},
+    {"Navigation", &RegisterNavigation},
+    {"Animation", &RegisterAnimation},
+    {"Particles", &RegisterParticles},
+    {"iOS", &RegisterIOSPlatform},
+    {"IMGUI", &RegisterIMGUI},
+    {"UI", &RegisterUI},
+    {"EntryPoints", [](PlayerServices&) { InstallGfxDevicePlatformHooks(); }},
+};
+
+std::vector<std::string>& SubsystemsLeftOut()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
 void RegisterEngineSubsystems(PlayerServices& services)
 {
-    RegisterInput(services);
-    RegisterLoading(services);
-    RegisterShaders(services);
-    RegisterTextures(services);
-    RegisterScreenManager(services);
-    RegisterAudio(services);
-    RegisterParticles(services);
-    RegisterIMGUI(services);
+    const std::vector<std::string>& leftOut = SubsystemsLeftOut();
+    for (const SubsystemRegistration& registration : kSubsystemRegistrations)
+        if (std::find(leftOut.begin(), leftOut.end(), registration.name) == leftOut.end())
+            registration.registerSubsystem(services);
+}
+
+void LeaveEngineSubsystemOutForTesting(const char* name)
+{
+    SubsystemsLeftOut().push_back(name);
 }

@@ -31,10 +31,17 @@ int GetRuntimePlatform();
 // quality settings read the player preferences. Then RegisterEngineSubsystems.
 void InstallEngineStartupServices();
 
-// The engine subsystems' registrations of their player steps, in layer
-// order: input, loading, shaders, textures, the screen manager, audio,
-// particles, the immediate-mode GUI. The
-// shell's start-up runs them as well (a shell started without the engine's
-// start-up services still runs a frame whole); running them again changes
+// The engine subsystems' registrations of their player steps and of the
+// hooks the layers below them call, in layer order: input, scripting,
+// loading, shaders, textures, the screen manager, rendering, audio, 3D and
+// 2D physics, navigation, animation (their player-loop steps), particles,
+// the iOS layer, the immediate-mode GUI, the canvas and the entry points' own.
+// The shell's start-up and InitializeEngine run them as well (a shell started
+// without the engine's start-up services still runs a frame whole, and tools
+// that start the engine get the same hooks); running them again changes
 // nothing.
 void RegisterEngineSubsystems(PlayerServices& services);
+// A test's player started with one subsystem's registration left out (named
+// as in the registration: "IMGUI", "Rendering", ...), to see the start-up's check
+// name what it would have filled.
+void LeaveEngineSubsystemOutForTesting(const char* name);

@@ -439,15 +439,13 @@ void EngineCaptureRequestedScreenshot()
         host->SupplyFrame(pixels.data(), width, height);
 }
 
-namespace
+void InstallGfxDevicePlatformHooks()
 {
-// The devices present and find the back buffer through the platform layer.
-struct InstallGfxDevicePlatformHooks
-{
-    InstallGfxDevicePlatformHooks()
-    {
-        GetGfxDevicePlatformHooks().presentFrame = &PresentFrameThroughShell;
-        GetGfxDevicePlatformHooks().backBufferFramebuffer = &InterimBackBufferFramebuffer;
-    }
-} g_InstallGfxDevicePlatformHooks;
-} // namespace
+    // A hook already filled stays: a test that watches the presents wraps
+    // the one installed here.
+    GfxDevicePlatformHooks& hooks = GetGfxDevicePlatformHooks();
+    if (hooks.presentFrame == nullptr)
+        hooks.presentFrame = &PresentFrameThroughShell;
+    if (hooks.backBufferFramebuffer == nullptr)
+        hooks.backBufferFramebuffer = &InterimBackBufferFramebuffer;
+}

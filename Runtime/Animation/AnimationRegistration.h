@@ -1,0 +1,7 @@
+#pragma once
+struct PlayerServices;
+
+// Fills the player loop's animation steps: the legacy Animation components'
+// update and the Animators' fixed and frame passes (each does nothing while
+// its manager does not exist). Running it again changes nothing.
+void RegisterAnimation(PlayerServices& services);

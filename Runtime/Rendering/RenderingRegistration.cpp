@@ -1,0 +1,8 @@
+#include "Runtime/Rendering/RenderingRegistration.h"
+
+void RegisterRendering(PlayerServices&)
+{
+    InstallScriptImageFilterHooks();
+    InstallAdditiveLightmapsStep();
+    InstallCurrentCameraMatrices();
+}
