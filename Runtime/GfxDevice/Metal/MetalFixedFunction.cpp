@@ -211,7 +211,7 @@ void WriteFFPVertexProgram(std::string& out, const FixedFunctionStateKeyMetal& k
     out += "struct ffpMtlVProgOutput\n{\n\tfloat4\tscreen_pos [[position]];\n\tfloat4\tv_color;\n";
     for (int i = 0; i < key.stageCount; ++i)
         if (FFPStageUsesTexture(key, i))
-            out += std::string("\t") + TexCoordType(key, i) + " texcoord" + N(i) + ";\n";
+            out.append("\t").append(TexCoordType(key, i)).append(" texcoord").append(N(i)).append(";\n");
     if (fog)
         out += "    float4 fogColorPreMul;\n    float4 fogVar;\n";
     out += "\tfloat\tpoint_sz [[point_size]];\n};\n\n";
@@ -382,7 +382,7 @@ void WriteFFPFragmentProgram(std::string& out, const FixedFunctionStateKeyMetal&
     out += "struct ffpMtlFShaderInput\n{\n\tfloat4 v_color;\n";
     for (int i = 0; i < key.stageCount; ++i)
         if (FFPStageUsesTexture(key, i))
-            out += std::string("\t") + TexCoordType(key, i) + " texcoord" + N(i) + ";\n";
+            out.append("\t").append(TexCoordType(key, i)).append(" texcoord").append(N(i)).append(";\n");
     if (fog)
         out += "    float4 fogColorPreMul;\n    float4 fogVar;\n";
     out += "};\n";

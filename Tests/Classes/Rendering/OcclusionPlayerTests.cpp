@@ -258,7 +258,9 @@ TEST_F(OcclusionPlayerTest, HiddenRenderersAndTheirUselessCastersAreNotDrawnAndT
     {
         SCOPED_TRACE(kFrames[i].what);
         if (kFrames[i].expected.draws >= 0)
+        {
             EXPECT_EQ(g_Frames[i].draws, kFrames[i].expected.draws);
+        }
         EXPECT_EQ(g_Frames[i].casters, kFrames[i].expected.casters);
     }
 }

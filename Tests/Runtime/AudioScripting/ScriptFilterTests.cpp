@@ -155,7 +155,7 @@ TEST_F(ScriptFilterTest, AGainAppliedByTheScriptIsHeard)
 {
     Velmo::GameObject* go = MakeGameObject("Tone");
     ::AudioSource* source = Source(*go, m_Clip);
-    GainFilter* filter = Gain(*go, 2.0f);
+    Gain(*go, 2.0f);
     source->Play();
     std::vector<float> out = Render(2048);
     EXPECT_NEAR(out[0], 0.5f, 1e-6);

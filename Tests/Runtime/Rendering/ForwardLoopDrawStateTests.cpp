@@ -273,7 +273,9 @@ TEST_F(ForwardLoopDrawStateTest, EveryDrawSeesTheAmbientAndLODValuesOfWhatItDraw
                 << "at x " << draw.x << ": " << draw.lodFade[3] << " against " << found->second;
         }
         if (c.twoPasses)
+        {
             EXPECT_EQ(single, 24);
+        }
         for (MeshRenderer* renderer : renderers)
             DestroyObjectWithChecks(&renderer->GetGameObject());
     }

@@ -261,7 +261,9 @@ TEST_F(DetailTest, APreloadedAtlasIsPackedOnTheLoadingThreadAndTakenInAtFirstUse
         loading.join();
         ASSERT_EQ(other.GetAtlas() != nullptr, c.packedWhileLoading);
         if (c.packedWhileLoading)
+        {
             EXPECT_EQ(other.GetAtlas()->GetInstanceID(), 0) << "not in the object map before the main thread";
+        }
         EXPECT_TRUE(other.IsDirty());
         other.EnsurePrototypesReady();
         Texture2D* atlas = other.GetAtlas();

@@ -126,7 +126,9 @@ TEST_F(TerrainTest, DisagreeingStoredCountsEmptyTheirDatabase)
          { d.GetHeightmap().GetPrecomputedError()[0] = std::numeric_limits<float>::quiet_NaN(); },
          "heightmap"},
         {"zero scale", [](TerrainData& d) { d.GetHeightmap().SetScale(Vector3f(0, 1, 1)); }, "heightmap"},
-        {"huge scale", [](TerrainData& d) { d.GetHeightmap().SetScale(Vector3f(1e39f * 10, 1, 1)); },
+        {"huge scale",
+         [](TerrainData& d)
+         { d.GetHeightmap().SetScale(Vector3f(std::numeric_limits<float>::infinity(), 1, 1)); },
          "heightmap"},
         {"alpha resolution 8", [](TerrainData& d) { d.GetSplatDatabase().SetAlphamapResolution(8); },
          "splat"},
@@ -262,13 +264,21 @@ TEST(TerrainStrips, EveryMaskCoversThePatchOnceWithItsTriangleCount)
             {
                 const int x = int(v / 17), z = int(v % 17);
                 if (!(mask & 1) && x == 0)
+                {
                     EXPECT_EQ(z % 2, 0) << mask;
+                }
                 if (!(mask & 2) && x == 16)
+                {
                     EXPECT_EQ(z % 2, 0) << mask;
+                }
                 if (!(mask & 4) && z == 16)
+                {
                     EXPECT_EQ(x % 2, 0) << mask;
+                }
                 if (!(mask & 8) && z == 0)
+                {
                     EXPECT_EQ(x % 2, 0) << mask;
+                }
             }
         }
         EXPECT_EQ(area, 256.0) << "the patch covered exactly once, mask " << mask;
@@ -370,7 +380,9 @@ TEST_F(TerrainLOD, ANeighbourWithAnotherLevelCountCountsAsNone)
     const QuadTreeNode* corner = renderer.GetNode(7, 0, 0);
     ASSERT_NE(corner, nullptr);
     if (corner->state == QuadTreeNode::kDrawn)
+    {
         EXPECT_TRUE(renderer.GetEdgeMask(*corner) & 2) << "no neighbour on +x: no stitching there";
+    }
 }
 
 // ---- splats and the base map ----
