@@ -1288,8 +1288,10 @@ def stage_screens_objects():
             s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             texts.append(n + "/Text")
         # The marker hangs from the centred title, which places it by the
-        # title's length at its left end.
-        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")])
+        # title's length at its left end, 15 below its middle: its pivot at
+        # its foot, beyond its right edge, keeps it level with the title and
+        # clear of the first letter.
+        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(1.3, 0))
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
         # The popup fades its images and texts in to opaque white, so the
         # shade stays out of them, and the panel's dark art carries the
