@@ -18,74 +18,6 @@ ASSETS = "sharedassets3.assets"
 FONT = {"file": "velmo default resources", "object": "Arial.ttf"}
 MAIN = "mainData"
 
-# Placeholder sprites: name -> shapes in a 32 x 32 cell.
-SPRITES = [
-    ("Logo", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#d23c3c"},
-              {"shape": "star", "centre": [16, 17], "points": 5, "radius": 11, "inner": 5, "color": "#f0f0f0"}]),
-    ("TitleLogo", [{"shape": "rect", "rect": [1, 8, 30, 16], "color": "#64b43c"},
-                   {"shape": "rect", "rect": [4, 11, 24, 10], "color": "#1e3214"}]),
-    ("TitleEffect", [{"shape": "ring", "centre": [16, 16], "radius": 15, "inner": 11, "color": "#b4dcff"}]),
-    ("Zombie", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#6ebe5a"},
-                {"shape": "rect", "rect": [8, 10, 6, 6], "color": "#1e281e"},
-                {"shape": "rect", "rect": [18, 10, 6, 6], "color": "#1e281e"}]),
-    ("Spot", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#8c8c8c"},
-              {"shape": "disc", "centre": [16, 16], "radius": 10, "color": "#5a5a5a"}]),
-    ("SpotClear", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#f0c832"},
-                   {"shape": "disc", "centre": [16, 16], "radius": 10, "color": "#fae68c"}]),
-    ("SpotStar", [{"shape": "star", "centre": [16, 17], "points": 5, "radius": 15, "inner": 7, "color": "#fad23c"}]),
-    ("Marker", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
-                {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#3c78dc"},
-                {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
-                {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
-    ("Cut0_0", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#141e32"},
-                {"shape": "disc", "centre": [22, 9], "radius": 5, "color": "#f0f0c8"},
-                {"shape": "rect", "rect": [3, 18, 8, 14], "color": "#283246"},
-                {"shape": "rect", "rect": [14, 14, 7, 18], "color": "#283246"}]),
-    ("Cut0_1", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#0a0a14"},
-                {"shape": "disc", "centre": [16, 18], "radius": 9, "color": "#3c78dc"},
-                {"shape": "rect", "rect": [12, 15, 3, 3], "color": "#f0f0f0"},
-                {"shape": "rect", "rect": [18, 15, 3, 3], "color": "#f0f0f0"}]),
-    ("MapTile", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#3c5a32"},
-                 {"shape": "disc", "centre": [8, 8], "radius": 3, "color": "#466e3c"},
-                 {"shape": "disc", "centre": [24, 22], "radius": 4, "color": "#466e3c"}]),
-    # --- stage screens ---
-    ("Black", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#000000"}]),
-    ("Star", [{"shape": "star", "centre": [16, 17], "points": 5, "radius": 15, "inner": 7, "color": "#fad23c"}]),
-    ("MissionGoal", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#3cb43c"}]),
-    ("MissionTurn", [{"shape": "ring", "centre": [16, 16], "radius": 14, "inner": 9, "color": "#3c8cdc"}]),
-    ("MissionTime", [{"shape": "ring", "centre": [16, 16], "radius": 14, "inner": 11, "color": "#dcdc3c"},
-                     {"shape": "rect", "rect": [15, 6, 3, 11], "color": "#dcdc3c"}]),
-    ("MissionCitizen", [{"shape": "disc", "centre": [16, 11], "radius": 6, "color": "#e6aadc"},
-                        {"shape": "rect", "rect": [9, 18, 14, 12], "color": "#e6aadc"}]),
-    ("MissionItem", [{"shape": "star", "centre": [16, 16], "points": 4, "radius": 14, "inner": 6, "color": "#dc8c28"}]),
-    ("MissionAttack", [{"shape": "rect", "rect": [14, 2, 4, 28], "color": "#c83c3c"},
-                       {"shape": "rect", "rect": [8, 20, 16, 4], "color": "#c83c3c"}]),
-    ("Key", [{"shape": "disc", "centre": [10, 16], "radius": 7, "color": "#f0c832"},
-             {"shape": "rect", "rect": [14, 14, 16, 4], "color": "#f0c832"}]),
-    ("Speaker", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#e6aadc"},
-                 {"shape": "rect", "rect": [10, 11, 3, 3], "color": "#1e1e1e"},
-                 {"shape": "rect", "rect": [19, 11, 3, 3], "color": "#1e1e1e"}]),
-    # --- end stage screens ---
-    # --- collection and costume screens ---
-    ("Lock", [{"shape": "ring", "centre": [16, 13], "radius": 9, "inner": 6, "color": "#b4b4be"},
-              {"shape": "rect", "rect": [6, 14, 20, 15], "color": "#8c8c96"},
-              {"shape": "rect", "rect": [15, 18, 3, 6], "color": "#32323c"}]),
-    # The marker in costumes 1 to 3.
-    ("Marker1", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
-                 {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#dc7832"},
-                 {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
-                 {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
-    ("Marker2", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
-                 {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#8c50be"},
-                 {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
-                 {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
-    ("Marker3", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
-                 {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#3cb48c"},
-                 {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
-                 {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
-    # --- end collection and costume screens ---
-]
-
 def _disc(c, r, colour):
     return {"shape": "disc", "centre": list(c), "radius": r, "color": colour}
 
@@ -106,14 +38,128 @@ def _ring(c, r, inner, colour):
     return {"shape": "ring", "centre": list(c), "radius": r, "inner": inner, "color": colour}
 
 
+def _title_zombie(shirt):
+    """The title's zombie: hunched, green, one eye bulging red, arms reaching
+    out, in a torn shirt, outlined dark."""
+    return [_line((10, 20), (3.5, 14.5), 5, "#1e3214"), _line((22, 20), (28.5, 14.5), 5, "#1e3214"),
+                _line((10, 20), (3.5, 14.5), 3.2, "#6ebe5a"), _line((22, 20), (28.5, 14.5), 3.2, "#6ebe5a"),
+                _disc((3, 13.5), 2.6, "#1e3214"), _disc((29, 13.5), 2.6, "#1e3214"),
+                _disc((3, 13.5), 1.8, "#6ebe5a"), _disc((29, 13.5), 1.8, "#6ebe5a"),
+                _poly([(8, 31), (9, 17), (23, 17), (24, 31)], "#1e3214"),
+                _poly([(9, 30.2), (10, 18), (22, 18), (23, 30.2)], shirt),
+                _poly([(12, 30.2), (14, 25), (16, 30.2)], "#1e3214"), _rect(18, 20, 2, 6, "#6ebe5a"),
+                _disc((16, 10), 8.5, "#1e3214"), _disc((16, 10), 7.5, "#6ebe5a"),
+                _disc((12.5, 9), 2.8, "#f0e6c8"), _disc((12.5, 9), 1.3, "#c81e1e"),
+                _disc((19.5, 9.5), 1.5, "#1e281e"), _rect(11.5, 13.5, 9, 1.4, "#1e3214"),
+                _rect(13, 12.8, 1, 2.6, "#1e3214"), _rect(15.5, 12.8, 1, 2.6, "#1e3214"),
+                _rect(18, 12.8, 1, 2.6, "#1e3214"), _poly([(21.5, 3), (24.5, 4.5), (22.5, 6.5)], "#1e3214")]
+
+
+# Placeholder sprites: name -> shapes in a 32 x 32 cell.
+SPRITES = [
+    # The title's three zombies, each in its own shirt.
+    ("Zombie", _title_zombie("#8c5a7a")), ("Zombie2", _title_zombie("#5a7a8c")), ("Zombie3", _title_zombie("#8c6e46")),
+    ("Logo", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#d23c3c"},
+              {"shape": "star", "centre": [16, 17], "points": 5, "radius": 11, "inner": 5, "color": "#f0f0f0"}]),
+    ("TitleLogo", [{"shape": "rect", "rect": [1, 8, 30, 16], "color": "#64b43c"},
+                   {"shape": "rect", "rect": [4, 11, 24, 10], "color": "#1e3214"}]),
+    ("TitleEffect", [{"shape": "ring", "centre": [16, 16], "radius": 15, "inner": 11, "color": "#b4dcff"}]),
+    ("Spot", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#8c8c8c"},
+              {"shape": "disc", "centre": [16, 16], "radius": 10, "color": "#5a5a5a"}]),
+    ("SpotClear", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#f0c832"},
+                   {"shape": "disc", "centre": [16, 16], "radius": 10, "color": "#fae68c"}]),
+    ("SpotStar", [{"shape": "star", "centre": [16, 17], "points": 5, "radius": 15, "inner": 7, "color": "#fad23c"}]),
+    ("Marker", [_disc((16, 17), 15, "#f0f0f0"), _disc((16, 17), 12.5, "#f0c8a0"),
+                 _poly([(4.5, 14), (6, 7), (11, 3.5), (21, 3.5), (26, 7), (27.5, 14)], "#3c78dc"),
+                 _poly([(16, 11), (30, 11), (30, 14.5), (16, 14.5)], "#3c78dc"),
+                 _disc((12, 18), 1.8, "#1e1e1e"), _disc((20, 18), 1.8, "#1e1e1e"),
+                 _rect(13, 23, 6, 1.5, "#a0644a")]),
+    # The prologue: the town at night, its windows dark but one, and the
+    # sleepwalkers shambling down the street ...
+    ("Cut0_0", [_rect(0, 0, 32, 32, "#141e32"), _disc((24, 7), 4.5, "#f0f0c8"), _disc((22.5, 6), 4, "#141e32"),
+                _rect(1, 14, 9, 18, "#283246"), _rect(11, 10, 8, 22, "#2e3850"), _rect(21, 16, 10, 16, "#283246"),
+                _rect(3, 17, 2, 2, "#1e2436"), _rect(6, 17, 2, 2, "#1e2436"), _rect(3, 21, 2, 2, "#1e2436"),
+                _rect(13, 13, 2, 2, "#1e2436"), _rect(16, 13, 2, 2, "#f0d264"), _rect(13, 17, 2, 2, "#1e2436"),
+                _rect(16, 17, 2, 2, "#1e2436"), _rect(23, 19, 2, 2, "#1e2436"), _rect(27, 19, 2, 2, "#1e2436"),
+                _rect(0, 27, 32, 5, "#1e2230"),
+                _disc((8, 23.5), 1.6, "#5a8a46"), _rect(7, 25, 2.5, 4, "#46365a"),
+                _line((8, 26), (5, 25), 1, "#5a8a46"),
+                _disc((15, 23), 1.6, "#5a8a46"), _rect(14, 24.5, 2.5, 4.5, "#46365a"),
+                _line((15, 25.5), (18.5, 24.5), 1, "#5a8a46"),
+                _disc((24, 24), 1.6, "#5a8a46"), _rect(23, 25.5, 2.5, 3.5, "#46365a"),
+                _line((24, 26.5), (21, 25.5), 1, "#5a8a46")]),
+    # ... and you, in your cap, wide awake in the dark.
+    ("Cut0_1", [_rect(0, 0, 32, 32, "#0a0a14"), _disc((16, 18), 10, "#f0f0f0"), _disc((16, 18), 8.5, "#f0c8a0"),
+                _poly([(8, 16), (9, 11), (13, 8.5), (19, 8.5), (23, 11), (24, 16)], "#3c78dc"),
+                _poly([(16, 13.5), (27, 13.5), (27, 16), (16, 16)], "#3c78dc"),
+                _disc((13, 19), 2.2, "#ffffff"), _disc((19, 19), 2.2, "#ffffff"),
+                _disc((13, 19), 1.1, "#1e1e1e"), _disc((19, 19), 1.1, "#1e1e1e"), _disc((16, 23.5), 1.3, "#8c2828")]),
+    ("MapTile", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#3c5a32"},
+                 {"shape": "disc", "centre": [8, 8], "radius": 3, "color": "#466e3c"},
+                 {"shape": "disc", "centre": [24, 22], "radius": 4, "color": "#466e3c"}]),
+    # --- stage screens ---
+    ("Black", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#000000"}]),
+    ("Star", [{"shape": "star", "centre": [16, 17], "points": 5, "radius": 15, "inner": 7, "color": "#fad23c"}]),
+    # The missions: reach the exit (the goal's green door and its arrow),
+    # within the turns (a turning arrow), ...
+    ("MissionGoal", [_rect(7, 2, 18, 29, "#1e5a1e"), _rect(9, 4, 14, 27, "#3cb43c"), _rect(11, 14, 6, 4, "#ffffff"),
+                     _poly([(16, 10), (22, 16), (16, 22)], "#ffffff"), _disc((20, 24), 1.2, "#1e5a1e")]),
+    ("MissionTurn", [_ring((16, 16), 14, 9, "#3c8cdc"), _poly([(16, 16), (30, 2), (30, 16)], "#00000000"),
+                     _poly([(22, 13), (31, 13), (26.5, 20)], "#3c8cdc")]),
+    ("MissionTime", [{"shape": "ring", "centre": [16, 16], "radius": 14, "inner": 11, "color": "#dcdc3c"},
+                     {"shape": "rect", "rect": [15, 6, 3, 11], "color": "#dcdc3c"}]),
+    ("MissionCitizen", [{"shape": "disc", "centre": [16, 11], "radius": 6, "color": "#e6aadc"},
+                        {"shape": "rect", "rect": [9, 18, 14, 12], "color": "#e6aadc"}]),
+    ("MissionItem", [{"shape": "star", "centre": [16, 16], "points": 4, "radius": 14, "inner": 6, "color": "#dc8c28"}]),
+    # ... and knock the zombies down (the bat).
+    ("MissionAttack", [_line((7, 26), (23, 7), 7, "#5a3214"), _line((7.5, 25.5), (22.5, 7.5), 5, "#c8914b"),
+                       _line((5, 28), (12, 20), 3.5, "#5a3214"), _disc((5, 28), 2.6, "#5a3214")]),
+    ("Key", [_ring((9, 16), 7, 3.5, "#f0c832"), _rect(15, 14, 15, 4, "#f0c832"), _rect(22, 18, 3, 5, "#f0c832"),
+             _rect(27, 18, 3, 7, "#f0c832")]),
+    # Who speaks: a citizen's face calling out, brown hair, mouth open.
+    ("Speaker", [_disc((16, 17), 15, "#f0f0f0"), _disc((16, 17), 12.5, "#f0c8a0"),
+                 _poly([(4, 16), (5, 8), (10, 4), (22, 4), (27, 8), (28, 16), (24, 10), (16, 8.5), (8, 10)],
+                       "#6e4628"),
+                 _disc((12, 16), 2.2, "#ffffff"), _disc((20, 16), 2.2, "#ffffff"),
+                 _disc((12, 16.3), 1.2, "#1e1e1e"), _disc((20, 16.3), 1.2, "#1e1e1e"),
+                 _disc((16, 23.5), 2.6, "#8c2828")]),
+    # The mark of something new (a piece not seen yet): a red badge with "!".
+    ("NewBadge", [_disc((16, 16), 15, "#ffffff"), _disc((16, 16), 12.5, "#d22828"),
+                  _rect(14, 7, 4, 12, "#ffffff"), _disc((16, 23.5), 2.3, "#ffffff")]),
+    # --- end stage screens ---
+    # --- collection and costume screens ---
+    ("Lock", [{"shape": "ring", "centre": [16, 13], "radius": 9, "inner": 6, "color": "#b4b4be"},
+              {"shape": "rect", "rect": [6, 14, 20, 15], "color": "#8c8c96"},
+              {"shape": "rect", "rect": [15, 18, 3, 6], "color": "#32323c"}]),
+    # The marker in costumes 1 to 3.
+    ("Marker1", [_disc((16, 17), 15, "#f0f0f0"), _disc((16, 17), 12.5, "#f0c8a0"),
+                 _poly([(4.5, 14), (6, 7), (11, 3.5), (21, 3.5), (26, 7), (27.5, 14)], "#dc7832"),
+                 _poly([(16, 11), (30, 11), (30, 14.5), (16, 14.5)], "#dc7832"),
+                 _disc((12, 18), 1.8, "#1e1e1e"), _disc((20, 18), 1.8, "#1e1e1e"),
+                 _rect(13, 23, 6, 1.5, "#a0644a")]),
+    ("Marker2", [_disc((16, 17), 15, "#f0f0f0"), _disc((16, 17), 12.5, "#f0c8a0"),
+                 _poly([(4.5, 14), (6, 7), (11, 3.5), (21, 3.5), (26, 7), (27.5, 14)], "#8c50be"),
+                 _poly([(16, 11), (30, 11), (30, 14.5), (16, 14.5)], "#8c50be"),
+                 _disc((12, 18), 1.8, "#1e1e1e"), _disc((20, 18), 1.8, "#1e1e1e"),
+                 _rect(13, 23, 6, 1.5, "#a0644a")]),
+    ("Marker3", [_disc((16, 17), 15, "#f0f0f0"), _disc((16, 17), 12.5, "#f0c8a0"),
+                 _poly([(4.5, 14), (6, 7), (11, 3.5), (21, 3.5), (26, 7), (27.5, 14)], "#3cb48c"),
+                 _poly([(16, 11), (30, 11), (30, 14.5), (16, 14.5)], "#3cb48c"),
+                 _disc((12, 18), 1.8, "#1e1e1e"), _disc((20, 18), 1.8, "#1e1e1e"),
+                 _rect(13, 23, 6, 1.5, "#a0644a")]),
+    # --- end collection and costume screens ---
+]
+
 def _scaled(shapes, k):
     """The shapes of a small cell drawn k times larger."""
     out = []
     for shape in shapes:
         shape = dict(shape)
-        for key in ("centre", "rect", "from", "to"):
+        for key in ("centre", "from", "to"):
             if key in shape:
                 shape[key] = [v * k for v in shape[key]]
+        if "rect" in shape:
+            shape["rect"] = [int(round(v * k)) for v in shape["rect"]]
         for key in ("radius", "inner", "width"):
             if key in shape:
                 shape[key] = shape[key] * k
@@ -202,6 +248,8 @@ ICONS = [
     ("IconHidden", _button_face(GREEN, GREEN_EDGE) + [
         _poly([(12, 32), (22, 23), (32, 20), (42, 23), (52, 32), (42, 41), (32, 44), (22, 41)], GLYPH),
         _disc((32, 32), 8, "#1e3c18")]),
+    ("IconLock", _button_face(GREY, GREY_EDGE) + [
+        _ring((32, 26), 11, 7, GLYPH), _rect(18, 28, 28, 20, GLYPH), _rect(30, 34, 4, 8, GREY_EDGE)]),
     ("IconUnlock", _button_face(ORANGE, ORANGE_EDGE) + [
         _ring((40, 22), 10, 6, GLYPH), _rect(44, 22, 8, 8, ORANGE), _rect(14, 28, 26, 20, GLYPH),
         _rect(25, 34, 4, 8, ORANGE_EDGE)]),
@@ -211,9 +259,15 @@ ICONS = [
 SHEET_ROW = 256
 SHEET_WIDTH = 4096
 # Plain fills: what a panel, a cover or a shade is drawn with.
-PLAIN_SPRITES = [("White", [_rect(0, 0, 32, 32, "#ffffff")])]
-# The in-stage pictures the intro fades in: the frame's corners, the
-# stage's banner and its three star slots.
+PLAIN_SPRITES = [("White", [_rect(0, 0, 32, 32, "#ffffff")]),
+                 # The tip popup's bars (the popup tints its images white).
+                 ("TipBar", [_rect(0, 0, 32, 32, "#9a804c")])]
+# The menu bar's fill, 32 x 256 stretched down the bar: from just above its
+# first tab to its foot (the bar's top holds no button).
+BAR_SPRITES = [("MenuBar", [_rect(0, 36, 32, 220, "#ffffff")])]
+# The in-stage pictures the intro fades in: the frame's corners and the
+# three stars the stage's missions can earn, still empty (their band is
+# drawn with the speech bubble).
 HUD_FRAME = "#e6dcc8"
 HUD_SPRITES = [
     ("HudCornerTL", [_rect(2, 2, 60, 8, HUD_FRAME), _rect(2, 2, 8, 60, HUD_FRAME), _rect(14, 14, 20, 4, HUD_FRAME),
@@ -222,11 +276,9 @@ HUD_SPRITES = [
                      _rect(46, 14, 4, 20, HUD_FRAME)]),
     ("HudCornerBR", [_rect(2, 54, 60, 8, HUD_FRAME), _rect(54, 2, 8, 60, HUD_FRAME), _rect(30, 46, 20, 4, HUD_FRAME),
                      _rect(46, 30, 4, 20, HUD_FRAME)]),
-    ("HudBanner", [_rect(0, 12, 64, 40, "#4a3a24"), _rect(2, 14, 60, 36, "#201a14cc"), _rect(4, 16, 56, 2, HUD_FRAME),
-                   _rect(4, 46, 56, 2, HUD_FRAME)]),
-    ("HudStarSlot", [{"shape": "star", "centre": [32, 34], "points": 5, "radius": 30, "inner": 14, "color": "#5a4a28"},
+    ("HudStarSlot", [{"shape": "star", "centre": [32, 34], "points": 5, "radius": 30, "inner": 14, "color": "#fad23c"},
                      {"shape": "star", "centre": [32, 34], "points": 5, "radius": 24, "inner": 10,
-                      "color": "#fad23c"}]),
+                      "color": "#3c3020"}]),
 ]
 
 
@@ -306,6 +358,10 @@ TITLE_SPRITES = [
                (154, 168), (146, 202), (150, 256)], "#6ebe5a"),
         _rect(20, 182, 6, 16, "#6e1414"), _rect(90, 182, 5, 24, "#6e1414"), _rect(200, 182, 6, 12, "#6e1414")]),
 ]
+# The second logo, a little larger, flashes over the first: the glow round
+# the board's edge (no letters, so the name never shows twice).
+TITLE_SPRITES.append(("TitleGlow", [_rect(0, 70, 256, 8, "#e65a46"), _rect(0, 178, 256, 8, "#e65a46"),
+                                    _rect(0, 70, 8, 116, "#e65a46"), _rect(248, 70, 8, 116, "#e65a46")]))
 # The map's land, tiled across each episode (tinted by the episode): roads,
 # fields, trees and houses, seen from above.
 MAP_SPRITES = [
@@ -316,6 +372,36 @@ MAP_SPRITES = [
                  _disc((16, 20), 5, "#5a8a46"), _rect(84, 12, 22, 18, "#d2b48c"), _poly([(82, 14), (95, 4), (108, 14)], "#a05a46"),
                  _rect(26, 78, 4, 4, "#8c6e50")]),
 ]
+def _rounded(x, y, w, h, r, colour):
+    """A rectangle with rounded corners."""
+    return [_rect(x + r, y, w - 2 * r, h, colour), _rect(x, y + r, w, h - 2 * r, colour),
+            _disc((x + r, y + r), r, colour), _disc((x + w - r, y + r), r, colour),
+            _disc((x + r, y + h - r), r, colour), _disc((x + w - r, y + h - r), r, colour)]
+
+
+def _map_lock(plate, edge, shackle_lift):
+    """The lock across the map between two episodes, 256 x 128: a plate the
+    stars earned and needed stand on (left and right of its slash), a star
+    at its left end and a padlock on its top edge (its shackle lifted when
+    open)."""
+    return (_rounded(2, 28, 252, 98, 18, edge) + _rounded(8, 34, 240, 86, 14, plate) +
+            [_line((138, 50), (118, 104), 6, "#f0e6c8"),
+             {"shape": "star", "centre": [30, 78], "points": 5, "radius": 17, "inner": 8, "color": "#fad23c"},
+             _ring((128 + shackle_lift, 16 - shackle_lift), 12, 7, "#b4b4be"),
+             _rect(110, 16, 36, 26, "#8c8c96"), _rect(110, 16, 36, 4, "#b4b4be"), _rect(126, 24, 4, 10, "#32323c")])
+
+
+# The locks between the episodes on the map, closed and opened.
+LOCK_SPRITES = [("MapLockClosed", _map_lock("#5a5048", "#2a241e", 0)),
+                ("MapLockOpen", _map_lock("#a07c2c", "#503c14", 8))]
+# The band the stage's three stars stand on, and a speech bubble, 256 x 84:
+# a dark rounded box with a white rim and its
+# tail on the left, towards the one who speaks.
+BUBBLE_SPRITES = [("HudStarBand", _rounded(2, 4, 252, 76, 30, HUD_FRAME) + _rounded(6, 8, 244, 68, 26, "#201a14cc")),
+                  ("SpeechBubble", _rounded(12, 2, 242, 80, 18, "#f0f0f0") + _rounded(16, 6, 234, 72, 15, "#202028") +
+                   [_poly([(0, 42), (16, 30), (16, 54)], "#f0f0f0"), _poly([(6, 42), (18, 34), (18, 50)], "#202028")])]
+
+
 # Each button's icon; its image is tinted white (keeping its alpha), as the
 # colour is in the icon.
 BUTTON_ICONS = {
@@ -334,7 +420,7 @@ BUTTON_ICONS = {
     "Unrockpopup Close": "IconClose", "Collection Lock Story": "IconStory", "Collection Lock Hidden": "IconHidden",
     "Unrockpopup Replay": "IconStory", "Tab Map": "IconMap", "Tab Collection": "IconCollection",
     "Tab Third": "IconCostume", "Tab Option": "IconOption", "Menu Video": "IconVideo",
-    "Menu Achievements": "IconTrophy", "Launch Selected": "IconPlay",
+    "Menu Achievements": "IconTrophy", "Launch Selected": "IconPlay", "Costume Slot Lock Button": "IconLock",
 }
 # Buttons that open no screen of their own, drawn dimmed (the menu bar's
 # third tab moves its highlight and fades its cover, and switches nothing).
@@ -347,11 +433,22 @@ ICON_LABELS = ["Tab Map Label", "Tab Collection Label", "Tab Third Label", "Tab 
                "Unrockpopup Replay Label"]
 
 
+def _icon_of(obj):
+    """A button's icon: its own in BUTTON_ICONS, the close icon for every
+    other close button."""
+    icon = BUTTON_ICONS.get(obj["name"])
+    if icon is None and obj["name"].endswith(" Close") and any(
+            c.get("name", "").endswith("/Button") for c in obj["components"]):
+        icon = "IconClose"
+    return icon
+
+
 def dress(objects):
     """Gives every image a sprite (a plain fill where it is a panel, a cover
-    or a shade) and every button of BUTTON_ICONS its icon, in a square that
-    keeps the button's centre; the labels the icons replace go."""
-    gone = set(ICON_LABELS)
+    or a shade) and every button of BUTTON_ICONS its icon (every close
+    button the close icon), in a square that keeps the button's centre; the
+    labels and marks the icons replace go."""
+    gone = set(ICON_LABELS) | {o["name"] for o in objects if o["name"].endswith(" Close Mark")}
     kept = [o for o in objects if o["name"] not in gone]
     for o in kept:
         rect = o["components"][0].get("fields", {})
@@ -362,7 +459,7 @@ def dress(objects):
             script_ref = f.get("m_Script")
             if not (isinstance(script_ref, dict) and script_ref.get("object") == "Image Script"):
                 continue
-            icon = BUTTON_ICONS.get(o["name"])
+            icon = _icon_of(o)
             if icon is not None:
                 f["m_Sprite"] = sprite_ref(icon)
                 grey = DIMMED_BUTTONS.get(o["name"], 1)
@@ -597,7 +694,7 @@ def write_assets():
     larger = {n for n, _ in TITLE_SPRITES + MAP_SPRITES}
     small = [(n, sh) for n, sh in SPRITES + PLAIN_SPRITES if n not in larger]
     # The cut scenes fill half the screen, the flash's ring spans the result's title.
-    shown_large = {"Cut0_0", "Cut0_1", "TitleEffect"}
+    shown_large = {"Cut0_0", "Cut0_1", "TitleEffect", "Logo"}
     cut_scenes = [(n, _scaled(sh, 8)) for n, sh in small if n in shown_large]
     small = [(n, _scaled(sh, 4)) for n, sh in small if n not in shown_large]
     placed = []
@@ -606,7 +703,9 @@ def write_assets():
     for (w, h), entries, units in (((128, 128), small, 128), ((64, 64), ICONS + HUD_SPRITES, 64),
                                    # The map's land repeats every 256 canvas units.
                                    ((128, 128), MAP_SPRITES, 50), ((256, 256), TITLE_SPRITES + cut_scenes, 256),
-                                   ((512, 128), RESULT_SPRITES[:2], 128), ((512, 40), RESULT_SPRITES[2:], 40)):
+                                   ((512, 128), RESULT_SPRITES[:2], 128), ((512, 40), RESULT_SPRITES[2:], 40),
+                                   ((256, 128), LOCK_SPRITES, 64), ((256, 84), BUBBLE_SPRITES, 64),
+                                   ((32, 256), BAR_SPRITES, 64)):
         for name, shapes in entries:
             if x + w > SHEET_WIDTH:
                 x, row = 0, row + 1
@@ -661,29 +760,32 @@ def write_main_menu():
                                    "loading": "LoadingCaption/Text", "popupNoNetwork": "PopupNoNetwork",
                                    "popupUnstableNetwork": "PopupUnstableNetwork"})])
     s.ui("Logo", "Canvas", (0, 150), (560, 300), [image("Logo", "TitleLogo", (1, 1, 1, 0), False)])
-    s.ui("Logo2", "Canvas", (0, 150), (600, 320), [image("Logo2", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo2", "Canvas", (0, 150), (600, 320), [image("Logo2", "TitleGlow", (1, 1, 1, 0), False)])
     s.ui("LogoOn", "Canvas", (0, 150), (560, 300), [image("LogoOn", "TitleLogo", (1, 1, 1, 0), False)])
-    s.ui("Logo2On", "Canvas", (0, 150), (600, 320), [image("Logo2On", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo2On", "Canvas", (0, 150), (600, 320), [image("Logo2On", "TitleGlow", (1, 1, 1, 0), False)])
     effects = {}
-    for name, pos, size in [("Effect1", (-420, 250), 120), ("Effect3", (440, 230), 90), ("Effect4", (0, 10), 160),
+    # The rings flash in clear of the name's letters, the zombies and the
+    # prompt (the middle one drifts from side to side under the name).
+    for name, pos, size in [("Effect1", (-420, 250), 120), ("Effect3", (440, 230), 90), ("Effect4", (0, 20), 100),
                             ("Effect2_1", (-420, 250), 130), ("Effect2_3", (440, 230), 100),
-                            ("Effect2_4", (0, 10), 170)]:
+                            ("Effect2_4", (0, 20), 110)]:
         s.ui(name, "Canvas", pos, (size, size), [image(name, "TitleEffect", (1, 1, 1, 0), False)], active=False)
         effects[name] = name + "/Image"
     zombies = []
     for i in range(3):
         name = "Zombie%d" % (i + 1)
-        s.ui(name, "Canvas", (0, -130), (160, 160),
-             [image(name, "Zombie", (1, 1, 1, 1), False), animation("ZombieStep")], active=False)
+        s.ui(name, "Canvas", (0, -110), (140, 140),
+             [image(name, ["Zombie", "Zombie2", "Zombie3"][i], (1, 1, 1, 1), False), animation("ZombieStep")],
+             active=False)
         zombies.append(name + "/Animation")
     s.plain("Rain", [], active=False)
     # The foot line: the game's name, fixed at design time, and the same
     # text of the player's language (the share caption's row).
-    s.ui("Copy", "Canvas", (0, -340), (700, 60),
+    s.ui("Copy", "Canvas", (0, -348), (700, 50),
          [text("Copy", "Velmo", 32, (1, 1, 1, 0)), behaviour("Copy", "UITextMesh", {"textID": 51, "textField": "system"})],
          active=False)
-    s.ui("Tap", "Canvas", (0, -250), (700, 80), [text("Tap", "", 48, (1, 1, 1, 0))], active=False)
-    s.ui("TapEffect", "Canvas", (0, -250), (200, 200),
+    s.ui("Tap", "Canvas", (0, -252), (700, 80), [text("Tap", "", 44, (1, 1, 1, 0))], active=False)
+    s.ui("TapEffect", "Canvas", (0, -252), (140, 140),
          [image("TapEffect", "TitleEffect", (1, 1, 1, 0.6), False), animation("TitleTap"),
           behaviour("TapEffect", "UISetAlpha", {"image": "TapEffect/Image"})])
     popups = {}
@@ -742,14 +844,15 @@ def stage_intro_objects():
     s = Scene("level1.level")
     s.canvas("Stage Canvas")
     pictures, texts = [], []
-    # The frame's corners, the banner under the first text and its three
-    # star slots: kept to the screen's edges, clear of the field's middle.
+    # The frame's corners and, beside the top left one, the three stars to
+    # earn on their band: kept to the screen's edges, clear of the field's
+    # middle and of the titles the pause and result screens show at the top.
     for i, (pos, size, sprite) in enumerate([((-612, 320), (110, 110), "HudCornerTL"),
                                              ((612, 320), (110, 110), "HudCornerTR"),
-                                             ((0, 320), (300, 90), "HudBanner"),
-                                             ((-50, 262), (44, 44), "HudStarSlot"),
-                                             ((0, 262), (44, 44), "HudStarSlot"),
-                                             ((50, 262), (44, 44), "HudStarSlot"),
+                                             ((-440, 322), (196, 64), "HudStarBand"),
+                                             ((-500, 322), (52, 52), "HudStarSlot"),
+                                             ((-440, 322), (52, 52), "HudStarSlot"),
+                                             ((-380, 322), (52, 52), "HudStarSlot"),
                                              ((612, -320), (110, 110), "HudCornerBR")]):
         name = "Stage UI Picture %d" % (i + 1)
         s.ui(name, "Stage Canvas", pos, size, [image(name, sprite)], active=False)
@@ -959,7 +1062,8 @@ def stage_screens_objects():
                 o["components"][0]["fields"]["m_LocalScale"] = [0, 0, 1]
         # A bubble shows its art tinted white: the dark background carries the
         # white line.
-        s.ui(root + " Background", root, (40, 0), (340, 110), [image(root + " Background", "Black", (1, 1, 1, 1))])
+        s.ui(root + " Background", root, (40, 0), (340, 110),
+             [image(root + " Background", "SpeechBubble", (1, 1, 1, 1))])
         s.ui(root + " Profile", root, (-160, 0), (100, 100), [image(root + " Profile", "Speaker")])
         s.ui(root + " Line", root, (40, 0), (320, 100), [text(root + " Line", "", 28, (1, 1, 1, 1))])
         for o in s.objects:
@@ -1176,16 +1280,18 @@ def stage_screens_objects():
         parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
         s.ui(parts[0], name, (0, 0), (1334, 750), [image(parts[0], "Black", (1, 1, 1, 0.5))])
         s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
-        s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], None, (0.6, 0.5, 0.3, 1))])
-        s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], None, (0.6, 0.5, 0.3, 1))])
+        s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], "TipBar")])
+        s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], "TipBar")])
         texts = []
         for i, (y, size) in enumerate([(55, 32), (-15, 32), (-150, 30), (-150, 30)]):
             n = "%s Text %d" % (name, i + 1)
             s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             texts.append(n + "/Text")
         # The marker hangs from the centred title, which places it by the
-        # title's length at its left end.
-        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")])
+        # title's length at its left end, 15 below its middle: its pivot at
+        # its foot, beyond its right edge, keeps it level with the title and
+        # clear of the first letter.
+        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(1.3, 0))
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
         # The popup fades its images and texts in to opaque white, so the
         # shade stays out of them, and the panel's dark art carries the
@@ -1252,12 +1358,17 @@ def write_ui_resources():
                 {"shape": "rect", "rect": [12, 12, 104, 104], "color": PIECE_COLOURS[(k - 1 + e - 1) % 5]},
                 {"shape": "star", "centre": [64, 66], "points": 3 + k, "radius": 40, "inner": 18,
                  "color": "#f0f0f0"}])
+    # The player in each costume: the cap and the shirt in its colour.
     for c in range(UI_COSTUMES):
+        colour = COSTUME_COLOURS[c]
         add("ui_costume_character_%d" % c, [
-            {"shape": "disc", "centre": [64, 40], "radius": 26, "color": "#f0d2b4"},
-            {"shape": "rect", "rect": [30, 68, 68, 56], "color": COSTUME_COLOURS[c]},
-            {"shape": "rect", "rect": [52, 34, 8, 8], "color": "#1e1e1e"},
-            {"shape": "rect", "rect": [70, 34, 8, 8], "color": "#1e1e1e"}])
+            _poly([(30, 124), (34, 76), (46, 68), (82, 68), (94, 76), (98, 124)], colour),
+            _rect(22, 78, 14, 40, "#f0c8a0"), _rect(92, 78, 14, 40, "#f0c8a0"), _rect(22, 76, 14, 20, colour),
+            _rect(92, 76, 14, 20, colour), _rect(60, 68, 8, 56, "#ffffff60"),
+            _disc((64, 42), 26, "#f0c8a0"),
+            _poly([(38, 36), (42, 22), (52, 14), (76, 14), (86, 22), (90, 36)], colour),
+            _rect(64, 30, 36, 8, colour),
+            _disc((55, 45), 4, "#1e1e1e"), _disc((73, 45), 4, "#1e1e1e"), _rect(58, 56, 12, 3, "#a0644a")])
     with open(os.path.join(ROOT, "Content", "Art", "ui.sheet.json"), "w") as out:
         json.dump({"size": [len(cells) * size, size], "sprites": cells}, out, indent=1)
         out.write("\n")
@@ -1358,7 +1469,7 @@ def collection_group_prefab():
         p.ui(slot + " Picture", slot, (0, 0), (128, 128), [image(slot + " Picture", None, (1, 1, 1, 1), False)],
              active=False)
         p.ui(slot + " Lock", slot, (0, 0), (96, 96), [image(slot + " Lock", "Lock", (1, 1, 1, 1), False)])
-        p.ui(slot + " New", slot, (58, 58), (34, 34), [image(slot + " New", None, (0.9, 0.2, 0.2, 1), False)],
+        p.ui(slot + " New", slot, (58, 58), (40, 40), [image(slot + " New", "NewBadge", (1, 1, 1, 1), False)],
              active=False)
         parts["collections"].append(slot + " Frame")
         parts["collectionImages"].append(slot + " Picture/Image")
@@ -1613,7 +1724,7 @@ def menu_screens(s):
     bar = "Menu Bar"
     s.ui("Menu Cover", "Canvas", (0, 0), (1920, 1080), [image("Menu Cover", None, (1, 1, 1, 0), False)],
          active=False)
-    s.ui(bar, "Canvas", (-880, 0), (150, 760), [image(bar, None, (0.08, 0.08, 0.1, 0.6), False)])
+    s.ui(bar, "Canvas", (-880, 0), (150, 760), [image(bar, "MenuBar", (0.08, 0.08, 0.1, 0.6), False)])
     s.ui("Menu Side", bar, (-760, -300), (300, 120), [image("Menu Side", None, (0.2, 0.2, 0.24, 1), False),
                                                     clip_animation("Menu Side", ["GoogleExtendMenuOff"])])
     s.ui("Menu Highlight", bar, (0, 210), (146, 102), [image("Menu Highlight", None, (1, 1, 1, 1), False)])
@@ -1669,9 +1780,8 @@ def write_stage_select():
                                       "fields": {"m_Animation": sprite_ref("TapPress"),
                                                  "m_Animations": [sprite_ref("TapPress")], "m_WrapMode": 0,
                                                  "m_PlayAutomatically": False}}], anchor=(0, 0))
-        s.ui(lock + " Closed", lock, (0, 0), (400, 200), [image(lock + " Closed", None, (0.45, 0.42, 0.4, 1))])
-        s.ui(lock + " Open", lock, (0, 0), (400, 200), [image(lock + " Open", None, (0.75, 0.7, 0.4, 1))],
-             active=False)
+        s.ui(lock + " Closed", lock, (0, 0), (400, 200), [image(lock + " Closed", "MapLockClosed")])
+        s.ui(lock + " Open", lock, (0, 0), (400, 200), [image(lock + " Open", "MapLockOpen")], active=False)
         s.ui(lock + " Needed", lock, (90, 0), (160, 80), [text(lock + " Needed", "0", 56)])
         s.ui(lock + " Earned", lock, (-90, 0), (160, 80), [text(lock + " Earned", "0", 56)])
         find(s, lock + " Open")["components"].append(calls_button(lock + " Open", [
@@ -1692,6 +1802,9 @@ def write_stage_select():
                             ("Stars Earned", (300, 0), 56), ("Stars Needed", (420, 0), 56)]:
         s.ui(name, "Banner", pos, (360, 70), [text(name, "", size)])
         banner[name] = name + "/Text"
+    # The stars earned of the stars the episode has.
+    s.ui("Banner Star", "Banner", (220, 0), (64, 64), [image("Banner Star", "Star", raycast=False)])
+    s.ui("Banner Slash", "Banner", (360, 0), (60, 70), [text("Banner Slash", "/", 56)])
     s.ui("Scroll Bar", "Canvas", (620, -300), (24, 400), [image("Scroll Bar", None, (0, 0, 0, 0.4))],
          pivot=(0.5, 0))
     s.ui("Scroll Handle", "Scroll Bar", (0, 0), (36, 60), [image("Scroll Handle", None, (0.9, 0.9, 0.9, 1))],
@@ -1718,7 +1831,8 @@ def write_stage_select():
          [text("Unrockpopup Replay Label", "STORY", 40)])
     close_button(s, "Unrockpopup Close", "Unrockpopup", (340, 190),
                  [call("Stage Select/EpisodeRockUI", "PopupClose"), call("Unrockpopup", "SetActive", 6, False)])
-    s.ui("New Collection", "Canvas", (880, -480), (40, 40), [image("New Collection", None, (0.9, 0.2, 0.2, 1))],
+    # The new-piece badge on the menu bar's collection tab.
+    s.ui("New Collection", "Canvas", (-832, 140), (44, 44), [image("New Collection", "NewBadge", raycast=False)],
          active=False)
     # The ready popup: a dimming background, its panel and texts, the start
     # and cancel buttons, and the white cover of the start.
