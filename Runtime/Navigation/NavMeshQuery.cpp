@@ -28,6 +28,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace nav
 {
@@ -114,6 +116,63 @@ bool CutBox(const NavMeshStore& mesh, const float* center, const float* halfExte
         cutExtents[k] = (hi - lo) * 0.5f;
     }
     return true;
+}
+
+// The library walks every tile cell a query box spans, holding a tile or
+// not: over a mesh whose few tiles lie far apart, or whose cells are tiny,
+// one box would walk billions of empty cells. Such a box is asked cell by
+// cell, over the cells that hold tiles (`ask` gets each cell's part of the
+// box and may be called more than once).
+constexpr int kMaxBoxCells = 4096;
+
+template <class Ask>
+dtStatus AskByCells(const dtNavMesh& mesh, const float* center, const float* extents, Ask ask)
+{
+    const float bmin[3] = {center[0] - extents[0], center[1] - extents[1], center[2] - extents[2]};
+    const float bmax[3] = {center[0] + extents[0], center[1] + extents[1], center[2] + extents[2]};
+    const dtNavMeshParams& params = *mesh.getParams();
+    // The cell range in doubles: far coordinates overflow an int.
+    auto cell = [](float p, float origin, float size)
+    { return std::clamp(std::floor((double(p) - origin) / size), -2147483647.0, 2147483647.0); };
+    const double minx = cell(bmin[0], params.orig[0], params.tileWidth);
+    const double maxx = cell(bmax[0], params.orig[0], params.tileWidth);
+    const double miny = cell(bmin[2], params.orig[2], params.tileHeight);
+    const double maxy = cell(bmax[2], params.orig[2], params.tileHeight);
+    if (!(minx <= maxx && miny <= maxy))
+        return DT_SUCCESS;
+    if ((maxx - minx + 1) * (maxy - miny + 1) <= double(kMaxBoxCells))
+        return ask(center, extents);
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+    {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile == nullptr || tile->header == nullptr)
+            continue;
+        const int x = tile->header->x, y = tile->header->y;
+        if (x >= minx && x <= maxx && y >= miny && y <= maxy)
+            cells.emplace_back(x, y);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    dtStatus status = DT_SUCCESS;
+    for (const auto& [x, y] : cells)
+    {
+        // The cell's part of the box, kept just inside the cell so that the
+        // library finds this cell alone.
+        const float inset[2] = {params.tileWidth * 1e-3f, params.tileHeight * 1e-3f};
+        const float lo[2] = {std::max(bmin[0], params.orig[0] + x * params.tileWidth + inset[0]),
+                             std::max(bmin[2], params.orig[2] + y * params.tileHeight + inset[1])};
+        const float hi[2] = {std::min(bmax[0], params.orig[0] + (x + 1) * params.tileWidth - inset[0]),
+                             std::min(bmax[2], params.orig[2] + (y + 1) * params.tileHeight - inset[1])};
+        if (!(lo[0] <= hi[0] && lo[1] <= hi[1]))
+            continue;
+        const float c[3] = {(lo[0] + hi[0]) * 0.5f, center[1], (lo[1] + hi[1]) * 0.5f};
+        const float e[3] = {(hi[0] - lo[0]) * 0.5f, extents[1], (hi[1] - lo[1]) * 0.5f};
+        status = ask(c, e);
+        if (dtStatusFailed(status))
+            return status;
+    }
+    return status;
 }
 
 // The library's nearest-polygon ranking, for a box cut to the mesh: the
@@ -358,7 +417,9 @@ Status NavMeshQuery::FindNearestPoly(const float* center, const float* halfExten
         return kSuccess;
     NAV_FILTER(f, filter);
     NearestPoly nearest(*m_Query, center);
-    const Status s = m_Query->queryPolygons(cutCenter, cutExtents, &f, &nearest);
+    const Status s = AskByCells(*m_Mesh->GetDetourMesh(), cutCenter, cutExtents,
+                                [&](const float* c, const float* e)
+                                { return m_Query->queryPolygons(c, e, &f, &nearest); });
     if (Failed(s))
         return s;
     *nearestRef = nearest.ref;
@@ -380,7 +441,15 @@ Status NavMeshQuery::QueryPolygons(const float* center, const float* halfExtents
     if (!CutBox(*m_Mesh, center, halfExtents, cutCenter, cutExtents))
         return kSuccess;
     NAV_FILTER(f, filter);
-    return m_Query->queryPolygons(cutCenter, cutExtents, &f, polys, polyCount, maxPolys);
+    return AskByCells(*m_Mesh->GetDetourMesh(), cutCenter, cutExtents,
+                      [&](const float* c, const float* e)
+                      {
+                          int found = 0;
+                          const dtStatus s = m_Query->queryPolygons(c, e, &f, polys + *polyCount, &found,
+                                                                    maxPolys - *polyCount);
+                          *polyCount += found;
+                          return s;
+                      });
 }
 
 Status NavMeshQuery::ClosestPointOnPoly(PolyRef ref, const float* pos, float* closest,
