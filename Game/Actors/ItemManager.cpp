@@ -60,6 +60,7 @@ void ItemManager::SetCitizenDir()
 {
     VelmoEngine::GameObject* root =
         VelmoEngine::Object::op_Implicit(citizenRoot.Get()) ? citizenRoot.Get() : get_gameObject().Get();
-    const float x = VelmoEngine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+    // One or two, as the rules draw it: two turns the citizen round.
+    const float x = VelmoEngine::Random::Range(1, 3) == 2 ? -1.0f : 1.0f;
     root->get_transform()->set_localScale(VelmoEngine::Vector3{x, 1.0f, 1.0f});
 }
