@@ -16,7 +16,9 @@
 #include "Tests/Classes/HeadlessShellTestFixture.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class WholePlayerTest : public HeadlessShellTest
@@ -68,6 +70,21 @@ protected:
         m_ReplayPath = file;
         SetCommandLine();
     }
+
+#ifdef VELMO_PLAYER_PATH
+    // The bundle's data folder becomes the one the build wrote beside the
+    // player (the built content, the sample's scenes among it), in place of
+    // the one SetUp wrote.
+    void UseBuiltPlayerData()
+    {
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::error_code error;
+        std::filesystem::remove_all(data, error);
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+#endif
 
     // The player's command line with "-scene NAME": the run starts on that
     // scene of the built data (the sample: "Sample") instead of scene 0.

@@ -154,15 +154,7 @@ protected:
         g_Skin = SkinSeen();
         GetPlayerServices().runSkinning = &LookAtTheSkin;
     }
-    void CopyBuiltData()
-    {
-        const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::error_code error;
-        std::filesystem::remove_all(data, error);
-        std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-    }
+    void CopyBuiltData() { ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData()); }
 };
 
 // The built data's default resources with a level of the panel alone.

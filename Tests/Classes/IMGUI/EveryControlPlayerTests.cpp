@@ -156,12 +156,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::error_code error;
-        std::filesystem::remove_all(data, error);
-        std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
+        ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
         GetPlayerServices().loadFirstLevel = &LoadPanels;
         g_Error.clear();
         EveryControlGame::g_Field.clear();

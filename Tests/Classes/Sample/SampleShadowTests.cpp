@@ -67,12 +67,7 @@ protected:
     {
         WholePlayerTest::SetUp();
         StartOnScene("Sample");
-        const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::error_code error;
-        std::filesystem::remove_all(data, error);
-        std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
+        ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
         TimeManager::SetClockOverrideForTesting(&HostClock);
         // The graphics start-up installs the rendering step; the first
         // level loads after it.
