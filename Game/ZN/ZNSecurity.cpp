@@ -80,7 +80,9 @@ void Check(const uint8_t* content, size_t length, uint8_t out[kCheckSize])
 
 void WarnDamaged(const char* who)
 {
-    ZN::ZNDebug::CoreLogWarning(ZN::Str(std::string(who) + " : the data is damaged and cannot be read."));
+    std::string text(who);
+    text.append(" : the data is damaged and cannot be read.");
+    ZN::ZNDebug::CoreLogWarning(ZN::Str(text));
 }
 } // namespace
 

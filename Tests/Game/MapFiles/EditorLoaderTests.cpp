@@ -1015,7 +1015,9 @@ TEST_F(EditorToolTest, OneToolAtATimeAndWhichToolsSelectTiles)
         editor->CheckMenuActivated();
         EXPECT_TRUE(editor->*c.first) << c.name;
         if (c.first != c.second)
+        {
             EXPECT_FALSE(editor->*c.second) << c.name << ": the later tool closes";
+        }
         EXPECT_TRUE(editor->isMenuButtonSelected) << c.name;
         EXPECT_EQ(MapEditorManager::canSelectTile, c.selects) << c.name;
     }
@@ -1171,7 +1173,9 @@ TEST_F(EditorToolTest, TrapsTakeTheirSpriteNamesAndSetNumbers)
             EXPECT_EQ(At(trap->button).x, At(trap).x);
         }
         if (std::string(c.direction) == "right")
+        {
             EXPECT_EQ(trap->get_transform()->get_localScale().x, -1.0f);
+        }
         // Placed, it joins the list and counts for the next button's set.
         trap->positions = nabrix::ArrayOf<ObjectPosition>::New(1);
         MapEditorManager::trapList->Add(trap);

@@ -596,7 +596,9 @@ TEST(FMODDecoderTest, DamagedOggAndMpegClipsPlayWhatDecodesWithinFullScaleOrAreR
             unsigned length = 0;
             sound->getLength(&length, FMOD_TIMEUNIT_PCM);
             if (mode == FMOD_DEFAULT)
+            {
                 EXPECT_GE(length, c.minimumFrames) << "what decodes is kept";
+            }
             FMOD::Channel* channel = kit.Play(sound);
             ASSERT_NE(channel, nullptr);
             std::vector<float> out = kit.Render(44100 * 3);
@@ -609,7 +611,9 @@ TEST(FMODDecoderTest, DamagedOggAndMpegClipsPlayWhatDecodesWithinFullScaleOrAreR
             }
             // The silent MPEG fixture is heard as silence.
             if (c.minimumFrames > 0 && c.bytes[0] == 'O')
+            {
                 EXPECT_GE(heard, c.minimumFrames) << "what decodes plays";
+            }
         }
     }
 }

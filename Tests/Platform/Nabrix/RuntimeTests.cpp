@@ -494,7 +494,9 @@ TEST(NabrixInvoke, DirectCallsAreMadeOnlyForCheckedMethodsAndGiveTheGeneralEntry
                     nabrix::InvokeDirectReturningReference(call, null ? nullptr : makeTarget(), &directExc);
                 EXPECT_EQ(general == nullptr, direct == nullptr);
                 if (general != nullptr && direct != nullptr && general->klass == String::StaticClass())
+                {
                     EXPECT_EQ(Utf8(static_cast<String*>(general)), Utf8(static_cast<String*>(direct)));
+                }
             }
             else
             {
@@ -513,7 +515,9 @@ TEST(NabrixInvoke, DirectCallsAreMadeOnlyForCheckedMethodsAndGiveTheGeneralEntry
                 const String* expected = static_cast<System::Exception*>(generalExc)->stackTrace;
                 EXPECT_EQ(trace == nullptr, expected == nullptr);
                 if (trace != nullptr && expected != nullptr)
+                {
                     EXPECT_EQ(Utf8(trace), Utf8(expected));
+                }
             }
             std::vector<const nabrix::Method*> frames;
             nabrix::GetManagedFrames(frames);
@@ -671,7 +675,8 @@ TEST(NabrixFinalizers, TheFinalPassFinalizesReachableObjectsOnce)
 {
     nabrix::RunFinalPass(); // what earlier tests left
     Mortal::s_Finalized = 0;
-    static Object* s_Held = nullptr;
+    // Reachable from a static, as a live script's object would be.
+    [[maybe_unused]] static Object* s_Held = nullptr;
     s_Held = nabrix::ObjectNew(Mortal::StaticClass());
     const uint32_t handle = nabrix::GCHandleNew(nabrix::ObjectNew(Mortal::StaticClass()));
     [] { nabrix::ObjectNew(Mortal::StaticClass()); }();

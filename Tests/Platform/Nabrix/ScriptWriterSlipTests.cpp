@@ -373,7 +373,7 @@ struct Brittle : System::Object
     static void Describe(ClassBuilder<Brittle>& b) { b.Finalizer<&Brittle::Finalize>(); }
 };
 
-std::string Utf8(const System::String* s)
+[[maybe_unused]] std::string Utf8(const System::String* s)
 {
     std::vector<char> out;
     nabrix::StringToUtf8(s, out);

@@ -594,7 +594,9 @@ TEST(MemoryDynamicHeapCacheTest, FreedBlocksAreReusedAtEveryAlignmentTheyHold)
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(heap.GetCachedBlockCount(), c.cached && !c.reused ? 1 : 0);
         if (c.reused)
+        {
             EXPECT_LT(std::abs(block - static_cast<unsigned char*>(freed)), 128);
+        }
         EXPECT_TRUE(IsAligned(block, c.alignment));
         EXPECT_EQ(heap.GetBlockSize(block), c.size);
         EXPECT_EQ(heap.GetAllocatedBytes(), 128 + c.size);
