@@ -88,12 +88,17 @@ struct Hunter : VelmoEngine::ScriptBehaviour
 };
 
 // The same slip through a plain pointer, which the managed style allows as
-// a local or as a field: the read touches the null page itself.
+// a local or as a field: the read touches the null page itself. The
+// undefined-behaviour checker would stop the program at the deliberate null
+// access before the fault it is here to raise, so these two scripts are
+// compiled without that one check.
+#define SCRIPT_SLIP_THROUGH_NULL __attribute__((no_sanitize("null")))
+
 struct PlainHunter : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(PlainHunter);
     int32_t enemyHp;
-    void Update()
+    SCRIPT_SLIP_THROUGH_NULL void Update()
     {
         Record("Update");
         Enemy* enemy = GetComponent<Enemy>();
@@ -107,7 +112,7 @@ struct FieldHunter : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(FieldHunter);
     int32_t enemyHp;
     Enemy* target = nullptr; // never set
-    void Update()
+    SCRIPT_SLIP_THROUGH_NULL void Update()
     {
         Record("Update");
         target->hp = enemyHp;

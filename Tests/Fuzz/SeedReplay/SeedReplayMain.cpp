@@ -5,6 +5,7 @@
 // no longer loads (an abort, a crash, a check of the target that fails) is
 // caught without the clang fuzz build.
 //   FuzzSeedReplay <Name> [folder or file]...
+#include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Tests/Fuzz/SeedReplay/SeedReplayTargets.h"
 
 #include <algorithm>
@@ -85,5 +86,9 @@ int main(int argc, char** argv)
         target->run(data.empty() ? &none : data.data(), data.size());
     }
     std::printf("%s: %zu inputs\n", target->name, inputs.size());
+    // Ends like the player: managed objects the targets left (a GUI skin's
+    // styles, a loaded script's fields) get their finalizers, which free
+    // their native records before the leak check at exit looks.
+    ScriptingRunFinalPass();
     return 0;
 }
