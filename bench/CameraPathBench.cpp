@@ -6,7 +6,14 @@
 // run. The device is the tests' recording device with stand-in GPU
 // programs: nothing reaches a driver; its own bookkeeping (the recorded
 // batch vertices) is included, so the figure is an upper bound.
+// The sample level's camera frame: the built data folder's "Sample" scene
+// loaded by the player's own start-up and run through the player loop (its
+// scripts move what they move), with only the frame's rendering step timed
+// (the level's render settings and every camera), on the same kind of
+// device; the whole frame's time is beside it.
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -14,18 +21,31 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TestGameObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -160,6 +180,153 @@ void BM_CameraPath10000Renderers(benchmark::State& state)
 {
     RunCameraFrames(state, 10000);
 }
+
+// CPU time of this thread: time the shared machine gives to others is not
+// counted.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+BenchDevice* g_SampleDevice = nullptr;
+double g_SampleClock = 0.0;
+double g_CameraSeconds = 0.0;
+
+double SampleClock()
+{
+    return g_SampleClock;
+}
+
+// The player's start-up on a copy of the data folder the build wrote beside
+// VelmoPlayer, starting on "Sample", at the player's window size, with a
+// clock stepped a 60th of a second each frame; the rendering step is
+// wrapped so its own time is counted.
+class SampleLevel
+{
+public:
+    SampleLevel()
+    {
+        char pattern[] = "/tmp/velmo-camerabench-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        const std::string data = m_Folder + "/Data";
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        if (error)
+            return;
+        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
+        static char name[] = "VelmoPlayer", scene[] = "-scene", sample[] = "Sample";
+        static char* argv[] = {name, scene, sample, nullptr};
+        EngineSetCommandLine(3, argv);
+        m_Device = new BenchDevice();
+        g_SampleDevice = m_Device;
+        SetGfxDevice(m_Device);
+        // What the player's OpenGL ES device offers here: the sample's image
+        // effects run.
+        m_SavedCaps = gGraphicsCaps;
+        gGraphicsCaps.npotTextures = 2;
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.npotRenderTextures = 2;
+        gGraphicsCaps.maxRenderBufferSize = 4096;
+        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGB32] = true;
+        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGBHalf] = true;
+        gGraphicsCaps.renderTextureFormatSupported[kRTFormatDepth] = true;
+        SetScreenManager(new ScreenManager());
+        GetScreenManager()->SetCurrentResolution(1334.0f, 750.0f);
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 1334, 750));
+        g_SampleClock = 0.0;
+        TimeManager::SetClockOverrideForTesting(&SampleClock);
+        RunRegisteredInits();
+        InstallEngineStartupServices();
+        InitializeScriptingRuntime();
+        static void (*s_Render)() = nullptr;
+        s_Render = GetPlayerServices().renderCameras;
+        GetPlayerServices().renderCameras = []
+        {
+            const double start = ThreadSeconds();
+            g_SampleDevice->BeginFrame();
+            s_Render();
+            g_SampleDevice->EndFrame();
+            g_CameraSeconds += ThreadSeconds() - start;
+            g_SampleDevice->dynamicVBO.draws.clear();
+            g_SampleDevice->calls.clear();
+        };
+        if (!PlayerInitEngineNoGraphics(data, m_Folder) || !PlayerInitEngineGraphics())
+            return;
+        m_Started = true;
+        PlayerLoadFirstScene();
+        std::vector<Object*> cameras;
+        Object::FindObjectsOfType(Camera::kClassID, &cameras);
+        m_Loaded = !cameras.empty();
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    }
+    ~SampleLevel()
+    {
+        if (m_Started)
+            PlayerShutdown(true);
+        GetPlayerServices() = PlayerServices{};
+        GetRendererScene().Clear();
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        SetScreenManager(nullptr);
+        SetGfxDevice(nullptr);
+        delete m_Device;
+        g_SampleDevice = nullptr;
+        gGraphicsCaps = m_SavedCaps;
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        EngineSetCommandLine(1, argv);
+        unsetenv("VELMO_USER_DATA");
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+    SampleLevel(const SampleLevel&) = delete;
+    SampleLevel& operator=(const SampleLevel&) = delete;
+    bool Loaded() const { return m_Loaded; }
+    void Frame()
+    {
+        g_SampleClock += 1.0 / 60.0;
+        PlayerLoop();
+    }
+    BenchDevice& Device() { return *m_Device; }
+
+private:
+    std::string m_Folder;
+    BenchDevice* m_Device = nullptr;
+    GfxCapabilities m_SavedCaps;
+    bool m_Started = false, m_Loaded = false;
+};
+
+// The time is the rendering step's alone (manual time); the whole frame's
+// mean is the counter "frame_us".
+void BM_CameraPathSampleLevel(benchmark::State& state)
+{
+    LogCapture quiet;
+    SampleLevel level;
+    if (!level.Loaded())
+    {
+        state.SkipWithError(("the sample did not load: " + quiet.Text()).c_str());
+        return;
+    }
+    double frameSeconds = 0.0;
+    int draws = 0;
+    for (auto _ : state)
+    {
+        g_CameraSeconds = 0.0;
+        level.Device().ResetFrameStats();
+        const double start = ThreadSeconds();
+        level.Frame();
+        frameSeconds += ThreadSeconds() - start;
+        draws = level.Device().GetFrameStats().drawCalls;
+        state.SetIterationTime(g_CameraSeconds);
+    }
+    const double frames = double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["frame_us"] = frameSeconds / frames * 1e6;
+    state.counters["draw_calls"] = draws;
+}
 BENCHMARK(BM_CameraPathEmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CameraPath10000Renderers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraPathSampleLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

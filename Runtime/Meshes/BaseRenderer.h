@@ -78,6 +78,18 @@ public:
         return m_TransformInfo;
     }
 
+    // Asks for the lines of this part of the object (type, flags, lightmap
+    // values, transform copy, per-draw values): the camera path reads them
+    // of every visible renderer, and renderers lie apart in memory.
+    void PrefetchRendererFields() const
+    {
+        const char* at = reinterpret_cast<const char*>(this);
+        for (size_t line = 0; line < sizeof(BaseRenderer); line += 64)
+            __builtin_prefetch(at + line);
+        __builtin_prefetch(at + sizeof(BaseRenderer) - 1);
+    }
+    // The line of the type and flags alone.
+    void PrefetchRendererType() const { __builtin_prefetch(&m_RendererType); }
     RendererType GetRendererType() const { return RendererType(m_RendererType); }
     bool IsRendererComponent() const { return m_IsRendererComponent; }
     // -1 stores 255 (no lightmap); values above 255 store 255 and log.

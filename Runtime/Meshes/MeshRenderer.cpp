@@ -363,7 +363,10 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh, VertexBu
     if (s.vbo == nullptr)
         return ItemState();
     s.subMesh = &s.mesh->GetSubMesh(std::clamp(item.subsetIndex, 0, s.mesh->GetSubMeshCount() - 1));
-    s.staticID = renderer->GetStaticBatchMeshID();
+    // A mesh batch's items are all mesh renderers, of which nothing derives:
+    // asked directly, without reading the object's first line for its
+    // virtual table.
+    s.staticID = renderer->MeshRenderer::GetStaticBatchMeshID();
     s.mesh->GetVertexBufferData(mask, data);
     uint32_t present = 0;
     for (const StreamInfo& stream : data.streams)
@@ -527,7 +530,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             // again changes nothing.
             s = *before;
             s.subMesh = &mesh->GetSubMesh(std::clamp(items[k].subsetIndex, 0, mesh->GetSubMeshCount() - 1));
-            s.staticID = renderer->GetStaticBatchMeshID();
+            s.staticID = renderer->MeshRenderer::GetStaticBatchMeshID();
         }
         else
         {

@@ -74,6 +74,18 @@ public:
 
     // ---- materials and subsets ----
     int GetMaterialCount() const { return int(m_Materials.size()); }
+    // The camera path reads the slots (a block of their own), the sort and
+    // subset values and the light probe flag of every visible renderer, and
+    // renderers lie apart in memory: it asks for them a few renderers before
+    // it reads them.
+    void PrefetchMaterialSlots() const { __builtin_prefetch(m_Materials.data()); }
+    void PrefetchItemFields() const
+    {
+        __builtin_prefetch(&m_SortKey);
+        __builtin_prefetch(&m_Materials);
+        __builtin_prefetch(&m_SubsetIndices);
+    }
+    void PrefetchLightProbeFlag() const { __builtin_prefetch(&m_UseLightProbes); }
     int32_t GetMaterial(int index) const { return m_Materials[size_t(index)].GetInstanceID(); }
     void SetMaterialCount(int count);
     void SetMaterial(int index, int32_t materialID) { m_Materials[size_t(index)].SetInstanceID(materialID); }

@@ -352,12 +352,21 @@ void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& ou
     }
 }
 
+// Renderers lie apart in memory: what the pass over the visible nodes reads
+// of a renderer is asked for this many nodes ahead.
+constexpr size_t kRendererAhead = 8;
+
 void FillVisibleNodes(CameraCullingOutput& output)
 {
-    for (VisibleNode& node : output.visibleNodes)
+    VisibleNode* const nodes = output.visibleNodes.data();
+    const size_t nodeCount = output.visibleNodes.size();
+    for (size_t i = 0; i < nodeCount && i < kRendererAhead; ++i)
+        nodes[i].renderer->PrefetchRendererFields();
+    for (size_t i = 0; i < nodeCount; ++i)
     {
-        const TransformInfo& info = node.renderer->GetTransformInfo();
-        static_cast<TransformInfo&>(node) = info;
+        if (i + kRendererAhead < nodeCount)
+            nodes[i + kRendererAhead].renderer->PrefetchRendererFields();
+        static_cast<TransformInfo&>(nodes[i]) = nodes[i].renderer->GetTransformInfo();
     }
 }
 
@@ -410,8 +419,12 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
         // The list's lights, read where it was last made.
         const int32_t* listLights = nullptr;
         size_t listCount = 0;
+        for (size_t i = 0; i < nodeCount && i < kRendererAhead; ++i)
+            nodes[i].renderer->PrefetchRendererFields();
         for (size_t i = 0; i < nodeCount; ++i)
         {
+            if (i + kRendererAhead < nodeCount)
+                nodes[i + kRendererAhead].renderer->PrefetchRendererFields();
             offsets[i] = int32_t(used);
             // Each node's transform is refreshed just before its own list
             // is made from it, in the one pass.

@@ -472,8 +472,22 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
     };
     // Nothing the passes are chosen with changes the items.
     const RenderQueueItem* const itemList = items.data();
+    // Renderers lie apart in memory: a renderer's type line is asked for
+    // well ahead, its light probe flag (known to be a Renderer's by then)
+    // a few items later.
+    constexpr size_t kTypeAhead = 16, kFlagAhead = 8;
+    for (size_t i = 0; i < itemCount && i < kTypeAhead; ++i)
+        itemList[i].node->renderer->PrefetchRendererType();
     for (size_t i = 0; i < itemCount; ++i)
     {
+        if (i + kTypeAhead < itemCount)
+            itemList[i + kTypeAhead].node->renderer->PrefetchRendererType();
+        if (i + kFlagAhead < itemCount)
+        {
+            const BaseRenderer* ahead = itemList[i + kFlagAhead].node->renderer;
+            if (ahead->GetRendererType() != kRendererIntermediate)
+                static_cast<const Renderer*>(ahead)->PrefetchLightProbeFlag();
+        }
         const RenderQueueItem& item = itemList[i];
         objectList[i] = {item.node->invScale, item.node->lodFade, -1, -1};
         const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
@@ -761,7 +775,9 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     // a pass's node is asked for well before it is read, and its renderer's
     // first lines (type, lightmap values, custom properties) once the node
     // has arrived.
-    constexpr size_t kNodeAhead = 16, kRendererAhead = 8;
+    // The item itself is asked for before that (items are read in sort
+    // order, not in the order they lie).
+    constexpr size_t kItemAhead = 24, kNodeAhead = 16, kRendererAhead = 8;
     // The passes, object records and light blocks are this loop's own:
     // nothing drawn changes them (a camera rendered from a renderable takes
     // another set).
@@ -769,6 +785,9 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     const ObjectRecord* const objectList = objects.data();
     const size_t passTotal = passes.size();
     const ForwardObjectLights* const blockList = lightBuffer.blocks.data();
+    const RenderQueueItem* const itemList = items.data();
+    for (size_t p = 0; p < passTotal && p < kItemAhead; ++p)
+        __builtin_prefetch(&itemList[passList[p].itemIndex]);
     for (size_t p = 0; p < passTotal && p < kNodeAhead; ++p)
         PrefetchNode(items[passList[p].itemIndex].node);
     for (size_t p = 0; p < passTotal && p < kRendererAhead; ++p)
@@ -776,6 +795,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     for (size_t passAt = 0; passAt < passTotal; ++passAt)
     {
         const ForwardPassRecord& record = passList[passAt];
+        if (passAt + kItemAhead < passTotal)
+            __builtin_prefetch(&itemList[passList[passAt + kItemAhead].itemIndex]);
         if (passAt + kNodeAhead < passTotal)
             PrefetchNode(items[passList[passAt + kNodeAhead].itemIndex].node);
         if (passAt + kRendererAhead < passTotal)

@@ -237,13 +237,39 @@ void RenderPathLoop::BuildItems()
     const bool sortByViewDepth = m_SortByViewDepth;
     std::vector<RenderQueueItem>& opaqueItems = m_Opaque;
     std::vector<RenderQueueItem>& transparentItems = m_Transparent;
-    for (const VisibleNode& node : output.visibleNodes)
+    // Removed (perhaps destroyed) by a script since culling: not read.
+    auto removed = [sceneNodes, sceneNodeCount](const VisibleNode& node)
     {
+        return node.sceneHandle >= 0 &&
+               (node.sceneHandle >= sceneNodeCount || sceneNodes[node.sceneHandle].pendingRemoval);
+    };
+    // Renderers lie apart in memory, their material slots too: a renderer's
+    // type line is asked for well ahead, the lines of its sort values and
+    // slots (known to be a Renderer's by then) later, the slots last.
+    const VisibleNode* const nodes = output.visibleNodes.data();
+    const size_t nodeCount = output.visibleNodes.size();
+    constexpr size_t kTypeAhead = 24, kFieldsAhead = 16, kSlotsAhead = 8;
+    auto aheadRenderer = [nodes, nodeCount, &removed](size_t at) -> const Renderer*
+    {
+        if (at >= nodeCount || removed(nodes[at]) || !nodes[at].renderer->IsRendererComponent())
+            return nullptr;
+        return static_cast<const Renderer*>(nodes[at].renderer);
+    };
+    // (Asking for a line reads nothing, a removed node's renderer neither.)
+    for (size_t i = 0; i < nodeCount && i < kTypeAhead; ++i)
+        nodes[i].renderer->PrefetchRendererType();
+    for (size_t i = 0; i < nodeCount; ++i)
+    {
+        if (i + kTypeAhead < nodeCount)
+            nodes[i + kTypeAhead].renderer->PrefetchRendererType();
+        if (const Renderer* ahead = aheadRenderer(i + kFieldsAhead))
+            ahead->PrefetchItemFields();
+        if (const Renderer* ahead = aheadRenderer(i + kSlotsAhead))
+            ahead->PrefetchMaterialSlots();
+        const VisibleNode& node = nodes[i];
         if (!IsFinite(node.invScale))
             continue;
-        // Removed (perhaps destroyed) by a script since culling.
-        if (node.sceneHandle >= 0 &&
-            (node.sceneHandle >= sceneNodeCount || sceneNodes[node.sceneHandle].pendingRemoval))
+        if (removed(node))
             continue;
         BaseRenderer* renderer = node.renderer;
         const Vector3f& c = node.worldAABB.m_Center;
@@ -576,8 +602,16 @@ bool KeptOrderHolds(const std::vector<RenderQueueItem>& items, const std::vector
     const ForwardPassRecord* previous = &passes[positions[0]];
     if (std::isnan(items[previous->itemIndex].sortKey))
         return false;
-    for (size_t i = 1; i < positions.size(); ++i)
+    // The passes' items are read in the kept order, not in the order they
+    // lie: each is asked for some passes ahead.
+    constexpr size_t kItemAhead = 16;
+    const size_t count = positions.size();
+    for (size_t i = 1; i < count && i < kItemAhead; ++i)
+        __builtin_prefetch(&items[passes[positions[i]].itemIndex]);
+    for (size_t i = 1; i < count; ++i)
     {
+        if (i + kItemAhead < count)
+            __builtin_prefetch(&items[passes[positions[i + kItemAhead]].itemIndex]);
         const ForwardPassRecord* current = &passes[positions[i]];
         if (std::isnan(items[current->itemIndex].sortKey))
             return false;
