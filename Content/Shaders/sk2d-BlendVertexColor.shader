@@ -1,8 +1,10 @@
-// Sk2D sprites: the atlas texel times the vertex colour (the sprite's tint),
-// alpha blended.
+// Sk2D sprites: the atlas texel times the vertex colour (the sprite's tint)
+// times the material's "_TintColor", whose alpha is the opacity a script's
+// flash steps; alpha blended.
 Shader "sk2d/BlendVertexColor" {
   Properties {
     _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
+    _TintColor ("Tint Color", Color) = (1, 1, 1, 1)
   }
   SubShader {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
@@ -25,10 +27,11 @@ void main() {
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
+uniform mediump vec4 _TintColor;
 varying vec4 xlv_COLOR;
 varying vec2 xlv_TEXCOORD0;
 void main() {
-  gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+  gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _TintColor;
 }
 #endif
 " }
@@ -49,11 +52,12 @@ void main() {
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
+uniform vec4 _TintColor;
 in vec4 xlv_COLOR;
 in vec2 xlv_TEXCOORD0;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+  _glesFragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _TintColor;
 }
 #endif
 " }

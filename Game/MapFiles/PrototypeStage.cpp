@@ -7,6 +7,7 @@
 #include "Managed/VelmoEngine/Animator.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/Physics2D.h"
@@ -552,9 +553,14 @@ void PlayerMgr::Start()
 {
     zombieCount = GameObject::FindGameObjectsWithTag(ProtoStr("Zombie"))->Length();
     GameStage::StageManager* stage = GameStage::StageManager::instance.Get();
+    // The prototype scenes carry no main stage controller: say so and leave
+    // the traps unset, the zombies counted.
     if (!ProtoAlive(stage))
-        nabrix::Throw<System::NullReferenceException>(
+    {
+        VelmoEngine::Debug::LogError(
             ProtoStr("PlayerMgr: the scene has no stage controller; its traps stay unset"));
+        return;
+    }
     traps = stage->GetTraps();
 }
 

@@ -1193,8 +1193,31 @@ def stage_screens_objects():
     s.ui("Result Clipcast", "ClearModal", (490, -280), (200, 90),
          [image("Result Clipcast", None, (0.8, 0.3, 0.3, 1)), button("Result Clipcast", "ClearModal/ClearModal",
                                                                       "OnClipcast")], active=False)
-    s.ui("Hidden Stage Popup", "ClearModal", (0, 0), (600, 300), [image("Hidden Stage Popup", None, (0.2, 0.2, 0.3, 1))],
-         active=False)
+    # The notice of the hidden stage, after stage 10: its title, its text and
+    # its OK button from the language table (type 5), the button closing it.
+    # The popup fades its panel and texts in to white: the panel's dark art
+    # carries the white texts.
+    s.ui("Hidden Stage Popup", "ClearModal", (0, 0), (600, 300),
+         [{"class": "Animation", "name": "Hidden Stage Popup/Animation",
+           "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
+                      "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+    s.ui("Hidden Stage Popup Panel", "Hidden Stage Popup", (0, 0), (600, 300),
+         [image("Hidden Stage Popup Panel", "Black", (1, 1, 1, 1))])
+    s.ui("Hidden Stage Popup OK", "Hidden Stage Popup", (0, -100), (220, 70),
+         [image("Hidden Stage Popup OK", None, (0.35, 0.5, 0.35, 1)),
+          calls_button("Hidden Stage Popup OK", [call("Hidden Stage Popup", "SetActive", 6, False)])])
+    hidden_texts = []
+    # The OK caption stands until the popup fills it in the player's language.
+    for n, parent, pos, size, font, value in (
+            ("Hidden Stage Popup Title", "Hidden Stage Popup", (0, 100), (560, 60), 36, ""),
+            ("Hidden Stage Popup Text", "Hidden Stage Popup", (0, 10), (540, 110), 26, ""),
+            ("Hidden Stage Popup Unused", "Hidden Stage Popup", (0, 0), (10, 10), 10, ""),
+            ("Hidden Stage Popup OK Label", "Hidden Stage Popup OK", (0, 0), (220, 70), 30, "OK")):
+        s.ui(n, parent, pos, size, [text(n, value, font)])
+        hidden_texts.append(n + "/Text")
+    find(s, "Hidden Stage Popup")["components"].append(behaviour("Hidden Stage Popup", "PopupUI", {
+        "type": 5, "image": ["Hidden Stage Popup Panel/Image"] * 2, "text": hidden_texts,
+        "ani": "Hidden Stage Popup/Animation"}))
     s.ui("Collection Popup", "ClearModal", (0, 0), (600, 300), [image("Collection Popup", None, (0.3, 0.2, 0.2, 1))],
          active=False)
     # The panel of the hidden stage's piece just collected: its texts, the
@@ -1271,8 +1294,11 @@ def stage_screens_objects():
         "clipcast": "Result Clipcast", "gradationUp": "Result Gradation", "perfectStar": "Perfect Star",
         "fStarAlpha": [0, 0, 0], "tip": "Result Tip/Text"}))
 
-    # The tip and save-disc popups: type -1 keeps the texts their callers set.
-    for name in ("TipPopup", "SaveDiscPopup"):
+    # The tip and save-disc popups: the tip's type -1 keeps the texts its
+    # board sets; the save disc's type 0 fills its title, its text and its
+    # button's caption from the language table. Each closes by its own
+    # button, which also gives the player's swipes back to the stage.
+    for name, kind in (("TipPopup", -1), ("SaveDiscPopup", 0)):
         s.ui(name, "Stage Screens Canvas", (0, 0), (640, 420),
              [{"class": "Animation", "name": name + "/Animation",
                "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
@@ -1282,23 +1308,39 @@ def stage_screens_objects():
         s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
         s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], "TipBar")])
         s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], "TipBar")])
+        closing = [call(name, "SetActive", 6, False), call("StageManager/StageManager", "SetShowPopupFalse")]
+        if kind == -1:
+            close_button(s, name + " Close", name, (300, 100), closing, size=80)
+        else:
+            s.ui(name + " OK", name, (0, -150), (220, 70),
+                 [image(name + " OK", None, (0.35, 0.5, 0.35, 1)), calls_button(name + " OK", closing)])
         texts = []
-        for i, (y, size) in enumerate([(55, 32), (-15, 32), (-150, 30), (-150, 30)]):
+        # The notice's title stands clear above its text of up to three lines.
+        for i, (y, size) in enumerate([(55 if kind == -1 else 88, 32), (-15, 32), (-150, 30), (-150, 30)]):
             n = "%s Text %d" % (name, i + 1)
-            s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
+            if i == 3 and kind != -1:
+                # The caption until the popup fills it in the player's language.
+                s.ui(n, name + " OK", (0, 0), (220, 70), [text(n, "OK", size, (0.15, 0.12, 0.1, 1))])
+            elif i == 2 and kind != -1:
+                # Unused by the notice: kept small, off its button.
+                s.ui(n, name, (0, 0), (10, 10), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
+            else:
+                s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             texts.append(n + "/Text")
         # The marker hangs from the centred title, which places it by the
         # title's length at its left end, 15 below its middle: its pivot at
         # its foot, beyond its right edge, keeps it level with the title and
         # clear of the first letter.
-        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(1.3, 0))
+        # Only a tip places the marker: the notice has none.
+        if kind == -1:
+            s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(1.3, 0))
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
         # The popup fades its images and texts in to opaque white, so the
         # shade stays out of them, and the panel's dark art carries the
         # white texts. Element 1 is the panel, element 4 the marker.
-        images = [parts[2], parts[1], parts[3], parts[2], parts[4]]
+        images = [parts[2], parts[1], parts[3], parts[2], parts[4] if kind == -1 else parts[2]]
         popup["components"].append(behaviour(name, "PopupUI", {
-            "type": -1, "image": [p + "/Image" for p in images], "text": texts, "ani": name + "/Animation"}))
+            "type": kind, "image": [p + "/Image" for p in images], "text": texts, "ani": name + "/Animation"}))
 
     # The tutorial of stages 1 and 101.
     s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (1334, 750), [image("Tutorial", "Black", (1, 1, 1, 0.7))],
@@ -1565,9 +1607,9 @@ def find(s, name):
     return s.objects[[o["name"] for o in s.objects].index(name)]
 
 
-def close_button(s, name, parent, pos, calls):
-    s.ui(name, parent, pos, (120, 120), [image(name, None, (0.7, 0.25, 0.2, 1)), calls_button(name, calls)])
-    s.ui(name + " Mark", name, (0, 0), (120, 120), [text(name + " Mark", "X", 64)])
+def close_button(s, name, parent, pos, calls, size=120):
+    s.ui(name, parent, pos, (size, size), [image(name, None, (0.7, 0.25, 0.2, 1)), calls_button(name, calls)])
+    s.ui(name + " Mark", name, (0, 0), (size, size), [text(name + " Mark", "X", size * 8 // 15)])
 
 
 def menu_screens(s):

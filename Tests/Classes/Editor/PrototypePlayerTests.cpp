@@ -290,13 +290,11 @@ TEST_F(PrototypePlayerTest, EveryZombieOfStageNineReportsEachTurnAndTheTurnComes
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     // The one logged error is the player's own: the prototype has no main
-    // stage controller to take the traps from.
-    const std::string text = log.Text();
-    size_t exceptions = 0;
-    for (size_t at = text.find("Exception"); at != std::string::npos; at = text.find("Exception", at + 1))
-        ++exceptions;
-    EXPECT_EQ(exceptions, 1u) << text;
-    EXPECT_TRUE(log.Contains("at PlayerMgr.Start")) << log.Text();
+    // stage controller to take the traps from. It is a plain error line,
+    // not an exception, in a scene the game ships.
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(log.Contains("PlayerMgr: the scene has no stage controller; its traps stay unset"))
+        << log.Text();
     EXPECT_FALSE(log.Contains("ZombieManager")) << log.Text();
     ASSERT_EQ(g_Seen.scenes, std::vector<std::string>({"Stage7"})) << log.Text();
     EXPECT_EQ(g_Seen.designs, std::vector<std::string>({"D9"}));

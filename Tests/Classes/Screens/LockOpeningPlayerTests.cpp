@@ -6,6 +6,7 @@
 // episodes opens: stage 101 is enabled in the stored table, the lock's
 // picture fades (a frame mid-fade matches its reviewed reference) and the
 // marker walks into episode 2, whose first stage becomes the current one.
+// With fewer stars than the episode asks for the lock stays shut.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/LocalText.h"
@@ -62,6 +63,11 @@ struct Seen
 };
 Seen g_Seen;
 
+// The first stage of episode 1 whose clear earns its first star (1: every
+// one, the hidden stage's too; a later one leaves the stages before it and
+// the hidden stage cleared without a star).
+int g_FirstStarred = 1;
+
 // Every stage of episode 1 cleared, and episode 2's first stage waiting
 // behind the lock.
 void SeedClearTable()
@@ -72,7 +78,9 @@ void SeedClearTable()
         if (ZN::Utf8(ZN::TextOf(rows->get_Item(i)->get_Item(ZN::Str("episode_id")))) != "1")
             continue;
         rows->get_Item(i)->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
-        rows->get_Item(i)->set_Item(ZN::Str("mission1_clear"), ZN::Str("true"));
+        const int id = std::stoi(ZN::Utf8(ZN::TextOf(rows->get_Item(i)->get_Item(ZN::Str("stage_id")))));
+        if (g_FirstStarred <= 1 || (id >= g_FirstStarred && id < 100))
+            rows->get_Item(i)->set_Item(ZN::Str("mission1_clear"), ZN::Str("true"));
     }
     // The shipped table holds episode 2's rows, its first stage not enabled
     // (without it the seed is not done, which the test reports).
@@ -164,7 +172,11 @@ class LockOpeningPlayerTest : public ScreensPlayerTest::Fixture
 protected:
     LockOpeningPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
 
-    void ResetOwn() override { g_Seen = Seen{}; }
+    void ResetOwn() override
+    {
+        g_Seen = Seen{};
+        g_FirstStarred = 1;
+    }
 };
 
 TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarkerWalksIntoEpisodeTwo)
@@ -208,5 +220,31 @@ TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarker
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(g_Seen.frame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(MatchesReferenceImage("Screens/lock-opening.png", g_Seen.frame.data(), width, height, 8));
+}
+// The lock asks for stars: episode 1 cleared to its last stage with five
+// stars, one fewer than the episode asks for, leaves it shut on the next
+// launch: no story, stage 101 still waiting, the marker in episode 1.
+TEST_F(LockOpeningPlayerTest, TooFewStarsLeaveTheLockShut)
+{
+    g_Seen.seed = true;
+    g_FirstStarred = 6;
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kSeedFrame + 10);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    ASSERT_TRUE(g_Seen.seeded);
+    RelaunchOnUserData();
+
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(600);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+    EXPECT_EQ(g_Seen.storyStartedAt, 0) << "no story of a lock that stays shut";
+    EXPECT_EQ(g_Seen.fadeStartedAt, 0);
+    EXPECT_EQ(StoredEnable(101), "false");
+    EXPECT_EQ(GameData::UserData::lastEpisode, 1);
 }
 } // namespace

@@ -7,7 +7,8 @@
 // reference. A guard's own turn kills a citizen, who falls, bleeds and fades
 // out; a taken item fades out above the player; a teleport swirls, shows
 // its marker and drops the player on its exit with its sound and the
-// camera's glide; a zombie's facing mark stands on the side it faces.
+// camera's glide; a zombie's facing mark stands on the side it faces; a
+// collection piece beside the player flashes.
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MistManager.h"
@@ -15,6 +16,7 @@
 #include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Data/CollectionManager.h"
 #include "Game/Stage/CameraManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
@@ -594,6 +596,99 @@ TEST_F(StageItemFadePlayerTest, ATakenItemFadesOutAboveThePlayer)
         ASSERT_GE(counted, 30u) << "the fading bat stands out of what is behind it";
         EXPECT_NEAR(share, kFadeAlphas[i] / kFadeAlphas[0], 0.08);
     }
+}
+
+// Stage 1's collection piece at 6,6 flashes while the player stands beside
+// it at 5,6: its material's "_TintColor" alpha steps up and down, and the
+// sprite shader multiplies it in, so the piece's pixels follow it (with the
+// tint unread the piece would stand unchanged on screen).
+struct PieceFlash
+{
+    Shot high, mid, low; // the piece at a high, a middle and a low tint alpha
+    float highAlpha = -1, midAlpha = -1, lowAlpha = -1;
+    VelmoEngine::Vector3 onScreen{}; // the piece's centre, pixels from the bottom left
+    VelmoEngine::Vector3 camera{};   // where the camera stood for the shots
+    bool cameraMoved = false;
+    int updates = 0, besideFor = 0, drawAsked = -1;
+    Shot* pending = nullptr;
+    float* pendingAlpha = nullptr;
+};
+PieceFlash g_Flash;
+
+void WatchPieceFlash()
+{
+    const int at = ++g_Flash.updates;
+    VelmoEngine::GameObject* piece = VelmoEngine::GameObject::Find(ZN::Str("Collection Piece(Clone)")).Get();
+    auto* manager = piece != nullptr ? piece->GetComponent<GameData::CollectionManager>().Get() : nullptr;
+    StageManager* m = StageManager::instance.Get();
+    if (manager == nullptr || !Object::op_Implicit(manager->meshRenderer.Get()) || m->GetPlayer() == nullptr)
+        return;
+    const float alpha = manager->meshRenderer->get_material()->GetColor(ZN::Str("_TintColor")).a;
+    if (g_Flash.drawAsked >= 0 && at == g_Flash.drawAsked + 1)
+    {
+        Take(*g_Flash.pending);
+        *g_Flash.pendingAlpha = alpha; // as it was drawn: the flash steps after the scripts' updates
+        g_Flash.drawAsked = -1;
+    }
+    const VelmoEngine::Vector3 p = m->GetPlayer()->get_transform()->get_position();
+    const bool beside = p.x == 5.0f && p.y == 6.0f && m->playerManager->isPlayerTurn && manager->isFlash;
+    g_Flash.besideFor = beside ? g_Flash.besideFor + 1 : 0;
+    if (g_Flash.besideFor < 20 || g_Flash.drawAsked >= 0) // the camera settled after the step
+        return;
+    VelmoEngine::Camera* camera = VelmoEngine::Camera::get_main().Get();
+    const VelmoEngine::Vector3 c = camera->get_transform()->get_position();
+    if (g_Flash.besideFor == 20)
+    {
+        g_Flash.camera = c;
+        g_Flash.onScreen = camera->WorldToScreenPoint(piece->get_transform()->get_position());
+    }
+    else if (c.x != g_Flash.camera.x || c.y != g_Flash.camera.y)
+        g_Flash.cameraMoved = true;
+    struct
+    {
+        Shot* shot;
+        float* drawn;
+        float from, to;
+    } wanted[] = {{&g_Flash.high, &g_Flash.highAlpha, 0.75f, 1.01f},
+                  {&g_Flash.mid, &g_Flash.midAlpha, 0.45f, 0.55f},
+                  {&g_Flash.low, &g_Flash.lowAlpha, -0.01f, 0.25f}};
+    for (auto& w : wanted)
+        if (w.shot->rgba.empty() && alpha >= w.from && alpha <= w.to)
+        {
+            DrawThisFrame();
+            g_Flash.drawAsked = at;
+            g_Flash.pending = w.shot;
+            g_Flash.pendingAlpha = w.drawn;
+            return;
+        }
+}
+
+class StagePieceFlashPlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StagePieceFlashPlayerTest, ThePieceBesideThePlayerFlashesOnScreen)
+{
+    g_Flash = PieceFlash{};
+    g_Watch = &WatchPieceFlash;
+    LogCapture log;
+    // Up column 3 to row 6, right twice to stand beside the piece, and wait
+    // there two full flashes.
+    Run(1, Swipes("UUUUUURR", 420, 60), 420 + 8 * 60 + 150, log, 0);
+    ASSERT_FALSE(g_Flash.high.rgba.empty()) << "the piece never flashed beside the player\n" << log.Text();
+    ASSERT_FALSE(g_Flash.mid.rgba.empty());
+    ASSERT_FALSE(g_Flash.low.rgba.empty());
+    EXPECT_FALSE(g_Flash.cameraMoved);
+    ASSERT_GT(g_Flash.highAlpha - g_Flash.lowAlpha, 0.4f);
+    const int size = 16;
+    const int left = (int)g_Flash.onScreen.x - size / 2;
+    const int top = g_Flash.high.height - 1 - (int)g_Flash.onScreen.y - size / 2;
+    size_t counted = 0;
+    // Drawn over the same ground, the piece's pixels lie between the high
+    // and the low frame in proportion to the tint alpha.
+    const double share = ShareLeft(g_Flash.mid, g_Flash.high, g_Flash.low, left, top, size, &counted);
+    ASSERT_GE(counted, 30u) << "the piece at a high tint stands out of the piece at a low one";
+    EXPECT_NEAR(share, (g_Flash.midAlpha - g_Flash.lowAlpha) / (g_Flash.highAlpha - g_Flash.lowAlpha), 0.1);
 }
 
 // Stage 4's one-way hole at 1,3 leads to 5,9. The hole swirls (its record

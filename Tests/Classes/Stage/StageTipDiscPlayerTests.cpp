@@ -55,7 +55,7 @@ void Watch()
     {
         g_Watched.tipTitle = ZN::Utf8((*tip->text)[0]->get_text());
         // The board's title row (the tip table's tipTitle1 for stage 5).
-        g_Watched.expectedTitle = ZN::Utf8(GameScreens::LocalRow(27, "tipTitle"));
+        g_Watched.expectedTitle = ZN::Utf8(GameScreens::LocalRow(53, "tipTitle"));
     }
 }
 

@@ -6,7 +6,10 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -69,6 +72,54 @@ TEST_F(LocalTextTest, EveryLanguageFileHoldsEveryTextOfTheEnglishOne)
     for (const char* table :
          {"LocalText_Kor", "LocalText_Fre", "LocalText_Ger", "LocalText_Jap", "LocalText_Chi"})
         EXPECT_EQ(idsAndTexts(table), english) << table << ": the same identifiers, each in the same column";
+}
+
+// A text the English table gives is translated in every other language:
+// only names and words the language spells the same way stay English (the
+// logo's "Loading" caption once stood in English in every table).
+TEST_F(LocalTextTest, EveryOtherLanguageTranslatesTheEnglishTexts)
+{
+    ShipContent();
+    const char* kColumns[] = {
+        "system", "episodeName", "stageTitle", "missionDetailName", "missionDescription", "popup",
+        "bubble", "sceneText",   "tip",        "tipTitle"};
+    auto texts = [&](const char* table)
+    {
+        RowList* rows = nullptr;
+        EXPECT_TRUE(DataIOManager::LoadForBase(S(table), S(table), rows, S("ID"))) << table;
+        std::map<std::pair<std::string, std::string>, std::string> cells; // (ID, column) -> text
+        for (int32_t i = 0; rows && i < rows->get_Count(); ++i)
+            for (const char* column : kColumns)
+                cells[{Utf8(ZN::TextOf(rows->get_Item(i)->get_Item(S("ID")))), column}] =
+                    Utf8(ZN::TextOf(rows->get_Item(i)->get_Item(S(column))));
+        return cells;
+    };
+    const std::set<std::string> kNames = {"Velmo", "Facebook", "Twitter", "OK"};
+    const struct
+    {
+        const char* table;
+        std::set<std::string> spelledAlike;
+    } languages[] = {
+        {"LocalText_Kor", {}},
+        {"LocalText_Fre", {"Options", "Collection"}},
+        {"LocalText_Ger", {"Sound", "Episode 1", "Episode 2", "Episode 3", "Episode 4"}},
+        {"LocalText_Jap", {}},
+        {"LocalText_Chi", {}},
+    };
+    const auto english = texts("LocalText_Eng");
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.table);
+        const auto other = texts(language.table);
+        for (const auto& [key, text] : english)
+        {
+            if (text.empty() || kNames.count(text) != 0 || language.spelledAlike.count(text) != 0)
+                continue;
+            const auto found = other.find(key);
+            ASSERT_NE(found, other.end()) << "ID " << key.first;
+            EXPECT_NE(found->second, text) << "ID " << key.first << ", " << key.second << ": left in English";
+        }
+    }
 }
 
 TEST_F(LocalTextTest, ARepeatedIdentifierIsReportedWithTheFileAndBothRows)
