@@ -279,7 +279,13 @@ public:
         BuildMap();
         RunFrames(10, 1.0 / 60.0);
     }
-    ~FrameScene() override { TearDown(); }
+    ~FrameScene() override
+    {
+        TearDown();
+        SetGfxDevice(nullptr);
+        delete m_Device;
+        g_Device = nullptr;
+    }
     void Frame() { RunFrame(1.0 / 60.0); }
     // The vertices one frame hands the device, drawn alone or in batches.
     int DrawnVertices()
