@@ -231,7 +231,8 @@ bool InstanceIDRemapper::IsInPreallocatedRange(InstanceID instanceID) const
 PersistentManager::PersistentManager(int cacheBlockCount)
     : m_Remapper(new (MallocWithLabel(sizeof(InstanceIDRemapper), 16, kMemSerializationId))
                      InstanceIDRemapper()),
-      m_CacheBlockCount(cacheBlockCount), m_IntegrationAllowed(false)
+      m_CacheBlockCount(cacheBlockCount), m_IntegrationAllowed(false),
+      m_ActivationQueue(ActivationQueue::allocator_type(&m_ActivationNodes))
 {
     g_PersistentManager = this;
     PersistentObjectHooks hooks;
