@@ -84,7 +84,58 @@ void DelayedCallManager::Schedule(const Callback& call, Object* object)
     const uint32_t stamp = GetLoadedObjectRemovalStamp();
     const bool known = object != nullptr && object == m_Found.object &&
                        call.objectInstanceID == m_Found.instanceID && stamp == m_Found.stamp;
+    if (CanTakeOverRunningSlot(call, known))
+    {
+        // Already on the object's list: only its call, counts and place in
+        // the queue change.
+        const int32_t slot = m_RunningSlot;
+        m_RunningSlot = -1;
+        Slot& s = m_Slots[(size_t)slot];
+        s.call = call;
+        s.object = object;
+        s.objectStamp = stamp;
+        s.sequence = m_NextSequence++;
+        CountIn(call);
+        QueuePush(slot);
+        return;
+    }
     Insert(call, known ? object : nullptr, stamp);
+}
+
+inline bool DelayedCallManager::CanTakeOverRunningSlot(const Callback& call, bool known) const
+{
+    if (!known || m_RunningSlot < 0 || (size_t)m_RunningSlot >= m_Slots.size())
+        return false;
+    const Slot& s = m_Slots[(size_t)m_RunningSlot];
+    return s.state == kSlotTaken && s.sequence == m_RunningSequence &&
+           s.call.objectInstanceID == call.objectInstanceID;
+}
+
+inline void DelayedCallManager::CountIn(const Callback& call)
+{
+    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+        m_CallsPerMode[__builtin_ctz(bits)]++;
+    m_LiveCount++;
+}
+
+inline void DelayedCallManager::CountOut(const Callback& call)
+{
+    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+        m_CallsPerMode[__builtin_ctz(bits)]--;
+    m_LiveCount--;
+}
+
+inline void DelayedCallManager::ReleaseRunSlot(int32_t slot, uint64_t sequence)
+{
+    // Cleared meanwhile (the slots are gone or hold other calls), or taken
+    // over by a call its callback scheduled: nothing is left to release.
+    if ((size_t)slot >= m_Slots.size())
+        return;
+    const Slot& s = m_Slots[(size_t)slot];
+    if (s.state != kSlotTaken || s.sequence != sequence)
+        return;
+    UnlinkFromObject(slot);
+    FreeSlot(slot);
 }
 
 inline Object* DelayedCallManager::FindCallObject(const Slot& slot)
@@ -339,8 +390,7 @@ void DelayedCallManager::CompactIfMostlyStale()
 
 inline void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint32_t knownStamp)
 {
-    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
-        m_CallsPerMode[__builtin_ctz(bits)]++;
+    CountIn(call);
     const int32_t slot = AllocateSlot();
     Slot& s = m_Slots[slot];
     s.call = call;
@@ -349,16 +399,13 @@ inline void DelayedCallManager::Insert(const Callback& call, Object* knownObject
     s.sequence = m_NextSequence++;
     LinkToObject(slot);
     QueuePush(slot);
-    m_LiveCount++;
 }
 
 void DelayedCallManager::Remove(int32_t slot)
 {
     Slot& s = m_Slots[slot];
-    for (uint32_t bits = (uint32_t)s.call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
-        m_CallsPerMode[__builtin_ctz(bits)]--;
+    CountOut(s.call);
     UnlinkFromObject(slot);
-    m_LiveCount--;
     if (s.state == kSlotInHeap)
     {
         FreeSlot(slot);
@@ -483,19 +530,32 @@ void DelayedCallManager::Update(int modeMask)
         }
         else if (call.repeat)
         {
-            Callback again = call;
-            again.time += again.repeatRate;
-            if ((again.modeMask & kWaitForNextFrame) != 0)
-                again.frameGate = CurrentFrame() + 1;
-            Remove(top.slot);
-            Insert(again, object, m_Found.stamp);
+            // Queued again in its own slot, as a new call: later than any
+            // call scheduled so far at the same time.
+            s->call.time += s->call.repeatRate;
+            if ((s->call.modeMask & kWaitForNextFrame) != 0)
+                s->call.frameGate = CurrentFrame() + 1;
+            s->object = object;
+            s->objectStamp = m_Found.stamp;
+            s->sequence = m_NextSequence++;
+            const Callback again = s->call;
+            QueuePush(top.slot);
             again.callback(object, again.userData);
         }
         else
         {
+            // The call has left (counts, cancellation and clearing no longer
+            // see it) but keeps its slot until its callback returns.
             const Callback single = call;
-            Remove(top.slot);
+            CountOut(single);
+            const int32_t outerSlot = m_RunningSlot;
+            const uint64_t outerSequence = m_RunningSequence;
+            m_RunningSlot = top.slot;
+            m_RunningSequence = s->sequence;
             single.callback(object, single.userData);
+            m_RunningSlot = outerSlot;
+            m_RunningSequence = outerSequence;
+            ReleaseRunSlot(top.slot, top.sequence);
             if (single.cleanup != nullptr && single.userData != nullptr)
                 single.cleanup(single.userData);
         }
@@ -527,7 +587,7 @@ template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceI
     for (const Candidate& candidate : candidates)
     {
         const Slot& s = m_Slots[candidate.slot];
-        if (s.state == kSlotFree || s.state == kSlotSetAsideCancelled ||
+        if (s.state == kSlotFree || s.state == kSlotSetAsideCancelled || s.state == kSlotTaken ||
             s.sequence != candidate.key.sequence || !match(s.call))
             continue;
         const Callback removed = s.call;
@@ -579,6 +639,7 @@ void DelayedCallManager::ClearAll()
     m_ObjectsWithoutCalls = 0;
     m_SetAside.clear();
     m_LiveCount = 0;
+    m_RunningSlot = -1;
     for (int32_t& count : m_CallsPerMode)
         count = 0;
     if (m_Walking)

@@ -178,6 +178,15 @@ private:
     // Takes the call out of every structure; its slot is freed unless the
     // walking pass still holds it.
     void Remove(int32_t slot);
+    // The counts of a call that leaves (or is scheduled again in place).
+    void CountOut(const Callback& call);
+    void CountIn(const Callback& call);
+    // Whether a call being scheduled can take over the slot of the call
+    // whose callback runs: the same object, known to be loaded.
+    bool CanTakeOverRunningSlot(const Callback& call, bool known) const;
+    // Ends the call the pass ran in its slot (a single call run, unless a
+    // call scheduled by its callback took the slot over).
+    void ReleaseRunSlot(int32_t slot, uint64_t sequence);
     void FreeSlot(int32_t slot);
     // Puts the calls set aside by the walking pass back into the heap.
     void RestoreSetAside();
@@ -219,6 +228,10 @@ private:
     // resumed and waiting again) usually names the object the pass has just
     // found: it then needs no look-up when it is due.
     FoundObject m_Found;
+    // The slot (with its sequence) of the single call whose callback runs,
+    // or -1.
+    int32_t m_RunningSlot = -1;
+    uint64_t m_RunningSequence = 0;
 };
 
 // The live delayed-call manager, or null.

@@ -90,8 +90,8 @@ void AwakeQueue::AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode)
     {
         // The object a few entries ahead is fetched meanwhile (a prefetch of
         // one destroyed since never faults).
-        if (i + 4 < bucket.size())
-            __builtin_prefetch(bucket[i + 4].object);
+        if (i + 12 < bucket.size())
+            __builtin_prefetch(bucket[i + 12].object);
         Object* object = InstanceIDToObject(bucket[i].instanceID);
         if (object != nullptr)
             object->AwakeAfterLoad(awakeMode);

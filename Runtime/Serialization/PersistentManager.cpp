@@ -231,7 +231,8 @@ bool InstanceIDRemapper::IsInPreallocatedRange(InstanceID instanceID) const
 PersistentManager::PersistentManager(int cacheBlockCount)
     : m_Remapper(new (MallocWithLabel(sizeof(InstanceIDRemapper), 16, kMemSerializationId))
                      InstanceIDRemapper()),
-      m_CacheBlockCount(cacheBlockCount), m_IntegrationAllowed(false)
+      m_CacheBlockCount(cacheBlockCount), m_IntegrationAllowed(false),
+      m_ActivationQueue(ActivationQueue::allocator_type(&m_ActivationNodes))
 {
     g_PersistentManager = this;
     PersistentObjectHooks hooks;
@@ -799,7 +800,7 @@ void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool 
     // The objects of a large level lie far apart: the one a few entries
     // ahead is fetched while this one is entered.
     ActivationQueue::iterator ahead = m_ActivationQueue.begin();
-    for (int i = 0; i < 4 && ahead != m_ActivationQueue.end(); i++)
+    for (int i = 0; i < 12 && ahead != m_ActivationQueue.end(); i++)
         ++ahead;
     for (ActivationQueueEntry& entry : m_ActivationQueue)
     {
@@ -872,8 +873,8 @@ void PersistentManager::CheckQueuedObjects(AwakeQueue& awakeQueue)
         for (size_t i = 0; i < entries.size(); i++)
         {
             // A prefetch never faults, whatever the address.
-            if (i + 4 < entries.size())
-                __builtin_prefetch(entries[i + 4].object);
+            if (i + 12 < entries.size())
+                __builtin_prefetch(entries[i + 12].object);
             if (Object* object = Object::FindLoadedObject(entries[i].instanceID))
                 object->CheckConsistency();
         }

@@ -25,6 +25,7 @@
 // object-map mutex innermost.
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Serialization/ActivationNodePool.h"
 #include "Runtime/Serialization/FlatIntegerMap.h"
 
 #include <atomic>
@@ -221,7 +222,7 @@ protected:
         Object* object = nullptr;
         bool threadAwakeCompleted = false;
     };
-    typedef std::list<ActivationQueueEntry> ActivationQueue;
+    typedef std::list<ActivationQueueEntry, ActivationNodeAllocator<ActivationQueueEntry>> ActivationQueue;
 
     void RegisterFileNamespace(int32_t fileIndex);
     // The file of the identifier, opened; null when it is not in a file or
@@ -265,6 +266,8 @@ protected:
     Mutex m_ActivationMutex;
     Mutex m_NameMutex;
     bool m_IntegrationAllowed;
+    // Before the queue, whose nodes it holds.
+    ActivationNodePool m_ActivationNodes;
     ActivationQueue m_ActivationQueue;
     // Whether the activation queue is empty, written under the activation
     // mutex with every change: the waiting loading thread reads it without

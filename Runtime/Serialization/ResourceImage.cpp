@@ -12,31 +12,19 @@ const char* GetResourceImageExtension(int kind)
     return kind >= 0 && kind < kResourceImageKindCount ? kExtensions[kind] : "";
 }
 
-ResourceImage::ResourceImage(const std::string& path, int kind) : m_Data(nullptr), m_Size(0), m_Kind(kind)
+ResourceImage::ResourceImage(const std::string& path, int kind)
+    : m_Data(nullptr), m_Loaded(false), m_Size(0), m_Kind(kind), m_Path(path)
 {
     if (kind == kResourceImageStreamed)
+        return;
+    const uint64_t length = GetFileLength(path);
+    if (length > UINT32_MAX)
     {
-        m_Path = path;
+        m_Loaded = true;
+        ErrorString("Resource image couldn't be loaded completely");
         return;
     }
-    uint64_t length = GetFileLength(path);
-    bool complete = length <= UINT32_MAX;
-    m_Size = complete ? (uint32_t)length : 0;
-    if (m_Size != 0)
-    {
-        m_Data = static_cast<uint8_t*>(MallocWithLabel(m_Size, 16, kMemResourceId, kAllocateOptionMayFail));
-        if (m_Data == nullptr)
-            complete = false;
-        else
-        {
-            std::memset(m_Data, 0, m_Size);
-            File file;
-            complete =
-                file.Open(path, kFileOpenRead, kFileOpenSilent) && file.Read(0, m_Data, m_Size) == m_Size;
-        }
-    }
-    if (!complete)
-        ErrorString("Resource image couldn't be loaded completely");
+    m_Size = (uint32_t)length;
 }
 
 ResourceImage::~ResourceImage()
@@ -44,10 +32,31 @@ ResourceImage::~ResourceImage()
     FreeWithLabel(m_Data, kMemResourceId);
 }
 
+void ResourceImage::LoadWhole() const
+{
+    if (m_Loaded || m_Kind == kResourceImageStreamed)
+        return;
+    m_Loaded = true;
+    if (m_Size == 0)
+        return;
+    m_Data = static_cast<uint8_t*>(MallocWithLabel(m_Size, 16, kMemResourceId, kAllocateOptionMayFail));
+    bool complete = m_Data != nullptr;
+    if (complete)
+    {
+        std::memset(m_Data, 0, m_Size);
+        File file;
+        complete =
+            file.Open(m_Path, kFileOpenRead, kFileOpenSilent) && file.Read(0, m_Data, m_Size) == m_Size;
+    }
+    if (!complete)
+        ErrorString("Resource image couldn't be loaded completely");
+}
+
 const uint8_t* ResourceImage::GetRange(uint64_t offset, uint64_t size) const
 {
-    if (offset > m_Size || size > (uint64_t)m_Size - offset)
+    if (!IsInside(offset, size))
         return nullptr;
+    LoadWhole();
     // An empty range is valid anywhere inside the image, also in an empty
     // image (a writer that put only empty arrays there leaves 0 bytes).
     static const uint8_t kEmptyRange = 0;
@@ -56,4 +65,27 @@ const uint8_t* ResourceImage::GetRange(uint64_t offset, uint64_t size) const
     if (m_Data == nullptr)
         return nullptr;
     return m_Data + offset;
+}
+
+bool ResourceImage::CopyRange(uint64_t offset, uint64_t size, void* destination) const
+{
+    if (m_Kind == kResourceImageStreamed || !IsInside(offset, size))
+        return false;
+    if (size == 0)
+        return true;
+    if (m_Loaded)
+    {
+        if (m_Data == nullptr)
+            return false;
+        std::memcpy(destination, m_Data + offset, (size_t)size);
+        return true;
+    }
+    File file;
+    if (!file.Open(m_Path, kFileOpenRead, kFileOpenSilent) ||
+        file.Read((int64_t)offset, destination, (size_t)size) != size)
+    {
+        ErrorString("Resource image couldn't be loaded completely");
+        return false;
+    }
+    return true;
 }

@@ -22,8 +22,11 @@ const char* GetResourceImageExtension(int kind);
 class ResourceImage
 {
 public:
-    // Kind 2 stores the path only; the others read the whole file (label
-    // Resource). A failed or short read logs "Resource image couldn't be loaded
+    // Kind 2 stores the path only. The others are read whole into memory
+    // (label Resource) the first time a range is asked for by pointer; a
+    // range copied out (CopyRange) is read from the file itself until then,
+    // so an image whose only users copy their bytes (textures) is never held
+    // whole. A failed or short read logs "Resource image couldn't be loaded
     // completely" and keeps whatever was read.
     ResourceImage(const std::string& path, int kind);
     ~ResourceImage();
@@ -31,20 +34,38 @@ public:
     ResourceImage& operator=(const ResourceImage&) = delete;
 
     int GetKind() const { return m_Kind; }
-    const uint8_t* GetData() const { return m_Data; }
+    const uint8_t* GetData() const
+    {
+        LoadWhole();
+        return m_Data;
+    }
     uint32_t GetSize() const { return m_Size; }
+    // Whether the whole image has been read into memory.
+    bool IsHeldInMemory() const { return m_Data != nullptr; }
     // Set for streamed images only.
-    const std::string& GetPath() const { return m_Path; }
+    const std::string& GetPath() const { return m_Kind == kResourceImageStreamed ? m_Path : m_NoPath; }
 
     // The bytes [offset, offset + size) when the image holds them all in
     // memory, else null. References come from files, so both are checked.
     const uint8_t* GetRange(uint64_t offset, uint64_t size) const;
+    // Copies the bytes [offset, offset + size) to destination; false (and
+    // destination as it was or partly written) when the range is outside
+    // the image or cannot be read.
+    bool CopyRange(uint64_t offset, uint64_t size, void* destination) const;
 
 private:
-    uint8_t* m_Data;
+    bool IsInside(uint64_t offset, uint64_t size) const
+    {
+        return offset <= m_Size && size <= (uint64_t)m_Size - offset;
+    }
+    void LoadWhole() const;
+
+    mutable uint8_t* m_Data;
+    mutable bool m_Loaded;
     uint32_t m_Size;
     int m_Kind;
     std::string m_Path;
+    std::string m_NoPath;
 };
 
 // What a streamed payload reference resolves to: the owning class streams

@@ -330,6 +330,21 @@ void SerializedStreamReader::SetActiveResourceImage(int kind)
     m_ActiveResourceImage = GetResourceImage(kind);
 }
 
+namespace
+{
+void LogResourceImageRangeError(const std::string& path, uint64_t offset, uint64_t size,
+                                const ResourceImage& image)
+{
+    // A reference read from a file that points outside the image (or into a
+    // streamed image, which has no bytes in memory).
+    ErrorString(
+        FormatString("Resource image data for '%s' is out of range (offset %llu, size %llu, image size %u)",
+                     path.c_str(), (unsigned long long)offset, (unsigned long long)size,
+                     (unsigned)image.GetSize())
+            .c_str());
+}
+} // namespace
+
 const void* SerializedStreamReader::ReadResourceImageData(uint64_t offset, uint64_t size)
 {
     std::string path = m_Cache != nullptr ? m_Cache->GetPathName() : std::string();
@@ -340,15 +355,24 @@ const void* SerializedStreamReader::ReadResourceImageData(uint64_t offset, uint6
     }
     const uint8_t* data = m_ActiveResourceImage->GetRange(offset, size);
     if (data == nullptr)
-    {
-        // A reference read from a file that points outside the image (or
-        // into a streamed image, which has no bytes in memory).
-        ErrorString(
-            FormatString(
-                "Resource image data for '%s' is out of range (offset %llu, size %llu, image size %u)",
-                path.c_str(), (unsigned long long)offset, (unsigned long long)size,
-                (unsigned)m_ActiveResourceImage->GetSize())
-                .c_str());
-    }
+        LogResourceImageRangeError(path, offset, size, *m_ActiveResourceImage);
     return data;
+}
+
+bool SerializedStreamReader::CopyResourceImageData(uint64_t offset, uint64_t size, void* destination)
+{
+    std::string path = m_Cache != nullptr ? m_Cache->GetPathName() : std::string();
+    if (m_ActiveResourceImage == nullptr)
+    {
+        ErrorString(("Resource image for '" + path + "' couldn't be loaded!").c_str());
+        return false;
+    }
+    if (m_ActiveResourceImage->GetKind() == kResourceImageStreamed ||
+        offset > m_ActiveResourceImage->GetSize() ||
+        size > (uint64_t)m_ActiveResourceImage->GetSize() - offset)
+    {
+        LogResourceImageRangeError(path, offset, size, *m_ActiveResourceImage);
+        return false;
+    }
+    return destination == nullptr || m_ActiveResourceImage->CopyRange(offset, size, destination);
 }

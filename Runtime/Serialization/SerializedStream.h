@@ -66,6 +66,10 @@ public:
     // logged, without an active image, for an image with no data in memory,
     // and for a range that does not lie inside the image.
     const void* ReadResourceImageData(uint64_t offset, uint64_t size);
+    // The same range copied to destination, read from the file when the
+    // image is not in memory; false (logged as above) when it cannot be. A
+    // null destination only checks the range.
+    bool CopyResourceImageData(uint64_t offset, uint64_t size, void* destination);
 
 private:
     bool CheckBounds(size_t position, size_t length);

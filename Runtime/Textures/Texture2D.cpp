@@ -639,7 +639,6 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
             DeleteFromDevice();
             SelectResourceImage(transfer, kResourceImageGPU);
             SerializedStreamReader& reader = transfer.GetCachedReader();
-            const uint8_t* external = nullptr;
             int32_t bytes = 0;
             const bool fromResourceImage = reader.GetActiveResourceImage() != nullptr;
             if (fromResourceImage)
@@ -647,22 +646,24 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                 uint32_t offset = 0;
                 transfer.Transfer(bytes, "size");
                 transfer.Transfer(offset, "offset");
-                external =
-                    bytes > 0
-                        ? static_cast<const uint8_t*>(reader.ReadResourceImageData(offset, (uint64_t)bytes))
-                        : nullptr;
-                reader.ClearActiveResourceImage();
-                if (external == nullptr)
+                // Read straight into the texture's own memory: the image,
+                // as large as all the textures in it, is not held whole.
+                if (bytes > 0 && ValidateLoadedImage(bytes))
+                    m_ImageData = AllocateImageData((size_t)bytes, m_TextureFormat);
+                if (bytes > 0 && !reader.CopyResourceImageData(offset, (uint64_t)bytes, m_ImageData))
+                {
+                    FreeImageData(m_ImageData);
+                    m_ImageData = nullptr;
                     bytes = 0;
+                }
+                reader.ClearActiveResourceImage();
             }
             else
                 transfer.TransferBlobSize(&bytes, "image data");
 
             const bool valid = ValidateLoadedImage(bytes);
-            if (valid && bytes > 0)
+            if (!fromResourceImage && valid && bytes > 0)
                 m_ImageData = AllocateImageData((size_t)bytes, m_TextureFormat);
-            if (m_ImageData != nullptr && external != nullptr)
-                std::memcpy(m_ImageData, external, (size_t)bytes);
             // A resource-image reference is all the stream holds of the data.
             if (!fromResourceImage)
                 transfer.TransferBlobData(bytes, m_ImageData);

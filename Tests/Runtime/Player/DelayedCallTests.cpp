@@ -517,3 +517,120 @@ TEST_F(DelayedCallTest, ClearAllRunsEveryCleanupInTimeOrder)
     EXPECT_EQ(TakeTrace(), Trace{"cleanup:lost"});
 }
 } // namespace
+
+namespace
+{
+// What the callback of a waiting call does the first time it runs, besides
+// recording itself: the ways a coroutine resumed by a call goes on.
+enum class StepAction
+{
+    WaitAgain,
+    WaitTwice,
+    WaitThenCancelItsCalls,
+    CancelItsCallsThenWait,
+    ClearAllThenWait,
+    NestedPassThenWait,
+};
+
+StepAction g_StepAction;
+
+void Step(Object* self, void* userData)
+{
+    g_Trace.push_back(static_cast<const char*>(userData));
+    DelayedCallManager* calls = GetDelayedCallManager();
+    const auto wait = [&](const char* name)
+    { ScheduleDelayedCall(&Record, self, (void*)name, &CountCleanup, kRunDynamicFrameRate, 0.1f, 0.0f); };
+    switch (g_StepAction)
+    {
+    case StepAction::WaitAgain:
+        wait("again");
+        break;
+    case StepAction::WaitTwice:
+        wait("again");
+        wait("again2");
+        break;
+    case StepAction::WaitThenCancelItsCalls:
+        wait("again");
+        calls->CancelCallbacks(self, &Step, &Record);
+        break;
+    case StepAction::CancelItsCallsThenWait:
+        calls->CancelCallbacks(self, &Step, &Record);
+        wait("again");
+        break;
+    case StepAction::ClearAllThenWait:
+        calls->ClearAll();
+        wait("again");
+        break;
+    case StepAction::NestedPassThenWait:
+        calls->Update(kRunDynamicFrameRate);
+        wait("again");
+        break;
+    }
+}
+} // namespace
+
+// A call scheduled by the callback of the call it follows, for the same
+// object (a coroutine waiting again): it runs in its own turn, once, with its
+// cleanup, whatever the callback did around it, and the call whose callback
+// ran is cleaned up once and never cancelled.
+TEST_F(DelayedCallTest, ACallScheduledByTheCallbackBeforeItIsAnyOtherCall)
+{
+    struct Case
+    {
+        const char* name;
+        StepAction action;
+        Trace firstPass;
+        Trace secondPass;
+    };
+    const Trace bystanderLate{"b2", "cleanup:b2"};
+    const Case cases[] = {
+        {"waits again",
+         StepAction::WaitAgain,
+         {"w", "cleanup:w", "b1", "cleanup:b1"},
+         {"b2", "cleanup:b2", "again", "cleanup:again", "w-late", "cleanup:w-late"}},
+        {"waits twice",
+         StepAction::WaitTwice,
+         {"w", "cleanup:w", "b1", "cleanup:b1"},
+         {"b2", "cleanup:b2", "again", "cleanup:again", "again2", "cleanup:again2", "w-late",
+          "cleanup:w-late"}},
+        {"waits, then cancels its calls",
+         StepAction::WaitThenCancelItsCalls,
+         {"w", "cleanup:again", "cleanup:w-late", "cleanup:w", "b1", "cleanup:b1"},
+         bystanderLate},
+        {"cancels its calls, then waits",
+         StepAction::CancelItsCallsThenWait,
+         {"w", "cleanup:w-late", "cleanup:w", "b1", "cleanup:b1"},
+         {"b2", "cleanup:b2", "again", "cleanup:again"}},
+        {"clears every call, then waits",
+         StepAction::ClearAllThenWait,
+         {"w", "cleanup:b1", "cleanup:b2", "cleanup:w-late", "cleanup:w"},
+         {"again", "cleanup:again"}},
+        {"runs a pass of its own, then waits",
+         StepAction::NestedPassThenWait,
+         {"w", "b1", "cleanup:b1", "cleanup:w"},
+         {"b2", "cleanup:b2", "again", "cleanup:again", "w-late", "cleanup:w-late"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_StepAction = c.action;
+        Velmo::GameObject* walker = MakeGameObject("walker");
+        Velmo::GameObject* bystander = MakeGameObject("bystander");
+        const double start = m_Time->GetCurTime();
+        ScheduleDelayedCall(&Step, walker, (void*)"w", &CountCleanup, kRunDynamicFrameRate, 0.1f, 0.0f);
+        ScheduleDelayedCall(&Record, bystander, (void*)"b1", &CountCleanup, kRunDynamicFrameRate, 0.1f, 0.0f);
+        ScheduleDelayedCall(&Record, bystander, (void*)"b2", &CountCleanup, kRunDynamicFrameRate, 0.15f,
+                            0.0f);
+        ScheduleDelayedCall(&Record, walker, (void*)"w-late", &CountCleanup, kRunDynamicFrameRate, 0.3f,
+                            0.0f);
+        // "again" is then due at 0.21: after b2, before w-late.
+        AdvanceTimeTo(start + 0.11);
+        EXPECT_EQ(Pass(kRunDynamicFrameRate), c.firstPass);
+        AdvanceTimeTo(start + 0.5);
+        EXPECT_EQ(Pass(kRunDynamicFrameRate), c.secondPass);
+        EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+        DestroyObjectWithChecks(walker);
+        DestroyObjectWithChecks(bystander);
+        EXPECT_EQ(TakeTrace(), Trace{});
+    }
+}

@@ -359,6 +359,9 @@ TEST_F(TextureTest, ImageDataLivesInTheResourceImageWhenTheFileHasOne)
             EXPECT_FALSE(log.Contains("damaged"));
             ASSERT_NE(copy->GetImageData(), nullptr);
             EXPECT_EQ(std::memcmp(copy->GetImageData(), texture->GetImageData(), 64), 0);
+            // Read from the file into the texture: the image, which may hold
+            // every texture of a level, is not held besides.
+            EXPECT_FALSE(image.IsHeldInMemory());
         }
         else
         {
