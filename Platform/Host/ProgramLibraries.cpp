@@ -8,9 +8,7 @@ namespace
 {
 struct LibraryRegistrations
 {
-    // Recursive: a registration may look a class up by name, which asks for
-    // the program's libraries again.
-    std::recursive_mutex mutex;
+    std::mutex mutex;
     std::set<std::string> done;
     std::set<std::string> leftOutForTesting;
     std::vector<std::string> leftOut;
@@ -26,17 +24,21 @@ LibraryRegistrations& Registrations()
 void RegisterLibraries(const ProgramLibrary* libraries, size_t count)
 {
     LibraryRegistrations& r = Registrations();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
     for (size_t i = 0; i < count; ++i)
     {
         const std::string name = libraries[i].name;
-        if (!r.done.insert(name).second)
-            continue;
-        if (r.leftOutForTesting.count(name) != 0)
         {
-            r.leftOut.push_back(name);
-            continue;
+            std::lock_guard<std::mutex> lock(r.mutex);
+            if (!r.done.insert(name).second)
+                continue;
+            if (r.leftOutForTesting.count(name) != 0)
+            {
+                r.leftOut.push_back(name);
+                continue;
+            }
         }
+        // Not under the lock: a registration takes the class registry's,
+        // whose lookups come here.
         libraries[i].registration();
     }
 }
@@ -44,14 +46,14 @@ void RegisterLibraries(const ProgramLibrary* libraries, size_t count)
 void LeaveLibraryOutForTesting(const char* name)
 {
     LibraryRegistrations& r = Registrations();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     r.leftOutForTesting.insert(name);
 }
 
 std::vector<std::string> GetLibrariesLeftOut()
 {
     LibraryRegistrations& r = Registrations();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     return r.leftOut;
 }
 

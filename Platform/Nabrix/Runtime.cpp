@@ -736,6 +736,8 @@ Image* FindImage(const char* assemblyName)
 {
     if (!assemblyName)
         return nullptr;
+    // An assembly's image exists once one of its classes is registered.
+    RegisterLinkedClasses();
     Registry& r = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     auto it = r.images.find(assemblyName);
