@@ -36,19 +36,17 @@ namespace
 {
 const char* const kAssertUnit = "Classes/VelmoAppController";
 
-// The platform finds the delegate class by its name.
-const bool g_Registered = []
-{
-    UIApplicationRegisterDelegateClass("VelmoAppController", [] { return new VelmoAppController; });
-    return true;
-}();
-
 void PrintEvent(const char* text)
 {
     std::printf("%s\n", text);
     std::fflush(stdout);
 }
 } // namespace
+
+void RegisterAppDelegate()
+{
+    UIApplicationRegisterDelegateClass("VelmoAppController", [] { return new VelmoAppController; });
+}
 
 VelmoAppController::VelmoAppController()
 {

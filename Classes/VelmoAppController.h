@@ -110,6 +110,10 @@ protected:
 // The application delegate as a VelmoAppController (null when it is not one).
 VelmoAppController* GetAppController();
 
+// The shell's registration: the platform finds the delegate class by its
+// name ("VelmoAppController"). Run by the program's library registrations.
+void RegisterAppDelegate();
+
 UIViewController* AppShellGetRootViewController();
 VelmoView* AppShellGetVelmoView();
 int VelmoCurrentOrientation();

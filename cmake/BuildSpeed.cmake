@@ -33,13 +33,28 @@ if(NOT VELMO_LINKER STREQUAL "")
 endif()
 # Split debug information comes with name tables in every object; lld turns
 # them into one index per program (gdb starts faster) instead of copying
-# them, which halves each program on disk.
+# them, which halves each program on disk. The test programs and benchmarks
+# (over 150 of them) keep neither: they link without the index and drop the
+# copied tables (velmo_drop_debug_name_tables), a third less on disk again
+# for a rewrite of the program after its link (a fraction of a second); gdb
+# still reads their .dwo files, only without an index to start from.
 if(VELMO_SPLIT_DWARF AND VELMO_LINKER STREQUAL "lld")
-  add_link_options(-Wl,--gdb-index)
+  add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VELMO_NO_DEBUG_NAME_TABLES>>>:-Wl,--gdb-index>")
 endif()
+function(velmo_drop_debug_name_tables target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE" OR NOT VELMO_SPLIT_DWARF OR NOT VELMO_LINKER STREQUAL "lld" OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES VELMO_NO_DEBUG_NAME_TABLES ON)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.debug_gnu_pubnames --remove-section=.debug_gnu_pubtypes
+            $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
 
 # Thin archives: the libraries only name their objects instead of copying
-# them; programs link them whole anyway.
+# them.
 foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
@@ -127,6 +142,7 @@ function(velmo_unity_groups target sources)
 endfunction()
 
 function(velmo_test_build_settings target)
+  velmo_drop_debug_name_tables(${target})
   # Tests hold scripts of their own (see the managed code's flag).
   target_compile_options(${target} PRIVATE -fnon-call-exceptions)
   if(NOT VELMO_TEST_OPTIMIZATION STREQUAL "")

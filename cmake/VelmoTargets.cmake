@@ -42,21 +42,78 @@ function(velmo_add_library name folder)
   endif()
 endfunction()
 
-# Programs link our libraries whole where static initialisers register
-# something by name that nothing refers to: the managed classes and the
-# game's scripts (found by name from scenes), the platform's frameworks and
-# the shell's application delegate. The runtime registers its subsystems
-# explicitly (RegisterEngineSubsystems, InitializeEngine), so it links as an
-# ordinary archive: a program takes the runtime objects it uses.
-function(velmo_link_whole target)
-  set(files)
-  foreach(lib IN LISTS ARGN)
-    if(NOT lib STREQUAL "velmo_runtime")
-      list(APPEND files "$<TARGET_FILE:${lib}>")
+# A library's table (cmake/ClassTable.cmake): the function `registration`,
+# written from the library's built objects, registers every managed class
+# they define, refers to what they define for weak declarations in the
+# other libraries and runs the library's own registration named by ALSO. It lives in a library of its own, <library>_table, linked
+# before the library; the library's sources leave no accessors of their own
+# in the program (NABRIX_LIBRARY_CLASS_TABLE).
+function(velmo_add_library_table library registration)
+  cmake_parse_arguments(ARG "" "ALSO" "" ${ARGN})
+  set(out ${CMAKE_BINARY_DIR}/generated/${library}_table.cpp)
+  set(users)
+  foreach(user velmo_platform velmo_runtime velmo_managed velmo_game)
+    if(NOT user STREQUAL library)
+      list(APPEND users "$<TARGET_FILE:${user}>")
     endif()
   endforeach()
-  target_link_libraries(${target} PRIVATE ${ARGN})
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+  list(JOIN users "|" users)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} "-DNM=${CMAKE_NM}" "-DLIBRARY=$<TARGET_FILE:${library}>" "-DREGISTRATION=${registration}"
+            "-DOUTPUT=${out}" "-DWEAK_USERS=${users}" "-DALSO=${ARG_ALSO}" -P ${PROJECT_SOURCE_DIR}/cmake/ClassTable.cmake
+    DEPENDS ${library} velmo_platform velmo_runtime velmo_managed velmo_game ${PROJECT_SOURCE_DIR}/cmake/ClassTable.cmake
+    COMMENT "Writing the table of ${library}"
+    VERBATIM)
+  add_library(${library}_table STATIC ${out})
+  target_link_libraries(${library}_table PUBLIC ${library})
+  target_compile_definitions(${library} PRIVATE NABRIX_LIBRARY_CLASS_TABLE)
+endfunction()
+
+# Links a program with our libraries as ordinary archives: it takes the
+# objects it uses. What is found only by name (managed classes and game
+# scripts that scenes name, the platform's frameworks, the shell's
+# application delegate) no static initialiser registers: the program's build
+# writes RegisterProgramLibraries (Platform/Host/ProgramLibraries.h), which
+# calls each linked library's registration, lowest layer first; calling it
+# links the library's table and through it everything the table names.
+set(VELMO_LIBRARY_REGISTRATIONS
+  velmo_platform "frameworks" RegisterFrameworkClasses
+  velmo_managed "managed classes" RegisterManagedClasses
+  velmo_game "game scripts" RegisterGameScripts
+  velmo_shell "application delegate" RegisterShell)
+function(velmo_link_program target)
+  set(libraries)
+  set(declarations "")
+  set(rows "")
+  set(registrations ${VELMO_LIBRARY_REGISTRATIONS})
+  while(registrations)
+    list(POP_FRONT registrations library name registration)
+    if(library IN_LIST ARGN)
+      string(APPEND declarations "void ${registration}();\n")
+      string(APPEND rows "        {\"${name}\", &${registration}},\n")
+      if(TARGET ${library}_table)
+        list(APPEND libraries ${library}_table)
+      endif()
+    endif()
+  endwhile()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_libraries.cpp)
+  string(CONCAT content "// Written by velmo_link_program (cmake/VelmoTargets.cmake) from the libraries ${target} links.\n"
+    "#include \"Platform/Host/ProgramLibraries.h\"\n\n${declarations}\nvoid RegisterProgramLibraries()\n{\n")
+  if(rows STREQUAL "")
+    string(APPEND content "    RegisterLibraries(nullptr, 0);\n}\n")
+  else()
+    string(APPEND content "    static const ProgramLibrary kLibraries[] = {\n${rows}    };\n"
+      "    RegisterLibraries(kLibraries, sizeof(kLibraries) / sizeof(kLibraries[0]));\n}\n")
+  endif()
+  file(CONFIGURE OUTPUT ${out} CONTENT "${content}" @ONLY)
+  target_sources(${target} PRIVATE ${out})
+  set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  target_link_libraries(${target} PRIVATE ${libraries} ${ARGN})
+endfunction()
+
+# The former name of velmo_link_program.
+function(velmo_link_whole target)
+  velmo_link_program(${target} ${ARGN})
 endfunction()
 
 # The libraries a program needs when it uses the given top folder.

@@ -90,7 +90,10 @@ nabrix::Class* VelmoEngine::UI::CoroutineTween::Detail::TweenRunnerDefinition()
 }
 
 // Graphics always use this instantiation: register it with the others.
-static nabrix::ClassRegistrar s_ColorTweenRunner(&TweenRunner<ColorTween>::StaticClass);
+NABRIX_GENERIC_INSTANCES(ColorTweenRunner)
+{
+    return TweenRunner<ColorTween>::StaticClass();
+}
 
 void ColorTween::TweenValue(float floatPercentage)
 {

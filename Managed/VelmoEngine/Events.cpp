@@ -895,19 +895,17 @@ nabrix::Ref<BaseInvokableCall> VelmoEvent::GetDelegate(System::Object* target, v
 
 // The instances the UI system's events and persistent listeners use, made
 // when the engine's classes register.
-namespace
+NABRIX_GENERIC_INSTANCES(EventInstances)
 {
-nabrix::ClassRegistrar g_EventInstances[] = {
-    nabrix::ClassRegistrar(&VelmoEventOf<VelmoEngine::Color>::StaticClass),
-    nabrix::ClassRegistrar(&VelmoEventOf<float>::StaticClass),
-    nabrix::ClassRegistrar(&VelmoEventOf<VelmoEngine::Vector2>::StaticClass),
-    nabrix::ClassRegistrar(&VelmoEventOf<bool>::StaticClass),
-    nabrix::ClassRegistrar(&VelmoEventOf<System::String*>::StaticClass),
-    nabrix::ClassRegistrar(&CachedInvokableCall<int32_t>::StaticClass),
-    nabrix::ClassRegistrar(&CachedInvokableCall<float>::StaticClass),
-    nabrix::ClassRegistrar(&CachedInvokableCall<bool>::StaticClass),
-    nabrix::ClassRegistrar(&CachedInvokableCall<System::String*>::StaticClass),
-    nabrix::ClassRegistrar(&CachedInvokableCall<System::Object*>::StaticClass),
-    nabrix::ClassRegistrar(&InvokableCallOf<int32_t>::StaticClass),
-};
-} // namespace
+    VelmoEventOf<VelmoEngine::Color>::StaticClass();
+    VelmoEventOf<float>::StaticClass();
+    VelmoEventOf<VelmoEngine::Vector2>::StaticClass();
+    VelmoEventOf<bool>::StaticClass();
+    VelmoEventOf<System::String*>::StaticClass();
+    CachedInvokableCall<int32_t>::StaticClass();
+    CachedInvokableCall<float>::StaticClass();
+    CachedInvokableCall<bool>::StaticClass();
+    CachedInvokableCall<System::String*>::StaticClass();
+    CachedInvokableCall<System::Object*>::StaticClass();
+    return InvokableCallOf<int32_t>::StaticClass();
+}

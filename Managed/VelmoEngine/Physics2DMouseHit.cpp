@@ -1,6 +1,7 @@
 // The 2D kind of the mouse pick: the first 2D collider along the camera's ray
 // through the pointer answers, as its rigid body's game object when it has
 // one, so OnMouseDown and its siblings reach scripts on 2D objects.
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Managed/VelmoEngine/SendMouseEvents.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -39,11 +40,9 @@ public:
 
 Physics2DMouseHitTest g_Physics2DMouseHitTest;
 
-struct RegisterPhysics2DMouseHitTest
-{
-    RegisterPhysics2DMouseHitTest()
-    {
-        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D, &g_Physics2DMouseHitTest);
-    }
-} g_RegisterPhysics2DMouseHitTest;
 } // namespace
+
+void InstallPhysics2DMouseHitTest()
+{
+    SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D, &g_Physics2DMouseHitTest);
+}

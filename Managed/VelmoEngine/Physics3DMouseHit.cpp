@@ -1,6 +1,7 @@
 // The 3D kind of the mouse pick: the nearest 3D collider along the camera's
 // ray through the pointer answers, as its rigid body's game object when it
 // has one, so OnMouseDown and its siblings reach scripts on 3D objects.
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Managed/VelmoEngine/SendMouseEvents.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/GameObject.h"
@@ -37,11 +38,9 @@ public:
 
 Physics3DMouseHitTest g_Physics3DMouseHitTest;
 
-struct RegisterPhysics3DMouseHitTest
-{
-    RegisterPhysics3DMouseHitTest()
-    {
-        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D, &g_Physics3DMouseHitTest);
-    }
-} g_RegisterPhysics3DMouseHitTest;
 } // namespace
+
+void InstallPhysics3DMouseHitTest()
+{
+    SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D, &g_Physics3DMouseHitTest);
+}

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSBundle.h"
 
+#include "Platform/Host/ProgramLibraries.h"
+
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -55,6 +57,8 @@ void NSBundle::setMainBundlePath(const std::string& path)
 
 NSBundle* NSBundle::bundleWithPath(const std::string& path)
 {
+    // The frameworks are among what the program's libraries register.
+    RegisterProgramLibraries();
     static std::map<std::string, std::unique_ptr<NSBundle>> bundles;
     const auto framework = Frameworks().find(path);
     if (framework != Frameworks().end())

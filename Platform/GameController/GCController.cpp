@@ -19,15 +19,6 @@ ControllerList g_Controllers;
 bool g_AnswersControllers = true;
 const GCControllerClass g_Class;
 
-// The framework is found at run time through its bundle, as on a device.
-struct FrameworkRegistration
-{
-    FrameworkRegistration()
-    {
-        NSBundle::registerFrameworkClass(kGameControllerFrameworkPath, "GCController", &g_Class);
-    }
-} g_Registration;
-
 float Clamp(float value, float low, float high)
 {
     if (std::isnan(value))
@@ -102,4 +93,10 @@ void GCSetFrameworkPresent(bool present)
 void GCSetClassAnswersControllers(bool answers)
 {
     g_AnswersControllers = answers;
+}
+
+// The framework is found at run time through its bundle, as on a device.
+void RegisterGameControllerFramework()
+{
+    NSBundle::registerFrameworkClass(kGameControllerFrameworkPath, "GCController", &g_Class);
 }

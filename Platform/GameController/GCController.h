@@ -140,3 +140,7 @@ public:
 // answer `controllers` (both present and answering at start).
 void GCSetFrameworkPresent(bool present);
 void GCSetClassAnswersControllers(bool answers);
+
+// The platform's part of its library's registration (RegisterFrameworkClasses
+// runs it): the framework's class, found by name through its bundle.
+void RegisterGameControllerFramework();

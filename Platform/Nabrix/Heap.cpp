@@ -118,6 +118,7 @@ void Initialize(const char* rootDomainName, const char* runtimeVersion)
     if (runtimeVersion)
         g_runtimeVersion = runtimeVersion;
     AttachCurrentThread();
+    RegisterLinkedClasses();
     RunAllClassConstructors();
 }
 

@@ -463,11 +463,18 @@ struct ClassSlot
 // (so a class may refer to itself).
 Class* EnsureClass(ClassSlot& slot, const ClassDescriptor& descriptor);
 
-// Registers the class during static initialisation so it can be found by name.
-struct ClassRegistrar
-{
-    explicit ClassRegistrar(Class* (*get)()) { get(); }
-};
+// A class's accessor: creates, describes and registers the class on first
+// call. Nothing registers a class during static initialisation: a library's
+// classes are registered by its table (RegisterClassTable, generated from the
+// library's objects at build time, see docs/architecture.md), a program's own
+// classes (a test's or a tool's scripts) by the section of accessors the
+// definition macros leave in the program (RegisterProgramClasses).
+using ClassGetter = Class* (*)();
+void RegisterClassTable(const ClassGetter* getters, size_t count);
+// Registers every class a program's own sources define (none of a
+// library's); runs once, from the runtime's start-up and the first lookup by
+// name.
+void RegisterProgramClasses();
 
 // Reports a description error (a programming error) and aborts.
 [[noreturn]] void DescriptionError(const Class* klass, const char* what, const char* name);
@@ -749,6 +756,30 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
 #define NABRIX_CONCAT_(a, b) a##b
 #define NABRIX_CONCAT(a, b) NABRIX_CONCAT_(a, b)
 
+// A class a program defines in its own sources leaves its accessor in one
+// section of the program, which RegisterProgramClasses walks: constant data,
+// no code run before main. A library's sources (compiled with
+// NABRIX_LIBRARY_CLASS_TABLE) leave none: their library's table registers
+// them, and is what makes a program link them.
+#ifdef NABRIX_LIBRARY_CLASS_TABLE
+#define NABRIX_PROGRAM_CLASS_ENTRY_(Id, Getter)
+#else
+#define NABRIX_PROGRAM_CLASS_ENTRY_(Id, Getter)                                                              \
+    [[gnu::used, gnu::retain, gnu::section("nabrix_program_classes")]] static const ::nabrix::ClassGetter    \
+        NABRIX_CONCAT(nabrixProgramClass_, Id) = Getter;
+#endif
+
+// Generic instances a library makes when its classes register, before any
+// code asks for them (at global scope; the body makes them and returns the
+// last): the library's table, or the program's section, calls it.
+#define NABRIX_GENERIC_INSTANCES(Name)                                                                       \
+    namespace nabrix_generic_instances                                                                       \
+    {                                                                                                        \
+    ::nabrix::Class* Name();                                                                                 \
+    }                                                                                                        \
+    NABRIX_PROGRAM_CLASS_ENTRY_(__COUNTER__, &::nabrix_generic_instances::Name)                              \
+    ::nabrix::Class* nabrix_generic_instances::Name()
+
 // Inside a managed class or value type: its class accessor.
 #define NABRIX_CLASS_BODY(T) static ::nabrix::Class* StaticClass()
 
@@ -777,7 +808,7 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
             nullptr};                                                                                        \
         return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, Id), descriptor);                            \
     }                                                                                                        \
-    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, Id)(&T::StaticClass);                    \
+    NABRIX_PROGRAM_CLASS_ENTRY_(Id, &T::StaticClass)                                                         \
     static void NABRIX_CONCAT(nabrixDescribe_, Id)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
 
 // A reference class deriving (in C++ and in managed code) from Parent.
@@ -823,7 +854,7 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
             nullptr};                                                                                        \
         return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, Id), descriptor);                            \
     }                                                                                                        \
-    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, Id)(&::nabrix::ClassOf<T>::Get);         \
+    NABRIX_PROGRAM_CLASS_ENTRY_(Id, &::nabrix::ClassOf<T>::Get)                                              \
     static void NABRIX_CONCAT(nabrixDescribe_, Id)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
 
 namespace nabrix

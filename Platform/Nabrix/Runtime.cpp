@@ -3,6 +3,7 @@
 #include "Platform/Nabrix/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Platform/Host/ProgramLibraries.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Internal.h"
 #include "Platform/Nabrix/Metadata.h"
@@ -699,8 +701,25 @@ void RunAllClassConstructors()
         RunClassConstructor(r.all[i]);
 }
 
+void RegisterLinkedClasses()
+{
+    static std::atomic<bool> started{false};
+    if (started.load(std::memory_order_acquire))
+        return;
+    // Under the registry's lock: another thread's lookup waits for the
+    // registration to finish. Flagged before it runs, as describing a class
+    // may look another up by name.
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    if (started.exchange(true))
+        return;
+    RegisterProgramLibraries();
+    RegisterProgramClasses();
+}
+
 std::vector<Class*> GetAllClasses()
 {
+    RegisterLinkedClasses();
     Registry& r = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     return r.all;
@@ -717,6 +736,8 @@ Image* FindImage(const char* assemblyName)
 {
     if (!assemblyName)
         return nullptr;
+    // An assembly's image exists once one of its classes is registered.
+    RegisterLinkedClasses();
     Registry& r = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     auto it = r.images.find(assemblyName);
@@ -748,6 +769,7 @@ Class* ClassFromName(Image* image, const char* nameSpace, const char* name)
 {
     if (!image || !name)
         return nullptr;
+    RegisterLinkedClasses();
     Registry& r = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     auto it = r.byName.find(

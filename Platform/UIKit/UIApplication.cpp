@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Platform/Host/ProgramLibraries.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -98,6 +99,7 @@ void UIApplicationRegisterDelegateClass(const std::string& name, UIApplicationDe
 
 bool UIApplicationHasDelegateClass(const std::string& name)
 {
+    RegisterProgramLibraries();
     return DelegateClasses().count(name) != 0;
 }
 
@@ -109,10 +111,15 @@ int UIApplicationMain(int, char*[], const char*, const char* delegateClassName)
         NSLog("UIApplicationMain: no platform host");
         return 1;
     }
+    // The shell's delegate class is among what the program's libraries register.
+    RegisterProgramLibraries();
     auto it = DelegateClasses().find(delegateClassName ? delegateClassName : "");
     if (it == DelegateClasses().end())
     {
-        NSLog("UIApplicationMain: unknown delegate class '%s'", delegateClassName ? delegateClassName : "");
+        // Named when it is missing because a start-up left its registration out.
+        const std::string leftOut = DescribeLibrariesLeftOut(GetLibrariesLeftOut());
+        NSLog("UIApplicationMain: unknown delegate class '%s'%s%s",
+              delegateClassName ? delegateClassName : "", leftOut.empty() ? "" : "; ", leftOut.c_str());
         return 1;
     }
     UIApplication* app = UIApplication::sharedApplication();

@@ -249,6 +249,11 @@ void SetLegacyBlendShapeHooks(const LegacyBlendShapeHooks& hooks)
     g_BlendShapeHooks = hooks;
 }
 
+const LegacyBlendShapeHooks& GetLegacyBlendShapeHooks()
+{
+    return g_BlendShapeHooks;
+}
+
 uint32_t CurveBindingKey::ComputeHash(const char* path, const char* attribute)
 {
     const uint32_t h = ElfHash(path) ^ 4u ^ ElfHash(attribute);

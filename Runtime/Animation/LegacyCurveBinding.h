@@ -96,8 +96,8 @@ bool SetLegacyBoundValue(const LegacyBoundProperty& property, float value);
 void ClearLegacyTypeTreeCache();
 
 // How blend-shape weights of skinned renderers (class 137) are bound and
-// written; installed by the skinned-mesh side, empty until then (such curves
-// stay unbound).
+// written; installed by the animation registration (RegisterAnimation), empty
+// until then (such curves stay unbound).
 struct LegacyBlendShapeHooks
 {
     // The channel index of name on the renderer's mesh, or -1.
@@ -105,3 +105,4 @@ struct LegacyBlendShapeHooks
     void (*setWeight)(Object& renderer, int channel, float weight) = nullptr;
 };
 void SetLegacyBlendShapeHooks(const LegacyBlendShapeHooks& hooks);
+const LegacyBlendShapeHooks& GetLegacyBlendShapeHooks();

@@ -2,6 +2,7 @@
 // cast, every collider along the ray in order, as the raycaster's hits.
 #include "Managed/VelmoEngine.UI/EventSystem/PhysicsRaycasters.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -36,13 +37,11 @@ void RaycastAll2D(VelmoEngine::Vector2 origin, VelmoEngine::Vector2 direction, f
     }
 }
 
-bool Install2DQuery()
+} // namespace
+
+void InstallPhysics2DRaycasterQuery()
 {
     RaycasterPhysics physics = VelmoEngine::EventSystems::GetRaycasterPhysics();
     physics.raycastAll2D = &RaycastAll2D;
     VelmoEngine::EventSystems::SetRaycasterPhysics(physics);
-    return true;
 }
-
-const bool g_Installed = Install2DQuery();
-} // namespace

@@ -2,6 +2,7 @@
 // along the ray, in the world's report order, as the raycaster's hits.
 #include "Managed/VelmoEngine.UI/EventSystem/PhysicsRaycasters.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/Collider.h"
@@ -39,13 +40,11 @@ void RaycastAll3D(const VelmoEngine::Ray& managedRay, float maxDistance, int32_t
     }
 }
 
-bool Install3DQuery()
+} // namespace
+
+void InstallPhysics3DRaycasterQuery()
 {
     RaycasterPhysics physics = VelmoEngine::EventSystems::GetRaycasterPhysics();
     physics.raycastAll3D = &RaycastAll3D;
     VelmoEngine::EventSystems::SetRaycasterPhysics(physics);
-    return true;
 }
-
-const bool g_Installed = Install3DQuery();
-} // namespace

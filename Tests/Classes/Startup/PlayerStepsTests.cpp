@@ -4,7 +4,11 @@
 // player pauses, the glyph cache counts frames, shaders queued for release
 // late in a frame are released by its end, the frame's GUI events are gone
 // by the next one, and a GPU the device refuses stops the start-up.
+#include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Platform/Host/ProgramLibraries.h"
+#include "Platform/Nabrix/Runtime.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
@@ -52,6 +56,8 @@ struct Slot
 };
 std::vector<Slot> g_Slots;
 std::vector<std::string> g_EmptyHooks;
+// The classes of each library the first level found by name.
+std::vector<std::string> g_FoundByName;
 Font* g_DefaultFontAtLoad = nullptr;
 Font* g_BuiltinArial = nullptr;
 
@@ -114,6 +120,22 @@ void ReadSlotsAndWatchFrames()
     };
     // The hooks of the layers below, which the same registrations install.
     g_EmptyHooks = FindEmptyEngineHooks();
+    g_FoundByName.clear();
+    struct Named
+    {
+        const char* assembly;
+        const char* nameSpace;
+        const char* name;
+    };
+    const Named names[] = {{"Facebook", "", "FB"},
+                           {"mscorlib", "System.Collections", "Hashtable"},
+                           {"VelmoEngine", "VelmoEngine", "ScriptBehaviour"},
+                           {"VelmoEngine.UI", "VelmoEngine.UI", "GraphicRaycaster"},
+                           {"Game", "", "CameraMoveLimitCheck"}};
+    for (const Named& n : names)
+        if (nabrix::ClassFromName(nabrix::FindImage(n.assembly), n.nameSpace, n.name) != nullptr)
+            g_FoundByName.push_back(*n.nameSpace != '\0' ? std::string(n.nameSpace) + "." + n.name
+                                                         : std::string(n.name));
     g_DefaultFontAtLoad = GetDefaultGUIFont();
     g_BuiltinArial = static_cast<Font*>(GetBuiltinResourceOfType(Font::kClassID, "Arial.ttf"));
     // Any shader of the built-in resources but the error shader, whose
@@ -234,18 +256,21 @@ protected:
         PlayerStepsTest::SetUp();
     }
     // The application loop as the player's main runs it, with the console
-    // text on standard error where the death test reads it.
+    // text and the platform's log on standard error where the death test
+    // reads it; ends with the
+    // loop's failure, or 3 when it ran to its end.
     void RunPlayerToTheEnd()
     {
         dup2(2, 1);
+        NSLogSetSink(nullptr);
         static std::string s_Bundle;
         s_Bundle = m_BundleFolder;
         std::atexit([] { DeleteFileOrDirectory(s_Bundle); });
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
-        UIApplicationMain(1, argv, nullptr, AppControllerClassName);
+        const int result = UIApplicationMain(1, argv, nullptr, AppControllerClassName);
         std::fflush(stdout);
-        std::_Exit(3);
+        std::_Exit(result != 0 ? result : 3);
     }
 };
 
@@ -321,4 +346,59 @@ TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepAndHookI
             testing::ExitedWithCode(1), c.message);
     }
 }
+// What each library registers is found by name once the player has started:
+// nothing registers it before main, and the program links each library's
+// registered parts only through its registration.
+TEST_F(PlayerStepsTest, WhatTheLibrariesRegisterIsFoundByNameAfterStartUp)
+{
+    Host().SetFrameLimit(1);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(GetLibrariesLeftOut(), std::vector<std::string>());
+    // As the first level's scripts are looked up: FB and Hashtable are
+    // frameworks', ScriptBehaviour and GraphicRaycaster the managed API's,
+    // CameraMoveLimitCheck a game script that nothing in this program names.
+    EXPECT_EQ(g_FoundByName,
+              std::vector<std::string>({"FB", "System.Collections.Hashtable", "VelmoEngine.ScriptBehaviour",
+                                        "VelmoEngine.UI.GraphicRaycaster", "CameraMoveLimitCheck"}));
+    EXPECT_TRUE(UIApplicationHasDelegateClass(AppControllerClassName)) << "application delegate";
+}
+
+// A start-up that lacks one library's registration stops before the first
+// frame naming it (the application delegate's, as the platform looks the
+// delegate up). Only the child process leaves it out, before the fixture's
+// engine start-up registers anything: registered classes outlive the test.
+class LibraryLeftOutDeathTest : public PlayerStepsDeathTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (testing::internal::InDeathTestChild())
+            LeaveLibraryOutForTesting(GetParam());
+        PlayerStepsDeathTest::SetUp();
+    }
+};
+
+TEST_P(LibraryLeftOutDeathTest, StopsTheStartUpNamingIt)
+{
+    Host().SetFrameLimit(3);
+    const std::string message =
+        std::string("the player's start-up left 1 registration out, which registers what "
+                    "is found by name: ") +
+        GetParam() + "\n";
+    EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(1), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLibrary, LibraryLeftOutDeathTest,
+                         testing::Values("frameworks", "managed classes", "game scripts",
+                                         "application delegate"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (*c != ' ')
+                                     name += *c;
+                             return name;
+                         });
 } // namespace

@@ -3,6 +3,9 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -583,3 +586,63 @@ TEST_F(AnimationTest, DamagedStoredClipsReadBindAndSampleSafely)
         tryBytes(flipped);
     }
 }
+
+namespace
+{
+void PreRegisterSkinnedAnimationClasses()
+{
+    PreRegisterAnimationClassesForTests();
+    PreRegisterEngineClass_Renderer();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_SkinnedMeshRenderer();
+}
+
+// The legacy Animation on skinned meshes: the engine's start-up (the
+// fixture's) binds curves on their blend-shape weights.
+class SkinnedAnimationTest : public ScriptTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_PreRegisterMoreClasses = &PreRegisterSkinnedAnimationClasses;
+        ScriptTestFixture::SetUp();
+        GetPlayerLoopCallbacks().LegacyAnimationUpdate = &UpdateLegacyAnimations;
+        RunFrames(3, 0.02);
+    }
+};
+
+TEST_F(SkinnedAnimationTest, BlendShapeCurvesMoveTheRenderersWeights)
+{
+    // Root -> Face: a skinned mesh renderer over a mesh with the channels
+    // "Smile" and "Frown"; the clip moves Frown from 0 to 100 over a second
+    // and names a channel the mesh lacks.
+    Velmo::GameObject* root = MakeGameObject("Root");
+    Velmo::GameObject* face = MakeGameObject("Face");
+    face->GetTransform()->SetParent(root->GetTransform());
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObjectId);
+    ASSERT_NE(mesh, nullptr);
+    for (const char* name : {"Smile", "Frown"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = ComputeNameCRC32(name);
+        mesh->GetBlendShapes().channels.push_back(channel);
+    }
+    auto* skinned = static_cast<SkinnedMeshRenderer*>(
+        AddComponent(*face, SkinnedMeshRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(skinned, nullptr);
+    skinned->SetMesh(mesh);
+    AnimationClip* clip = MakeClip("Frowning");
+    AddFloatCurve(*clip, "Face", SkinnedMeshRenderer::kClassID, "blendShape.Frown", {{0, 0}, {1, 100}});
+    AddFloatCurve(*clip, "Face", SkinnedMeshRenderer::kClassID, "blendShape.Wink", {{0, 5}, {1, 5}});
+    Animation* animation = AddAnimation(*root, {clip}, kWrapModeClampForever);
+    animation->Play("Frowning", kPlayStopSameLayer);
+    RunFrames(5, 0.1);
+    EXPECT_NEAR(skinned->ReadBlendShapeWeight(1), 50.0f, 1e-3f);
+    EXPECT_EQ(skinned->ReadBlendShapeWeight(0), 0.0f) << "a channel no curve names";
+    size_t bound = 0;
+    for (const LegacyBoundProperty& p : animation->GetBindings().bound)
+        bound += p.target != nullptr ? 1 : 0;
+    EXPECT_EQ(bound, 1u) << "blendShape.Wink names no channel of the mesh";
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
+#include "Platform/Host/ProgramLibraries.h"
 #include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
 
@@ -265,6 +266,11 @@ void EngineStartGraphics()
     // player build) has no player to check.
     if (services.initializeEngine != nullptr)
     {
+        // And every library's registration ran: a class a scene names would
+        // otherwise be missing with no word until the scene loads.
+        const std::string leftOut = DescribeLibrariesLeftOut(GetLibrariesLeftOut());
+        if (!leftOut.empty())
+            FailStart(leftOut.c_str());
         std::vector<std::string> empty = FindEmptyPlayerSlots(services, GetPlayerLoopCallbacks());
         for (const std::string& hook : FindEmptyEngineHooks())
             empty.push_back(hook);

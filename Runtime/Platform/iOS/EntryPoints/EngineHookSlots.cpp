@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 
+#include "Runtime/Animation/LegacyCurveBinding.h"
 #include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/IMGUI/Font.h"
@@ -48,6 +49,14 @@ const HookSlot kHookSlots[] = {
     {"lineRendererCameraMatrices", &LineRenderer::HasCurrentCameraMatrices, nullptr},
     // Audio.
     {"scriptAudioFilterHooks", &HasScriptAudioFilterHooks, nullptr},
+    // Animation: legacy curves on skinned meshes' blend-shape weights.
+    {"legacyBlendShapeHooks",
+     []
+     {
+         const LegacyBlendShapeHooks& hooks = GetLegacyBlendShapeHooks();
+         return hooks.findChannel != nullptr && hooks.setWeight != nullptr;
+     },
+     nullptr},
     // The iOS layer.
     {"wwwRequestFactory", &WWW::HasRequestFactory, nullptr},
     // The immediate-mode GUI.

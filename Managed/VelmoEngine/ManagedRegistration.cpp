@@ -1,0 +1,9 @@
+#include "Managed/VelmoEngine/ManagedRegistration.h"
+
+void RegisterManagedHooks()
+{
+    InstallPhysics3DMouseHitTest();
+    InstallPhysics2DMouseHitTest();
+    InstallPhysics3DRaycasterQuery();
+    InstallPhysics2DRaycasterQuery();
+}
