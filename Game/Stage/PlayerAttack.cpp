@@ -50,7 +50,7 @@ nabrix::Enumerator PlayerManager::CoStartMovableCheck()
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.1f);
     auto markers = nabrix::Checked(movableManagers.Get());
     for (int32_t i = 0; i < 4 && i < markers->Length(); ++i)
-        (*markers)[i]->MovableCheck(IsBlocked(i));
+        (*markers)[i]->MovableCheck(MarkerBlocked(i));
 }
 
 void PlayerManager::SetDieAnim()

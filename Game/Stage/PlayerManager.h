@@ -170,6 +170,12 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     // The block flag of a direction number (0 left .. 3 down); false for
     // any other number.
     bool IsBlocked(int32_t dir);
+    // Whether a step in a direction would leave the stage (the move refuses
+    // it); false before the stage's size is known.
+    bool AtStageEdge(int32_t dir);
+    // Whether the move marker of a direction stays hidden: its side is
+    // blocked, or it lies beyond the stage's edge.
+    bool MarkerBlocked(int32_t dir);
 
     void Start();
     // Asks for a one-tile step; refuses one off the stage (the turn comes

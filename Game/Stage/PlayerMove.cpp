@@ -101,29 +101,37 @@ void UpdateMission(GameData::EnumMissionType type)
 }
 } // namespace
 
-void PlayerManager::PlayerMove(int32_t dir)
+bool PlayerManager::AtStageEdge(int32_t dir)
 {
+    if (limitPos.Get() == nullptr)
+        return false;
     Vector3 p = get_transform()->get_position();
-    const float width = (*nabrix::Checked(limitPos.Get()))[0];
+    const float width = (*limitPos)[0];
     const float height = (*limitPos)[1];
-    bool refused = false;
     switch (dir)
     {
     case 0:
-        refused = 0.0f <= p.x && p.x < 0.5f;
-        break;
+        return 0.0f <= p.x && p.x < 0.5f;
     case 1:
-        refused = width - 1.5f < p.x && p.x <= width - 1.0f;
-        break;
+        return width - 1.5f < p.x && p.x <= width - 1.0f;
     case 2:
-        refused = height - 1.5f < p.y && p.y <= height - 1.0f;
-        break;
+        return height - 1.5f < p.y && p.y <= height - 1.0f;
     case 3:
-        refused = 0.0f <= p.y && p.y < 0.5f;
-        break;
+        return 0.0f <= p.y && p.y < 0.5f;
     default:
-        break;
+        return false;
     }
+}
+
+bool PlayerManager::MarkerBlocked(int32_t dir)
+{
+    return IsBlocked(dir) || AtStageEdge(dir);
+}
+
+void PlayerManager::PlayerMove(int32_t dir)
+{
+    (void)nabrix::Checked(limitPos.Get());
+    const bool refused = AtStageEdge(dir);
     if (refused)
     {
         isPlayerTurn = true;

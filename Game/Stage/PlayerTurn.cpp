@@ -246,7 +246,7 @@ void PlayerManager::EndZombiePhase()
             MovableObject->SetActive(true);
         if (movableManagers.Get() != nullptr)
             for (int32_t i = 0; i < 4 && i < movableManagers->Length(); ++i)
-                (*movableManagers)[i]->MovableCheck(IsBlocked(i));
+                (*movableManagers)[i]->MovableCheck(MarkerBlocked(i));
         VelmoEngine::Time::set_timeScale(1.0f);
         return;
     }

@@ -5,9 +5,17 @@
   Content/DataStorage/StageSpotData_E.txt the spots of episode E's map
 
 A stage is drawn as text, its top row first (the stage's highest row), one
-character a tile of its seven playable columns; columns 7 to 14 are rock, as
-on episode 1's stages, so that every stage frames the same way. Zombies,
-fences, door fences and launchers are listed apart, with their tiles.
+character a tile of its seven playable columns, and listed with x counted
+from the plan's first column; zombies, fences, door fences and launchers are
+listed apart, with their tiles.
+
+Every shipped stage, the hand-drawn ones of episode 1 too, is then centred
+in its fifteen columns, rock filling the columns on either side: the camera
+frames a stage of fifteen or fewer columns around column 7, so a design in
+columns 4 to 10 stays clear of the screen's edges and of the mission panel
+over the top left. Centring moves every tile of the stage file and the
+stage's tip boards in IngameTipData.txt; a stage already centred is left as
+it is, so the generator can be run again.
 
   .  floor        #  rock            S  start        E  exit
   C  checkpoint   ^  spark trap      ~  swamp        *  bush
@@ -19,6 +27,7 @@ Check a stage after changing it: build/tools/StageSolver/StageSolver
 Content/DataStorage/StageData_N.txt. Run: python3 tools/StageContent/make_episode_stages.py
 """
 import os
+import re
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 STORAGE = os.path.join(ROOT, "Content", "DataStorage")
@@ -43,6 +52,102 @@ def stage(number, rows, zombies=(), fences=(), gates=(), launchers=(), trap_turn
 
 def cell(x, y):
     return "%d,%d" % (x, y)
+
+
+ROCK = ("<obstacle><assetName></assetName><size>1,1</size><position>%d,%d</position><direction>none"
+        "</direction><artKey>rock_1x1</artKey></obstacle>")
+ROCK_RE = re.compile(r"<obstacle><assetName></assetName><size>1,1</size><position>(-?\d+),(-?\d+)</position>"
+                     r"<direction>none</direction><artKey>rock_1x1</artKey></obstacle>")
+TILE_RE = re.compile(r"<(position|startPosition|endPosition|bossSpot)>([^<]*)</\1>")
+
+
+def stage_size(text):
+    return tuple(map(int, re.search(r"<stageSize>(\d+),(\d+)</stageSize>", text).groups()))
+
+
+def playable_columns(text):
+    """The first and last column that is not a whole column of 1 x 1 rock."""
+    width, height = stage_size(text)
+    rocks = {(int(x), int(y)) for x, y in ROCK_RE.findall(text)}
+    open_columns = [x for x in range(width) if any((x, y) not in rocks for y in range(height))]
+    assert open_columns, "a stage of rock only"
+    return open_columns[0], open_columns[-1]
+
+
+def centred(text):
+    """The stage text with its playable columns in the middle of its width
+    and the columns either side whole rock; the shift in x it took."""
+    width, height = stage_size(text)
+    first, last = playable_columns(text)
+    shift = (width - (last - first + 1)) // 2 - first
+    if shift == 0:
+        return text, 0
+    text = ROCK_RE.sub(lambda m: m.group(0) if first <= int(m.group(1)) <= last else "", text)
+
+    def moved(m):
+        cells = []
+        for c in filter(None, m.group(2).split("|")):
+            x, y = map(int, c.split(","))
+            cells.append(cell(x + shift, y))
+        return "<%s>%s</%s>" % (m.group(1), "|".join(cells), m.group(1))
+
+    text = TILE_RE.sub(moved, text)
+    border = "".join(ROCK % (x, y) for x in range(width) if not first + shift <= x <= last + shift
+                     for y in range(height))
+    assert text.count("</obstacleData>") == 1
+    return text.replace("</obstacleData>", border + "</obstacleData>"), shift
+
+
+def shift_tips(shifts):
+    """Moves the tip boards of the stages centred by this run."""
+    path = os.path.join(STORAGE, "IngameTipData.txt")
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = f.read().split("\n")
+    head = lines[0].rstrip("\r").split("\t")
+    grids = [i for i, name in enumerate(head) if name.startswith("tipGrid")]
+    for n, line in enumerate(lines[1:], 1):
+        cells = line.split("\t")
+        shift = shifts.get(cells[0], 0) if cells[0] else 0
+        if not shift:
+            continue
+        for i in grids:
+            value = cells[i].rstrip("\r") if i < len(cells) else ""
+            if value not in ("", "-1"):
+                x, y = map(int, value.split(","))
+                cells[i] = cells[i].replace(value, cell(x + shift, y))
+        lines[n] = "\t".join(cells)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("\n".join(lines))
+
+
+def centre_stages(before):
+    """Centres every shipped stage; `before` holds each stage's first
+    playable column as it stood before this run, so that tip boards move
+    only with stages that moved."""
+    shifts = {}
+    for name in sorted(os.listdir(STORAGE)):
+        m = re.match(r"StageData_(\d+)\.txt$", name)
+        if not m:
+            continue
+        path = os.path.join(STORAGE, name)
+        with open(path, encoding="utf-8", newline="") as f:
+            text = f.read()
+        text, _ = centred(text)
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        if m.group(1) in before:
+            shifts[m.group(1)] = playable_columns(text)[0] - before[m.group(1)]
+    shift_tips(shifts)
+
+
+def first_columns():
+    out = {}
+    for name in os.listdir(STORAGE):
+        m = re.match(r"StageData_(\d+)\.txt$", name)
+        if m:
+            with open(os.path.join(STORAGE, name), encoding="utf-8", newline="") as f:
+                out[m.group(1)] = playable_columns(f.read())[0]
+    return out
 
 
 def write_stage(plan, episode):
@@ -229,14 +334,12 @@ EPISODE_2 = [
                 "#....p#",
                 "#.....#",
                 "###^###",
-                "#.....#",
                 "#..C..#",
                 "#.....#",
                 "###^###",
                 "#.....#",
-                "#.....#",
                 "###S###"],
-          zombies=[zombie("guard", 1, 8, "right"), zombie("guard", 5, 5, "left")], piece="photo_piece_8"),
+          zombies=[zombie("guard", 1, 6, "right"), zombie("guard", 5, 3, "left")], piece="photo_piece_8"),
     # A hole under the watcher's nose leads past the wall.
     stage(105, ["###E###",
                 "#.....#",
@@ -396,7 +499,7 @@ EPISODE_3 = [
                 "#.....#",
                 "##...##",
                 "###S###"],
-          zombies=[zombie("runner", 5, 6, "left", 3)], piece="photo_piece_14"),
+          zombies=[zombie("runner", 5, 6, "left", 4)], piece="photo_piece_14"),
     # A gate and a launcher.
     stage(208, ["###E###",
                 "#.....#",
@@ -551,14 +654,15 @@ EPISODE_4 = [
 EPISODES = {2: EPISODE_2, 3: EPISODE_3, 4: EPISODE_4}
 # Rows of way out below the exit, by stage: an episode's stages take more
 # turns from the first to the tenth.
-WAY_OUT = {103: 1, 105: 8, 106: 3, 107: 5, 108: 8, 109: 7, 110: 4,
-           203: 3, 204: 2, 205: 4, 206: 6, 207: 7, 208: 7, 209: 6, 210: 6,
-           302: 1, 304: 2, 305: 2, 306: 4, 307: 6, 308: 5, 309: 1, 310: 2}
+WAY_OUT = {103: 1, 104: 5, 105: 8, 106: 3, 107: 5, 108: 8, 109: 7, 110: 4,
+           203: 3, 204: 2, 205: 4, 206: 6, 207: 3, 208: 7, 209: 6, 210: 6,
+           302: 1, 304: 2, 305: 3, 306: 5, 307: 6, 308: 5, 309: 1, 310: 5}
 SPOTS = [(3, 3), (9, 6), (14, 10), (8, 15), (4, 21), (10, 27), (14, 33), (8, 40), (4, 47), (10, 54)]
 HIDDEN_SPOTS = {2: (2, 14), 3: (15, 18), 4: (2, 24)}
 
 
 def main():
+    before = first_columns()
     for episode, plans in EPISODES.items():
         for plan in plans:
             rows = plan["rows"]
@@ -566,6 +670,7 @@ def main():
             write_stage(plan, episode)
         if len([p for p in plans if p["number"] < 10000]) >= len(SPOTS):
             write_spots(episode, plans, SPOTS, HIDDEN_SPOTS[episode], (episode - 1) * 100 + 3)
+    centre_stages(before)
 
 
 if __name__ == "__main__":

@@ -125,7 +125,7 @@ TEST_F(EditorPlayerTest, LoadOpensStageOneOnTheGridThenTheEditorsOwnSaveBeforeIt
     ASSERT_NE(MapEditorManager::tileFactory.Get(), nullptr);
     EXPECT_EQ(MapEditorManager::tileFactory->tiles->get_Count(), 180);
     ASSERT_NE(MapEditorManager::createdPlayer.Get(), nullptr);
-    EXPECT_EQ((*MapEditorManager::createdPlayer->positions)[0].X, 3);
+    EXPECT_EQ((*MapEditorManager::createdPlayer->positions)[0].X, 7);
     EXPECT_EQ((*MapEditorManager::createdPlayer->positions)[0].Y, 0);
     EXPECT_EQ(MapEditorManager::zombieList->get_Count(), 2);
     EXPECT_EQ(MapEditorManager::checkPointList->get_Count(), 1);
@@ -203,15 +203,15 @@ TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZ
     // The mouse leaves the place of LOAD, where the editor draws SAVE: a
     // pointer over the editor's interface keeps the objects under it deaf.
     std::string replay = LoadStage(20, "1") + Click(40, 600, 60);
-    // The player stands on (3, 0); a finger takes it to (4, 1), holds, lifts.
-    replay += "50 down 0 " + std::to_string(TileX(3)) + " " + std::to_string(TileY(0)) + "\n";
+    // The player stands on (7, 0); a finger takes it to (8, 1), holds, lifts.
+    replay += "50 down 0 " + std::to_string(TileX(7)) + " " + std::to_string(TileY(0)) + "\n";
     for (int step = 1; step <= 4; ++step)
-        replay += std::to_string(50 + step) + " move 0 " + std::to_string(TileX(3) + 8 * step) + " " +
+        replay += std::to_string(50 + step) + " move 0 " + std::to_string(TileX(7) + 8 * step) + " " +
                   std::to_string(TileY(0) - 8 * step) + "\n";
-    replay += "58 up 0 " + std::to_string(TileX(4)) + " " + std::to_string(TileY(1)) + "\n";
-    // The guard on (1, 5) gets a right click.
-    replay += "62 mouse 1 down " + std::to_string(TileX(1)) + " " + std::to_string(TileY(5)) + "\n";
-    replay += "63 mouse 1 up " + std::to_string(TileX(1)) + " " + std::to_string(TileY(5)) + "\n";
+    replay += "58 up 0 " + std::to_string(TileX(8)) + " " + std::to_string(TileY(1)) + "\n";
+    // The guard on (5, 5) gets a right click.
+    replay += "62 mouse 1 down " + std::to_string(TileX(5)) + " " + std::to_string(TileY(5)) + "\n";
+    replay += "63 mouse 1 up " + std::to_string(TileX(5)) + " " + std::to_string(TileY(5)) + "\n";
     UseReplay(replay);
     Host().SetFrameLimit(70);
     LogCapture log;
@@ -220,7 +220,7 @@ TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZ
     MapObject* player = MapEditorManager::createdPlayer;
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->positions.Get(), nullptr);
-    EXPECT_EQ((*player->positions)[0].X, 4) << log.Text();
+    EXPECT_EQ((*player->positions)[0].X, 8) << log.Text();
     EXPECT_EQ((*player->positions)[0].Y, 1);
     // (The engine is shut down: objects are compared by address, not as engine objects.)
     bool listed = false;
@@ -235,9 +235,9 @@ TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZ
 }
 TEST_F(EditorPlayerTest, TheDeleteButtonStandsBesideTheMarkedObjectAndTakesOnlyTheLeftButton)
 {
-    // The guard on (1, 5) is marked with a right click; then one click.
+    // The guard on (5, 5) is marked with a right click; then one click.
     // Its Delete button stands beside its top right corner.
-    const int bx = TileX(1) + 16 + 4 + 50, by = TileY(5) - 16 - 15;
+    const int bx = TileX(5) + 16 + 4 + 50, by = TileY(5) - 16 - 15;
     const struct
     {
         const char* name;
@@ -245,7 +245,7 @@ TEST_F(EditorPlayerTest, TheDeleteButtonStandsBesideTheMarkedObjectAndTakesOnlyT
         int guardsLeft;
     } cases[] = {
         // Where the button stood before, over the guard's lower right.
-        {"a left click on the guard", 0, TileX(1) + 10, TileY(5) + 10, 2},
+        {"a left click on the guard", 0, TileX(5) + 10, TileY(5) + 10, 2},
         {"a right click on Delete", 1, bx, by, 2},
         {"a left click on Delete", 0, bx, by, 1},
     };
@@ -260,7 +260,7 @@ TEST_F(EditorPlayerTest, TheDeleteButtonStandsBesideTheMarkedObjectAndTakesOnlyT
             const std::string b = " mouse " + std::to_string(button);
             return std::to_string(frame) + b + " down" + at + std::to_string(frame + 1) + b + " up" + at;
         };
-        UseReplay(LoadStage(20, "1") + Click(40, 600, 60) + press(50, 1, TileX(1), TileY(5)) +
+        UseReplay(LoadStage(20, "1") + Click(40, 600, 60) + press(50, 1, TileX(5), TileY(5)) +
                   press(55, c.button, c.x, c.y));
         Host().SetFrameLimit(65);
         LogCapture log;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -312,6 +313,26 @@ TEST(ShippedStages, EveryMissionOfEveryStageNamesWhatItsStageHolds)
     }
 }
 
+// The fewest turns to win each normal stage of episodes 2 to 4, as the
+// solver finds them: within an episode a stage takes as many turns as the
+// one before it or more.
+const std::map<int, int> kFewestTurns = {{101, 11}, {102, 13}, {103, 14}, {104, 15}, {105, 15}, {106, 16},
+                                         {107, 17}, {108, 18}, {109, 21}, {110, 25}, {201, 10}, {202, 11},
+                                         {203, 12}, {204, 13}, {205, 14}, {206, 15}, {207, 16}, {208, 17},
+                                         {209, 18}, {210, 20}, {301, 6},  {302, 7},  {303, 10}, {304, 11},
+                                         {305, 11}, {306, 11}, {307, 14}, {308, 15}, {309, 17}, {310, 17}};
+
+TEST(ShippedStages, EachLaterEpisodesStagesTakeNoFewerTurnsThanTheStageBefore)
+{
+    for (int e = 2; e <= 4; ++e)
+        for (int n = 2; n <= 10; ++n)
+        {
+            const int stage = (e - 1) * 100 + n;
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            EXPECT_GE(kFewestTurns.at(stage), kFewestTurns.at(stage - 1));
+        }
+}
+
 class ShippedStageSolved : public testing::TestWithParam<int>
 {
 };
@@ -331,6 +352,12 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
     ASSERT_EQ(run.status, 0) << "stage " << stage << " cannot be won:\n" << run.out << run.err;
     const int fewest = run.Number("fewest turns");
     ASSERT_GT(fewest, 0) << run.out;
+    if (auto known = kFewestTurns.find(stage); known != kFewestTurns.end())
+        EXPECT_EQ(fewest, known->second) << "the fewest turns changed: keep the episode's order\n" << run.out;
+    // The route that meets every mission ("3 by MOVES") and the turn mission
+    // of a later episode's stage, three turns above it.
+    const std::string most = run.Get("most stars");
+    const int allMissions = most.rfind("3 by ", 0) == 0 ? int(most.size() - 5) : -1;
 
     const auto row = MissionRow(stage);
     ASSERT_FALSE(row.empty()) << "stage " << stage << " has no mission row";
@@ -345,7 +372,11 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
                   type + " " + std::to_string(value) + ": can be met")
             << run.out;
         if (type == "turn")
+        {
             EXPECT_GE(value, fewest) << "the turn mission is below the fewest turns to win";
+            if (EpisodeOf(stage) > 1 && allMissions > 0)
+                EXPECT_EQ(value, allMissions + 3) << "the turn mission is not the all-mission route + 3";
+        }
         else
             ExpectTheStageHoldsWhatTheMissionNames(text, type, value, art);
     }

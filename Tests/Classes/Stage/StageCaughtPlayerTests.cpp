@@ -1,5 +1,5 @@
 // A loss to a zombie in the whole player: on the shipped stage 1, replayed
-// swipes walk the player up column 3 onto the guard's row 5 as the guard
+// swipes walk the player up column 7 onto the guard's row 5 as the guard
 // turns back at the right-hand wall; the guard sees the player and tracks,
 // and the player's next step, into the guard, ends the stage. The fail
 // screen opens half a second after the catch, the guard's achievement is
@@ -20,13 +20,13 @@ TEST_F(StageCaughtPlayerTest, AGuardThatSeesThePlayerCatchesItAndTheFailScreenOp
     // Frames enough for the catch, the half second and the screen's fade.
     Run(1, StageReplay::Swipes("UUUUURR", 420, 60), 420 + 10 * 60, log, 0);
     EXPECT_TRUE(g_Seen.tutorialClosed);
-    EXPECT_EQ(g_Seen.steps, "3,0 3,1 3,2 3,3 3,4:R 3,5 4,5:D");
+    EXPECT_EQ(g_Seen.steps, "7,0 7,1 7,2 7,3 7,4:R 7,5 8,5:D");
     // The guard walks right along row 5, turns back at the wall and then
     // tracks the player it sees in front of it.
-    EXPECT_EQ(g_Seen.zombies, "1,5 5,8 | 2,5 5,8 | 3,5 5,8 | 4,5 5,8 | 5,5 5,8 | 6,5 5,8 | 5,5! 5,8");
+    EXPECT_EQ(g_Seen.zombies, "5,5 9,8 | 6,5 9,8 | 7,5 9,8 | 8,5 9,8 | 9,5 9,8 | 10,5 9,8 | 9,5! 9,8");
     ASSERT_TRUE(g_Seen.lost) << log.Text();
     EXPECT_FALSE(g_Seen.won);
-    EXPECT_EQ(g_Seen.lostAt.substr(0, 4), "5,5 ") << g_Seen.lostAt;
+    EXPECT_EQ(g_Seen.lostAt.substr(0, 4), "9,5 ") << g_Seen.lostAt;
     ASSERT_GE(g_Seen.failOpenedAt, 0.0) << "the fail screen never opened";
     EXPECT_TRUE(g_Seen.failMode);
     EXPECT_NEAR(g_Seen.failOpenedAt - g_Seen.diedAt, 0.5, 1.0 / 30.0 + 1e-9); // a step of the host clock

@@ -1,5 +1,5 @@
 // The collection piece in the whole player: on the shipped stage 1,
-// replayed swipes walk the player off its route onto the piece at 6,6 and
+// replayed swipes walk the player off its route onto the piece at 10,6 and
 // back, then up to the goal. The piece flashes while the player stands
 // beside it, is taken when the player steps on it (it rises, fades and is
 // gone), and the win stores it as owned and new in the user collection
@@ -77,13 +77,13 @@ void PrintTo(const CollectionCase& c, std::ostream* out)
 }
 
 const CollectionCase kCollectionCases[] = {
-    // Up column 3 to the checkpoint's row, right along row 6 onto the
-    // piece, back, and up column 3 to the goal; the step aside and back
+    // Up column 7 to the checkpoint's row, right along row 6 onto the
+    // piece, back, and up column 7 to the goal; the step aside and back
     // keeps the watcher's turns as on the straight route.
     {"ThroughThePiece", "UUUUUURRRLLLRLUUUUU",
-     "3,0 3,1 3,2 3,3 3,4:R 3,5 3,6 4,6 5,6 6,6:R 5,6 4,6 3,6 4,6 3,6 3,7 3,8 3,9 3,10:L", true},
-    // Straight up column 3: the piece stays where it is.
-    {"PastThePiece", "UUUUUUUUUUU", "3,0 3,1 3,2 3,3 3,4:R 3,5 3,6 3,7 3,8 3,9 3,10:L", false},
+     "7,0 7,1 7,2 7,3 7,4:R 7,5 7,6 8,6 9,6 10,6:R 9,6 8,6 7,6 8,6 7,6 7,7 7,8 7,9 7,10:L", true},
+    // Straight up column 7: the piece stays where it is.
+    {"PastThePiece", "UUUUUUUUUUU", "7,0 7,1 7,2 7,3 7,4:R 7,5 7,6 7,7 7,8 7,9 7,10:L", false},
 };
 
 class StageCollectionPlayerTest : public StageReplay::StageReplayPlayerTest,

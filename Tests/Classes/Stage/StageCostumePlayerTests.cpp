@@ -102,7 +102,7 @@ TEST_P(StageCostumePlayerTest, TheStageStartsInTheWornCostume)
     LogCapture log;
     // One step up, so the first returned turn is drawn with the costume on.
     Run(1, StageReplay::Swipes("U", 420, 60), 420 + 2 * 60, log, c.reference != nullptr ? 2 : -1);
-    EXPECT_EQ(g_Seen.steps, "3,0 3,1");
+    EXPECT_EQ(g_Seen.steps, "7,0 7,1");
     EXPECT_EQ(g_Dress.playerTexture, c.texture);
     EXPECT_EQ(g_Dress.weaponIcon, c.weapon);
     if (c.reference != nullptr)

@@ -300,7 +300,7 @@ TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
     LogCapture log;
     Run(StageEndPlayer::Mode::CheckPoint, SwipesUp(420, 4, 50), 1000, log);
     ASSERT_TRUE(g_EndSeen.snapshot) << log.Text();
-    EXPECT_EQ(g_EndSeen.snapshotX, 3.0f);
+    EXPECT_EQ(g_EndSeen.snapshotX, 7.0f);
     EXPECT_EQ(g_EndSeen.snapshotY, 4.0f);
     EXPECT_TRUE(g_EndSeen.failMode);
     // The tip stands on one line as wide as the font sets it, never cut off.
@@ -311,7 +311,7 @@ TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
         << "the shipped font is wider than 11 a character";
     EXPECT_TRUE(g_EndSeen.restarted);
     ASSERT_TRUE(g_EndSeen.restored) << log.Text();
-    EXPECT_EQ(g_EndSeen.restoredX, 3.0f);
+    EXPECT_EQ(g_EndSeen.restoredX, 7.0f);
     EXPECT_EQ(g_EndSeen.restoredY, 4.0f);
     EXPECT_TRUE(g_EndSeen.markerCheckedIn);
 }

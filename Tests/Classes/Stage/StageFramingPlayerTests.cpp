@@ -2,8 +2,9 @@
 // landscape 16:9 and a 4:3 screen: once the opening has glided from the
 // goal to the player, the camera stands where the camera manager frames
 // the start, and the player's tile and the stage tiles around it are on
-// the screen and clear of every picture of the heads-up display. The
-// frames match reviewed references.
+// the screen and clear of every picture of the heads-up display, as is
+// every tile of the stage's design (its columns that are not whole walls of
+// rock) that the screen shows. The frames match reviewed references.
 #include "Game/Stage/CameraManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
@@ -24,6 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,9 +41,10 @@ struct Box
     float left, bottom, right, top; // screen pixels from the bottom left
 };
 
-bool Overlap(const Box& a, const Box& b)
+bool Overlap(const Box& a, const Box& b, float sliver = 0)
 {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    return a.left + sliver < b.right && b.left + sliver < a.right && a.bottom + sliver < b.top &&
+           b.bottom + sliver < a.top;
 }
 
 std::string Describe(const Box& b)
@@ -54,6 +60,7 @@ struct Framed
     float screenWidth = 0, screenHeight = 0;
     std::vector<Box> tiles;                       // the player's tile first, then its stage neighbours
     std::vector<std::pair<std::string, Box>> hud; // the heads-up pictures drawn
+    std::vector<Box> field;                       // the design's tiles wholly on the screen
     std::vector<uint8_t> frame;
     int width = 0, height = 0;
 };
@@ -67,6 +74,33 @@ Box TileBox(VelmoEngine::Camera* camera, float x, float y)
     const VelmoEngine::Vector3 b = camera->WorldToScreenPoint({x + 0.5f, y + 0.5f, 0});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
+
+// The stage file's columns that are not a whole column of 1 x 1 rocks.
+std::vector<int> DesignColumns(int stage, int width, int height)
+{
+    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/StageData_" +
+                     std::to_string(stage) + ".txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    static const std::regex rock(
+        "<size>1,1</size><position>(\\d+),(\\d+)</position><direction>none</direction>"
+        "<artKey>rock_1x1</artKey>");
+    std::set<std::pair<int, int>> rocks;
+    for (std::sregex_iterator it(s.begin(), s.end(), rock), end; it != end; ++it)
+        rocks.insert({std::stoi((*it)[1]), std::stoi((*it)[2])});
+    std::vector<int> columns;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            if (!rocks.count({x, y}))
+            {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+int g_Stage = 0;
 
 // Every picture of the stage's overlay canvases that is drawn and is not a
 // screen-wide cover.
@@ -119,6 +153,14 @@ void Watch()
             if ((dx != 0 || dy != 0) && x >= 0 && y >= 0 && x < width && y < height)
                 g_Framed.tiles.push_back(TileBox(camera, x, y));
         }
+    for (int x : DesignColumns(g_Stage, (int)width, (int)height))
+        for (int y = 0; y < (int)height; ++y)
+        {
+            const Box b = TileBox(camera, (float)x, (float)y);
+            if (b.left >= 0 && b.bottom >= 0 && b.right <= g_Framed.screenWidth &&
+                b.top <= g_Framed.screenHeight)
+                g_Framed.field.push_back(b);
+        }
     CollectHud(g_Framed.screenWidth);
     const PlatformHost* host = PlatformHost::Current();
     g_Framed.frame = host->LastFrame();
@@ -162,6 +204,7 @@ TEST_P(StageFramingPlayerTest, AfterTheOpeningThePlayerAndItsNeighboursAreOnScre
     // The host's screen is given upright; the game turns it to landscape.
     Host().SetScreenSize(375, c.screenWidth);
     LogCapture log;
+    g_Stage = c.stage;
     Run(c.stage, "", 400, log, 0);
     ASSERT_TRUE(g_Framed.seen) << log.Text();
     EXPECT_EQ(g_Framed.camera.x, g_Framed.framing.x);
@@ -178,6 +221,17 @@ TEST_P(StageFramingPlayerTest, AfterTheOpeningThePlayerAndItsNeighboursAreOnScre
             << "on screen " << Describe(screen);
         for (const auto& [name, box] : g_Framed.hud)
             EXPECT_FALSE(Overlap(tile, box)) << name << " " << Describe(box);
+    }
+    // The design's columns stand whole across the screen's width, and no
+    // picture of the heads-up display covers more than a pixel's sliver of
+    // a tile of them (on the 4:3 screen the mission panel's edge meets the
+    // design's first column).
+    EXPECT_GE(g_Framed.field.size(), 7u * 9u) << "the design's tiles on the screen";
+    for (const Box& tile : g_Framed.field)
+    {
+        SCOPED_TRACE("a tile of the design " + Describe(tile));
+        for (const auto& [name, box] : g_Framed.hud)
+            EXPECT_FALSE(Overlap(tile, box, 1.0f)) << name << " " << Describe(box);
     }
     ASSERT_GE(g_Framed.frame.size(), size_t(g_Framed.width) * size_t(g_Framed.height) * 4);
     EXPECT_TRUE(

@@ -178,16 +178,16 @@ struct StageCase
 
 // The registries of each shipped stage. Obstacle boxes: one per cell of
 // each footprint and per black tile and bush, one per range trap and lock.
-// The stages are fifteen tiles wide: the columns right of each design are
-// a wall of 1 x 1 rocks (8, 8, 7 and 8 columns of 12, 12, 12 and 14; 8
-// columns of 10 and 9 rows on stages 102 and 310).
+// The stages are fifteen tiles wide: each design stands in the middle,
+// walls of 1 x 1 rocks on either side (8, 8, 7 and 8 columns of 12, 12, 12
+// and 14; 8 columns of 10 and 12 rows on stages 102 and 310).
 const StageCase kStages[] = {
-    // Stage 1: a 2 x 2 house at 5,2 and a mirrored 2 x 1 rock at 0,9.
+    // Stage 1: a 2 x 2 house at 9,2 and a mirrored 2 x 1 rock at 4,9.
     {1,
      {true, 1, 2, 8 + 96, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1},
      "Stage/stage-1.png",
-     {"5,2", "6,2", "5,3", "6,3", "0,9", "1,9"},
-     {"-1,9", "4,2", "5,4"}},
+     {"9,2", "10,2", "9,3", "10,3", "4,9", "5,9"},
+     {"6,9", "8,2", "9,4"}},
     {2, {true, 2, 1, 1 + 96, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png", {}, {}},
     {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png", {}, {}},
     {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png", {}, {}},
@@ -195,7 +195,7 @@ const StageCase kStages[] = {
     // with episode 2's ground.
     {102, {true, 102, 1, 37 + 80, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
     // The hospital's last stage: a citizen, a bag, a trap and a guard.
-    {310, {true, 310, 1, 42 + 72, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
+    {310, {true, 310, 1, 60 + 96, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
 };
 
 // One player run a case: the player starts once a process fixture.

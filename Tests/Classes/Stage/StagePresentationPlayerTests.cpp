@@ -213,17 +213,17 @@ const LookCase kLooks[] = {
     {"TrapOnSparks", 61, "UD", &TrapOn, 20, Hue::Gold, 150, "Stage/look-trap-on.png", 760},
     // Stage 62's launcher (off for one move) is ready after the first move.
     {"LauncherReadyGlows", 62, "U", &LauncherReady, 6, Hue::Red, 60, "Stage/look-launcher-ready.png", 700},
-    // Stage 1's bat at 1,1, taken in the third move: the shared sparkle.
+    // Stage 1's bat at 5,1, taken in the third move: the shared sparkle.
     {"ItemTakenSparkles", 1, "LLU", &ItemTaken, 8, Hue::Gold, 150, "Stage/look-item-taken.png", 900},
-    // Stage 3's fire spot at 2,5 burns from the start...
+    // Stage 3's fire spot at 5,5 burns from the start...
     {"KeySpotFireBurns", 3, "", &StageStood, 120, Hue::Orange, 100, "Stage/look-fire-burning.png", 700},
     // ... shows the key prompt once the player holds key 1 beside it...
     {"KeyPromptShows", 3, "RRRRRUUULLLU", &PromptShown, 20, Hue::Gold, 60, "Stage/look-key-prompt.png", 1300},
     // ... and goes out in smoke when the player brings it.
     {"KeySpotFireGoesOut", 3, "RRRRRUUULLLUU", &FireOut, 20, Hue::None, 0, "Stage/look-fire-out.png", 1300},
-    // Stage 6's key 2 lays the ladder over the hole at 3,3; key 3 cuts the
-    // wire at 3,5 in sparks.
-    {"LadderLaid", 6, "ULLRRUUU", &LadderLaid, 40, Hue::Wood, 150, "Stage/look-ladder.png", 1100},
+    // Stage 6's key 2 lays the ladder over the hole at 7,3 (read once the
+    // player has walked on off it); key 3 cuts the wire at 7,5 in sparks.
+    {"LadderLaid", 6, "ULLRRUUUU", &LadderLaid, 100, Hue::Wood, 150, "Stage/look-ladder.png", 1100},
     {"WireCutSparks", 6, "ULLRRUUURRLLUU", &WireCut, 6, Hue::Gold, 100, "Stage/look-wire-cut.png", 1500},
     // The mist drifts over stage 61's first rows.
     {"MistDrifts", 61, "", &MistInView, 1, Hue::None, 0, "Stage/look-mist.png", 1500},
@@ -598,8 +598,8 @@ TEST_F(StageItemFadePlayerTest, ATakenItemFadesOutAboveThePlayer)
     }
 }
 
-// Stage 1's collection piece at 6,6 flashes while the player stands beside
-// it at 5,6: its material's "_TintColor" alpha steps up and down, and the
+// Stage 1's collection piece at 10,6 flashes while the player stands beside
+// it at 9,6: its material's "_TintColor" alpha steps up and down, and the
 // sprite shader multiplies it in, so the piece's pixels follow it (with the
 // tint unread the piece would stand unchanged on screen).
 struct PieceFlash
@@ -631,7 +631,7 @@ void WatchPieceFlash()
         g_Flash.drawAsked = -1;
     }
     const VelmoEngine::Vector3 p = m->GetPlayer()->get_transform()->get_position();
-    const bool beside = p.x == 5.0f && p.y == 6.0f && m->playerManager->isPlayerTurn && manager->isFlash;
+    const bool beside = p.x == 9.0f && p.y == 6.0f && m->playerManager->isPlayerTurn && manager->isFlash;
     g_Flash.besideFor = beside ? g_Flash.besideFor + 1 : 0;
     if (g_Flash.besideFor < 20 || g_Flash.drawAsked >= 0) // the camera settled after the step
         return;
@@ -691,7 +691,7 @@ TEST_F(StagePieceFlashPlayerTest, ThePieceBesideThePlayerFlashesOnScreen)
     EXPECT_NEAR(share, (g_Flash.midAlpha - g_Flash.lowAlpha) / (g_Flash.highAlpha - g_Flash.lowAlpha), 0.1);
 }
 
-// Stage 4's one-way hole at 1,3 leads to 5,9. The hole swirls (its record
+// Stage 4's one-way hole at 5,3 leads to 9,9. The hole swirls (its record
 // animates; the exit's, a still one, does not); its marker shows while the
 // player stands below it; stepping in puts the player on the exit at once,
 // hides the marker, plays the teleport sound and glides the camera to the
@@ -728,7 +728,7 @@ void WatchDrop()
     g_Drop.entryLooks.insert(entry->GetComponentInChildren<Sk2D::sk2dSprite>()->get_spriteId());
     g_Drop.exitLooks.insert(exit->GetComponentInChildren<Sk2D::sk2dSprite>()->get_spriteId());
     const VelmoEngine::Vector3 p = m->GetPlayer()->get_transform()->get_position();
-    if (g_Drop.besideAt < 0 && p.x == 1.0f && p.y == 2.0f && m->playerManager->isPlayerTurn)
+    if (g_Drop.besideAt < 0 && p.x == 5.0f && p.y == 2.0f && m->playerManager->isPlayerTurn)
         g_Drop.besideAt = at;
     if (g_Drop.besideAt >= 0 && at == g_Drop.besideAt + 9)
         DrawThisFrame();
@@ -737,7 +737,7 @@ void WatchDrop()
         g_Drop.markerBeside = entry->enterMesh->get_enabled();
         Take(g_Drop.beside);
     }
-    if (g_Drop.droppedAt < 0 && p.x == 5.0f && p.y == 9.0f)
+    if (g_Drop.droppedAt < 0 && p.x == 9.0f && p.y == 9.0f)
     {
         g_Drop.droppedAt = at;
         g_Drop.markerAfter = entry->enterMesh->get_enabled();

@@ -38,7 +38,7 @@ TEST_P(StageQuickSwipePlayerTest, ASwipeWhosePressAndReleaseFallInOneFrameStepsT
     LogCapture log;
     Run(1, SwipesInOneFrame(3, GetParam()), 420 + 4 * 60, log);
     EXPECT_TRUE(g_Seen.tutorialClosed);
-    EXPECT_EQ(g_Seen.steps, "3,0 3,1 3,2 3,3") << log.Text();
+    EXPECT_EQ(g_Seen.steps, "7,0 7,1 7,2 7,3") << log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFrame, StageQuickSwipePlayerTest, testing::Bool(),

@@ -286,8 +286,8 @@ TEST_F(StageSightPlayerTest, TheShippedSwampStageStandsWithItsSightServices)
     EXPECT_TRUE(Looks("Stage/stage-8.png"));
 }
 
-// The guard at (6, 5) notices the player at (3, 0): its line runs left
-// through x = 5, 4, 3 at the guard's row, and its mark stands at (3, 5).
+// The guard at (10, 5) notices the player at (7, 0): its line runs left
+// through x = 9, 8, 7 at the guard's row, and its mark stands at (7, 5).
 struct LineCase
 {
     long frames;

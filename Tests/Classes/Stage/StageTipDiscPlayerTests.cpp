@@ -1,8 +1,8 @@
 // Taps on the stage's tip board and save disc in the whole player, on the
-// shipped stage 5: a replayed tap on the board at 4,1 opens the tip popup
+// shipped stage 5: a replayed tap on the board at 8,1 opens the tip popup
 // with the board's title, a release 15 points from the touch's start still
 // counts as a tap, and a drag of 16 points opens nothing. The save disc over
-// the checkpoint at 3,4 appears once the player has left the marker, and a
+// the checkpoint at 7,4 appears once the player has left the marker, and a
 // tap on it opens the save-disc popup.
 #include "Game/Screens/PopupUI.h"
 #include "Game/Screens/ScreenHelpers.h"
@@ -78,7 +78,7 @@ std::string Tap(long frame, int x, int y, int travel = 0)
            std::to_string(frame + 2) + " up 0 " + std::to_string(x + travel) + " " + std::to_string(y) + "\n";
 }
 
-// The board at 4,1 stands at (236, 301) on the screen while the camera
+// The board at 8,1 stands at (365, 301) on the screen while the camera
 // rests on the player at the start.
 struct TipCase
 {
@@ -95,7 +95,7 @@ TEST_P(StageTipPlayerTest, ATapOnTheBoardOpensTheTipPopup)
 {
     const TipCase& c = GetParam();
     LogCapture log;
-    Run(5, Tap(400, 236, 301, c.travel), 460, log);
+    Run(5, Tap(400, 365, 301, c.travel), 460, log);
     EXPECT_EQ(g_Watched.tipShown, c.opens);
     EXPECT_EQ(g_Watched.tipPopupOpen, c.opens);
     EXPECT_FALSE(g_Watched.discPopupOpen);
@@ -117,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(Stage5, StageTipPlayerTest, testing::ValuesIn(kTips),
                          [](const testing::TestParamInfo<TipCase>& info)
                          { return std::string(info.param.name); });
 
-// Five steps up: past the checkpoint at 3,4 onto 3,5, where the disc over
+// Five steps up: past the checkpoint at 7,4 onto 7,5, where the disc over
 // the marker has appeared; the camera has followed the player, and the
-// disc stands at (214, 217) on the screen.
+// disc stands at (343, 217) on the screen.
 TEST_F(StageTipDiscPlayerTest, TheSaveDiscAppearsOnceThePlayerLeavesTheMarkerAndATapOpensItsPopup)
 {
     LogCapture log;
-    Run(5, StageReplay::Swipes("UUUUU", 420, 60) + Tap(800, 214, 217), 860, log);
-    EXPECT_EQ(g_Seen.steps, "3,0 3,1 3,2 3,3 3,4 3,5");
+    Run(5, StageReplay::Swipes("UUUUU", 420, 60) + Tap(800, 343, 217), 860, log);
+    EXPECT_EQ(g_Seen.steps, "7,0 7,1 7,2 7,3 7,4 7,5");
     EXPECT_TRUE(g_Watched.discReady);
     EXPECT_TRUE(g_Watched.discPopupOpen);
     EXPECT_FALSE(g_Watched.tipPopupOpen);

@@ -205,12 +205,12 @@ TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)
             ASSERT_EQ(f.y, 0.0f) << "frame " << frame;
             ASSERT_EQ(f.turns, 0) << "frame " << frame;
         }
-    EXPECT_EQ(g_Frames[291].x, 0.0f);
+    EXPECT_EQ(g_Frames[291].x, 4.0f);
     EXPECT_TRUE(g_Frames[291].turn);
     // A quarter-second walk at 4 tiles a second, the zombie's turn, and the
     // turn is the player's again, one tile up.
     ASSERT_TRUE(g_Frames.count(339));
-    EXPECT_EQ(g_Frames[339].x, 0.0f);
+    EXPECT_EQ(g_Frames[339].x, 4.0f);
     EXPECT_EQ(g_Frames[339].y, 1.0f);
     EXPECT_TRUE(g_Frames[339].turn);
     EXPECT_EQ(g_Frames[339].turns, 1);
@@ -218,7 +218,7 @@ TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)
 TEST_F(StageTurnPlayerTest, AStuckHintLocksItsSideUntilItsAnimationHasEndedAndFadedOut)
 {
     // Five steps right along the bottom row bring the player beside the
-    // rock at (6, 0). A swipe into it shows a hint; a second during the hint
+    // rock at (10, 0). A swipe into it shows a hint; a second during the hint
     // does nothing; once the hint's animation (one second) and fade-out (two)
     // are over, the side takes a hint again.
     std::string replay;
@@ -236,7 +236,7 @@ TEST_F(StageTurnPlayerTest, AStuckHintLocksItsSideUntilItsAnimationHasEndedAndFa
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
 
     ASSERT_TRUE(g_Frames.count(511) && g_Frames.count(679)) << log.Text();
-    ASSERT_EQ(g_Frames[511].x, 5.0f);
+    ASSERT_EQ(g_Frames[511].x, 9.0f);
     EXPECT_FALSE(g_Frames[511].stuckRight);
     EXPECT_TRUE(g_Frames[512].stuckRight) << "the swipe into the rock showed a hint";
     int freed = 0;
@@ -250,7 +250,7 @@ TEST_F(StageTurnPlayerTest, AStuckHintLocksItsSideUntilItsAnimationHasEndedAndFa
     EXPECT_GT(freed, 512 + 85) << "the side stays locked while the hint shows";
     EXPECT_LT(freed, 512 + 110) << "the hint's end frees its side";
     EXPECT_TRUE(g_Frames[662].stuckRight) << "a new hint for the freed side";
-    EXPECT_EQ(g_Frames[679].x, 5.0f);
+    EXPECT_EQ(g_Frames[679].x, 9.0f);
     EXPECT_EQ(g_Frames[679].turns, 5);
 }
 

@@ -48,103 +48,114 @@ void PrintTo(const WinCase& c, std::ostream* out)
 }
 
 const WinCase kWins[] = {
-    // Straight up column 3, between the guard walking row 5 and the fences
-    // of 4,4 and 2,10, past the turning watcher's sight.
-    {"Stage1", 1, "UUUUUUUUUUU", "3,0 3,1 3,2 3,3 3,4:R 3,5 3,6 3,7 3,8 3,9 3,10:L", "1\t1\ttrue\ttrue",
+    // Straight up column 7, between the guard walking row 5 and the fences
+    // of 8,4 and 6,10, past the turning watcher's sight.
+    {"Stage1", 1, "UUUUUUUUUUU", "7,0 7,1 7,2 7,3 7,4:R 7,5 7,6 7,7 7,8 7,9 7,10:L", "1\t1\ttrue\ttrue",
      "1\t2\ttrue"},
     // Along the bottom row and up the right-hand column, past the citizen,
     // away from the runner's column and the door fences.
     {"Stage2", 2, "RRRRRURUUUUUUUUUU",
-     "0,0 1,0 2,0 3,0 4,0 5,0:R 5,1 6,1:RD 6,2:R 6,3:R 6,4:R 6,5:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R",
+     "4,0:L 5,0 6,0 7,0 8,0 9,0:R 9,1 10,1:RD 10,2:R 10,3:R 10,4:R 10,5:R 10,6:R 10,7:R 10,8:R 10,9:R "
+     "10,10:R",
      "1\t2\tfalse\ttrue", "1\t3\ttrue"},
-    // Up column 1 (the fence of 2,2 on its right), crossing row 6 between
-    // two arrows of the launcher at 0,6: the step back and forth at the start
-    // times it. Then right along the top row, over the fence of 5,10.
+    // Up column 4 (the fence of 5,2 on its right), crossing row 6 between
+    // two arrows of the launcher at 3,6: the step back and forth at the start
+    // times it. Then right along the top row, over the fence of 8,10.
     {"Stage3", 3, "RLRUUUUUUUUUUURRRRRR",
-     "0,0 1,0 0,0 1,0 1,1 1,2:R 1,3 1,4 1,5:R 1,6 1,7 1,8 1,9 1,10 1,11 2,11 3,11 4,11 5,11:D 6,11",
+     "3,0:L 4,0 3,0:L 4,0 4,1 4,2:R 4,3 4,4 4,5:R 4,6 4,7 4,8 4,9 4,10 4,11 5,11 6,11 7,11 8,11:D 9,11",
      "1\t3\tfalse\ttrue", "1\t4\ttrue"},
-    // Up column 3; a step aside and back at the start lets the guard of
-    // row 10 walk past column 3 before the player reaches it.
-    {"Stage4", 4, "ULRUUUUUUUUUUUU", "3,0 3,1 2,1 3,1 3,2 3,3 3,4 3,5 3,6 3,7 3,8 3,9 3,10 3,11 3,12",
+    // Up column 7; a step aside and back at the start lets the guard of
+    // row 10 walk past column 7 before the player reaches it.
+    {"Stage4", 4, "ULRUUUUUUUUUUUU", "7,0 7,1 6,1 7,1 7,2 7,3 7,4 7,5 7,6 7,7 7,8 7,9 7,10 7,11 7,12",
      "1\t4\tfalse\ttrue", "1\t5\ttrue"},
     // Up the right-hand column while the guard of row 5 walks to the left
     // wall and back, then left along the top row behind the runner, who
     // faces down.
     {"Stage8", 8, "RRRUUUUUUUUUUULLL",
-     "3,0 4,0 5,0 6,0:R 6,1:R 6,2:LR 6,3:R 6,4:R 6,5:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R 6,11:R 5,11 4,11",
+     "7,0 8,0 9,0 10,0:R 10,1:R 10,2:LR 10,3:R 10,4:R 10,5:R 10,6:R 10,7:R 10,8:R 10,9:R 10,10:R 10,11:R "
+     "9,11 8,11",
      "1\t8\tfalse\ttrue", "1\t9\ttrue",
-     "6,5 0,2 3,10 | 5,5 0,2 3,10 | 4,5 0,2 3,10 | 3,5 0,2 3,10 | 2,5 0,2 3,10 | 1,5 0,2 3,10 | 0,5 0,2 3,10 "
+     "10,5 4,2 7,10 | 9,5 4,2 7,10 | 8,5 4,2 7,10 | 7,5 4,2 7,10 | 6,5 4,2 7,10 | 5,5 4,2 7,10 | 4,5 4,2 "
+     "7,10 "
      "| "
-     "1,5 0,2 3,10 | 2,5 0,2 3,10 | 3,5 0,2 3,10 | 4,5 0,2 3,10 | 5,5 0,2 3,10 | 6,5 0,2 3,10 | 5,5 0,2 3,10 "
+     "5,5 4,2 7,10 | 6,5 4,2 7,10 | 7,5 4,2 7,10 | 8,5 4,2 7,10 | 9,5 4,2 7,10 | 10,5 4,2 7,10 | 9,5 4,2 "
+     "7,10 "
      "| "
-     "4,5 0,2 3,10 | 3,5 0,2 3,10 | 2,5 0,2 3,10",
+     "8,5 4,2 7,10 | 7,5 4,2 7,10 | 6,5 4,2 7,10",
      17, "Stage/stage-8-win-route.png"},
     // Up the left-hand column past the checkpoint while the two guards of
     // row 8 meet and part (their meeting takes the turn longer: the spaces)
     // and the boss walks its route, then right along the top row, over the
     // runner's head and out of the watcher's sight.
     {"Stage9PastWatcherRunnerAndBoss", 9, "U    U  UUUUUUUUURRRRRR",
-     "0,0 0,1 0,2 0,3 0,4 0,5 0,6 0,7 0,8 0,9 0,10 0,11 1,11 2,11 3,11 4,11 5,11", "1\t9\tfalse\ttrue",
-     "1\t10\ttrue",
-     "0,3 1,8 3,8 6,6 5,10 6,1 | 1,3 2,8 2,8 6,6 5,10 6,2 | 2,3 2,8 2,8 6,6 5,10 6,3 | 3,3 2,8 2,8 6,6 5,10 "
-     "5,3 | "
-     "4,3 1,8 3,8 6,6 5,10 4,3 | 4,3 0,8 4,8 6,6 5,10 4,3 | 4,3 1,8 5,8 6,6 5,10 4,3 | 3,3 2,8 6,8 6,6 5,10 "
-     "5,3 | "
-     "2,3 3,8 5,8 6,6 5,10 6,3 | 1,3 4,8 4,8 6,6 5,10 6,2 | 0,3 4,8 4,8 6,6 5,10 6,1 | 1,3 4,8 4,8 6,6 5,10 "
-     "6,2 | "
-     "2,3 3,8 5,8 6,6 5,10 6,3 | 3,3 2,8 6,8 6,6 5,10 5,3 | 4,3 1,8 5,8 6,6 5,10 4,3 | 4,3 0,8 4,8 6,6 5,10 "
-     "4,3 | "
-     "4,3 1,8 3,8 6,6 5,10 4,3",
+     "4,0:L 4,1:L 4,2:L 4,3:L 4,4:L 4,5:L 4,6:L 4,7:L 4,8:L 4,9:L 4,10:L 4,11:L 5,11 6,11 7,11 8,11 9,11",
+     "1\t9\tfalse\ttrue", "1\t10\ttrue",
+     "4,3 5,8 7,8 10,6 9,10 10,1 | 5,3 6,8 6,8 10,6 9,10 10,2 | 6,3 6,8 6,8 10,6 9,10 10,3 | 7,3 6,8 6,8 "
+     "10,6 9,10 "
+     "9,3 | "
+     "8,3 5,8 7,8 10,6 9,10 8,3 | 8,3 4,8 8,8 10,6 9,10 8,3 | 8,3 5,8 9,8 10,6 9,10 8,3 | 7,3 6,8 10,8 10,6 "
+     "9,10 "
+     "9,3 | "
+     "6,3 7,8 9,8 10,6 9,10 10,3 | 5,3 8,8 8,8 10,6 9,10 10,2 | 4,3 8,8 8,8 10,6 9,10 10,1 | 5,3 8,8 8,8 "
+     "10,6 9,10 "
+     "10,2 | "
+     "6,3 7,8 9,8 10,6 9,10 10,3 | 7,3 6,8 10,8 10,6 9,10 9,3 | 8,3 5,8 9,8 10,6 9,10 8,3 | 8,3 4,8 8,8 10,6 "
+     "9,10 "
+     "8,3 | "
+     "8,3 5,8 7,8 10,6 9,10 8,3",
      17, "Stage/stage-9-beside-runner.png"},
     // Round the timed electric trap (a test stage on no map, without a clear row).
     {"Stage61", 61, "ULUUUUUUUUR", "3,0 3,1 2,1 2,2 2,3 2,4 2,5 2,6 2,7 2,8 2,9", nullptr, nullptr},
     // Across the launcher's row while its arrow is away.
     {"Stage62", 62, "URUUUUUUUUL", "3,0 3,1 4,1 4,2 4,3 4,4 4,5 4,6 4,7 4,8 4,9", nullptr, nullptr},
-    // Onto the hidden trigger at 4,6, which brings the hidden guard out at
-    // 1,10; up the right-hand column once it has walked row 10 to the wall
+    // Onto the hidden trigger at 8,6, which brings the hidden guard out at
+    // 5,10; up the right-hand column once it has walked row 10 to the wall
     // and turned back (a step down and up waits for it).
     {"Stage2ThroughHiddenTrigger", 2, "RRRRRUUUUULURRUDUUUUU",
-     "0,0 1,0 2,0 3,0 4,0 5,0:R 5,1 5,2 5,3 5,4 5,5 4,5 4,6 5,6:U 6,6:R 6,7:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R",
+     "4,0:L 5,0 6,0 7,0 8,0 9,0:R 9,1 9,2 9,3 9,4 9,5 8,5 8,6 9,6:U 10,6:R 10,7:R 10,6:R 10,7:R 10,8:R "
+     "10,9:R 10,10:R",
      "1\t2\tfalse\ttrue", "1\t3\ttrue",
-     "3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 2,10 | 3,8 3,10 | 3,8 4,10 "
+     "7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 | 7,8 6,10 | 7,8 7,10 | 7,8 8,10 "
      "| "
-     "3,8 5,10 | 3,8 6,10 | 3,8 5,10 | 3,8 4,10 | 3,8 3,10 | 3,8 2,10",
+     "7,8 9,10 | 7,8 10,10 | 7,8 9,10 | 7,8 8,10 | 7,8 7,10 | 7,8 6,10",
      13, "Stage/stage-2-trigger.png"},
-    // The key at 5,1, the launcher's button at 4,3, then the fire spot at
-    // 2,5, which the key puts out; steps back and forth time the crossing
+    // The key at 8,1, the launcher's button at 7,3, then the fire spot at
+    // 5,5, which the key puts out; steps back and forth time the crossing
     // of the arrows' row 6 and the boss's walk along row 9. Through the door
-    // fence on the left edge of 3,7 while it stands open (it closes behind
-    // the player) and up column 3 behind the boss.
+    // fence on the left edge of 6,7 while it stands open (it closes behind
+    // the player) and up column 6 behind the boss.
     {"Stage3ThroughKeyKeySpotAndDoor", 3, "RRRRRUUULLLUUDUDUDULUURRUUUURRRR",
-     "0,0 1,0 2,0 3,0 4,0 5,0 5,1 5,2 5,3 4,3 3,3 2,3 2,4 2,5 2,4 2,5 2,4 2,5 2,4 2,5 1,5 1,6 1,7 2,7 3,7:L "
-     "3,8 "
-     "3,9 3,10 3,11 4,11 5,11:D 6,11",
+     "3,0:L 4,0 5,0 6,0 7,0 8,0 8,1 8,2 8,3 7,3 6,3 5,3 5,4 5,5 5,4 5,5 5,4 5,5 5,4 5,5 4,5 4,6 4,7 5,7 "
+     "6,7:L "
+     "6,8 "
+     "6,9 6,10 6,11 7,11 8,11:D 9,11",
      "1\t3\tfalse\ttrue", "1\t4\ttrue",
-     "6,6 | 6,7 | 6,8 | 6,9 | 5,9 | 4,9 | 3,9 | 4,9 | 5,9 | 6,9 | 6,8 | 6,7 | 6,6 | 6,7 | 6,8 | 6,9 | 5,9 | "
-     "4,9 | "
-     "3,9 | 4,9 | 5,9 | 6,9 | 6,8 | 6,7 | 6,6 | 6,7 | 6,8 | 6,9 | 5,9 | 4,9 | 3,9 | 4,9",
+     "9,6 | 9,7 | 9,8 | 9,9 | 8,9 | 7,9 | 6,9 | 7,9 | 8,9 | 9,9 | 9,8 | 9,7 | 9,6 | 9,7 | 9,8 | 9,9 | 8,9 | "
+     "7,9 | "
+     "6,9 | 7,9 | 8,9 | 9,9 | 9,8 | 9,7 | 9,6 | 9,7 | 9,8 | 9,9 | 8,9 | 7,9 | 6,9 | 7,9",
      14, "Stage/stage-3-key-spot.png"},
-    // Into the one-way hole at 1,3 and out at 5,9 behind the guard of row
+    // Into the one-way hole at 5,3 and out at 9,9 behind the guard of row
     // 10; the steps at the start let the guard pass first.
     {"Stage4ThroughTeleport", 4, "LRLRLLUUUUUULLU",
-     "3,0 2,0 3,0 2,0 3,0 2,0 1,0:L 1,1 1,2 5,9 5,10 5,11 5,12 4,12 3,12", "1\t4\tfalse\ttrue", "1\t5\ttrue",
-     "0,10 6,4 | 1,10 6,4 | 2,10 6,4 | 3,10 6,4 | 4,10 6,4 | 5,10 6,4 | 6,10 6,4 | 5,10 6,4 | 4,10 6,4 | "
-     "3,10 6,4 | 2,10 6,4 | 1,10 6,4 | 0,10 6,4 | 1,10 6,4 | 2,10 6,4"},
-    // Along row 12 into the two-way tile at 6,12, out at 0,12, a step off and
-    // back on it, and out at 6,12 again: the pair teleports both ways.
+     "7,0 6,0 7,0 6,0 7,0 6,0 5,0:L 5,1 5,2 9,9 9,10 9,11 9,12 8,12 7,12", "1\t4\tfalse\ttrue", "1\t5\ttrue",
+     "4,10 10,4 | 5,10 10,4 | 6,10 10,4 | 7,10 10,4 | 8,10 10,4 | 9,10 10,4 | 10,10 10,4 | 9,10 10,4 | 8,10 "
+     "10,4 | "
+     "7,10 10,4 | 6,10 10,4 | 5,10 10,4 | 4,10 10,4 | 5,10 10,4 | 6,10 10,4"},
+    // Along row 12 into the two-way tile at 10,12, out at 4,12, a step off and
+    // back on it, and out at 10,12 again: the pair teleports both ways.
     {"Stage4BothWaysThroughTheRoundTrip", 4, "ULRUUUUUUUUUUURRRRLLLLU",
-     "3,0 3,1 2,1 3,1 3,2 3,3 3,4 3,5 3,6 3,7 3,8 3,9 3,10 3,11 3,12 4,12 5,12 0,12 1,12 6,12:R 5,12 4,12 "
-     "3,12",
+     "7,0 7,1 6,1 7,1 7,2 7,3 7,4 7,5 7,6 7,7 7,8 7,9 7,10 7,11 7,12 8,12 9,12 4,12:L 5,12 10,12:R 9,12 8,12 "
+     "7,12",
      "1\t4\tfalse\ttrue", "1\t5\ttrue"},
-    // Key 2 at 1,1 lays the ladder over the hole at 3,3, key 3 at 5,4 cuts
-    // the wire at 3,5: the only ways through the two rows of rocks.
+    // Key 2 at 5,1 lays the ladder over the hole at 7,3, key 3 at 9,4 cuts
+    // the wire at 7,5: the only ways through the two rows of rocks.
     {"Stage6LadderAndWire", 6, "ULLRRUUURRLLUUU",
-     "3,0 3,1 2,1 1,1 2,1 3,1 3,2 3,3:LR 3,4:U 4,4:UD 5,4:UD 4,4:UD 3,4 3,5:LR 3,6", "1\t6\tfalse\ttrue",
+     "7,0 7,1 6,1 5,1 6,1 7,1 7,2 7,3:LR 7,4:U 8,4:UD 9,4:UD 8,4:UD 7,4 7,5:LR 7,6", "1\t6\tfalse\ttrue",
      "1\t7\ttrue"},
     // Episode 1's hidden stage: round the two rock rows, through the gap at
     // the right of row 3 and the gap at the left of row 6.
     {"Stage10000Hidden", 10000, "UURRUUULLLLUUURRU",
-     "3,0 3,1 3,2:U 4,2:U 5,2 5,3:L 5,4 5,5:U 4,5:U 3,5:U 2,5:U 1,5 1,6:R 1,7 1,8 2,8 3,8",
+     "7,0 7,1 7,2:U 8,2:U 9,2 9,3:L 9,4 9,5:U 8,5:U 7,5:U 6,5:U 5,5 5,6:R 5,7 5,8 6,8 7,8",
      "1\t10000\tfalse\ttrue", nullptr},
 };
 

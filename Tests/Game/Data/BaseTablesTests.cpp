@@ -45,7 +45,7 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
         {"bubbles", DataContainer::bubbleDataInfoTableList, DataContainer::bubbleDataInfoList->get_Count(),
          "text1", "17"},
         {"tips", DataContainer::ingameTipDataInfoTableList, DataContainer::ingameTipDataInfoList->get_Count(),
-         "tipGrid1", "2,3"},
+         "tipGrid1", "6,3"},
         {"achievements", DataContainer::achieveDataInfoTableList,
          DataContainer::achieveDataInfoList->get_Count(), "Name", "Stage 1"},
         {"cut scenes", DataContainer::cutSceneDataInfoTableList,

@@ -487,7 +487,7 @@ namespace
 {
 using namespace TurnTests;
 
-class PlayerMarkersTest : public TurnTest
+class PlayerMarkersTest : public PlayerTurnTest
 {
 };
 
@@ -501,6 +501,53 @@ TEST_F(PlayerMarkersTest, TheFirstMarkerCheckHidesOnlyTheBlockedSides)
     for (int i = 0; i < 4; ++i)
         shown.push_back((*player->movableManagers)[i]->markSprite->get_gameObject()->get_activeSelf());
     EXPECT_EQ(shown, (std::vector<bool>{false, true, true, false}));
+}
+
+std::vector<bool> MarkersShown(PlayerManager* player)
+{
+    std::vector<bool> shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back((*player->movableManagers)[i]->markSprite->get_gameObject()->get_activeSelf());
+    return shown;
+}
+
+struct EdgeMarkerCase
+{
+    float x, y;
+    std::vector<bool> shown; // left, right, up, down
+};
+
+TEST_F(PlayerMarkersTest, NoMarkerShowsBeyondTheStagesEdge)
+{
+    // The stage is 8 wide and 10 high, and no side area blocks anything:
+    // only the edge hides a marker, where the move refuses the step.
+    const EdgeMarkerCase cases[] = {
+        {3, 0, {true, true, true, false}},  {0, 4, {false, true, true, true}},
+        {7, 4, {true, false, true, true}},  {3, 9, {true, true, false, true}},
+        {0, 0, {false, true, true, false}}, {7, 9, {true, false, false, true}},
+        {3, 4, {true, true, true, true}},
+    };
+    Begin();
+    for (const EdgeMarkerCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+        PlacePlayer(c.x, c.y);
+        player->StartCoroutine(player->CoStartMovableCheck());
+        RunFrames(4, 0.05);
+        EXPECT_EQ(MarkersShown(player), c.shown);
+    }
+
+    // The markers shown when the turn comes back after a step onto the
+    // bottom row and then into the corner.
+    PlacePlayer(1.0f, 1.0f);
+    Step(3);
+    UntilTurn(10, kFrame);
+    ASSERT_EQ(PlayerAt().y, 0.0f);
+    EXPECT_EQ(MarkersShown(player), (std::vector<bool>{true, true, true, false}));
+    Step(0);
+    UntilTurn(10, kFrame);
+    ASSERT_EQ(PlayerAt().x, 0.0f);
+    EXPECT_EQ(MarkersShown(player), (std::vector<bool>{false, true, true, false}));
 }
 
 TEST_F(PlayerMarkersTest, AnActiveTrapUnderAReportingZombieStunsIt)
