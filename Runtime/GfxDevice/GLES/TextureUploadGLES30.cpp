@@ -276,21 +276,42 @@ int UploadLevelsUncompressed(GLenum target, const uint8_t* data, int width, int 
     return bytes;
 }
 
+// Rows converted at a time: a large level goes up in bands, so loading it
+// never holds a converted copy of the whole level beside the texture's own
+// pixels and the driver's.
+constexpr size_t kConvertedBandBytes = 256 * 1024;
+
 int UploadLevelsConverted(GLenum target, const uint8_t* data, int width, int height, int format, int levels,
                           int colorSpace)
 {
     const int to = int(GetTextureFormatRowGLES3(format).convertTo);
     const TextureFormatRowGLES3& row = GetTextureFormatRowGLES3(to);
     const GLenum internal = InternalFormatFor(to, colorSpace);
-    std::vector<uint8_t> scratch(size_t(std::max(ComputeImageByteSize(width, height, to), 0)) + 16, 0);
+    const GLenum type = PixelTypeFor(row.type);
+    const int bandRows =
+        std::max(1, int(kConvertedBandBytes / size_t(std::max(ComputeRowBytes(width, to), 1))));
+    std::vector<uint8_t> scratch(
+        size_t(std::max(ComputeImageByteSize(width, std::min(height, bandRows), to), 0)) + 16, 0);
     int bytes = 0;
     for (int i = 0; i < levels; ++i)
     {
         const int w = LevelSize(width, i), h = LevelSize(height, i);
-        PixelImageRef source(w, h, ComputeRowBytes(w, format), format, const_cast<uint8_t*>(data));
-        PixelImageRef converted(w, h, ComputeRowBytes(w, to), to, scratch.data());
-        converted.BlitFrom(source);
-        glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, PixelTypeFor(row.type), scratch.data());
+        const int sourceRowBytes = ComputeRowBytes(w, format), rowBytes = ComputeRowBytes(w, to);
+        const bool banded = h > bandRows;
+        if (banded)
+            glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, type, nullptr);
+        for (int y = 0; y < h; y += bandRows)
+        {
+            const int rows = std::min(bandRows, h - y);
+            PixelImageRef source(w, rows, sourceRowBytes, format,
+                                 const_cast<uint8_t*>(data) + size_t(y) * size_t(sourceRowBytes));
+            PixelImageRef converted(w, rows, rowBytes, to, scratch.data());
+            converted.BlitFrom(source);
+            if (banded)
+                glTexSubImage2D(target, i, 0, y, w, rows, row.format, type, scratch.data());
+            else
+                glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, type, scratch.data());
+        }
         data += ComputeImageByteSize(w, h, format);
         bytes += ComputeImageByteSize(w, h, to);
     }

@@ -353,7 +353,9 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
     const int fewest = run.Number("fewest turns");
     ASSERT_GT(fewest, 0) << run.out;
     if (auto known = kFewestTurns.find(stage); known != kFewestTurns.end())
+    {
         EXPECT_EQ(fewest, known->second) << "the fewest turns changed: keep the episode's order\n" << run.out;
+    }
     // The route that meets every mission ("3 by MOVES") and the turn mission
     // of a later episode's stage, three turns above it.
     const std::string most = run.Get("most stars");
@@ -375,7 +377,9 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
         {
             EXPECT_GE(value, fewest) << "the turn mission is below the fewest turns to win";
             if (EpisodeOf(stage) > 1 && allMissions > 0)
+            {
                 EXPECT_EQ(value, allMissions + 3) << "the turn mission is not the all-mission route + 3";
+            }
         }
         else
             ExpectTheStageHoldsWhatTheMissionNames(text, type, value, art);

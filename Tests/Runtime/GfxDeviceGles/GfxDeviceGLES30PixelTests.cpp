@@ -359,6 +359,62 @@ TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
     }
 }
 
+// A converted format goes up a band of rows at a time when its level is
+// large: every row must arrive, in its place, the last band a short one.
+TEST_F(Gles3Pixels, ATallConvertedTextureArrivesRowForRow)
+{
+    GfxDevice& d = Api();
+    struct Case
+    {
+        int width, height; // 64 x 2500: three bands of 1,024 rows, the last of 452
+    };
+    const Case cases[] = {{64, 2500}, {64, 1024}, {3, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<uint8_t> argb(size_t(c.width) * size_t(c.height) * 4);
+        std::vector<uint8_t> rgba(argb.size());
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const uint8_t texel[4] = {uint8_t(x * 4), uint8_t(y), uint8_t((y >> 8) * 16 + 1),
+                                          uint8_t(255 - ((x + y) & 127))};
+                uint8_t* a = &argb[(size_t(y) * size_t(c.width) + size_t(x)) * 4];
+                a[0] = texel[3];
+                std::memcpy(a + 1, texel, 3);
+                std::memcpy(&rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4], texel, 4);
+            }
+        LogCapture log;
+        const int id = d.CreateTextureID();
+        d.UploadTexture2D(id, 2, argb.data(), argb.size(), c.width, c.height, kTexFormatARGB32, 1, 0, 0, 0,
+                          0);
+        d.FinishRendering();
+        const GLuint name = GLuint(d.GetNativeTexturePointer(id));
+        std::vector<uint8_t> got(rgba.size(), 0);
+        {
+            GfxDeviceOwnershipScope ownership;
+            GLint previous = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, c.width, c.height, GL_RGBA, GL_UNSIGNED_BYTE, got.data());
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+            glDeleteFramebuffers(1, &framebuffer);
+            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        }
+        size_t firstWrong = got.size();
+        for (size_t i = 0; i < got.size() && firstWrong == got.size(); ++i)
+            if (got[i] != rgba[i])
+                firstWrong = i;
+        EXPECT_EQ(got.size(), firstWrong) << "first wrong texel in row " << firstWrong / 4 / size_t(c.width);
+        d.DeleteTexture(id);
+    }
+}
+
 TEST_F(Gles3Pixels, AFormatsFallbackIsReportedOnceNotPerTexture)
 {
     GfxDevice& d = Api();
