@@ -4,7 +4,8 @@
 // beyond the state bound and a file that is not there; states ended to keep
 // the waiting ones few are played again from the start to the same answer,
 // and a mission no route meets is looked for only within the turn mission
-// (undecided, the win standing, if the state bound comes first).
+// (undecided, the win standing, if the state bound comes first); a state
+// put back plays on as the state it was.
 #include "Tests/Classes/StageSolverRun.h"
 
 #include <gtest/gtest.h>
@@ -203,5 +204,49 @@ TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinT
                   ": not decided within 30 states (-max-states raises the bound)")
         << ranOut.out;
     std::filesystem::remove_all(folder);
+}
+
+// Shipped stages of zombies, items, traps, doors and teleports, solved once
+// with every state stored and once with one stored at most: then nearly
+// every state is put back from the start and played on again, and must come
+// to the key it had, and the search to the same answer. Both runs play their
+// winning moves again from the start and from a state put back halfway.
+TEST(StageSolver, AStatePutBackPlaysOnAsTheStateItWas)
+{
+    struct Case
+    {
+        int stage;
+        const char* holds;
+        bool replays; // its search comes back to a state it let go
+    };
+    const Case cases[] = {
+        {1, "guards and items", false},
+        {2, "guards, traps and doors", false},
+        {10, "a trap", true},
+        {101, "teleports", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + ": " + c.holds);
+        const std::string file = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/StageData_" +
+                                 std::to_string(c.stage) + ".txt";
+        const SolverRun kept = RunStageSolver(file);
+        const SolverRun replayed = RunStageSolver(file, "-max-waiting 1");
+        ASSERT_EQ(kept.status, 0) << kept.out << kept.err;
+        ASSERT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+        EXPECT_EQ(kept.Number("states replayed"), 0) << kept.out;
+        if (c.replays)
+        {
+            EXPECT_GT(replayed.Number("states replayed"), 0) << replayed.out;
+        }
+        const std::string checked =
+            "the same turns played again from the start and from the state after turn " +
+            std::to_string(kept.Number("fewest turns") / 2) + " put back";
+        EXPECT_EQ(kept.Get("moves checked"), checked) << kept.out;
+        EXPECT_EQ(replayed.Get("moves checked"), checked) << replayed.out;
+        for (const char* line : {"states", "fewest turns", "moves", "frames between moves", "most stars",
+                                 "mission 1", "mission 2", "mission 3"})
+            EXPECT_EQ(replayed.Get(line), kept.Get(line)) << line;
+    }
 }
 } // namespace
