@@ -445,9 +445,11 @@ void AddWritten(uint64_t page)
 }
 
 // The pages of `r` written since the last scan (protected again), or, with
-// `present`, the pages that hold anything.
+// `present`, the pages that hold anything. Without write tracking every page
+// that holds anything counts as written (and is compared instead).
 void Scan(const Range& r, bool present)
 {
+    present = present || g->uffd < 0;
     uint64_t start = r.start;
     while (start < r.end)
     {
@@ -474,6 +476,8 @@ void Scan(const Range& r, bool present)
 
 void Track(const Range& r)
 {
+    if (g->uffd < 0)
+        return;
     uffdio_register reg{};
     reg.range.start = r.start;
     reg.range.len = r.end - r.start;
@@ -605,6 +609,8 @@ void DoTake()
     g->rangesKnown = true;
 }
 
+alignas(4096) const char kZeroPage[4096] = {};
+
 void WritePage(uint64_t page, uint32_t blob)
 {
     if (g->toWriteCount == g->toWriteCap)
@@ -632,22 +638,24 @@ void WriteGathered()
         size_t j = i + 1;
         while (j < n && w[j].page <= w[j - 1].page + 1)
             ++j;
+        const bool tracked = g->uffd >= 0;
         uffdio_writeprotect wp{};
         wp.range.start = w[i].page * kPage;
         wp.range.len = (w[j - 1].page + 1 - w[i].page) * kPage;
         wp.mode = 0;
-        if (::ioctl(g->uffd, UFFDIO_WRITEPROTECT, &wp) != 0)
+        if (tracked && ::ioctl(g->uffd, UFFDIO_WRITEPROTECT, &wp) != 0)
             Fail("opening pages to put them back");
         for (size_t k = i; k < j; ++k)
         {
             void* to = reinterpret_cast<void*>(w[k].page * kPage);
-            if (w[k].blob == 0)
-                std::memset(to, 0, kPage);
-            else
-                std::memcpy(to, BlobData(w[k].blob), kPage);
+            const void* from = w[k].blob == 0 ? kZeroPage : BlobData(w[k].blob);
+            // Untracked, most pages gathered hold what they should already.
+            if (!tracked && std::memcmp(to, from, kPage) == 0)
+                continue;
+            std::memcpy(to, from, kPage);
         }
         wp.mode = UFFDIO_WRITEPROTECT_MODE_WP;
-        if (::ioctl(g->uffd, UFFDIO_WRITEPROTECT, &wp) != 0)
+        if (tracked && ::ioctl(g->uffd, UFFDIO_WRITEPROTECT, &wp) != 0)
             Fail("protecting pages put back");
         i = j;
     }
@@ -753,7 +761,7 @@ void WriteGathered()
     WriteGathered();
     // Areas emptied or made anew: what was written there putting them back
     // is the state itself.
-    if (areasChanged)
+    if (areasChanged && g->uffd >= 0)
         for (size_t k = 0; k < g->trackedCount; ++k)
         {
             g->writtenCount = 0;
@@ -807,14 +815,13 @@ bool Start(int errorFd, char* error, size_t size)
     uffdio_api api{};
     api.api = UFFD_API;
     api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
-    if (uffd < 0 || ::ioctl(uffd, UFFDIO_API, &api) != 0)
+    if (uffd >= 0 && ::ioctl(uffd, UFFDIO_API, &api) != 0)
     {
-        std::snprintf(error, size,
-                      "the system tracks no writes to memory (userfaultfd with asynchronous write "
-                      "protection: %s)",
-                      std::strerror(errno));
-        return false;
+        ::close(uffd);
+        uffd = -1;
     }
+    // Without it (userfaultfd refused, as some containers do), every page
+    // is compared instead: slower, the same states.
     const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     // One reservation, touched only as used.
     const size_t blobBytes = (size_t)1 << 36, generalBytes = (size_t)1 << 34;

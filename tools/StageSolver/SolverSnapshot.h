@@ -6,6 +6,8 @@
 // the process last stood at (the kernel tells which: every writable area is
 // write-tracked); putting one back writes back the pages that differ and
 // carries on where it was taken, as if the turn had just come back there.
+// (Where the kernel tracks no writes, the pages that hold anything are
+// compared with the state's instead.)
 // The memory of this module (the stored pages, its own stack) lies in an
 // area that is neither tracked nor put back.
 //
@@ -18,8 +20,9 @@
 namespace StageSolver::Snapshot
 {
 // Sets up the write tracking and the store; what goes wrong later is
-// written to `errorFd` before the process ends. False, with a reason in
-// `error`, when the system offers no write tracking.
+// written to `errorFd` before the process ends. Where the system tracks no
+// writes, every page is compared instead. False, with a reason in `error`,
+// when it cannot even scan the pages (Linux before 6.7).
 bool Start(int errorFd, char* error, size_t size);
 
 // Takes the live memory as state `id` (replacing one taken before under
