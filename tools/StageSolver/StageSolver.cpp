@@ -702,6 +702,9 @@ int main(int argc, char** argv)
         setenv("GC_MARKERS", "1", 1);
         setenv("LP_NUM_THREADS", "0", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no cache thread either
+        // Nothing is drawn: Mesa's plain software driver starts without
+        // compiling its shaders to machine code (a second of start-up).
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
         // Small pages only: the search stores the pages a turn writes, and
         // a large page would count as written whole.
         ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
