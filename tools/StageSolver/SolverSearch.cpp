@@ -292,7 +292,7 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
         ::close(pair[0]);
         node.fd = pair[1];
         char error[512] = "";
-        if (!Snapshot::Start(errorFd >= 0 ? errorFd : 2, error, sizeof error))
+        if (!Snapshot::Start(settings.tracking, errorFd >= 0 ? errorFd : 2, error, sizeof error))
         {
             const char kind = 'F';
             WriteAll(node.fd, &kind, 1);

@@ -8,6 +8,8 @@
 // through the game per side the player may step to; the player reports how
 // each turn ended (the turn back with the state's key, a win with its
 // missions, a loss), and the first process says which states to keep.
+#include "tools/StageSolver/SolverSnapshot.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +53,8 @@ struct Settings
     // for the other missions keeps to routes within it: a longer win loses
     // that star, so it cannot beat the wins already found.
     int turnMission = 0;
+    // How the playing process finds the pages a turn wrote.
+    Snapshot::WriteTracking tracking = Snapshot::WriteTracking::Auto;
 };
 
 struct Mission

@@ -39,6 +39,7 @@ constexpr uint64_t kScanWpMatching = 1 << 0;
 constexpr uint64_t kScanCheckWpAsync = 1 << 1;
 constexpr uint64_t kPageIsWritten = 1 << 1;
 constexpr uint64_t kPageIsPresent = 1 << 3;
+constexpr uint64_t kPageIsSwapped = 1 << 4;
 constexpr uint64_t kFeatureWpUnpopulated = 1 << 13;
 constexpr uint64_t kFeatureWpAsync = 1 << 15;
 
@@ -47,6 +48,10 @@ constexpr size_t kMaxRanges = 1 << 16;
 constexpr size_t kMaxRegions = 1 << 16;
 constexpr int32_t kMaxStates = 1 << 22;
 constexpr size_t kStackSize = 1 << 20;
+// Entries of /proc/self/pagemap read at once, where the kernel cannot scan:
+// eight bytes a page, bit 63 present, bit 62 swapped out.
+constexpr size_t kPagemapChunk = 4096;
+constexpr uint64_t kEntryPresent = 1ull << 63, kEntrySwapped = 1ull << 62;
 
 // A writable area of the process, in whole pages. `whole`: backed by a file
 // or shared, so a page never seen holds something, not zeros.
@@ -94,6 +99,8 @@ struct Store
     State* states;
     long statesInUse;
     int uffd, pagemap;
+    bool readPagemap; // no scan: the pages that hold anything read entry by entry
+    uint64_t* pagemapEntries;
     int mapsFd; // for the query: -1 not open yet, -2 the system has none
     Range* tracked;
     size_t trackedCount;
@@ -444,12 +451,42 @@ void AddWritten(uint64_t page)
     g->written[g->writtenCount++] = page;
 }
 
+// The pages of `r` that hold anything (in memory or swapped out), read from
+// the page table's entries a chunk at a time.
+void ReadPresent(const Range& r)
+{
+    for (uint64_t page = r.start / kPage, end = r.end / kPage; page < end;)
+    {
+        const size_t want = (size_t)std::min<uint64_t>(end - page, kPagemapChunk);
+        const ssize_t n =
+            ::pread(g->pagemap, g->pagemapEntries, want * sizeof(uint64_t), (off_t)(page * sizeof(uint64_t)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < (ssize_t)sizeof(uint64_t))
+        {
+            if (n >= 0)
+                errno = EIO;
+            Fail("reading /proc/self/pagemap");
+        }
+        const size_t got = (size_t)n / sizeof(uint64_t);
+        for (size_t i = 0; i < got; ++i)
+            if ((g->pagemapEntries[i] & (kEntryPresent | kEntrySwapped)) != 0)
+                AddWritten(page + i);
+        page += got;
+    }
+}
+
 // The pages of `r` written since the last scan (protected again), or, with
 // `present`, the pages that hold anything. Without write tracking every page
 // that holds anything counts as written (and is compared instead).
 void Scan(const Range& r, bool present)
 {
     present = present || g->uffd < 0;
+    if (g->readPagemap)
+    {
+        ReadPresent(r);
+        return;
+    }
     uint64_t start = r.start;
     while (start < r.end)
     {
@@ -460,8 +497,10 @@ void Scan(const Range& r, bool present)
         a.end = r.end;
         a.vec = (uint64_t)g->regions;
         a.vecLen = kMaxRegions;
-        a.categoryMask = present ? kPageIsPresent : kPageIsWritten;
-        a.returnMask = a.categoryMask;
+        // Swapped out still holds something.
+        a.categoryMask = present ? 0 : kPageIsWritten;
+        a.categoryAnyofMask = present ? kPageIsPresent | kPageIsSwapped : 0;
+        a.returnMask = present ? kPageIsPresent | kPageIsSwapped : kPageIsWritten;
         const long n = ::ioctl(g->pagemap, kPagemapScan, &a);
         if (n < 0)
             Fail("scanning the written pages");
@@ -801,7 +840,7 @@ int Threads()
 }
 } // namespace
 
-bool Start(int errorFd, char* error, size_t size)
+bool Start(WriteTracking tracking, int errorFd, char* error, size_t size)
 {
     g_ErrorFd = errorFd;
     if (const int threads = Threads(); threads != 1)
@@ -809,26 +848,40 @@ bool Start(int errorFd, char* error, size_t size)
         std::snprintf(error, size, "the search needs the stage in one thread, but it runs %d", threads);
         return false;
     }
-    int uffd = (int)::syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | UFFD_USER_MODE_ONLY);
-    if (uffd < 0)
-        uffd = (int)::syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK);
-    uffdio_api api{};
-    api.api = UFFD_API;
-    api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
-    if (uffd >= 0 && ::ioctl(uffd, UFFDIO_API, &api) != 0)
+    int uffd = -1;
+    if (tracking == WriteTracking::Auto)
     {
-        ::close(uffd);
-        uffd = -1;
+        uffd = (int)::syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | UFFD_USER_MODE_ONLY);
+        if (uffd < 0)
+            uffd = (int)::syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK);
+        uffdio_api api{};
+        api.api = UFFD_API;
+        api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
+        if (uffd >= 0 && ::ioctl(uffd, UFFDIO_API, &api) != 0)
+        {
+            ::close(uffd);
+            uffd = -1;
+        }
     }
-    // Without it (userfaultfd refused, as some containers do), every page
-    // is compared instead: slower, the same states.
+    // Without it (userfaultfd refused, as some containers do, or a kernel
+    // before 6.7), every page is compared instead: slower, the same states.
     const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0)
+    {
+        std::snprintf(error, size,
+                      "the system cannot tell which pages hold anything (/proc/self/pagemap: %s)",
+                      std::strerror(errno));
+        if (uffd >= 0)
+            ::close(uffd);
+        return false;
+    }
     // One reservation, touched only as used.
     const size_t blobBytes = (size_t)1 << 36, generalBytes = (size_t)1 << 34;
     const size_t blobCap = blobBytes / kPage;
     const size_t bytes = blobBytes + generalBytes + blobCap * 2 * sizeof(uint32_t) + kStackSize +
                          sizeof(Store) + (size_t)kMaxStates * sizeof(State) + 4 * kMaxRanges * sizeof(Range) +
-                         kMaxRegions * sizeof(PageRegion) + (16u << 20) + 16 * kPage;
+                         kMaxRegions * sizeof(PageRegion) + kPagemapChunk * sizeof(uint64_t) + (16u << 20) +
+                         16 * kPage;
     const size_t total = (bytes + kPage - 1) / kPage * kPage;
     // A page of no access either side keeps the area apart from its
     // neighbours.
@@ -865,6 +918,7 @@ bool Start(int errorFd, char* error, size_t size)
     g->work = reinterpret_cast<Range*>(take(kMaxRanges * sizeof(Range)));
     g->force = reinterpret_cast<Range*>(take(kMaxRanges * sizeof(Range)));
     g->regions = reinterpret_cast<PageRegion*>(take(kMaxRegions * sizeof(PageRegion)));
+    g->pagemapEntries = reinterpret_cast<uint64_t*>(take(kPagemapChunk * sizeof(uint64_t)));
     g->mapsCap = 16u << 20;
     g->mapsText = take(g->mapsCap);
     g->stack = take(kStackSize);
@@ -884,11 +938,26 @@ bool Start(int errorFd, char* error, size_t size)
     probe.vec = (uint64_t)g->regions;
     probe.vecLen = 1;
     probe.categoryMask = probe.returnMask = kPageIsPresent;
-    if (pagemap < 0 || ::ioctl(pagemap, kPagemapScan, &probe) < 0)
+    if (tracking == WriteTracking::CompareReadPagemap || ::ioctl(pagemap, kPagemapScan, &probe) < 0)
     {
-        std::snprintf(error, size, "the system cannot scan for written pages (PAGEMAP_SCAN: %s)",
-                      std::strerror(errno));
-        return false;
+        // No scan (Linux before 6.7): the written pages cannot be asked
+        // for either, so every page that holds anything is compared, found
+        // by reading the entries.
+        g->readPagemap = true;
+        if (g->uffd >= 0)
+        {
+            ::close(g->uffd);
+            g->uffd = -1;
+        }
+        const uint64_t page = (uint64_t)g->stack / kPage;
+        if (::pread(pagemap, g->pagemapEntries, sizeof(uint64_t), (off_t)(page * sizeof(uint64_t))) !=
+            (ssize_t)sizeof(uint64_t))
+        {
+            std::snprintf(error, size,
+                          "the system cannot tell which pages hold anything (/proc/self/pagemap: %s)",
+                          std::strerror(errno));
+            return false;
+        }
     }
     return true;
 }

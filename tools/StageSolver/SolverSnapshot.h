@@ -7,7 +7,8 @@
 // write-tracked); putting one back writes back the pages that differ and
 // carries on where it was taken, as if the turn had just come back there.
 // (Where the kernel tracks no writes, the pages that hold anything are
-// compared with the state's instead.)
+// compared with the state's instead, found by the kernel's scan or, before
+// Linux 6.7, by reading the page table's entries.)
 // The memory of this module (the stored pages, its own stack) lies in an
 // area that is neither tracked nor put back.
 //
@@ -19,11 +20,22 @@
 
 namespace StageSolver::Snapshot
 {
+// How the pages written by a turn are found. `Auto`: tracked by the kernel
+// where it can, else as `Compare`. `Compare`: every page that holds anything
+// is compared with the state's, found by the kernel's scan (or as
+// `CompareReadPagemap` where it has none). `CompareReadPagemap`: the same,
+// the pages found by reading /proc/self/pagemap entry by entry.
+enum class WriteTracking
+{
+    Auto,
+    Compare,
+    CompareReadPagemap,
+};
+
 // Sets up the write tracking and the store; what goes wrong later is
-// written to `errorFd` before the process ends. Where the system tracks no
-// writes, every page is compared instead. False, with a reason in `error`,
-// when it cannot even scan the pages (Linux before 6.7).
-bool Start(int errorFd, char* error, size_t size);
+// written to `errorFd` before the process ends. False, with a reason in
+// `error`, when it cannot even tell which pages hold anything.
+bool Start(WriteTracking tracking, int errorFd, char* error, size_t size);
 
 // Takes the live memory as state `id` (replacing one taken before under
 // it). Returns false once taken; true when `Restore(id)` put it back and

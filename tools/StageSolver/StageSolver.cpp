@@ -74,7 +74,8 @@ namespace StageSolver
 namespace
 {
 const char kUsage[] =
-    "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-max-waiting N] [-seed N] STAGE_FILE\n"
+    "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-max-waiting N] [-seed N]\n"
+    "                   [-track-writes auto|compare|compare-read-pagemap] STAGE_FILE\n"
     "  Plays STAGE_FILE (a stage document, as the level editor saves it: StageData_N.xml, or a\n"
     "  shipped Content/DataStorage/StageData_N.txt) with the game's own turn code and searches its\n"
     "  turns, fewest first. Prints whether it can be won, the fewest turns, whether each mission of\n"
@@ -85,6 +86,12 @@ const char kUsage[] =
     "  -max-waiting N keep at most N states stored; others are played again from the start when\n"
     "                 they are needed (default 300, a megabyte or so each)\n"
     "  -seed N        the scripts' generator seed (default 20261219, as the replay tests)\n"
+    "  -track-writes auto|compare|compare-read-pagemap\n"
+    "                 how the pages a turn wrote are found: auto (the kernel tracks the writes\n"
+    "                 where it can; the default), compare (every page that holds anything is\n"
+    "                 compared with the stored state) or compare-read-pagemap (the same, those\n"
+    "                 pages found by reading /proc/self/pagemap, as on Linux before 6.7). Each\n"
+    "                 gives the same answers; the slower ways are there to check that.\n"
     "Exit status: 0 can be won, 1 cannot be won, 2 not decided or the file cannot be read, 3 usage.\n";
 
 // Frames the stage may take to give the player the first turn, and a turn
@@ -737,6 +744,24 @@ int main(int argc, char** argv)
                 g_Options.settings.maxParked = (int)std::min<long>(value, 1 << 30);
             else
                 g_Options.seed = (uint32_t)value;
+        }
+        else if (a == "-track-writes" && i + 1 < argc)
+        {
+            const std::string v = argv[++i];
+            if (v == "auto")
+                g_Options.settings.tracking = Snapshot::WriteTracking::Auto;
+            else if (v == "compare")
+                g_Options.settings.tracking = Snapshot::WriteTracking::Compare;
+            else if (v == "compare-read-pagemap")
+                g_Options.settings.tracking = Snapshot::WriteTracking::CompareReadPagemap;
+            else
+            {
+                std::fprintf(stderr,
+                             "StageSolver: -track-writes takes auto, compare or compare-read-pagemap, not "
+                             "\"%s\"\n%s",
+                             v.c_str(), kUsage);
+                return 3;
+            }
         }
         else if (a == "-h" || a == "-help" || a == "--help")
         {
