@@ -2,9 +2,10 @@
 // (tools/StageSolver) per stage that a map of episodes 1 to 4 leads to, as a
 // designer runs it, timed whole (the player's start-up, the stage's opening
 // and the search). Each run reports the states it searched ("states"), those
-// it made again from the start ("replayed") and the fewest turns to win; the
-// goal is under 10 s a stage on one core (the search plays one copy of the
-// stage at a time).
+// it made again from the start ("replayed"), the fewest turns to win and the
+// machine's load (one-minute average) as it started; the goal is under 10 s
+// a stage on one core (the search plays the stage in one process). The last
+// entry reports the largest state count and its stage.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,8 +44,24 @@ std::vector<int> MapStages()
     return out;
 }
 
+long g_Largest = 0;
+int g_LargestStage = 0;
+
+double Load()
+{
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r"))
+    {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
 void Solve(benchmark::State& state, int stage)
 {
+    const double load = Load();
     const std::string command = std::string("'") + VELMO_STAGE_SOLVER_PATH + "' '" + kStorage + "StageData_" +
                                 std::to_string(stage) + ".txt' 2>&1";
     long states = 0, replayed = 0, turns = 0;
@@ -73,6 +90,21 @@ void Solve(benchmark::State& state, int stage)
     state.counters["states"] = (double)states;
     state.counters["replayed"] = (double)replayed;
     state.counters["turns"] = (double)turns;
+    state.counters["load"] = load;
+    if (states > g_Largest)
+    {
+        g_Largest = states;
+        g_LargestStage = stage;
+    }
+}
+
+void Largest(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+    }
+    state.counters["states"] = (double)g_Largest;
+    state.counters["stage"] = (double)g_LargestStage;
 }
 
 const bool kRegistered = []
@@ -82,6 +114,7 @@ const bool kRegistered = []
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
+    benchmark::RegisterBenchmark("Solve/LargestStateCount", Largest)->Iterations(1);
     return true;
 }();
 } // namespace

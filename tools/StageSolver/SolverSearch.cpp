@@ -1,10 +1,13 @@
 #include "tools/StageSolver/SolverSearch.h"
 
+#include "tools/StageSolver/SolverSnapshot.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <queue>
 #include <unordered_map>
@@ -12,11 +15,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-// The collector's own fork hooks: a copy must not inherit its lock held or
-// threads that are not there.
+// The collector's own fork hooks: the search's player must not inherit its
+// lock held or threads that are not there.
 extern "C" void GC_atfork_prepare(void);
 extern "C" void GC_atfork_parent(void);
 extern "C" void GC_atfork_child(void);
@@ -26,7 +28,7 @@ namespace StageSolver
 {
 namespace
 {
-// A copy that does not connect or report within this time is taken for lost.
+// A player that does not report within this time is taken for lost.
 constexpr int kReportTimeoutMs = 120000;
 
 bool WriteAll(int fd, const void* data, size_t size)
@@ -83,30 +85,6 @@ bool ReadReport(int fd, Report& r)
     return ReadAll(fd, r.key.data(), size);
 }
 
-int Connect(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int AcceptCopy(int listenFd)
-{
-    pollfd p{listenFd, POLLIN, 0};
-    if (::poll(&p, 1, kReportTimeoutMs) <= 0)
-        return -1;
-    return ::accept(listenFd, nullptr, nullptr);
-}
-
 bool WaitReport(int fd, Report& r)
 {
     pollfd p{fd, POLLIN, 0};
@@ -115,10 +93,15 @@ bool WaitReport(int fd, Report& r)
     return ReadReport(fd, r);
 }
 
-void Send(int fd, char command, int dir = 0)
+// A command to the playing process: its letter, the state it is about and a
+// side or a count.
+void Send(int fd, char command, int32_t id = 0, int32_t dir = 0)
 {
-    const char bytes[2] = {command, (char)dir};
-    WriteAll(fd, bytes, command == 'E' || command == 'P' ? 2 : 1);
+    char bytes[9];
+    bytes[0] = command;
+    std::memcpy(bytes + 1, &id, 4);
+    std::memcpy(bytes + 5, &dir, 4);
+    WriteAll(fd, bytes, sizeof bytes);
 }
 
 struct SearchNode
@@ -126,8 +109,8 @@ struct SearchNode
     int parent = -1;
     int dir = -1;
     int depth = 0;
-    int frames = 0; // of the move that reached it, until it parked
-    int fd = -1;    // its parked process; -1 for the coordinator's own
+    int frames = 0;    // of the move that reached it, until it was taken
+    bool kept = false; // stored in the playing process
     int estimate = 0;
     int16_t x = 0, y = 0; // the player's tile
     bool expanded = false;
@@ -178,6 +161,12 @@ std::vector<int> RouteDirs(const std::vector<SearchNode>& nodes, int last)
         dirs.insert(dirs.begin(), nodes[n].dir);
     return dirs;
 }
+AllowedMoves g_Allowed = nullptr;
+
+[[noreturn]] void Lost()
+{
+    ::_exit(0); // the first process is gone or has ended the search
+}
 } // namespace
 
 Node& CurrentNode()
@@ -186,113 +175,182 @@ Node& CurrentNode()
     return node;
 }
 
-bool ForkFor(int dir, const std::string& socketPath, int listenFd)
-{
-    std::fflush(nullptr);
-    GC_atfork_prepare();
-    const pid_t pid = ::fork();
-    if (pid != 0)
-    {
-        GC_atfork_parent();
-        if (pid < 0)
-            std::fprintf(stderr, "StageSolver: fork: %s\n", std::strerror(errno));
-        return false;
-    }
-    GC_atfork_child();
-    // A copy lives for one turn or waits parked: collecting would only
-    // touch (and so copy) the whole heap it shares with its parent.
-    GC_disable();
-    // A copy's log says nothing the first process has not said already.
-    const int quiet = std::getenv("VELMO_SOLVER_COPY_LOG") ? -1 : ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0)
-    {
-        ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
-        ::close(quiet);
-    }
-    Node& node = CurrentNode();
-    if (node.reportFd >= 0)
-        ::close(node.reportFd);
-    node.reportFd = -1;
-    if (node.fd >= 0)
-        ::close(node.fd);
-    if (listenFd >= 0)
-        ::close(listenFd);
-    node.fd = Connect(socketPath);
-    if (node.fd < 0)
-        ::_exit(3);
-    node.pendingMove = dir;
-    return true;
-}
-
-bool SendReport(const Report& report)
-{
-    Node& node = CurrentNode();
-    if (!WriteReport(node.fd, report))
-        ::_exit(3);
-    if (report.outcome != Outcome::TurnBack)
-        ::_exit(0);
-    char word = 0;
-    if (!ReadAll(node.fd, &word, 1) || word != 'K')
-        ::_exit(0);
-    return true;
-}
-
-void Park(const std::string& socketPath, int listenFd, AllowedMoves allowed)
+void Serve()
 {
     Node& node = CurrentNode();
     for (;;)
     {
-        char command = 0;
-        if (!ReadAll(node.fd, &command, 1))
-            ::_exit(0);
-        if (command == 'Q')
+        Snapshot::Carried command = Snapshot::Carry();
+        Snapshot::Carry().pending = false;
+        if (!command.pending)
         {
-            const char mask = (char)allowed();
-            if (!WriteAll(node.fd, &mask, 1))
-                ::_exit(0);
+            char bytes[9];
+            if (!ReadAll(node.fd, bytes, sizeof bytes))
+                Lost();
+            command.command = bytes[0];
+            std::memcpy(&command.id, bytes + 1, 4);
+            std::memcpy(&command.dir, bytes + 5, 4);
+        }
+        switch (command.command)
+        {
+        case 'K': // keep the state just reached
+            Snapshot::Take(command.id);
+            continue; // taken, or put back later with its next command carried
+        case 'X':
             continue;
-        }
-        char dir = 0;
-        if ((command != 'E' && command != 'P') || !ReadAll(node.fd, &dir, 1))
-            ::_exit(0);
-        if (command == 'P')
-        {
-            node.pendingMove = dir; // this process plays it; it reports on its own connection
+        case 'D':
+            Snapshot::Drop(command.id);
+            continue;
+        case 'Q': // the sides a state allows
+        case 'M': // a move from a state
+        case 'R': // the start state, then the moves that follow on the connection
+            if (Snapshot::Exact() != command.id)
+            {
+                command.pending = true;
+                Snapshot::Carry() = command;
+                Snapshot::Restore(command.id);
+            }
+            if (command.command == 'Q')
+            {
+                const char mask = (char)g_Allowed();
+                if (!WriteAll(node.fd, &mask, 1))
+                    Lost();
+                continue;
+            }
+            Snapshot::Exact() = -1;
+            if (command.command == 'M')
+            {
+                node.pendingMove = command.dir;
+                return;
+            }
+            {
+                std::vector<int8_t> dirs((size_t)std::max(command.dir, 1));
+                if (command.dir < 1 || !ReadAll(node.fd, dirs.data(), dirs.size()))
+                    Lost();
+                node.pendingMove = dirs[0];
+                node.route.assign(dirs.begin() + 1, dirs.end());
+            }
             return;
+        default:
+            Lost();
         }
-        if (ForkFor(dir, socketPath, listenFd))
-            return; // the copy plays the move
-        // Made, or not (the coordinator then waits in vain for the copy's
-        // connection and says so).
     }
 }
 
+void SendReport(const Report& report)
+{
+    Node& node = CurrentNode();
+    if (!WriteReport(node.fd, report))
+        Lost();
+    Serve();
+}
+
 std::optional<Result> SearchFrom(const Settings& settings, const std::string& key, int x, int y,
-                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions, int listenFd,
-                                 const std::string& socketPath)
+                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions)
 {
     Result result;
+    g_Allowed = allowed;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+    {
+        result.reason = std::string("no connection to the playing process: ") + std::strerror(errno);
+        return result;
+    }
+    std::fflush(nullptr);
+    GC_atfork_prepare();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        GC_atfork_child();
+        // Collecting would only change pages to store: what the turns make
+        // stays until the state goes.
+        GC_disable();
+        // The player's log says nothing the first process has not said; why
+        // it ends, if it must, still goes to the error output.
+        const int errorFd = ::dup(2);
+        static int s_errorFd = 2;
+        s_errorFd = errorFd >= 0 ? errorFd : 2;
+        std::set_terminate(
+            []
+            {
+                const char line[] =
+                    "StageSolver: the stage's player ended on an exception it did not catch\n";
+                (void)!::write(s_errorFd, line, sizeof line - 1);
+                std::abort();
+            });
+        const int quiet = std::getenv("VELMO_SOLVER_COPY_LOG") ? -1 : ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+        {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::close(quiet);
+        }
+        Node& node = CurrentNode();
+        if (node.reportFd >= 0)
+            ::close(node.reportFd);
+        node.reportFd = -1;
+        ::close(pair[0]);
+        node.fd = pair[1];
+        char error[512] = "";
+        if (!Snapshot::Start(settings.tracking, errorFd >= 0 ? errorFd : 2, error, sizeof error))
+        {
+            const char kind = 'F';
+            WriteAll(node.fd, &kind, 1);
+            WriteAll(node.fd, error, std::strlen(error));
+            ::_exit(0);
+        }
+        const char ready = 'S';
+        if (!WriteAll(node.fd, &ready, 1))
+            Lost();
+        // The start state is state 0.
+        Snapshot::Carry() = Snapshot::Carried{true, 'K', 0, 0};
+        return std::nullopt;
+    }
+    GC_atfork_parent();
+    ::close(pair[1]);
+    const int w = pair[0];
+    if (pid < 0)
+    {
+        ::close(w);
+        result.reason = std::string("the playing process was not made: ") + std::strerror(errno);
+        return result;
+    }
+    {
+        char ready = 0;
+        pollfd p{w, POLLIN, 0};
+        if (::poll(&p, 1, kReportTimeoutMs) <= 0 || !ReadAll(w, &ready, 1) || ready != 'S')
+        {
+            std::string why;
+            char c;
+            while (ready == 'F' && ::read(w, &c, 1) == 1)
+                why += c;
+            ::close(w);
+            result.reason = why.empty() ? "the playing process did not start" : why;
+            return result;
+        }
+    }
     std::vector<SearchNode> nodes(1);
     nodes[0].estimate = estimate(x, y);
     nodes[0].x = (int16_t)x;
     nodes[0].y = (int16_t)y;
+    nodes[0].kept = true;
     std::unordered_map<std::string, int> seen{{key, 0}};
     nodes[0].key = &seen.begin()->first;
     std::priority_queue<Entry> open;
     open.push({nodes[0].estimate, 0, 0, 0});
     size_t parked = 0;
     bool won = false;
-    auto endNode = [&](SearchNode& node)
+    int firstWin = -1;
+    // The start state stays: states let go are made again from it.
+    auto endNode = [&](int i)
     {
-        if (node.fd >= 0)
+        if (i != 0 && nodes[i].kept)
         {
-            Send(node.fd, 'X');
-            ::close(node.fd);
-            node.fd = -1;
+            Send(w, 'D', i);
+            nodes[i].kept = false;
         }
     };
-    // Beyond the bound the parked state the queue takes last is ended.
+    // Beyond the bound the stored state the queue takes last is let go.
     auto evictIfOver = [&]()
     {
         if (parked <= (size_t)settings.maxParked)
@@ -301,7 +359,7 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
         for (int i = 1; i < (int)nodes.size(); ++i)
         {
             const SearchNode& c = nodes[i];
-            if (c.fd < 0 || c.expanded)
+            if (!c.kept || c.expanded)
                 continue;
             const Entry e{c.depth + c.estimate, c.depth, i, 0};
             if (victim >= 0 &&
@@ -311,14 +369,14 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
         }
         if (victim >= 0)
         {
-            endNode(nodes[victim]);
+            endNode(victim);
             --parked;
         }
     };
     auto endAll = [&]()
     {
-        for (SearchNode& node : nodes)
-            endNode(node);
+        Send(w, 'E');
+        ::close(w);
         result.states = (long)seen.size();
     };
     auto refuse = [&](const std::string& reason)
@@ -350,6 +408,7 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             if (!won)
             {
                 won = true;
+                firstWin = n;
                 result.moves = Route(nodes, popped.parent, popped.dir, &result.waits);
                 result.missionsOnRoute = popped.missions;
                 result.bestMoves = result.moves;
@@ -369,64 +428,51 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             continue;
         }
         nodes[n].expanded = true;
-        if (nodes[n].fd >= 0)
+        if (n != 0 && nodes[n].kept)
             --parked;
         if (nodes[n].depth >= settings.maxTurns)
         {
-            endNode(nodes[n]);
+            endNode(n);
             continue;
         }
-        if (n != 0 && nodes[n].fd < 0)
+        if (!nodes[n].kept)
         {
-            // Ended to keep the parked states within bounds: a copy of the
-            // start replays its moves, which must lead to the same state.
+            // Let go to keep the stored states within bounds: the start
+            // state plays its moves again, which must lead to the same state.
             const std::vector<int> dirs = RouteDirs(nodes, n);
-            Node& self = CurrentNode();
-            self.route.assign(dirs.begin() + 1, dirs.end());
-            if (ForkFor(dirs[0], socketPath, listenFd))
-                return std::nullopt; // this process is the copy
-            self.route.clear();
-            const int fd = AcceptCopy(listenFd);
+            std::string bytes(dirs.begin(), dirs.end());
+            Send(w, 'R', 0, (int32_t)bytes.size());
+            WriteAll(w, bytes.data(), bytes.size());
             Report report;
-            if (fd < 0 || !WaitReport(fd, report))
-            {
-                if (fd >= 0)
-                    ::close(fd);
-                return refuse("a copy of the stage did not finish replaying " +
+            if (!WaitReport(w, report))
+                return refuse("the stage's player did not finish replaying " +
                               Route(nodes, nodes[n].parent, nodes[n].dir, nullptr) + " (it crashed or hung)");
-            }
             if (report.outcome != Outcome::TurnBack || report.key != *nodes[n].key)
             {
                 if (report.outcome == Outcome::TurnBack)
-                    Send(fd, 'X');
-                ::close(fd);
+                    Send(w, 'X');
                 const std::string moves = Route(nodes, nodes[n].parent, nodes[n].dir, nullptr);
                 return refuse("the moves " + moves +
                               " played again from the start did not lead to the same state: the stage's "
                               "turns do not repeat, so the stage is not decided");
             }
-            Send(fd, 'K');
-            nodes[n].fd = fd;
+            Send(w, 'K', n);
+            nodes[n].kept = true;
             ++result.replayed;
         }
         int mask = 0;
-        if (n == 0)
-            mask = allowed();
-        else
         {
             char answer = 0;
-            Send(nodes[n].fd, 'Q');
-            if (!ReadAll(nodes[n].fd, &answer, 1))
-                return refuse("a parked state of the stage is gone after " +
-                              Route(nodes, nodes[n].parent, nodes[n].dir, nullptr));
+            Send(w, 'Q', n);
+            pollfd p{w, POLLIN, 0};
+            if (::poll(&p, 1, kReportTimeoutMs) <= 0 || !ReadAll(w, &answer, 1))
+                return refuse("the stage's player is gone after " +
+                              (n == 0 ? std::string("the start")
+                                      : Route(nodes, nodes[n].parent, nodes[n].dir, nullptr)));
             mask = answer;
         }
-        // The state's own process makes the move towards the goal (the
-        // fewest steps still needed from the tile it steps to), after the
-        // others: a copy made by forking a copy made by forking costs more
-        // to make each generation (the kernel links every copy's memory to
-        // all its forebears'), so the line the search most likely follows
-        // stays the fewest forks from the start.
+        // The move towards the goal (the fewest steps still needed from the
+        // tile it steps to) last: the order the sides were always tried in.
         int last = -1, lastSteps = 0;
         for (int dir = 0; dir < 4; ++dir)
             if (mask >> dir & 1)
@@ -440,33 +486,11 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             const int dir = turn < 3 ? (last + 1 + turn) % 4 : last;
             if (!(mask >> dir & 1))
                 continue;
-            int fd = -1;
-            if (n == 0)
-            {
-                if (ForkFor(dir, socketPath, listenFd))
-                    return std::nullopt; // this process is the copy
-                fd = AcceptCopy(listenFd);
-            }
-            else if (dir == last)
-            {
-                // The state's last move: its own process makes it.
-                Send(nodes[n].fd, 'P', dir);
-                fd = nodes[n].fd;
-                nodes[n].fd = -1;
-            }
-            else
-            {
-                Send(nodes[n].fd, 'E', dir);
-                fd = AcceptCopy(listenFd);
-            }
+            Send(w, 'M', n, dir);
             Report report;
-            if (fd < 0 || !WaitReport(fd, report))
-            {
-                if (fd >= 0)
-                    ::close(fd);
-                return refuse("a copy of the stage did not finish its turn (it crashed or hung) after " +
+            if (!WaitReport(w, report))
+                return refuse("the stage's player did not finish its turn (it crashed or hung) after " +
                               Route(nodes, n, dir, nullptr));
-            }
             const int g = nodes[n].depth + 1;
             switch (report.outcome)
             {
@@ -478,21 +502,19 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                     SearchNode& known = nodes[it->second];
                     if (known.expanded || known.depth <= g)
                     {
-                        Send(fd, 'X');
-                        ::close(fd);
+                        Send(w, 'X');
                         break;
                     }
-                    // A shorter way to a state still waiting: its process
-                    // is replaced by this one.
-                    const bool wasParked = known.fd >= 0;
-                    endNode(known);
+                    // A shorter way to a state still waiting: its stored
+                    // state is replaced by this one.
+                    const bool wasParked = known.kept;
                     known.parent = n;
                     known.dir = dir;
                     known.depth = g;
                     known.frames = report.frames;
-                    known.fd = fd;
+                    known.kept = true;
                     ++known.version;
-                    Send(fd, 'K');
+                    Send(w, 'K', it->second);
                     open.push({g + known.estimate, g, it->second, known.version});
                     if (!wasParked)
                     {
@@ -507,14 +529,12 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                     // It cannot win within the horizon; met again by a
                     // shorter way it is looked at then.
                     seen.erase(it);
-                    Send(fd, 'X');
-                    ::close(fd);
+                    Send(w, 'X');
                     break;
                 }
                 if ((long)seen.size() > settings.maxStates)
                 {
-                    Send(fd, 'X');
-                    ::close(fd);
+                    Send(w, 'X');
                     if (won)
                     {
                         // The win stands; the missions it did not meet are
@@ -532,47 +552,127 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
                 child.dir = dir;
                 child.depth = g;
                 child.frames = report.frames;
-                child.fd = fd;
+                child.kept = true;
                 child.estimate = childEstimate;
                 child.x = report.x;
                 child.y = report.y;
                 child.key = &it->first;
                 nodes.push_back(child);
                 open.push({g + child.estimate, g, (int)nodes.size() - 1, 0});
-                Send(fd, 'K');
+                Send(w, 'K', (int32_t)nodes.size() - 1);
                 ++parked;
                 evictIfOver();
                 break;
             }
             case Outcome::Win:
             {
-                ::close(fd);
                 SearchNode child;
                 child.parent = n;
                 child.dir = dir;
                 child.depth = g;
                 child.win = true;
+                child.frames = report.frames;
                 child.missions = report.missions;
                 nodes.push_back(child);
                 open.push({g, g, (int)nodes.size() - 1, 0});
                 break;
             }
             case Outcome::TooLong:
-                ::close(fd);
                 return refuse("the turn after " + Route(nodes, n, dir, nullptr) +
                               " did not give the turn back; the stage is not decided");
             case Outcome::Loss:
             case Outcome::Refused:
             default:
-                ::close(fd);
                 break;
             }
             if (result.statesRanOut)
                 break;
         }
-        endNode(nodes[n]);
+        endNode(n);
         if (result.statesRanOut)
             break;
+    }
+    if (won)
+    {
+        // The winning moves once more: from the start in one go, and, from
+        // the state after half of them, on without a pause and again with
+        // that state put back. Each turn must end as it did in the search.
+        std::vector<int> chain;
+        for (int i = firstWin; i >= 0; i = nodes[i].parent)
+            chain.insert(chain.begin(), i);
+        const int moves = (int)chain.size() - 1;
+        const int mid = moves / 2;
+        const int32_t stored = (int32_t)nodes.size(), scratch = stored + 1; // ids of no node
+        std::string fault;
+        auto same = [&](const Report& r, int k)
+        {
+            const SearchNode& node = nodes[chain[k]];
+            if (k == moves)
+                return r.outcome == Outcome::Win && r.missions == node.missions && r.frames == node.frames;
+            return r.outcome == Outcome::TurnBack && r.key == *node.key && r.frames == node.frames;
+        };
+        auto playOn = [&](int32_t from, int k, const char* how)
+        {
+            for (; k < moves && fault.empty(); ++k)
+            {
+                Send(w, 'M', from, nodes[chain[k + 1]].dir);
+                Report r;
+                if (!WaitReport(w, r) || !same(r, k + 1))
+                {
+                    fault = std::string("played on ") + how + ", turn " + std::to_string(k + 1) +
+                            " did not end as in the search";
+                    if (r.outcome == Outcome::TurnBack)
+                        Send(w, 'X');
+                    break;
+                }
+                if (k + 1 < moves)
+                {
+                    Send(w, 'K', scratch);
+                    from = scratch;
+                }
+            }
+        };
+        int32_t midId = 0;
+        if (mid > 0)
+        {
+            std::string dirs;
+            for (int k = 1; k <= mid; ++k)
+                dirs += (char)nodes[chain[k]].dir;
+            Send(w, 'R', 0, (int32_t)dirs.size());
+            WriteAll(w, dirs.data(), dirs.size());
+            Report r;
+            if (!WaitReport(w, r) || !same(r, mid))
+            {
+                fault =
+                    "played from the start, turn " + std::to_string(mid) + " did not end as in the search";
+                if (r.outcome == Outcome::TurnBack)
+                    Send(w, 'X');
+            }
+            else
+            {
+                Send(w, 'K', stored);
+                midId = stored;
+            }
+        }
+        if (fault.empty())
+            playOn(midId, mid, "from the start");
+        if (fault.empty())
+            playOn(midId, mid, ("from the state after turn " + std::to_string(mid) + " put back").c_str());
+        if (fault.empty() && mid > 0)
+        {
+            std::string dirs;
+            for (int k = 1; k <= moves; ++k)
+                dirs += (char)nodes[chain[k]].dir;
+            Send(w, 'R', 0, (int32_t)dirs.size());
+            WriteAll(w, dirs.data(), dirs.size());
+            Report r;
+            if (!WaitReport(w, r) || !same(r, moves))
+                fault = "played from the start in one go, the moves did not win as in the search";
+        }
+        if (!fault.empty())
+            return refuse("the winning moves " + result.moves + " " + fault +
+                          ": the stage's turns do not repeat, so the stage is not decided");
+        result.checkedAfter = mid;
     }
     endAll();
     result.horizon = horizon;

@@ -1,13 +1,15 @@
 #pragma once
-// The search of the stage solver. Every state of the search is a process:
-// the stage as the game's own turn code left it, parked at the moment the
-// player's turn has come back. Expanding a state forks its process once per
-// side it may step to (the last side is played by the parked process
-// itself); the copy plays that move through the game and reports how the
-// turn ended (the turn back with the state's key, a win with its missions,
-// a loss). The first process is the coordinator: it keeps the keys seen and
-// the queue, fewest turns plus the steps still needed first, and parks or
-// ends the reporting copies, so that the fewest turns to win come out first.
+// The search of the stage solver. The first process keeps the keys seen and
+// the queue, fewest turns plus the steps still needed first, so that the
+// fewest turns to win come out first. A second process, made once, plays
+// the stage: every state of the search is its memory as the game's own turn
+// code left it when the player's turn came back, stored inside it
+// (SolverSnapshot.h). Expanding a state puts it back and plays one move
+// through the game per side the player may step to; the player reports how
+// each turn ended (the turn back with the state's key, a win with its
+// missions, a loss), and the first process says which states to keep.
+#include "tools/StageSolver/SolverSnapshot.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,15 +44,17 @@ struct Settings
 {
     long maxStates = 20000;
     int maxTurns = 400;
-    // Parked states each keep a process: a few megabytes apiece. Beyond
-    // this many, the state least likely to be needed soon is ended and, if
-    // it is needed after all, made again by replaying its moves from the
-    // start.
+    // Stored states each keep the pages they changed: a megabyte or so
+    // apiece. Beyond this many, the state least likely to be needed soon is
+    // let go and, if it is needed after all, made again by replaying its
+    // moves from the start.
     int maxParked = 300;
     // The stage's turn mission (0: none). Once a win is found, the search
     // for the other missions keeps to routes within it: a longer win loses
     // that star, so it cannot beat the wins already found.
     int turnMission = 0;
+    // How the playing process finds the pages a turn wrote.
+    Snapshot::WriteTracking tracking = Snapshot::WriteTracking::Auto;
 };
 
 struct Mission
@@ -81,6 +85,9 @@ struct Result
     long replayed = 0; // states made again from the start after being ended
     // The state bound came after a win: missions not met are not decided.
     bool statesRanOut = false;
+    // The winning moves were played again from the start and from the
+    // state after this many of them, put back, to the same turns.
+    int checkedAfter = -1;
 };
 
 // A lower bound of the turns still needed from a tile: the steps to the
@@ -88,43 +95,36 @@ struct Result
 using Estimate = int (*)(int x, int y);
 
 // The moves the current state allows (bit 0 left ... bit 3 down): a blocked
-// side or the stage's edge takes no turn, so no copy is made for it.
+// side or the stage's edge takes no turn, so no move is played for it.
 using AllowedMoves = int (*)();
 
-// Runs in the first process, parked at the start state (the player on
-// `x`, `y`). `key` is the start state's key; `allMissions` the flags of
-// every mission, which, once one win meets them all, end the search early.
-// States are expanded fewest turns plus estimate first, so the first win
-// taken from the queue has the fewest turns. Returns the result after every
-// parked process is gone, or nothing in a copy made for a move of the start
-// state (its pending move is set).
+// Runs in the first process at the start state (the player on `x`, `y`).
+// `key` is the start state's key; `allMissions` the flags of every mission,
+// which, once one win meets them all, end the search early. States are
+// expanded fewest turns plus estimate first, so the first win taken from
+// the queue has the fewest turns. Makes the process that plays the stage
+// and returns the result once it is gone; in that process returns nothing
+// (it then calls `Serve`).
 std::optional<Result> SearchFrom(const Settings& settings, const std::string& key, int x, int y,
-                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions, int listenFd,
-                                 const std::string& socketPath);
+                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions);
 
-// In a copy: the move to play now (0 left, 1 right, 2 up, 3 down) and the
-// moves after it; the copy plays them and reports through `SendReport`.
+// In the playing process: the move to play now (0 left, 1 right, 2 up,
+// 3 down) and the moves after it, played before it reports (a state made
+// again from the start).
 struct Node
 {
-    int fd = -1; // the connection to the coordinator; -1 in the coordinator
+    int fd = -1; // the connection to the first process
     int pendingMove = -1;
-    // Moves to play after the pending one, each once the turn has come back,
-    // before the copy reports: a state made again from the start.
     std::vector<int> route;
-    int reportFd = -1; // the first process's report, closed in every copy
+    int reportFd = -1; // the first process's report, closed in the player
 };
 Node& CurrentNode();
 
-// Forks the current process for `dir`: in the copy, connects to the
-// coordinator, sets the pending move and returns true; in the caller, false.
-bool ForkFor(int dir, const std::string& socketPath, int listenFd);
+// In the playing process at the start state: serves the first process's
+// commands and returns once a move is to be played (the pending move set).
+void Serve();
 
-// Sends the report; for a turn back, waits for the coordinator's word: true
-// to park as a state (the caller then serves `Park`), or the process ends.
-bool SendReport(const Report& report);
-
-// A parked state: serves the coordinator's commands until it asks for a
-// move, made in a copy or, for the state's last move, by the parked process
-// itself (returns with the pending move set), or ends the process.
-void Park(const std::string& socketPath, int listenFd, AllowedMoves allowed);
+// Reports the move just played, then serves as `Serve` does: returns with
+// the next move to play, in whichever state it is to be played from.
+void SendReport(const Report& report);
 } // namespace StageSolver

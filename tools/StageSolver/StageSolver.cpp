@@ -64,8 +64,7 @@
 
 #include <malloc.h>
 #include <sched.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 extern "C" void GC_gcollect(void);
@@ -75,7 +74,8 @@ namespace StageSolver
 namespace
 {
 const char kUsage[] =
-    "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-max-waiting N] [-seed N] STAGE_FILE\n"
+    "usage: StageSolver [-data FOLDER] [-max-states N] [-max-turns N] [-max-waiting N] [-seed N]\n"
+    "                   [-track-writes auto|compare|compare-read-pagemap] STAGE_FILE\n"
     "  Plays STAGE_FILE (a stage document, as the level editor saves it: StageData_N.xml, or a\n"
     "  shipped Content/DataStorage/StageData_N.txt) with the game's own turn code and searches its\n"
     "  turns, fewest first. Prints whether it can be won, the fewest turns, whether each mission of\n"
@@ -83,9 +83,15 @@ const char kUsage[] =
     "  -data FOLDER   the player's built data folder (default: the build's Data folder)\n"
     "  -max-states N  give up, undecided, beyond N states (default 20000)\n"
     "  -max-turns N   search no deeper than N turns (default 400)\n"
-    "  -max-waiting N keep at most N states waiting as processes; others are played again from the\n"
-    "                 start when they are needed (default 300, a few megabytes each)\n"
+    "  -max-waiting N keep at most N states stored; others are played again from the start when\n"
+    "                 they are needed (default 300, a megabyte or so each)\n"
     "  -seed N        the scripts' generator seed (default 20261219, as the replay tests)\n"
+    "  -track-writes auto|compare|compare-read-pagemap\n"
+    "                 how the pages a turn wrote are found: auto (the kernel tracks the writes\n"
+    "                 where it can; the default), compare (every page that holds anything is\n"
+    "                 compared with the stored state) or compare-read-pagemap (the same, those\n"
+    "                 pages found by reading /proc/self/pagemap, as on Linux before 6.7). Each\n"
+    "                 gives the same answers; the slower ways are there to check that.\n"
     "Exit status: 0 can be won, 1 cannot be won, 2 not decided or the file cannot be read, 3 usage.\n";
 
 // Frames the stage may take to give the player the first turn, and a turn
@@ -109,8 +115,6 @@ struct Options
 Options g_Options;
 std::string g_StageText;
 std::string g_Temp;
-std::string g_SocketPath;
-int g_ListenFd = -1;
 bool g_IsRoot = true;
 // The goal and the teleport entries, for the search's estimate.
 int g_GoalX = 0, g_GoalY = 0;
@@ -367,6 +371,10 @@ void PrintResult(const Result& r, int stage)
     std::fprintf(g_Out, "frames between moves: %s\n", waits.c_str());
     std::fprintf(g_Out, "stars on that route: %d\n", __builtin_popcount(r.missionsOnRoute));
     std::fprintf(g_Out, "most stars: %d by %s\n", __builtin_popcount(r.bestMissions), r.bestMoves.c_str());
+    std::fprintf(g_Out,
+                 "moves checked: the same turns played again from the start and from the state after turn %d "
+                 "put back\n",
+                 r.checkedAfter);
     GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
     for (int n = 0; n < 3; ++n)
     {
@@ -486,7 +494,6 @@ void SolverBoot::PlayPendingMove(const Game& g)
     Node& node = CurrentNode();
     const int dir = node.pendingMove;
     node.pendingMove = -1;
-    g_IsRoot = false;
     turnsBefore = g.player->turnCount;
     // As a swipe asks for it: a blocked side takes no turn (the swipe would
     // show the stuck hint), otherwise the turn goes to the move.
@@ -502,6 +509,8 @@ void SolverBoot::PlayPendingMove(const Game& g)
         Report r;
         r.outcome = Outcome::Refused;
         SendReport(r);
+        PlayPendingMove(Current()); // from the state the next move is for
+        return;
     }
     phase = 1;
     frames = 0;
@@ -557,18 +566,21 @@ void SolverBoot::Update()
                 for (int32_t i = 0; i < cameras->Length(); ++i)
                     if (VelmoEngine::Camera* c = (*cameras)[i])
                         c->set_enabled(false);
-        // Every copy of the search starts as a copy of this process: the
-        // garbage and the free memory go first, so there are fewer pages to
-        // map into each copy and to copy when it writes them.
+        // The search's player starts as a copy of this process: the garbage
+        // and the free memory go first, so there are fewer pages to store
+        // in its start state.
         GC_gcollect();
         ::malloc_trim(0);
         Report start;
         Tile(player, start);
-        std::optional<Result> result = SearchFrom(settings, StateKey(m, player), start.x, start.y, &StepsLeft,
-                                                  &AllowedNow, all, g_ListenFd, g_SocketPath);
+        std::optional<Result> result =
+            SearchFrom(settings, StateKey(m, player), start.x, start.y, &StepsLeft, &AllowedNow, all);
         if (!result)
         {
-            PlayPendingMove(g); // a copy for one of the first moves
+            // The playing process, at the start state.
+            g_IsRoot = false;
+            Serve();
+            PlayPendingMove(Current());
             return;
         }
         PrintResult(*result, stageNumber);
@@ -576,21 +588,27 @@ void SolverBoot::Update()
                : result->verdict == Result::Verdict::Unwinnable ? 1
                                                                 : 2);
     }
-    // A copy playing its move.
+    // The search's player playing its move.
     GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
     Report r;
     r.frames = frames;
     Tile(player, r);
+    // After a report the next move may be from another state: the game's
+    // objects are then that state's.
     if (m->isDiePlayer || m->isGameOver)
     {
         r.outcome = Outcome::Loss;
         SendReport(r);
+        PlayPendingMove(Current());
+        return;
     }
     if (missions != nullptr && missions->gameEnd)
     {
         r.outcome = Outcome::Win;
         r.missions = MissionFlags();
         SendReport(r);
+        PlayPendingMove(Current());
+        return;
     }
     if (phase == 1)
     {
@@ -603,6 +621,7 @@ void SolverBoot::Update()
         {
             r.outcome = Outcome::TooLong;
             SendReport(r);
+            PlayPendingMove(Current());
         }
         return;
     }
@@ -624,8 +643,7 @@ void SolverBoot::Update()
     r.outcome = Outcome::TurnBack;
     r.key = StateKey(m, player);
     SendReport(r);
-    Park(g_SocketPath, g_ListenFd, &AllowedNow);
-    PlayPendingMove(g);
+    PlayPendingMove(Current());
 }
 } // namespace StageSolver
 
@@ -675,11 +693,12 @@ bool ParseCount(const char* text, long& out)
 int main(int argc, char** argv)
 {
     // The collector marks on this thread alone and Mesa draws without
-    // threads of its own: the search copies the process, and a copy has only
-    // the thread that made it. Both are read at start-up, so the program
-    // starts itself again with them set (the processor stays chosen).
-    // One processor: the engine's job scheduler then starts no workers, whose
-    // locks a copy could inherit held.
+    // threads of its own: the search's player is a copy of the process with
+    // only the thread that made it, and its states are put back in that one
+    // thread. Both are read at start-up, so the program starts itself again
+    // with them set (the processor stays chosen). One processor: the
+    // engine's job scheduler then starts no workers, whose locks the copy
+    // could inherit held.
     cpu_set_t one;
     CPU_ZERO(&one);
     const int cpu = sched_getcpu();
@@ -690,14 +709,12 @@ int main(int argc, char** argv)
         setenv("GC_MARKERS", "1", 1);
         setenv("LP_NUM_THREADS", "0", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); // no cache thread either
-        // The allocator's heap in large pages: a copy then maps it in a few
-        // hundred entries instead of some ten thousand.
-        const char* tunables = std::getenv("GLIBC_TUNABLES");
-        const std::string hugePages = "glibc.malloc.hugetlb=1";
-        setenv("GLIBC_TUNABLES",
-               tunables != nullptr && *tunables != '\0' ? (std::string(tunables) + ":" + hugePages).c_str()
-                                                        : hugePages.c_str(),
-               1);
+        // Nothing is drawn: Mesa's plain software driver starts without
+        // compiling its shaders to machine code (a second of start-up).
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        // Small pages only: the search stores the pages a turn writes, and
+        // a large page would count as written whole.
+        ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
         ::execv("/proc/self/exe", argv);
         std::perror("StageSolver: execv");
         return 2;
@@ -727,6 +744,24 @@ int main(int argc, char** argv)
                 g_Options.settings.maxParked = (int)std::min<long>(value, 1 << 30);
             else
                 g_Options.seed = (uint32_t)value;
+        }
+        else if (a == "-track-writes" && i + 1 < argc)
+        {
+            const std::string v = argv[++i];
+            if (v == "auto")
+                g_Options.settings.tracking = Snapshot::WriteTracking::Auto;
+            else if (v == "compare")
+                g_Options.settings.tracking = Snapshot::WriteTracking::Compare;
+            else if (v == "compare-read-pagemap")
+                g_Options.settings.tracking = Snapshot::WriteTracking::CompareReadPagemap;
+            else
+            {
+                std::fprintf(stderr,
+                             "StageSolver: -track-writes takes auto, compare or compare-read-pagemap, not "
+                             "\"%s\"\n%s",
+                             v.c_str(), kUsage);
+                return 3;
+            }
         }
         else if (a == "-h" || a == "-help" || a == "--help")
         {
@@ -799,18 +834,7 @@ int main(int argc, char** argv)
         Finish(2);
     }
     setenv("VELMO_USER_DATA", (g_Temp + "/user").c_str(), 1);
-    g_SocketPath = g_Temp + "/search.sock";
-    g_ListenFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", g_SocketPath.c_str());
-    if (g_ListenFd < 0 || ::bind(g_ListenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(g_ListenFd, 16) != 0)
-    {
-        std::perror("StageSolver: socket");
-        Finish(2);
-    }
-    // Copies end by themselves; none is waited for.
+    // The playing process ends by itself; it is not waited for.
     std::signal(SIGCHLD, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -834,14 +858,13 @@ int main(int argc, char** argv)
     }
     host->UseSteppedClock();
     // Every frame runs whole, but no pixel is drawn: the turns do not
-    // depend on them, and a copy would otherwise compile shaders and raster
-    // frames only to end.
+    // depend on them.
     if (std::getenv("VELMO_SOLVER_DRAW") == nullptr)
         host->SetDrawOnlyKeptFrames(true);
     TimeManager::SetClockOverride(&SteppedHostClock);
     // No sound, mixed on the main thread: a mixer thread could hold the
-    // audio kit's lock at the moment a state forks, and the copy would wait
-    // for it for ever.
+    // audio kit's lock at the moment the search's player is made, and it
+    // would wait for it for ever.
     AudioOutputRequest audio;
     audio.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
     audio.framesPerUpdate = 735; // one refresh of sound per frame

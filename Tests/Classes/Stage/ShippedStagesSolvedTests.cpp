@@ -343,10 +343,10 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
     const std::string file = kStorage + "StageData_" + std::to_string(stage) + ".txt";
     const std::string text = ReadText(file);
     SolverRun run = RunStageSolver(file);
-    // On a heavily loaded machine a forked copy of the first state has been
-    // seen to give no report before the solver's time-out: the search then
-    // stops at one state, undecided. That is the tool failing, not the
-    // stage; it runs once more, and a second such failure still fails.
+    // On a heavily loaded machine the stage's first turn has been seen to
+    // give no report before the solver's time-out: the search then stops at
+    // one state, undecided. That is the tool failing, not the stage; it runs
+    // once more, and a second such failure still fails.
     if (run.status == 2 && run.Number("states") <= 1)
         run = RunStageSolver(file);
     ASSERT_EQ(run.status, 0) << "stage " << stage << " cannot be won:\n" << run.out << run.err;
@@ -360,6 +360,12 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
     // of a later episode's stage, three turns above it.
     const std::string most = run.Get("most stars");
     const int allMissions = most.rfind("3 by ", 0) == 0 ? int(most.size() - 5) : -1;
+    // The winning moves played again, from the start and from a state put
+    // back halfway, end each turn as they did in the search.
+    EXPECT_EQ(run.Get("moves checked"),
+              "the same turns played again from the start and from the state after turn " +
+                  std::to_string(fewest / 2) + " put back")
+        << run.out;
 
     const auto row = MissionRow(stage);
     ASSERT_FALSE(row.empty()) << "stage " << stage << " has no mission row";

@@ -4,7 +4,9 @@
 // beyond the state bound and a file that is not there; states ended to keep
 // the waiting ones few are played again from the start to the same answer,
 // and a mission no route meets is looked for only within the turn mission
-// (undecided, the win standing, if the state bound comes first).
+// (undecided, the win standing, if the state bound comes first); a state
+// put back plays on as the state it was, whichever way the pages a turn
+// wrote are found.
 #include "Tests/Classes/StageSolverRun.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,8 @@ TEST(StageSolver, AnswersABadFileAWalledGoalAndAStageBeyondItsBoundClearly)
          "StageData_bad.xml: stageData/endPosition: \"3,9\" is not a cell"},
         {"bound of one state", SmallStage("3,5", guard, ""), "-max-states 1", 2, "verdict: not decided",
          "states without a decision"},
+        {"unknown way of finding written pages", SmallStage("3,5", "", ""), "-track-writes fast", 3, "",
+         "-track-writes takes auto, compare or compare-read-pagemap, not \"fast\""},
     };
     char folder[] = "/tmp/velmo-solver-test-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -203,5 +207,72 @@ TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinT
                   ": not decided within 30 states (-max-states raises the bound)")
         << ranOut.out;
     std::filesystem::remove_all(folder);
+}
+
+// Shipped stages of zombies, items, traps, doors and teleports, solved once
+// with every state stored and once with one stored at most: then nearly
+// every state is put back from the start and played on again, and must come
+// to the key it had, and the search to the same answer. Both runs play their
+// winning moves again from the start and from a state put back halfway.
+// Some are solved again with the kernel's write tracking turned off (every
+// page that holds anything compared), those pages found by the kernel's scan
+// and by reading the page table's entries as on older kernels, to the same
+// answer; where the search comes back to states it let go, with one state
+// stored at most, so that nearly every state is put back that way.
+TEST(StageSolver, AStatePutBackPlaysOnAsTheStateItWas)
+{
+    struct Case
+    {
+        int stage;
+        const char* holds;
+        bool replays;  // its search comes back to a state it let go
+        bool compared; // solved again with each way of finding written pages
+    };
+    const Case cases[] = {
+        {1, "guards and items", false, true},
+        {2, "guards, traps and doors", false, false},
+        {10, "a trap", true, true},
+        {101, "teleports", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + ": " + c.holds);
+        const std::string file = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/StageData_" +
+                                 std::to_string(c.stage) + ".txt";
+        const SolverRun kept = RunStageSolver(file);
+        const SolverRun replayed = RunStageSolver(file, "-max-waiting 1");
+        ASSERT_EQ(kept.status, 0) << kept.out << kept.err;
+        ASSERT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+        EXPECT_EQ(kept.Number("states replayed"), 0) << kept.out;
+        if (c.replays)
+        {
+            EXPECT_GT(replayed.Number("states replayed"), 0) << replayed.out;
+        }
+        const std::string checked =
+            "the same turns played again from the start and from the state after turn " +
+            std::to_string(kept.Number("fewest turns") / 2) + " put back";
+        EXPECT_EQ(kept.Get("moves checked"), checked) << kept.out;
+        EXPECT_EQ(replayed.Get("moves checked"), checked) << replayed.out;
+        const char* const answers[] = {"states",     "fewest turns", "moves",     "frames between moves",
+                                       "most stars", "mission 1",    "mission 2", "mission 3"};
+        for (const char* line : answers)
+            EXPECT_EQ(replayed.Get(line), kept.Get(line)) << line;
+        if (!c.compared)
+            continue;
+        for (const char* way : {"compare", "compare-read-pagemap"})
+        {
+            SCOPED_TRACE(std::string("-track-writes ") + way);
+            const SolverRun compared = RunStageSolver(file, std::string("-track-writes ") + way +
+                                                                (c.replays ? " -max-waiting 1" : ""));
+            ASSERT_EQ(compared.status, 0) << compared.out << compared.err;
+            EXPECT_EQ(compared.Get("moves checked"), checked) << compared.out;
+            if (c.replays)
+            {
+                EXPECT_GT(compared.Number("states replayed"), 0) << compared.out;
+            }
+            for (const char* line : answers)
+                EXPECT_EQ(compared.Get(line), kept.Get(line)) << line;
+        }
+    }
 }
 } // namespace
