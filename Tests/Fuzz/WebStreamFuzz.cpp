@@ -46,7 +46,14 @@ std::string UserDataFolder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] { return SetLogRedirectCallback(&ConsumeConsoleText), true; }();
+    static bool quiet = []
+    {
+        SetLogRedirectCallback(&ConsumeConsoleText);
+        // Ends the decode threads and the download cache's scan thread at
+        // exit, as the engine's shutdown does.
+        std::atexit(&ShutdownWebStreamLoaders);
+        return true;
+    }();
     (void)quiet;
     const uint8_t mode = size > 0 ? data[size - 1] : 0;
     size = size > 0 ? size - 1 : 0;

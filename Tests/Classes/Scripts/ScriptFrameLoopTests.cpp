@@ -290,14 +290,21 @@ TEST_F(ScriptFrameLoopTest, ANullComponentReadRaisesNullReferenceExceptionAndThe
     {
         ScriptingClassPtr script;
         const char* frame;
+        bool nullPage; // the read touches the null page itself
     } cases[] = {
-        {LoopScripts::Hunter::StaticClass(), "Hunter.Update"},
-        {LoopScripts::PlainHunter::StaticClass(), "PlainHunter.Update"},
-        {LoopScripts::FieldHunter::StaticClass(), "FieldHunter.Update"},
+        {LoopScripts::Hunter::StaticClass(), "Hunter.Update", false},
+        {LoopScripts::PlainHunter::StaticClass(), "PlainHunter.Update", true},
+        {LoopScripts::FieldHunter::StaticClass(), "FieldHunter.Update", true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.frame);
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer delivers signals itself, so the null-page
+        // guard is off in its builds and a null-page read ends the process.
+        if (c.nullPage)
+            continue;
+#endif
         TearDown();
         SetUp();
         g_SceneScript = c.script;
