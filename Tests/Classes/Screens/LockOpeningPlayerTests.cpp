@@ -177,19 +177,26 @@ protected:
         g_Seen = Seen{};
         g_FirstStarred = 1;
     }
+
+    // A first launch that stores the seeded progress, then the next launch
+    // on the user data it left.
+    void SeedThenRelaunch()
+    {
+        g_Seen.seed = true;
+        UseReplay(Tap(kTitleTap, 333, 302));
+        Host().SetFrameLimit(kSeedFrame + 10);
+        {
+            LogCapture log;
+            ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        }
+        ASSERT_TRUE(g_Seen.seeded);
+        RelaunchOnUserData();
+    }
 };
 
 TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarkerWalksIntoEpisodeTwo)
 {
-    g_Seen.seed = true;
-    UseReplay(Tap(kTitleTap, 333, 302));
-    Host().SetFrameLimit(kSeedFrame + 10);
-    {
-        LogCapture log;
-        ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    }
-    ASSERT_TRUE(g_Seen.seeded);
-    RelaunchOnUserData();
+    ASSERT_NO_FATAL_FAILURE(SeedThenRelaunch());
 
     // The title, then the story's next button (bottom right) every 20
     // frames: refused while a page fades in or the button is hidden.
@@ -226,16 +233,8 @@ TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarker
 // launch: no story, stage 101 still waiting, the marker in episode 1.
 TEST_F(LockOpeningPlayerTest, TooFewStarsLeaveTheLockShut)
 {
-    g_Seen.seed = true;
     g_FirstStarred = 6;
-    UseReplay(Tap(kTitleTap, 333, 302));
-    Host().SetFrameLimit(kSeedFrame + 10);
-    {
-        LogCapture log;
-        ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    }
-    ASSERT_TRUE(g_Seen.seeded);
-    RelaunchOnUserData();
+    ASSERT_NO_FATAL_FAILURE(SeedThenRelaunch());
 
     UseReplay(Tap(kTitleTap, 333, 302));
     Host().SetFrameLimit(600);

@@ -390,20 +390,10 @@ TEST_F(Gles3Pixels, ATallConvertedTextureArrivesRowForRow)
                           0);
         d.FinishRendering();
         const GLuint name = GLuint(d.GetNativeTexturePointer(id));
-        std::vector<uint8_t> got(rgba.size(), 0);
+        std::vector<uint8_t> got;
         {
             GfxDeviceOwnershipScope ownership;
-            GLint previous = 0;
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-            GLuint framebuffer = 0;
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, c.width, c.height, GL_RGBA, GL_UNSIGNED_BYTE, got.data());
-            glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-            glDeleteFramebuffers(1, &framebuffer);
+            got = ReadTextureTexels(name, c.width, c.height);
             EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
         }
         size_t firstWrong = got.size();

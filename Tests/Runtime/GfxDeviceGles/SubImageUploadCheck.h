@@ -14,20 +14,29 @@
 #include <cstdint>
 #include <vector>
 
-// The texels of a 2 x 2 RGBA texture, read through a framebuffer of its own.
-inline std::vector<uint8_t> ReadTexture2x2(GLuint name)
+// The texels of an RGBA texture's first level, rows bottom first, read
+// through a framebuffer of its own.
+inline std::vector<uint8_t> ReadTextureTexels(GLuint name, int width, int height)
 {
-    GLint previous = 0;
+    GLint previous = 0, packAlignment = 4;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    std::vector<uint8_t> texels(16, 0);
-    glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glDeleteFramebuffers(1, &framebuffer);
     return texels;
+}
+
+inline std::vector<uint8_t> ReadTexture2x2(GLuint name)
+{
+    return ReadTextureTexels(name, 2, 2);
 }
 
 inline void ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(GfxDevice& device)
