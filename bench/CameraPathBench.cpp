@@ -39,6 +39,8 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TestGameObjects.h"
 
+#include "bench/SampleLevelScene.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -191,112 +193,37 @@ double ThreadSeconds()
 }
 
 BenchDevice* g_SampleDevice = nullptr;
-double g_SampleClock = 0.0;
 double g_CameraSeconds = 0.0;
 
-double SampleClock()
+// The player's rendering step on the bench's device, its own time counted.
+void TimedSampleRenderStep()
 {
-    return g_SampleClock;
+    const double start = ThreadSeconds();
+    g_SampleDevice->BeginFrame();
+    SampleLevelScene::PlayerRenderStep();
+    g_SampleDevice->EndFrame();
+    g_CameraSeconds += ThreadSeconds() - start;
+    g_SampleDevice->dynamicVBO.draws.clear();
+    g_SampleDevice->calls.clear();
 }
 
-// The player's start-up on a copy of the data folder the build wrote beside
-// VelmoPlayer, starting on "Sample", at the player's window size, with a
-// clock stepped a 60th of a second each frame; the rendering step is
-// wrapped so its own time is counted.
-class SampleLevel
+BenchDevice* NewSampleDevice()
+{
+    g_SampleDevice = new BenchDevice();
+    return g_SampleDevice;
+}
+
+// The sample level as the player loads it (SampleLevelScene), its
+// rendering step timed.
+class SampleLevel : public SampleLevelScene
 {
 public:
     SampleLevel()
+        : SampleLevelScene("/tmp/velmo-camerabench-XXXXXX", NewSampleDevice(), &TimedSampleRenderStep)
     {
-        char pattern[] = "/tmp/velmo-camerabench-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        const std::string data = m_Folder + "/Data";
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        if (error)
-            return;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
-        static char name[] = "VelmoPlayer", scene[] = "-scene", sample[] = "Sample";
-        static char* argv[] = {name, scene, sample, nullptr};
-        EngineSetCommandLine(3, argv);
-        m_Device = new BenchDevice();
-        g_SampleDevice = m_Device;
-        SetGfxDevice(m_Device);
-        // What the player's OpenGL ES device offers here: the sample's image
-        // effects run.
-        m_SavedCaps = gGraphicsCaps;
-        gGraphicsCaps.npotTextures = 2;
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.npotRenderTextures = 2;
-        gGraphicsCaps.maxRenderBufferSize = 4096;
-        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGB32] = true;
-        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGBHalf] = true;
-        gGraphicsCaps.renderTextureFormatSupported[kRTFormatDepth] = true;
-        SetScreenManager(new ScreenManager());
-        GetScreenManager()->SetCurrentResolution(1334.0f, 750.0f);
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 1334, 750));
-        g_SampleClock = 0.0;
-        TimeManager::SetClockOverrideForTesting(&SampleClock);
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-        InitializeScriptingRuntime();
-        static void (*s_Render)() = nullptr;
-        s_Render = GetPlayerServices().renderCameras;
-        GetPlayerServices().renderCameras = []
-        {
-            const double start = ThreadSeconds();
-            g_SampleDevice->BeginFrame();
-            s_Render();
-            g_SampleDevice->EndFrame();
-            g_CameraSeconds += ThreadSeconds() - start;
-            g_SampleDevice->dynamicVBO.draws.clear();
-            g_SampleDevice->calls.clear();
-        };
-        if (!PlayerInitEngineNoGraphics(data, m_Folder) || !PlayerInitEngineGraphics())
-            return;
-        m_Started = true;
-        PlayerLoadFirstScene();
-        std::vector<Object*> cameras;
-        Object::FindObjectsOfType(Camera::kClassID, &cameras);
-        m_Loaded = !cameras.empty();
-        for (int i = 0; i < 10; ++i)
-            Frame();
     }
-    ~SampleLevel()
-    {
-        if (m_Started)
-            PlayerShutdown(true);
-        GetPlayerServices() = PlayerServices{};
-        GetRendererScene().Clear();
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        SetScreenManager(nullptr);
-        SetGfxDevice(nullptr);
-        delete m_Device;
-        g_SampleDevice = nullptr;
-        gGraphicsCaps = m_SavedCaps;
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
-        unsetenv("VELMO_USER_DATA");
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
-    SampleLevel(const SampleLevel&) = delete;
-    SampleLevel& operator=(const SampleLevel&) = delete;
-    bool Loaded() const { return m_Loaded; }
-    void Frame()
-    {
-        g_SampleClock += 1.0 / 60.0;
-        PlayerLoop();
-    }
-    BenchDevice& Device() { return *m_Device; }
-
-private:
-    std::string m_Folder;
-    BenchDevice* m_Device = nullptr;
-    GfxCapabilities m_SavedCaps;
-    bool m_Started = false, m_Loaded = false;
+    ~SampleLevel() { g_SampleDevice = nullptr; }
+    BenchDevice& Device() { return *g_SampleDevice; }
 };
 
 // The time is the rendering step's alone (manual time); the whole frame's

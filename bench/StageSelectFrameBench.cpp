@@ -56,6 +56,8 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
+#include "bench/SampleLevelScene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -106,100 +108,30 @@ void RenderCamerasOnBenchDevice()
     g_Device->EndFrame();
 }
 
-// The player's start-up on a copy of the data folder the build wrote beside
-// VelmoPlayer, starting on "Sample": the engine, its global managers, the
-// scripting runtime and the level as the player loads them, on the bench's
-// device and the player's window size, with a clock stepped a 60th of a
-// second each frame.
-double g_SampleClock = 0.0;
-
-double SampleClock()
+// The sample level as the player loads it (SampleLevelScene), on the
+// bench's device.
+void RenderSampleOnBenchDevice()
 {
-    return g_SampleClock;
+    g_Device->BeginFrame();
+    SampleLevelScene::PlayerRenderStep();
+    g_Device->EndFrame();
 }
 
-class SampleLevel
+FrameBenchDevice* NewSampleDevice()
+{
+    g_Device = new FrameBenchDevice();
+    return g_Device;
+}
+
+class SampleLevel : public SampleLevelScene
 {
 public:
     SampleLevel()
+        : SampleLevelScene("/tmp/velmo-samplebench-XXXXXX", NewSampleDevice(), &RenderSampleOnBenchDevice)
     {
-        char pattern[] = "/tmp/velmo-samplebench-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        const std::string data = m_Folder + "/Data";
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        if (error)
-            return;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
-        static char name[] = "VelmoPlayer", scene[] = "-scene", sample[] = "Sample";
-        static char* argv[] = {name, scene, sample, nullptr};
-        EngineSetCommandLine(3, argv);
-        m_Device = new FrameBenchDevice();
-        g_Device = m_Device;
-        SetGfxDevice(m_Device);
-        // What the player's OpenGL ES device offers here: the sample's
-        // image effects run.
-        m_SavedCaps = gGraphicsCaps;
-        gGraphicsCaps.npotTextures = 2;
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.npotRenderTextures = 2;
-        gGraphicsCaps.maxRenderBufferSize = 4096;
-        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGB32] = true;
-        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGBHalf] = true;
-        gGraphicsCaps.renderTextureFormatSupported[kRTFormatDepth] = true;
-        SetScreenManager(new ScreenManager());
-        GetScreenManager()->SetCurrentResolution(1334.0f, 750.0f);
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 1334, 750));
-        g_SampleClock = 0.0;
-        TimeManager::SetClockOverrideForTesting(&SampleClock);
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-        InitializeScriptingRuntime();
-        // The player's frame, on the bench's device.
-        static void (*s_Render)() = nullptr;
-        s_Render = GetPlayerServices().renderCameras;
-        GetPlayerServices().renderCameras = []
-        {
-            g_Device->BeginFrame();
-            s_Render();
-            g_Device->EndFrame();
-        };
-        if (!PlayerInitEngineNoGraphics(data, m_Folder) || !PlayerInitEngineGraphics())
-            return;
-        m_Started = true;
-        PlayerLoadFirstScene();
-        std::vector<Object*> cameras;
-        Object::FindObjectsOfType(Camera::kClassID, &cameras);
-        m_Loaded = !cameras.empty();
-        for (int i = 0; i < 10; ++i)
-            Frame();
+        m_Device = g_Device;
     }
-    ~SampleLevel()
-    {
-        if (m_Started)
-            PlayerShutdown(true);
-        GetPlayerServices() = PlayerServices{};
-        GetRendererScene().Clear();
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        SetScreenManager(nullptr);
-        SetGfxDevice(nullptr);
-        delete m_Device;
-        g_Device = nullptr;
-        gGraphicsCaps = m_SavedCaps;
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
-        unsetenv("VELMO_USER_DATA");
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
-    bool Loaded() const { return m_Loaded; }
-    void Frame()
-    {
-        g_SampleClock += 1.0 / 60.0;
-        PlayerLoop();
-    }
+    ~SampleLevel() { g_Device = nullptr; }
     int DrawnVertices()
     {
         GfxDeviceStats& stats = m_Device->GetFrameStats();
@@ -209,10 +141,7 @@ public:
     }
 
 private:
-    std::string m_Folder;
     FrameBenchDevice* m_Device = nullptr;
-    GfxCapabilities m_SavedCaps;
-    bool m_Started = false, m_Loaded = false;
 };
 
 void PreRegisterClasses()
