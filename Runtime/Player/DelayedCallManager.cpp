@@ -90,11 +90,7 @@ void DelayedCallManager::Schedule(const Callback& call, Object* object)
         // the queue change.
         const int32_t slot = m_RunningSlot;
         m_RunningSlot = -1;
-        Slot& s = m_Slots[(size_t)slot];
-        s.call = call;
-        s.object = object;
-        s.objectStamp = stamp;
-        s.sequence = m_NextSequence++;
+        Fill(slot, call, object, stamp);
         CountIn(call);
         QueuePush(slot);
         return;
@@ -392,13 +388,19 @@ inline void DelayedCallManager::Insert(const Callback& call, Object* knownObject
 {
     CountIn(call);
     const int32_t slot = AllocateSlot();
-    Slot& s = m_Slots[slot];
+    Fill(slot, call, knownObject, knownStamp);
+    LinkToObject(slot);
+    QueuePush(slot);
+}
+
+inline void DelayedCallManager::Fill(int32_t slot, const Callback& call, Object* knownObject,
+                                     uint32_t knownStamp)
+{
+    Slot& s = m_Slots[(size_t)slot];
     s.call = call;
     s.object = knownObject;
     s.objectStamp = knownStamp;
     s.sequence = m_NextSequence++;
-    LinkToObject(slot);
-    QueuePush(slot);
 }
 
 void DelayedCallManager::Remove(int32_t slot)

@@ -173,6 +173,8 @@ private:
     // A known object is the call's own, loaded at removal stamp
     // knownStamp.
     void Insert(const Callback& call, Object* knownObject = nullptr, uint32_t knownStamp = 0);
+    // A slot's call, its object as known, and the next sequence number.
+    void Fill(int32_t slot, const Callback& call, Object* knownObject, uint32_t knownStamp);
     // The call's object, or null when it is no longer loaded.
     Object* FindCallObject(const Slot& slot);
     // Takes the call out of every structure; its slot is freed unless the
