@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -339,6 +340,11 @@ void ShutdownEngineCore()
         return;
     g_IsEngineInitialized = false;
     g_MainThreadInitialized = false;
+    // An exit without the player's shutdown (a start that failed after the
+    // graphics, an exit from anywhere) finds the job workers still running:
+    // they use the allocators taken down below, so they end first.
+    if (GetJobScheduler() != nullptr)
+        DestroyJobScheduler();
     // Managed wrappers release their native records in finalizers; the
     // clean-ups below may take down what those finalizers still reach.
     if (g_ShutdownFinalPass != nullptr)

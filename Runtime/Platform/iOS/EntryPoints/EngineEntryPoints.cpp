@@ -7,7 +7,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
-#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
@@ -54,10 +53,6 @@ namespace
 [[noreturn]] void FailStart(const char* reason)
 {
     PrintConsole("   %s\n", reason);
-    // The job workers the graphics start-up made use the engine's
-    // allocators, which the exit's clean-up takes down: they end first.
-    if (GetJobScheduler() != nullptr)
-        DestroyJobScheduler();
     std::exit(1);
 }
 void ApplyScreenRequests()
