@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -58,6 +60,61 @@ bool SelectShard()
                 selected.size());
     return true;
 }
+
+// The game keeps what it stores (tables, stages, progress) in the user's
+// data folder and prefers a stored copy to the shipped one, so a test run
+// must not read what an earlier run, or the developer's own play, left in
+// the real one. Each test program, and every player it starts, gets a fresh
+// user data folder of its own, unless the caller chose one. Only the shader
+// binary cache is shared with the real folder: it is keyed by the sources
+// and the driver, and a cold one only costs compile time.
+class OwnUserData
+{
+public:
+    OwnUserData()
+    {
+        const char* chosen = std::getenv("VELMO_USER_DATA");
+        if (chosen != nullptr && *chosen != '\0')
+            return;
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/velmo-test-user-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        m_Folder = pattern;
+        m_Owner = getpid();
+        std::error_code error;
+        const std::string real = RealUserDataFolder();
+        if (!real.empty())
+        {
+            std::filesystem::create_directories(real + "/Caches", error);
+            if (!error)
+                std::filesystem::create_directory_symlink(real + "/Caches", m_Folder + "/Caches", error);
+        }
+        setenv("VELMO_USER_DATA", m_Folder.c_str(), 1);
+    }
+    ~OwnUserData()
+    {
+        // A forked child that returns here leaves the folder to its parent.
+        if (m_Folder.empty() || getpid() != m_Owner)
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+    OwnUserData(const OwnUserData&) = delete;
+    OwnUserData& operator=(const OwnUserData&) = delete;
+
+private:
+    static std::string RealUserDataFolder()
+    {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg != nullptr && xdg[0] == '/')
+            return std::string(xdg) + "/Velmo";
+        const char* home = std::getenv("HOME");
+        return home != nullptr && *home != '\0' ? std::string(home) + "/.local/share/Velmo" : std::string();
+    }
+
+    std::string m_Folder;
+    pid_t m_Owner = 0;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,6 +122,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (!SelectShard())
         return 2;
+    const OwnUserData userData;
     const int result = RUN_ALL_TESTS();
     // A test program ends like the player: the collector's final pass frees
     // what managed objects still own before the process exits.
