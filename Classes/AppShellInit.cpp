@@ -2,6 +2,7 @@
 
 #include "Classes/ShellFlags.h"
 #include "Classes/Velmo/GameControllers.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSLog.h"
@@ -95,6 +96,12 @@ void AppShellInit()
     setenv("XDG_CONFIG_HOME", documents.c_str(), 1);
 
     GameControllerInit();
-    // The engine closes each touch frame by asking for the controllers.
+}
+
+void RegisterShellServices()
+{
+    RegisterAppDelegate();
+    // The engine closes each touch frame by asking for the controllers
+    // (none until the shell's start-up looked the framework up).
     SetTouchFramePollHook(PollGameControllers);
 }

@@ -1,4 +1,5 @@
 #include "Managed/VelmoEngine/GUIElement.h"
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/SendMouseEvents.h"
@@ -104,12 +105,9 @@ public:
 };
 
 GUILayerMouseHitTest g_GUILayerMouseHitTest;
-
-struct RegisterGUILayerMouseHitTest
-{
-    RegisterGUILayerMouseHitTest()
-    {
-        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexGUI, &g_GUILayerMouseHitTest);
-    }
-} g_RegisterGUILayerMouseHitTest;
 } // namespace
+
+void InstallGUILayerMouseHitTest()
+{
+    SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexGUI, &g_GUILayerMouseHitTest);
+}

@@ -2,6 +2,7 @@
 
 void RegisterManagedHooks()
 {
+    InstallGUILayerMouseHitTest();
     InstallPhysics3DMouseHitTest();
     InstallPhysics2DMouseHitTest();
     InstallPhysics3DRaycasterQuery();

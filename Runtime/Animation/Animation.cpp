@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animation.h"
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/Logging.h"

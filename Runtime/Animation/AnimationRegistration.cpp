@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/LegacyCurveBinding.h"
+#include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/Meshes/BlendShapes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -28,6 +29,7 @@ void SetLegacyBlendShapeWeight(Object& renderer, int channel, float weight)
 
 void RegisterAnimation(PlayerServices&)
 {
+    SetBuiltinModuleRegistration(BuiltinModule::kLegacyAnimation, &RegisterLegacyAnimationRuntimeModule);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.LegacyAnimationUpdate = &UpdateLegacyAnimations;
     InstallAnimatorLoopCallbacks(callbacks);

@@ -6,3 +6,6 @@ struct PlayerServices;
 // its manager does not exist); and binds the legacy curves' blend-shape
 // weights of skinned mesh renderers. Running it again changes nothing.
 void RegisterAnimation(PlayerServices& services);
+// The legacy animation's runtime module (RuntimeModules.h), which
+// RegisterAnimation names.
+void RegisterLegacyAnimationRuntimeModule();

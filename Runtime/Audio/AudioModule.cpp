@@ -94,6 +94,7 @@ struct RegisterAudioServices
 
 void RegisterAudio(PlayerServices& services)
 {
+    SetBuiltinModuleRegistration(BuiltinModule::kAudio, &RegisterAudioRuntimeModule);
     SetIAudio(&g_AudioModule);
     InstallAudioCustomFilterHooks();
     services.updateAudio = [] { g_AudioModule.Update(); };

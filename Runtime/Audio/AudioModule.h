@@ -1,8 +1,9 @@
 #pragma once
 // The audio module: how the rest of the engine reaches audio without
-// knowing its classes. RegisterAudioRuntimeModule (RuntimeModules.h)
-// publishes one AudioModule as the engine's IAudio and fills the player's
-// audio steps (PlayerServices.h).
+// knowing its classes. RegisterAudio (AudioRegistration.h) publishes one
+// AudioModule as the engine's IAudio, fills the player's audio steps
+// (PlayerServices.h) and names RegisterAudioRuntimeModule as the built-in
+// audio module (RuntimeModules.h).
 #include <string>
 
 class AudioClip;
@@ -27,3 +28,7 @@ public:
     virtual bool IsFormatSupportedByPlatform(const std::string& extension) = 0;
     virtual void AudioManagerAwakeFromLoad(int mode) = 0;
 };
+
+// The audio module's entry in the runtime module table; also fills the
+// player's audio steps.
+void RegisterAudioRuntimeModule();

@@ -63,6 +63,11 @@ void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* object)
 {
     g_IAnimationStateNetworkProvider = object;
 }
+IPhysics2D* GetIPhysics2D()
+{
+    return g_IPhysics2D;
+}
+
 void SetIPhysics2D(IPhysics2D* object)
 {
     g_IPhysics2D = object;

@@ -24,6 +24,7 @@ ITerrainManager* GetITerrainManager();
 IAudio* GetIAudio();
 IAnimation* GetIAnimation();
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+IPhysics2D* GetIPhysics2D();
 
 // Each stores the object, replacing any earlier value without freeing it.
 void SetIPhysics(IPhysics* object);

@@ -6,6 +6,7 @@ namespace
 {
 // Zero-initialised: modules may register from static initialisers.
 RuntimeModuleTable g_RuntimeModules;
+void (*g_BuiltinModules[int(BuiltinModule::kCount)])() = {};
 } // namespace
 
 void RuntimeModuleTable::Register(const RuntimeModuleRecord& record)
@@ -35,16 +36,21 @@ void RegisterRuntimeModule(const RuntimeModuleRecord& record)
     g_RuntimeModules.Register(record);
 }
 
+void SetBuiltinModuleRegistration(BuiltinModule module, void (*registration)())
+{
+    g_BuiltinModules[int(module)] = registration;
+}
+
+bool HasBuiltinModuleRegistration(BuiltinModule module)
+{
+    return g_BuiltinModules[int(module)] != nullptr;
+}
+
 void RegisterBuiltinModules()
 {
-    void (*const modules[])() = {
-        RegisterNavigationRuntimeModule, RegisterLegacyAnimationRuntimeModule, RegisterPhysicsRuntimeModule,
-        RegisterTerrainRuntimeModule,    RegisterPhysics2DRuntimeModule,       RegisterAudioRuntimeModule,
-        RegisterUIRuntimeModule,
-    };
-    for (auto module : modules)
-        if (module != nullptr)
-            module();
+    for (auto registration : g_BuiltinModules)
+        if (registration != nullptr)
+            registration();
 }
 
 void RunRuntimeModuleInits()

@@ -2,11 +2,11 @@
 // The table of runtime modules walked once at start-up, after the scripting
 // API's internal calls are registered. Main thread only.
 //
-// Built-in modules: each module that exists in the build defines its
-// registration function below (it calls RegisterRuntimeModule and sets what
-// it must, e.g. the audio module its IAudio); RegisterBuiltinModules calls the
-// ones that are linked in, in this order. A module not yet in the build is
-// simply not registered.
+// Built-in modules: each module's subsystem registration
+// (Register<Subsystem>, EngineStartup.h) names its module registration here
+// (which calls RegisterRuntimeModule and sets what it must, e.g. the audio
+// module its services); RegisterBuiltinModules calls them in the order of
+// BuiltinModule. Start-up names a module whose registration nothing set.
 
 struct RuntimeModuleRecord
 {
@@ -37,18 +37,25 @@ private:
 
 RuntimeModuleTable& GetRuntimeModuleTable();
 void RegisterRuntimeModule(const RuntimeModuleRecord& record);
-// Navigation, legacy animation, 3D physics, terrain, 2D physics, audio, UI.
+enum class BuiltinModule
+{
+    kNavigation,
+    kLegacyAnimation,
+    kPhysics,
+    kTerrain,
+    kPhysics2D,
+    kAudio,
+    kUI,
+    kCount
+};
+// Replaces the module's registration (null removes it).
+void SetBuiltinModuleRegistration(BuiltinModule module, void (*registration)());
+bool HasBuiltinModuleRegistration(BuiltinModule module);
+
+// Calls the built-in modules' registrations that are set, in the order of
+// BuiltinModule.
 void RegisterBuiltinModules();
 // Registers the built-in modules when the table is empty, then runs every
 // module's initialize. The modules' classes are registered through the
 // start-up registration lists, not from here.
 void RunRuntimeModuleInits();
-
-// Defined by each built-in module's own source file when it is in the build.
-void RegisterNavigationRuntimeModule() __attribute__((weak));
-void RegisterLegacyAnimationRuntimeModule() __attribute__((weak));
-void RegisterPhysicsRuntimeModule() __attribute__((weak));
-void RegisterTerrainRuntimeModule() __attribute__((weak));
-void RegisterPhysics2DRuntimeModule() __attribute__((weak));
-void RegisterAudioRuntimeModule() __attribute__((weak));
-void RegisterUIRuntimeModule() __attribute__((weak));

@@ -171,6 +171,11 @@ void BuiltinResourceManager::SetEngineTableLookup(int32_t classID, Object* (*loo
     g_TableLookup = lookup;
 }
 
+bool BuiltinResourceManager::HasEngineTableLookup(int32_t classID)
+{
+    return g_TableClassID == classID && g_TableLookup != nullptr;
+}
+
 Object* BuiltinResourceManager::GetResource(int32_t classID, const std::string& name)
 {
     if (!m_AccessOpen && !IsEarlyName(name))

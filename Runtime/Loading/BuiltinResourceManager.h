@@ -19,6 +19,8 @@ public:
     // table rather than the file: the layer that owns the table installs
     // its lookup, which answers null for a name it does not know.
     static void SetEngineTableLookup(int32_t classID, Object* (*lookup)(const char* name));
+    // Whether the class's lookup is installed (start-up's check).
+    static bool HasEngineTableLookup(int32_t classID);
 
     struct Entry
     {

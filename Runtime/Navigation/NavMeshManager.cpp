@@ -2,6 +2,7 @@
 #include "Runtime/Navigation/NavigationRegistration.h"
 
 #include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
@@ -296,5 +297,11 @@ void NavMeshManager::Step(float dt)
 
 void RegisterNavigation(PlayerServices&)
 {
+    // The classes come with the engine's class list; the manager is made
+    // when first asked for.
+    SetBuiltinModuleRegistration(BuiltinModule::kNavigation,
+                                 [] {
+                                     RegisterRuntimeModule({nullptr, nullptr});
+                                 });
     GetPlayerLoopCallbacks().NavMeshUpdate = &NavMeshUpdateCallback;
 }

@@ -621,21 +621,25 @@ VELMO_CLASS_PREREGISTRATION(PhysicsManager,
                             PhysicsManager::PreRegister(&PhysicsManager::InitializeClass, nullptr,
                                                         &PhysicsManager::CleanupClass))
 
+namespace
+{
+void RegisterPhysicsRuntimeModule()
+{
+    // The classes come with the engine's class list; the kit and its scenes
+    // are created by the manager's class initialisation.
+    RegisterRuntimeModule({nullptr, nullptr});
+}
+} // namespace
+
 void RegisterPhysics(PlayerServices&)
 {
+    SetBuiltinModuleRegistration(BuiltinModule::kPhysics, &RegisterPhysicsRuntimeModule);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
     callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
     callbacks.PhysicsResetInterpolatedPoses = &ResetInterpolatedPosesCallback;
     callbacks.PhysicsInterpolate = &InterpolateCallback;
     callbacks.ClothUpdate = &StepClothScenesForFrame;
-}
-
-void RegisterPhysicsRuntimeModule()
-{
-    // The classes come with the engine's class list; the kit and its scenes
-    // are created by the manager's class initialisation.
-    RegisterRuntimeModule({nullptr, nullptr});
 }
 
 struct SavedPhysicMaterial

@@ -345,17 +345,21 @@ Physics2DManager* GetPhysics2DManager()
     return g_World.manager;
 }
 
-void RegisterPhysics2D(PlayerServices&)
+namespace
 {
-    GetPlayerLoopCallbacks().Physics2DFixedUpdate = &FixedUpdateCallback;
-    GetPlayerLoopCallbacks().Physics2DInterpolate = &InterpolateCallback;
-}
-
 void RegisterPhysics2DRuntimeModule()
 {
     // The classes come with the engine's class list; the world is created by
     // the settings' class initialisation.
     RegisterRuntimeModule({nullptr, nullptr});
+}
+} // namespace
+
+void RegisterPhysics2D(PlayerServices&)
+{
+    SetBuiltinModuleRegistration(BuiltinModule::kPhysics2D, &RegisterPhysics2DRuntimeModule);
+    GetPlayerLoopCallbacks().Physics2DFixedUpdate = &FixedUpdateCallback;
+    GetPlayerLoopCallbacks().Physics2DInterpolate = &InterpolateCallback;
 }
 
 // --------------------------------------------------------------- manager

@@ -271,6 +271,14 @@ void InstallScriptBehaviourComponentHooks()
     SetComponentScriptingHooks(hooks);
 }
 
+bool HasScriptBehaviourComponentHooks()
+{
+    const ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    return hooks.canAddScript != nullptr && hooks.bindScript != nullptr && hooks.getScriptClass != nullptr &&
+           hooks.findScriptClassByName != nullptr && hooks.getScriptClassName != nullptr &&
+           hooks.getScriptFullClassName != nullptr && hooks.isScriptDestructionBegun != nullptr;
+}
+
 ScriptingObjectPtr InstanceIDToScriptingObjectForField(InstanceID instanceID, uint32_t transferFlags)
 {
     if ((transferFlags & kOnLoadingThread) == 0)
@@ -318,7 +326,6 @@ void ScriptBehaviour::InitializeClass()
     InstallDefaultMessageHandler(kClassID, &MessageHandlerForScripts, &MessageQueryForScripts);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
-    InstallScriptBehaviourComponentHooks();
     SetScriptClonePreparer(&PrepareScriptClone);
     // Scripts awake in execution order, on activation and in loaded levels.
     AwakeQueue::SetScriptExecutionOrderQuery(&GetScriptExecutionOrderOfBehaviour);
@@ -326,16 +333,6 @@ void ScriptBehaviour::InitializeClass()
 
 void ScriptBehaviour::CleanupClass()
 {
-    // The object model forgets how to bind scripts until the class is back.
-    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
-    hooks.canAddScript = nullptr;
-    hooks.bindScript = nullptr;
-    hooks.getScriptClass = nullptr;
-    hooks.findScriptClassByName = nullptr;
-    hooks.getScriptClassName = nullptr;
-    hooks.getScriptFullClassName = nullptr;
-    hooks.isScriptDestructionBegun = nullptr;
-    SetComponentScriptingHooks(hooks);
     AwakeQueue::SetScriptExecutionOrderQuery(nullptr);
     SetScriptClonePreparer(nullptr);
 }

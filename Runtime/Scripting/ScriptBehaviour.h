@@ -231,8 +231,12 @@ void SetScriptAudioFilterHooks(const ScriptAudioFilterHooks& hooks);
 bool HasScriptAudioFilterHooks();
 
 // The pairing of ScriptBehaviour with the object model's hooks for adding
-// script components (done when the class is initialised).
+// script components (the scripting layer's registration, RegisterScripting,
+// installs it; the hooks stay while the class comes and goes, since without
+// the class no script component exists to reach them).
 void InstallScriptBehaviourComponentHooks();
+// Whether every one of them is installed (start-up's check).
+bool HasScriptBehaviourComponentHooks();
 
 // A behaviour with OnRenderImage is an image filter of its game object's
 // camera while it is enabled: the rendering layer installs how it joins and

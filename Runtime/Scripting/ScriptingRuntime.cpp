@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -110,6 +111,7 @@ void InitializeScriptingRuntime()
 void RegisterScripting(PlayerServices&)
 {
     InstallScriptingWrapperHooks();
+    InstallScriptBehaviourComponentHooks();
     SetPlayerLoopFinalizerStep(&ScriptingRunPendingFinalizers);
     SetShutdownFinalPass(&ScriptingRunFinalPass);
 }

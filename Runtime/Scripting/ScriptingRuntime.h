@@ -12,7 +12,8 @@ struct PlayerServices;
 
 // ---- start-up ----
 void InitializeScriptingRuntime();
-// What the layers below reach of scripting: objects' managed wrappers, the
+// What the layers below reach of scripting: objects' managed wrappers, how
+// script components are added and bound (ScriptBehaviour's hooks), the
 // pending finalizers at the end of every frame and, at shutdown, every
 // finalizer before the engine's clean-ups (managed wrappers release their
 // native records in them). The engine's registration and the runtime's

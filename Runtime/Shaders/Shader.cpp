@@ -639,13 +639,6 @@ bool ApplyClearShaderPass(int passIndex)
 
 namespace
 {
-// Shaders whose programs failed in a frame's draws go to the default shader
-// once the player has rendered that frame's cameras.
-struct InstallFailedShaderStep
-{
-    InstallFailedShaderStep() { SetPlayerLoopFailedShaderStep(&Shader::ReleaseQueuedRuntimeShaders); }
-} g_InstallFailedShaderStep;
-
 void ReloadShadersAndErrorShader()
 {
     ReloadAllShaders();
@@ -657,36 +650,22 @@ const char* NameOfShaderBeingParsed()
     return VexilCurrentShaderName.c_str();
 }
 
-// The devices reload shaders after a context loss, and name the shader whose
-// programs they compile in their error messages.
-struct InstallDeviceShaderHooks
-{
-    InstallDeviceShaderHooks()
-    {
-        GetGfxDeviceEngineHooks().reloadShaders = &ReloadShadersAndErrorShader;
-        GetGfxDeviceEngineHooks().compilingShaderName = &NameOfShaderBeingParsed;
-    }
-} g_InstallDeviceShaderHooks;
-} // namespace
-
-namespace
-{
 Object* LookUpBuiltinShader(const char* name)
 {
     return GetBuiltinShaderResource(name);
 }
-
-// The built-in resources answer shader names from the engine's own table.
-struct InstallBuiltinShaderLookup
-{
-    InstallBuiltinShaderLookup()
-    {
-        BuiltinResourceManager::SetEngineTableLookup(Shader::kClassID, &LookUpBuiltinShader);
-    }
-} g_InstallBuiltinShaderLookup;
 } // namespace
 
 void RegisterShaders(PlayerServices& services)
 {
     services.releaseQueuedShaders = &Shader::ReleaseQueuedRuntimeShaders;
+    // Shaders whose programs failed in a frame's draws go to the default
+    // shader once the player has rendered that frame's cameras.
+    SetPlayerLoopFailedShaderStep(&Shader::ReleaseQueuedRuntimeShaders);
+    // The devices reload shaders after a context loss, and name the shader
+    // whose programs they compile in their error messages.
+    GetGfxDeviceEngineHooks().reloadShaders = &ReloadShadersAndErrorShader;
+    GetGfxDeviceEngineHooks().compilingShaderName = &NameOfShaderBeingParsed;
+    // The built-in resources answer shader names from the engine's own table.
+    BuiltinResourceManager::SetEngineTableLookup(Shader::kClassID, &LookUpBuiltinShader);
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainRegistration.h"
 
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -27,6 +29,13 @@ TerrainRenderer* NeighborRenderer(TerrainInstance* neighbor)
     return neighbor->FindRendererForCurrentCamera();
 }
 } // namespace
+
+void RegisterTerrain(PlayerServices&)
+{
+    // The classes come with the engine's class list; the manager is made by
+    // the terrain data's class initialisation.
+    SetBuiltinModuleRegistration(BuiltinModule::kTerrain, [] { RegisterRuntimeModule({nullptr, nullptr}); });
+}
 
 void CreateTerrainManager()
 {

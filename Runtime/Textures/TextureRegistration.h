@@ -3,5 +3,7 @@ struct PlayerServices;
 
 // Fills the player's texture slots: the free temporary render textures
 // released each frame, and the uploads of textures the loading thread
-// finished, after the loading services' own integration (registered first).
+// finished, after the loading services' own integration (registered first);
+// and the devices' hooks for a reload after a context loss (every texture
+// uploaded again, every render texture released).
 void RegisterTextures(PlayerServices& services);

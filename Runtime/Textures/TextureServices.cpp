@@ -52,7 +52,6 @@ void FillTextureServices()
     SettingsServices& settings = GetSettingsServices();
     settings.setGlobalAnisoFilteringMode = &SetAnisoFilteringMode;
     settings.setGlobalTextureQuality = &SetTextureQuality;
-    RegisterTextures(GetPlayerServices());
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
     GetGlobalCallbacks().afterLevelLoaded.Register(&ReleaseAllFreeTemporaries);
 }
@@ -65,26 +64,20 @@ void ClearTextureServices()
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
 }
 
-// After the loading services (order 0): this step follows their integration.
+// The settings' texture answers and the free temporaries' release after a
+// level loads; the player's slots come from RegisterTextures.
 struct RegisterTextureServices
 {
     RegisterTextureServices() { RegisterInitAndCleanup(&FillTextureServices, &ClearTextureServices, 1); }
 } g_RegisterTextureServices;
-
-// After a context loss the devices upload every texture again and release
-// every render texture (made anew when next used).
-struct InstallDeviceTextureHooks
-{
-    InstallDeviceTextureHooks()
-    {
-        GetGfxDeviceEngineHooks().reloadTextures = &ReloadAllTextures;
-        GetGfxDeviceEngineHooks().releaseRenderTextures = &ReleaseAllRenderTextures;
-    }
-} g_InstallDeviceTextureHooks;
 } // namespace
 
 void RegisterTextures(PlayerServices& services)
 {
+    // After a context loss the devices upload every texture again and
+    // release every render texture (made anew when next used).
+    GetGfxDeviceEngineHooks().reloadTextures = &ReloadAllTextures;
+    GetGfxDeviceEngineHooks().releaseRenderTextures = &ReleaseAllRenderTextures;
     if (services.releaseTemporaryRenderTextures == nullptr)
         services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
     if (services.integrateLoadedObjects != &IntegrateLoadedObjectsAndTextures)

@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/UIRegistration.h"
 
+#include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
@@ -87,6 +88,9 @@ void CanvasManager::Create()
 
 void RegisterUI(PlayerServices&)
 {
+    // The classes come with the engine's class list; the canvas manager is
+    // made by the canvas class's initialisation.
+    SetBuiltinModuleRegistration(BuiltinModule::kUI, [] { RegisterRuntimeModule({nullptr, nullptr}); });
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.CanvasBeginFrame = &HookUpdateRootCanvasRects;
     hooks.CanvasPrepareCameraCanvases = &HookUpdateScreenSpaceCameraCanvases;

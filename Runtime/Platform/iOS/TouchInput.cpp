@@ -502,3 +502,8 @@ void SetTouchFramePollHook(void (*hook)())
 {
     g_FramePollHook = hook;
 }
+
+bool HasTouchFramePollHook()
+{
+    return g_FramePollHook != nullptr;
+}

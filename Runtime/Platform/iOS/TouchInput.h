@@ -65,5 +65,7 @@ void StopDeviceOrientationNotifications();
 
 // The main engine view the touch table measures against (the shell sets it).
 void SetTouchMainView(UIView* view);
-// Called at the end of FinishTouchFrame (game controllers are polled there).
+// Called at the end of FinishTouchFrame: the shell's registration installs
+// its game controllers' poll; start-up names it when nothing did.
 void SetTouchFramePollHook(void (*hook)());
+bool HasTouchFramePollHook();

@@ -9,6 +9,7 @@
 #include "Classes/VelmoAppController.h"
 #include "Platform/AVFoundation/AVCaptureSession.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/RuntimeModules.h"

@@ -2,23 +2,35 @@
 // frame: each is in place once the player has started, and each does its
 // part of the frame: the cursor follows the mouse and is let go when the
 // player pauses, the glyph cache counts frames, shaders queued for release
-// late in a frame are released by its end, the frame's GUI events are gone
-// by the next one, and a GPU the device refuses stops the start-up.
+// late in a frame are released by its end and those whose programs failed
+// after its cameras, the frame's GUI events are gone by the next one, the
+// game controllers are polled as each touch frame closes, and a GPU the
+// device refuses stops the start-up.
+#include "Managed/VelmoEngine/SendMouseEvents.h"
 #include "Platform/Foundation/NSLog.h"
+#include "Platform/GameController/GCController.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Host/ProgramLibraries.h"
 #include "Platform/Nabrix/Runtime.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlayerSteps.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
@@ -31,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +82,8 @@ struct FrameSeen
     size_t queuedShaders = 0;
     size_t queuedEvents = 0;
     bool shaderReleased = false;
+    // The first game controller's A button, as the frame's input reads it.
+    bool controllerButton = false;
 };
 std::vector<FrameSeen> g_Frames;
 int32_t g_ShaderID = 0;
@@ -84,6 +99,7 @@ void WatchInputStep()
     seen.fontFrame = GetFontFrameCounter();
     seen.queuedShaders = Shader::GetQueuedRuntimeReleaseCount();
     seen.queuedEvents = GetInputEventQueue().GetCount();
+    seen.controllerButton = GetInputManager()->GetKey(StringToKey("joystick 1 button 14"));
     if (Shader* shader = dynamic_cast<Shader*>(Object::FindLoadedObject(g_ShaderID)))
         seen.shaderReleased = shader->GetParsedShader() == Shader::GetDefaultParsedShader();
     g_Frames.push_back(seen);
@@ -99,6 +115,55 @@ void QueueShaderAfterPresent()
     if (Shader* shader = dynamic_cast<Shader*>(Object::FindLoadedObject(g_ShaderID)))
         Shader::QueueRuntimeRelease(shader);
 }
+
+// Frame 3's draws leave a shader whose programs failed: it is queued after
+// the cameras, and by the GUI's repaint (the frame's next step but the
+// canvas overlays) it went to the default shader.
+bool g_FailAShaderInFrameThree = false;
+bool g_ConnectControllerAtLoad = false;
+void (*g_PlayerRenderCameras)() = nullptr;
+void (*g_PlayerRepaintGUI)() = nullptr;
+struct FailedShaderSeen
+{
+    bool queued = false;
+    size_t queuedAtRepaint = 0;
+    bool releasedAtRepaint = false;
+} g_FailedShader;
+
+void RenderCamerasThenFailAShader()
+{
+    g_PlayerRenderCameras();
+    if (!g_FailAShaderInFrameThree || GetTimeManager()->GetFrameCount() != 3)
+        return;
+    if (Shader* shader = dynamic_cast<Shader*>(Object::FindLoadedObject(g_ShaderID)))
+    {
+        Shader::QueueRuntimeRelease(shader);
+        g_FailedShader.queued = true;
+    }
+}
+
+void WatchRepaint()
+{
+    if (g_FailedShader.queued && GetTimeManager()->GetFrameCount() == 3)
+    {
+        g_FailedShader.queuedAtRepaint = Shader::GetQueuedRuntimeReleaseCount();
+        if (Shader* shader = dynamic_cast<Shader*>(Object::FindLoadedObject(g_ShaderID)))
+            g_FailedShader.releasedAtRepaint = shader->GetParsedShader() == Shader::GetDefaultParsedShader();
+    }
+    g_PlayerRepaintGUI();
+}
+
+// What start-up's hook check names while one hook is taken away after the
+// player has started, and the hook put back.
+struct HookCase
+{
+    const char* hook;
+    void (*take)();
+    void (*restore)();
+};
+const HookCase* g_HookCases = nullptr;
+size_t g_HookCaseCount = 0;
+std::vector<std::vector<std::string>> g_NamedWhenTaken;
 
 void ReadSlotsAndWatchFrames()
 {
@@ -120,6 +185,12 @@ void ReadSlotsAndWatchFrames()
     };
     // The hooks of the layers below, which the same registrations install.
     g_EmptyHooks = FindEmptyEngineHooks();
+    for (size_t i = 0; i < g_HookCaseCount; ++i)
+    {
+        g_HookCases[i].take();
+        g_NamedWhenTaken.push_back(FindEmptyEngineHooks());
+        g_HookCases[i].restore();
+    }
     g_FoundByName.clear();
     struct Named
     {
@@ -137,6 +208,8 @@ void ReadSlotsAndWatchFrames()
             g_FoundByName.push_back(*n.nameSpace != '\0' ? std::string(n.nameSpace) + "." + n.name
                                                          : std::string(n.name));
     g_DefaultFontAtLoad = GetDefaultGUIFont();
+    if (g_ConnectControllerAtLoad)
+        GCController::connect(true)->extendedGamepad()->buttonA().setValue(1);
     g_BuiltinArial = static_cast<Font*>(GetBuiltinResourceOfType(Font::kClassID, "Arial.ttf"));
     // Any shader of the built-in resources but the error shader, whose
     // programs the released ones fall back to.
@@ -152,6 +225,10 @@ void ReadSlotsAndWatchFrames()
     services.updateInput = g_PlayerInput != nullptr ? &WatchInputStep : nullptr;
     g_PlayerScreenRequests = services.applyScreenRequests;
     services.applyScreenRequests = g_PlayerScreenRequests != nullptr ? &QueueShaderAfterPresent : nullptr;
+    g_PlayerRenderCameras = services.renderCameras;
+    services.renderCameras = g_PlayerRenderCameras != nullptr ? &RenderCamerasThenFailAShader : nullptr;
+    g_PlayerRepaintGUI = services.repaintGUI;
+    services.repaintGUI = g_PlayerRepaintGUI != nullptr ? &WatchRepaint : nullptr;
 }
 
 class PlayerStepsTest : public WholePlayerTest
@@ -165,12 +242,19 @@ protected:
         g_EmptyHooks = {"not read"};
         g_Frames.clear();
         g_ShaderID = 0;
+        g_FailedShader = FailedShaderSeen();
+        g_FailAShaderInFrameThree = false;
+        g_ConnectControllerAtLoad = false;
+        g_HookCases = nullptr;
+        g_HookCaseCount = 0;
+        g_NamedWhenTaken.clear();
         g_DefaultFontAtLoad = g_BuiltinArial = nullptr;
         GetPlayerServices().loadFirstLevel = &ReadSlotsAndWatchFrames;
     }
     void TearDown() override
     {
         SetScreenManager(nullptr);
+        GCController::disconnectAll();
         WholePlayerTest::TearDown();
     }
 };
@@ -244,6 +328,82 @@ TEST_F(PlayerStepsTest, TheFrameEndStepsRunInEveryFrame)
     EXPECT_EQ(g_Cursor, cursor);
 }
 
+TEST_F(PlayerStepsTest, AShaderWhoseProgramsFailedGoesToTheDefaultShaderAfterTheFramesCameras)
+{
+    g_FailAShaderInFrameThree = true;
+    Host().SetFrameLimit(4);
+    Host().KeepDrawnFrame(3);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_NE(g_ShaderID, 0) << "the built-in resources hold no shader to release";
+    ASSERT_TRUE(g_FailedShader.queued) << "frame 3's cameras never rendered";
+    // The loop's failed-shader step, between the cameras and the GUI.
+    EXPECT_EQ(g_FailedShader.queuedAtRepaint, 0u);
+    EXPECT_TRUE(g_FailedShader.releasedAtRepaint);
+}
+
+TEST_F(PlayerStepsTest, TheGameControllersArePolledAsEachTouchFrameCloses)
+{
+    // A controller with its A button (button 14) held, connected as the
+    // first level loads: the poll at the end of each touch frame hands it to
+    // the next frame's input.
+    g_ConnectControllerAtLoad = true;
+    Host().SetFrameLimit(3);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GE(g_Frames.size(), 3u);
+    for (size_t i = 1; i < g_Frames.size(); ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(g_Frames[i].frame));
+        EXPECT_TRUE(g_Frames[i].controllerButton);
+    }
+}
+
+// The hooks that follow their owner's lifetime rather than a registration
+// (a module's interface while the module exists, the files' hooks while a
+// persistent manager exists) are in start-up's check too: each taken away
+// once the player has started is named, and only it.
+TEST_F(PlayerStepsTest, AModuleInterfaceOrTheFilesHooksMissingAtStartUpIsNamed)
+{
+    static IPhysics* s_Physics;
+    static IRaycast* s_Raycast;
+    static ITerrainManager* s_Terrain;
+    static IAudio* s_Audio;
+    static IAnimation* s_Animation;
+    static IAnimationStateNetworkProvider* s_Provider;
+    static IPhysics2D* s_Physics2D;
+    static PersistentObjectHooks s_Files;
+    static const HookCase cases[] = {
+        {"iPhysics", [] { s_Physics = GetIPhysics(), SetIPhysics(nullptr); }, [] { SetIPhysics(s_Physics); }},
+        {"iRaycast", [] { s_Raycast = GetIRaycast(), SetIRaycast(nullptr); }, [] { SetIRaycast(s_Raycast); }},
+        {"iTerrainManager", [] { s_Terrain = GetITerrainManager(), SetITerrainManager(nullptr); },
+         [] { SetITerrainManager(s_Terrain); }},
+        {"iAudio", [] { s_Audio = GetIAudio(), SetIAudio(nullptr); }, [] { SetIAudio(s_Audio); }},
+        {"iAnimation", [] { s_Animation = GetIAnimation(), SetIAnimation(nullptr); },
+         [] { SetIAnimation(s_Animation); }},
+        {"iAnimationStateNetworkProvider",
+         [] { s_Provider = GetIAnimationStateNetworkProvider(), SetIAnimationStateNetworkProvider(nullptr); },
+         [] { SetIAnimationStateNetworkProvider(s_Provider); }},
+        {"iPhysics2D", [] { s_Physics2D = GetIPhysics2D(), SetIPhysics2D(nullptr); },
+         [] { SetIPhysics2D(s_Physics2D); }},
+        {"persistentObjectHooks",
+         [] { s_Files = GetPersistentObjectHooks(), SetPersistentObjectHooks(PersistentObjectHooks()); },
+         [] { SetPersistentObjectHooks(s_Files); }},
+    };
+    g_HookCases = cases;
+    g_HookCaseCount = std::size(cases);
+    Host().SetFrameLimit(1);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_EQ(g_NamedWhenTaken.size(), std::size(cases)) << "the first level was never loaded";
+    EXPECT_EQ(g_EmptyHooks, std::vector<std::string>());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].hook);
+        EXPECT_EQ(g_NamedWhenTaken[i], std::vector<std::string>({cases[i].hook}));
+    }
+}
+
 // A start-up the process does not survive: each case runs in a child
 // process of its own (the whole test program started again for the one
 // case), whose bundle folder goes at exit.
@@ -294,11 +454,27 @@ TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepAndHookI
     // it out: the hooks outlive the test in this process.
     struct Case
     {
+        // Null for a registration that is not the engine's (the shell's).
         const char* subsystem;
         void (*empty)();
         const char* message;
     };
     const Case cases[] = {
+        {"Scripting",
+         []
+         {
+             SetObjectScriptingHooks(ObjectScriptingHooks());
+             SetPlayerLoopFinalizerStep(nullptr);
+             SetShutdownFinalPass(nullptr);
+             SetComponentScriptingHooks(ComponentScriptingHooks());
+         },
+         "   the player's start-up left 4 steps empty, which its subsystem's registration fills: "
+         "objectScriptingHooks, playerLoopFinalizerStep, shutdownFinalPass, scriptBehaviourComponentHooks\n"},
+        // The shell's registration (its library's, run before this test's
+        // player starts): the game controllers' poll.
+        {nullptr, [] { SetTouchFramePollHook(nullptr); },
+         "   the player's start-up left 1 step empty, which its subsystem's registration fills: "
+         "touchFramePollHook\n"},
         {"IMGUI",
          []
          {
@@ -336,16 +512,69 @@ TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepAndHookI
     Host().SetFrameLimit(3);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.subsystem);
+        SCOPED_TRACE(c.message);
         EXPECT_EXIT(
             {
-                LeaveEngineSubsystemOutForTesting(c.subsystem);
+                if (c.subsystem != nullptr)
+                    LeaveEngineSubsystemOutForTesting(c.subsystem);
                 c.empty();
                 RunPlayerToTheEnd();
             },
             testing::ExitedWithCode(1), c.message);
     }
 }
+
+// A subsystem left out of every registration in the process, the engine's
+// start-up before the player's included: what only it installs is named,
+// though no test emptied it (the shaders' and textures' device hooks, the
+// failed-shader step and the built-in shader lookup come from nowhere else;
+// a built-in runtime module is named by its subsystem, not found through a
+// weak reference that would silently be null).
+struct LeftOutFromTheStart
+{
+    const char* subsystem;
+    const char* message;
+};
+
+class SubsystemLeftOutDeathTest : public PlayerStepsDeathTest,
+                                  public testing::WithParamInterface<LeftOutFromTheStart>
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (testing::internal::InDeathTestChild())
+            LeaveEngineSubsystemOutForTesting(GetParam().subsystem);
+        PlayerStepsDeathTest::SetUp();
+    }
+};
+
+TEST_P(SubsystemLeftOutDeathTest, StopsTheStartUpNamingWhatItInstalls)
+{
+    Host().SetFrameLimit(3);
+    EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(1), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSubsystem, SubsystemLeftOutDeathTest,
+    testing::Values(
+        LeftOutFromTheStart{
+            "Shaders", "   the player's start-up left 5 steps empty, which its subsystem's registration "
+                       "fills: releaseQueuedShaders, playerLoopFailedShaderStep, gfxDeviceReloadShaders, "
+                       "gfxDeviceCompilingShaderName, builtinShaderLookup\n"},
+        LeftOutFromTheStart{"Textures",
+                            "   the player's start-up left 3 steps empty, which its subsystem's registration "
+                            "fills: releaseTemporaryRenderTextures, gfxDeviceReloadTextures, "
+                            "gfxDeviceReleaseRenderTextures\n"},
+        LeftOutFromTheStart{"Navigation",
+                            "   the player's start-up left 2 steps empty, which its subsystem's registration "
+                            "fills: NavMeshUpdate, navigationModule\n"},
+        LeftOutFromTheStart{"Terrain",
+                            "   the player's start-up left 1 step empty, which its subsystem's registration "
+                            "fills: terrainModule\n"}),
+    [](const testing::TestParamInfo<LeftOutFromTheStart>& info)
+    { return std::string(info.param.subsystem); });
+
 // What each library registers is found by name once the player has started:
 // nothing registers it before main, and the program links each library's
 // registered parts only through its registration.
@@ -388,6 +617,36 @@ TEST_P(LibraryLeftOutDeathTest, StopsTheStartUpNamingIt)
                     "is found by name: ") +
         GetParam() + "\n";
     EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(1), message);
+}
+
+// The managed API's hooks come with its library's registration and from
+// nowhere else: a start-up that left it out has no mouse hit test for the GUI
+// layer, nor for either physics, by the time the player would start.
+class ManagedLibraryLeftOutDeathTest : public PlayerStepsDeathTest
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (testing::internal::InDeathTestChild())
+            LeaveLibraryOutForTesting("managed classes");
+        PlayerStepsDeathTest::SetUp();
+    }
+};
+
+TEST_F(ManagedLibraryLeftOutDeathTest, InstallsNoneOfItsMouseHitTests)
+{
+    using VelmoEngine::SendMouseEvents;
+    EXPECT_EXIT(
+        {
+            const bool none =
+                SendMouseEvents::GetMouseHitTest(SendMouseEvents::m_HitIndexGUI) == nullptr &&
+                SendMouseEvents::GetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D) == nullptr &&
+                SendMouseEvents::GetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D) == nullptr;
+            std::fprintf(stderr, none ? "no hit tests\n" : "hit tests installed\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "no hit tests");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLibrary, LibraryLeftOutDeathTest,

@@ -4,8 +4,10 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Textures/TextureRegistration.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <string>
@@ -133,6 +135,10 @@ TEST_F(TextureTest, ActiveRenderTextureSwitchesTargetsAndViewport)
 
 TEST_F(TextureTest, ADeviceReloadReleasesEveryRenderTextureOnlyWhenAsked)
 {
+    // The device reaches the textures through the hooks their registration
+    // installs, as the engine's start-up runs it.
+    PlayerServices services;
+    RegisterTextures(services);
     // Render textures join the engine's list as they awake.
     RenderTexture* target = MakeRenderTexture(32, 16);
     target->AwakeAfterLoad(0);

@@ -49,6 +49,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
+#include "Runtime/Terrain/TerrainRegistration.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/TextureRegistration.h"
 #include "Runtime/UI/UIRegistration.h"
@@ -310,6 +311,7 @@ const SubsystemRegistration kSubsystemRegistrations[] = {
     {"Physics", &RegisterPhysics},
     {"Physics2D", &RegisterPhysics2D},
     {"Navigation", &RegisterNavigation},
+    {"Terrain", &RegisterTerrain},
     {"Animation", &RegisterAnimation},
     {"Particles", &RegisterParticles},
     {"iOS", &RegisterIOSPlatform},

@@ -34,8 +34,9 @@ void InstallEngineStartupServices();
 // The engine subsystems' registrations of their player steps and of the
 // hooks the layers below them call, in layer order: input, scripting,
 // loading, shaders, textures, the screen manager, rendering, audio, 3D and
-// 2D physics, navigation, animation (their player-loop steps), particles,
-// the iOS layer, the immediate-mode GUI, the canvas and the entry points' own.
+// 2D physics, navigation, terrain, animation (their player-loop steps and
+// built-in runtime modules), particles, the iOS layer, the immediate-mode
+// GUI, the canvas and the entry points' own.
 // The shell's start-up and InitializeEngine run them as well (a shell started
 // without the engine's start-up services still runs a frame whole, and tools
 // that start the engine get the same hooks); running them again changes
