@@ -78,18 +78,10 @@ public:
 
 AudioModule g_AudioModule;
 
-// The frame's audio steps. Modules register once a process, but every
-// player start fills its services afresh, so a later start in the same
-// process mixes (and writes its sound) as the first did.
-void FillAudioServices()
-{
-    RegisterAudio(GetPlayerServices());
-}
-
-struct RegisterAudioServices
-{
-    RegisterAudioServices() { RegisterInitAndCleanup(&FillAudioServices, nullptr, 1); }
-} g_RegisterAudioServices;
+// The frame's audio steps are filled by RegisterAudio in every player start
+// (modules register once a process, but a later start in the same process
+// mixes and writes its sound as the first did), so that leaving audio out
+// is named there.
 } // namespace
 
 void RegisterAudio(PlayerServices& services)
@@ -109,5 +101,4 @@ void RegisterAudioRuntimeModule()
 {
     // The classes come with the engine's class list.
     RegisterRuntimeModule({nullptr, nullptr});
-    FillAudioServices();
 }

@@ -14,14 +14,11 @@ void IntegrateLoadedObjects()
     GetPreloadManager().IntegrateOnMainThread();
 }
 
-void FillLoadingServices()
-{
-    RegisterLoading(GetPlayerServices());
-}
-
+// The services themselves are filled by RegisterLoading in the player's
+// start-up, so that leaving loading out is named there.
 struct RegisterLoadingServices
 {
-    RegisterLoadingServices() { RegisterInitAndCleanup(&FillLoadingServices, &DestroyPreloadManager, 0); }
+    RegisterLoadingServices() { RegisterInitAndCleanup(nullptr, &DestroyPreloadManager, 0); }
 } g_RegisterLoadingServices;
 } // namespace
 

@@ -37,9 +37,10 @@ void UpdateParticlesAfterLevelLoad()
     UpdateAllParticleEmitters();
 }
 
+// The services themselves are filled by RegisterParticles in the player's
+// start-up, so that leaving particles out is named there.
 void FillParticleServices()
 {
-    RegisterParticles(GetPlayerServices());
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&UpdateParticlesAfterLevelLoad);
     GetGlobalCallbacks().afterLevelLoaded.Register(&UpdateParticlesAfterLevelLoad);
 }

@@ -10,6 +10,7 @@
 #include "Platform/AVFoundation/AVCaptureSession.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/RuntimeModules.h"
@@ -306,7 +307,7 @@ TEST_F(VideoTextureTest, PlayPauseAndStopDriveTheCameraAndItsErrors)
     // (A player run earlier in the same process may have left the services
     // without the module's steps.)
     if (GetIAudio() == nullptr || GetPlayerServices().pauseVideoTextures == nullptr)
-        RegisterAudioRuntimeModule();
+        RegisterAudio(GetPlayerServices());
     texture->Play();
     GetPlayerServices().pauseVideoTextures();
     EXPECT_FALSE(texture->IsPlaying());

@@ -571,7 +571,19 @@ INSTANTIATE_TEST_SUITE_P(
                             "fills: NavMeshUpdate, navigationModule\n"},
         LeftOutFromTheStart{"Terrain",
                             "   the player's start-up left 1 step empty, which its subsystem's registration "
-                            "fills: terrainModule\n"}),
+                            "fills: terrainModule\n"},
+        LeftOutFromTheStart{"Loading",
+                            "   the player's start-up left 4 steps empty, which its subsystem's registration "
+                            "fills: updateWebStreamProgress, stopLoadingThreadWork, destroyPreloadManager, "
+                            "coroutineDownloadWaits\n"},
+        LeftOutFromTheStart{"Particles",
+                            "   the player's start-up left 4 steps empty, which its subsystem's registration "
+                            "fills: beginParticleUpdate, updateLegacyParticles, endParticleUpdate, "
+                            "prepareRenderers\n"},
+        LeftOutFromTheStart{
+            "Audio", "   the player's start-up left 9 steps empty, which its subsystem's registration "
+                     "fills: updateAudioFixed, updateAudio, updateVideoTextures, setAudioPaused, "
+                     "stopVideoTextures, pauseVideoTextures, audioModule, iAudio, scriptAudioFilterHooks\n"}),
     [](const testing::TestParamInfo<LeftOutFromTheStart>& info)
     { return std::string(info.param.subsystem); });
 

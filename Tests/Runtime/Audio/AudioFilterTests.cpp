@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
@@ -78,7 +80,7 @@ protected:
         request.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
         SetAudioOutputRequest(request);
         if (GetIAudio() == nullptr)
-            RegisterAudioRuntimeModule();
+            RegisterAudio(GetPlayerServices());
         StartEngineClasses(&PreRegisterFilterClasses, true);
         m_Manager = Object::Produce<AudioManager>(kMemBaseObject);
         m_Manager->Reset();

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceImage.h"
@@ -69,7 +71,7 @@ protected:
         request.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
         SetAudioOutputRequest(request);
         if (GetIAudio() == nullptr)
-            RegisterAudioRuntimeModule();
+            RegisterAudio(GetPlayerServices());
         StartEngineClasses(m_PreRegister, true);
         m_Manager = Object::Produce<AudioManager>(kMemBaseObject);
         m_Manager->Reset();
@@ -933,7 +935,7 @@ TEST(AudioDeviceTest, NoAudioDeviceFallsBackToNoSoundWithOneLine)
     request.output = FMOD_OUTPUTTYPE_SDL;
     SetAudioOutputRequest(request);
     if (GetIAudio() == nullptr)
-        RegisterAudioRuntimeModule();
+        RegisterAudio(GetPlayerServices());
     StartEngineClasses(&PreRegisterAudioClasses, true);
     {
         LogCapture log;
