@@ -33,7 +33,7 @@ struct Held
 struct Seen
 {
     std::map<std::string, Held> atlases; // by name, once the title is up
-    std::string refusal; // the VelmoException's message the script's GetPixelBilinear raised
+    std::string refusal;                 // the VelmoException's message the script's GetPixelBilinear raised
 };
 Seen g_Seen;
 
@@ -45,7 +45,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
 
     void Update()
     {
-        if (!g_Seen.atlases.empty() || ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "MainMenu")
+        if (!g_Seen.atlases.empty() ||
+            ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "MainMenu")
             return;
         VelmoEngine::GameObject* title = VelmoEngine::GameObject::Find(ZN::Str("Title")).Get();
         auto* menu = title != nullptr ? title->GetComponent<GameScreens::MainMenu>().Get() : nullptr;
