@@ -683,8 +683,9 @@ def spot_prefab():
 
 def write_assets():
     cells = []
+    # Nothing reads the atlases' pixels: they keep no memory copy after upload.
     objects = [{"name": "Screens Atlas", "class": "Texture2D", "png": "Art/screens.png",
-                "fields": {"m_TextureSettings": {"m_FilterMode": 0}}}]
+                "fields": {"m_TextureSettings": {"m_FilterMode": 0}, "m_IsReadable": False}}]
     # The cells side by side in rows: the 64-pixel icons and the
     # stage's frame; the shapes drawn in a 32-pixel design raised to 128
     # pixels (the cut-scene pictures and the flash's ring to 256), so
@@ -1423,7 +1424,7 @@ def write_ui_resources():
     end = text.rindex("\n  ]")
     head = text[:cut] if cut >= 0 else text[:end]
     atlas = {"name": "UI Atlas", "class": "Texture2D", "png": "Art/ui.png",
-             "fields": {"m_TextureSettings": {"m_FilterMode": 1}}}
+             "fields": {"m_TextureSettings": {"m_FilterMode": 1}, "m_IsReadable": False}}
     added = "".join(",\n    " + json.dumps(o) for o in [atlas] + sprites)
     with open(path, "w") as out:
         out.write(head + added + text[end:])
