@@ -1,19 +1,24 @@
 #include "Game/Screens/SmallUI.h"
 
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/Stage/GameManager.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
 using GameScreens::Credit;
+using GameScreens::LocalTextRow;
 using GameScreens::RecodeUI;
 using GameScreens::ReviewUI;
 using GameScreens::TextPressed;
@@ -79,6 +84,14 @@ NABRIX_DEFINE_CLASS(UISetAlpha, VelmoEngine::ScriptBehaviour, "Game", "", "UISet
     b.Method<&UISetAlpha::Start>("Start");
     b.Method<&UISetAlpha::Update>("Update");
     b.Method<&UISetAlpha::SetAlpha>("SetAlpha");
+}
+
+NABRIX_DEFINE_CLASS(LocalTextRow, VelmoEngine::ScriptBehaviour, "Game", "", "LocalTextRow")
+{
+    b.Field<&LocalTextRow::text>("text");
+    b.Field<&LocalTextRow::row>("row");
+    b.Field<&LocalTextRow::column>("column");
+    b.Method<&LocalTextRow::OnEnable>("OnEnable");
 }
 
 NABRIX_DEFINE_CLASS(ZombieUIButtonStageSelect, VelmoEngine::ScriptBehaviour, "Game", "",
@@ -253,6 +266,27 @@ void TextPressed::OnMouseExit()
 void UISetAlpha::SetAlpha(float x)
 {
     GameScreens::SetAlpha(image, x);
+}
+
+void LocalTextRow::OnEnable()
+{
+    // A row or column the language table lacks is a slip of the scene's or
+    // the table's author: said, and the label keeps the words it has.
+    ZN::RowList* rows = GameData::DataContainer::localTextDataInfoTableList;
+    const std::string name = column != nullptr ? ZN::Utf8(column) : std::string();
+    System::Object* cell = rows != nullptr && row >= 0 && row < rows->get_Count()
+                               ? ZN::Cell(rows->get_Item(row), name.c_str())
+                               : nullptr;
+    if (cell == nullptr)
+    {
+        VelmoEngine::Debug::LogError(ZN::Concat(
+            {ZN::Str("LocalTextRow of " + ZN::Utf8(get_gameObject()->get_name()) + ": the language table "),
+             GameData::LocalTextDataIOManager::GetSheetNameByLanguage(),
+             ZN::Str(" has no row " + std::to_string(row) + " with a \"" + name + "\" (it has " +
+                     std::to_string(rows != nullptr ? rows->get_Count() : 0) + " rows)")}));
+        return;
+    }
+    Required(text.Get())->set_text(ZN::TextOf(cell));
 }
 
 void ZombieUIButtonStageSelect::StartGame()

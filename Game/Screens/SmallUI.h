@@ -1,8 +1,8 @@
 #pragma once
 // Small script components of the screens: the credits roll, the recording
 // indicator, the review request, the pressed look of text buttons, an
-// alpha setter for animation events and the two buttons that start a
-// stage.
+// alpha setter for animation events, the two buttons that start a stage
+// and a label that shows a row of the language table.
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
@@ -93,6 +93,19 @@ struct UISetAlpha : VelmoEngine::ScriptBehaviour
     void Start() {}
     void Update() {}
     void SetAlpha(float x);
+};
+
+// A label of a scene whose words are a row of the language table (counted
+// from 0, in the player's language): set each time it is shown, so a
+// notice reads the table of the last load.
+struct LocalTextRow : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(LocalTextRow);
+    nabrix::Ref<VelmoEngine::UI::Text> text;
+    int32_t row;
+    nabrix::Ref<System::String> column;
+
+    void OnEnable();
 };
 
 // Starts the stage stored on the button.

@@ -414,7 +414,7 @@ BUTTON_ICONS = {
     "Option Facebook": "IconFacebook", "Option Twitter": "IconTwitter", "Option More Games": "IconGames",
     "Option Contact": "IconMail", "Option Credit": "IconCredit", "Review Yes": "IconYes",
     "Review Remind": "IconLater", "Review No": "IconClose", "Ready Start": "IconPlay", "Ready Cancel": "IconClose",
-    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Collection Popup Open": "IconCollection", "Costume Slot Select Button": "IconYes",
+    "Cut Next": "IconNext", "Cut Exit": "IconClose", "Costume Slot Select Button": "IconYes",
     "Collection Lock Close": "IconClose", "Piece Popup Close": "IconClose", "Costume Lock Close": "IconClose",
     "Costume Close": "IconClose", "Credit Close": "IconClose", "Login Popup Close": "IconClose",
     "Unrockpopup Close": "IconClose", "Collection Lock Story": "IconStory", "Collection Lock Hidden": "IconHidden",
@@ -490,7 +490,7 @@ SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""
            ("CostumeSwipeUI", ""), ("Costume", ""), ("Credit", ""), ("RecodeUI", ""), ("ReviewUI", ""),
            ("OptionUI", ""), ("StageSelectButtonUI", ""), ("TextPressed", ""), ("UISetAlpha", ""),
            ("ZombieUIButtonStageSelect", ""), ("ZombieUIButtonStartGame", ""), ("UITextMesh", ""),
-           ("CSVParser", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
+           ("LocalTextRow", ""), ("CSVParser", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
            # --- end collection, costume, options and credits ---
            ]
 
@@ -821,21 +821,28 @@ def write_main_menu():
     s.write()
 
 
-# The map's notices: what each tells the player.
-MAP_POPUP_TEXTS = {
-    "episodeRockPopup": "Earn more stars on the map to open the next episode.",
-    "rockPopup": "This episode is still locked: earn the stars its lock asks for.",
-    "hiddenRockPopup": "This hidden stage opens when you clear the stage beside it.",
-    "collectionPopup": "You found a new collection piece! See it in the collection.",
-    "hiddenNonClearPopup": "Clear the hidden stage to take its collection piece.",
-    "thanksPopup": "Thank you for playing!",
-    "popup": "Every piece of this episode is yours! Its costume is ready to wear.",
+# The map's notices: the row of the language table (counted from 0, its
+# "popup" column) that tells the player what each is for.
+MAP_POPUP_ROWS = {
+    "episodeRockPopup": 86,
+    "rockPopup": 87,
+    "hiddenRockPopup": 88,
+    "collectionPopup": 89,
+    "hiddenNonClearPopup": 90,
+    "thanksPopup": 91,
+    "popup": 92,
 }
 
 
-def simple_popup(s, name, parent="Canvas", label=""):
+def simple_popup(s, name, parent="Canvas", label="", row=None):
+    """A panel with one line of text: the label, or, given a row, that row's
+    "popup" text of the player's language each time it is shown."""
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
-    s.ui(name + " Text", name, (0, 0), (760, 120), [text(name + " Text", label, 44)])
+    parts = [text(name + " Text", label, 44)]
+    if row is not None:
+        parts.append(behaviour(name + " Text", "LocalTextRow",
+                               {"text": name + " Text/Text", "row": row, "column": "popup"}))
+    s.ui(name + " Text", name, (0, 0), (760, 120), parts)
 
 
 def stage_intro_objects():
@@ -1230,11 +1237,14 @@ def stage_screens_objects():
         get_texts.append(n + "/Text")
     s.ui("Collection Popup Piece", "Collection Popup", (-200, 10), (110, 110),
          [image("Collection Popup Piece", None, (1, 1, 1, 1), False)])
-    s.ui("Collection Popup Open", "Collection Popup", (0, -100), (260, 80),
+    # Its button carries the OK caption, which stands until the panel fills
+    # it in the player's language, drawn as the hidden-stage popup's OK
+    # button beside it is.
+    s.ui("Collection Popup Open", "Collection Popup", (0, -100), (220, 70),
          [image("Collection Popup Open", None, (0.35, 0.5, 0.35, 1)),
           calls_button("Collection Popup Open", [call("Collection Popup/CollectionGetPopup", "OnClickCollection")])])
-    s.ui("Collection Popup Open Label", "Collection Popup Open", (0, 0), (260, 80),
-         [text("Collection Popup Open Label", "", 32)])
+    s.ui("Collection Popup Open Label", "Collection Popup Open", (0, 0), (220, 70),
+         [text("Collection Popup Open Label", "OK", 30)])
     get_texts.append("Collection Popup Open Label/Text")
     s.ui("Collection Popup Close", "Collection Popup", (270, 120), (70, 70),
          [image("Collection Popup Close", None, (0.7, 0.25, 0.2, 1)),
@@ -1859,8 +1869,8 @@ def write_stage_select():
     for name in names:
         if name not in MENU_SCREENS:
             # The review request's texts come from the local texts.
-            simple_popup(s, name.capitalize(), label=MAP_POPUP_TEXTS.get(name, ""))
-        if name in MAP_POPUP_TEXTS:
+            simple_popup(s, name.capitalize(), row=MAP_POPUP_ROWS.get(name))
+        if name in MAP_POPUP_ROWS:
             # Each notice closes by its own button, as the back key closes it.
             popup = name.capitalize()
             close_button(s, popup + " Close", popup, (340, 190), [call(popup, "SetActive", 6, False)])

@@ -189,29 +189,53 @@ protected:
     MapPopupsPlayerTest() : Fixture(&LoadGameAndObserver, ScreensPlayerTest::kResetLaunch) {}
 
     void ResetOwn() override { g_Seen = Seen{}; }
+
+    void TearDown() override
+    {
+        ScreensPlayerTest::DeviceLanguage::PutBack();
+        Fixture::TearDown();
+    }
+
+    // The player's language, as the device's settings give it (the
+    // relaunch leaves them as a fresh start does).
+    static void ChooseLanguage(const char* language)
+    {
+        if (language != nullptr)
+            ScreensPlayerTest::DeviceLanguage::Choose(language);
+    }
+
+    // The first launch tells the prologue; the second comes to the map
+    // with the lock notice, closes it and opens and closes each other
+    // notice in turn; both in the language given (or the host's).
+    void PlayTheNotices(const char* language = nullptr)
+    {
+        ChooseLanguage(language);
+        g_Seen.seed = true;
+        UseReplay(Tap(kTitleTap, 333, 302));
+        Host().SetFrameLimit(300);
+        {
+            LogCapture log;
+            ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        }
+        RelaunchOnUserData();
+        ChooseLanguage(language);
+        Host().SetCaptureFrames(true);
+
+        std::string taps = Tap(kTitleTap, 333, 302) + Tap(kLockClose, kCloseX, kCloseY);
+        for (int i = 0; i < (int)std::size(kNotices); ++i)
+            taps += Tap(kFirstOpen + i * kEvery + 20, kCloseX, kCloseY);
+        UseReplay(taps);
+        Host().SetFrameLimit(kFirstOpen + (int)std::size(kNotices) * kEvery + 10);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+        EXPECT_FALSE(log.Contains("LocalTextRow")) << log.Text();
+    }
 };
 
 TEST_F(MapPopupsPlayerTest, EachNoticeOfTheMapSaysWhatItIsForAndClosesByItsButton)
 {
-    // The first launch tells the prologue; the second comes to the map.
-    g_Seen.seed = true;
-    UseReplay(Tap(kTitleTap, 333, 302));
-    Host().SetFrameLimit(300);
-    {
-        LogCapture log;
-        ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    }
-    RelaunchOnUserData();
-    Host().SetCaptureFrames(true);
-
-    std::string taps = Tap(kTitleTap, 333, 302) + Tap(kLockClose, kCloseX, kCloseY);
-    for (int i = 0; i < (int)std::size(kNotices); ++i)
-        taps += Tap(kFirstOpen + i * kEvery + 20, kCloseX, kCloseY);
-    UseReplay(taps);
-    Host().SetFrameLimit(kFirstOpen + (int)std::size(kNotices) * kEvery + 10);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+    PlayTheNotices();
 
     EXPECT_TRUE(g_Seen.lockShownAtStart) << "the lock notice opens with the map";
     EXPECT_EQ(g_Seen.lockText, "Earn more stars on the map to open the next episode.");
@@ -235,6 +259,49 @@ TEST_F(MapPopupsPlayerTest, EachNoticeOfTheMapSaysWhatItIsForAndClosesByItsButto
     ASSERT_GE(g_Seen.lockFrame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(
         MatchesReferenceImage("Screens/map-lock-notice.png", g_Seen.lockFrame.data(), width, height, 8));
+}
+
+TEST_F(MapPopupsPlayerTest, TheNoticesSpeakThePlayersLanguage)
+{
+    struct Case
+    {
+        const char* language;
+        const char* lock;
+        std::map<std::string, std::string> texts;
+    };
+    const Case cases[] = {
+        {"fr-FR",
+         "Gagnez plus d'étoiles sur la carte pour ouvrir l'épisode suivant.",
+         {{"Rockpopup", "Cet épisode est encore verrouillé : gagnez les étoiles que demande son verrou."},
+          {"Hiddenrockpopup", "Cette étape cachée s'ouvre quand vous réussissez l'étape voisine."},
+          {"Collectionpopup",
+           "Vous avez trouvé un nouveau morceau de collection ! Regardez-le dans la collection."},
+          {"Hiddennonclearpopup", "Réussissez l'étape cachée pour prendre son morceau de collection."},
+          {"Thankspopup", "Merci d'avoir joué !"},
+          {"Popup", "Tous les morceaux de cet épisode sont à vous ! Son costume est prêt à porter."}}},
+        {"ja-JP",
+         "マップでもっと星を集めて、次のエピソードを開こう。",
+         {{"Rockpopup", "このエピソードはまだロックされています。鍵が求める数の星を集めよう。"},
+          {"Hiddenrockpopup", "隣のステージをクリアすると、この隠しステージが開きます。"},
+          {"Collectionpopup", "新しいコレクションの欠片を見つけました！コレクションで見てみよう。"},
+          {"Hiddennonclearpopup", "隠しステージをクリアして、コレクションの欠片を手に入れよう。"},
+          {"Thankspopup", "遊んでくれてありがとう！"},
+          {"Popup", "このエピソードの欠片をすべて集めました！コスチュームを着られます。"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        if (&c != &cases[0])
+        {
+            // A new player on another device.
+            TearDown();
+            SetUp();
+        }
+        PlayTheNotices(c.language);
+        EXPECT_TRUE(g_Seen.lockShownAtStart);
+        EXPECT_EQ(g_Seen.lockText, c.lock);
+        EXPECT_EQ(g_Seen.texts, c.texts);
+    }
 }
 
 TEST_F(MapPopupsPlayerTest, TheCompleteCollectionNoticeWaitsForTheEntryFade)

@@ -16,10 +16,12 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 
@@ -93,6 +95,24 @@ inline void StoreEpisodeOnePiecesOwned(const char* newArtKey)
     ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::UserCollectionDataIOManager::get_keyList());
     GameData::DataIOManager::SaveCSVToStorage(ZN::Str("UserCollectionData"), text);
 }
+
+// The device's language a test chooses, put back to the host's when the
+// test ends: a later test of the same process starts in the host's
+// language (each launch picks its fonts by it).
+struct DeviceLanguage
+{
+    static void Choose(const char* language)
+    {
+        NSUserDefaults::setGlobalDomainStringArray("AppleLanguages", {language});
+        ResetPreferredLanguageForTesting();
+    }
+
+    static void PutBack()
+    {
+        NSUserDefaults::resetGlobalDomain();
+        ResetPreferredLanguageForTesting();
+    }
+};
 
 // The groups of the game's statics a reset puts back.
 enum Resets : unsigned

@@ -4,11 +4,14 @@
 // title, where the bar climbs to the share
 // that arrived and waits there under its caption. The observer then puts the
 // shown share at one half; two frames on it is drawn two steps further, at
-// "52.00%", and matches its reviewed reference.
+// "52.00%", and matches its reviewed reference. A download that loses the
+// server shows the title's network popup, whose title, text and button, as
+// the no-network popup's, are in the player's language.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LoadCMS.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
+#include "Game/Screens/MainMenu.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -27,6 +30,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -92,6 +96,57 @@ struct Observer : VelmoEngine::ScriptBehaviour
 };
 } // namespace DownloadBar
 
+namespace NetworkPopups
+{
+// The popup the download showed on the title, and the title, text and
+// button of each of the title's two network popups as the title filled
+// them in.
+std::string g_Shown;
+struct Texts
+{
+    std::string title = "<not shown>", text = "<not shown>", button = "<not shown>";
+};
+Texts g_NoNetwork, g_Unstable;
+
+std::string Of(VelmoEngine::UI::Text* text)
+{
+    return text != nullptr ? ZN::Utf8(text->get_text()) : "<none>";
+}
+
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        if (!g_Shown.empty())
+            return;
+        VelmoEngine::GameObject* title = VelmoEngine::GameObject::Find(ZN::Str("Title")).Get();
+        auto* menu = title != nullptr ? title->GetComponent<GameScreens::MainMenu>().Get() : nullptr;
+        if (menu == nullptr)
+            return;
+        for (const char* popup : {"NoNetwork", "UnstableNetwork"})
+            if (VelmoEngine::GameObject::Find(ZN::Str(std::string("Popup") + popup)).Get() != nullptr)
+                g_Shown = popup;
+        if (g_Shown.empty())
+            return;
+        g_NoNetwork = {Of(menu->titleNoNetwork), Of(menu->textNoNetwork), Of(menu->systemNoNetwork)};
+        g_Unstable = {Of(menu->titleUnstableNetwork), Of(menu->textUnstableNetwork),
+                      Of(menu->systemUnstableNetwork)};
+        PlatformHost::Current()->RequestQuit();
+    }
+};
+} // namespace NetworkPopups
+
+NABRIX_DEFINE_CLASS(NetworkPopups::Observer, VelmoEngine::ScriptBehaviour, "Game", "NetworkPopupTests",
+                    "Observer")
+{
+    b.Method<&NetworkPopups::Observer::Start>("Start");
+    b.Method<&NetworkPopups::Observer::Update>("Update");
+}
+
 NABRIX_DEFINE_CLASS(DownloadBar::Observer, VelmoEngine::ScriptBehaviour, "Game", "DownloadBarTests",
                     "Observer")
 {
@@ -101,15 +156,25 @@ NABRIX_DEFINE_CLASS(DownloadBar::Observer, VelmoEngine::ScriptBehaviour, "Game",
 
 namespace
 {
-void LoadSceneAndObserver()
+void LoadSceneAndObserverOf(const char* nameSpace)
 {
     LoadFirstLevel();
     Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "DownloadBarTests", "Observer"), &error);
+    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("Game.dll", nameSpace, "Observer"),
+                 &error);
     if (!error.empty())
         ADD_FAILURE() << error;
+}
+
+void LoadSceneAndObserver()
+{
+    LoadSceneAndObserverOf("DownloadBarTests");
+}
+
+void LoadSceneAndNetworkObserver()
+{
+    LoadSceneAndObserverOf("NetworkPopupTests");
 }
 
 const char* const kTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
@@ -143,6 +208,7 @@ protected:
         static const char* plain[] = {"VelmoPlayer", nullptr};
         nabrix::SetCommandLine(1, plain);
         TimeManager::SetClockOverrideForTesting(nullptr);
+        ScreensPlayerTest::DeviceLanguage::PutBack();
         ResetGame();
         BuiltGamePlayerTest::TearDown();
     }
@@ -158,6 +224,20 @@ protected:
         DownloadBar::g_Loaded = DownloadBar::g_Files = DownloadBar::g_TitleFrame = -1;
         DownloadBar::g_Percent.clear();
         DownloadBar::g_Caption.clear();
+        NetworkPopups::g_Shown.clear();
+        NetworkPopups::g_NoNetwork = NetworkPopups::g_Unstable = NetworkPopups::Texts{};
+    }
+
+    // The player's command line naming the content server.
+    static void UseServer(const std::string& url)
+    {
+        static std::string address;
+        address = url;
+        static char name[] = "VelmoPlayer";
+        static char option[] = "-content-server";
+        static char* with[] = {name, option, nullptr, nullptr};
+        with[2] = address.data();
+        nabrix::SetCommandLine(3, with);
     }
 };
 
@@ -185,13 +265,7 @@ TEST_F(ContentDownloadBarPlayerTest, TheBarAndItsPercentageClimbToTheArrivedShar
                      server.Reached("held");
                      server.gate.Pass(server.stopping);
                  });
-    static std::string address;
-    address = server.Url("/");
-    static char name[] = "VelmoPlayer";
-    static char option[] = "-content-server";
-    static char* with[] = {name, option, nullptr, nullptr};
-    with[2] = address.data();
-    nabrix::SetCommandLine(3, with);
+    UseServer(server.Url("/"));
     Host().SetFrameLimit(DownloadBar::kHalfFrame + 20);
     Host().SetCaptureFrames(true);
     LogCapture log;
@@ -215,5 +289,70 @@ TEST_F(ContentDownloadBarPlayerTest, TheBarAndItsPercentageClimbToTheArrivedShar
     ASSERT_GE(DownloadBar::g_Frame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(
         MatchesReferenceImage("Screens/download-bar.png", DownloadBar::g_Frame.data(), width, height, 8));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ContentDownloadBarPlayerTest, TheTitlesNetworkPopupsSayWhatWentWrongInThePlayersLanguage)
+{
+    // The server answers the version and then loses the stage count: the
+    // unstable-network popup opens. The no-network popup (a first launch
+    // that finds no network before the user table is stored) has its texts
+    // filled beside it.
+    struct Case
+    {
+        const char* language;
+        const char* title;
+        const char* noNetwork;
+        const char* unstable;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"en-US", "Network error",
+         "Velmo needs the internet to download its content the first time. Connect and start the game again.",
+         "The connection was lost while the game's content was downloading. Start the game again when your "
+         "connection is steady.",
+         "OK"},
+        {"de-DE", "Netzwerkfehler",
+         "Velmo braucht beim ersten Start das Internet, um seine Inhalte zu laden. Verbinde dich und starte "
+         "das "
+         "Spiel neu.",
+         "Die Verbindung ist beim Laden der Inhalte abgebrochen. Starte das Spiel neu, sobald deine "
+         "Verbindung "
+         "stabil ist.",
+         "OK"},
+        {"ko-KR", "네트워크 오류",
+         "처음 실행할 때 게임 데이터를 내려받으려면 인터넷이 필요해요. 연결한 뒤 게임을 다시 시작하세요.",
+         "게임 데이터를 내려받는 중에 연결이 끊겼어요. 연결이 안정되면 게임을 다시 시작하세요.", "확인"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        if (&c != &cases[0])
+        {
+            // A new player on another device.
+            TearDown();
+            SetUp();
+        }
+        GetPlayerServices().loadFirstLevel = &LoadSceneAndNetworkObserver;
+        ScreensPlayerTest::DeviceLanguage::Choose(c.language);
+        LoopbackHttpServer server;
+        server.Route("/RVVersion.rvd", [](const HttpRequest&, HttpConnection& connection)
+                     { connection.Respond(200, "OK", "2026-12"); });
+        UseServer(server.Url("/"));
+        Host().SetFrameLimit(1200);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+
+        EXPECT_EQ(NetworkPopups::g_Shown, "UnstableNetwork");
+        EXPECT_EQ(NetworkPopups::g_Unstable.title, c.title);
+        EXPECT_EQ(NetworkPopups::g_Unstable.text, c.unstable);
+        EXPECT_EQ(NetworkPopups::g_Unstable.button, c.button);
+        EXPECT_EQ(NetworkPopups::g_NoNetwork.title, c.title);
+        EXPECT_EQ(NetworkPopups::g_NoNetwork.text, c.noNetwork);
+        EXPECT_EQ(NetworkPopups::g_NoNetwork.button, c.button);
+    }
 }
 } // namespace

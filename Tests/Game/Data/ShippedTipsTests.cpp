@@ -1,7 +1,9 @@
 // The shipped tip boards teach what their stage holds: each board's title
 // names a thing of the game, and the stage the board stands on has one (a
 // board about keys on a stage without a key sends the player looking for
-// one). Read from the shipped tables and stage files as they are.
+// one); and the stage, in the maps' order, where a thing a tip teaches first
+// comes has that tip (a player meets no key before being told what keys
+// do). Read from the shipped tables and stage files as they are.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,22 +52,70 @@ std::string Cell(const std::vector<std::string>& header, const std::vector<std::
     return std::string();
 }
 
+// A tip's English title, and the stage-file kinds any one of which the tip
+// is about.
+const std::map<std::string, std::set<std::string>> kAbout = {
+    {"Sneaking", {"guard", "watcher", "runner", "boss", "hidden_guard"}},
+    {"Sight", {"guard", "watcher", "runner", "boss", "hidden_guard"}},
+    {"Keys", {"door_key"}},
+    {"Traps", {"trap"}},
+    {"Arrows", {"range"}},
+    {"The boss", {"boss"}},
+    {"Swamps", {"swamp"}},
+    {"Citizens", {"citizen"}},
+    {"Lost things", {"article"}},
+    {"The bat", {"weapon"}},
+};
+
+bool Holds(const std::string& stageFile, const std::set<std::string>& kinds)
+{
+    for (const std::string& kind : kinds)
+        if (stageFile.find("<type>" + kind + "</type>") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The English tip titles of the boards on each stage of the tip table.
+std::map<std::string, std::vector<std::string>> BoardTitles()
+{
+    const auto texts = Rows(ReadShipped("LocalText_Eng.txt"));
+    const auto tips = Rows(ReadShipped("IngameTipData.txt"));
+    std::map<std::string, std::vector<std::string>> titles;
+    for (size_t r = 1; r < tips.size(); ++r)
+    {
+        const std::string stage = Cell(tips[0], tips[r], "stageID");
+        for (int k = 1; k <= 3 && !stage.empty(); ++k)
+        {
+            const std::string n = std::to_string(k);
+            const std::string grid = Cell(tips[0], tips[r], ("tipGrid" + n).c_str());
+            if (grid.empty() || grid == "-1")
+                continue;
+            const size_t row = std::stoul(Cell(tips[0], tips[r], ("tipTitle" + n).c_str())) + 1;
+            titles[stage].push_back(row < texts.size() ? Cell(texts[0], texts[row], "tipTitle") : "");
+        }
+    }
+    return titles;
+}
+
+// The stages of the four maps in the order their spots stand.
+std::vector<std::string> StagesInMapOrder()
+{
+    std::vector<std::string> stages;
+    for (int map = 1; map <= 4; ++map)
+    {
+        const std::string spots = ReadShipped("StageSpotData_" + std::to_string(map) + ".txt");
+        const std::string open = "<stageID>", close = "</stageID>";
+        for (size_t at = spots.find(open); at != std::string::npos; at = spots.find(open, at + 1))
+        {
+            const size_t from = at + open.size();
+            stages.push_back(spots.substr(from, spots.find(close, from) - from));
+        }
+    }
+    return stages;
+}
+
 TEST(ShippedTipsTest, EveryTipBoardTeachesWhatItsStageHolds)
 {
-    // A tip's English title, and the stage-file kinds any one of which the
-    // tip is about.
-    const std::map<std::string, std::set<std::string>> kAbout = {
-        {"Sneaking", {"guard", "watcher", "runner", "boss", "hidden_guard"}},
-        {"Sight", {"guard", "watcher", "runner", "boss", "hidden_guard"}},
-        {"Keys", {"door_key"}},
-        {"Traps", {"trap"}},
-        {"Arrows", {"range"}},
-        {"The boss", {"boss"}},
-        {"Swamps", {"swamp"}},
-        {"Citizens", {"citizen"}},
-        {"Lost things", {"article"}},
-        {"The bat", {"weapon"}},
-    };
     const auto texts = Rows(ReadShipped("LocalText_Eng.txt"));
     ASSERT_GT(texts.size(), 1u);
     const auto tips = Rows(ReadShipped("IngameTipData.txt"));
@@ -92,12 +142,40 @@ TEST(ShippedTipsTest, EveryTipBoardTeachesWhatItsStageHolds)
             const std::string title = Cell(texts[0], texts[row], "tipTitle");
             const auto about = kAbout.find(title);
             ASSERT_NE(about, kAbout.end()) << "a tip titled \"" << title << "\"";
-            bool held = false;
-            for (const std::string& kind : about->second)
-                held = held || file.find("<type>" + kind + "</type>") != std::string::npos;
-            EXPECT_TRUE(held) << "the tip \"" << title << "\" stands on a stage without what it is about";
+            EXPECT_TRUE(Holds(file, about->second))
+                << "the tip \"" << title << "\" stands on a stage without what it is about";
         }
     }
     EXPECT_GT(boards, 5u);
+}
+
+TEST(ShippedTipsTest, TheStageWhereAThingFirstComesTeachesIt)
+{
+    // The things the tips teach, each with the titles that teach it (two
+    // tips may teach one thing: sneaking past a zombie and its sight).
+    std::map<std::set<std::string>, std::set<std::string>> ideas;
+    for (const auto& [title, kinds] : kAbout)
+        ideas[kinds].insert(title);
+    const auto stages = StagesInMapOrder();
+    ASSERT_GT(stages.size(), 40u);
+    const auto boards = BoardTitles();
+    for (const auto& [kinds, titles] : ideas)
+    {
+        SCOPED_TRACE("the tip \"" + *titles.begin() + "\"");
+        std::string first;
+        for (const std::string& stage : stages)
+            if (Holds(ReadShipped("StageData_" + stage + ".txt"), kinds))
+            {
+                first = stage;
+                break;
+            }
+        if (first.empty())
+            continue; // nothing of it ships yet
+        bool taught = false;
+        const auto on = boards.find(first);
+        for (const std::string& title : on != boards.end() ? on->second : std::vector<std::string>{})
+            taught = taught || titles.count(title) != 0;
+        EXPECT_TRUE(taught) << "stage " << first << " brings it first and has no board with it";
+    }
 }
 } // namespace

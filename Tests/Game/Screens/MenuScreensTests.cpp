@@ -639,6 +639,59 @@ TEST_F(MenuScreensTest, TheStageButtonsNoteTheSceneTheyLeaveAndThePiecePanelName
     EXPECT_EQ(panel->popup->nCollection, 3) << "the stage number's last four digits";
 }
 
+TEST_F(MenuScreensTest, ALabelShowsItsRowOfTheLanguageTableEachTimeItIsShownAndNamesARowTheTableLacks)
+{
+    struct Case
+    {
+        int32_t row;
+        const char* column;
+        const char* shown; // the label's words once shown
+        const char* error; // what the log says, or null
+    };
+    const Case cases[] = {
+        {7, "popup", "popup 7", nullptr},
+        {0, "system", "system 0", nullptr},
+        {39, "episodeName", "episodeName 39", nullptr},
+        {40, "popup", "as designed", "has no row 40 with a \"popup\" (it has 40 rows)"},
+        {-1, "popup", "as designed", "has no row -1"},
+        {3, "tipTitle", "as designed", "has no row 3 with a \"tipTitle\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.column);
+        VelmoEngine::UI::Text* words = Txt("Notice Text");
+        words->set_text(S("as designed"));
+        auto* label = UI<GameScreens::LocalTextRow>("Notice", false);
+        label->text = words;
+        label->row = c.row;
+        label->column = S(c.column);
+        LogCapture log;
+        label->get_gameObject()->SetActive(true);
+        EXPECT_EQ(Utf8(words->get_text()), c.shown);
+        if (c.error != nullptr)
+            EXPECT_TRUE(log.Contains(c.error) && log.Contains("LocalTextRow of Notice: the language table"))
+                << log.Text();
+        else
+            EXPECT_FALSE(log.Contains("LocalTextRow")) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    }
+
+    // Shown again after the table was loaded anew (another language), the
+    // label reads the new table.
+    VelmoEngine::UI::Text* words = Txt("Again Text");
+    auto* label = UI<GameScreens::LocalTextRow>("Again", false);
+    label->text = words;
+    label->row = 2;
+    label->column = S("popup");
+    label->get_gameObject()->SetActive(true);
+    EXPECT_EQ(Utf8(words->get_text()), "popup 2");
+    label->get_gameObject()->SetActive(false);
+    GameData::DataContainer::localTextDataInfoTableList =
+        ScreensTests::Table("ID\tpopup\n1\tun\n2\tdeux\n3\ttrois\n");
+    label->get_gameObject()->SetActive(true);
+    EXPECT_EQ(Utf8(words->get_text()), "trois");
+}
+
 TEST_F(MenuScreensTest, ATapOnTheStartButtonWhileItsTapEffectIsHiddenDoesNothing)
 {
     auto* start = UI<GameScreens::ZombieUIButtonSceneChange>("Start");
