@@ -61,20 +61,34 @@ struct Range
     bool whole;
 };
 
-// A page of a state that is not zero: its address over kPage and the
-// stored copy holding it.
+// A page to write back: its address over kPage and the stored copy holding
+// it (0: a page of zeros).
 struct Entry
 {
     uint64_t page;
     uint32_t blob;
 };
 
+// The stored copies of one span of kChunkPages pages (0: a page of zeros).
+// A turn writes to few spans: a state shares the chunks of the state it was
+// played from that the turn left alone (counted in `refs`), so taking and
+// putting back a state walks the spans that changed, not every page.
+constexpr uint64_t kChunkShift = 8, kChunkPages = 1 << kChunkShift;
+struct Chunk
+{
+    uint32_t refs;
+    uint32_t blob[kChunkPages];
+};
+
 struct State
 {
     bool used;
     bool dropped; // let go while the process stood on it
-    Entry* diff;
-    uint64_t diffCount;
+    // The spans holding anything (the page over kChunkPages), in order, and
+    // their chunks.
+    uint64_t* spans;
+    Chunk** chunks;
+    uint64_t chunkCount;
     Range* ranges;
     uint32_t rangeCount;
     uint64_t brk;
@@ -213,15 +227,31 @@ void Release(uint32_t blob)
     }
 }
 
+void Unref(Chunk* c)
+{
+    if (--c->refs != 0)
+        return;
+    for (uint32_t blob : c->blob)
+        Release(blob);
+    Free(c, sizeof(Chunk));
+}
+
+void FreeChunks(State& s)
+{
+    for (uint64_t i = 0; i < s.chunkCount; ++i)
+        Unref(s.chunks[i]);
+    Free(s.spans, s.chunkCount * sizeof(uint64_t));
+    Free(s.chunks, s.chunkCount * sizeof(Chunk*));
+    s.spans = nullptr;
+    s.chunks = nullptr;
+    s.chunkCount = 0;
+}
+
 void FreeState(State& s)
 {
-    for (uint64_t i = 0; i < s.diffCount; ++i)
-        Release(s.diff[i].blob);
-    Free(s.diff, s.diffCount * sizeof(Entry));
+    FreeChunks(s);
     Free(s.ranges, s.rangeCount * sizeof(Range));
-    s.diff = nullptr;
     s.ranges = nullptr;
-    s.diffCount = 0;
     s.rangeCount = 0;
     s.used = false;
     s.dropped = false;
@@ -548,11 +578,33 @@ void TrackedAndCurrent()
     g->forceCount = 0;
 }
 
-const Entry* Find(const State& s, uint64_t page)
+// The first span of `s` at or after `span`.
+uint64_t FirstSpan(const State& s, uint64_t span)
 {
-    const Entry* e = std::lower_bound(s.diff, s.diff + s.diffCount, page,
-                                      [](const Entry& a, uint64_t p) { return a.page < p; });
-    return e != s.diff + s.diffCount && e->page == page ? e : nullptr;
+    return (uint64_t)(std::lower_bound(s.spans, s.spans + s.chunkCount, span) - s.spans);
+}
+
+// The stored copy of `page` in `s` (0: zeros).
+uint32_t Find(const State& s, uint64_t page)
+{
+    const uint64_t k = FirstSpan(s, page >> kChunkShift);
+    return k < s.chunkCount && s.spans[k] == page >> kChunkShift ? s.chunks[k]->blob[page & (kChunkPages - 1)]
+                                                                 : 0;
+}
+
+// Whether every page of `c` that holds anything lies in `r`; `at` walks
+// `r` forward as the spans do.
+bool AllInside(const Chunk& c, uint64_t span, const Range* r, size_t n, size_t& at)
+{
+    const uint64_t first = (span << kChunkShift) * kPage, last = first + kChunkPages * kPage;
+    while (at < n && r[at].end <= first)
+        ++at;
+    if (at < n && r[at].start <= first && last <= r[at].end)
+        return true;
+    for (uint64_t i = 0; i < kChunkPages; ++i)
+        if (c.blob[i] != 0 && !Contains(r, n, first + i * kPage))
+            return false;
+    return true;
 }
 
 void DoTake()
@@ -580,37 +632,67 @@ void DoTake()
     g->writtenCount = (size_t)(std::unique(g->written, g->written + g->writtenCount) - g->written);
 
     // The new state: the state stood on, its pages still mapped, with the
-    // written ones stored anew (or shared where they did not change).
+    // written ones stored anew (or shared where they did not change). Spans
+    // the turn did not write to keep their chunks.
     static const State kNone{};
     const State& base = g->live >= 0 ? g->states[g->live] : kNone;
-    const size_t most = base.diffCount + g->writtenCount;
-    auto* diff = static_cast<Entry*>(Alloc(most * sizeof(Entry)));
-    size_t n = 0, i = 0, j = 0;
-    while (i < base.diffCount || j < g->writtenCount)
+    size_t writtenSpans = 0;
+    for (size_t k = 0; k < g->writtenCount; ++k)
+        if (k == 0 || g->written[k] >> kChunkShift != g->written[k - 1] >> kChunkShift)
+            ++writtenSpans;
+    const size_t most = base.chunkCount + writtenSpans;
+    auto* spans = static_cast<uint64_t*>(Alloc(most * sizeof(uint64_t)));
+    auto* chunks = static_cast<Chunk**>(Alloc(most * sizeof(Chunk*)));
+    size_t n = 0, i = 0, j = 0, at = 0;
+    while (i < base.chunkCount || j < g->writtenCount)
     {
-        const uint64_t bp = i < base.diffCount ? base.diff[i].page : UINT64_MAX;
-        const uint64_t wp = j < g->writtenCount ? g->written[j] : UINT64_MAX;
-        if (bp < wp)
+        const uint64_t bs = i < base.chunkCount ? base.spans[i] : UINT64_MAX;
+        const uint64_t ws = j < g->writtenCount ? g->written[j] >> kChunkShift : UINT64_MAX;
+        const uint64_t span = std::min(bs, ws);
+        const Chunk* old = bs == span ? base.chunks[i] : nullptr;
+        if (ws != span && AllInside(*old, span, g->current, g->currentCount, at))
         {
-            if (Contains(g->current, g->currentCount, bp * kPage))
-            {
-                ++g->refs[base.diff[i].blob];
-                diff[n++] = base.diff[i];
-            }
-            ++i;
+            ++base.chunks[i]->refs;
+            spans[n] = span;
+            chunks[n++] = base.chunks[i++];
             continue;
         }
-        const void* page = reinterpret_cast<const void*>(wp * kPage);
-        if (bp == wp && std::memcmp(BlobData(base.diff[i].blob), page, kPage) == 0)
+        // Written to, or partly in an area that went.
+        auto* c = static_cast<Chunk*>(Alloc(sizeof(Chunk)));
+        c->refs = 1;
+        bool any = false;
+        const uint64_t first = span << kChunkShift;
+        for (uint64_t k = 0; k < kChunkPages; ++k)
         {
-            ++g->refs[base.diff[i].blob];
-            diff[n++] = base.diff[i];
+            uint32_t blob = old != nullptr ? old->blob[k] : 0;
+            if (blob != 0 && !Contains(g->current, g->currentCount, (first + k) * kPage))
+                blob = 0;
+            c->blob[k] = blob;
         }
-        else
-            diff[n++] = Entry{wp, NewBlob(page)};
-        if (bp == wp)
+        for (; j < g->writtenCount && g->written[j] >> kChunkShift == span; ++j)
+        {
+            const uint64_t k = g->written[j] & (kChunkPages - 1);
+            const void* page = reinterpret_cast<const void*>(g->written[j] * kPage);
+            if (c->blob[k] == 0 || std::memcmp(BlobData(c->blob[k]), page, kPage) != 0)
+                c->blob[k] = NewBlob(page) | 0x80000000u; // new: not counted again below
+        }
+        for (uint32_t& blob : c->blob)
+        {
+            if (blob & 0x80000000u)
+                blob &= 0x7fffffffu;
+            else if (blob != 0)
+                ++g->refs[blob];
+            any = any || blob != 0;
+        }
+        if (old != nullptr)
             ++i;
-        ++j;
+        if (!any)
+        {
+            Free(c, sizeof(Chunk));
+            continue;
+        }
+        spans[n] = span;
+        chunks[n++] = c;
     }
     auto* ranges = static_cast<Range*>(Alloc(g->currentCount * sizeof(Range)));
     std::memcpy(ranges, g->current, g->currentCount * sizeof(Range));
@@ -620,28 +702,28 @@ void DoTake()
     {
         // Replaced: the old pages go (unless the process stands on it, in
         // which case they were just read and are freed here all the same).
-        for (uint64_t k = 0; k < s.diffCount; ++k)
-            Release(s.diff[k].blob);
-        Free(s.diff, s.diffCount * sizeof(Entry));
+        FreeChunks(s);
         Free(s.ranges, s.rangeCount * sizeof(Range));
     }
     else
         ++g->statesInUse;
-    // The shrink to the entries used keeps the size class of `most`: free
-    // it with that size.
     s.used = true;
     s.dropped = false;
-    s.diff = diff;
-    s.diffCount = n;
+    s.spans = spans;
+    s.chunks = chunks;
+    s.chunkCount = n;
     s.ranges = ranges;
     s.rangeCount = (uint32_t)g->currentCount;
     s.brk = (uint64_t)::syscall(SYS_brk, 0);
-    if (SizeClass(n * sizeof(Entry)) != SizeClass(most * sizeof(Entry)))
+    // The lists shrink to the spans used (freed later by that count).
+    if (SizeClass(n * sizeof(Chunk*)) != SizeClass(most * sizeof(Chunk*)))
     {
-        auto* fit = static_cast<Entry*>(Alloc(n * sizeof(Entry)));
-        std::memcpy(fit, diff, n * sizeof(Entry));
-        Free(diff, most * sizeof(Entry));
-        s.diff = fit;
+        s.spans = static_cast<uint64_t*>(Alloc(n * sizeof(uint64_t)));
+        s.chunks = static_cast<Chunk**>(Alloc(n * sizeof(Chunk*)));
+        std::memcpy(s.spans, spans, n * sizeof(uint64_t));
+        std::memcpy(s.chunks, chunks, n * sizeof(Chunk*));
+        Free(spans, most * sizeof(uint64_t));
+        Free(chunks, most * sizeof(Chunk*));
     }
     SetLive(id);
     g->exact = id;
@@ -752,29 +834,26 @@ void WriteGathered()
         Track(g->work[i]);
     SetTracked(x.ranges, x.rangeCount);
 
-    // The pages where the state stood on and the state differ.
+    // The pages where the state stood on and the state differ: spans that
+    // share a chunk hold the same.
     size_t i = 0, j = 0;
-    while (i < base.diffCount || j < x.diffCount)
+    while (i < base.chunkCount || j < x.chunkCount)
     {
-        const uint64_t bp = i < base.diffCount ? base.diff[i].page : UINT64_MAX;
-        const uint64_t xp = j < x.diffCount ? x.diff[j].page : UINT64_MAX;
-        if (bp < xp)
+        const uint64_t bs = i < base.chunkCount ? base.spans[i] : UINT64_MAX;
+        const uint64_t xs = j < x.chunkCount ? x.spans[j] : UINT64_MAX;
+        const uint64_t span = std::min(bs, xs);
+        const Chunk* b = bs == span ? base.chunks[i++] : nullptr;
+        const Chunk* c = xs == span ? x.chunks[j++] : nullptr;
+        if (b == c)
+            continue;
+        const uint64_t first = span << kChunkShift;
+        for (uint64_t k = 0; k < kChunkPages; ++k)
         {
-            if (Contains(x.ranges, x.rangeCount, bp * kPage))
-                WritePage(bp, 0);
-            ++i;
-        }
-        else if (xp < bp)
-        {
-            WritePage(xp, x.diff[j].blob);
-            ++j;
-        }
-        else
-        {
-            if (base.diff[i].blob != x.diff[j].blob)
-                WritePage(xp, x.diff[j].blob);
-            ++i;
-            ++j;
+            const uint32_t bb = b != nullptr ? b->blob[k] : 0, xb = c != nullptr ? c->blob[k] : 0;
+            if (bb == xb)
+                continue;
+            if (xb != 0 || Contains(x.ranges, x.rangeCount, (first + k) * kPage))
+                WritePage(first + k, xb);
         }
     }
     // The pages written since.
@@ -783,18 +862,21 @@ void WriteGathered()
         const uint64_t p = g->written[k];
         if (!Contains(x.ranges, x.rangeCount, p * kPage))
             continue;
-        const Entry* e = Find(x, p);
-        WritePage(p, e != nullptr ? e->blob : 0);
+        WritePage(p, Find(x, p));
     }
     // Areas emptied or mapped again: every page the state holds there.
     for (size_t k = 0; k < g->forceCount; ++k)
     {
         const Range& r = g->force[k];
-        const Entry* e = std::lower_bound(x.diff, x.diff + x.diffCount, r.start / kPage,
-                                          [](const Entry& a, uint64_t p) { return a.page < p; });
-        for (; e != x.diff + x.diffCount && e->page * kPage < r.end; ++e)
-            if (Contains(x.ranges, x.rangeCount, e->page * kPage))
-                WritePage(e->page, e->blob);
+        for (uint64_t q = FirstSpan(x, r.start / kPage >> kChunkShift);
+             q < x.chunkCount && (x.spans[q] << kChunkShift) * kPage < r.end; ++q)
+            for (uint64_t e = 0; e < kChunkPages; ++e)
+            {
+                const uint64_t page = (x.spans[q] << kChunkShift) + e;
+                if (x.chunks[q]->blob[e] != 0 && page * kPage >= r.start && page * kPage < r.end &&
+                    Contains(x.ranges, x.rangeCount, page * kPage))
+                    WritePage(page, x.chunks[q]->blob[e]);
+            }
     }
     const bool areasChanged = g->forceCount > 0 || g->workCount > 0;
     WriteGathered();

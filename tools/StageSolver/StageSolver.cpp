@@ -454,6 +454,10 @@ struct SolverBoot : VelmoEngine::ScriptBehaviour
 void SolverBoot::Start()
 {
     VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    // No turn waits for a sound: the player's audio setting is off, so no
+    // source plays and nothing is mixed a frame.
+    if (AudioManager* audio = GetAudioManager())
+        audio->SetDisableAudio(true);
     SeedScriptingRandom(g_Options.seed);
     auto* data = nabrix::New<GameMapFiles::StageData>();
     try
