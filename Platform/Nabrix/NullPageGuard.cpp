@@ -50,7 +50,8 @@ void PassOn(int signal, siginfo_t* info, void* context)
     sigaction(signal, &fallback, nullptr);
 }
 
-void OnFault(int signal, siginfo_t* info, void* context)
+// (Not installed in thread sanitizer builds, see below.)
+[[maybe_unused]] void OnFault(int signal, siginfo_t* info, void* context)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
     if (address >= kNullPageEnd || detail::t_managedDepth <= 0)

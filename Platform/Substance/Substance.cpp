@@ -117,11 +117,7 @@ private:
 class Writer
 {
 public:
-    void U32(uint32_t value)
-    {
-        const unsigned char* p = (const unsigned char*)&value;
-        bytes.insert(bytes.end(), p, p + 4);
-    }
+    void U32(uint32_t value) { Append(&value, 4); }
     void F32(float value)
     {
         uint32_t bits;
@@ -131,10 +127,21 @@ public:
     void Name(const std::string& name)
     {
         U32((uint32_t)name.size());
-        bytes.insert(bytes.end(), name.begin(), name.end());
+        Append(name.data(), name.size());
     }
-    void Magic(const char* magic) { bytes.insert(bytes.end(), magic, magic + 4); }
+    void Magic(const char* magic) { Append(magic, 4); }
     std::vector<unsigned char> bytes;
+
+private:
+    // Grown, then copied into: gcc's overflow check misreads an inlined
+    // range insert into an empty vector as a write past its end.
+    void Append(const void* data, size_t size)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + size);
+        if (size != 0)
+            std::memcpy(bytes.data() + at, data, size);
+    }
 };
 
 bool ReadInput(Reader& r, Input& in)

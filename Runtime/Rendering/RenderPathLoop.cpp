@@ -255,13 +255,19 @@ void RenderPathLoop::BuildItems()
             return nullptr;
         return static_cast<const Renderer*>(nodes[at].renderer);
     };
-    // (Asking for a line reads nothing, a removed node's renderer neither.)
+    // A removed node's renderer may be freed: not even asked for (asking
+    // reads nothing, but it is still a member call on a dead object).
+    auto aheadType = [nodes, &removed](size_t at)
+    {
+        if (!removed(nodes[at]))
+            nodes[at].renderer->PrefetchRendererType();
+    };
     for (size_t i = 0; i < nodeCount && i < kTypeAhead; ++i)
-        nodes[i].renderer->PrefetchRendererType();
+        aheadType(i);
     for (size_t i = 0; i < nodeCount; ++i)
     {
         if (i + kTypeAhead < nodeCount)
-            nodes[i + kTypeAhead].renderer->PrefetchRendererType();
+            aheadType(i + kTypeAhead);
         if (const Renderer* ahead = aheadRenderer(i + kFieldsAhead))
             ahead->PrefetchItemFields();
         if (const Renderer* ahead = aheadRenderer(i + kSlotsAhead))

@@ -2,6 +2,8 @@
 // Header-only: runs the stage solver (tools/StageSolver) on a stage file as
 // a designer does, and reads what it printed: its "name: value" lines, its
 // error output and its exit status.
+#include "tools/StageSolver/SanitizedBuild.h"
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -9,6 +11,12 @@
 #include <vector>
 
 #include <sys/wait.h>
+
+// At the head of a test that needs the solver's search: skips it, with the
+// solver's own reason, in a build where the search cannot run.
+#define SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH()                                                          \
+    if (StageSolver::kSanitizedBuild)                                                                        \
+    GTEST_SKIP() << StageSolver::kSanitizedBuildMessage
 
 struct SolverRun
 {

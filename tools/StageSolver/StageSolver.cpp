@@ -49,6 +49,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "tools/StageSolver/SanitizedBuild.h"
 #include "tools/StageSolver/SolverSearch.h"
 
 #include <cmath>
@@ -92,7 +93,8 @@ const char kUsage[] =
     "                 compared with the stored state) or compare-read-pagemap (the same, those\n"
     "                 pages found by reading /proc/self/pagemap, as on Linux before 6.7). Each\n"
     "                 gives the same answers; the slower ways are there to check that.\n"
-    "Exit status: 0 can be won, 1 cannot be won, 2 not decided or the file cannot be read, 3 usage.\n";
+    "Exit status: 0 can be won, 1 cannot be won, 2 not decided or the file cannot be read, 3 usage,\n"
+    "4 a sanitizer build (the search cannot run there).\n";
 
 // Frames the stage may take to give the player the first turn, and a turn
 // to give it back.
@@ -696,6 +698,11 @@ bool ParseCount(const char* text, long& out)
 
 int main(int argc, char** argv)
 {
+    if (StageSolver::kSanitizedBuild)
+    {
+        std::fprintf(stderr, "%s\n", StageSolver::kSanitizedBuildMessage);
+        return StageSolver::kExitSanitizedBuild;
+    }
     // The collector marks on this thread alone and Mesa draws without
     // threads of its own: the search's player is a copy of the process with
     // only the thread that made it, and its states are put back in that one

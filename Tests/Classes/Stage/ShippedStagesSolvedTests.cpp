@@ -339,6 +339,7 @@ class ShippedStageSolved : public testing::TestWithParam<int>
 
 TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
 {
+    SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH();
     const int stage = GetParam();
     const std::string file = kStorage + "StageData_" + std::to_string(stage) + ".txt";
     const std::string text = ReadText(file);

@@ -312,6 +312,7 @@ protected:
 
 TEST_P(SolvedRouteReplayPlayerTest, FromTheMapTheSolversMovesWinTheStageWithThePredictedStars)
 {
+    SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH();
     const int stage = GetParam();
     const SolverRun solved = RunStageSolver(
         std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/StageData_" + std::to_string(stage) + ".txt");

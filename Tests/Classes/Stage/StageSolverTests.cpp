@@ -51,6 +51,7 @@ struct SolverCase
 
 TEST(StageSolver, AnswersABadFileAWalledGoalAndAStageBeyondItsBoundClearly)
 {
+    SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH();
     std::string wall;
     for (int x = 0; x < 15; ++x)
         wall += Rock(x, 3);
@@ -162,6 +163,7 @@ MissionRowPick TurnAndAttackRow()
 
 TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinTheTurnMission)
 {
+    SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH();
     char folder[] = "/tmp/velmo-solver-test-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string file = std::string(folder) + "/StageData_7.xml";
@@ -221,6 +223,7 @@ TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinT
 // stored at most, so that nearly every state is put back that way.
 TEST(StageSolver, AStatePutBackPlaysOnAsTheStateItWas)
 {
+    SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH();
     struct Case
     {
         int stage;
@@ -273,6 +276,23 @@ TEST(StageSolver, AStatePutBackPlaysOnAsTheStateItWas)
             for (const char* line : answers)
                 EXPECT_EQ(compared.Get(line), kept.Get(line)) << line;
         }
+    }
+}
+
+// Where the search cannot run, the solver says so at once, in one line and
+// with its own exit status, rather than searching to "not decided".
+TEST(StageSolver, InASanitizerBuildSaysAtOnceThatItCannotSearch)
+{
+    if (!StageSolver::kSanitizedBuild)
+        GTEST_SKIP() << "an ordinary build searches (the tests above)";
+    for (const char* extra : {"", "-max-states 5", "-track-writes compare"})
+    {
+        SCOPED_TRACE(extra);
+        const SolverRun run =
+            RunStageSolver(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/StageData_1.txt", extra);
+        EXPECT_EQ(run.status, StageSolver::kExitSanitizedBuild) << run.out << run.err;
+        EXPECT_EQ(run.err, std::string(StageSolver::kSanitizedBuildMessage) + "\n");
+        EXPECT_EQ(run.out, "");
     }
 }
 } // namespace
