@@ -6,6 +6,8 @@
 // machine's load (one-minute average) as it started; the goal is under 10 s
 // a stage on one core (the search plays the stage in one process). The last
 // entry reports the largest state count and its stage.
+#include "tools/StageSolver/SanitizedBuild.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +83,11 @@ void Solve(benchmark::State& state, int stage)
             std::sscanf(line, "fewest turns: %ld", &turns);
         }
         const int status = pclose(pipe);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == StageSolver::kExitSanitizedBuild)
+        {
+            state.SkipWithError(StageSolver::kSanitizedBuildMessage);
+            return;
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         {
             state.SkipWithError("the stage was not decided as winnable");
