@@ -3,6 +3,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 
 #include <algorithm>
 
@@ -82,16 +84,51 @@ void AwakeQueue::EnterIntoMap()
     Object::UnlockObjectMap();
 }
 
+void AwakeQueue::PrefetchAhead(const LabeledArray<Entry>& entries, size_t index)
+{
+    // A prefetch never faults, whatever the address: an object destroyed
+    // since it was queued costs a wasted load, nothing more.
+    enum
+    {
+        kLinesAhead = 16,
+        kListsAhead = 8,
+    };
+    if (index + kLinesAhead < entries.size())
+    {
+        const Entry& ahead = entries[index + kLinesAhead];
+        const char* bytes = reinterpret_cast<const char*>(ahead.object);
+        size_t size = 64;
+        if (ahead.classID == kClassIDTransform)
+            size = sizeof(Transform);
+        else if (ahead.classID == kClassIDGameObject)
+            size = sizeof(Velmo::GameObject);
+        for (size_t offset = 0; offset < size; offset += 64)
+            __builtin_prefetch(bytes + offset);
+        __builtin_prefetch(bytes + size - 1);
+    }
+    if (index + kListsAhead < entries.size())
+    {
+        // Its lines were started kLinesAhead - kListsAhead entries ago. Only
+        // an object still loaded is read: its identifier still names it.
+        const Entry& ahead = entries[index + kListsAhead];
+        if (ahead.classID != kClassIDTransform && ahead.classID != kClassIDGameObject)
+            return;
+        if (Object::FindLoadedObject(ahead.instanceID) != ahead.object)
+            return;
+        if (ahead.classID == kClassIDTransform)
+            static_cast<const Transform*>(ahead.object)->PrefetchChildListStart();
+        else
+            static_cast<const Velmo::GameObject*>(ahead.object)->PrefetchComponentList();
+    }
+}
+
 void AwakeQueue::AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode)
 {
     // Awaking may run code that destroys queued objects: each one is looked
     // up again by identifier.
     for (size_t i = 0; i < bucket.size(); i++)
     {
-        // The object a few entries ahead is fetched meanwhile (a prefetch of
-        // one destroyed since never faults).
-        if (i + 12 < bucket.size())
-            __builtin_prefetch(bucket[i + 12].object);
+        PrefetchAhead(bucket, i);
         Object* object = InstanceIDToObject(bucket[i].instanceID);
         if (object != nullptr)
             object->AwakeAfterLoad(awakeMode);
