@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Transform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace
 {
@@ -109,15 +110,18 @@ void AwakeQueue::PrefetchAhead(const LabeledArray<Entry>& entries, size_t index)
     if (index + kListsAhead < entries.size())
     {
         // Its lines were started kLinesAhead - kListsAhead entries ago. Only
-        // an object still loaded is read: its identifier still names it.
+        // an object still loaded is read (its identifier still names it),
+        // and only as the class it really is: a registry may give these
+        // class identifiers to classes of its own.
         const Entry& ahead = entries[index + kListsAhead];
         if (ahead.classID != kClassIDTransform && ahead.classID != kClassIDGameObject)
             return;
         if (Object::FindLoadedObject(ahead.instanceID) != ahead.object)
             return;
-        if (ahead.classID == kClassIDTransform)
+        const std::type_info& type = typeid(*ahead.object);
+        if (type == typeid(Transform))
             static_cast<const Transform*>(ahead.object)->PrefetchChildListStart();
-        else
+        else if (type == typeid(Velmo::GameObject))
             static_cast<const Velmo::GameObject*>(ahead.object)->PrefetchComponentList();
     }
 }
