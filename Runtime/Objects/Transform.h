@@ -81,13 +81,6 @@ public:
     bool SetParent(Transform* newFather, int options = kWorldPositionStays);
     Transform* GetParent();
     int GetChildrenCount() const { return (int)m_Children.size(); }
-    // Starts loading this transform's child list (once its own fields are in),
-    // a few objects before a pass over a loaded level gets to it.
-    __attribute__((always_inline)) void PrefetchChildListStart() const
-    {
-        if (m_Children.size() != 0)
-            __builtin_prefetch(m_Children.begin());
-    }
     Transform* GetChild(int index);
     // Index of the first child entry equal to child, or -1.
     int FindChild(const Transform* child);

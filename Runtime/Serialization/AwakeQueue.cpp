@@ -7,7 +7,6 @@
 #include "Runtime/Objects/Transform.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace
 {
@@ -87,43 +86,25 @@ void AwakeQueue::EnterIntoMap()
 
 void AwakeQueue::PrefetchAhead(const LabeledArray<Entry>& entries, size_t index)
 {
-    // A prefetch never faults, whatever the address: an object destroyed
-    // since it was queued costs a wasted load, nothing more.
+    // Only prefetches, which never fault whatever the address: an object
+    // destroyed since it was queued costs a wasted load, nothing more, and
+    // nothing of an object is read before its own pass gets to it.
     enum
     {
-        kLinesAhead = 16,
-        kListsAhead = 8,
+        kAhead = 16,
     };
-    if (index + kLinesAhead < entries.size())
-    {
-        const Entry& ahead = entries[index + kLinesAhead];
-        const char* bytes = reinterpret_cast<const char*>(ahead.object);
-        size_t size = 64;
-        if (ahead.classID == kClassIDTransform)
-            size = sizeof(Transform);
-        else if (ahead.classID == kClassIDGameObject)
-            size = sizeof(Velmo::GameObject);
-        for (size_t offset = 0; offset < size; offset += 64)
-            __builtin_prefetch(bytes + offset);
-        __builtin_prefetch(bytes + size - 1);
-    }
-    if (index + kListsAhead < entries.size())
-    {
-        // Its lines were started kLinesAhead - kListsAhead entries ago. Only
-        // an object still loaded is read (its identifier still names it),
-        // and only as the class it really is: a registry may give these
-        // class identifiers to classes of its own.
-        const Entry& ahead = entries[index + kListsAhead];
-        if (ahead.classID != kClassIDTransform && ahead.classID != kClassIDGameObject)
-            return;
-        if (Object::FindLoadedObject(ahead.instanceID) != ahead.object)
-            return;
-        const std::type_info& type = typeid(*ahead.object);
-        if (type == typeid(Transform))
-            static_cast<const Transform*>(ahead.object)->PrefetchChildListStart();
-        else if (type == typeid(Velmo::GameObject))
-            static_cast<const Velmo::GameObject*>(ahead.object)->PrefetchComponentList();
-    }
+    if (index + kAhead >= entries.size())
+        return;
+    const Entry& ahead = entries[index + kAhead];
+    const char* bytes = reinterpret_cast<const char*>(ahead.object);
+    size_t size = 64;
+    if (ahead.classID == kClassIDTransform)
+        size = sizeof(Transform);
+    else if (ahead.classID == kClassIDGameObject)
+        size = sizeof(Velmo::GameObject);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + size - 1);
 }
 
 void AwakeQueue::AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode)

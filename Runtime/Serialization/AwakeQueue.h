@@ -50,9 +50,9 @@ public:
     void Clear();
 
     // A pass over a bucket calls this at each entry: it starts loading every
-    // line of the object some entries ahead and, for an object whose lines
-    // were started earlier, its own lists (a large level's objects no longer
-    // fit the caches, and a pass reads more of each than its first line).
+    // line of the game object or transform some entries ahead (a large
+    // level's objects no longer fit the caches, and a pass reads more of
+    // each than its first line).
     static void PrefetchAhead(const LabeledArray<Entry>& entries, size_t index);
 
     const LabeledArray<Entry>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
