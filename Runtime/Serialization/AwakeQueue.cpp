@@ -3,6 +3,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 
 #include <algorithm>
 
@@ -82,16 +84,36 @@ void AwakeQueue::EnterIntoMap()
     Object::UnlockObjectMap();
 }
 
+void AwakeQueue::PrefetchAhead(const LabeledArray<Entry>& entries, size_t index)
+{
+    // Only prefetches, which never fault whatever the address: an object
+    // destroyed since it was queued costs a wasted load, nothing more, and
+    // nothing of an object is read before its own pass gets to it.
+    enum
+    {
+        kAhead = 16,
+    };
+    if (index + kAhead >= entries.size())
+        return;
+    const Entry& ahead = entries[index + kAhead];
+    const char* bytes = reinterpret_cast<const char*>(ahead.object);
+    size_t size = 64;
+    if (ahead.classID == kClassIDTransform)
+        size = sizeof(Transform);
+    else if (ahead.classID == kClassIDGameObject)
+        size = sizeof(Velmo::GameObject);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + size - 1);
+}
+
 void AwakeQueue::AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode)
 {
     // Awaking may run code that destroys queued objects: each one is looked
     // up again by identifier.
     for (size_t i = 0; i < bucket.size(); i++)
     {
-        // The object a few entries ahead is fetched meanwhile (a prefetch of
-        // one destroyed since never faults).
-        if (i + 12 < bucket.size())
-            __builtin_prefetch(bucket[i + 12].object);
+        PrefetchAhead(bucket, i);
         Object* object = InstanceIDToObject(bucket[i].instanceID);
         if (object != nullptr)
             object->AwakeAfterLoad(awakeMode);

@@ -49,6 +49,12 @@ public:
     void ClearBucket(int bucket);
     void Clear();
 
+    // A pass over a bucket calls this at each entry: it starts loading every
+    // line of the game object or transform some entries ahead (a large
+    // level's objects no longer fit the caches, and a pass reads more of
+    // each than its first line).
+    static void PrefetchAhead(const LabeledArray<Entry>& entries, size_t index);
+
     const LabeledArray<Entry>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
     size_t GetTotalCount() const;
 

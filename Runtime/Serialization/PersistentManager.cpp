@@ -872,9 +872,7 @@ void PersistentManager::CheckQueuedObjects(AwakeQueue& awakeQueue)
         const auto& entries = awakeQueue.GetBucket(bucket);
         for (size_t i = 0; i < entries.size(); i++)
         {
-            // A prefetch never faults, whatever the address.
-            if (i + 12 < entries.size())
-                __builtin_prefetch(entries[i + 12].object);
+            AwakeQueue::PrefetchAhead(entries, i);
             if (Object* object = Object::FindLoadedObject(entries[i].instanceID))
                 object->CheckConsistency();
         }
