@@ -36,6 +36,8 @@ std::once_flag g_collectorOnce;
 // flag's own check is a library call.
 constinit std::atomic<bool> g_collectorReady{false};
 std::atomic<bool> g_initialized{false};
+// Set by the final pass, taken by the next start.
+std::atomic<bool> g_finalPassRan{false};
 Domain g_domain{"Nabrix Root Domain"};
 std::string g_runtimeVersion = "v2.0.50727";
 std::vector<std::string> g_arguments;
@@ -112,7 +114,14 @@ void Initialize(const char* rootDomainName, const char* runtimeVersion)
 {
     EnsureCollector();
     if (g_initialized.exchange(true))
+    {
+        // A new start in the same process (a test's next launch): the last
+        // one ended with the final pass, so what the statics hold is
+        // finalized; begin from a fresh process's statics instead.
+        if (g_finalPassRan.exchange(false))
+            RestartStatics();
         return;
+    }
     if (rootDomainName)
         g_domain.name = strdup(rootDomainName);
     if (runtimeVersion)
@@ -625,6 +634,7 @@ int RunFinalPass()
     // finalized too; a finalizer that makes new finalizable objects gets
     // those finalized in the same call.
     GC_finalize_all();
+    g_finalPassRan = true;
     return g_finalizersRun - before;
 }
 } // namespace nabrix

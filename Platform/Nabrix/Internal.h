@@ -6,6 +6,11 @@ namespace nabrix
 {
 void EnsureCollector();
 void RunAllClassConstructors();
+// Puts every static field back to the value it had before the first class
+// constructor ran and runs the class constructors again, as a new process
+// would: the runtime's start after a final pass calls it, since that pass
+// finalized whatever the statics held.
+void RestartStatics();
 // Registers the classes the program links (its libraries' and its own) on
 // the first call; the start-up and every lookup by name call it first.
 void RegisterLinkedClasses();

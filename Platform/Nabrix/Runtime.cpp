@@ -41,6 +41,19 @@ struct Registry
     std::vector<Pending> batch;
     std::deque<size_t> toDescribe;
     int depth = 0;
+
+    // What a fresh process starts from: each static field's bytes as they
+    // were before any class constructor ran, and the constructors that ran
+    // since, so a new start of the runtime in the same process can begin
+    // from there again.
+    struct StartingStatic
+    {
+        Field* field;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<StartingStatic> startingStatics;
+    std::unordered_set<const Class*> staticsKept;
+    std::vector<std::pair<Class*, void (*)()>> constructorsRun;
 };
 
 Registry& GetRegistry()
@@ -512,12 +525,39 @@ void Describe(Class* k, const ClassDescriptor& d)
     d.describe(k);
 }
 
+// Keeps the starting value of each static field of k, once. A reference
+// that is already set (by code that ran before the runtime started) is left
+// out: the copy would hide it from the collector, and a restart leaves it.
+void KeepStartingStatics(Registry& r, Class* k)
+{
+    if (!r.staticsKept.insert(k).second)
+        return;
+    for (Field* f : k->fields)
+    {
+        if (!(f->flags & kFieldAttrStatic) || (f->flags & kFieldAttrLiteral) || !f->staticAddress)
+            continue;
+        int32_t size = 0, align = 1;
+        FieldExtent(f, size, align);
+        const auto* at = static_cast<const unsigned char*>(f->staticAddress);
+        bool holdsReference = false;
+        if (IsReferenceType(f->type))
+            holdsReference = *static_cast<Object* const*>(f->staticAddress) != nullptr;
+        else if (const Class* c = f->type->klass)
+            for (int32_t off : c->referenceOffsets)
+                holdsReference |= *reinterpret_cast<Object* const*>(at + off - kObjectHeaderSize) != nullptr;
+        if (holdsReference)
+            continue;
+        r.startingStatics.push_back({f, std::vector<unsigned char>(at, at + size)});
+    }
+}
+
 void RunClassConstructor(Class* k)
 {
     if (!k->classConstructor)
         return;
     void (*cctor)() = k->classConstructor;
     k->classConstructor = nullptr;
+    GetRegistry().constructorsRun.emplace_back(k, cctor);
     try
     {
         cctor();
@@ -674,8 +714,14 @@ Class* EnsureClass(ClassSlot& slot, const ClassDescriptor& d)
             __atomic_store_n(&p.slot->ready, true, __ATOMIC_RELEASE);
     }
     if (IsInitialized())
+    {
+        // Kept for the whole batch first: a constructor may set another
+        // class's statics.
+        for (auto& p : batch)
+            KeepStartingStatics(r, p.klass);
         for (auto& p : batch)
             RunClassConstructor(p.klass);
+    }
     return k;
 }
 
@@ -697,6 +743,22 @@ void RunAllClassConstructors()
 {
     Registry& r = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    for (size_t i = 0; i < r.all.size(); ++i)
+        KeepStartingStatics(r, r.all[i]);
+    for (size_t i = 0; i < r.all.size(); ++i)
+        RunClassConstructor(r.all[i]);
+}
+
+void RestartStatics()
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    for (const Registry::StartingStatic& s : r.startingStatics)
+        std::memcpy(s.field->staticAddress, s.bytes.data(), s.bytes.size());
+    std::vector<std::pair<Class*, void (*)()>> run;
+    run.swap(r.constructorsRun);
+    for (auto& [k, cctor] : run)
+        k->classConstructor = cctor;
     for (size_t i = 0; i < r.all.size(); ++i)
         RunClassConstructor(r.all[i]);
 }

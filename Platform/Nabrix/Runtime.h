@@ -274,7 +274,8 @@ struct Class
 
 // ---- start-up ----
 // Starts the collector and the runtime on the calling (main) thread: registers
-// the thread, runs class constructors. Idempotent.
+// the thread, runs class constructors. Idempotent, but for a start after the
+// final pass (FinalPass.h), which begins again from a fresh process's statics.
 void Initialize(const char* rootDomainName, const char* runtimeVersion);
 bool IsInitialized();
 void SetCommandLine(int argc, const char* const* argv);

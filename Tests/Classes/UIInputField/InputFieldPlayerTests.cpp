@@ -203,12 +203,8 @@ protected:
         WholePlayerTest::SetUp();
         if (HasFatalFailure())
             return;
-        // Managed statics outlive a player run in this process while the
-        // engine's instance identifiers start again.
-        VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
-        VelmoEngine::UI::Graphic::s_WhiteTexture = nullptr;
-        VelmoEngine::UI::Text::s_DefaultText = nullptr;
-        VelmoEngine::UI::FontUpdateTracker::m_Tracked = nullptr;
+        // The keyboard's owner is a plain C++ static, outside the managed
+        // statics a new launch starts afresh.
         InputField::s_KeyboardOwner = nullptr;
         g_Error.clear();
         g_Log.clear();

@@ -90,13 +90,6 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        // The managed statics outlive a player run in this process while the
-        // engine's instance identifiers start again: cached materials and
-        // fonts of an earlier run would name this run's objects.
-        VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
-        VelmoEngine::UI::Graphic::s_WhiteTexture = nullptr;
-        VelmoEngine::UI::Text::s_DefaultText = nullptr;
-        VelmoEngine::UI::FontUpdateTracker::m_Tracked = nullptr;
         g_Error.clear();
         GetPlayerServices().loadFirstLevel = &LoadScene;
     }
@@ -198,5 +191,30 @@ TEST_F(TextPlayerTest, ShadowOutlineAndRawImage)
             raw->set_texture(reinterpret_cast<VelmoEngine::Texture*>(GetOrCreateScriptingWrapper(texture)));
             raw->set_uvRect(VelmoEngine::Rect{0.5f, 0, 0.5f, 1});
         });
+}
+
+// A second player launch in one process starts as a fresh process would:
+// its texts hear of a rebuild of the font's glyph texture as the first
+// launch's did. The first text is laid out, then the second's large glyphs
+// overflow the texture, which is rebuilt; the first must be laid out again
+// on the new texture, or it draws from glyph places that are gone. (The
+// first launch's texts, fonts and materials, finalized when it ended, would
+// otherwise answer for the second's: instance identifiers start again.)
+TEST_F(TextPlayerTest, ASecondLaunchHearsOfTheFontTextureRebuildAsTheFirstDid)
+{
+    auto scene = [](Velmo::GameObject* canvas)
+    {
+        MakeText(canvas, -160, -150, 320, 50, "Laid out first", 28);
+        MakeText(canvas, -170, -20, 340, 400, "QRSTUVWXYZ", 90);
+    };
+    {
+        SCOPED_TRACE("first launch");
+        ExpectFrame("UIText/font_texture_rebuilt.png", scene);
+    }
+    // The next launch, as a test's next one (or the editor's next play) makes it.
+    TearDown();
+    SetUp();
+    SCOPED_TRACE("second launch");
+    ExpectFrame("UIText/font_texture_rebuilt.png", scene);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/Nabrix/FinalPass.h"
+#include "Platform/Nabrix/Metadata.h"
 #include "Tests/Platform/Nabrix/TestClasses.h"
 
 using namespace NabrixTests;
@@ -687,6 +688,77 @@ TEST(NabrixFinalizers, TheFinalPassFinalizesReachableObjectsOnce)
     EXPECT_EQ(Mortal::s_Finalized, 3);
     nabrix::GCHandleFree(handle);
     s_Held = nullptr;
+}
+
+namespace NabrixTests
+{
+// Statics a launch changes, one of them filled by the class constructor with
+// an animal counting the constructor's runs in its legs.
+struct LaunchState : Object
+{
+    NABRIX_CLASS_BODY(LaunchState);
+    static int32_t s_Count;
+    static Vec2 s_Where;
+    static Animal* s_Made;
+    static Animal* s_Kept;
+    static int32_t s_ConstructorRuns; // not described: outside the runtime's view
+};
+int32_t LaunchState::s_Count = 5;
+Vec2 LaunchState::s_Where = {1.0f, 2.0f};
+Animal* LaunchState::s_Made;
+Animal* LaunchState::s_Kept;
+int32_t LaunchState::s_ConstructorRuns;
+} // namespace NabrixTests
+
+NABRIX_DEFINE_CLASS(NabrixTests::LaunchState, Object, "NabrixTests", "Tests", "LaunchState")
+{
+    using L = NabrixTests::LaunchState;
+    b.StaticField("s_Count", &L::s_Count);
+    b.StaticField("s_Where", &L::s_Where);
+    b.StaticField("s_Made", &L::s_Made);
+    b.StaticField("s_Kept", &L::s_Kept);
+    b.ClassConstructor(
+        []
+        {
+            L::s_Made = static_cast<Animal*>(nabrix::ObjectNew(Animal::StaticClass()));
+            L::s_Made->legs = ++L::s_ConstructorRuns;
+        });
+}
+
+// A start of the runtime after the final pass (a test's or the editor's next
+// launch in the same process) begins from a fresh process's statics: each
+// back to its value before any class constructor ran, then the constructors
+// run again, so nothing the last launch left there (finalized by the pass) is
+// reached. A start without a final pass changes nothing.
+TEST(NabrixFinalizers, AStartAfterTheFinalPassBeginsFromAFreshProcesssStatics)
+{
+    auto start = [] { nabrix::Initialize("Nabrix Root Domain", "v2.0.50727"); };
+    start(); // takes a final pass an earlier test ran
+    ASSERT_NE(LaunchState::s_Made, nullptr) << "made by the class constructor";
+    const int32_t runs = LaunchState::s_ConstructorRuns;
+    EXPECT_EQ(LaunchState::s_Made->legs, runs);
+    EXPECT_EQ(LaunchState::s_Count, 5);
+
+    // What a launch leaves behind.
+    LaunchState::s_Count = 9;
+    LaunchState::s_Where = Vec2{7.0f, 8.0f};
+    LaunchState::s_Kept = static_cast<Animal*>(nabrix::ObjectNew(Animal::StaticClass()));
+    start();
+    EXPECT_EQ(LaunchState::s_Count, 9) << "no final pass, no restart";
+    EXPECT_EQ(LaunchState::s_ConstructorRuns, runs);
+
+    nabrix::RunFinalPass();
+    EXPECT_EQ(LaunchState::s_Count, 9) << "the ended launch's values stay readable until the next start";
+    start();
+    EXPECT_EQ(LaunchState::s_Count, 5);
+    EXPECT_EQ(LaunchState::s_Where.x, 1.0f);
+    EXPECT_EQ(LaunchState::s_Where.y, 2.0f);
+    EXPECT_EQ(LaunchState::s_Kept, nullptr);
+    ASSERT_EQ(LaunchState::s_ConstructorRuns, runs + 1) << "the class constructor ran again";
+    ASSERT_NE(LaunchState::s_Made, nullptr);
+    EXPECT_EQ(LaunchState::s_Made->legs, runs + 1) << "the new start's object";
+    start();
+    EXPECT_EQ(LaunchState::s_ConstructorRuns, runs + 1) << "once per final pass";
 }
 
 TEST(NabrixInternalCalls, ExactThenCutName)
