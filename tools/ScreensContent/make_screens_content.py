@@ -834,14 +834,27 @@ MAP_POPUP_ROWS = {
 }
 
 
+# The menu screens' two popups (the "popup" column) and the credits' lines
+# by row (the "system" column; the game's name stands as it is): rows of
+# the language table, counted from 0.
+COSTUME_LOCK_ROW = 93
+LOGIN_ROW = 94
+CREDIT_ROWS = {"Game design": 95, "Velmo team": 96, "Programming": 97, "Art": 98, "Placeholder shapes": 99,
+               "Sound": 100, "Generated tones": 101, "Thanks for playing": 102}
+
+
+def table_text(name, row, column, size=40, color=(1, 1, 1, 1)):
+    """A label showing that row's words of the player's language each time
+    it is shown, and nothing before."""
+    return [text(name, "", size, color),
+            behaviour(name, "LocalTextRow", {"text": name + "/Text", "row": row, "column": column})]
+
+
 def simple_popup(s, name, parent="Canvas", label="", row=None):
     """A panel with one line of text: the label, or, given a row, that row's
     "popup" text of the player's language each time it is shown."""
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
-    parts = [text(name + " Text", label, 44)]
-    if row is not None:
-        parts.append(behaviour(name + " Text", "LocalTextRow",
-                               {"text": name + " Text/Text", "row": row, "column": "popup"}))
+    parts = [text(name + " Text", label, 44)] if row is None else table_text(name + " Text", row, "popup", 44)
     s.ui(name + " Text", name, (0, 0), (760, 120), parts)
 
 
@@ -1676,7 +1689,7 @@ def menu_screens(s):
     s.ui("Costume Contents", "Costume Swipe", (0, 0), (10, 10), [])
     find(s, "Costume Swipe")["components"].append(
         behaviour("Costume Swipe", "CostumeSwipeUI", {"costumeUIManager": "Costume/CostumeUIManager"}))
-    simple_popup(s, "Costume Lock Popup", "Costume", "Collect all five pieces of its episode to wear this costume.")
+    simple_popup(s, "Costume Lock Popup", "Costume", row=COSTUME_LOCK_ROW)
     close_button(s, "Costume Lock Close", "Costume Lock Popup", (340, 190),
                  [call("Costume Lock Popup", "SetActive", 6, False)])
     close_button(s, "Costume Close", "Costume", (860, 440),
@@ -1737,7 +1750,9 @@ def menu_screens(s):
     for i, line in enumerate(["Velmo", "", "Game design", "Velmo team", "", "Programming", "Velmo team", "",
                               "Art", "Placeholder shapes", "", "Sound", "Generated tones", "", "Thanks for playing"]):
         n = "Credit Line %d" % (i + 1)
-        s.ui(n, "Credit Roll", (0, -60 - 90 * i), (1100, 80), [text(n, line, 52 if i % 3 == 0 else 40)],
+        size = 52 if i % 3 == 0 else 40
+        s.ui(n, "Credit Roll", (0, -60 - 90 * i), (1100, 80),
+             table_text(n, CREDIT_ROWS[line], "system", size) if line in CREDIT_ROWS else [text(n, line, size)],
              anchor=(0.5, 1))
     find(s, "Credit")["components"].extend([
         behaviour("Credit", "Credit", {"contents": "Credit Roll/RectTransform"}),
@@ -1791,7 +1806,7 @@ def menu_screens(s):
                                 ("Menu Achievements", "A", -320, "OnAchievement")):
         s.ui(n, bar, (0, y), (80, 80), [image(n, None, (0.5, 0.6, 0.75, 1)), calls_button(n, [call(handler, method)])])
         s.ui(n + " Label", n, (0, 0), (80, 80), [text(n + " Label", label, 44, (0.1, 0.1, 0.1, 1))])
-    simple_popup(s, "Login Popup", label="Sign in to Game Center to see your achievements.")
+    simple_popup(s, "Login Popup", row=LOGIN_ROW)
     close_button(s, "Login Popup Close", "Login Popup", (340, 190), [call("Login Popup", "SetActive", 6, False)])
     find(s, bar)["components"].append(behaviour(bar, "StageSelectButtonUI", {
         "button": "Menu Highlight/Image", "fadeImage": "Menu Cover/Image", "collection": "Collection",
