@@ -6,6 +6,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstring>
+
 namespace
 {
 class HeadlessHost final : public PlatformHost
@@ -53,6 +55,17 @@ public:
         m_Display = display;
         m_Config = config;
         m_Surface = EGL_NO_SURFACE;
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        if (extensions != nullptr && std::strstr(extensions, "EGL_KHR_fence_sync") != nullptr)
+        {
+            m_CreateSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+            m_ClientWaitSync =
+                reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+            m_DestroySync =
+                reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+            if (!m_CreateSync || !m_ClientWaitSync || !m_DestroySync)
+                m_CreateSync = nullptr;
+        }
         return true;
     }
 
@@ -63,6 +76,7 @@ public:
     {
         if (m_Display)
         {
+            ForgetPresentedFrame();
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglReleaseThread();
             m_Display = nullptr;
@@ -71,7 +85,35 @@ public:
 
 protected:
     void PollEvents() override {}
-    void ShowDrawable(unsigned, int, int) override {}
+    // A display's swap lets the driver run at most a frame ahead of the
+    // picture it shows. Nothing is shown here, so the present keeps that
+    // limit itself: it waits until the frame before this one is drawn.
+    // Without the wait Mesa's rasterizer queues up to 64 frames of binned
+    // draws, and each queued frame keeps its memory after it is drawn (about
+    // 65 MB on the game's title).
+    void ShowDrawable(unsigned, int, int) override
+    {
+        if (m_CreateSync == nullptr)
+            return;
+        EGLSyncKHR fence = m_CreateSync(m_Display, EGL_SYNC_FENCE_KHR, nullptr);
+        ForgetPresentedFrame();
+        m_PresentedFence = fence;
+    }
+
+private:
+    void ForgetPresentedFrame()
+    {
+        if (m_PresentedFence == EGL_NO_SYNC_KHR)
+            return;
+        m_ClientWaitSync(m_Display, m_PresentedFence, 0, EGL_FOREVER_KHR);
+        m_DestroySync(m_Display, m_PresentedFence);
+        m_PresentedFence = EGL_NO_SYNC_KHR;
+    }
+
+    PFNEGLCREATESYNCKHRPROC m_CreateSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC m_ClientWaitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC m_DestroySync = nullptr;
+    EGLSyncKHR m_PresentedFence = EGL_NO_SYNC_KHR;
 };
 } // namespace
 
