@@ -105,7 +105,9 @@ private:
     {
         if (m_PresentedFence == EGL_NO_SYNC_KHR)
             return;
-        m_ClientWaitSync(m_Display, m_PresentedFence, 0, EGL_FOREVER_KHR);
+        // Flushed first: a fence still in the context's queue would never be
+        // reached by a wait without an end.
+        m_ClientWaitSync(m_Display, m_PresentedFence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
         m_DestroySync(m_Display, m_PresentedFence);
         m_PresentedFence = EGL_NO_SYNC_KHR;
     }
