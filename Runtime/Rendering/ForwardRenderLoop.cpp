@@ -327,14 +327,6 @@ RenderTexture* RenderLightShadow(ShadowLightRecord& record, ShadowMapWork& work,
     return map;
 }
 
-// Whether the renderer's light block takes light probes into account (the
-// level's probes are then looked up and the block is its own).
-bool WantsLightProbes(const BaseRenderer& renderer)
-{
-    return renderer.GetRendererType() != kRendererIntermediate &&
-           static_cast<const Renderer&>(renderer).GetUseLightProbes();
-}
-
 int PassLightMode(Vexil::Pass* pass)
 {
     // Passes that require options keep their options in the low bits only.
@@ -422,14 +414,6 @@ thread_local std::vector<std::unique_ptr<ForwardLoopBuffers>> ForwardLoopBuffers
 thread_local size_t ForwardLoopBuffersScope::s_Depth = 0;
 } // namespace
 
-static inline void PrefetchNode(const VisibleNode* node)
-{
-    const char* at = reinterpret_cast<const char*>(node);
-    for (size_t line = 0; line < sizeof(VisibleNode); line += 64)
-        __builtin_prefetch(at + line);
-    __builtin_prefetch(at + sizeof(VisibleNode) - 1);
-}
-
 namespace
 {
 // What choosing the passes reads, and what it finds besides the records:
@@ -503,57 +487,49 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
     };
     // Nothing the passes are chosen with changes the items.
     const RenderQueueItem* const itemList = items.data();
-    // Renderers lie apart in memory: a renderer's type line is asked for
-    // well ahead, its other lines the record copies and its light probe flag
-    // (known to be a Renderer's by then) a few items later.
-    // The nodes, read for both and copied into the records, are asked for
-    // before that.
-    constexpr size_t kNodeAhead = 32, kTypeAhead = 16, kFlagAhead = 8;
-    for (size_t i = 0; i < itemCount && i < kNodeAhead; ++i)
-        PrefetchNode(itemList[i].node);
-    for (size_t i = 0; i < itemCount && i < kTypeAhead; ++i)
-        itemList[i].node->renderer->PrefetchRendererType();
+    // What the items' renderers hold for drawing was read as the items were
+    // built, by node: the renderers themselves are not visited here.
+    const NodeDrawValues* const nodeValues = loop.GetNodeDrawValues().data();
+    const size_t nodeValueCount = loop.GetNodeDrawValues().size();
+    const size_t nodeCount = output.visibleNodes.size();
     for (size_t i = 0; i < itemCount; ++i)
     {
-        if (i + kNodeAhead < itemCount)
-            PrefetchNode(itemList[i + kNodeAhead].node);
-        if (i + kTypeAhead < itemCount)
-            itemList[i + kTypeAhead].node->renderer->PrefetchRendererType();
-        if (i + kFlagAhead < itemCount)
-        {
-            const BaseRenderer* ahead = itemList[i + kFlagAhead].node->renderer;
-            ahead->PrefetchRendererFields();
-            if (ahead->GetRendererType() != kRendererIntermediate)
-                static_cast<const Renderer*>(ahead)->PrefetchLightProbeFlag();
-        }
         const RenderQueueItem& item = itemList[i];
         ObjectRecord& object = objectList[i];
+        const VisibleNode& node = *item.node;
+        const size_t nodeIndex = size_t(item.node - firstNode);
+        // Items of the loop's own nodes have their values; others are read.
+        NodeDrawValues ownValues;
+        const NodeDrawValues* values;
+        if (nodeIndex < nodeCount && nodeIndex < nodeValueCount)
+            values = &nodeValues[nodeIndex];
+        else
         {
-            const VisibleNode& node = *item.node;
-            const BaseRenderer& renderer = *node.renderer;
-            object.worldMatrix = node.worldMatrix;
-            object.material = item.material;
-            object.shader = item.shader;
-            object.renderer = node.renderer;
-            object.ownItem = item.staticBatchIndex == 0;
-            static const float kNoTilingOffset[4] = {1, 1, 0, 0};
-            std::memcpy(object.lightmapScaleOffset,
-                        object.ownItem ? renderer.GetLightmapTilingOffset() : kNoTilingOffset,
-                        sizeof(object.lightmapScaleOffset));
-            object.invScale = node.invScale;
-            object.lodFade = node.lodFade;
-            object.block = -1;
-            object.subshader = -1;
-            object.transformType = node.transformType;
-            object.propertiesHash = renderer.GetCustomPropertiesHash();
-            object.queue = item.queue;
-            object.subsetIndex = item.subsetIndex;
-            object.lightmapIndex = item.lightmapIndex;
-            object.rendererType = uint8_t(renderer.GetRendererType());
-            object.receiverInRange = false;
-            object.castsShadows = renderer.GetCastShadows();
-            object.hasCustomProperties = renderer.GetCustomProperties() != nullptr;
+            ownValues = ReadNodeDrawValues(*node.renderer);
+            values = &ownValues;
         }
+        object.worldMatrix = node.worldMatrix;
+        object.material = item.material;
+        object.shader = item.shader;
+        object.renderer = node.renderer;
+        object.ownItem = item.staticBatchIndex == 0;
+        static const float kNoTilingOffset[4] = {1, 1, 0, 0};
+        std::memcpy(object.lightmapScaleOffset,
+                    object.ownItem ? values->lightmapScaleOffset : kNoTilingOffset,
+                    sizeof(object.lightmapScaleOffset));
+        object.invScale = node.invScale;
+        object.lodFade = node.lodFade;
+        object.block = -1;
+        object.subshader = -1;
+        object.transformType = node.transformType;
+        object.propertiesHash = values->propertiesHash;
+        object.queue = item.queue;
+        object.subsetIndex = item.subsetIndex;
+        object.lightmapIndex = item.lightmapIndex;
+        object.rendererType = values->rendererType;
+        object.receiverInRange = false;
+        object.castsShadows = values->castShadows;
+        object.hasCustomProperties = values->hasCustomProperties;
         const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
         Vexil::ParsedShader* parsed = item.shader != nullptr ? item.shader->GetParsedShader() : nullptr;
         if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
@@ -577,7 +553,6 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
         int count = 0;
         if (hasLightLists)
         {
-            const size_t nodeIndex = size_t(item.node - firstNode);
             indices = output.lightIndices.data() + output.lightOffsets[nodeIndex];
             count = output.lightOffsets[nodeIndex + 1] - output.lightOffsets[nodeIndex];
         }
@@ -585,7 +560,7 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
         // no light probes) with the key of the renderer before gets the
         // block shared under that key, as long as the buffer still shares it:
         // the values not compared here are the same for the whole loop.
-        const bool keyable = count <= 1 && !WantsLightProbes(*item.node->renderer);
+        const bool keyable = count <= 1 && !values->useLightProbes;
         // The varying part of the key in one word: the light (or none), the
         // layer and the three flags.
         const uint64_t key = keyable ? uint64_t(uint32_t(count == 1 ? indices[0] : -1)) << 32 |
@@ -609,8 +584,7 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
         object.block = block;
         object.subshader = subshader;
         const ForwardObjectLights& built = lightBuffer.blocks[size_t(block)];
-        if (shadowsOn && IsReceiverInShadowRange(shadowData, item.node->worldAABB) &&
-            item.node->renderer->GetReceiveShadows())
+        if (shadowsOn && IsReceiverInShadowRange(shadowData, item.node->worldAABB) && values->receiveShadows)
         {
             object.receiverInRange = true;
             if (CastsShadows(built.mainLight))
