@@ -53,7 +53,13 @@ DynamicBatchCollector::~DynamicBatchCollector() = default;
 void DynamicBatchCollector::Add(Renderer* renderer, int subsetIndex, const VertexChannelBindings* channels,
                                 const Matrix4x4f& worldMatrix, int transformType)
 {
-    const int type = renderer->GetRendererType();
+    Add(renderer, renderer->GetRendererType(), subsetIndex, channels, worldMatrix, transformType);
+}
+
+void DynamicBatchCollector::Add(Renderer* renderer, int type, int subsetIndex,
+                                const VertexChannelBindings* channels, const Matrix4x4f& worldMatrix,
+                                int transformType)
+{
     if (channels != m_Channels || type != m_RendererType)
     {
         Flush();

@@ -46,6 +46,10 @@ public:
 
     void Add(Renderer* renderer, int subsetIndex, const VertexChannelBindings* channels,
              const Matrix4x4f& worldMatrix, int transformType);
+    // The same with the renderer's type as the caller read it before (the
+    // renderer itself is then not read here).
+    void Add(Renderer* renderer, int rendererType, int subsetIndex, const VertexChannelBindings* channels,
+             const Matrix4x4f& worldMatrix, int transformType);
     void Flush();
     int GetItemCount() const { return int(m_Items.size()); }
 

@@ -136,8 +136,8 @@ void RendererMeshDeleted(Object* receiver, int, MessageData&)
 } // namespace
 
 MeshRenderer::MeshRenderer(MemoryLabel label, ObjectCreationMode mode)
-    : Renderer(kRendererMesh, label, mode), m_MeshNode(this), m_CachedMesh(nullptr), m_MeshReference(0),
-      m_ScaledMesh(nullptr), m_ScaleDirty(true), m_MeshChanged(false)
+    : Renderer(kRendererMesh, label, mode), m_CachedMesh(nullptr), m_ScaledMesh(nullptr), m_ScaleDirty(true),
+      m_MeshChanged(false), m_MeshReference(0), m_MeshNode(this)
 {
 }
 

@@ -79,12 +79,15 @@ public:
 
 private:
     struct ScaledMeshCopy;
-    UserListNode m_MeshNode;
+    // What a batch draw reads of every item (the mesh to draw) comes first,
+    // in one line with the reference: draws visit renderers in sort order,
+    // each its own place in memory.
     Mesh* m_CachedMesh;
-    InstanceID m_MeshReference;
     ScaledMeshCopy* m_ScaledMesh;
     bool m_ScaleDirty;
     bool m_MeshChanged;
+    InstanceID m_MeshReference;
+    UserListNode m_MeshNode;
 };
 
 // Whether dynamic batching is on (the build settings' "enableDynamicBatching";

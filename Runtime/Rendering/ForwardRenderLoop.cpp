@@ -35,12 +35,35 @@
 
 namespace
 {
-struct ObjectRecord
+// What the drawing loop reads of an item, copied while the passes are
+// chosen (in item order, where the items, their nodes and their renderers
+// come one after another). The loop visits the items in sort order: from
+// one record each, whose lines are known from the pass list alone, instead
+// of the item, its node and its renderer, each found through the one
+// before and all lying apart.
+struct alignas(64) ObjectRecord
 {
+    Matrix4x4f worldMatrix;
+    Material* material;
+    Shader* shader;
+    BaseRenderer* renderer;
+    float lightmapScaleOffset[4];
     float invScale;
     float lodFade;
     int32_t block;
     int32_t subshader;
+    int32_t transformType;
+    uint32_t propertiesHash;
+    int16_t queue;
+    int16_t subsetIndex;
+    int16_t lightmapIndex;
+    uint8_t rendererType;
+    // Drawn from its own item, not from a static batch.
+    bool ownItem;
+    // Receives shadows and lies within the shadow range (shadows on).
+    bool receiverInRange;
+    bool castsShadows;
+    bool hasCustomProperties;
 };
 
 typedef int64_t DrawStateWords __attribute__((vector_size(16)));
@@ -304,14 +327,6 @@ RenderTexture* RenderLightShadow(ShadowLightRecord& record, ShadowMapWork& work,
     return map;
 }
 
-// Whether the renderer's light block takes light probes into account (the
-// level's probes are then looked up and the block is its own).
-bool WantsLightProbes(const BaseRenderer& renderer)
-{
-    return renderer.GetRendererType() != kRendererIntermediate &&
-           static_cast<const Renderer&>(renderer).GetUseLightProbes();
-}
-
 int PassLightMode(Vexil::Pass* pass)
 {
     // Passes that require options keep their options in the low bits only.
@@ -472,24 +487,49 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
     };
     // Nothing the passes are chosen with changes the items.
     const RenderQueueItem* const itemList = items.data();
-    // Renderers lie apart in memory: a renderer's type line is asked for
-    // well ahead, its light probe flag (known to be a Renderer's by then)
-    // a few items later.
-    constexpr size_t kTypeAhead = 16, kFlagAhead = 8;
-    for (size_t i = 0; i < itemCount && i < kTypeAhead; ++i)
-        itemList[i].node->renderer->PrefetchRendererType();
+    // What the items' renderers hold for drawing was read as the items were
+    // built, by node: the renderers themselves are not visited here.
+    const NodeDrawValues* const nodeValues = loop.GetNodeDrawValues().data();
+    const size_t nodeValueCount = loop.GetNodeDrawValues().size();
+    const size_t nodeCount = output.visibleNodes.size();
     for (size_t i = 0; i < itemCount; ++i)
     {
-        if (i + kTypeAhead < itemCount)
-            itemList[i + kTypeAhead].node->renderer->PrefetchRendererType();
-        if (i + kFlagAhead < itemCount)
-        {
-            const BaseRenderer* ahead = itemList[i + kFlagAhead].node->renderer;
-            if (ahead->GetRendererType() != kRendererIntermediate)
-                static_cast<const Renderer*>(ahead)->PrefetchLightProbeFlag();
-        }
         const RenderQueueItem& item = itemList[i];
-        objectList[i] = {item.node->invScale, item.node->lodFade, -1, -1};
+        ObjectRecord& object = objectList[i];
+        const VisibleNode& node = *item.node;
+        const size_t nodeIndex = size_t(item.node - firstNode);
+        // Items of the loop's own nodes have their values; others are read.
+        NodeDrawValues ownValues;
+        const NodeDrawValues* values;
+        if (nodeIndex < nodeCount && nodeIndex < nodeValueCount)
+            values = &nodeValues[nodeIndex];
+        else
+        {
+            ownValues = ReadNodeDrawValues(*node.renderer);
+            values = &ownValues;
+        }
+        object.worldMatrix = node.worldMatrix;
+        object.material = item.material;
+        object.shader = item.shader;
+        object.renderer = node.renderer;
+        object.ownItem = item.staticBatchIndex == 0;
+        static const float kNoTilingOffset[4] = {1, 1, 0, 0};
+        std::memcpy(object.lightmapScaleOffset,
+                    object.ownItem ? values->lightmapScaleOffset : kNoTilingOffset,
+                    sizeof(object.lightmapScaleOffset));
+        object.invScale = node.invScale;
+        object.lodFade = node.lodFade;
+        object.block = -1;
+        object.subshader = -1;
+        object.transformType = node.transformType;
+        object.propertiesHash = values->propertiesHash;
+        object.queue = item.queue;
+        object.subsetIndex = item.subsetIndex;
+        object.lightmapIndex = item.lightmapIndex;
+        object.rendererType = values->rendererType;
+        object.receiverInRange = false;
+        object.castsShadows = values->castShadows;
+        object.hasCustomProperties = values->hasCustomProperties;
         const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
         Vexil::ParsedShader* parsed = item.shader != nullptr ? item.shader->GetParsedShader() : nullptr;
         if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
@@ -513,7 +553,6 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
         int count = 0;
         if (hasLightLists)
         {
-            const size_t nodeIndex = size_t(item.node - firstNode);
             indices = output.lightIndices.data() + output.lightOffsets[nodeIndex];
             count = output.lightOffsets[nodeIndex + 1] - output.lightOffsets[nodeIndex];
         }
@@ -521,7 +560,7 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
         // no light probes) with the key of the renderer before gets the
         // block shared under that key, as long as the buffer still shares it:
         // the values not compared here are the same for the whole loop.
-        const bool keyable = count <= 1 && !WantsLightProbes(*item.node->renderer);
+        const bool keyable = count <= 1 && !values->useLightProbes;
         // The varying part of the key in one word: the light (or none), the
         // layer and the three flags.
         const uint64_t key = keyable ? uint64_t(uint32_t(count == 1 ? indices[0] : -1)) << 32 |
@@ -542,12 +581,12 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
             lastSharedBlock = keyable && block == lightBuffer.sharedBlock ? block : -1;
             lastSharedKey = key;
         }
-        objectList[i].block = block;
-        objectList[i].subshader = subshader;
+        object.block = block;
+        object.subshader = subshader;
         const ForwardObjectLights& built = lightBuffer.blocks[size_t(block)];
-        if (shadowsOn && IsReceiverInShadowRange(shadowData, item.node->worldAABB) &&
-            item.node->renderer->GetReceiveShadows())
+        if (shadowsOn && IsReceiverInShadowRange(shadowData, item.node->worldAABB) && values->receiveShadows)
         {
+            object.receiverInRange = true;
             if (CastsShadows(built.mainLight))
             {
                 if (mainShadowLight == nullptr)
@@ -635,20 +674,17 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
 }
 } // namespace
 
-static inline void PrefetchNode(const VisibleNode* node)
+static inline void PrefetchObject(const ObjectRecord* object)
 {
-    const char* at = reinterpret_cast<const char*>(node);
-    for (size_t line = 0; line < sizeof(VisibleNode); line += 64)
+    const char* at = reinterpret_cast<const char*>(object);
+    for (size_t line = 0; line < sizeof(ObjectRecord); line += 64)
         __builtin_prefetch(at + line);
 }
 
-static inline void PrefetchRenderer(const BaseRenderer* renderer)
+static void DrawObject(const ObjectRecord& object, const VertexChannelBindings& channels)
 {
-    const char* at = reinterpret_cast<const char*>(renderer);
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + 64);
-    __builtin_prefetch(at + 128);
-    __builtin_prefetch(at + 192);
+    GetGfxDevice().SetWorldMatrixAndType(object.worldMatrix.GetPtr(), object.transformType);
+    object.renderer->Render(object.subsetIndex, channels);
 }
 
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
@@ -771,13 +807,9 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     bool perItemValuesKnown = false;
     float knownLODFade = 0.0f, knownInvScale = 0.0f;
     int batchItemsWhenKnown = -1;
-    // Nodes and renderers lie apart in memory and passes come in sort order:
-    // a pass's node is asked for well before it is read, and its renderer's
-    // first lines (type, lightmap values, custom properties) once the node
-    // has arrived.
-    // The item itself is asked for before that (items are read in sort
-    // order, not in the order they lie).
-    constexpr size_t kItemAhead = 24, kNodeAhead = 16, kRendererAhead = 8;
+    // Passes come in sort order: a pass's object record is asked for some
+    // passes before it is read, its address known from the pass list alone.
+    constexpr size_t kObjectAhead = 16;
     // The passes, object records and light blocks are this loop's own:
     // nothing drawn changes them (a camera rendered from a renderable takes
     // another set).
@@ -785,59 +817,44 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     const ObjectRecord* const objectList = objects.data();
     const size_t passTotal = passes.size();
     const ForwardObjectLights* const blockList = lightBuffer.blocks.data();
-    const RenderQueueItem* const itemList = items.data();
-    for (size_t p = 0; p < passTotal && p < kItemAhead; ++p)
-        __builtin_prefetch(&itemList[passList[p].itemIndex]);
-    for (size_t p = 0; p < passTotal && p < kNodeAhead; ++p)
-        PrefetchNode(items[passList[p].itemIndex].node);
-    for (size_t p = 0; p < passTotal && p < kRendererAhead; ++p)
-        PrefetchRenderer(items[passList[p].itemIndex].node->renderer);
+    for (size_t p = 0; p < passTotal && p < kObjectAhead; ++p)
+        PrefetchObject(&objectList[passList[p].itemIndex]);
     for (size_t passAt = 0; passAt < passTotal; ++passAt)
     {
         const ForwardPassRecord& record = passList[passAt];
-        if (passAt + kItemAhead < passTotal)
-            __builtin_prefetch(&itemList[passList[passAt + kItemAhead].itemIndex]);
-        if (passAt + kNodeAhead < passTotal)
-            PrefetchNode(items[passList[passAt + kNodeAhead].itemIndex].node);
-        if (passAt + kRendererAhead < passTotal)
-            PrefetchRenderer(items[passList[passAt + kRendererAhead].itemIndex].node->renderer);
-        const RenderQueueItem& item = items[record.itemIndex];
+        if (passAt + kObjectAhead < passTotal)
+            PrefetchObject(&objectList[passList[passAt + kObjectAhead].itemIndex]);
         const ObjectRecord& object = objectList[record.itemIndex];
         const ForwardObjectLights& block = blockList[size_t(object.block)];
-        BaseRenderer* renderer = item.node->renderer;
-        if (item.queue > lastQueue)
+        BaseRenderer* renderer = object.renderer;
+        if (object.queue > lastQueue)
         {
             batch.Flush();
             if (!loop.GetSkipRenderables())
-                walk.CallUpTo(item.queue);
-            lastQueue = item.queue;
+                walk.CallUpTo(object.queue);
+            lastQueue = object.queue;
             perItemValuesKnown = false;
         }
         DrawState state;
-        state.rendererType = renderer->GetRendererType();
-        state.transformType = item.node->transformType;
+        state.rendererType = object.rendererType;
+        state.transformType = object.transformType;
         state.invScale = object.invScale;
         state.lodFade = object.lodFade;
-        state.material = item.material;
-        state.shader = item.shader;
+        state.material = object.material;
+        state.shader = object.shader;
         state.subshader = object.subshader;
         state.lightMode = record.lightMode;
         state.passIndex = record.passIndex;
         state.block = &block;
-        state.shadowsInRange = renderedShadows && renderer->GetReceiveShadows() &&
-                                       IsReceiverInShadowRange(shadowData, item.node->worldAABB)
-                                   ? 1
-                                   : 0;
-        state.lightmapIndex = uint16_t(item.lightmapIndex);
-        if (item.staticBatchIndex == 0)
-            std::memcpy(state.lightmapScaleOffset, renderer->GetLightmapTilingOffset(), sizeof(float) * 4);
-        state.propertiesHash = renderer->GetCustomPropertiesHash();
+        state.shadowsInRange = renderedShadows && object.receiverInRange ? 1 : 0;
+        state.lightmapIndex = uint16_t(object.lightmapIndex);
+        std::memcpy(state.lightmapScaleOffset, object.lightmapScaleOffset, sizeof(state.lightmapScaleOffset));
+        state.propertiesHash = object.propertiesHash;
         bool setUp;
         if (record.lightMode != Vexil::kLightModeForwardAdd && havePrevious && state.Equals(previous))
         {
-            const bool separate = item.staticBatchIndex == 0 && record.multi;
-            const bool castsMainShadow =
-                item.staticBatchIndex == 0 && mainShadowLight != nullptr && renderer->GetCastShadows();
+            const bool separate = object.ownItem && record.multi;
+            const bool castsMainShadow = object.ownItem && mainShadowLight != nullptr && object.castsShadows;
             if (separate || castsMainShadow)
                 batch.Flush();
             setUp = false;
@@ -865,8 +882,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         batchItemsWhenKnown = batch.GetItemCount();
         // Most renderers have no values of their own: nothing to write then.
         std::optional<CustomPropertiesOnMaterial> customProperties;
-        if (renderer->GetCustomProperties() != nullptr)
-            customProperties.emplace(*renderer, item.material, item.shader, object.subshader);
+        if (object.hasCustomProperties)
+            customProperties.emplace(*renderer, object.material, object.shader, object.subshader);
 
         if (record.lightMode == Vexil::kLightModeForwardAdd)
         {
@@ -888,9 +905,10 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                     SetShadowsKeywords(light.GetType(), light.GetShadowType(),
                                        light.GetType() == kLightDirectional, soft);
                 }
-                channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);
+                channels =
+                    object.material->SetPassOfShader(object.shader, record.passIndex, object.subshader);
                 if (channels != nullptr)
-                    DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+                    DrawObject(object, *channels);
                 if (shadow != nullptr)
                     SetNoShadowsKeywords();
             }
@@ -928,23 +946,23 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                 SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, false);
                 break;
             }
-            channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);
+            channels = object.material->SetPassOfShader(object.shader, record.passIndex, object.subshader);
             if (record.lightMode == Vexil::kLightModeForwardBase)
                 SetNoShadowsKeywords();
         }
         if (channels == nullptr)
             continue;
-        if (renderer->GetRendererType() == kRendererIntermediate)
+        if (object.rendererType == kRendererIntermediate)
         {
             batch.Flush();
-            DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+            DrawObject(object, *channels);
             perItemValuesKnown = false;
         }
         else
         {
             const int before = batch.GetItemCount();
-            batch.Add(static_cast<Renderer*>(renderer), item.subsetIndex, channels, item.node->worldMatrix,
-                      item.node->transformType);
+            batch.Add(static_cast<Renderer*>(renderer), object.rendererType, object.subsetIndex, channels,
+                      object.worldMatrix, object.transformType);
             // Anything but one more item waiting means something was drawn.
             if (batch.GetItemCount() == before + 1 && perItemValuesKnown && batchItemsWhenKnown == before)
                 batchItemsWhenKnown = before + 1;

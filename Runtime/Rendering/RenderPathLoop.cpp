@@ -219,6 +219,21 @@ __attribute__((noinline)) void AppendRendererItems(const CameraCullingOutput& ou
 }
 } // namespace
 
+NodeDrawValues ReadNodeDrawValues(const BaseRenderer& renderer)
+{
+    NodeDrawValues values;
+    std::memcpy(values.lightmapScaleOffset, renderer.GetLightmapTilingOffset(),
+                sizeof(values.lightmapScaleOffset));
+    values.propertiesHash = renderer.GetCustomPropertiesHash();
+    values.rendererType = uint8_t(renderer.GetRendererType());
+    values.castShadows = renderer.GetCastShadows();
+    values.receiveShadows = renderer.GetReceiveShadows();
+    values.hasCustomProperties = renderer.GetCustomProperties() != nullptr;
+    values.useLightProbes =
+        renderer.IsRendererComponent() && static_cast<const Renderer&>(renderer).GetUseLightProbes();
+    return values;
+}
+
 void RenderPathLoop::BuildItems()
 {
     const CameraCullingOutput& output = *m_Output;
@@ -262,6 +277,9 @@ void RenderPathLoop::BuildItems()
         if (!removed(nodes[at]))
             nodes[at].renderer->PrefetchRendererType();
     };
+    if (m_NodeValues.size() < nodeCount)
+        m_NodeValues.resize(nodeCount);
+    NodeDrawValues* const nodeValues = m_NodeValues.data();
     for (size_t i = 0; i < nodeCount && i < kTypeAhead; ++i)
         aheadType(i);
     for (size_t i = 0; i < nodeCount; ++i)
@@ -278,6 +296,7 @@ void RenderPathLoop::BuildItems()
         if (removed(node))
             continue;
         BaseRenderer* renderer = node.renderer;
+        nodeValues[i] = ReadNodeDrawValues(*renderer);
         const Vector3f& c = node.worldAABB.m_Center;
         const float viewZ = v0 * c.x + v1 * c.y + v2 * c.z + v3;
         const Renderer* plain = IsPlainRenderer(*renderer) ? static_cast<const Renderer*>(renderer) : nullptr;

@@ -43,6 +43,24 @@ enum
     kOpaqueQueueMax = 2500,
 };
 
+class BaseRenderer;
+
+// What the forward path reads of a visible renderer besides its items,
+// read while the items are built: building them reads the same lines of
+// the renderer, which the forward path then never visits again for the
+// common draw.
+struct NodeDrawValues
+{
+    float lightmapScaleOffset[4];
+    uint32_t propertiesHash;
+    uint8_t rendererType;
+    bool castShadows;
+    bool receiveShadows;
+    bool hasCustomProperties;
+    bool useLightProbes;
+};
+NodeDrawValues ReadNodeDrawValues(const BaseRenderer& renderer);
+
 class RenderPathLoop
 {
 public:
@@ -78,6 +96,8 @@ public:
     int GetRenderableQueueEnd() const { return m_RenderableEnd; }
     std::vector<RenderQueueItem>& GetOpaqueItems() { return m_Opaque; }
     std::vector<RenderQueueItem>& GetTransparentItems() { return m_Transparent; }
+    // By visible node index, for the nodes that have items.
+    const std::vector<NodeDrawValues>& GetNodeDrawValues() const { return m_NodeValues; }
 
 private:
     Camera& m_Camera;
@@ -92,6 +112,7 @@ private:
     int m_RenderableEnd = 2501;
     std::vector<RenderQueueItem> m_Opaque;
     std::vector<RenderQueueItem> m_Transparent;
+    std::vector<NodeDrawValues> m_NodeValues;
     ImageFilters m_ImageFilters;
     RenderTexture* m_Temporaries[8] = {};
     int m_TemporaryCount = 0;

@@ -1,9 +1,10 @@
 // What the device holds when the forward loop draws: the ambient and LOD
 // values of the item drawn, also where a run of equal items sets them once,
-// and the main light of the renderers drawn.
+// the main light and the per-draw values of the renderers drawn.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -48,7 +49,15 @@ struct DrawState
     float lightColor[4];
     float x;
     std::vector<float> vertexX;
+    // The "_Tint" of the per-draw values handed over for this draw (NaN:
+    // none handed over).
+    float tint;
 };
+
+int TintName()
+{
+    return FastPropertyName::FromString("_Tint").index;
+}
 
 class StateRecordingDevice;
 
@@ -80,6 +89,12 @@ public:
     StateRecordingDevice() : RecordingGfxDevice(kGfxRendererOpenGLES30), m_Dynamic(*this) {}
     GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
     void SetAmbient(const float value[4]) override { std::memcpy(m_Ambient, value, sizeof(m_Ambient)); }
+    void SetMaterialProperties(const PropertyBlock& block) override
+    {
+        const float* tint = block.FindFloat(TintName());
+        m_Tint = tint != nullptr ? *tint : std::nanf("");
+        RecordingGfxDevice::SetMaterialProperties(block);
+    }
     DynamicVBO& GetDynamicVBO() override { return m_Dynamic; }
     VBO* CreateVBO() override
     {
@@ -111,6 +126,8 @@ public:
                 state.vertexX.push_back(x);
             }
         }
+        state.tint = m_Tint;
+        m_Tint = std::nanf("");
         draws.push_back(state);
     }
     std::vector<DrawState> draws;
@@ -118,6 +135,7 @@ public:
 private:
     StateRecordingDynamicVBO m_Dynamic;
     float m_Ambient[4] = {-1, -1, -1, -1};
+    float m_Tint = std::nanf("");
 };
 
 void StateRecordingVBO::DrawVBO(const VertexChannelBindings&, size_t, size_t, int, int, int)
@@ -338,6 +356,87 @@ TEST_F(ForwardLoopDrawStateTest, EachRendererIsDrawnWithTheMainLightOfItsOwnLaye
         }
         for (size_t i = 0; i < layers.size(); ++i)
             EXPECT_EQ(drawn.count(int(i)), 1u) << "renderer " << i << " drawn";
+        for (MeshRenderer* renderer : renderers)
+            DestroyObjectWithChecks(&renderer->GetGameObject());
+    }
+}
+
+TEST_F(ForwardLoopDrawStateTest, EachDrawHandsOverTheValuesOfTheRenderersItDraws)
+{
+    // Renderers in a row share one material; some have values of their
+    // own, some two material slots (two items of one renderer, so items and
+    // renderers no longer line up). Every draw, alone or batched, hands over
+    // exactly the values of the renderers it draws, and every slot is drawn.
+    struct Case
+    {
+        const char* name;
+        const char* renderers; // a letter a renderer: n no values, 1-3 its value; capitals: two slots
+    };
+    const Case cases[] = {
+        {"no values", "nnnnnnnn"},           {"one value for all", "11111111"},
+        {"values alternate", "12121212"},    {"runs of values", "11223311"},
+        {"two slots among one", "1N1N2222"}, {"two slots with values", "A1B2C3nn"},
+    };
+    Material* material = MakeMaterial(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string letters = c.renderers;
+        std::vector<float> tints;
+        std::vector<int> slots;
+        std::vector<MeshRenderer*> renderers;
+        for (size_t i = 0; i < letters.size(); ++i)
+        {
+            const char letter = letters[i];
+            MeshRenderer* renderer = MakeRenderer(material, float(i), 1.0f);
+            const bool twoSlots = letter == 'N' || (letter >= 'A' && letter <= 'C');
+            if (twoSlots)
+            {
+                renderer->SetMaterialCount(2);
+                renderer->SetMaterial(1, material->GetInstanceID());
+            }
+            const char value = letter >= 'A' && letter <= 'C' ? char(letter - 'A' + '1') : letter;
+            float tint = std::nanf("");
+            if (value != 'n' && value != 'N')
+            {
+                tint = float(value - '0');
+                renderer->GetOrCreatePropertyBlock().SetOrReplaceFloat(TintName(), tint);
+                renderer->ComputeCustomPropertiesHash();
+            }
+            tints.push_back(tint);
+            slots.push_back(twoSlots ? 2 : 1);
+            renderers.push_back(renderer);
+        }
+        Renderer::UpdateQueuedRenderers();
+        m_Device->draws.clear();
+        m_Device->BeginFrame();
+        RenderAllCameras();
+        m_Device->EndFrame();
+        std::vector<int> drawnSlots(letters.size(), 0);
+        for (const DrawState& draw : m_Device->draws)
+        {
+            // The renderers of the draw: each quad lies in [x, x + 0.5], and
+            // a batch holds four vertices of each.
+            std::vector<int> of;
+            if (draw.batched)
+                for (size_t v = 0; v < draw.vertexX.size(); v += 4)
+                    of.push_back(int(std::floor(draw.vertexX[v])));
+            else
+                of.push_back(int(std::floor(draw.x)));
+            for (int index : of)
+            {
+                ASSERT_GE(index, 0);
+                ASSERT_LT(size_t(index), letters.size());
+                const float expected = tints[size_t(index)];
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(draw.tint)) << "renderer " << index << " drawn with " << draw.tint;
+                else
+                    EXPECT_EQ(draw.tint, expected) << "renderer " << index;
+                ++drawnSlots[size_t(index)];
+            }
+        }
+        for (size_t i = 0; i < letters.size(); ++i)
+            EXPECT_EQ(drawnSlots[i], slots[i]) << "renderer " << i << " slots drawn";
         for (MeshRenderer* renderer : renderers)
             DestroyObjectWithChecks(&renderer->GetGameObject());
     }
