@@ -109,6 +109,17 @@ function(velmo_link_program target)
   target_sources(${target} PRIVATE ${out})
   set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   target_link_libraries(${target} PRIVATE ${libraries} ${ARGN})
+  velmo_sanitizer_defaults(${target})
+endfunction()
+
+# A program's run-time defaults for the sanitizer it is built with (the
+# leak checker's in AddressSanitizer builds; see the file).
+function(velmo_sanitizer_defaults target)
+  if(VELMO_SANITIZE MATCHES "address")
+    set(source ${PROJECT_SOURCE_DIR}/cmake/AddressSanitizerDefaults.cpp)
+    target_sources(${target} PRIVATE ${source})
+    set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # The former name of velmo_link_program.

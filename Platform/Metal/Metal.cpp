@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 namespace
@@ -278,19 +278,97 @@ void MTLTexture::getBytes(void* out, uint64_t bytesPerRow, MTLRegion r, uint64_t
 }
 
 // ---- libraries ---------------------------------------------------------
+namespace
+{
+bool IsNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9');
+}
+// Return types may name a namespace or a template: metal::float4, vec<T>.
+bool IsTypeChar(char c)
+{
+    return IsNameChar(c) || c == '<' || c == '>' || c == ':';
+}
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The function type a qualifier word declares (1 vertex, 2 fragment,
+// 3 kernel), or 0 for any other word.
+int FunctionTypeOfQualifier(std::string_view word)
+{
+    return word == "vertex" ? 1 : word == "fragment" ? 2 : word == "kernel" ? 3 : 0;
+}
+
+// Reads "<blanks>type<blanks>name<blanks>(" from `at`, just after a
+// qualifier word. On success `name` is the declared name and `at` is just
+// past the parenthesis.
+bool ReadDeclarationAfterQualifier(std::string_view source, size_t& at, std::string_view& name)
+{
+    size_t i = at;
+    const size_t n = source.size();
+    const auto skipBlanks = [&]
+    {
+        const size_t from = i;
+        while (i < n && IsBlank(source[i]))
+            ++i;
+        return i > from;
+    };
+    if (!skipBlanks() || i >= n || !IsNameStart(source[i]))
+        return false;
+    while (i < n && IsTypeChar(source[i]))
+        ++i;
+    if (!skipBlanks() || i >= n || !IsNameStart(source[i]))
+        return false;
+    const size_t nameStart = i;
+    while (i < n && IsNameChar(source[i]))
+        ++i;
+    name = source.substr(nameStart, i - nameStart);
+    skipBlanks();
+    if (i >= n || source[i] != '(')
+        return false;
+    at = i + 1;
+    return true;
+}
+} // namespace
+
+// A library knows its functions by their declarations alone: a qualifier
+// word (vertex, fragment, kernel), a return type and a name followed by its
+// parameter list. The first declaration of the name wins.
 MTLRef<MTLFunction> MTLLibrary::newFunctionWithName(const std::string& name)
 {
-    static const std::regex declaration(
-        R"((vertex|fragment|kernel)\s+[A-Za-z_][A-Za-z0-9_<>:]*\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
-    for (auto it = std::sregex_iterator(m_Source.begin(), m_Source.end(), declaration);
-         it != std::sregex_iterator(); ++it)
+    const std::string_view source = m_Source;
+    size_t i = 0;
+    while (i < source.size())
     {
-        if ((*it)[2].str() != name)
+        if (!IsNameChar(source[i]))
+        {
+            ++i;
             continue;
-        const std::string kind = (*it)[1].str();
-        if (State().device)
-            ++State().device->mutableCounts().functions;
-        return std::make_shared<MTLFunction>(name, kind == "vertex" ? 1 : kind == "fragment" ? 2 : 3);
+        }
+        // A whole word: "vertex_id" or "myvertex" is no qualifier.
+        const size_t wordStart = i;
+        while (i < source.size() && IsNameChar(source[i]))
+            ++i;
+        const int type = FunctionTypeOfQualifier(source.substr(wordStart, i - wordStart));
+        if (type == 0)
+            continue;
+        size_t after = i;
+        std::string_view declared;
+        if (!ReadDeclarationAfterQualifier(source, after, declared))
+            continue;
+        if (declared == name)
+        {
+            if (State().device)
+                ++State().device->mutableCounts().functions;
+            return std::make_shared<MTLFunction>(name, type);
+        }
+        i = after;
     }
     return nullptr;
 }

@@ -168,14 +168,14 @@ bool RegisterProcessBarrier()
 }
 
 // A full barrier on every running thread of the process (only after
-// RegisterProcessBarrier succeeded).
-void ProcessBarrier()
+// RegisterProcessBarrier succeeded); false when the system refused it.
+bool ProcessBarrier()
 {
 #if defined(__linux__) && defined(SYS_membarrier)
-    if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0)
-        return;
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0;
+#else
+    return false;
 #endif
-    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 // Backs off for round `round` of a bounded wait; false once the rounds are
@@ -259,7 +259,7 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
     m_Groups = new JobGroup[m_GroupCount];
     if (m_WorkerCount < 1)
         return;
-    m_ProcessBarrier = RegisterProcessBarrier();
+    m_ProcessBarrier.store(RegisterProcessBarrier(), std::memory_order_relaxed);
     m_Threads = new Thread[m_WorkerCount];
     for (int i = 0; i < m_WorkerCount; ++i)
     {
@@ -354,7 +354,7 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
     // One thread submits into a group: it alone writes the counts.
     const int submitted = index + 1;
     int idle;
-    if (m_ProcessBarrier)
+    if (m_ProcessBarrier.load(std::memory_order_relaxed))
     {
         group.submitted.store(submitted, std::memory_order_release);
         // The sleeper's process barrier orders this store before the read.
@@ -662,8 +662,16 @@ void* JobScheduler::WorkerLoop(void* data)
             continue;
         }
         scheduler->m_IdleWorkers.fetch_add(1, std::memory_order_seq_cst);
-        if (scheduler->m_ProcessBarrier)
-            ProcessBarrier();
+        // A barrier on this side alone (a fence after the announcement)
+        // would not order a submitter's plain store before its read of the
+        // idle count, so a refused process barrier ends the plain scheme:
+        // submitters that read the flag after this store count with
+        // sequentially consistent operations, which pair with the
+        // announcement above and the reads below. A submit already past its
+        // read of the flag may leave this worker asleep; its job is not lost,
+        // as the group's waiter runs whatever is left (WaitForGroup).
+        if (scheduler->m_ProcessBarrier.load(std::memory_order_relaxed) && !ProcessBarrier())
+            scheduler->m_ProcessBarrier.store(false, std::memory_order_seq_cst);
         // Look once more after announcing: a job submitted between the
         // search and the announcement saw no idle worker to wake.
         if (const int count = scheduler->FindJobs(worker, first))

@@ -109,8 +109,9 @@ private:
     // Numbers handed to the workers as they start.
     std::atomic<int> m_StartedWorkers{0};
     // Whether sleeping workers order the submitters' plain publication with
-    // a process-wide barrier (see SubmitJob).
-    bool m_ProcessBarrier = false;
+    // a process-wide barrier (see SubmitJob). Cleared for good if the system
+    // ever refuses the barrier.
+    std::atomic<bool> m_ProcessBarrier{false};
     Semaphore m_WorkerSemaphore;
     // Each written by some threads while others read it on every job or
     // every spin: on cache lines of their own, so that taking the lock does

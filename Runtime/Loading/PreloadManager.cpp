@@ -150,7 +150,10 @@ void PreloadManager::IntegrateOneStep(bool force)
     {
         m_IntegrationOperation.store(nullptr, std::memory_order_seq_cst);
         integration->IntegrateMainThread();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // The loading thread goes on only once its wait on this semaphore
+        // returns: the post releases everything the integration wrote and
+        // the wait acquires it (POSIX semaphores synchronize memory, and
+        // ThreadSanitizer sees the pair), so no fence is needed between them.
         m_IntegrationSemaphore.Signal();
     }
     ProcessCompletedOperations();

@@ -55,7 +55,12 @@ void AsyncOperation::CleanupCoroutineCallback()
 
 void PreloadManagerOperation::SetFinished()
 {
-    m_Progress.store(1.0f, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_Done.store(true, std::memory_order_release);
+    // A thread that reads done (acquire) finds progress 1 and everything the
+    // operation wrote before it: the store of done releases them. Both stores
+    // are sequentially consistent, so every thread also sees them in this
+    // order among its own sequentially consistent operations, as a full
+    // barrier between them would give, with no fence to hide the order from
+    // ThreadSanitizer.
+    m_Progress.store(1.0f, std::memory_order_seq_cst);
+    m_Done.store(true, std::memory_order_seq_cst);
 }

@@ -72,7 +72,7 @@ public:
     std::atomic<float>& GetProgressStorage() { return m_Progress; }
 
 protected:
-    // Progress 1, a full barrier, then done.
+    // Progress 1, then done, both sequentially consistent.
     void SetFinished();
 
     std::atomic<int> m_Priority{0};

@@ -143,6 +143,52 @@ TEST_F(MetalStandInTest, LibrariesFindFunctionsByTheirDeclarations)
     EXPECT_EQ(Device().counts().libraries, 1);
 }
 
+// What counts as a declaration: the qualifier as a word of its own, a
+// return type (namespaces and templates allowed), the name and its
+// parameter list, with any blanks between them.
+TEST_F(MetalStandInTest, LibrariesTellDeclarationsFromOtherMentionsOfAName)
+{
+    struct Case
+    {
+        const char* source;
+        const char* name;
+        int type; // 0: not found
+    };
+    const Case cases[] = {
+        {"kernel void k(uint i [[thread_position_in_grid]]) {}", "k", 3},
+        {"vertex metal::float4 v(uint i) {}", "v", 1},
+        {"fragment vec<float> f() {}", "f", 2},
+        {"vertex\n\tfloat4\n  spaced \t (uint i) {}", "spaced", 1},
+        {"vertex float4 vmain2() {}", "vmain", 0},
+        {"vertex float4 vmain2() {} fragment half4 vmain() {}", "vmain", 2},
+        {"float4 plain() {} void g() { plain(); }", "plain", 0},
+        {"vertex float4 noParameters;", "noParameters", 0},
+        {"vertex float4(", "float4", 0},
+        {"vertex 4x f() {}", "f", 0},
+        {"myvertex float4 f() {}", "f", 0},
+        {"vertex_id float4 f() {}", "f", 0},
+        {"vertex vertex float4 twice() {}", "twice", 1},
+        {"fragment half4 first() {} vertex float4 first() {}", "first", 2},
+        {"vertex", "vertex", 0},
+        {"", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        NSErrorInfo error;
+        MTLRef<MTLLibrary> library = Device().newLibraryWithSource(c.source, &error);
+        ASSERT_NE(library, nullptr);
+        MTLRef<MTLFunction> function = library->newFunctionWithName(c.name);
+        if (c.type == 0)
+            EXPECT_EQ(function, nullptr);
+        else
+        {
+            ASSERT_NE(function, nullptr);
+            EXPECT_EQ(function->functionType(), c.type);
+        }
+    }
+}
+
 TEST_F(MetalStandInTest, ScriptedAllocationFailuresComeOneByOne)
 {
     Device().failNextBufferAllocations(2);
