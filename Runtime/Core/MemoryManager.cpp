@@ -189,6 +189,9 @@ void AllocationRouter::Deallocate(void* block, MemoryLabel label)
 
 BaseAllocator* AllocationRouter::FindOwnerAmong(const void* block)
 {
+    // One read section for all the heaps asked (the temporary allocator's
+    // overflow is one of them too).
+    DefaultAllocator::ReadSection section;
     for (int i = 0; i < m_RegisteredCount; ++i)
     {
         BaseAllocator* allocator = m_Registered[i];
