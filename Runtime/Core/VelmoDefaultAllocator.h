@@ -44,6 +44,9 @@ public:
     static constexpr size_t kLeafBytes = 136;
 
     int GetRegionCount();
+    // True when an allocator of this type holds a block starting at the
+    // address (the map they share; without a lock).
+    static bool AnyHolds(const void* block);
     // Emptied leaves waiting for the readers that may hold them to leave.
     int GetRetiredLeafCount();
 

@@ -484,6 +484,11 @@ void* VelmoDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, int a
     return user;
 }
 
+template <class LLAlloc> bool VelmoDefaultAllocator<LLAlloc>::AnyHolds(const void* block)
+{
+    return block != nullptr && (reinterpret_cast<uintptr_t>(block) & 15) == 0 && SharedTest(block);
+}
+
 template <class LLAlloc> bool VelmoDefaultAllocator<LLAlloc>::Contains(const void* block)
 {
     // Every block of this allocator starts on a 16-byte boundary; any other
