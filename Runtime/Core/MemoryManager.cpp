@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <pthread.h>
 
 namespace
@@ -88,6 +89,12 @@ void AllocationRouter::RegisterAllocator(BaseAllocator* allocator)
     m_Registered[m_RegisteredCount++] = allocator;
 }
 
+void AllocationRouter::RegisterDefaultHeap(BaseAllocator* allocator)
+{
+    m_DefaultHeaps |= 1u << m_RegisteredCount;
+    RegisterAllocator(allocator);
+}
+
 BaseAllocator* AllocationRouter::GetRegisteredAllocator(int index) const
 {
     return index >= 0 && index < m_RegisteredCount ? m_Registered[index] : nullptr;
@@ -98,7 +105,7 @@ void AllocationRouter::InitializeAllocators()
     m_TempAllocator = PlaceInArena<TempAllocator>("ALLOC_TEMP_THREAD");
 
     DefaultAllocator* defaultAllocator = PlaceInArena<DefaultAllocator>("ALLOC_DEFAULT");
-    RegisterAllocator(defaultAllocator);
+    RegisterDefaultHeap(defaultAllocator);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = defaultAllocator;
     m_LabelAllocators[kMemTempAllocId] = m_TempAllocator;
@@ -109,11 +116,11 @@ void AllocationRouter::InitializeAllocators()
     m_LabelAllocators[kMemNewDeleteId] = m_SystemHeap;
 
     DefaultAllocator* gameObject = PlaceInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
-    RegisterAllocator(gameObject);
+    RegisterDefaultHeap(gameObject);
     DefaultAllocator* gfx = PlaceInArena<DefaultAllocator>("ALLOC_GFX");
-    RegisterAllocator(gfx);
+    RegisterDefaultHeap(gfx);
     DefaultAllocator* profiler = PlaceInArena<DefaultAllocator>("ALLOC_PROFILER");
-    RegisterAllocator(profiler);
+    RegisterDefaultHeap(profiler);
 
     for (MemoryLabel label : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId,
                               kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
@@ -189,10 +196,18 @@ void AllocationRouter::Deallocate(void* block, MemoryLabel label)
 
 BaseAllocator* AllocationRouter::FindOwnerAmong(const void* block)
 {
+    // A block none of the default heaps holds, every plain delete's, is told
+    // by one lookup of the map they share. Otherwise one read section covers
+    // all the heaps asked (the temporary allocator's overflow is one too).
+    const bool inDefaultHeap = DefaultAllocator::AnyHolds(block);
+    std::optional<DefaultAllocator::ReadSection> section;
+    if (inDefaultHeap)
+        section.emplace();
+    const uint32_t skipped = inDefaultHeap ? 0u : m_DefaultHeaps;
     for (int i = 0; i < m_RegisteredCount; ++i)
     {
         BaseAllocator* allocator = m_Registered[i];
-        if (allocator == m_SystemHeap)
+        if (allocator == m_SystemHeap || (skipped >> i & 1u) != 0)
             continue;
         if (allocator->IsAvailableOnCurrentThread() && allocator->Contains(block))
             return allocator;
@@ -311,6 +326,7 @@ void AllocationRouter::ThreadCleanup()
         m_Registered[i] = nullptr;
     }
     m_RegisteredCount = 0;
+    m_DefaultHeaps = 0;
     m_SystemHeap = nullptr;
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_Fallback;

@@ -125,6 +125,8 @@ public:
 private:
     void InitializeAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
+    // A VelmoDefaultAllocator of the router's own.
+    void RegisterDefaultHeap(BaseAllocator* allocator);
     BaseAllocator* FindOwnerAmong(const void* block);
 
     int m_RegisteredCount = 0;
@@ -134,6 +136,9 @@ private:
     BaseAllocator* m_Fallback = nullptr;
     IphoneNewLabelAllocator* m_SystemHeap = nullptr;
     BaseAllocator* m_Registered[kMaxRegisteredAllocators] = {};
+    // Bit i: m_Registered[i] is one of the default heaps, which the owner
+    // search asks all at once first.
+    uint32_t m_DefaultHeaps = 0;
     BaseAllocator* m_LabelAllocators[kMemLabelCount] = {};
 };
 

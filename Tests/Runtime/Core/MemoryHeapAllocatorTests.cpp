@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sys/mman.h>
 #include <thread>
@@ -94,14 +95,91 @@ struct FailingLowLevel
     }
     static void Free(void* block) { LowLevelAllocator::Free(block); }
 };
+
+// A system heap stand-in that hands released memory out again at once: 4 KiB
+// slots of one reserved range, the most recently freed first. The heap under
+// test and the test's own "system heap" blocks share it, and a system block
+// is handed out at slot + 16, where the heap places its block in a slot, so
+// a heap block's address comes back as a system block as soon as the heap
+// lets its slot go.
+struct ReuseLowLevel
+{
+    static constexpr size_t kSlot = 4096;
+    static constexpr int kSlots = 256;
+    static inline char* base = nullptr;
+    static inline std::mutex mutex;
+    static inline int freeSlots[kSlots];
+    static inline int freeCount = 0;
+
+    static bool Reserve()
+    {
+        void* reserved =
+            mmap(nullptr, kSlots * kSlot, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reserved == MAP_FAILED)
+            return false;
+        base = static_cast<char*>(reserved);
+        for (int i = 0; i < kSlots; ++i)
+            freeSlots[i] = kSlots - 1 - i;
+        freeCount = kSlots;
+        return true;
+    }
+    static void Release()
+    {
+        munmap(base, kSlots * kSlot);
+        base = nullptr;
+    }
+    static bool Owns(const void* block)
+    {
+        const char* p = static_cast<const char*>(block);
+        return base != nullptr && p >= base && p < base + kSlots * kSlot;
+    }
+    static void* Malloc(size_t size)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (size > kSlot || freeCount == 0)
+            return nullptr;
+        return base + size_t(freeSlots[--freeCount]) * kSlot;
+    }
+    // The map's tables come from the real heap.
+    static void* Calloc(size_t count, size_t size) { return LowLevelAllocator::Calloc(count, size); }
+    // Always moves: the old slot is free before the heap has the new one.
+    static void* Realloc(void* block, size_t size)
+    {
+        void* moved = Malloc(size);
+        if (moved == nullptr)
+            return nullptr;
+        std::memcpy(moved, block, size);
+        Free(block);
+        return moved;
+    }
+    static void Free(void* block)
+    {
+        if (!Owns(block))
+        {
+            LowLevelAllocator::Free(block);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        freeSlots[freeCount++] = static_cast<int>((static_cast<char*>(block) - base) / kSlot);
+    }
+    // A system heap block: where a heap block of the slot would start.
+    static char* SystemBlock()
+    {
+        char* slot = static_cast<char*>(Malloc(kSlot));
+        return slot != nullptr ? slot + 16 : nullptr;
+    }
+    static void FreeSystemBlock(char* block) { Free(block - 16); }
+};
 } // namespace memory_test
 
 using memory_test::FailingLowLevel;
 using memory_test::RegionLowLevel;
+using memory_test::ReuseLowLevel;
 
 template class VelmoDefaultAllocator<RegionLowLevel>;
 template class DynamicHeapAllocator<FailingLowLevel>;
 template class VelmoDefaultAllocator<FailingLowLevel>;
+template class VelmoDefaultAllocator<ReuseLowLevel>;
 
 TEST(MemoryLowLevelTest, HeaderHoldsTheSizeAndOverflowsAreRefused)
 {
@@ -285,6 +363,115 @@ TEST(MemoryDefaultAllocatorTest, ConcurrentUseKeepsCountersExact)
         thread.join();
     EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
     EXPECT_EQ(heap.GetAllocationCount(), 0);
+}
+
+TEST(MemoryDefaultAllocatorTest, AnEmptiedLeafOutlivesTheReadersThatMayHoldIt)
+{
+    DefaultHeap heap("readers");
+    void* p = heap.Allocate(10, 16);
+    ASSERT_NE(p, nullptr);
+    size_t before = heap.GetOverheadBytes();
+    {
+        // A reader on this thread may have loaded the leaf before the block
+        // went: the leaf is unhooked and charged off, not yet freed.
+        DefaultHeap::ReadSection reader;
+        heap.Deallocate(p);
+        EXPECT_EQ(heap.GetOverheadBytes(), before - 19 - DefaultHeap::kLeafBytes);
+        EXPECT_EQ(heap.GetRetiredLeafCount(), 1);
+        EXPECT_FALSE(heap.Contains(p));
+    }
+    // With no reader left, the next release gives it back.
+    void* q = heap.Allocate(10, 16);
+    heap.Deallocate(q);
+    EXPECT_EQ(heap.GetRetiredLeafCount(), 0);
+    EXPECT_EQ(heap.GetOverheadBytes(), before - 19 - DefaultHeap::kLeafBytes);
+}
+
+TEST(MemoryDefaultAllocatorTest, ContainsWithoutTheLockWhileLeavesComeAndGo)
+{
+    // Writers fill and empty the slots (and so the map's leaves, 8 KiB of
+    // address each) of one heap while readers ask both heaps about blocks
+    // they hold: the heap's own live blocks, the other heap's, and system
+    // heap blocks at the very addresses the writers' blocks had a moment
+    // before (released, or moved by a reallocation). A bit cleared too late, or a stale or freed leaf read
+    // without the lock, shows up as a wrong answer (or, under the address sanitizer, as a read after free).
+    ASSERT_TRUE(ReuseLowLevel::Reserve());
+    {
+        typedef VelmoDefaultAllocator<ReuseLowLevel> ReuseHeap;
+        ReuseHeap churned("churned");
+        ReuseHeap other("other");
+        std::vector<void*> churnedLive, otherLive;
+        for (int i = 0; i < 16; ++i)
+        {
+            churnedLive.push_back(churned.Allocate(48, 16));
+            otherLive.push_back(other.Allocate(48, 16));
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<long> wrong{0}, systemBlocks{0};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 2; ++t)
+        {
+            writers.emplace_back(
+                [&, t]
+                {
+                    void* blocks[8];
+                    for (int round = 0; round < 3000; ++round)
+                    {
+                        for (int i = 0; i < 8; ++i)
+                            blocks[i] = churned.Allocate(1000 + 16 * ((i + t) % 5), 16);
+                        // A moved block's old address is handed out at once.
+                        for (void*& b : blocks)
+                            b = churned.Reallocate(b, 2000, 16);
+                        for (void* b : blocks)
+                            churned.Deallocate(b);
+                    }
+                });
+        }
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 2; ++t)
+        {
+            readers.emplace_back(
+                [&]
+                {
+                    while (!stop.load())
+                    {
+                        for (size_t i = 0; i < churnedLive.size(); ++i)
+                        {
+                            if (!churned.Contains(churnedLive[i]) || other.Contains(churnedLive[i]))
+                                ++wrong;
+                            if (!other.Contains(otherLive[i]) || churned.Contains(otherLive[i]))
+                                ++wrong;
+                        }
+                        for (int i = 0; i < 32; ++i)
+                        {
+                            char* system = ReuseLowLevel::SystemBlock();
+                            if (system == nullptr)
+                                continue;
+                            ++systemBlocks;
+                            if (churned.Contains(system) || other.Contains(system))
+                                ++wrong;
+                            ReuseLowLevel::FreeSystemBlock(system);
+                        }
+                    }
+                });
+        }
+        for (std::thread& writer : writers)
+            writer.join();
+        stop = true;
+        for (std::thread& reader : readers)
+            reader.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_GT(systemBlocks.load(), 0);
+        for (void* p : churnedLive)
+            churned.Deallocate(p);
+        for (void* p : otherLive)
+            other.Deallocate(p);
+        // Leaves retired while readers were about are all given back once
+        // they have gone.
+        EXPECT_EQ(churned.GetRetiredLeafCount(), 0);
+        EXPECT_EQ(churned.GetAllocatedBytes(), 0u);
+    }
+    ReuseLowLevel::Release();
 }
 
 TEST(MemorySystemHeapAllocatorTest, PlainAndAlignedBlocks)

@@ -391,6 +391,67 @@ TEST_F(MemoryRouterTest, EngineThreadsGetTheirOwnStacks)
               AllocationRouter::kMainThreadTempSize);
 }
 
+TEST_F(MemoryRouterTest, PlainDeletesFindTheOwnerWhileOtherThreadsChurnEveryHeap)
+{
+    // Every block is released under the label plain delete uses, so the
+    // router must find its owner itself, while the other threads make and
+    // release blocks of every heap (the system heap hands their addresses
+    // round). A wrong owner frees a block into the wrong heap: the test
+    // then fails or the process aborts.
+    const struct
+    {
+        MemoryLabel label;
+        const char* owner;
+    } kHeaps[] = {
+        {kMemDefaultId, "ALLOC_DEFAULT"},       {kMemVertexDataId, "ALLOC_GFX"},
+        {kMemBaseObjectId, "ALLOC_GAMEOBJECT"}, {kMemProfilerId, "ALLOC_PROFILER"},
+        {kMemNewDeleteId, "IOS new_delete"},    {kMemStaticStringId, "ALLOC_FALLBACK"},
+    };
+    AllocationRouter& router = GetAllocationRouter();
+    std::vector<BaseAllocator*> heaps = {router.GetFallbackAllocator()};
+    for (int i = 0; router.GetRegisteredAllocator(i) != nullptr; ++i)
+        heaps.push_back(router.GetRegisteredAllocator(i));
+    std::vector<int> countsBefore;
+    for (BaseAllocator* heap : heaps)
+        countsBefore.push_back(heap->GetAllocationCount());
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                MemoryManager::ThreadInitialize(0);
+                std::vector<void*> held;
+                for (int i = 0; i < 3000; ++i)
+                {
+                    const auto& heap = kHeaps[(i + t) % 6];
+                    void* p = MallocWithLabel(16 + (i * 37 + t) % 4000, 16, heap.label);
+                    if (std::strcmp(OwnerName(p), heap.owner) != 0)
+                        ++wrong[t];
+                    held.push_back(p);
+                    if (held.size() > 40)
+                    {
+                        for (void* q : held)
+                            FreeWithLabel(q, kMemNewDeleteId);
+                        held.clear();
+                    }
+                }
+                for (void* q : held)
+                    FreeWithLabel(q, kMemNewDeleteId);
+                MemoryManager::ThreadCleanup();
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    // Each heap got back exactly the blocks it gave.
+    for (size_t i = 0; i < heaps.size(); ++i)
+        EXPECT_EQ(heaps[i]->GetAllocationCount(), countsBefore[i]) << heaps[i]->GetName();
+}
+
 TEST_F(MemoryRouterTest, OutOfMemoryReportAndMayFail)
 {
     const size_t huge = size_t(3) << 30; // beyond what the heap allocators take
