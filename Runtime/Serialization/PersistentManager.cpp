@@ -801,9 +801,9 @@ void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool 
     // ahead is fetched while this one is entered. Reaching that entry is a
     // walk from node to node, each read only once the one before it has
     // come, so the nodes further on are fetched by address too: the pool
-    // hands them out side by side in the order they are queued, so the
-    // step from one node to the next, repeated, finds them (a guess that is
-    // wrong costs a wasted load, never a fault).
+    // hands nodes out side by side in queue order, so the last step between
+    // two nodes, repeated, lands on a node further on (a wrong guess costs a
+    // wasted load, never a fault).
     enum
     {
         kObjectsAhead = 12,
@@ -811,16 +811,18 @@ void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool 
     ActivationQueue::iterator ahead = m_ActivationQueue.begin();
     for (int i = 0; i < kObjectsAhead && ahead != m_ActivationQueue.end(); i++)
         ++ahead;
-    const char* previousNode = nullptr;
+    uintptr_t previousNode = 0;
     // Each node leaves the queue as soon as it is used: a second walk over
     // the nodes of a large level to free them would read them all again.
     while (!m_ActivationQueue.empty())
     {
         if (ahead != m_ActivationQueue.end())
         {
-            const char* node = reinterpret_cast<const char*>(&*ahead);
-            if (previousNode != nullptr)
-                __builtin_prefetch(node + (node - previousNode) * kObjectsAhead);
+            // Plain numbers: nodes of two chunks are not one array.
+            const uintptr_t node = reinterpret_cast<uintptr_t>(&*ahead);
+            if (previousNode != 0)
+                __builtin_prefetch(
+                    reinterpret_cast<const void*>(node + (node - previousNode) * kObjectsAhead));
             previousNode = node;
             __builtin_prefetch(ahead->object);
             ++ahead;
