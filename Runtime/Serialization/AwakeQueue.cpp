@@ -94,14 +94,22 @@ void AwakeQueue::PrefetchAhead(const LabeledArray<Entry>& entries, size_t index)
         kListAhead = kAhead / 2,
     };
     // Half as far ahead the object's own lines have come: a game object's
-    // component list lies elsewhere on the heap, and every pass reads it.
-    // Only an object the map still holds is read.
+    // component list and a transform's child links lie elsewhere on the
+    // heap, and every pass reads them. Only an object the map still holds
+    // is read.
     if (index + kListAhead < entries.size())
     {
         const Entry& near = entries[index + kListAhead];
-        if (near.classID == kClassIDGameObject && Object::FindLoadedObject(near.instanceID) == near.object &&
-            near.object->GetClassID() == kClassIDGameObject)
-            __builtin_prefetch(static_cast<const Velmo::GameObject*>(near.object)->GetComponentList().data());
+        const bool listed = near.classID == kClassIDGameObject || near.classID == kClassIDTransform;
+        if (listed && Object::FindLoadedObject(near.instanceID) == near.object &&
+            near.object->GetClassID() == near.classID)
+        {
+            if (near.classID == kClassIDGameObject)
+                __builtin_prefetch(
+                    static_cast<const Velmo::GameObject*>(near.object)->GetComponentList().data());
+            else
+                static_cast<const Transform*>(near.object)->PrefetchChildLinks();
+        }
     }
     if (index + kAhead >= entries.size())
         return;
