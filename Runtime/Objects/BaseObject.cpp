@@ -1,4 +1,5 @@
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/InstanceIDTable.h"
 #include "Runtime/Objects/ObjectRemovalStamp.h"
 
 #include "Runtime/Core/BaseAllocator.h"
@@ -15,40 +16,16 @@
 #include <atomic>
 #include <cstring>
 #include <map>
-#include <sparsehash/dense_hash_map>
 
 namespace
 {
-// Identifiers are handed out in sequence (a step of 2), and loading and
-// integration look up neighbours one after another: the low bits stay as they
-// are, so neighbours share the table's cache lines, and the rest goes through
-// Bob Jenkins' 32-bit integer hash, so blocks of identifiers far apart spread
-// over the table.
-struct InstanceIDHash
-{
-    size_t operator()(InstanceID id) const
-    {
-        constexpr uint32_t kKeptBits = 11;
-        const uint32_t kept = (uint32_t)id & ((1u << kKeptBits) - 1);
-        uint32_t a = (uint32_t)id >> kKeptBits;
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return (size_t)((a << kKeptBits) | kept);
-    }
-};
-typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHash> InstanceIDMap;
 
 enum
 {
+    // Never entered nor found: to the map's users these have always meant
+    // "no object".
     kEmptyInstanceIDKey = -1,
     kDeletedInstanceIDKey = -2,
-    // The table starts at 8,192 buckets (128 KiB) and doubles as objects
-    // come; a table for 0x20000 objects took 8 MiB before anything loaded.
-    kExpectedObjectCount = 0x1000,
     kFirstRunTimeInstanceID = -10,
     kBuiltinInstanceIDRangeEnd = -10000,
     kDerivationWords = (kClassCount * kClassCount + 63) / 64,
@@ -71,7 +48,7 @@ struct ClassRegistry
 
 ClassRegistry* g_Registry = nullptr;
 std::vector<ClassCallbacks>* g_PreRegistration = nullptr;
-InstanceIDMap* g_InstanceIDMap = nullptr;
+InstanceIDTable* g_InstanceIDMap = nullptr;
 std::atomic<uint32_t> g_RemovalStamp{0};
 // Guards the counter and the map; allocates nothing, so it is ready from
 // static initialisation on.
@@ -102,7 +79,7 @@ void InsertIntoMap(Object* object)
         ErrorStringObject(FormatString("Instance identifier %d cannot be registered", id).c_str(), id);
         return;
     }
-    g_InstanceIDMap->insert(std::make_pair(id, object));
+    g_InstanceIDMap->Insert(id, object);
 }
 
 struct RegisterObjectRegistrySteps
@@ -150,12 +127,7 @@ void Object::StaticInitialize()
 {
     StaticDestroy();
     g_Registry = new ClassRegistry();
-    g_InstanceIDMap = new InstanceIDMap(kExpectedObjectCount);
-    g_InstanceIDMap->set_empty_key(kEmptyInstanceIDKey);
-    g_InstanceIDMap->set_deleted_key(kDeletedInstanceIDKey);
-    // Never shrink: unloading a level and loading the next would otherwise
-    // rebuild the table at every doubling while the new level enters it.
-    g_InstanceIDMap->set_resizing_parameters(0.0f, 0.5f);
+    g_InstanceIDMap = new InstanceIDTable();
     g_LowestInstanceID = kFirstRunTimeInstanceID;
 }
 
@@ -451,9 +423,7 @@ void Object::RemoveFromMapAndDestroy(Object* object)
     object->InvokeDestroyEventsAndClearList();
     // Only the object's own entry: a duplicate that never entered the map
     // must not remove the object registered under the same identifier.
-    auto it = g_InstanceIDMap->find(object->m_InstanceID);
-    if (it != g_InstanceIDMap->end() && it->second == object)
-        g_InstanceIDMap->erase(it);
+    g_InstanceIDMap->Erase(object->m_InstanceID, object);
     g_RemovalStamp.fetch_add(1, std::memory_order_relaxed);
     object->m_InstanceID = 0;
     MemoryLabel label = GetMemoryLabel(object);
@@ -494,8 +464,7 @@ Object* Object::FindLoadedObject(InstanceID instanceID)
 {
     if (instanceID == 0 || instanceID == kEmptyInstanceIDKey || instanceID == kDeletedInstanceIDKey)
         return nullptr;
-    auto it = g_InstanceIDMap->find(instanceID);
-    return it == g_InstanceIDMap->end() ? nullptr : it->second;
+    return g_InstanceIDMap->Find(instanceID);
 }
 
 uint32_t GetLoadedObjectRemovalStamp()
@@ -533,14 +502,15 @@ namespace
 template <class T, class Pick> int CollectLoadedObjectsOfType(int32_t classID, std::vector<T>* out, Pick pick)
 {
     int count = 0;
-    for (const auto& entry : *g_InstanceIDMap)
-    {
-        if (!Object::IsDerivedFromClassID(entry.second->GetClassID(), classID))
-            continue;
-        count++;
-        if (out)
-            out->push_back(pick(entry));
-    }
+    g_InstanceIDMap->ForEach(
+        [&](InstanceID id, Object* object)
+        {
+            if (!Object::IsDerivedFromClassID(object->GetClassID(), classID))
+                return;
+            count++;
+            if (out)
+                out->push_back(pick(id, object));
+        });
     return count;
 }
 } // namespace
@@ -548,7 +518,7 @@ template <class T, class Pick> int CollectLoadedObjectsOfType(int32_t classID, s
 int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* out, bool sorted)
 {
     size_t first = out ? out->size() : 0;
-    int count = CollectLoadedObjectsOfType(classID, out, [](const auto& entry) { return entry.second; });
+    int count = CollectLoadedObjectsOfType(classID, out, [](InstanceID, Object* object) { return object; });
     if (out && sorted)
         std::sort(out->begin() + (ptrdiff_t)first, out->end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -558,7 +528,7 @@ int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* out, bool s
 int Object::FindInstanceIDsOfType(int32_t classID, std::vector<InstanceID>* out, bool sorted)
 {
     size_t first = out ? out->size() : 0;
-    int count = CollectLoadedObjectsOfType(classID, out, [](const auto& entry) { return entry.first; });
+    int count = CollectLoadedObjectsOfType(classID, out, [](InstanceID id, Object*) { return id; });
     if (out && sorted)
         std::sort(out->begin() + (ptrdiff_t)first, out->end());
     return count;

@@ -81,6 +81,9 @@ public:
     bool SetParent(Transform* newFather, int options = kWorldPositionStays);
     Transform* GetParent();
     int GetChildrenCount() const { return (int)m_Children.size(); }
+    // Starts loading the children's links, which lie apart from the
+    // transform (passes over many transforms call it some entries ahead).
+    void PrefetchChildLinks() const { __builtin_prefetch(m_Children.data()); }
     Transform* GetChild(int index);
     // Index of the first child entry equal to child, or -1.
     int FindChild(const Transform* child);

@@ -87,12 +87,30 @@ void AwakeQueue::EnterIntoMap()
 void AwakeQueue::PrefetchAhead(const LabeledArray<Entry>& entries, size_t index)
 {
     // Only prefetches, which never fault whatever the address: an object
-    // destroyed since it was queued costs a wasted load, nothing more, and
-    // nothing of an object is read before its own pass gets to it.
+    // destroyed since it was queued costs a wasted load, nothing more.
     enum
     {
         kAhead = 16,
+        kListAhead = kAhead / 2,
     };
+    // Half as far ahead the object's own lines have come: a game object's
+    // component list and a transform's child links lie elsewhere on the
+    // heap, and every pass reads them. Only an object the map still holds
+    // is read.
+    if (index + kListAhead < entries.size())
+    {
+        const Entry& near = entries[index + kListAhead];
+        const bool listed = near.classID == kClassIDGameObject || near.classID == kClassIDTransform;
+        if (listed && Object::FindLoadedObject(near.instanceID) == near.object &&
+            near.object->GetClassID() == near.classID)
+        {
+            if (near.classID == kClassIDGameObject)
+                __builtin_prefetch(
+                    static_cast<const Velmo::GameObject*>(near.object)->GetComponentList().data());
+            else
+                static_cast<const Transform*>(near.object)->PrefetchChildLinks();
+        }
+    }
     if (index + kAhead >= entries.size())
         return;
     const Entry& ahead = entries[index + kAhead];

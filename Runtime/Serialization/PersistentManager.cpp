@@ -798,17 +798,37 @@ void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool 
     else
         m_ParkedObjects.Reserve(m_ParkedObjects.size() + m_ActivationQueue.size());
     // The objects of a large level lie far apart: the one a few entries
-    // ahead is fetched while this one is entered.
+    // ahead is fetched while this one is entered. Reaching that entry is a
+    // walk from node to node, each read only once the one before it has
+    // come, so the nodes further on are fetched by address too: the pool
+    // hands nodes out side by side in queue order, so the last step between
+    // two nodes, repeated, lands on a node further on (a wrong guess costs a
+    // wasted load, never a fault).
+    enum
+    {
+        kObjectsAhead = 12,
+    };
     ActivationQueue::iterator ahead = m_ActivationQueue.begin();
-    for (int i = 0; i < 12 && ahead != m_ActivationQueue.end(); i++)
+    for (int i = 0; i < kObjectsAhead && ahead != m_ActivationQueue.end(); i++)
         ++ahead;
-    for (ActivationQueueEntry& entry : m_ActivationQueue)
+    uintptr_t previousNode = 0;
+    // Each node leaves the queue as soon as it is used: a second walk over
+    // the nodes of a large level to free them would read them all again.
+    while (!m_ActivationQueue.empty())
     {
         if (ahead != m_ActivationQueue.end())
         {
+            // Plain numbers: nodes of two chunks are not one array.
+            const uintptr_t node = reinterpret_cast<uintptr_t>(&*ahead);
+            if (previousNode != 0)
+                __builtin_prefetch(
+                    reinterpret_cast<const void*>(node + (node - previousNode) * kObjectsAhead));
+            previousNode = node;
             __builtin_prefetch(ahead->object);
             ++ahead;
         }
+        const ActivationQueueEntry entry = m_ActivationQueue.front();
+        m_ActivationQueue.pop_front();
         if (entry.object == nullptr)
             continue;
         awakeQueue.Add(entry.object);
@@ -822,7 +842,6 @@ void PersistentManager::MoveActivationQueueEntries(AwakeQueue& awakeQueue, bool 
     }
     if (enterIntoMap)
         Object::UnlockObjectMap();
-    m_ActivationQueue.clear();
     m_ActivationQueueEmpty.store(true);
     m_ActivationIndex.Clear();
 }

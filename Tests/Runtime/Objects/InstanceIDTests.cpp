@@ -1,5 +1,6 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DefaultCursor.h"
+#include "Runtime/Objects/InstanceIDTable.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Tests/Runtime/Objects/ObjectTestClasses.h"
 
@@ -156,6 +157,70 @@ TEST_F(InstanceIDTest, IdentifierRunsOfAnyStepAreFoundAndForgottenAfterTheMapEmp
             EXPECT_TRUE(alive.empty());
         }
     }
+}
+
+// The table behind the map, with stand-in object addresses (it never reads
+// an object).
+TEST(InstanceIDTableTest, EvenNeighboursTakeNeighbouringSlotsAndEverySlotMapsBackToItsIdentifier)
+{
+    const int32_t ids[] = {2, 4, 2046, 2048, -10,       -12,       -10000,
+                           1, 3, -1,   -3,   INT32_MAX, INT32_MIN, INT32_MAX - 1};
+    for (int32_t id : ids)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(InstanceIDTable::IdOf(InstanceIDTable::SlotOf(id)), id);
+        if (id % 2 == 0 && id > INT32_MIN + 2 && id < INT32_MAX - 2)
+        {
+            EXPECT_EQ(InstanceIDTable::SlotOf(id + 2), InstanceIDTable::SlotOf(id) + 1);
+        }
+    }
+}
+
+TEST(InstanceIDTableTest, EntriesAcrossLeafBordersAndAtTheEndsOfTheRangeAreKeptApartAndGoWhenErased)
+{
+    char storage[8];
+    Object* a = reinterpret_cast<Object*>(&storage[0]);
+    Object* b = reinterpret_cast<Object*>(&storage[1]);
+    // A leaf holds 1,024 even identifiers: 2046 and 2048 lie in two leaves.
+    const int32_t ids[] = {2046, 2048, -2046, -2048, INT32_MIN, INT32_MAX, 1, -1, 0x40000000, -0x40000000};
+    const int32_t neighbours[] = {2044, 2050, -2044,          -2050, INT32_MIN + 2,  INT32_MAX - 2,
+                                  3,    -3,   0x40000000 - 2, 0,     0x40000000 + 2, -0x40000000 + 2};
+    InstanceIDTable table;
+    for (int pass = 0; pass < 2; pass++)
+    {
+        SCOPED_TRACE(pass == 0 ? "a new table" : "after every leaf emptied");
+        for (int32_t id : ids)
+            EXPECT_TRUE(table.Insert(id, a)) << id;
+        EXPECT_EQ(table.size(), std::size(ids));
+        for (int32_t id : ids)
+        {
+            EXPECT_FALSE(table.Insert(id, b)) << "the first object stays at " << id;
+            EXPECT_EQ(table.Find(id), a) << id;
+            EXPECT_FALSE(table.Erase(id, b)) << "only its own object leaves " << id;
+        }
+        for (int32_t id : neighbours)
+            EXPECT_EQ(table.Find(id), nullptr) << id;
+        for (int32_t id : ids)
+            EXPECT_TRUE(table.Erase(id, a)) << id;
+        EXPECT_EQ(table.size(), 0u);
+        for (int32_t id : ids)
+        {
+            EXPECT_EQ(table.Find(id), nullptr) << id;
+            EXPECT_FALSE(table.Erase(id, a)) << id;
+        }
+    }
+}
+
+TEST(InstanceIDTableTest, WalksEvenIdentifiersBeforeOddOnesEachAscendingPositiveFirst)
+{
+    char storage[1];
+    Object* object = reinterpret_cast<Object*>(&storage[0]);
+    InstanceIDTable table;
+    for (int32_t id : {-3, 5, -12, 4000, 2, -10, 7, INT32_MIN, 1})
+        table.Insert(id, object);
+    std::vector<int32_t> walked;
+    table.ForEach([&](int32_t id, Object* found) { walked.push_back(found == object ? id : 0); });
+    EXPECT_EQ(walked, (std::vector<int32_t>{2, 4000, INT32_MIN, -12, -10, 1, 5, 7, -3}));
 }
 
 TEST_F(InstanceIDTest, FindObjectsOfTypeWalksTheMapByDerivation)
