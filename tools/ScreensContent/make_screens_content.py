@@ -841,6 +841,9 @@ COSTUME_LOCK_ROW = 93
 LOGIN_ROW = 94
 CREDIT_ROWS = {"Game design": 95, "Velmo team": 96, "Programming": 97, "Art": 98, "Placeholder shapes": 99,
                "Sound": 100, "Generated tones": 101, "Thanks for playing": 102}
+# The collection's lock popup: what opens the episode and what its two
+# buttons (captioned in English until their icons come) do.
+COLLECTION_LOCK_ROW = 103
 
 
 def table_text(name, row, column, size=40, color=(1, 1, 1, 1)):
@@ -850,12 +853,13 @@ def table_text(name, row, column, size=40, color=(1, 1, 1, 1)):
             behaviour(name, "LocalTextRow", {"text": name + "/Text", "row": row, "column": column})]
 
 
-def simple_popup(s, name, parent="Canvas", label="", row=None):
-    """A panel with one line of text: the label, or, given a row, that row's
-    "popup" text of the player's language each time it is shown."""
+def simple_popup(s, name, parent="Canvas", label="", row=None, box=((0, 0), (760, 120)), size=44):
+    """A panel with one text: the label, or, given a row, that row's "popup"
+    text of the player's language each time it is shown, wrapped in the
+    box (centre, size) at that font size."""
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
-    parts = [text(name + " Text", label, 44)] if row is None else table_text(name + " Text", row, "popup", 44)
-    s.ui(name + " Text", name, (0, 0), (760, 120), parts)
+    parts = [text(name + " Text", label, size)] if row is None else table_text(name + " Text", row, "popup", size)
+    s.ui(name + " Text", name, box[0], box[1], parts)
 
 
 def stage_intro_objects():
@@ -1652,7 +1656,9 @@ def menu_screens(s):
                                       (DRAG, "Collection List/ContentScroll", "OnMouseDrag"),
                                       (POINTER_UP, "Collection List/ContentScroll", "OnMouseUp")])],
          pivot=(0.5, 1))
-    simple_popup(s, "Collection Lock Popup", "Collection", "")
+    # Four lines of words between the close button and the two buttons.
+    simple_popup(s, "Collection Lock Popup", "Collection", row=COLLECTION_LOCK_ROW, box=((0, 20), (700, 200)),
+                 size=36)
     close_button(s, "Collection Lock Close", "Collection Lock Popup", (340, 190),
                  [call("Collection Lock Popup", "SetActive", 6, False)])
     manager = "Collection/CollectionUIManager"
