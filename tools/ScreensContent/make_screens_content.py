@@ -1471,6 +1471,27 @@ def write_ui_resources():
         out.write(text)
 
 
+# The texts that show only figures (and the game's name, as written): the
+# language font of Korean, Japanese and Chinese has no Latin letters or
+# digits, so these keep the scene's font.
+FIGURE_TEXTS = ({"Lock %d %s" % (n, kind) for n in range(1, 5) for kind in ("Needed", "Earned")} |
+                {"Stars Earned", "Stars Needed", "Banner Slash", "Option Speed", "Option Version",
+                 "Ready Text 3", "Ready Text 5", "Ready Text 7", "Credit Line 1"})
+
+
+def language_fonts(objects):
+    """Gives every text of words that has none a FontSelecter, so it draws
+    in the font of the player's language: the scene's own font has no
+    Korean, Japanese or Chinese glyphs."""
+    for obj in objects:
+        names = [c.get("name", "") for c in obj["components"]]
+        if obj["name"] in FIGURE_TEXTS:
+            continue
+        if obj["name"] + "/Text" in names and obj["name"] + "/FontSelecter" not in names:
+            obj["components"].append(behaviour(obj["name"], "FontSelecter", {"myText": obj["name"] + "/Text"}))
+    return objects
+
+
 def localize(objects):
     """Inside the assets file the scripts, sprites and clips are local."""
     def local(value):
@@ -1558,7 +1579,7 @@ def collection_group_prefab():
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-    return localize(dress(p.objects))
+    return localize(language_fonts(dress(p.objects)))
 
 
 def costume_slot_prefab():
@@ -1587,7 +1608,7 @@ def costume_slot_prefab():
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-    return localize(dress(p.objects))
+    return localize(language_fonts(dress(p.objects)))
 
 
 def menu_screen_assets():
@@ -2024,6 +2045,7 @@ def write_stage_select():
                                                     "episodeNum": banner["Episode Number"],
                                                     "episodeName": banner["Episode Name"]}),
         behaviour("Stage Select", "EpisodeRockUI", rock)])
+    language_fonts(s.objects)
     s.write()
 
 

@@ -6,7 +6,8 @@
 // the map to the shipped spot of episode 1's hidden stage (named "10000").
 // The popup's words, in the language the device's settings give, say what
 // opens the episode and what the two buttons do, fit its text box, and its
-// close button puts it away.
+// close button puts it away; every text then shown with letters beyond
+// ASCII draws in the language's font (the scene's own has no Hangul).
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
@@ -20,6 +21,7 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Component.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/RectTransform.h"
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace CollectionLockPopupPlayer
@@ -65,8 +68,24 @@ struct Seen
     std::string words = "<not read>";
     float wordsHeight = -1, boxHeight = -1;
     bool closed = false;
+    // The shown texts of letters beyond ASCII not in the language's font.
+    std::string otherFont;
 };
 Seen g_Seen;
+
+void ReadTheFonts()
+{
+    auto texts = VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<VelmoEngine::UI::Text>());
+    for (int32_t i = 0; i < texts->Length(); ++i)
+    {
+        auto* t = static_cast<VelmoEngine::UI::Text*>(texts->Items()[i]);
+        const std::string words = ZN::Utf8(t->get_text());
+        const bool beyondAscii =
+            std::any_of(words.begin(), words.end(), [](char c) { return (unsigned char)c >= 0x80; });
+        if (beyondAscii && t->get_font().Get() != GameStage::GameManager::FONT_NOW.Get())
+            g_Seen.otherFont += ZN::Utf8(t->get_gameObject()->get_name()) + ";";
+    }
+}
 
 void ReadTheWords()
 {
@@ -94,7 +113,10 @@ struct Observer : VelmoEngine::ScriptBehaviour
         if (g_Seen.seed || ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "StageSelect")
             return;
         if (frame == kWordsRead)
+        {
             ReadTheWords();
+            ReadTheFonts();
+        }
         if (frame == kWordsLastFrame - 5)
             g_Seen.closed = VelmoEngine::GameObject::Find(ZN::Str("Collection Lock Popup")).Get() == nullptr;
         if (VelmoEngine::GameObject* hidden = VelmoEngine::GameObject::Find(ZN::Str("10000")).Get())
@@ -243,6 +265,7 @@ TEST_F(CollectionLockPopupPlayerTest, ItsWordsSayWhatOpensTheEpisodeAndWhatItsBu
         EXPECT_GT(g_Seen.wordsHeight, 0);
         EXPECT_LE(g_Seen.wordsHeight, g_Seen.boxHeight) << "the words fit their box, none cut off";
         EXPECT_TRUE(g_Seen.closed) << "its close button puts it away";
+        EXPECT_EQ(g_Seen.otherFont, "") << "texts drawn without the language's font";
     }
 }
 } // namespace
