@@ -1479,6 +1479,22 @@ FIGURE_TEXTS = ({"Lock %d %s" % (n, kind) for n in range(1, 5) for kind in ("Nee
                  "Ready Text 3", "Ready Text 5", "Ready Text 7", "Credit Line 1"})
 
 
+def fill_screen(objects, canvas="Canvas", size=(1920, 1080)):
+    """Stretches every screen-sized panel (the canvas's size at its middle,
+    on the canvas or on such a panel) to its parent's edges: the canvas
+    keeps its width, so a taller screen (4:3) grows it, and a fixed panel
+    would leave the screen behind it showing above and below."""
+    filled = {canvas}
+    for obj in objects:
+        rect = obj["components"][0].get("fields", {})
+        father = rect.get("m_Father", "").split("/")[0]
+        if (father in filled and rect.get("m_SizeDelta") == list(size) and
+                rect.get("m_AnchoredPosition") == [0, 0] and rect.get("m_AnchorMin") == [0.5, 0.5]):
+            rect.update({"m_AnchorMin": [0, 0], "m_AnchorMax": [1, 1], "m_SizeDelta": [0, 0]})
+            filled.add(obj["name"])
+    return objects
+
+
 def language_fonts(objects):
     """Gives every text of words that has none a FontSelecter, so it draws
     in the font of the player's language: the scene's own font has no
@@ -2046,6 +2062,7 @@ def write_stage_select():
                                                     "episodeName": banner["Episode Name"]}),
         behaviour("Stage Select", "EpisodeRockUI", rock)])
     language_fonts(s.objects)
+    fill_screen(s.objects)
     s.write()
 
 
