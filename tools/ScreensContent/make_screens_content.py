@@ -841,6 +841,9 @@ COSTUME_LOCK_ROW = 93
 LOGIN_ROW = 94
 CREDIT_ROWS = {"Game design": 95, "Velmo team": 96, "Programming": 97, "Art": 98, "Placeholder shapes": 99,
                "Sound": 100, "Generated tones": 101, "Thanks for playing": 102}
+# The collection's lock popup: what opens the episode and what its two
+# buttons (captioned in English until their icons come) do.
+COLLECTION_LOCK_ROW = 103
 
 
 def table_text(name, row, column, size=40, color=(1, 1, 1, 1)):
@@ -850,12 +853,13 @@ def table_text(name, row, column, size=40, color=(1, 1, 1, 1)):
             behaviour(name, "LocalTextRow", {"text": name + "/Text", "row": row, "column": column})]
 
 
-def simple_popup(s, name, parent="Canvas", label="", row=None):
-    """A panel with one line of text: the label, or, given a row, that row's
-    "popup" text of the player's language each time it is shown."""
+def simple_popup(s, name, parent="Canvas", label="", row=None, box=((0, 0), (760, 120)), size=44):
+    """A panel with one text: the label, or, given a row, that row's "popup"
+    text of the player's language each time it is shown, wrapped in the
+    box (centre, size) at that font size."""
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
-    parts = [text(name + " Text", label, 44)] if row is None else table_text(name + " Text", row, "popup", 44)
-    s.ui(name + " Text", name, (0, 0), (760, 120), parts)
+    parts = [text(name + " Text", label, size)] if row is None else table_text(name + " Text", row, "popup", size)
+    s.ui(name + " Text", name, box[0], box[1], parts)
 
 
 def stage_intro_objects():
@@ -1467,6 +1471,43 @@ def write_ui_resources():
         out.write(text)
 
 
+# The texts that show only figures (and the game's name, as written): the
+# language font of Korean, Japanese and Chinese has no Latin letters or
+# digits, so these keep the scene's font.
+FIGURE_TEXTS = ({"Lock %d %s" % (n, kind) for n in range(1, 5) for kind in ("Needed", "Earned")} |
+                {"Stars Earned", "Stars Needed", "Banner Slash", "Option Speed", "Option Version",
+                 "Ready Text 3", "Ready Text 5", "Ready Text 7", "Credit Line 1"})
+
+
+def fill_screen(objects, canvas="Canvas", size=(1920, 1080)):
+    """Stretches every screen-sized panel (the canvas's size at its middle,
+    on the canvas or on such a panel) to its parent's edges: the canvas
+    keeps its width, so a taller screen (4:3) grows it, and a fixed panel
+    would leave the screen behind it showing above and below."""
+    filled = {canvas}
+    for obj in objects:
+        rect = obj["components"][0].get("fields", {})
+        father = rect.get("m_Father", "").split("/")[0]
+        if (father in filled and rect.get("m_SizeDelta") == list(size) and
+                rect.get("m_AnchoredPosition") == [0, 0] and rect.get("m_AnchorMin") == [0.5, 0.5]):
+            rect.update({"m_AnchorMin": [0, 0], "m_AnchorMax": [1, 1], "m_SizeDelta": [0, 0]})
+            filled.add(obj["name"])
+    return objects
+
+
+def language_fonts(objects):
+    """Gives every text of words that has none a FontSelecter, so it draws
+    in the font of the player's language: the scene's own font has no
+    Korean, Japanese or Chinese glyphs."""
+    for obj in objects:
+        names = [c.get("name", "") for c in obj["components"]]
+        if obj["name"] in FIGURE_TEXTS:
+            continue
+        if obj["name"] + "/Text" in names and obj["name"] + "/FontSelecter" not in names:
+            obj["components"].append(behaviour(obj["name"], "FontSelecter", {"myText": obj["name"] + "/Text"}))
+    return objects
+
+
 def localize(objects):
     """Inside the assets file the scripts, sprites and clips are local."""
     def local(value):
@@ -1554,7 +1595,7 @@ def collection_group_prefab():
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-    return localize(dress(p.objects))
+    return localize(language_fonts(dress(p.objects)))
 
 
 def costume_slot_prefab():
@@ -1583,7 +1624,7 @@ def costume_slot_prefab():
     for obj in p.objects:
         if obj["name"] in p.children:
             obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-    return localize(dress(p.objects))
+    return localize(language_fonts(dress(p.objects)))
 
 
 def menu_screen_assets():
@@ -1652,7 +1693,9 @@ def menu_screens(s):
                                       (DRAG, "Collection List/ContentScroll", "OnMouseDrag"),
                                       (POINTER_UP, "Collection List/ContentScroll", "OnMouseUp")])],
          pivot=(0.5, 1))
-    simple_popup(s, "Collection Lock Popup", "Collection", "")
+    # Four lines of words between the close button and the two buttons.
+    simple_popup(s, "Collection Lock Popup", "Collection", row=COLLECTION_LOCK_ROW, box=((0, 20), (700, 200)),
+                 size=36)
     close_button(s, "Collection Lock Close", "Collection Lock Popup", (340, 190),
                  [call("Collection Lock Popup", "SetActive", 6, False)])
     manager = "Collection/CollectionUIManager"
@@ -2018,6 +2061,8 @@ def write_stage_select():
                                                     "episodeNum": banner["Episode Number"],
                                                     "episodeName": banner["Episode Name"]}),
         behaviour("Stage Select", "EpisodeRockUI", rock)])
+    language_fonts(s.objects)
+    fill_screen(s.objects)
     s.write()
 
 
