@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,7 +46,8 @@ std::string ReadAll(int fd)
 // started in the background by a shell does.
 PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::string& player,
                     bool noDisplay = false, const char* signalAfter = nullptr, int signal = 0,
-                    bool ignoreQuitSignal = false)
+                    bool ignoreQuitSignal = false,
+                    const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
     PlayerRun run;
     int out[2], err[2];
@@ -63,6 +66,8 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::string
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("SDL_VIDEODRIVER");
         }
+        for (const auto& variable : environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
         if (ignoreQuitSignal)
         {
             std::signal(SIGQUIT, SIG_IGN);
@@ -299,6 +304,103 @@ TEST(PlayerProcessTest, QuitFromTheKeyboardIsNotIgnored)
     const PlayerRun run = RunPlayer({"-frames", "300"}, VELMO_PLAYER_PATH, false,
                                     "-> applicationDidBecomeActive()", SIGQUIT, true);
     EXPECT_EQ(run.status, 1000 + SIGQUIT) << run.out << run.err;
+}
+
+// The column spans (first, last) holding text pixels (light grey or
+// brighter) in the band of rows [top, bottom) and columns [left, right).
+std::vector<std::pair<int, int>> InkedColumnSpans(const std::vector<uint8_t>& pixels, int width, int top,
+                                                  int bottom, int left, int right, int& inked)
+{
+    std::vector<std::pair<int, int>> spans;
+    inked = 0;
+    for (int x = left; x < right; ++x)
+    {
+        bool column = false;
+        for (int y = top; y < bottom; ++y)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            if (std::min({p[0], p[1], p[2]}) > 140)
+            {
+                column = true;
+                ++inked;
+            }
+        }
+        if (!column)
+            continue;
+        if (!spans.empty() && spans.back().second == x - 1)
+            spans.back().second = x;
+        else
+            spans.push_back({x, x});
+    }
+    return spans;
+}
+
+// A first launch in Korean and in Japanese, as the device's language gives
+// it: the story's first caption (Korean syllables the CJK font lacks) and
+// the map's episode banner ("Episode 1": a CJK word, then a digit only the
+// Latin font has) are drawn, not left blank.
+TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
+{
+    const char* const kTitleTap = "230 down 0 333 302\n231 up 0 333 302\n";
+    std::string toMap = kTitleTap;
+    for (int frame : {480, 540, 600, 660})
+        for (const char* phase : {" down", " up"})
+            toMap += std::to_string(phase[1] == 'd' ? frame : frame + 1) + phase + " 0 597 340\n";
+    struct Case
+    {
+        const char* locale;
+        const char* language;
+        bool banner; // the map's banner, else the story's caption
+    };
+    const Case cases[] = {
+        {"ko_KR.UTF-8", "ko", false}, {"ko_KR.UTF-8", "ko", true}, {"ja_JP.UTF-8", "ja", true}};
+    const std::string folder = TemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    int run = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.language) + (c.banner ? " banner" : " caption"));
+        const std::string home = folder + "/home" + std::to_string(++run);
+        ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+        const std::string replay =
+            ReplayFile(c.banner ? "to-map.replay" : "to-story.replay", c.banner ? toMap.c_str() : kTitleTap);
+        const std::string png = folder + "/frame" + std::to_string(run) + ".png";
+        const PlayerRun player =
+            RunPlayer({"-replay", replay, "-frames", c.banner ? "800" : "420", "-png", png},
+                      VELMO_PLAYER_PATH, true, nullptr, 0, false,
+                      {{"HOME", home},
+                       {"XDG_DATA_HOME", home + "/.local/share"},
+                       {"LANG", c.locale},
+                       {"LC_ALL", c.locale},
+                       {"LANGUAGE", c.language}});
+        ASSERT_EQ(player.status, 0) << player.out << player.err;
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadPNGForTest(png, pixels, width, height));
+        ASSERT_EQ(width, 1334);
+        ASSERT_EQ(height, 750);
+        int inked = 0;
+        if (!c.banner)
+        {
+            // The caption under the picture.
+            InkedColumnSpans(pixels, width, 600, 655, 300, 1034, inked);
+            EXPECT_GT(inked, 1000);
+            continue;
+        }
+        // The banner's first line, left of stage 4's marker: the word's
+        // glyphs, then, past a space, the narrow "1".
+        const auto spans = InkedColumnSpans(pixels, width, 28, 72, 290, 585, inked);
+        if (spans.size() < 5)
+        {
+            ADD_FAILURE() << "the banner's word is not drawn: " << spans.size() << " glyph columns";
+            continue;
+        }
+        const auto& last = spans.back();
+        const auto& before = spans[spans.size() - 2];
+        EXPECT_LE(last.second - last.first + 1, 10) << "the last glyph is no digit";
+        EXPECT_GE(last.first - before.second, 10) << "no space before the digit";
+    }
+    std::filesystem::remove_all(folder);
 }
 } // namespace
 
