@@ -1,3 +1,4 @@
+#include "Runtime/Core/AddressSanitizer.h"
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/DynamicHeapAllocatorImpl.h"
 #include "Runtime/Core/IphoneNewLabelAllocator.h"
@@ -138,7 +139,11 @@ struct ReuseLowLevel
         std::lock_guard<std::mutex> lock(mutex);
         if (size > kSlot || freeCount == 0)
             return nullptr;
-        return base + size_t(freeSlots[--freeCount]) * kSlot;
+        // Addressable again, as the system heap's blocks are (the heap under
+        // test poisoned the header it kept there).
+        char* slot = base + size_t(freeSlots[--freeCount]) * kSlot;
+        AsanUnpoison(slot, kSlot);
+        return slot;
     }
     // The map's tables come from the real heap.
     static void* Calloc(size_t count, size_t size) { return LowLevelAllocator::Calloc(count, size); }
@@ -148,7 +153,12 @@ struct ReuseLowLevel
         void* moved = Malloc(size);
         if (moved == nullptr)
             return nullptr;
-        std::memcpy(moved, block, size);
+        // Only what the old slot holds, and as a system heap copies: the
+        // heap keeps its block's header poisoned in address builds, which
+        // the system's own realloc does not look at.
+        const size_t copied = std::min(size, kSlot - size_t(static_cast<char*>(block) - base) % kSlot);
+        AsanUnpoison(block, copied);
+        std::memcpy(moved, block, copied);
         Free(block);
         return moved;
     }
