@@ -1471,9 +1471,10 @@ def write_ui_resources():
         out.write(text)
 
 
-# The texts that show only figures (and the game's name, as written): the
-# language font of Korean, Japanese and Chinese has no Latin letters or
-# digits, so these keep the scene's font.
+# The texts that show only figures (and the game's name, as written) keep
+# the scene's font in every language, so counts and numbers look the same
+# on every screen (the language font lends its Latin letters and digits
+# from the scene's font only through a fallback).
 FIGURE_TEXTS = ({"Lock %d %s" % (n, kind) for n in range(1, 5) for kind in ("Needed", "Earned")} |
                 {"Stars Earned", "Stars Needed", "Banner Slash", "Option Speed", "Option Version",
                  "Ready Text 3", "Ready Text 5", "Ready Text 7", "Credit Line 1"})
