@@ -1907,8 +1907,11 @@ def write_stage_select():
         locks["episodeMax"].append(lock + " Needed/Text")
         locks["episodeValue"].append(lock + " Earned/Text")
     s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
-    # The episode banner and the scroll bar.
-    s.ui("Banner", "Canvas", (0, 440), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))])
+    # The episode banner and the scroll bar. The banner hangs from the
+    # screen's top: a 4:3 screen's canvas is taller than 1080, and a banner
+    # placed from the middle would float over the map there.
+    s.ui("Banner", "Canvas", (0, -100), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))],
+         anchor=(0.5, 1))
     banner = {}
     for name, pos, size in [("Episode Number", (-330, 30), 48), ("Episode Name", (-330, -40), 40),
                             ("Stars Earned", (300, 0), 56), ("Stars Needed", (420, 0), 56)]:
