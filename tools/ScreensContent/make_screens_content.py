@@ -1027,12 +1027,15 @@ def stage_screens_objects():
     icons = [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen", "MissionItem",
                                      "MissionAttack"]]
 
+    # A mission's line runs from beside its icon to well short of its value
+    # (centred at 200, "10 / 10" at its widest): the longest French and
+    # German lines break there, and no line reaches its value.
     def mission_rows(panel, prefix, y0, step, with_texts):
         parts = {"stars": [], "icons": [], "values": [], "texts": []}
         for i in range(3):
             y = y0 - i * step
             n = "%s Icon %d" % (prefix, i + 1)
-            s.ui(n, panel, (-250, y), (70, 70), [image(n, "MissionGoal")])
+            s.ui(n, panel, (-350, y), (70, 70), [image(n, "MissionGoal")])
             parts["icons"].append(n + "/Image")
             n = "%s Value %d" % (prefix, i + 1)
             s.ui(n, panel, (200, y), (160, 60), [text(n, "", 36)])
@@ -1042,7 +1045,7 @@ def stage_screens_objects():
             parts["stars"].append(n + "/Image")
             if with_texts:
                 n = "%s Text %d" % (prefix, i + 1)
-                s.ui(n, panel, (-20, y), (380, 70), broken_text(n, "", 28, alignment=3))
+                s.ui(n, panel, (-95, y), (430, 70), broken_text(n, "", 28, alignment=3))
                 parts["texts"].append(n + "/Text")
         return parts
 
@@ -1160,7 +1163,7 @@ def stage_screens_objects():
     s.ui("Result Fail Caption", "Result Fail", (0, -95), (500, 40),
          [image("Result Fail Caption", "ResultFailCaption", (1, 1, 1, 0))])
     s.ui("Result Tip", "Result Shake", (0, 135), (600, 50), [text("Result Tip", "", 30)])
-    s.ui("Result Mission", "Result Shake", (0, -30), (700, 300), [image("Result Mission", None, (0, 0, 0, 0.5))],
+    s.ui("Result Mission", "Result Shake", (0, -30), (820, 300), [image("Result Mission", None, (0, 0, 0, 0.5))],
          active=False)
     result = mission_rows("Result Mission", "Result Mission", 95, 95, True)
     star_slots, star_effects = [], []
@@ -1907,8 +1910,11 @@ def write_stage_select():
         locks["episodeMax"].append(lock + " Needed/Text")
         locks["episodeValue"].append(lock + " Earned/Text")
     s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
-    # The episode banner and the scroll bar.
-    s.ui("Banner", "Canvas", (0, 440), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))])
+    # The episode banner and the scroll bar. The banner hangs from the
+    # screen's top: a 4:3 screen's canvas is taller than 1080, and a banner
+    # placed from the middle would float over the map there.
+    s.ui("Banner", "Canvas", (0, -100), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))],
+         anchor=(0.5, 1))
     banner = {}
     for name, pos, size in [("Episode Number", (-330, 30), 48), ("Episode Name", (-330, -40), 40),
                             ("Stars Earned", (300, 0), 56), ("Stars Needed", (420, 0), 56)]:

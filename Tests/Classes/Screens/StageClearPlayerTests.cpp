@@ -13,6 +13,7 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/ClearModal.h"
+#include "Game/Screens/InGameMission.h"
 #include "Game/Screens/InStageMission.h"
 #include "Game/Screens/IndependentAnimationPlay.h"
 #include "Game/Screens/PauseModal.h"
@@ -31,7 +32,9 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/TextGenerator.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
@@ -53,7 +56,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,8 +106,107 @@ struct Seen
     int readyStage = 0;
     // Kept pictures, by name.
     std::map<std::string, std::vector<uint8_t>> frames;
+    // Per language, the narrowest room on the result panel between a
+    // mission line's glyphs and its value's, and the pair that gave it.
+    struct Room
+    {
+        float gap = 1e9f;
+        std::string line, value;
+        int pairs = 0;
+    };
+    std::map<std::string, Room> rooms;
 };
 Seen g_Seen;
+
+// The six languages' tables and the font each one's mission lines take
+// (the language font: FONT_ETC for Korean, Japanese and Chinese).
+struct Language
+{
+    const char* table;
+    bool etcFont;
+};
+const Language kLanguages[] = {{"Eng", false}, {"Ger", false}, {"Fre", false},
+                               {"Kor", true},  {"Jap", true},  {"Chi", true}};
+
+// The "missionDescription" cells of a shipped language table.
+std::vector<std::string> MissionLines(const char* table)
+{
+    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/LocalText_" + table + ".txt",
+                     std::ios::binary);
+    std::vector<std::string> lines;
+    int column = -1;
+    for (std::string row; std::getline(in, row);)
+    {
+        if (!row.empty() && row.back() == '\r')
+            row.pop_back();
+        std::vector<std::string> cells;
+        std::istringstream split(row);
+        for (std::string cell; std::getline(split, cell, '\t');)
+            cells.push_back(cell);
+        if (column < 0)
+        {
+            column = int(std::find(cells.begin(), cells.end(), "missionDescription") - cells.begin());
+            continue;
+        }
+        if (column < int(cells.size()) && !cells[size_t(column)].empty())
+            lines.push_back(cells[size_t(column)]);
+    }
+    return lines;
+}
+
+// The left and right edges of the text's glyphs, in its parent's units, as
+// the text generator lays the words out in the text's own rect and
+// settings, in the given font.
+void GlyphEdges(VelmoEngine::UI::Text* text, VelmoEngine::Font* font, const std::string& words, float& left,
+                float& right)
+{
+    VelmoEngine::RectTransform* rect = nabrix::Checked(text->get_rectTransform().Get());
+    VelmoEngine::TextGenerationSettings settings = text->GetGenerationSettings(rect->get_rect().get_size());
+    settings.font = font;
+    nabrix::Ref<VelmoEngine::TextGenerator> generator = nabrix::New<VelmoEngine::TextGenerator>();
+    generator->Populate(ZN::Str(words), settings);
+    const float unitsPerPixel = 1.0f / text->get_pixelsPerUnit();
+    const float x = rect->get_localPosition().x;
+    left = 1e9f;
+    right = -1e9f;
+    auto* verts = generator->get_verts();
+    for (int32_t i = 0; i < verts->get_Count(); ++i)
+    {
+        const float vx = x + verts->get_Item(i).position.x * unitsPerPixel;
+        left = std::min(left, vx);
+        right = std::max(right, vx);
+    }
+}
+
+// Each language's mission lines beside the widest values the shipped
+// missions show (a time or turn count run out, a long time limit, a count
+// of two), in each of the panel's three rows.
+void MeasureMissionRoom(GameScreens::InGameMission* panel)
+{
+    const char* const values[] = {"<color=#FF5A5A>-99</color>", "66",
+                                  "<color=#FF5A5A>0 / </color><color=#ffffff>2</color>", "2 / 2"};
+    for (const Language& language : kLanguages)
+    {
+        VelmoEngine::Font* font =
+            (language.etcFont ? GameStage::GameManager::FONT_ETC : GameStage::GameManager::FONT_ENG).Get();
+        Seen::Room& room = g_Seen.rooms[language.table];
+        for (int32_t row = 0; row < 3 && font != nullptr; ++row)
+        {
+            VelmoEngine::UI::Text* line = (*panel->missionText)[row];
+            VelmoEngine::UI::Text* value = (*panel->missionValue)[row];
+            for (const std::string& words : MissionLines(language.table))
+                for (const char* shown : values)
+                {
+                    float lineLeft, lineRight, valueLeft, valueRight;
+                    GlyphEdges(line, font, words, lineLeft, lineRight);
+                    GlyphEdges(value, value->get_font(), shown, valueLeft, valueRight);
+                    ++room.pairs;
+                    if (valueLeft - lineRight < room.gap)
+                        room = {valueLeft - lineRight, words, shown, room.pairs};
+                }
+        }
+    }
+}
 
 int Frame()
 {
@@ -274,6 +378,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
             Keep("buttons-up");
             for (int32_t i = 0; i < 4; ++i)
                 g_Seen.buttonsShown += (*result->buttonAnimation)[i]->get_gameObject()->get_activeSelf();
+            MeasureMissionRoom(nabrix::Checked(result->missionInClear.Get()));
         }
         // The replayed tap on NextStage: its press feedback played the press
         // clip on the real-time clock, and the exit fade began.
@@ -436,6 +541,17 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     EXPECT_EQ(CountOf(calls, "VideoRecording.StopRecording"), 1);
     for (const char* metadata : {"episode 1", "stage 1", "clear Clear", "star 3", "starNum 3"})
         EXPECT_EQ(CountOf(calls, std::string("VideoRecording.SetMetadata ") + metadata), 1) << metadata;
+
+    // Every mission line keeps clear of its value in each language, German
+    // and French the longest: at least a third of the line's 28-unit letters
+    // between them.
+    ASSERT_EQ(g_Seen.rooms.size(), 6u);
+    for (const auto& [language, room] : g_Seen.rooms)
+    {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(room.pairs, 3 * 6 * 4) << "three rows, six mission lines, four values";
+        EXPECT_GE(room.gap, 10.0f) << "\"" << room.line << "\" beside \"" << room.value << "\"";
+    }
 
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     for (const char* name : {"white-flash", "three-stars", "buttons-up", "ready-stage-2"})

@@ -1,7 +1,8 @@
 // The map's screens on a 4:3 screen (1024 x 768 points) in the whole player
 // on the shipped data: the canvas keeps its width and grows taller, so the
 // prologue's black cover must reach the screen's top and bottom (the map
-// showed through above and below it).
+// showed through above and below it), and the episode banner must hang from
+// the screen's top (it floated over the map's middle).
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
@@ -27,6 +28,8 @@ struct Seen
     float canvasTop = 0, canvasBottom = 0;
     float coverTop = 0, coverBottom = 0;
     bool prologue = false;
+    float bannerTop = 0, bannerBottom = 0;
+    bool banner = false;
 };
 Seen g_Seen;
 
@@ -63,12 +66,18 @@ struct Observer : VelmoEngine::ScriptBehaviour
         const VelmoEngine::Rect c = canvas->get_rect();
         g_Seen.canvasBottom = c.m_YMin;
         g_Seen.canvasTop = c.m_YMin + c.m_Height;
-        if (frame == kPrologueSeen)
-            if (VelmoEngine::RectTransform* cover = RectOf("Cut Scene"))
-            {
-                g_Seen.prologue = true;
-                Edges(cover, g_Seen.coverTop, g_Seen.coverBottom);
-            }
+        if (frame != kPrologueSeen)
+            return;
+        if (VelmoEngine::RectTransform* cover = RectOf("Cut Scene"))
+        {
+            g_Seen.prologue = true;
+            Edges(cover, g_Seen.coverTop, g_Seen.coverBottom);
+        }
+        if (VelmoEngine::RectTransform* banner = RectOf("Banner"))
+        {
+            g_Seen.banner = true;
+            Edges(banner, g_Seen.bannerTop, g_Seen.bannerBottom);
+        }
     }
 };
 } // namespace TallScreenPlayer
@@ -98,7 +107,7 @@ protected:
     void ResetOwn() override { g_Seen = Seen{}; }
 };
 
-TEST_F(TallScreenPlayerTest, TheProloguesCoverFillsTheScreen)
+TEST_F(TallScreenPlayerTest, TheProloguesCoverFillsTheScreenAndTheBannerHangsFromItsTop)
 {
     Host().SetScreenSize(1024, 768);
     // The title's Play button, in points of the 1024 x 768 screen.
@@ -112,5 +121,10 @@ TEST_F(TallScreenPlayerTest, TheProloguesCoverFillsTheScreen)
     EXPECT_GT(g_Seen.canvasTop, 540) << "a 4:3 canvas is taller than 16:9's 1080";
     EXPECT_EQ(g_Seen.coverTop, g_Seen.canvasTop);
     EXPECT_EQ(g_Seen.coverBottom, g_Seen.canvasBottom);
+
+    // The banner keeps its 200 units under the screen's top edge.
+    ASSERT_TRUE(g_Seen.banner);
+    EXPECT_FLOAT_EQ(g_Seen.bannerTop, g_Seen.canvasTop);
+    EXPECT_FLOAT_EQ(g_Seen.bannerTop - g_Seen.bannerBottom, 200.0f);
 }
 } // namespace
