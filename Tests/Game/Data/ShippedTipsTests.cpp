@@ -3,9 +3,12 @@
 // board about keys on a stage without a key sends the player looking for
 // one); and the stage, in the maps' order, where a thing a tip teaches first
 // comes has that tip (a player meets no key before being told what keys
-// do). Read from the shipped tables and stage files as they are.
+// do). The fail screen's tips hold to the same rule: a player caught on a
+// stage without a boss is not told how the boss walks. Read from the
+// shipped tables and stage files as they are.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -177,5 +180,55 @@ TEST(ShippedTipsTest, TheStageWhereAThingFirstComesTeachesIt)
             taught = taught || titles.count(title) != 0;
         EXPECT_TRUE(taught) << "stage " << first << " brings it first and has no board with it";
     }
+}
+
+// The topic of each tip text the fail screen may show, by the text's row
+// identifier, as the stage-file kinds it is about.
+const std::set<std::string> kZombies = {"guard", "watcher", "runner", "boss", "hidden_guard"};
+const std::map<std::string, std::set<std::string>> kTipTextAbout = {
+    {"81", kZombies},     {"82", {"door_key"}}, {"83", kZombies},      {"2502", {"trap"}},
+    {"2504", {"range"}},  {"3052", {"boss"}},   {"3054", {"citizen"}}, {"3055", {"article"}},
+    {"3056", {"weapon"}}, {"3104", {"swamp"}},
+};
+
+TEST(ShippedTipsTest, EveryFailScreenTipIsAboutWhatItsStageHolds)
+{
+    const auto texts = Rows(ReadShipped("LocalText_Eng.txt"));
+    ASSERT_GT(texts.size(), 1u);
+    const auto missions = Rows(ReadShipped("MissionData.txt"));
+    ASSERT_GT(missions.size(), 1u);
+    size_t checked = 0;
+    for (size_t r = 1; r < missions.size(); ++r)
+    {
+        const std::string stage = Cell(missions[0], missions[r], "stageID");
+        const std::string file = stage.empty() ? std::string() : ReadShipped("StageData_" + stage + ".txt");
+        // Nothing ends a stage without zombies, traps or launchers: it has
+        // no fail screen.
+        std::set<std::string> dangers = kZombies;
+        dangers.insert({"trap", "range"});
+        if (file.empty() || !Holds(file, dangers))
+            continue;
+        for (const char* column :
+             {"beforecpTip1", "beforecpTip2", "beforecpTip3", "aftercpTip1", "aftercpTip2", "aftercpTip3"})
+        {
+            const std::string cell = Cell(missions[0], missions[r], column);
+            // The fail screen draws from the first two of each kind; an empty
+            // third is no tip.
+            if (cell.empty() && column[std::strlen(column) - 1] == '3')
+                continue;
+            SCOPED_TRACE("stage " + stage + ", " + column);
+            ++checked;
+            ASSERT_FALSE(cell.empty());
+            const size_t row = std::stoul(cell) + 1; // after the header
+            ASSERT_LT(row, texts.size());
+            ASSERT_FALSE(Cell(texts[0], texts[row], "tip").empty()) << "row " << cell << " has no tip text";
+            const auto about = kTipTextAbout.find(texts[row][0]);
+            ASSERT_NE(about, kTipTextAbout.end())
+                << "the tip \"" << Cell(texts[0], texts[row], "tip") << "\"";
+            EXPECT_TRUE(Holds(file, about->second)) << "the tip \"" << Cell(texts[0], texts[row], "tip")
+                                                    << "\" on a stage without what it is about";
+        }
+    }
+    EXPECT_GT(checked, 60u);
 }
 } // namespace
