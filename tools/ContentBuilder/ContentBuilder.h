@@ -22,7 +22,7 @@
 // tree with the fields the source gives (the rest keep the class's defaults)
 // and read back through the class's own transfer, so a new serialized class
 // needs nothing here. "name" is the object's key: references give it ("Atlas",
-// or {"file": "sharedassets0.assets", "object": "Atlas"} for another file),
+// or {"file": "sharedassets5.assets", "object": "Atlas"} for another file),
 // and it becomes m_Name when the source does not set that field. Components
 // listed under a game object are named "<game object>/<class>" unless they
 // have a name, and are linked both ways. An object may start from a source

@@ -446,7 +446,7 @@ def main():
         assets.append(record)
         scales[owner] = human_scale
         assets.append({"name": owner + " Material", "class": "Material",
-                       "fields": {"m_Shader": {"file": "sharedassets0.assets", "object": "Diffuse"},
+                       "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
                                   "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": COLORS[owner]}]}}})
     # The walk is authored on the short model: its feet give the goals.
     assets.append(walk_clip(MODELS["Short"], scales["Short"]))
@@ -454,7 +454,7 @@ def main():
     assets += [rod_avatar(), sway_clip(), controller("Sway", False), stride_clip(), controller("Stride", False),
                rod_mesh(),
                {"name": "Rod Material", "class": "Material",
-                "fields": {"m_Shader": {"file": "sharedassets0.assets", "object": "Diffuse"},
+                "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
                            "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.35, 0.8, 0.3, 1]}]}}}]
     level = [
         {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
@@ -471,7 +471,7 @@ def main():
          "components": [
              {"class": "Transform", "fields": {"m_LocalPosition": [0, -0.05, 0], "m_LocalScale": [6, 0.1, 2]}},
              {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": "Cube.fbx"}}},
-             {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": "sharedassets0.assets",
+             {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": "sharedassets5.assets",
                                                                    "object": "Ground Material"}]}}]},
     ]
     for owner, bones in MODELS.items():

@@ -1652,10 +1652,22 @@ def menu_screen_assets():
         for t, y in ((0, -284), (0.3, -140))]}}]
     objects.extend(collection_group_prefab())
     objects.extend(costume_slot_prefab())
-    for name, source in (("ZN Vignetting Shader", "Vignetting"), ("ZN Separable Blur Shader", "SeparableBlur"),
-                         ("ZN Chromatic Aberration Shader", "ChromaticAberration")):
-        objects.append({"name": name, "class": "Shader", "vexil": "Shaders/Effects/%s.shader" % source})
     return objects
+
+
+STAGE_ASSETS = "sharedassets2.assets"
+STAGE_EFFECT_SHADERS = (("ZN Vignetting Shader", "Vignetting"), ("ZN Separable Blur Shader", "SeparableBlur"),
+                        ("ZN Chromatic Aberration Shader", "ChromaticAberration"))
+
+
+def stage_effect_shaders():
+    """The vignette's shaders, for the stage's own shared file
+    (tools/StageContent adds them there): a scene's shared file is read
+    whole as the scene loads, and a shader links every program it has as it
+    loads, so in the screens' file the title and the map would make them on
+    every visit without drawing with them."""
+    return [{"name": name, "class": "Shader", "vexil": "Shaders/Effects/%s.shader" % source}
+            for name, source in STAGE_EFFECT_SHADERS]
 
 
 def stage_camera_vignette():
@@ -1667,9 +1679,9 @@ def stage_camera_vignette():
             "fields": {"m_Script": script("ZNVignetting"), "intensity": 0.375, "blur": 0,
                        "chromaticAberration": 0.2, "axialAberration": 0.5, "blurSpread": 0.75,
                        "luminanceDependency": 0.25, "blurDistance": 2.5,
-                       "vignetteShader": sprite_ref("ZN Vignetting Shader"),
-                       "separableBlurShader": sprite_ref("ZN Separable Blur Shader"),
-                       "chromAberrationShader": sprite_ref("ZN Chromatic Aberration Shader")}}
+                       "vignetteShader": {"file": STAGE_ASSETS, "object": "ZN Vignetting Shader"},
+                       "separableBlurShader": {"file": STAGE_ASSETS, "object": "ZN Separable Blur Shader"},
+                       "chromAberrationShader": {"file": STAGE_ASSETS, "object": "ZN Chromatic Aberration Shader"}}}
 
 
 def find(s, name):

@@ -5,7 +5,8 @@
                                          (tools/StageContent/stage_art.py)
   Content/Data/sharedassets2.assets.json the stage's assets: atlas, materials, the
                                          sprite collection, the episode's animation
-                                         libraries, sounds and every builder's prefab
+                                         libraries, sounds, every builder's prefab and
+                                         the vignette's shaders
   Content/Data/level1.level.json         the scene "Stage"
 
 Run it again after the art table gains rows: python3 tools/StageContent/make_stage_content.py
@@ -899,6 +900,10 @@ def main():
     stage_presentation.effect_render_texture(objects)
     objects.extend(stuck_hint_animation())
     objects.extend(goal_animation())
+    # The shaders of the camera's vignette (tools/ScreensContent).
+    sys.path.insert(0, os.path.join(ROOT, "tools", "ScreensContent"))
+    from make_screens_content import stage_effect_shaders
+    objects.extend(stage_effect_shaders())
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
         f.write("\n")

@@ -127,9 +127,9 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
         const char* reason;   // after "Failed to read file '<data folder>/<file>': "
     };
     const Case cases[] = {
-        {"sharedassets0.assets", kRemove, false, "the file is missing."},
-        {"sharedassets0.assets", kText, false, "its serialized file version"},
-        {"sharedassets0.assets", kHalf, false, "bad header field: the file size is"},
+        {"sharedassets5.assets", kRemove, false, "the file is missing."},
+        {"sharedassets5.assets", kText, false, "its serialized file version"},
+        {"sharedassets5.assets", kHalf, false, "bad header field: the file size is"},
         {"velmo default resources", kRemove, false, "the file is missing."},
         {"velmo default resources", kTenBytes, false, "it is too short: 10 bytes"},
         {"level0.level", kText, true, "its serialized file version"},

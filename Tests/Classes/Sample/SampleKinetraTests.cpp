@@ -42,20 +42,20 @@ template <class T> T* FindKinetraObject(int32_t classID, const char* name)
     return nullptr;
 }
 
-// The clip is an asset of the sample's assets file that its level does not
-// refer to, so loading the level leaves it unread: read it by name.
+// The clip is an asset of the sample's assets file that no object of its
+// level refers to: find it there by name.
 AnimationClip* LoadSway()
 {
     PersistentManager& manager = GetPersistentManager();
     std::vector<int32_t> ids;
     manager.Lock();
-    if (SerializedFile* file = manager.GetSerializedFile("sharedassets0.assets"))
+    if (SerializedFile* file = manager.GetSerializedFile("sharedassets5.assets"))
         file->GetLoadableObjectIDs(ids);
     manager.Unlock();
     for (int32_t id : ids)
     {
         PPtr<Object> object;
-        object.SetInstanceID(manager.InstanceIDFromPathAndLocalID("sharedassets0.assets", id));
+        object.SetInstanceID(manager.InstanceIDFromPathAndLocalID("sharedassets5.assets", id));
         Object* o = object;
         if (o != nullptr && o->IsDerivedFrom<AnimationClip>() && std::strcmp(o->GetName(), "Sway") == 0)
             return static_cast<AnimationClip*>(o);
