@@ -785,12 +785,24 @@ void WriteGathered()
     Entry* w = g->toWrite;
     const size_t n = g->toWriteCount;
     std::sort(w, w + n, [](const Entry& a, const Entry& b) { return a.page < b.page; });
+    const bool tracked = g->uffd >= 0;
     for (size_t i = 0; i < n;)
     {
+        // Pages this close in one tracked area are opened in one call, the
+        // few between them with them (the next scan reports those too, to be
+        // compared or written over): a call costs more than a page compared.
+        constexpr uint64_t kOpenBetween = 2;
+        uint64_t areaEnd = 0;
+        if (tracked)
+        {
+            const size_t a = FirstEndingAfter(g->tracked, g->trackedCount, w[i].page * kPage);
+            if (a < g->trackedCount && g->tracked[a].start <= w[i].page * kPage)
+                areaEnd = g->tracked[a].end / kPage;
+        }
         size_t j = i + 1;
-        while (j < n && w[j].page <= w[j - 1].page + 1)
+        while (j < n && (w[j].page <= w[j - 1].page + 1 ||
+                         (w[j].page <= w[j - 1].page + 1 + kOpenBetween && w[j].page < areaEnd)))
             ++j;
-        const bool tracked = g->uffd >= 0;
         uffdio_writeprotect wp{};
         wp.range.start = w[i].page * kPage;
         wp.range.len = (w[j - 1].page + 1 - w[i].page) * kPage;
