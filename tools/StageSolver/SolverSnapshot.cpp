@@ -45,7 +45,11 @@ constexpr uint64_t kFeatureWpAsync = 1 << 15;
 
 constexpr uint64_t kPage = 4096;
 constexpr size_t kMaxRanges = 1 << 16;
-constexpr size_t kMaxRegions = 1 << 16;
+// Runs of written pages the kernel's scan reports per call: its bounce
+// buffer then stays within one small kernel allocation (a longer vector
+// makes it take and free whole pages on every call); a scan that fills it
+// goes on from where it stopped.
+constexpr size_t kMaxRegions = 256;
 constexpr int32_t kMaxStates = 1 << 22;
 constexpr size_t kStackSize = 1 << 20;
 // Entries of /proc/self/pagemap read at once, where the kernel cannot scan:
@@ -453,7 +457,8 @@ size_t Subtract(const Range* a, size_t na, const Range* b, size_t nb, Range* out
     return n;
 }
 
-bool Contains(const Range* r, size_t n, uint64_t address)
+// The first of the ranges `r` (in order) that ends after `address`.
+size_t FirstEndingAfter(const Range* r, size_t n, uint64_t address)
 {
     size_t lo = 0, hi = n;
     while (lo < hi)
@@ -464,7 +469,13 @@ bool Contains(const Range* r, size_t n, uint64_t address)
         else
             hi = mid;
     }
-    return lo < n && r[lo].start <= address;
+    return lo;
+}
+
+bool Contains(const Range* r, size_t n, uint64_t address)
+{
+    const size_t k = FirstEndingAfter(r, n, address);
+    return k < n && r[k].start <= address;
 }
 
 void AddWritten(uint64_t page)
@@ -592,6 +603,23 @@ uint32_t Find(const State& s, uint64_t page)
                                                                  : 0;
 }
 
+alignas(4096) const char kZeroPage[4096] = {};
+
+// Whether a written `page` holds only zeros, so that no copy of it need be
+// stored (putting the state back writes zeros there). Many do: pages put
+// back as zeros are reported with what the turn wrote, and fresh memory
+// is cleared before use. An area backed by a file is left out: there a
+// page no copy is stored for holds the file's bytes once the area is mapped
+// again, not zeros.
+bool Zeros(const void* page)
+{
+    if (std::memcmp(page, kZeroPage, kPage) != 0)
+        return false;
+    const uint64_t address = reinterpret_cast<uint64_t>(page);
+    const size_t k = FirstEndingAfter(g->current, g->currentCount, address);
+    return k < g->currentCount && g->current[k].start <= address && !g->current[k].whole;
+}
+
 // Whether every page of `c` that holds anything lies in `r`; `at` walks
 // `r` forward as the spans do.
 bool AllInside(const Chunk& c, uint64_t span, const Range* r, size_t n, size_t& at)
@@ -673,8 +701,10 @@ void DoTake()
         {
             const uint64_t k = g->written[j] & (kChunkPages - 1);
             const void* page = reinterpret_cast<const void*>(g->written[j] * kPage);
-            if (c->blob[k] == 0 || std::memcmp(BlobData(c->blob[k]), page, kPage) != 0)
-                c->blob[k] = NewBlob(page) | 0x80000000u; // new: not counted again below
+            uint32_t& blob = c->blob[k];
+            if (blob != 0 && std::memcmp(BlobData(blob), page, kPage) == 0)
+                continue;
+            blob = Zeros(page) ? 0 : NewBlob(page) | 0x80000000u; // new: not counted again below
         }
         for (uint32_t& blob : c->blob)
         {
@@ -730,8 +760,6 @@ void DoTake()
     g->rangesKnown = true;
 }
 
-alignas(4096) const char kZeroPage[4096] = {};
-
 void WritePage(uint64_t page, uint32_t blob)
 {
     if (g->toWriteCount == g->toWriteCap)
@@ -746,20 +774,35 @@ void WritePage(uint64_t page, uint32_t blob)
     g->toWrite[g->toWriteCount++] = Entry{page, blob};
 }
 
-// Writes the pages gathered: each run of them opened in one call and
-// protected again after (they hold the state, written by no one since),
-// rather than a fault a page.
+// Writes the pages gathered, each run of them opened in one call rather
+// than a fault a page. They are left open, as if written: the next scan
+// reports them with what the turn wrote (taking a state compares them with
+// the stored copies, which they still equal unless the turn changed them;
+// putting one back writes them over), so no call protects them again now,
+// and the turn played next writes to most of them without a fault.
 void WriteGathered()
 {
     Entry* w = g->toWrite;
     const size_t n = g->toWriteCount;
     std::sort(w, w + n, [](const Entry& a, const Entry& b) { return a.page < b.page; });
+    const bool tracked = g->uffd >= 0;
     for (size_t i = 0; i < n;)
     {
+        // Pages this close in one tracked area are opened in one call, the
+        // few between them with them (the next scan reports those too, to be
+        // compared or written over): a call costs more than a page compared.
+        constexpr uint64_t kOpenBetween = 2;
+        uint64_t areaEnd = 0;
+        if (tracked)
+        {
+            const size_t a = FirstEndingAfter(g->tracked, g->trackedCount, w[i].page * kPage);
+            if (a < g->trackedCount && g->tracked[a].start <= w[i].page * kPage)
+                areaEnd = g->tracked[a].end / kPage;
+        }
         size_t j = i + 1;
-        while (j < n && w[j].page <= w[j - 1].page + 1)
+        while (j < n && (w[j].page <= w[j - 1].page + 1 ||
+                         (w[j].page <= w[j - 1].page + 1 + kOpenBetween && w[j].page < areaEnd)))
             ++j;
-        const bool tracked = g->uffd >= 0;
         uffdio_writeprotect wp{};
         wp.range.start = w[i].page * kPage;
         wp.range.len = (w[j - 1].page + 1 - w[i].page) * kPage;
@@ -775,9 +818,6 @@ void WriteGathered()
                 continue;
             std::memcpy(to, from, kPage);
         }
-        wp.mode = UFFDIO_WRITEPROTECT_MODE_WP;
-        if (tracked && ::ioctl(g->uffd, UFFDIO_WRITEPROTECT, &wp) != 0)
-            Fail("protecting pages put back");
         i = j;
     }
     g->toWriteCount = 0;
@@ -878,16 +918,7 @@ void WriteGathered()
                     WritePage(page, x.chunks[q]->blob[e]);
             }
     }
-    const bool areasChanged = g->forceCount > 0 || g->workCount > 0;
     WriteGathered();
-    // Areas emptied or made anew: what was written there putting them back
-    // is the state itself.
-    if (areasChanged && g->uffd >= 0)
-        for (size_t k = 0; k < g->trackedCount; ++k)
-        {
-            g->writtenCount = 0;
-            Scan(g->tracked[k], false);
-        }
     g->writtenCount = 0;
     SetLive(id);
     g->exact = id;

@@ -826,13 +826,21 @@ int main(int argc, char** argv)
         CurrentNode().reportFd = report;
     }
 
+    // The game saves as it plays (its achievements' counts, say, which the
+    // search's turns move hundreds of times, each save synced to the disk):
+    // in a folder in memory, where the system has one, no save waits for a
+    // disk.
+    char inMemory[] = "/dev/shm/velmo-solver-XXXXXX";
     char folder[] = "/tmp/velmo-solver-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    if (::mkdtemp(inMemory) != nullptr)
+        g_Temp = inMemory;
+    else if (::mkdtemp(folder) != nullptr)
+        g_Temp = folder;
+    else
     {
         std::perror("StageSolver: mkdtemp");
         return 2;
     }
-    g_Temp = folder;
     // The player's bundle: its data folder is the built one, read only;
     // the game's storage goes to the solver's own folder.
     const std::string bundle = g_Temp + "/bundle";
