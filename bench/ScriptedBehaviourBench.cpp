@@ -153,19 +153,17 @@ double Median(std::vector<double> values)
     return values[middle];
 }
 
-// The empty frame: the median of several short rounds, so a burst of other
-// programs in one of them does not move it.
-FrameCost EmptyFrameCost()
+// Empty frames in several short rounds, added to seconds and threadSeconds
+// per round.
+void TimeEmptyFrames(std::vector<double>& seconds, std::vector<double>& threadSeconds)
 {
     ScriptedScene emptyScene(0);
-    std::vector<double> seconds, threadSeconds;
     for (int round = 0; round < 9; ++round)
     {
         const FrameCost cost = CostPerFrame(emptyScene, 5000);
         seconds.push_back(cost.seconds);
         threadSeconds.push_back(cost.threadSeconds);
     }
-    return FrameCost{Median(seconds), Median(threadSeconds), 0.0, 0.0};
 }
 
 // Each iteration is one round of frames, long enough (some 70 ms) that the
@@ -194,25 +192,37 @@ void BM_PlayerLoopFrame(benchmark::State& state)
         state.counters["empty_frame_us"] = Median(seconds) * 1e6;
         return;
     }
-    const FrameCost empty = EmptyFrameCost();
-    ScriptedScene scene(behaviours);
+    // The empty frame is the median of rounds before and after the scene's,
+    // so a machine that got busier or quieter meanwhile moves it little.
+    std::vector<double> emptySeconds, emptyThreadSeconds;
+    TimeEmptyFrames(emptySeconds, emptyThreadSeconds);
     const int frames = std::max(200, 2000000 / behaviours);
-    // A first round warms the scene (caches, the heap's size) untimed.
-    CostPerFrame(scene, frames);
+    std::vector<FrameCost> rounds;
+    {
+        ScriptedScene scene(behaviours);
+        // A first round warms the scene (caches, the heap's size) untimed.
+        CostPerFrame(scene, frames);
+        for (auto _ : state)
+        {
+            const FrameCost round = CostPerFrame(scene, frames);
+            state.SetIterationTime(round.seconds * frames);
+            rounds.push_back(round);
+        }
+    }
+    TimeEmptyFrames(emptySeconds, emptyThreadSeconds);
+    const double empty = Median(emptySeconds), emptyThread = Median(emptyThreadSeconds);
     std::vector<double> perBehaviour, cpuPerBehaviour;
     double collections = 0.0, collectionMilliseconds = 0.0;
-    for (auto _ : state)
+    for (const FrameCost& round : rounds)
     {
-        const FrameCost round = CostPerFrame(scene, frames);
-        state.SetIterationTime(round.seconds * frames);
-        perBehaviour.push_back((round.seconds - empty.seconds) * 1e9 / behaviours);
-        cpuPerBehaviour.push_back((round.threadSeconds - empty.threadSeconds) * 1e9 / behaviours);
+        perBehaviour.push_back((round.seconds - empty) * 1e9 / behaviours);
+        cpuPerBehaviour.push_back((round.threadSeconds - emptyThread) * 1e9 / behaviours);
         collections += round.collections * frames;
         collectionMilliseconds += round.collectionMilliseconds * frames;
     }
-    const double framesRun = (double)frames * (double)perBehaviour.size();
+    const double framesRun = (double)frames * (double)rounds.size();
     state.counters["frames_per_round"] = frames;
-    state.counters["empty_frame_us"] = empty.seconds * 1e6;
+    state.counters["empty_frame_us"] = empty * 1e6;
     state.counters["ns_per_behaviour"] = Median(perBehaviour);
     state.counters["cpu_ns_per_behaviour"] = Median(cpuPerBehaviour);
     state.counters["collections_per_1000_frames"] = collections * 1000.0 / framesRun;
