@@ -144,33 +144,89 @@ FrameCost CostPerFrame(ScriptedScene& scene, int frames)
                      (double)(GC_get_full_gc_total_time() - collectionMilliseconds) / frames};
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + (ptrdiff_t)middle, values.end());
+    return values[middle];
+}
+
+// Empty frames in several short rounds, added to seconds and threadSeconds
+// per round.
+void TimeEmptyFrames(std::vector<double>& seconds, std::vector<double>& threadSeconds)
+{
+    ScriptedScene emptyScene(0);
+    for (int round = 0; round < 9; ++round)
+    {
+        const FrameCost cost = CostPerFrame(emptyScene, 5000);
+        seconds.push_back(cost.seconds);
+        threadSeconds.push_back(cost.threadSeconds);
+    }
+}
+
+// Each iteration is one round of frames, long enough (some 70 ms) that the
+// collections, one every few dozen frames at 5,000 and every thousand or so
+// at 100, count as often as they come. The per-behaviour figures are
+// (round's frame - empty frame) / N, the empty frame measured in the same
+// run, and their median over the rounds: a round that other programs of a
+// loaded machine slowed down moves the median little. Read with
+// --benchmark_min_time=3 --benchmark_repetitions=3 (a few dozen rounds per
+// repetition); ns_per_behaviour's median over the repetitions is the
+// figure the speed goal reads.
 void BM_PlayerLoopFrame(benchmark::State& state)
 {
     const int behaviours = static_cast<int>(state.range(0));
-    FrameCost empty{};
-    if (behaviours > 0)
-    {
-        ScriptedScene emptyScene(0);
-        empty = CostPerFrame(emptyScene, 2000);
-    }
-    ScriptedScene scene(behaviours);
-    for (auto _ : state)
-        scene.Frame();
     state.counters["behaviours"] = behaviours;
-    if (behaviours > 0)
+    if (behaviours == 0)
     {
-        // (frame - empty frame) / N, both timed the same way, after the
-        // measured loop has warmed the scene; over enough frames (a few
-        // hundred at 5,000) that the collections, one every few dozen frames,
-        // count as often as they come.
-        const FrameCost frame = CostPerFrame(scene, std::max(200, 2000000 / behaviours));
-        state.counters["empty_frame_us"] = empty.seconds * 1e6;
-        state.counters["ns_per_behaviour"] = (frame.seconds - empty.seconds) * 1e9 / behaviours;
-        state.counters["cpu_ns_per_behaviour"] =
-            (frame.threadSeconds - empty.threadSeconds) * 1e9 / behaviours;
-        state.counters["collections_per_1000_frames"] = frame.collections * 1000.0;
-        state.counters["collector_ns_per_behaviour"] = frame.collectionMilliseconds * 1e6 / behaviours;
+        ScriptedScene scene(0);
+        std::vector<double> seconds;
+        for (auto _ : state)
+        {
+            const FrameCost round = CostPerFrame(scene, 5000);
+            state.SetIterationTime(round.seconds * 5000);
+            seconds.push_back(round.seconds);
+        }
+        state.counters["empty_frame_us"] = Median(seconds) * 1e6;
+        return;
     }
+    // The empty frame is the median of rounds before and after the scene's,
+    // so a machine that got busier or quieter meanwhile moves it little.
+    std::vector<double> emptySeconds, emptyThreadSeconds;
+    TimeEmptyFrames(emptySeconds, emptyThreadSeconds);
+    const int frames = std::max(200, 2000000 / behaviours);
+    std::vector<FrameCost> rounds;
+    {
+        ScriptedScene scene(behaviours);
+        // A first round warms the scene (caches, the heap's size) untimed.
+        CostPerFrame(scene, frames);
+        for (auto _ : state)
+        {
+            const FrameCost round = CostPerFrame(scene, frames);
+            state.SetIterationTime(round.seconds * frames);
+            rounds.push_back(round);
+        }
+    }
+    TimeEmptyFrames(emptySeconds, emptyThreadSeconds);
+    const double empty = Median(emptySeconds), emptyThread = Median(emptyThreadSeconds);
+    std::vector<double> perBehaviour, cpuPerBehaviour;
+    double collections = 0.0, collectionMilliseconds = 0.0;
+    for (const FrameCost& round : rounds)
+    {
+        perBehaviour.push_back((round.seconds - empty) * 1e9 / behaviours);
+        cpuPerBehaviour.push_back((round.threadSeconds - emptyThread) * 1e9 / behaviours);
+        collections += round.collections * frames;
+        collectionMilliseconds += round.collectionMilliseconds * frames;
+    }
+    const double framesRun = (double)frames * (double)rounds.size();
+    state.counters["frames_per_round"] = frames;
+    state.counters["empty_frame_us"] = empty * 1e6;
+    state.counters["ns_per_behaviour"] = Median(perBehaviour);
+    state.counters["cpu_ns_per_behaviour"] = Median(cpuPerBehaviour);
+    state.counters["collections_per_1000_frames"] = collections * 1000.0 / framesRun;
+    state.counters["collector_ns_per_behaviour"] = collectionMilliseconds * 1e6 / (framesRun * behaviours);
 }
 
 // Destroying N game objects whose coroutines wait: each destroy cancels one
@@ -201,4 +257,10 @@ BENCHMARK(BM_DestroyWaitingBehaviours)
     ->Arg(20000)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayerLoopFrame)->Arg(0)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerLoopFrame)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -84,6 +84,13 @@ void FinalizeObject(void* obj, void*)
     }
 }
 
+// The player's heap is a few megabytes, a megabyte or two of it live: one
+// helper marks it as fast as a dozen, and every further one is a thread the
+// collection wakes and waits for. On a busy machine the main thread waited
+// for late markers several milliseconds a collection (a third of a scripted
+// behaviour's frame cost), and the wait changed from run to run.
+constexpr int kMostMarkers = 2;
+
 // The main thread is started at static initialisation, on the thread that
 // runs it, so the collector knows the main thread before anything else.
 const bool g_collectorStarted = (EnsureCollector(), true);
@@ -99,10 +106,12 @@ void EnsureCollector()
                        // Finalizers run only when the player loop asks (main thread).
                        GC_set_finalize_on_demand(1);
                        // The collector counts the machine's processors; its
-                       // markers are sized from the ones this process may use
-                       // (GC_MARKERS, when set, still decides).
+                       // markers are sized from the ones this process may use,
+                       // at most kMostMarkers (GC_MARKERS, when set, still
+                       // decides).
                        if (std::getenv("GC_MARKERS") == nullptr)
-                           GC_set_markers_count(static_cast<unsigned>(AllowedProcessorCount()));
+                           GC_set_markers_count(
+                               static_cast<unsigned>(std::min(AllowedProcessorCount(), kMostMarkers)));
                        GC_INIT();
                        GC_allow_register_threads();
                        InstallNullPageGuard();

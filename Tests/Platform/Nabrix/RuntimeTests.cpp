@@ -1,9 +1,13 @@
 #include <gc/gc.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -651,6 +655,37 @@ TEST(NabrixThreads, AttachCallDetach)
         });
     worker.join();
     EXPECT_TRUE(ok);
+}
+
+// The player's small heap is marked by the collecting thread and one helper:
+// more markers only add threads each collection waits for.
+TEST(NabrixHeap, MarksWithOneHelperThreadAtMost)
+{
+    if (std::getenv("GC_MARKERS") != nullptr)
+        GTEST_SKIP() << "GC_MARKERS decides the markers";
+    // The markers start with the first thread the collector is told of.
+    std::thread worker(
+        []
+        {
+            nabrix::Thread* t = nabrix::AttachCurrentThread();
+            nabrix::Collect();
+            nabrix::DetachThread(t);
+        });
+    worker.join();
+    EXPECT_LE(GC_get_parallel(), 1);
+    int markers = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir(tasks))
+        {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            markers += name.rfind("GC-marker", 0) == 0 ? 1 : 0;
+        }
+        closedir(tasks);
+    }
+    EXPECT_LE(markers, 1);
 }
 
 TEST(NabrixFinalizers, RunOnlyWhenAsked)
