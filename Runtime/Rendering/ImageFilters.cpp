@@ -194,7 +194,13 @@ void ImageFilters::Prepare(bool forceIntermediate, bool hdr, int antiAliasing)
     for (const Entry& e : m_AfterOpaque)
         afterOpaqueToLDR = afterOpaqueToLDR || e.filter.transformsToLDR;
     m_FirstTarget = GetFilterTarget(true, hdr, antiAliasing);
-    m_SecondTarget = GetFilterTarget(false, hdr && !afterOpaqueToLDR, 1);
+    // The second target is read and written only by the after-opaque chain.
+    // Taken without one, it would sit idle, and since the pool hands out the
+    // first matching free texture, it and the regular chain's spare would
+    // swap places every frame: both end up with surfaces, one screen-sized
+    // target more than the frame draws into.
+    if (!m_AfterOpaque.empty())
+        m_SecondTarget = GetFilterTarget(false, hdr && !afterOpaqueToLDR, 1);
 }
 
 RenderTexture* ImageFilters::GetSourceTarget(bool forceIntermediate, bool rendersToBackBufferDirectly) const

@@ -44,7 +44,8 @@ public:
     void Remove(Object* target, ImageFilterCallback callback);
 
     // From the camera's set-up: makes the intermediate targets when there
-    // are filters or the intermediate is forced.
+    // are filters or the intermediate is forced (the second one only for an
+    // after-opaque chain, its only user).
     void Prepare(bool forceIntermediate, bool hdr, int antiAliasing);
     // Runs one pass: the after-opaque filters, or the others (which end with
     // the final target, null for the back buffer).

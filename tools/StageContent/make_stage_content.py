@@ -279,8 +279,9 @@ def main():
     WARNING_CELL = sprite_id["warning"]
 
     objects = []
+    # Nothing reads the stage's pictures: they keep no memory copy after upload.
     objects.append({"name": "Stage Atlas", "class": "Texture2D", "png": "Art/stage.png",
-                    "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}}})
+                    "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}, "m_IsReadable": False}})
     objects.append({"name": "Stage Sprites Shader", "class": "Shader", "vexil": "Shaders/sk2d-BlendVertexColor.shader"})
     objects.append({"name": "Stage Sprites", "class": "Material",
                     "fields": {"m_Shader": "Stage Sprites Shader",
@@ -296,7 +297,7 @@ def main():
                                                           "shapes": stage_art.player(body)}]}, f, indent=1)
             f.write("\n")
         objects.append({"name": "Player Costume %d" % k, "class": "Texture2D", "png": "Art/player_costume%d.png" % k,
-                        "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}}})
+                        "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}, "m_IsReadable": False}})
     costume_materials = {"player": "Player Costume"}
     costume_materials.update({sprite: material for material, sprite in CITIZEN_MATERIALS})
     for name in ["Player Costume"] + [m for m, _ in CITIZEN_MATERIALS] + ["Citizen Dog", "Citizen Dog Mom"]:
@@ -309,7 +310,7 @@ def main():
     ground = ["#5a6e46", "#6e5a46", "#46506e", "#3c3c46"]
     for e in range(1, 5):
         objects.append({"name": "Ground %d" % e, "class": "Texture2D", "png": "Art/stage_ground%d.png" % e,
-                        "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 0}}})
+                        "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 0}, "m_IsReadable": False}})
         # The sprite shader honours the texture's scale, so the ground
         # repeats once a tile.
         objects.append({"name": "Background %d" % e, "class": "Material",

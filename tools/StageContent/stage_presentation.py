@@ -353,7 +353,7 @@ MISTS = ["Mist Wide", "Mist Low", "Mist High"]
 def mist_assets(kit):
     mist_sheet()
     kit.objects.append({"name": "Mist Texture", "class": "Texture2D", "png": "Art/stage_mist.png",
-                        "fields": {"m_TextureSettings": {"m_FilterMode": 1, "m_WrapMode": 0}}})
+                        "fields": {"m_TextureSettings": {"m_FilterMode": 1, "m_WrapMode": 0}, "m_IsReadable": False}})
     kit.objects.append({"name": "Mist", "class": "Material", "fields": {
         "m_Shader": {"file": "velmo default resources", "object": "Sprites-Default.shader"},
         "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Mist Texture",

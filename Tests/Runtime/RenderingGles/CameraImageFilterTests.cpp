@@ -87,6 +87,19 @@ void TintFilter(Object*, RenderTexture* source, RenderTexture* destination)
     BlitMaterial(source, destination, g_Tint, -1, kBlitSetRenderTarget);
 }
 
+// Tints on the way into a temporary of the source's size and again on the
+// way out, as full-screen effects with a prepass do.
+void TintThroughTemporary(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++g_FilterRuns;
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    RenderTexture* temporary =
+        pool->GetTemporary(source->GetWidth(), source->GetHeight(), 0, source->GetColorFormat(), 0, 0, 1);
+    BlitMaterial(source, temporary, g_Tint, -1, kBlitSetRenderTarget);
+    BlitMaterial(temporary, destination, g_Tint, -1, kBlitSetRenderTarget);
+    pool->ReleaseTemporary(temporary);
+}
+
 class CameraImageFilters : public Gles3DeviceFixture
 {
 protected:
@@ -231,6 +244,39 @@ INSTANTIATE_TEST_SUITE_P(
     Stages, CameraImageFilterStages,
     ::testing::Values(FilterCase{false, "Rendering/camera_filter_after_everything.png", 64},
                       FilterCase{true, "Rendering/camera_filter_after_opaque.png", 128}));
+
+TEST_F(CameraImageFilters, ARegularChainHoldsNoTargetItNeverDrawsInto)
+{
+    Velmo::GameObject* go = MakeTestGameObject("camera", true);
+    go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    RenderTexture* output = MakeTarget();
+    camera->SetTargetTexture(output);
+    camera->GetRenderLoop().GetImageFilters().Add({camera, &TintThroughTemporary, false, false});
+    MakeQuadRenderer(Vector3f(-2, 0, 0), 4,
+                     MakeMaterial(MakeShader(UnlitShader(false)), ColorRGBAf(0, 1, 0, 1)));
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    LogCapture log;
+    Renderer::UpdateQueuedRenderers();
+    // Frames as the player runs them: the pool collects between frames, so
+    // whatever a frame leaves idle is handed out again in the next one.
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        pool->GarbageCollect(15);
+        RenderAllCameras();
+    }
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(g_FilterRuns, 4);
+    EXPECT_EQ(pool->GetHandedOutCount(), 0u);
+    // The camera's intermediate and the filter's temporary; no third target
+    // that the frames pass around without drawing into it.
+    EXPECT_EQ(pool->GetFreeCount(), 2u);
+    const std::vector<uint8_t> pixels = ReadTexture(output);
+    EXPECT_NEAR(Pixel(pixels, kSize / 4, kSize / 2)[1], 64, 2) << "tinted twice";
+    EXPECT_EQ(Pixel(pixels, kSize / 2, 2)[2], 255);
+}
 
 TEST_F(CameraImageFilters, ACameraWithoutFiltersDrawsStraightIntoItsTexture)
 {
