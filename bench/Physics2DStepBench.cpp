@@ -2,7 +2,8 @@
 // 300 dynamic boxes moving among 2,000 static trigger tiles inside four
 // walls, no gravity. The engine's step adds the trigger pass, the pose
 // write-back into transforms and the contact reports; the target is at most
-// 1.5 times the bare step. A second benchmark tears down a level editor's
+// 1.5 times the bare step; the same scene at rest shows what a resting
+// stage's step costs. A second benchmark tears down a level editor's
 // pile of overlapping colliders, whose cost should grow linearly with them.
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -127,10 +128,11 @@ void BM_EngineFixedStep(benchmark::State& state)
     {
         const b2Vec2 p = MoverPosition(i);
         Velmo::GameObject* go = MakeBox(Vector3f(p.x, p.y, 0), Vector2f(0.4f, 0.4f), false, true);
-        go->QueryComponent<Rigidbody2D>()->GetBody()->SetLinearVelocity(MoverVelocity(i));
+        if (state.range(0) != 2)
+            go->QueryComponent<Rigidbody2D>()->GetBody()->SetLinearVelocity(MoverVelocity(i));
     }
     Physics2DManager* manager = GetPhysics2DManager();
-    if (state.range(0) == 0)
+    if (state.range(0) != 1)
         for (auto _ : state)
             manager->FixedUpdate();
     else
@@ -142,8 +144,10 @@ void BM_EngineFixedStep(benchmark::State& state)
     CleanupRenamedFields();
 }
 // Argument 1: only Box2D's step of the engine's world, to see what the
-// engine adds.
-BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// engine adds. Argument 2: the engine's step with the movers at rest, as
+// the pieces of a turn-based stage lie between moves (they fall asleep, and
+// their trigger pairs stay).
+BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A row of n kinematic trigger boxes, each overlapping its eight nearest
 // neighbours on either side, all destroyed one by one after a step: the

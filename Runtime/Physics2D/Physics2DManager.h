@@ -95,6 +95,9 @@ public:
 private:
     void RunTriggerPass();
     void DropForgottenTriggerPairs();
+    // The admitted candidate pairs (sorted) that overlap, in their order.
+    void DecideOverlaps(const std::vector<std::pair<b2Fixture*, b2Fixture*>>& admitted,
+                        std::vector<std::pair<b2Fixture*, b2Fixture*>>& overlapping);
     void WriteBackPose(Rigidbody2D& rigidbody);
 
     Rigidbody2DLink m_DepthLists[kDepthListCount];
@@ -117,6 +120,22 @@ private:
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Changed;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Admitted;
+    // The exact overlap test of each pair the latest pass admitted, with the
+    // two bodies' poses (position, then sine and cosine of the angle) it was
+    // made at; sorted by pair.
+    struct OverlapRecord
+    {
+        b2Fixture* a;
+        b2Fixture* b;
+        float poseA[4];
+        float poseB[4];
+        bool overlap;
+    };
+    std::vector<OverlapRecord> m_Overlaps;
+    std::vector<OverlapRecord> m_NextOverlaps;
+    // Fixtures that went away since the latest pass.
+    std::vector<b2Fixture*> m_GoneFixtures;
     StaticTriggerGrid2D m_StaticTriggers;
 };
 
