@@ -431,6 +431,23 @@ void Physics2DManager::ForgetTriggerFixture(b2Fixture* fixture)
     // Box2D may hand the address to a new fixture of another shape before
     // the next pass: what the pass kept of this one must not be reused.
     m_GoneFixtures.push_back(fixture);
+    // The few fixtures a turn rebuilds between passes are looked for in the
+    // pair list itself; past that (a level torn down) the pairs are indexed
+    // by fixture once, so the cost stays linear.
+    constexpr size_t kScannedFixtures = 16;
+    if (!m_TriggerPairIndexBuilt && m_GoneFixtures.size() <= kScannedFixtures)
+    {
+        for (size_t i = 0; i < m_TriggerPairs.size(); i++)
+        {
+            if (m_TriggerPairForgotten[i] ||
+                (m_TriggerPairs[i].first != fixture && m_TriggerPairs[i].second != fixture))
+                continue;
+            m_TriggerPairForgotten[i] = 1;
+            m_ForgottenTriggerPairs++;
+            GetCollisionListener2D().EndPair(m_TriggerPairs[i].first, m_TriggerPairs[i].second);
+        }
+        return;
+    }
     if (!m_TriggerPairIndexBuilt)
     {
         m_TriggerPairsOfFixture.clear();

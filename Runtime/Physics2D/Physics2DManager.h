@@ -110,8 +110,9 @@ private:
     // fixture address first.
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_TriggerPairs;
     // Pairs of a fixture that went away are marked here and dropped at the
-    // next pass; each fixture's pairs are indexed on the first such call
-    // after a pass, so tearing down many overlapping triggers stays linear.
+    // next pass; once more than a few fixtures went away since a pass, each
+    // fixture's pairs are indexed, so tearing down many overlapping triggers
+    // stays linear.
     std::vector<char> m_TriggerPairForgotten;
     size_t m_ForgottenTriggerPairs = 0;
     std::unordered_map<b2Fixture*, std::vector<uint32_t>> m_TriggerPairsOfFixture;

@@ -281,6 +281,50 @@ TEST_F(ContactReportTest, DestroyingSomeOfManyOverlappingCollidersDropsOnlyTheir
     Step();
     EXPECT_EQ(Sorted(TakeMessages()), (Messages{"p3:OnTriggerStay2D:p5", "p5:OnTriggerStay2D:p3"}));
     EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 1u);
+    DestroyGameObject(pieces[3]);
+    DestroyGameObject(pieces[5]);
+    Step();
+    TakeMessages();
+
+    // A few fixtures gone between passes are looked for among the pairs, more
+    // through an index of the pairs by fixture: 20 of 24 going away in one
+    // go pass from the first way to the second. The four kept are the first
+    // made, then the last, so that the ones going away are met both as the
+    // first and as the second fixture of the pairs that stay.
+    for (const bool keepFirst : {true, false})
+    {
+        SCOPED_TRACE(keepFirst ? "the first four kept" : "the last four kept");
+        pieces.clear();
+        for (int i = 0; i < 24; i++)
+            pieces.push_back(MakeBoxObject(("q" + std::to_string(i)).c_str(), Vector3f(0, 0, 0),
+                                           kKinematicBody, Vector2f(1, 1), true));
+        Step();
+        TakeMessages();
+        ASSERT_EQ(GetCollisionListener2D().GetRecordCount(), 276u) << "every pair of 24";
+        const int kept = keepFirst ? 0 : 20;
+        for (int i = 0; i < 24; i++)
+            if (i < kept || i >= kept + 4)
+                DestroyGameObject(pieces[(size_t)i]);
+        EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 6u);
+        EXPECT_EQ(GetPhysics2DManager()->GetTriggerPairCount(), 6u);
+        Step();
+        messages = TakeMessages();
+        EXPECT_EQ(messages.size(), 12u);
+        for (const std::string& m : messages)
+        {
+            SCOPED_TRACE(m);
+            EXPECT_NE(m.find("OnTriggerStay2D"), std::string::npos);
+            for (const std::string& name : {m.substr(0, m.find(':')), m.substr(m.rfind(':') + 1)})
+            {
+                const int index = std::stoi(name.substr(1));
+                EXPECT_TRUE(index >= kept && index < kept + 4) << "only the four kept";
+            }
+        }
+        for (int i = kept; i < kept + 4; i++)
+            DestroyGameObject(pieces[(size_t)i]);
+        Step();
+        TakeMessages();
+    }
 }
 
 // A stage-like scene: a kinematic piece walks tile by tile over a row of
