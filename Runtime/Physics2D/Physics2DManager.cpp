@@ -430,12 +430,20 @@ void Physics2DManager::ForgetTriggerFixture(b2Fixture* fixture)
 {
     // Box2D may hand the address to a new fixture of another shape before
     // the next pass: what the pass kept of this one must not be reused.
+    // Without a pass for long (a paused world rebuilding colliders) the list
+    // would only grow: past a bound every kept answer is dropped instead.
+    if (m_GoneFixtures.size() >= kMostGoneFixtures)
+    {
+        m_Overlaps.clear();
+        m_GoneFixtures.clear();
+        m_ManyFixturesGone = true;
+    }
     m_GoneFixtures.push_back(fixture);
     // The few fixtures a turn rebuilds between passes are looked for in the
     // pair list itself; past that (a level torn down) the pairs are indexed
     // by fixture once, so the cost stays linear.
     constexpr size_t kScannedFixtures = 16;
-    if (!m_TriggerPairIndexBuilt && m_GoneFixtures.size() <= kScannedFixtures)
+    if (!m_TriggerPairIndexBuilt && !m_ManyFixturesGone && m_GoneFixtures.size() <= kScannedFixtures)
     {
         for (size_t i = 0; i < m_TriggerPairs.size(); i++)
         {
@@ -628,6 +636,7 @@ void Physics2DManager::DecideOverlaps(const std::vector<std::pair<b2Fixture*, b2
     }
     m_Overlaps.swap(next);
     m_GoneFixtures.clear();
+    m_ManyFixturesGone = false;
 }
 
 void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)

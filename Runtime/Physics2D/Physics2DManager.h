@@ -135,8 +135,12 @@ private:
     };
     std::vector<OverlapRecord> m_Overlaps;
     std::vector<OverlapRecord> m_NextOverlaps;
-    // Fixtures that went away since the latest pass.
+    // Fixtures that went away since the latest pass (at most
+    // kMostGoneFixtures: past that the kept answers are all dropped and
+    // m_ManyFixturesGone is set until the next pass).
+    static constexpr size_t kMostGoneFixtures = 1024;
     std::vector<b2Fixture*> m_GoneFixtures;
+    bool m_ManyFixturesGone = false;
     StaticTriggerGrid2D m_StaticTriggers;
 };
 

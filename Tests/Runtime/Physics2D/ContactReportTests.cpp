@@ -561,6 +561,30 @@ TEST_F(ContactReportTest, AResolvedPairIsTestedAgainWhenAShapeIsRebuiltOrABodyMo
     }
 }
 
+// The fixtures gone between two passes are remembered up to a bound; past
+// it every kept answer goes. A shape rebuilt before more than a thousand
+// other fixtures come and go is still tested again.
+TEST_F(ContactReportTest, AShapeRebuiltBeforeManyFixturesComeAndGoIsTestedAgain)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Velmo::GameObject* tile = MakeObject("tile", Vector3f(0, 0, 0));
+    std::string error;
+    auto* circle =
+        static_cast<CircleCollider2D*>(AddComponent(*tile, CircleCollider2D::kClassID, nullptr, &error));
+    ASSERT_NE(circle, nullptr) << error;
+    circle->SetRadius(1.0f);
+    circle->SetIsTrigger(true);
+    MakeBoxObject("mover", Vector3f(0.9f, 0.9f, 0), kKinematicBody, Vector2f(0.6f, 0.05f));
+    Step(2);
+    EXPECT_TRUE(TakeMessages().empty());
+    circle->SetRadius(1.3f);
+    for (int i = 0; i < 1100; i++)
+        DestroyGameObject(MakeBoxObject("passing", Vector3f(50, 0, 0), kStaticBody));
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()),
+              (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
+}
+
 // The grid against a plain search over the same fixtures: every query box
 // gets exactly the fixtures whose boxes it overlaps, each once, also for
 // fixtures far from the rest, boxes spanning many cells and queries
