@@ -2,7 +2,8 @@
 // 300 dynamic boxes moving among 2,000 static trigger tiles inside four
 // walls, no gravity. The engine's step adds the trigger pass, the pose
 // write-back into transforms and the contact reports; the target is at most
-// 1.5 times the bare step. A second benchmark tears down a level editor's
+// 1.5 times the bare step; the same scene at rest shows what a resting
+// stage's step costs. A second benchmark tears down a level editor's
 // pile of overlapping colliders, whose cost should grow linearly with them.
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -123,14 +124,33 @@ void BM_EngineFixedStep(benchmark::State& state)
     for (const Wall& wall : kWalls)
         MakeBox(Vector3f(wall.center.x, wall.center.y, 0), Vector2f(wall.half.x * 2, wall.half.y * 2), false,
                 false);
+    const bool resting = state.range(0) >= 2;
+    std::vector<Transform*> movers;
     for (int i = 0; i < kMovers; i++)
     {
         const b2Vec2 p = MoverPosition(i);
         Velmo::GameObject* go = MakeBox(Vector3f(p.x, p.y, 0), Vector2f(0.4f, 0.4f), false, true);
-        go->QueryComponent<Rigidbody2D>()->GetBody()->SetLinearVelocity(MoverVelocity(i));
+        movers.push_back(go->GetTransform());
+        if (!resting)
+            go->QueryComponent<Rigidbody2D>()->GetBody()->SetLinearVelocity(MoverVelocity(i));
     }
     Physics2DManager* manager = GetPhysics2DManager();
-    if (state.range(0) == 0)
+    if (state.range(0) == 3)
+    {
+        // Four pieces step a tile to the side and back by their transforms.
+        int turn = 0;
+        for (auto _ : state)
+        {
+            const float side = (turn++ & 1) != 0 ? -1.0f : 1.0f;
+            for (int i = 0; i < 4; i++)
+            {
+                Transform* t = movers[(size_t)(i * 70)];
+                t->SetLocalPosition(t->GetLocalPosition() + Vector3f(side, 0, 0));
+            }
+            manager->FixedUpdate();
+        }
+    }
+    else if (state.range(0) != 1)
         for (auto _ : state)
             manager->FixedUpdate();
     else
@@ -142,8 +162,11 @@ void BM_EngineFixedStep(benchmark::State& state)
     CleanupRenamedFields();
 }
 // Argument 1: only Box2D's step of the engine's world, to see what the
-// engine adds.
-BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// engine adds. Argument 2: the engine's step with the movers at rest, as
+// the pieces of a turn-based stage lie between moves (they fall asleep, and
+// their trigger pairs stay). Argument 3: the same with four pieces moved by
+// their transforms each step, as a turn moves a few.
+BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // A row of n kinematic trigger boxes, each overlapping its eight nearest
 // neighbours on either side, all destroyed one by one after a step: the

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 using GameStage::CameraManager;
 using GameStage::CameraMoveLimitCheck;
@@ -294,9 +295,11 @@ void CameraMoveLimitCheck::OnTriggerExit2D(VelmoEngine::Collider2D* col)
 
 void CameraMoveLimitCheck::Set(VelmoEngine::Collider2D* col, bool value)
 {
-    static const char* kTags[4] = {"LimitRight", "LimitLeft", "LimitUp", "LimitDown"};
+    // Compared as UTF-16: this runs for every stay message of the camera's
+    // border triggers.
+    static constexpr std::u16string_view kTags[4] = {u"LimitRight", u"LimitLeft", u"LimitUp", u"LimitDown"};
     const int32_t area = static_cast<int32_t>(limitArea);
-    if (area < 0 || area > 3 || ZN::Utf8(nabrix::Checked(col)->get_gameObject()->get_tag()) != kTags[area])
+    if (area < 0 || area > 3 || ZN::View(nabrix::Checked(col)->get_gameObject()->get_tag()) != kTags[area])
         return;
     CameraMoveLimitManager* m = nabrix::Checked(cameraMoveLimitManager.Get());
     bool* flags[4] = {&m->isLimitRight, &m->isLimitLeft, &m->isLimitUp, &m->isLimitDown};

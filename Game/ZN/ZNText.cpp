@@ -1,6 +1,7 @@
 #include "Game/ZN/ZNText.h"
 
 #include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Platform/Nabrix/StringUtf8.h"
 
 #include <vector>
 
@@ -8,9 +9,9 @@ namespace ZN
 {
 std::string Utf8(System::String* s)
 {
-    std::vector<char> out;
+    std::string out;
     nabrix::StringToUtf8(s, out);
-    return std::string(out.data(), out.size() - 1); // without the terminating 0
+    return out;
 }
 
 System::String* TextOf(System::Object* value)

@@ -16,6 +16,7 @@
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/FinalPass.h"
 #include "Platform/Nabrix/Internal.h"
+#include "Platform/Nabrix/StringUtf8.h"
 
 namespace nabrix
 {
@@ -312,6 +313,22 @@ String* StringNewUtf8(const char* text, size_t bytes)
 {
     if (!text)
         return nullptr;
+    // Plain ASCII, the common case of names and tags, widens straight into
+    // the new string.
+    if (bytes <= ((size_t)1 << 29))
+    {
+        size_t ascii = 0;
+        while (ascii < bytes && (unsigned char)text[ascii] < 0x80)
+            ++ascii;
+        if (ascii == bytes)
+        {
+            String* s = StringAllocate((int32_t)bytes);
+            for (size_t i = 0; i < bytes; ++i)
+                s->chars[i] = (char16_t)(unsigned char)text[i];
+            s->chars[bytes] = 0;
+            return s;
+        }
+    }
     // Malformed sequences become U+FFFD, one per offending byte.
     std::u16string out;
     out.reserve(bytes);
@@ -361,21 +378,38 @@ String* StringNewUtf8(const char* text, size_t bytes)
     return StringNewUtf16(out.data(), (int32_t)out.size());
 }
 
-void StringToUtf8(const String* str, std::vector<char>& out)
+namespace
 {
-    out.clear();
-    if (!str)
+// A surrogate pair at unit i of the string.
+bool PairAt(const String* str, int32_t i)
+{
+    return str->chars[i] >= 0xD800 && str->chars[i] <= 0xDBFF && i + 1 < str->length &&
+           str->chars[i + 1] >= 0xDC00 && str->chars[i + 1] <= 0xDFFF;
+}
+
+size_t Utf8Length(const String* str)
+{
+    size_t bytes = 0;
+    for (int32_t i = 0; i < str->length; ++i)
     {
-        out.push_back(0);
-        return;
+        const uint32_t c = str->chars[i];
+        if (PairAt(str, i))
+        {
+            bytes += 4;
+            ++i;
+        }
+        else
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
     }
-    out.resize((size_t)str->length * 4 + 1);
-    char* w = out.data();
+    return bytes;
+}
+
+char* WriteUtf8(const String* str, char* w)
+{
     for (int32_t i = 0; i < str->length; ++i)
     {
         uint32_t c = str->chars[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < str->length && str->chars[i + 1] >= 0xDC00 &&
-            str->chars[i + 1] <= 0xDFFF)
+        if (PairAt(str, i))
         {
             c = 0x10000 + ((c - 0xD800) << 10) + (str->chars[i + 1] - 0xDC00u);
             ++i;
@@ -401,8 +435,33 @@ void StringToUtf8(const String* str, std::vector<char>& out)
             *w++ = (char)(0x80 | (c & 0x3F));
         }
     }
+    return w;
+}
+} // namespace
+
+void StringToUtf8(const String* str, std::vector<char>& out)
+{
+    out.clear();
+    if (!str)
+    {
+        out.push_back(0);
+        return;
+    }
+    out.resize((size_t)str->length * 4 + 1);
+    char* w = WriteUtf8(str, out.data());
     *w = 0;
     out.resize((size_t)(w - out.data()) + 1);
+}
+
+void StringToUtf8(const String* str, std::string& out)
+{
+    out.clear();
+    if (!str)
+        return;
+    // Sized exactly first: a short text (a tag, a method name) then stays in
+    // the string's own buffer and costs no allocation.
+    out.resize(Utf8Length(str));
+    WriteUtf8(str, out.data());
 }
 
 bool StringEquals(const String* a, const String* b)

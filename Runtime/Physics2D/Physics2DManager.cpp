@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -427,6 +428,34 @@ bool Physics2DManager::IsIgnoredPair(Collider2D* a, Collider2D* b) const
 
 void Physics2DManager::ForgetTriggerFixture(b2Fixture* fixture)
 {
+    // Box2D may hand the address to a new fixture of another shape before
+    // the next pass: what the pass kept of this one must not be reused.
+    // Without a pass for long (a paused world rebuilding colliders) the list
+    // would only grow: past a bound every kept answer is dropped instead.
+    if (m_GoneFixtures.size() >= kMostGoneFixtures)
+    {
+        m_Overlaps.clear();
+        m_GoneFixtures.clear();
+        m_ManyFixturesGone = true;
+    }
+    m_GoneFixtures.push_back(fixture);
+    // The few fixtures a turn rebuilds between passes are looked for in the
+    // pair list itself; past that (a level torn down) the pairs are indexed
+    // by fixture once, so the cost stays linear.
+    constexpr size_t kScannedFixtures = 16;
+    if (!m_TriggerPairIndexBuilt && !m_ManyFixturesGone && m_GoneFixtures.size() <= kScannedFixtures)
+    {
+        for (size_t i = 0; i < m_TriggerPairs.size(); i++)
+        {
+            if (m_TriggerPairForgotten[i] ||
+                (m_TriggerPairs[i].first != fixture && m_TriggerPairs[i].second != fixture))
+                continue;
+            m_TriggerPairForgotten[i] = 1;
+            m_ForgottenTriggerPairs++;
+            GetCollisionListener2D().EndPair(m_TriggerPairs[i].first, m_TriggerPairs[i].second);
+        }
+        return;
+    }
     if (!m_TriggerPairIndexBuilt)
     {
         m_TriggerPairsOfFixture.clear();
@@ -466,8 +495,13 @@ void Physics2DManager::DropForgottenTriggerPairs()
         m_ForgottenTriggerPairs = 0;
     }
     m_TriggerPairForgotten.assign(m_TriggerPairs.size(), 0);
-    m_TriggerPairsOfFixture.clear();
-    m_TriggerPairIndexBuilt = false;
+    // Clearing a map walks all its buckets even when it is empty, and once
+    // a teardown indexed many pairs it keeps that many: clear only a map in use.
+    if (m_TriggerPairIndexBuilt)
+    {
+        m_TriggerPairsOfFixture.clear();
+        m_TriggerPairIndexBuilt = false;
+    }
 }
 
 void Physics2DManager::RunTriggerPass()
@@ -514,10 +548,13 @@ void Physics2DManager::RunTriggerPass()
         }
     }
     Physics2DSettings* settings = GetPhysics2DSettings();
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& admitted = m_Admitted;
+    admitted.clear();
     for (const auto& pair : candidates)
-        if (RulesAdmit(pair.first, pair.second, settings) && ShapesOverlap(pair.first, pair.second))
-            current.push_back(pair);
-    std::sort(current.begin(), current.end());
+        if (RulesAdmit(pair.first, pair.second, settings))
+            admitted.push_back(pair);
+    std::sort(admitted.begin(), admitted.end());
+    DecideOverlaps(admitted, current);
 
     CollisionListener2D& listener = GetCollisionListener2D();
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& changed = m_Changed;
@@ -537,6 +574,69 @@ void Physics2DManager::RunTriggerPass()
         else
             listener.BeginPair(changed[i].first, changed[i].second);
     }
+}
+
+namespace
+{
+void StorePose(const b2Transform& transform, float (&pose)[4])
+{
+    pose[0] = transform.p.x;
+    pose[1] = transform.p.y;
+    pose[2] = transform.q.s;
+    pose[3] = transform.q.c;
+}
+
+bool SamePose(const b2Transform& transform, const float (&pose)[4])
+{
+    float now[4];
+    StorePose(transform, now);
+    // Bit for bit: a pose that only compares equal (0 and -0) is tested again.
+    return std::memcmp(now, pose, sizeof now) == 0;
+}
+} // namespace
+
+void Physics2DManager::DecideOverlaps(const std::vector<std::pair<b2Fixture*, b2Fixture*>>& admitted,
+                                      std::vector<std::pair<b2Fixture*, b2Fixture*>>& overlapping)
+{
+    // A pair whose two bodies kept their poses since the previous pass, with
+    // neither fixture gone meanwhile, overlaps as it did then: the shapes a
+    // fixture holds never change. Most pairs of a turn-based stage rest, so
+    // the exact test runs only for what moved.
+    std::sort(m_GoneFixtures.begin(), m_GoneFixtures.end());
+    auto gone = [this](b2Fixture* fixture)
+    { return std::binary_search(m_GoneFixtures.begin(), m_GoneFixtures.end(), fixture); };
+    std::vector<OverlapRecord>& next = m_NextOverlaps;
+    next.clear();
+    size_t j = 0;
+    for (const auto& pair : admitted)
+    {
+        while (j < m_Overlaps.size() && std::make_pair(m_Overlaps[j].a, m_Overlaps[j].b) < pair)
+            j++;
+        const b2Transform& poseA = pair.first->GetBody()->GetTransform();
+        const b2Transform& poseB = pair.second->GetBody()->GetTransform();
+        bool overlap;
+        if (j < m_Overlaps.size() && m_Overlaps[j].a == pair.first && m_Overlaps[j].b == pair.second &&
+            SamePose(poseA, m_Overlaps[j].poseA) && SamePose(poseB, m_Overlaps[j].poseB) &&
+            (m_GoneFixtures.empty() || (!gone(pair.first) && !gone(pair.second))))
+            overlap = m_Overlaps[j].overlap;
+        else
+            overlap = ShapesOverlap(pair.first, pair.second);
+        if (next.empty() || next.back().a != pair.first || next.back().b != pair.second)
+        {
+            OverlapRecord record;
+            record.a = pair.first;
+            record.b = pair.second;
+            StorePose(poseA, record.poseA);
+            StorePose(poseB, record.poseB);
+            record.overlap = overlap;
+            next.push_back(record);
+        }
+        if (overlap)
+            overlapping.push_back(pair);
+    }
+    m_Overlaps.swap(next);
+    m_GoneFixtures.clear();
+    m_ManyFixturesGone = false;
 }
 
 void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)

@@ -95,6 +95,9 @@ public:
 private:
     void RunTriggerPass();
     void DropForgottenTriggerPairs();
+    // The admitted candidate pairs (sorted) that overlap, in their order.
+    void DecideOverlaps(const std::vector<std::pair<b2Fixture*, b2Fixture*>>& admitted,
+                        std::vector<std::pair<b2Fixture*, b2Fixture*>>& overlapping);
     void WriteBackPose(Rigidbody2D& rigidbody);
 
     Rigidbody2DLink m_DepthLists[kDepthListCount];
@@ -107,8 +110,9 @@ private:
     // fixture address first.
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_TriggerPairs;
     // Pairs of a fixture that went away are marked here and dropped at the
-    // next pass; each fixture's pairs are indexed on the first such call
-    // after a pass, so tearing down many overlapping triggers stays linear.
+    // next pass; once more than a few fixtures went away since a pass, each
+    // fixture's pairs are indexed, so tearing down many overlapping triggers
+    // stays linear.
     std::vector<char> m_TriggerPairForgotten;
     size_t m_ForgottenTriggerPairs = 0;
     std::unordered_map<b2Fixture*, std::vector<uint32_t>> m_TriggerPairsOfFixture;
@@ -117,6 +121,26 @@ private:
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Changed;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Admitted;
+    // The exact overlap test of each pair the latest pass admitted, with the
+    // two bodies' poses (position, then sine and cosine of the angle) it was
+    // made at; sorted by pair.
+    struct OverlapRecord
+    {
+        b2Fixture* a;
+        b2Fixture* b;
+        float poseA[4];
+        float poseB[4];
+        bool overlap;
+    };
+    std::vector<OverlapRecord> m_Overlaps;
+    std::vector<OverlapRecord> m_NextOverlaps;
+    // Fixtures that went away since the latest pass (at most
+    // kMostGoneFixtures: past that the kept answers are all dropped and
+    // m_ManyFixturesGone is set until the next pass).
+    static constexpr size_t kMostGoneFixtures = 1024;
+    std::vector<b2Fixture*> m_GoneFixtures;
+    bool m_ManyFixturesGone = false;
     StaticTriggerGrid2D m_StaticTriggers;
 };
 

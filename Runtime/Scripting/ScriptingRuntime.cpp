@@ -528,6 +528,14 @@ std::string ScriptingStringToUtf8(ScriptingStringPtr string)
     // The engine's own converter: every unit sequence converts, unpaired
     // surrogates as their own values.
     const int32_t length = string->get_Length();
+    const char16_t* chars = string->Chars();
+    // Plain ASCII (names, tags) is copied at its exact size: a short one
+    // stays in the string's own buffer.
+    int32_t ascii = 0;
+    while (ascii < length && chars[ascii] < 0x80)
+        ascii++;
+    if (ascii == length)
+        return std::string(chars, chars + length);
     std::string bytes((size_t)length * 4, '\0');
     size_t byteCount = 0;
     ConvertUtf16ToUtf8(reinterpret_cast<const uint16_t*>(string->Chars()), (size_t)length, bytes.data(),

@@ -14,6 +14,7 @@
 
 #include "Platform/Nabrix/FinalPass.h"
 #include "Platform/Nabrix/Metadata.h"
+#include "Platform/Nabrix/StringUtf8.h"
 #include "Tests/Platform/Nabrix/TestClasses.h"
 
 using namespace NabrixTests;
@@ -21,10 +22,14 @@ using nabrix::Class;
 
 namespace
 {
+// Through both forms of the conversion, which must agree byte for byte.
 std::string Utf8(const String* s)
 {
     std::vector<char> out;
     nabrix::StringToUtf8(s, out);
+    std::string sized = "left over";
+    nabrix::StringToUtf8(s, sized);
+    EXPECT_EQ(sized, std::string(out.data(), out.size() - 1));
     return std::string(out.data());
 }
 
@@ -167,6 +172,9 @@ TEST(NabrixStrings, Utf8RoundTrips)
         {"caf\xC3\xA9", u"caf\u00E9"},
         {"\xE2\x82\xAC", u"\u20AC"},
         {"\xF0\x9F\x98\x80!", u"\U0001F600!"}, // a surrogate pair
+        {"a plain text longer than any small-string buffer",
+         u"a plain text longer than any small-string buffer"},
+        {"plain, then \xC3\xA9", u"plain, then \u00E9"},
     };
     for (const Case& c : cases)
     {
@@ -178,7 +186,11 @@ TEST(NabrixStrings, Utf8RoundTrips)
     }
     // Embedded NUL with an explicit length.
     String* withNul = nabrix::StringNewUtf8("a\0b", 3);
-    EXPECT_EQ(withNul->length, 3);
+    EXPECT_EQ(std::u16string(withNul->chars, (size_t)withNul->length), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(withNul->chars[3], 0);
+    std::string sized;
+    nabrix::StringToUtf8(withNul, sized);
+    EXPECT_EQ(sized, std::string("a\0b", 3));
 }
 
 TEST(NabrixStrings, MalformedAndUnpairedUnits)

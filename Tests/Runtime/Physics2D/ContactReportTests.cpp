@@ -2,11 +2,13 @@
 // body kinds, trigger flags, enabled state and the layer matrix), the enter,
 // stay and exit sequence across shape rebuilds, disabling and sleep, and the
 // delivery order by pair key.
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -279,6 +281,50 @@ TEST_F(ContactReportTest, DestroyingSomeOfManyOverlappingCollidersDropsOnlyTheir
     Step();
     EXPECT_EQ(Sorted(TakeMessages()), (Messages{"p3:OnTriggerStay2D:p5", "p5:OnTriggerStay2D:p3"}));
     EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 1u);
+    DestroyGameObject(pieces[3]);
+    DestroyGameObject(pieces[5]);
+    Step();
+    TakeMessages();
+
+    // A few fixtures gone between passes are looked for among the pairs, more
+    // through an index of the pairs by fixture: 20 of 24 going away in one
+    // go pass from the first way to the second. The four kept are the first
+    // made, then the last, so that the ones going away are met both as the
+    // first and as the second fixture of the pairs that stay.
+    for (const bool keepFirst : {true, false})
+    {
+        SCOPED_TRACE(keepFirst ? "the first four kept" : "the last four kept");
+        pieces.clear();
+        for (int i = 0; i < 24; i++)
+            pieces.push_back(MakeBoxObject(("q" + std::to_string(i)).c_str(), Vector3f(0, 0, 0),
+                                           kKinematicBody, Vector2f(1, 1), true));
+        Step();
+        TakeMessages();
+        ASSERT_EQ(GetCollisionListener2D().GetRecordCount(), 276u) << "every pair of 24";
+        const int kept = keepFirst ? 0 : 20;
+        for (int i = 0; i < 24; i++)
+            if (i < kept || i >= kept + 4)
+                DestroyGameObject(pieces[(size_t)i]);
+        EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 6u);
+        EXPECT_EQ(GetPhysics2DManager()->GetTriggerPairCount(), 6u);
+        Step();
+        messages = TakeMessages();
+        EXPECT_EQ(messages.size(), 12u);
+        for (const std::string& m : messages)
+        {
+            SCOPED_TRACE(m);
+            EXPECT_NE(m.find("OnTriggerStay2D"), std::string::npos);
+            for (const std::string& name : {m.substr(0, m.find(':')), m.substr(m.rfind(':') + 1)})
+            {
+                const int index = std::stoi(name.substr(1));
+                EXPECT_TRUE(index >= kept && index < kept + 4) << "only the four kept";
+            }
+        }
+        for (int i = kept; i < kept + 4; i++)
+            DestroyGameObject(pieces[(size_t)i]);
+        Step();
+        TakeMessages();
+    }
 }
 
 // A stage-like scene: a kinematic piece walks tile by tile over a row of
@@ -432,6 +478,111 @@ TEST_F(ContactReportTest, StaticTriggerTilesAddedMovedAndRemovedBetweenStepsPair
     EXPECT_EQ(Sorted(TakeMessages()),
               (Messages{"mover:OnTriggerEnter2D:wide", "wide:OnTriggerEnter2D:mover"}));
     EXPECT_EQ(GetPhysics2DManager()->GetTriggerPairCount(), 1u);
+}
+
+// The trigger pass keeps each pair's overlap answer while both bodies rest.
+// A thin mover lies inside the box of a round trigger tile but outside the
+// circle; each change turns that answer without moving the pair's boxes
+// apart: the tile's shape rebuilt at the same body pose (Box2D hands the
+// freed fixture's address to the new one), the mover moved or turned by
+// its transform (which rebuilds its fixtures) or by its body alone. The
+// answer must follow each change both ways, and a pair at rest keeps
+// staying.
+TEST_F(ContactReportTest, AResolvedPairIsTestedAgainWhenAShapeIsRebuiltOrABodyMovesOrTurns)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(Velmo::GameObject* tile, Velmo::GameObject* mover, bool in);
+    };
+    const Case cases[] = {
+        {"the tile's circle grows over the mover and back",
+         [](Velmo::GameObject* tile, Velmo::GameObject*, bool in)
+         { tile->QueryComponent<CircleCollider2D>()->SetRadius(in ? 1.3f : 1.0f); }},
+        {"the mover moves in and back",
+         [](Velmo::GameObject*, Velmo::GameObject* mover, bool in) {
+             mover->GetTransform()->SetLocalPosition(in ? Vector3f(0.75f, 0.75f, 0)
+                                                        : Vector3f(0.9f, 0.9f, 0));
+         }},
+        {"the mover turns its end in and back",
+         [](Velmo::GameObject*, Velmo::GameObject* mover, bool in) {
+             mover->GetTransform()->SetLocalRotation(
+                 EulerToQuaternion(Vector3f(0, 0, in ? 0.78539816f : 0.0f)));
+         }},
+        // Poses Box2D reaches itself keep the fixtures: only the poses tell.
+        {"the mover's body is carried in and back",
+         [](Velmo::GameObject*, Velmo::GameObject* mover, bool in)
+         {
+             b2Body* body = mover->QueryComponent<Rigidbody2D>()->GetBody();
+             body->SetTransform(in ? b2Vec2(0.75f, 0.75f) : b2Vec2(0.9f, 0.9f), 0);
+         }},
+        {"the mover's body turns its end in and back",
+         [](Velmo::GameObject*, Velmo::GameObject* mover, bool in)
+         {
+             b2Body* body = mover->QueryComponent<Rigidbody2D>()->GetBody();
+             body->SetTransform(b2Vec2(0.9f, 0.9f), in ? 0.78539816f : 0.0f);
+         }},
+    };
+    const Messages enter{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"};
+    const Messages stay{"mover:OnTriggerStay2D:tile", "tile:OnTriggerStay2D:mover"};
+    const Messages exit{"mover:OnTriggerExit2D:tile", "tile:OnTriggerExit2D:mover"};
+    m_Settings->SetGravity(Vector2f(0, 0));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* tile = MakeObject("tile", Vector3f(0, 0, 0));
+        std::string error;
+        auto* circle =
+            static_cast<CircleCollider2D*>(AddComponent(*tile, CircleCollider2D::kClassID, nullptr, &error));
+        ASSERT_NE(circle, nullptr) << error;
+        circle->SetRadius(1.0f);
+        circle->SetIsTrigger(true);
+        Velmo::GameObject* mover =
+            MakeBoxObject("mover", Vector3f(0.9f, 0.9f, 0), kKinematicBody, Vector2f(0.6f, 0.05f));
+        Step(2);
+        EXPECT_TRUE(TakeMessages().empty());
+        c.change(tile, mover, true);
+        Step();
+        EXPECT_EQ(Sorted(TakeMessages()), enter);
+        for (int i = 0; i < 3; i++)
+        {
+            Step();
+            EXPECT_EQ(Sorted(TakeMessages()), stay) << "at rest, step " << i;
+        }
+        c.change(tile, mover, false);
+        Step();
+        EXPECT_EQ(Sorted(TakeMessages()), exit);
+        Step();
+        EXPECT_TRUE(TakeMessages().empty());
+        DestroyGameObject(mover);
+        DestroyGameObject(tile);
+        Step();
+        TakeMessages();
+    }
+}
+
+// The fixtures gone between two passes are remembered up to a bound; past
+// it every kept answer goes. A shape rebuilt before more than a thousand
+// other fixtures come and go is still tested again.
+TEST_F(ContactReportTest, AShapeRebuiltBeforeManyFixturesComeAndGoIsTestedAgain)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Velmo::GameObject* tile = MakeObject("tile", Vector3f(0, 0, 0));
+    std::string error;
+    auto* circle =
+        static_cast<CircleCollider2D*>(AddComponent(*tile, CircleCollider2D::kClassID, nullptr, &error));
+    ASSERT_NE(circle, nullptr) << error;
+    circle->SetRadius(1.0f);
+    circle->SetIsTrigger(true);
+    MakeBoxObject("mover", Vector3f(0.9f, 0.9f, 0), kKinematicBody, Vector2f(0.6f, 0.05f));
+    Step(2);
+    EXPECT_TRUE(TakeMessages().empty());
+    circle->SetRadius(1.3f);
+    for (int i = 0; i < 1100; i++)
+        DestroyGameObject(MakeBoxObject("passing", Vector3f(50, 0, 0), kStaticBody));
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()),
+              (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
 }
 
 // The grid against a plain search over the same fixtures: every query box
