@@ -1346,8 +1346,12 @@ def stage_screens_objects():
             s.ui(name + " OK", name, (0, -150), (220, 70),
                  [image(name + " OK", None, (0.35, 0.5, 0.35, 1)), calls_button(name + " OK", closing)])
         texts = []
-        # The notice's title stands clear above its text of up to three lines.
-        for i, (y, size) in enumerate([(55 if kind == -1 else 88, 32), (-15, 32), (-150, 30), (-150, 30)]):
+        # Each title stands clear above its text: the notice's above up to
+        # three lines; the tip's, with its star, above up to four, which
+        # stand low between the bars, while a tip of one line keeps its
+        # title on the panel the popup shortens to it.
+        tip = kind == -1
+        for i, (y, size) in enumerate([(55 if tip else 88, 32), (-36 if tip else -15, 32), (-150, 30), (-150, 30)]):
             n = "%s Text %d" % (name, i + 1)
             if i == 3 and kind != -1:
                 # The caption until the popup fills it in the player's language.
@@ -1360,11 +1364,13 @@ def stage_screens_objects():
             texts.append(n + "/Text")
         # The marker hangs from the centred title, which places it by the
         # title's length at its left end, 15 below its middle: its pivot at
-        # its foot, beyond its right edge, keeps it level with the title and
-        # clear of the first letter.
+        # its foot, a star and more beyond its right edge, keeps it level
+        # with the title and clear of the first letter, also where the
+        # letters are wider than the length allows for (a wide Latin word, a
+        # title of a few broad Korean, Japanese or Chinese signs).
         # Only a tip places the marker: the notice has none.
         if kind == -1:
-            s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(1.3, 0))
+            s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(2.1, 0))
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
         # The popup fades its images and texts in to opaque white, so the
         # shade stays out of them, and the panel's dark art carries the

@@ -70,6 +70,7 @@ struct Seen
     int stageOpened = 0; // the stage the "Stage" scene opened
     int turnGivenAt = 0;
     size_t swipesQueued = 0;
+    std::string liftsOffTurn; // the swipes (1 the first) lifted while it was not the player's turn
     bool won = false, clearMode = false, lost = false;
     std::string clearRecord;
 };
@@ -246,7 +247,15 @@ struct Observer : VelmoEngine::ScriptBehaviour
             return;
         }
         while (g_Seen.swipesQueued < g_Swipes.size() && g_Swipes[g_Seen.swipesQueued].frame <= frame)
-            host->QueueInput(g_Swipes[g_Seen.swipesQueued++].event);
+        {
+            const HostInputEvent& e = g_Swipes[g_Seen.swipesQueued++].event;
+            // A lift while the zombies still move is dropped, not kept for
+            // the next turn: the solver's waits must leave every lift on
+            // the player's turn.
+            if (e.kind == HostInputKind::PointerUp && !m->playerManager->isPlayerTurn && !m->isGameClear)
+                g_Seen.liftsOffTurn += std::to_string(g_Seen.swipesQueued / 3) + " ";
+            host->QueueInput(e);
+        }
         if (!g_Seen.won && m->isGameClear)
         {
             g_Seen.won = true;
@@ -346,6 +355,7 @@ TEST_P(SolvedRouteReplayPlayerTest, FromTheMapTheSolversMovesWinTheStageWithTheP
     ASSERT_EQ(g_Seen.stageOpened, stage) << "the ready popup's start opened no stage";
     ASSERT_NE(g_Seen.turnGivenAt, 0) << "the stage never gave the player the turn";
     EXPECT_FALSE(g_Seen.lost);
+    EXPECT_EQ(g_Seen.liftsOffTurn, "") << "swipes lifted during the zombies' turn, which drops them";
     ASSERT_TRUE(g_Seen.won) << "moves " << g_Plan.moves << "\n" << log.Text();
     EXPECT_TRUE(g_Seen.clearMode);
     EXPECT_EQ(StarsOfClearRecord(g_Seen.clearRecord, stage), solved.Number("stars on that route"))
