@@ -253,16 +253,30 @@ void ClearModal::ChooseTip()
         std::string(CheckPointManager::existCheckPoint ? "aftercpTip" : "beforecpTip") + std::to_string(n);
     System::Object* cell = ZN::Cell(row, column.c_str());
     const int32_t r = WholeNumber(cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string());
+    Required(tip.Get())->set_text(LocalRow(r, "tip"));
+    FitTip();
+}
+
+void ClearModal::FitTip()
+{
     VelmoEngine::UI::Text* text = Required(tip.Get());
-    text->set_text(LocalRow(r, "tip"));
+    // The line is measured in the font it will draw with: the tip's
+    // FontSelecter gives it the language's font only as it starts, after
+    // this, and the scene's font has no Korean, Japanese or Chinese glyphs.
+    if (GameManager::FONT_NOW.Get() != nullptr)
+        text->set_font(GameManager::FONT_NOW);
     const int32_t characters = text->get_text()->get_Length();
     VelmoEngine::RectTransform* rect = nabrix::Cast<VelmoEngine::RectTransform>(text->get_transform());
     VelmoEngine::Vector2 size = Required(rect)->get_sizeDelta();
     // A width a character for the font kind, but never narrower than the
     // line the font really sets: a wider font would wrap the tip and cut
-    // it off below its one line.
+    // it off below its one line. Nor wider than the screen it stands on,
+    // less a margin each side: a longer line takes a smaller size, the text
+    // fitting itself to its box.
     size.x = std::max((float)(characters * (GameManager::FONT_TYPE == GameManager::FontType::ENG ? 11 : 15)),
                       std::ceil(text->get_preferredWidth()));
+    if (auto* screen = nabrix::As<VelmoEngine::RectTransform>(rect->get_parent().Get()))
+        size.x = std::min(size.x, std::floor(screen->get_rect().get_width() * 0.9f));
     rect->set_sizeDelta(size);
 }
 

@@ -108,6 +108,9 @@ struct ClearModal : Modal
     // The recording's "stage" metadata: stage 7 gives 7, 105 gives 25, 12 gives 14.
     static int32_t StageMetadataNumber(int32_t stage);
 
+    // Sizes the tip's box to the tip it shows, in the font it has.
+    void FitTip();
+
 private:
     void PhaseStep();
     void StarPhaseStep();

@@ -893,7 +893,7 @@ def stage_intro_objects():
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
-    return dress(s.objects)
+    return language_fonts(dress(s.objects), STAGE_FIGURE_TEXTS)
 
 
 # --- stage screens ---
@@ -1162,7 +1162,11 @@ def stage_screens_objects():
     # The caption hangs under the failure's title, so a clear never shows it.
     s.ui("Result Fail Caption", "Result Fail", (0, -95), (500, 40),
          [image("Result Fail Caption", "ResultFailCaption", (1, 1, 1, 0))])
-    s.ui("Result Tip", "Result Shake", (0, 135), (600, 50), [text("Result Tip", "", 30)])
+    # The fail screen's tip stands on one line between the caption and the
+    # missions: a line longer than the screen leaves it takes a smaller size.
+    tip = text("Result Tip", "", 30)
+    tip["fields"]["m_FontData"].update({"m_BestFit": True, "m_MinSize": 18, "m_MaxSize": 30})
+    s.ui("Result Tip", "Result Shake", (0, 135), (600, 50), [tip])
     s.ui("Result Mission", "Result Shake", (0, -30), (820, 300), [image("Result Mission", None, (0, 0, 0, 0.5))],
          active=False)
     result = mission_rows("Result Mission", "Result Mission", 95, 95, True)
@@ -1402,7 +1406,7 @@ def stage_screens_objects():
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
-    return dress(s.objects)
+    return language_fonts(dress(s.objects), STAGE_FIGURE_TEXTS)
 # --- end stage screens ---
 
 
@@ -1505,13 +1509,17 @@ def fill_screen(objects, canvas="Canvas", size=(1920, 1080)):
     return objects
 
 
-def language_fonts(objects):
+# The stage's texts of figures alone: the missions' counts and times.
+STAGE_FIGURE_TEXTS = {"%s Mission Value %d" % (panel, n) for panel in ("HUD", "Pause", "Result") for n in (1, 2, 3)}
+
+
+def language_fonts(objects, figures=FIGURE_TEXTS):
     """Gives every text of words that has none a FontSelecter, so it draws
     in the font of the player's language: the scene's own font has no
     Korean, Japanese or Chinese glyphs."""
     for obj in objects:
         names = [c.get("name", "") for c in obj["components"]]
-        if obj["name"] in FIGURE_TEXTS:
+        if obj["name"] in figures:
             continue
         if obj["name"] + "/Text" in names and obj["name"] + "/FontSelecter" not in names:
             obj["components"].append(behaviour(obj["name"], "FontSelecter", {"myText": obj["name"] + "/Text"}))

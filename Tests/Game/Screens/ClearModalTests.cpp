@@ -266,6 +266,26 @@ TEST_F(ClearModalTest, ATipIsElevenUnitsACharacterInTheEnglishFontAndFifteenInTh
     }
 }
 
+TEST_F(ClearModalTest, ALongTipIsNoWiderThanNineTenthsOfTheScreenItStandsOn)
+{
+    GameData::DataContainer::missionDataInfoTableList =
+        Table("stageID\tbeforecpTip1\tbeforecpTip2\n7\t0\t0\n");
+    auto* row = nabrix::New<ZN::Row>();
+    row->set_Item(S("tip"), S(std::string(150, 'w').c_str()));
+    auto* tips = nabrix::New<ZN::RowList>();
+    tips->Add(row);
+    GameData::DataContainer::localTextDataInfoTableList = tips;
+    GameManager::FONT_TYPE = GameManager::FontType::ENG;
+    ClearModal* result = MakeResult({true, false, false});
+    auto* screen = nabrix::Cast<VelmoEngine::RectTransform>(Img("Screen")->get_transform().Get());
+    screen->set_sizeDelta(VelmoEngine::Vector2{1334.0f, 750.0f});
+    result->tip->get_transform()->set_parent(screen);
+    result->get_gameObject()->SetActive(true);
+    result->SetGameClear(false);
+    auto* rect = nabrix::Cast<VelmoEngine::RectTransform>(result->tip->get_transform().Get());
+    EXPECT_EQ(rect->get_sizeDelta().x, 1200.0f) << "150 characters would take 1650";
+}
+
 TEST_F(ClearModalTest, TheRecordingsStageNumberFoldsTheEpisodeIn)
 {
     for (auto [stage, number] : {std::pair{7, "7"}, {105, "25"}, {12, "14"}})
