@@ -10,6 +10,7 @@
 The logo scene is scene 0 and lives in mainData (Content/Data/mainData.json).
 Run it again after changing it: python3 tools/ScreensContent/make_screens_content.py
 """
+import math
 import json
 import os
 
@@ -94,6 +95,72 @@ SPRITES = [
                 _poly([(16, 13.5), (27, 13.5), (27, 16), (16, 16)], "#3c78dc"),
                 _disc((13, 19), 2.2, "#ffffff"), _disc((19, 19), 2.2, "#ffffff"),
                 _disc((13, 19), 1.1, "#1e1e1e"), _disc((19, 19), 1.1, "#1e1e1e"), _disc((16, 23.5), 1.3, "#8c2828")]),
+    # The harbour's story: the pier at dusk, its lamps still lit ...
+    ("Cut1_0", [_rect(0, 0, 32, 32, "#3c2d50"), _rect(0, 12, 32, 4, "#8c5a64"), _disc((8, 15), 3, "#e6a064"),
+                _rect(0, 16, 32, 16, "#1e3250"), _rect(0, 16, 32, 1, "#32466e"),
+                _rect(12, 19, 20, 3, "#5a4632"), _rect(14, 22, 1.5, 10, "#3c2d1e"), _rect(22, 22, 1.5, 10, "#3c2d1e"),
+                _rect(30, 22, 1.5, 10, "#3c2d1e"),
+                _rect(15, 12, 1, 7, "#1e1e28"), _disc((15.5, 11.5), 1.6, "#f0d264"),
+                _rect(24, 12, 1, 7, "#1e1e28"), _disc((24.5, 11.5), 1.6, "#f0d264"),
+                _rect(15, 24, 1, 3, "#f0d26480"), _rect(24, 25, 1, 3, "#f0d26480"),
+                _poly([(2, 22), (10, 22), (8.5, 25), (3.5, 25)], "#0f1928"), _rect(5.5, 17, 1, 5, "#0f1928")]),
+    # ... and the lighthouse, signalling across the water.
+    ("Cut1_1", [_rect(0, 0, 32, 32, "#141e32"), _disc((5, 5), 0.6, "#f0f0c8"), _disc((12, 3), 0.5, "#f0f0c8"),
+                _disc((28, 6), 0.6, "#f0f0c8"),
+                _poly([(9, 8), (32, 2), (32, 14)], "#f0d26460"),
+                _rect(0, 22, 32, 10, "#1e3250"), _poly([(2, 32), (4, 24), (14, 22), (18, 32)], "#32323c"),
+                _poly([(6, 24), (7, 10), (11, 10), (12, 24)], "#f0f0f0"), _poly([(6.4, 19), (6.7, 15), (11.3, 15),
+                                                                                (11.6, 19)], "#c83232"),
+                _rect(6, 7, 6, 3, "#f0d264"), _poly([(5.5, 7), (9, 4), (12.5, 7)], "#c83232"),
+                _rect(22, 27, 8, 1, "#32466e"), _rect(16, 29, 10, 1, "#32466e")]),
+    # The mill's story: the river leading inland under the moon ...
+    ("Cut2_0", [_rect(0, 0, 32, 32, "#1e2846"), _disc((7, 6), 3.5, "#f0f0c8"),
+                _rect(0, 13, 32, 19, "#2d4628"), _poly([(0, 13), (10, 10), (20, 12), (32, 11), (32, 13)], "#283c23"),
+                _poly([(15, 13), (17, 13), (19, 18), (14, 22), (20, 27), (26, 32), (12, 32), (8, 27), (12, 21),
+                       (15, 17)], "#3c64a0"),
+                _poly([(15.5, 14), (16.5, 14), (17.5, 17), (16, 17)], "#6e96c8"),
+                _rect(23, 8, 3, 5, "#141423"), _poly([(22.5, 8), (24.5, 6), (26.5, 8)], "#141423"),
+                _disc((21.5, 10), 1.8, "#141423")]),
+    # ... and the old mill, its wheel turning on its own.
+    ("Cut2_1", [_rect(0, 0, 32, 32, "#232d46"), _rect(0, 25, 32, 7, "#3c64a0"),
+                _rect(12, 10, 16, 17, "#786446"), _poly([(10, 10), (20, 3), (30, 10)], "#5a3c28"),
+                _rect(21, 14, 3, 4, "#f0d264"), _rect(15, 19, 4, 8, "#463223"),
+                _ring((9, 20), 7, 5.5, "#8c643c"), _line((9, 13.5), (9, 26.5), 1.2, "#8c643c"),
+                _line((2.5, 20), (15.5, 20), 1.2, "#8c643c"), _line((4.4, 15.4), (13.6, 24.6), 1.2, "#8c643c"),
+                _line((4.4, 24.6), (13.6, 15.4), 1.2, "#8c643c"), _disc((9, 20), 1.5, "#5a3c28"),
+                _disc((3, 27), 1, "#c8dcf0"), _disc((15, 27.5), 0.8, "#c8dcf0")]),
+    # The hospital's story: flour on the floor, footprints leading out ...
+    ("Cut3_0", [_rect(0, 0, 32, 32, "#5a4632"), _rect(0, 0, 32, 12, "#3c2d23"), _rect(12, 2, 8, 10, "#1e2846"),
+                _poly([(12, 12), (15, 7), (20, 12)], "#2d4628"),
+                _disc((4, 23), 3.5, "#e6e1d7"), _disc((5, 28.5), 2.5, "#e6e1d7"), _disc((25, 28), 3.5, "#e6e1d7"),
+                _rect(22, 16, 5, 6, "#c8b48c"), _rect(21, 15, 7, 2, "#a08c64"),
+                _disc((8, 30), 1, "#2d231a"), _disc((11, 26.5), 1, "#2d231a"), _disc((13, 23), 1, "#2d231a"),
+                _disc((15.5, 19.5), 0.9, "#2d231a"), _disc((15.5, 16), 0.8, "#2d231a"),
+                _disc((17, 13), 0.7, "#2d231a")]),
+    # ... up the hill to the hospital, its windows lit.
+    ("Cut3_1", [_rect(0, 0, 32, 32, "#141e32"), _poly([(0, 32), (0, 22), (10, 16), (22, 15), (32, 20), (32, 32)],
+                                                         "#2d4628"),
+                _rect(9, 7, 14, 10, "#dcdcdc"), _rect(14, 4, 4, 3, "#dcdcdc"),
+                _rect(15, 4.5, 2, 2.6, "#c83232"), _rect(14.2, 5.2, 3.6, 1.2, "#c83232"),
+                _rect(10.5, 9, 2, 2, "#f0d264"), _rect(13.5, 9, 2, 2, "#f0d264"), _rect(16.5, 9, 2, 2, "#3c4664"),
+                _rect(19.5, 9, 2, 2, "#f0d264"), _rect(10.5, 13, 2, 2, "#3c4664"), _rect(19.5, 13, 2, 2, "#f0d264"),
+                _rect(14.5, 13, 3, 4, "#5a5a6e"),
+                _line((16, 17), (14, 24), 1, "#c8b48c"), _line((14, 24), (18, 32), 1, "#c8b48c")]),
+    # The last story: the radio on the roof, crackling ...
+    ("Cut4_0", [_rect(0, 0, 32, 32, "#1e2846"), _rect(0, 22, 32, 10, "#46464b"), _rect(0, 21, 32, 1.5, "#5a5a64"),
+                _rect(10, 15, 12, 8, "#3c5a3c"), _rect(11, 16, 6, 6, "#283c28"), _disc((19.5, 17.5), 1.3, "#f0d264"),
+                _disc((19.5, 20.5), 1, "#dcdcdc"), _line((20, 15), (25, 6), 0.8, "#b4b4b4"),
+                _disc((25, 6), 0.9, "#dc3c3c"),
+                _ring((25, 6), 4, 3.3, "#b4dcff"), _ring((25, 6), 7, 6.3, "#b4dcff80"),
+                _rect(2, 13, 3, 9, "#5a5a64"), _rect(1.5, 12, 4, 1.5, "#64646e")]),
+    # ... and the morning, the others awake on the hill.
+    ("Cut4_1", [_rect(0, 0, 32, 32, "#e6a064"), _rect(0, 0, 32, 10, "#a0b4dc"), _rect(0, 10, 32, 6, "#f0c88c"),
+                _disc((16, 22), 7, "#fae68c"), _disc((16, 22), 5.5, "#fff0b4"),
+                _poly([(0, 32), (0, 22), (12, 20), (22, 21), (32, 23), (32, 32)], "#466e3c"),
+                _disc((8, 19), 1.4, "#28321e"), _rect(7, 20, 2, 4, "#28321e"),
+                _disc((12, 18.5), 1.4, "#28321e"), _rect(11, 19.5, 2, 4.5, "#28321e"),
+                _disc((24, 19.5), 1.4, "#28321e"), _rect(23, 20.5, 2, 4, "#28321e"),
+                _poly([(10.5, 18), (11, 16.5), (13, 16.5), (13.8, 17.8)], "#3c78dc")]),
     ("MapTile", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#3c5a32"},
                  {"shape": "disc", "centre": [8, 8], "radius": 3, "color": "#466e3c"},
                  {"shape": "disc", "centre": [24, 22], "radius": 4, "color": "#466e3c"}]),
@@ -695,9 +762,14 @@ def write_assets():
     larger = {n for n, _ in TITLE_SPRITES + MAP_SPRITES}
     small = [(n, sh) for n, sh in SPRITES + PLAIN_SPRITES if n not in larger]
     # The cut scenes fill half the screen, the flash's ring spans the result's title.
-    shown_large = {"Cut0_0", "Cut0_1", "TitleEffect", "Logo"}
+    shown_large = {"Cut%d_%d" % (e, k) for e in range(5) for k in range(2)} | {"TitleEffect", "Logo"}
     cut_scenes = [(n, _scaled(sh, 8)) for n, sh in small if n in shown_large]
     small = [(n, _scaled(sh, 4)) for n, sh in small if n not in shown_large]
+    # The later stories' pictures have an atlas of their own (below): the
+    # screens' cells keep their places and their neighbours (a cell shown
+    # larger than drawn samples a texel past its edge).
+    stories = [(n, sh) for n, sh in cut_scenes if n.startswith("Cut") and not n.startswith("Cut0_")]
+    cut_scenes = [(n, sh) for n, sh in cut_scenes if (n, sh) not in stories]
     placed = []
     row = 0
     # (cell width and height, sprites, their pixels a unit)
@@ -743,9 +815,27 @@ def write_assets():
     objects.append(legacy_clip("ef_logo_shake", [(0, [1, 1, 1]), (0.1, [1.03, 1.03, 1]), (0.2, [1, 1, 1])], 0.2))
     objects.extend(stage_screen_assets())  # stage screens
     objects.extend(menu_screen_assets())  # collection, costume, options and credits
+    objects.extend(write_stories_atlas(stories))
     with open(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), "w") as out:
         json.dump({"file": ASSETS, "objects": objects}, out, indent=1)
         out.write("\n")
+
+
+def write_stories_atlas(stories):
+    """The later stories' pictures (256-pixel cells side by side) in
+    Content/Art/stories.sheet.json; returns its texture and sprites."""
+    size = 256
+    cells = [{"name": n, "rect": [i * size, 0, size, size], "shapes": sh} for i, (n, sh) in enumerate(stories)]
+    with open(os.path.join(ROOT, "Content", "Art", "stories.sheet.json"), "w") as out:
+        json.dump({"size": [len(cells) * size, size], "sprites": cells}, out, indent=1)
+        out.write("\n")
+    objects = [{"name": "Stories Atlas", "class": "Texture2D", "png": "Art/stories.png",
+                "fields": {"m_TextureSettings": {"m_FilterMode": 0}, "m_IsReadable": False}}]
+    for c in cells:
+        objects.append({"name": c["name"], "class": "Sprite",
+                        "sprite": {"texture": "Stories Atlas", "rect": c["rect"], "pixelsToUnits": size,
+                                   "meshType": "fullRect"}})
+    return objects
 
 
 def write_main_menu():
@@ -1414,10 +1504,32 @@ def stage_screens_objects():
 MENU_SCREENS = ["collection", "option", "credit", "costume"]
 RESOURCES = "resources.assets"
 # Episodes with collection pictures, and costumes, of the placeholder art.
-UI_EPISODES = 2
+UI_EPISODES = 4
 UI_COSTUMES = 3
 PIECE_COLOURS = ["#dc5a46", "#e6b432", "#5ab45a", "#468cdc", "#a064c8"]
 COSTUME_COLOURS = ["#3c78dc", "#dc7832", "#8c50be"]
+
+
+def _piece_picture(e, k):
+    """Piece k (1 to 5) of episode e, in the episode's own look: the town's
+    and the harbour's stars on a cream frame, the mill's wheel of k + 3
+    spokes on a wooden frame, the hospital's cross and k pills on a white
+    frame. The middle's colour steps along the pieces."""
+    colour = PIECE_COLOURS[(k - 1 + e - 1) % 5]
+    if e == 3:
+        spokes = []
+        for i in range(k + 3):
+            a = 2 * math.pi * i / (k + 3)
+            spokes.append(_line((64, 64), (64 + 36 * math.cos(a), 64 + 36 * math.sin(a)), 7, "#f0e6d2"))
+        return [_rect(4, 4, 120, 120, "#8c643c"), _rect(12, 12, 104, 104, colour),
+                _ring((64, 64), 42, 34, "#f0e6d2")] + spokes + [_disc((64, 64), 10, "#8c643c")]
+    if e == 4:
+        pills = [_disc((24 + 20 * i, 104), 6, "#f0f0f0") for i in range(k)]
+        return [_rect(4, 4, 120, 120, "#f0f0f0"), _rect(12, 12, 104, 104, colour),
+                _rect(52, 22, 24, 68, "#f0f0f0"), _rect(30, 44, 68, 24, "#f0f0f0"),
+                _rect(56, 26, 16, 60, "#dc3c3c"), _rect(34, 48, 60, 16, "#dc3c3c")] + pills
+    return [_rect(4, 4, 120, 120, "#f0e6d2"), _rect(12, 12, 104, 104, colour),
+            {"shape": "star", "centre": [64, 66], "points": 3 + k, "radius": 40, "inner": 18, "color": "#f0f0f0"}]
 
 
 def write_ui_resources():
@@ -1436,11 +1548,7 @@ def write_ui_resources():
 
     for e in range(1, UI_EPISODES + 1):
         for k in range(1, 6):
-            add("ui_collection_ep%d_%d" % (e, k), [
-                {"shape": "rect", "rect": [4, 4, 120, 120], "color": "#f0e6d2"},
-                {"shape": "rect", "rect": [12, 12, 104, 104], "color": PIECE_COLOURS[(k - 1 + e - 1) % 5]},
-                {"shape": "star", "centre": [64, 66], "points": 3 + k, "radius": 40, "inner": 18,
-                 "color": "#f0f0f0"}])
+            add("ui_collection_ep%d_%d" % (e, k), _piece_picture(e, k))
     # The player in each costume: the cap and the shirt in its colour.
     for c in range(UI_COSTUMES):
         colour = COSTUME_COLOURS[c]
@@ -2037,7 +2145,9 @@ def write_stage_select():
     # The story's closing cover is tinted white as it fades: its colour is
     # its sprite's.
     s.ui("Cut Cover", "Cut Scene", (0, 0), (1920, 1080), [image("Cut Cover", "Black", (0, 0, 0, 0))], active=False)
-    pictures = {("episode%dSceneList" % e): ["Cut0_0", "Cut0_1"] for e in range(5)}
+    # Each story its own two pictures: the prologue's town, then the harbour,
+    # the mill, the hospital and the morning after.
+    pictures = {("episode%dSceneList" % e): ["Cut%d_0" % e, "Cut%d_1" % e] for e in range(5)}
     s.plain("Cut Scene Player", [behaviour("Cut Scene Player", "CutScene", dict(
         {k: [sprite_ref(n) for n in v] for k, v in pictures.items()},
         mainImage="Cut Picture/Image", mainText="Cut Text/Text", bextButton="Cut Next",
