@@ -385,26 +385,14 @@ void ClearModal::EndStarPhase()
 {
     bStarAnimationPlaying = false;
     bButtonAnimationPlaying = true;
-    if (AnnouncesHiddenStage())
+    // Only the stage just cleared being stage 10 announces the hidden stage.
+    if (UserData::lastStage == 10 && GameManager::selectedStageNumber == 10)
         SetActive(hiddenStagePopup, true);
     const bool allStars = StarCount() == 3;
     if (allStars)
         Required(shakeClear.Get())->Play(ZN::Str("ShakeClear2"));
     if (UserData::currentStage >= 10000 && allStars)
         GiveHiddenStagePiece();
-}
-
-bool ClearModal::AnnouncesHiddenStage() const
-{
-    // Each episode's tenth stage ((e - 1) * 100 + 10), just cleared as the
-    // furthest stage reached, tells of the episode's hidden stage (e * 10000):
-    // only one the clear table holds, so the notice never points at nothing.
-    const int32_t stage = GameManager::selectedStageNumber;
-    if (stage <= 0 || stage >= 10000 || stage % 100 != 10 || UserData::lastStage != stage)
-        return false;
-    const int32_t hidden = (stage / 100 + 1) * 10000;
-    return FirstRow(GameData::DataContainer::stageClearDataInfoTableList, "stage_id",
-                    std::to_string(hidden)) != nullptr;
 }
 
 void ClearModal::GiveHiddenStagePiece()

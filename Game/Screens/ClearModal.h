@@ -119,7 +119,6 @@ private:
     void EndButtonPhase();
     void AfterPhase();
     void ChooseTip();
-    bool AnnouncesHiddenStage() const;
     void GiveHiddenStagePiece();
     void StopRecordingWith(bool clear, int32_t stars);
     void StartButton(int32_t button, int32_t slot);

@@ -3,11 +3,9 @@
 // board opens its tip, whose close button puts it away and gives the
 // swipes back; the save disc that stage 1's checkpoint shows once the
 // player has passed it opens its notice with its title, its text and its
-// OK button, which closes it and gives the swipes back; clearing an
-// episode's tenth stage (10, and the harbour's 110) as the furthest stage
-// opens the hidden stage's notice over the result, with its texts and an OK
-// button that closes it.
-#include "Game/Data/BaseTables.h"
+// OK button, which closes it and gives the swipes back; clearing stage 10
+// as the furthest stage opens the hidden stage's notice over the result,
+// with its texts and an OK button that closes it.
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/PopupUI.h"
@@ -28,7 +26,6 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/HostInput.h"
 #include "Platform/Host/PlatformHost.h"
-#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -239,8 +236,6 @@ void WatchSaveDisc()
     }
 }
 
-void WatchHiddenNotice();
-
 class StagePopupsPlayerTest : public StageReplayPlayerTest
 {
 protected:
@@ -249,22 +244,6 @@ protected:
         StageReplayPlayerTest::SetUp();
         g_Touches.clear();
         g_Popup = PopupSeen{};
-    }
-
-    // Clears the stage (with the stored progress `before` gives) and reads
-    // the hidden stage's notice over the result, then closes it.
-    void SeeTheHiddenNotice(int stage, void (*before)())
-    {
-        g_Watch = &WatchHiddenNotice;
-        g_BeforeStage = before;
-        LogCapture log;
-        Run(stage, "", 1200, log);
-        ASSERT_TRUE(g_Popup.opened) << "no hidden stage's notice over the result\n" << log.Text();
-        EXPECT_EQ(g_Popup.title, "A hidden stage!");
-        EXPECT_EQ(g_Popup.body, "A hidden stage waits on this episode's map. Clear it with three stars to "
-                                "win a collection piece.");
-        EXPECT_EQ(g_Popup.button, "OK");
-        EXPECT_TRUE(g_Popup.closed) << "the notice stays over the result screen";
     }
 };
 
@@ -306,33 +285,6 @@ void TenIsTheFurthest()
     UserData::SaveUserTable(nullptr);
 }
 
-// Episode 2 played up to stage 110 as the stored progress holds it: stages
-// 1 to 109 cleared, the harbour's hidden stage 20000 opened by stage 103,
-// and 110 the furthest stage reached.
-void HarbourUpToItsTenth()
-{
-    using GameData::UserData;
-    GameData::DataIOManager::LoadBaseAll();
-    ZN::RowList* rows = GameData::DataContainer::stageClearDataInfoTableList;
-    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
-    {
-        ZN::Row* row = rows->get_Item(i);
-        const int stage = std::stoi(ZN::Utf8(ZN::TextOf(ZN::Cell(row, "stage_id"))));
-        const bool cleared = stage < 110 && (stage <= 10 || stage > 100);
-        if (cleared || stage == 110 || stage == 10000 || stage == 20000)
-            row->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
-        if (cleared)
-            for (const char* m : {"mission1_clear", "mission2_clear", "mission3_clear"})
-                row->set_Item(ZN::Str(m), ZN::Str("true"));
-    }
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
-    UserData::currentEpisode = UserData::lastEpisode = 2;
-    UserData::currentStage = UserData::lastStage = UserData::lastStageWithoutHidden = 110;
-    UserData::SaveUserTable(nullptr);
-}
-
 void WatchHiddenNotice()
 {
     PostDueTouches();
@@ -367,14 +319,16 @@ void WatchHiddenNotice()
 
 TEST_F(StagePopupsPlayerTest, ClearingStageTenOpensTheHiddenStagesNoticeWhichItsButtonCloses)
 {
-    SeeTheHiddenNotice(10, &TenIsTheFurthest);
-}
-
-TEST_F(StagePopupsPlayerTest, ClearingTheHarboursTenthStageTellsOfItsHiddenStage)
-{
-    SeeTheHiddenNotice(110, &HarbourUpToItsTenth);
-    // The hidden stage the notice tells of, 20000, is there and open in the
-    // stored table the map reads.
-    EXPECT_EQ(ScreensPlayerTest::StoredEnable(20000), "true");
+    g_Watch = &WatchHiddenNotice;
+    g_BeforeStage = &TenIsTheFurthest;
+    LogCapture log;
+    Run(10, "", 1200, log);
+    ASSERT_TRUE(g_Popup.opened) << "no hidden stage's notice over the result\n" << log.Text();
+    EXPECT_EQ(g_Popup.title, "A hidden stage!");
+    EXPECT_EQ(
+        g_Popup.body,
+        "A hidden stage waits on this episode's map. Clear it with three stars to win a collection piece.");
+    EXPECT_EQ(g_Popup.button, "OK");
+    EXPECT_TRUE(g_Popup.closed) << "the notice stays over the result screen";
 }
 } // namespace

@@ -321,38 +321,16 @@ TEST_F(ClearModalTest, AHiddenStageClearedWithThreeStarsGivesItsPieceOnce)
     EXPECT_FALSE(second->collectionPopup->get_activeSelf());
 }
 
-TEST_F(ClearModalTest, EachEpisodesTenthStageAnnouncesItsHiddenStageWhenTheTableHoldsIt)
+TEST_F(ClearModalTest, TheHiddenStagePopupOpensOnlyAfterStageTenItself)
 {
-    struct Case
+    UserData::lastStage = 10;
+    for (auto [stage, opens] : {std::pair{10, true}, {7, false}})
     {
-        int stage, lastStage;
-        const char* clears;
-        bool opens;
-    };
-    const char* kAll = "stage_id\tstage_enable\n10\ttrue\n110\ttrue\n310\ttrue\n10000\tfalse\n"
-                       "20000\ttrue\n40000\ttrue\n";
-    for (const Case& c : {Case{10, 10, kAll, true},
-                          {110, 110, kAll, true},
-                          // Another episode's tenth stage, or another stage, announces nothing.
-                          {7, 10, kAll, false},
-                          {107, 110, kAll, false},
-                          // Replayed while a later stage is the furthest reached.
-                          {110, 201, kAll, false},
-                          // Episode 4's tenth stage's hidden stage is 40000, not 30000.
-                          {310, 310, kAll, true},
-                          // No hidden stage in the table: no notice pointing at nothing.
-                          {210, 210, kAll, false},
-                          {10, 10, "stage_id\tstage_enable\n10\ttrue\n", false},
-                          // A hidden stage is not an episode's tenth stage.
-                          {20010, 20010, "stage_id\tstage_enable\n20010\ttrue\n30000\ttrue\n", false}})
-    {
-        SCOPED_TRACE(std::to_string(c.stage) + " " + c.clears);
-        GameData::DataContainer::stageClearDataInfoTableList = Table(c.clears);
-        UserData::lastStage = c.lastStage;
-        GameManager::selectedStageNumber = UserData::currentStage = c.stage;
+        SCOPED_TRACE(stage);
+        GameManager::selectedStageNumber = UserData::currentStage = stage;
         ClearModal* result = Open(true);
         RunFrames(80, 0.05);
-        EXPECT_EQ(result->hiddenStagePopup->get_activeSelf(), c.opens);
+        EXPECT_EQ(result->hiddenStagePopup->get_activeSelf(), opens);
         result->get_gameObject()->SetActive(false);
     }
 }
