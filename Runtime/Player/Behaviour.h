@@ -5,6 +5,9 @@
 // the managers and the queue index in AddToManager / RemoveFromManager.
 #include "Runtime/Objects/Component.h"
 
+enum BehaviourCallKind : int;
+struct BehaviourDirectCall;
+
 class Behaviour : public Velmo::Component
 {
     VELMO_DECLARE_ABSTRACT_OBJECT(Behaviour, 8, Velmo::Component)
@@ -20,6 +23,15 @@ public:
     virtual void Update() {}
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
+    // The call of that kind as a direct call, when the behaviour has one that
+    // stays right until its managers are told otherwise (ForgetDirectCall of
+    // its node); false by default: the manager calls the operation.
+    virtual bool GetDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call)
+    {
+        (void)kind;
+        (void)call;
+        return false;
+    }
     // Changes m_Enabled and, on a change, registers or unregisters the
     // behaviour according to its game object's state.
     virtual void SetEnabled(bool enabled);

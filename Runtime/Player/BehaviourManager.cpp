@@ -11,7 +11,7 @@ void BehaviourListNode::Unlink()
             queue->added[slot] = nullptr;
         else
         {
-            queue->members[slot] = BehaviourQueue::Member{nullptr, nullptr};
+            queue->members[slot] = BehaviourQueue::Member{nullptr, nullptr, {}};
             queue->vacated++;
         }
         queue = nullptr;
@@ -19,6 +19,12 @@ void BehaviourListNode::Unlink()
         return;
     }
     UnlinkListNode(*this);
+}
+
+void BehaviourListNode::ForgetDirectCall()
+{
+    if (queue != nullptr && !waiting)
+        queue->members[slot].direct = BehaviourDirectCall{};
 }
 
 void BehaviourListNode::InsertBefore(BehaviourListNode& other)
@@ -83,7 +89,7 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
                 continue;
             node->waiting = false;
             node->slot = (uint32_t)queue.members.size();
-            queue.members.push_back(BehaviourQueue::Member{node, node->owner});
+            queue.members.push_back(BehaviourQueue::Member{node, node->owner, {}});
         }
         queue.added.clear();
     }
@@ -96,24 +102,23 @@ constexpr size_t kFetchAhead = 8;
 
 // Members that are still in their slots are alive, so reading one's fields
 // is safe; a prefetch itself never faults.
-void PrefetchBehaviour(const Behaviour* behaviour)
+void PrefetchMember(const BehaviourQueue::Member& member)
 {
-    if (behaviour == nullptr)
+    // A direct call reads its target only; any other call the behaviour,
+    // whose first two lines hold what its operation reads first.
+    if (member.direct.invoke != nullptr)
+    {
+        __builtin_prefetch(member.direct.target, 1);
         return;
-    __builtin_prefetch(behaviour);
-    __builtin_prefetch(reinterpret_cast<const char*>(behaviour) + 64);
-}
-
-void PrefetchManagedObject(const Behaviour* behaviour)
-{
-    if (behaviour == nullptr)
+    }
+    if (member.owner == nullptr)
         return;
-    if (const void* managed = behaviour->GetCachedScriptingObject())
-        __builtin_prefetch(managed, 1);
+    __builtin_prefetch(member.owner);
+    __builtin_prefetch(reinterpret_cast<const char*>(member.owner) + 64);
 }
 } // namespace
 
-template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
+template <class Call> void BaseBehaviourManager::CommonUpdate(BehaviourCallKind kind, Call call)
 {
     IntegrateAddedBehaviours();
     struct PassScope
@@ -134,37 +139,49 @@ template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
         const size_t end = queue.members.size();
         for (size_t i = 0; i < end; ++i)
         {
-            // Thousands of behaviours outgrow the caches: the ones a few
-            // turns ahead are fetched while this one runs, first the
-            // behaviour, then (once that has arrived) its managed object.
+            // Thousands of behaviours outgrow the caches: what the call of
+            // one a few turns ahead reads is fetched while this one runs.
             if (i + kFetchAhead < end)
-                PrefetchBehaviour(queue.members[i + kFetchAhead].owner);
-            if (i + kFetchAhead / 2 < end)
-                PrefetchManagedObject(queue.members[i + kFetchAhead / 2].owner);
-            if (Behaviour* owner = queue.members[i].owner)
-                call(*owner);
+                PrefetchMember(queue.members[i + kFetchAhead]);
+            const BehaviourQueue::Member member = queue.members[i];
+            if (member.owner == nullptr)
+                continue;
+            if (member.direct.invoke != nullptr &&
+                member.direct.invoke(*member.owner, member.direct.target, member.direct.data))
+                continue;
+            call(*member.owner);
+            // Still in its place, the behaviour is alive (a destroyed one
+            // leaves a null): the call may have settled what its direct
+            // call needs (its first Start has run, say).
+            BehaviourQueue::Member& after = queue.members[i];
+            if (after.owner == member.owner)
+            {
+                after.direct = BehaviourDirectCall{};
+                if (!member.owner->GetDirectCall(kind, after.direct))
+                    after.direct = BehaviourDirectCall{};
+            }
         }
     }
 }
 
 void BehaviourManager::Update()
 {
-    CommonUpdate([](Behaviour& behaviour) { behaviour.Update(); });
+    CommonUpdate(kBehaviourCallUpdate, [](Behaviour& behaviour) { behaviour.Update(); });
 }
 
 void FixedBehaviourManager::Update()
 {
-    CommonUpdate([](Behaviour& behaviour) { behaviour.FixedUpdate(); });
+    CommonUpdate(kBehaviourCallFixedUpdate, [](Behaviour& behaviour) { behaviour.FixedUpdate(); });
 }
 
 void LateBehaviourManager::Update()
 {
-    CommonUpdate([](Behaviour& behaviour) { behaviour.LateUpdate(); });
+    CommonUpdate(kBehaviourCallLateUpdate, [](Behaviour& behaviour) { behaviour.LateUpdate(); });
 }
 
 void UpdateManager::Update()
 {
-    CommonUpdate([](Behaviour& behaviour) { behaviour.Update(); });
+    CommonUpdate(kBehaviourCallUpdate, [](Behaviour& behaviour) { behaviour.Update(); });
 }
 
 namespace

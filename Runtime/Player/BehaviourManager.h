@@ -41,6 +41,30 @@ struct BehaviourListNode
     // Inserts this node before other (at the end of other's list when other
     // is the list's head).
     void InsertBefore(BehaviourListNode& other);
+    // Drops the direct call its manager keeps for the behaviour (it must be
+    // asked again), when the behaviour's per-frame call changes.
+    void ForgetDirectCall();
+};
+
+// Which per-frame operation a manager calls.
+enum BehaviourCallKind : int
+{
+    kBehaviourCallUpdate,
+    kBehaviourCallFixedUpdate,
+    kBehaviourCallLateUpdate,
+};
+
+// A behaviour's per-frame call in a form a pass makes without reading the
+// behaviour: thousands of behaviours outgrow the caches, and the pass then
+// streams one dense array instead of reaching into each behaviour. invoke
+// makes the call with the target and data the behaviour gave, or returns
+// false having called nothing when the behaviour's state no longer allows
+// the shortcut (the pass then calls the behaviour's operation itself).
+struct BehaviourDirectCall
+{
+    bool (*invoke)(Behaviour& owner, void* target, const void* data) = nullptr;
+    void* target = nullptr;
+    const void* data = nullptr;
 };
 
 // The behaviours of one queue index of a manager, in call order. One that
@@ -48,11 +72,13 @@ struct BehaviourListNode
 // pass neither relinks nor moves anything and reads its members in order.
 struct BehaviourQueue
 {
-    // The owner beside its node: a pass reads only the behaviours it calls.
+    // The owner beside its node, and its direct call once the behaviour
+    // gave one: a pass reads only this array for behaviours that have one.
     struct Member
     {
         BehaviourListNode* node;
         Behaviour* owner;
+        BehaviourDirectCall direct;
     };
     std::vector<Member> members;
     // Added since the last pass began: they join at the end before the next.
@@ -82,8 +108,9 @@ public:
     void IntegrateAddedBehaviours();
 
 protected:
-    // The pass, calling call(behaviour) for each behaviour in turn.
-    template <class Call> void CommonUpdate(Call call);
+    // The pass, calling call(behaviour) for each behaviour in turn (or its
+    // direct call of that kind, which does the same).
+    template <class Call> void CommonUpdate(BehaviourCallKind kind, Call call);
 
 private:
     // Map nodes never move, so the queues the nodes point at stay valid.

@@ -70,10 +70,17 @@ void ScheduleDelayedCall(DelayedCallFunction callback, Object* object, void* use
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
-    call.objectInstanceID = object != nullptr ? object->GetInstanceID() : 0;
+    call.objectInstanceID = object != nullptr ? manager->GetObjectInstanceID(*object) : 0;
     call.modeMask = modeMask;
     call.stamp = manager->GetPassCounter();
     manager->Schedule(call, object);
+}
+
+int32_t DelayedCallManager::GetObjectInstanceID(const Object& object) const
+{
+    if (&object == m_Found.object && m_Found.stamp == GetLoadedObjectRemovalStamp())
+        return m_Found.instanceID;
+    return object.GetInstanceID();
 }
 
 void DelayedCallManager::Schedule(const Callback& call, Object* object)

@@ -71,6 +71,11 @@ public:
     // Used by ScheduleDelayedCall, which passes the call's object too.
     void Schedule(const Callback& call, Object* object = nullptr);
     int32_t GetPassCounter() const { return m_PassCounter; }
+    // The object's identifier. The object a pass found last, with nothing
+    // taken out of the object table since, is known without reading it: a
+    // coroutine that waits again names the behaviour just resumed, and
+    // thousands of those would each cost a cache line.
+    int32_t GetObjectInstanceID(const Object& object) const;
 
 private:
     // Calls are ordered by due time, equal times in scheduling order: the

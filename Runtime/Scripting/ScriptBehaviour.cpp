@@ -508,6 +508,10 @@ void ScriptBehaviour::ReleaseMonoInstance()
         UnbindScriptingWrapperLocked(this);
     }
     m_Methods = nullptr;
+    // The managers' direct calls point into the cache and at the instance.
+    m_UpdateNode.ForgetDirectCall();
+    m_FixedUpdateNode.ForgetDirectCall();
+    m_LateUpdateNode.ForgetDirectCall();
     if (m_ScriptCache != nullptr)
     {
         ReleaseScriptAssetCache(m_ScriptCache);
@@ -666,6 +670,46 @@ inline bool ScriptBehaviour::IsActiveForCall() const
         return true;
     }
     return IsGameObjectActive(*this);
+}
+
+bool ScriptBehaviour::GetDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call)
+{
+    // Only the plain call of a started behaviour: the first Start and a
+    // missing method or instance take the full path.
+    const int index = kind == kBehaviourCallFixedUpdate  ? kScriptMethodFixedUpdate
+                      : kind == kBehaviourCallLateUpdate ? kScriptMethodLateUpdate
+                                                         : kScriptMethodUpdate;
+    ScriptingObjectPtr instance = GetInstance();
+    if (!m_DidStart || !IsInstanceAlive(instance) || m_Methods == nullptr)
+        return false;
+    const ScriptMethodEntry* entry = m_Methods->GetMethodEntry(index);
+    if (entry == nullptr || entry->method == nullptr)
+        return false;
+    call.invoke = &ScriptBehaviour::InvokeDirectUpdateEntry;
+    call.target = instance;
+    call.data = entry;
+    return true;
+}
+
+bool ScriptBehaviour::InvokeDirectUpdateEntry(Behaviour& owner, void* target, const void* data)
+{
+    // The instance still wraps this behaviour (a released one no longer
+    // does, and the release drops the direct calls too), so the entry of its
+    // cache is valid and Start has run. During an activation walk the game
+    // object must be asked: the full path does that.
+    ScriptingObjectPtr instance = static_cast<ScriptingObjectPtr>(target);
+    if (ScriptingObjectGetCachedPtr(instance) != static_cast<ScriptBehaviour*>(&owner) ||
+        GameObject::IsAnyActivationRunning())
+        return false;
+    const ScriptMethodEntry* entry = static_cast<const ScriptMethodEntry*>(data);
+    // The wrapper carries the behaviour's identifier: the behaviour itself
+    // is not read (the call may destroy it).
+    const InstanceID instanceID = ScriptingObjectGetInstanceID(instance);
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingInvokeDirectReturningBool(entry->direct, instance, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, instanceID);
+    return true;
 }
 
 void ScriptBehaviour::Update()

@@ -85,6 +85,7 @@ public:
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    bool GetDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call) override;
 
     // ---- script and instance ----
     ScriptingObjectPtr GetInstance() const
@@ -178,6 +179,9 @@ private:
     // Update, FixedUpdate, LateUpdate and OnRenderObject: Start first when
     // it has not run, then the method while the game object is active.
     void InvokeUpdateEntry(int index);
+    // The managers' direct call of an update entry (target: the instance,
+    // data: the entry).
+    static bool InvokeDirectUpdateEntry(Behaviour& owner, void* target, const void* data);
     // Whether the game object is active in the hierarchy, for a call of the
     // update entry.
     bool IsActiveForCall() const;

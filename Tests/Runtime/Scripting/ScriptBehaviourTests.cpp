@@ -23,6 +23,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <functional>
+#include <utility>
 
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
@@ -599,6 +600,113 @@ TEST_F(ScriptLifecycleTest, ParentSwitchedInsideAnotherUpdate)
         for (GameObject* go : {a, b, cObject, parent, z})
             if (go != nullptr)
                 DestroyObjectWithChecks(go);
+        TakeTrace();
+    }
+}
+
+// Scripts that change another behaviour from inside a pass.
+namespace BehaviourScripts
+{
+// What the next Meddler Update does (once).
+std::function<void()> g_Meddle;
+
+struct Meddler : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Meddler);
+    void Update()
+    {
+        Record("Update", this);
+        if (std::function<void()> meddle = std::exchange(g_Meddle, nullptr))
+            meddle();
+    }
+};
+NABRIX_DEFINE_CLASS(Meddler, BehaviourTests::ScriptBehaviour, GAME_, "", "Meddler")
+{
+    b.Method<&Meddler::Update>("Update");
+}
+} // namespace BehaviourScripts
+
+// A behaviour that has run for some frames changed by the Update before its
+// turn: the pass's own record of it (what it calls without asking the
+// behaviour) must follow, in that pass and the next.
+TEST_F(ScriptLifecycleTest, BehaviourChangedByAnEarlierUpdateOfThePass)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GameObject& target, ::ScriptBehaviour& behaviour)> meddle;
+        Strings changeFrame; // the Update stage of the frame that changes it
+        Strings nextFrame;
+    };
+    GameObject* added = nullptr;
+    const Case cases[] = {
+        {"disabled",
+         [](GameObject&, ::ScriptBehaviour& t) { t.SetEnabled(false); },
+         {"Update:M", "OnDisable:T"},
+         {"Update:M"}},
+        {"destroyed",
+         [](GameObject& go, ::ScriptBehaviour&) { DestroyObjectWithChecks(&go); },
+         {"Update:M", "OnDisable:T", "OnDestroy:T"},
+         {"Update:M"}},
+        {"disabled and enabled again",
+         [](GameObject&, ::ScriptBehaviour& t)
+         {
+             t.SetEnabled(false);
+             t.SetEnabled(true);
+         },
+         {"Update:M", "OnDisable:T", "OnEnable:T"},
+         {"Update:M", "Update:T"}},
+        {"its game object deactivated and activated again",
+         [](GameObject& go, ::ScriptBehaviour&)
+         {
+             go.SetActive(false);
+             go.SetActive(true);
+         },
+         {"Update:M", "OnDisable:T", "OnEnable:T"},
+         {"Update:M", "Update:T"}},
+        {"given a new instance",
+         [this](GameObject&, ::ScriptBehaviour& t)
+         { t.SetScript(PPtr<ScriptAsset>(CreateScriptAssetForClass(GameClass("Lifecycle")))); },
+         {"Update:M", "OnDisable:T", "OnEnable:T"},
+         {"Update:M", "Update:T"}},
+        {"another behaviour added",
+         [this, &added](GameObject&, ::ScriptBehaviour&)
+         {
+             added = MakeGameObject("U");
+             AddScript(*added, "Lifecycle");
+         },
+         {"Update:M", "Awake:U", "OnEnable:U", "Update:T", "Start:U"},
+         {"Update:M", "Update:T", "Update:U"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* m = MakeGameObject("M");
+        AddScript(*m, "Meddler");
+        GameObject* t = MakeGameObject("T");
+        ::ScriptBehaviour* behaviour = AddScript(*t, "Lifecycle");
+        RunFrames(3);
+        TakeTrace();
+        const auto updates = [&]
+        {
+            Strings out;
+            for (const std::string& entry : WithoutFrameSteps(TakeTrace()))
+                if (entry != "Frame" && entry.rfind("FixedUpdate:", 0) != 0 &&
+                    entry.rfind("LateUpdate:", 0) != 0)
+                    out.push_back(entry);
+            return out;
+        };
+        BehaviourScripts::g_Meddle = [&] { c.meddle(*t, *behaviour); };
+        RunFrame();
+        EXPECT_EQ(updates(), c.changeFrame);
+        RunFrame();
+        EXPECT_EQ(updates(), c.nextFrame);
+        const InstanceID targetID = t->GetInstanceID();
+        DestroyObjectWithChecks(m);
+        if (Object::FindLoadedObject(targetID) != nullptr)
+            DestroyObjectWithChecks(t);
+        if (added != nullptr)
+            DestroyObjectWithChecks(std::exchange(added, nullptr));
         TakeTrace();
     }
 }
