@@ -21,6 +21,7 @@
 #include "Managed/VelmoEngine/TextGenerator.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Tests/Classes/Stage/StageReplaySupport.h"
+#include "Tests/Support/ShippedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,11 @@ struct Language
 const Language kLanguages[] = {{"Eng", false}, {"Ger", false}, {"Fre", false},
                                {"Kor", true},  {"Jap", true},  {"Chi", true}};
 
-std::string ReadShipped(const std::string& name)
-{
-    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The (title row, text row) pairs of every board of the shipped tip table.
 std::vector<std::pair<int, int>> ShippedTips()
 {
     std::vector<std::pair<int, int>> tips;
-    std::istringstream lines(ReadShipped("IngameTipData.txt"));
+    std::istringstream lines(ShippedTables::Read("IngameTipData.txt"));
     std::string line;
     std::getline(lines, line); // the header
     while (std::getline(lines, line))
@@ -186,7 +179,7 @@ void MeasureTips()
     {
         ZN::RowList* rows = nullptr;
         ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
-            ZN::Str(ReadShipped(std::string("LocalText_") + language.table + ".txt")), rows))
+            ZN::Str(ShippedTables::Read(std::string("LocalText_") + language.table + ".txt")), rows))
             << language.table;
         GameData::DataContainer::localTextDataInfoTableList = rows;
         GameManager::FONT_TYPE = language.etc ? GameManager::FontType::ETC : GameManager::FontType::ENG;

@@ -4,6 +4,8 @@
 // of that row has words in each language. A pick-up without a row shows no
 // bubble at all, which on one episode and not the next reads as a fault.
 // Read from the shipped tables and stage files as they are.
+#include "Tests/Support/ShippedTables.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,43 +20,6 @@
 namespace ShippedBubbles
 {
 const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
-
-std::string ReadShipped(const std::string& name)
-{
-    std::ifstream in(kStorage + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::vector<std::string>> Rows(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> cells;
-        std::string cell;
-        std::istringstream split(line);
-        while (std::getline(split, cell, '\t'))
-            cells.push_back(cell);
-        if (!line.empty() && line.back() == '\t')
-            cells.push_back("");
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-std::string Cell(const std::vector<std::string>& header, const std::vector<std::string>& row,
-                 const std::string& column)
-{
-    for (size_t i = 0; i < header.size(); ++i)
-        if (header[i] == column)
-            return i < row.size() ? row[i] : std::string();
-    return std::string();
-}
 
 // The art key a bubble is asked for: a piece speaks under its own key; an
 // item or a citizen, in costume n, under "ep10n_" and its key's tail.
@@ -85,7 +50,7 @@ std::vector<PickUp> ShippedPickUps()
         std::smatch m;
         if (!std::regex_match(name, m, std::regex("StageData_(\\d+)\\.txt")))
             continue;
-        const std::string stage = m[1].str(), file = ReadShipped(name);
+        const std::string stage = m[1].str(), file = ShippedTables::Read(name);
         for (auto it = std::sregex_iterator(file.begin(), file.end(), piece); it != std::sregex_iterator();
              ++it)
             found.push_back({stage, "piece", (*it)[1].str()});
@@ -98,20 +63,21 @@ std::vector<PickUp> ShippedPickUps()
 
 TEST(ShippedBubblesTest, EveryPickUpOfTheShippedStagesSpeaksInEachCostumeAndLanguage)
 {
-    const auto bubbles = Rows(ReadShipped("BubbleData.txt"));
+    const auto bubbles = ShippedTables::Rows(ShippedTables::Read("BubbleData.txt"));
     ASSERT_GT(bubbles.size(), 1u);
     std::map<std::string, std::vector<std::string>> lines; // art key -> text rows
     for (size_t r = 1; r < bubbles.size(); ++r)
         for (int n = 1; n <= 8; ++n)
         {
-            const std::string text = Cell(bubbles[0], bubbles[r], "text" + std::to_string(n));
+            const std::string text = ShippedTables::Cell(bubbles[0], bubbles[r], "text" + std::to_string(n));
             if (text.empty() || text == "-1")
                 break;
-            lines[Cell(bubbles[0], bubbles[r], "art_key")].push_back(text);
+            lines[ShippedTables::Cell(bubbles[0], bubbles[r], "art_key")].push_back(text);
         }
     std::map<std::string, std::vector<std::vector<std::string>>> languages;
     for (const char* language : {"Eng", "Fre", "Ger", "Kor", "Jap", "Chi"})
-        languages[language] = Rows(ReadShipped(std::string("LocalText_") + language + ".txt"));
+        languages[language] =
+            ShippedTables::Rows(ShippedTables::Read(std::string("LocalText_") + language + ".txt"));
 
     const std::vector<PickUp> pickUps = ShippedPickUps();
     ASSERT_GT(pickUps.size(), 20u);
@@ -136,7 +102,7 @@ TEST(ShippedBubblesTest, EveryPickUpOfTheShippedStagesSpeaksInEachCostumeAndLang
                 {
                     const size_t at = std::stoul(text) + 1; // after the header
                     ASSERT_LT(at, table.size()) << language;
-                    EXPECT_FALSE(Cell(table[0], table[at], "bubble").empty())
+                    EXPECT_FALSE(ShippedTables::Cell(table[0], table[at], "bubble").empty())
                         << language << " row " << text << " has no bubble words";
                 }
         }

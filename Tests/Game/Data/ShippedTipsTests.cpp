@@ -6,6 +6,8 @@
 // do). The fail screen's tips hold to the same rule: a player caught on a
 // stage without a boss is not told how the boss walks. Read from the
 // shipped tables and stage files as they are.
+#include "Tests/Support/ShippedTables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,43 +20,6 @@
 
 namespace
 {
-std::string ReadShipped(const std::string& name)
-{
-    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::vector<std::string>> Rows(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> cells;
-        std::string cell;
-        std::istringstream split(line);
-        while (std::getline(split, cell, '\t'))
-            cells.push_back(cell);
-        if (!line.empty() && line.back() == '\t')
-            cells.push_back("");
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-std::string Cell(const std::vector<std::string>& header, const std::vector<std::string>& row,
-                 const char* column)
-{
-    for (size_t i = 0; i < header.size(); ++i)
-        if (header[i] == column)
-            return i < row.size() ? row[i] : std::string();
-    return std::string();
-}
-
 // A tip's English title, and the stage-file kinds any one of which the tip
 // is about.
 const std::map<std::string, std::set<std::string>> kAbout = {
@@ -81,20 +46,22 @@ bool Holds(const std::string& stageFile, const std::set<std::string>& kinds)
 // The English tip titles of the boards on each stage of the tip table.
 std::map<std::string, std::vector<std::string>> BoardTitles()
 {
-    const auto texts = Rows(ReadShipped("LocalText_Eng.txt"));
-    const auto tips = Rows(ReadShipped("IngameTipData.txt"));
+    const auto texts = ShippedTables::Rows(ShippedTables::Read("LocalText_Eng.txt"));
+    const auto tips = ShippedTables::Rows(ShippedTables::Read("IngameTipData.txt"));
     std::map<std::string, std::vector<std::string>> titles;
     for (size_t r = 1; r < tips.size(); ++r)
     {
-        const std::string stage = Cell(tips[0], tips[r], "stageID");
+        const std::string stage = ShippedTables::Cell(tips[0], tips[r], "stageID");
         for (int k = 1; k <= 3 && !stage.empty(); ++k)
         {
             const std::string n = std::to_string(k);
-            const std::string grid = Cell(tips[0], tips[r], ("tipGrid" + n).c_str());
+            const std::string grid = ShippedTables::Cell(tips[0], tips[r], ("tipGrid" + n).c_str());
             if (grid.empty() || grid == "-1")
                 continue;
-            const size_t row = std::stoul(Cell(tips[0], tips[r], ("tipTitle" + n).c_str())) + 1;
-            titles[stage].push_back(row < texts.size() ? Cell(texts[0], texts[row], "tipTitle") : "");
+            const size_t row =
+                std::stoul(ShippedTables::Cell(tips[0], tips[r], ("tipTitle" + n).c_str())) + 1;
+            titles[stage].push_back(row < texts.size() ? ShippedTables::Cell(texts[0], texts[row], "tipTitle")
+                                                       : "");
         }
     }
     return titles;
@@ -106,7 +73,7 @@ std::vector<std::string> StagesInMapOrder()
     std::vector<std::string> stages;
     for (int map = 1; map <= 4; ++map)
     {
-        const std::string spots = ReadShipped("StageSpotData_" + std::to_string(map) + ".txt");
+        const std::string spots = ShippedTables::Read("StageSpotData_" + std::to_string(map) + ".txt");
         const std::string open = "<stageID>", close = "</stageID>";
         for (size_t at = spots.find(open); at != std::string::npos; at = spots.find(open, at + 1))
         {
@@ -119,30 +86,30 @@ std::vector<std::string> StagesInMapOrder()
 
 TEST(ShippedTipsTest, EveryTipBoardTeachesWhatItsStageHolds)
 {
-    const auto texts = Rows(ReadShipped("LocalText_Eng.txt"));
+    const auto texts = ShippedTables::Rows(ShippedTables::Read("LocalText_Eng.txt"));
     ASSERT_GT(texts.size(), 1u);
-    const auto tips = Rows(ReadShipped("IngameTipData.txt"));
+    const auto tips = ShippedTables::Rows(ShippedTables::Read("IngameTipData.txt"));
     ASSERT_GT(tips.size(), 1u);
     size_t boards = 0;
     for (size_t r = 1; r < tips.size(); ++r)
     {
-        const std::string stage = Cell(tips[0], tips[r], "stageID");
+        const std::string stage = ShippedTables::Cell(tips[0], tips[r], "stageID");
         if (stage.empty())
             continue;
-        const std::string file = ReadShipped("StageData_" + stage + ".txt");
+        const std::string file = ShippedTables::Read("StageData_" + stage + ".txt");
         ASSERT_FALSE(file.empty()) << "stage " << stage << " has tips but no stage file";
         for (int k = 1; k <= 3; ++k)
         {
             const std::string n = std::to_string(k);
-            const std::string grid = Cell(tips[0], tips[r], ("tipGrid" + n).c_str());
+            const std::string grid = ShippedTables::Cell(tips[0], tips[r], ("tipGrid" + n).c_str());
             if (grid.empty() || grid == "-1")
                 continue;
             ++boards;
             SCOPED_TRACE("stage " + stage + ", board " + n);
-            const size_t row =
-                std::stoul(Cell(tips[0], tips[r], ("tipTitle" + n).c_str())) + 1; // after the header
+            const size_t row = std::stoul(ShippedTables::Cell(tips[0], tips[r], ("tipTitle" + n).c_str())) +
+                               1; // after the header
             ASSERT_LT(row, texts.size());
-            const std::string title = Cell(texts[0], texts[row], "tipTitle");
+            const std::string title = ShippedTables::Cell(texts[0], texts[row], "tipTitle");
             const auto about = kAbout.find(title);
             ASSERT_NE(about, kAbout.end()) << "a tip titled \"" << title << "\"";
             EXPECT_TRUE(Holds(file, about->second))
@@ -167,7 +134,7 @@ TEST(ShippedTipsTest, TheStageWhereAThingFirstComesTeachesIt)
         SCOPED_TRACE("the tip \"" + *titles.begin() + "\"");
         std::string first;
         for (const std::string& stage : stages)
-            if (Holds(ReadShipped("StageData_" + stage + ".txt"), kinds))
+            if (Holds(ShippedTables::Read("StageData_" + stage + ".txt"), kinds))
             {
                 first = stage;
                 break;
@@ -193,15 +160,16 @@ const std::map<std::string, std::set<std::string>> kTipTextAbout = {
 
 TEST(ShippedTipsTest, EveryFailScreenTipIsAboutWhatItsStageHolds)
 {
-    const auto texts = Rows(ReadShipped("LocalText_Eng.txt"));
+    const auto texts = ShippedTables::Rows(ShippedTables::Read("LocalText_Eng.txt"));
     ASSERT_GT(texts.size(), 1u);
-    const auto missions = Rows(ReadShipped("MissionData.txt"));
+    const auto missions = ShippedTables::Rows(ShippedTables::Read("MissionData.txt"));
     ASSERT_GT(missions.size(), 1u);
     size_t checked = 0;
     for (size_t r = 1; r < missions.size(); ++r)
     {
-        const std::string stage = Cell(missions[0], missions[r], "stageID");
-        const std::string file = stage.empty() ? std::string() : ReadShipped("StageData_" + stage + ".txt");
+        const std::string stage = ShippedTables::Cell(missions[0], missions[r], "stageID");
+        const std::string file =
+            stage.empty() ? std::string() : ShippedTables::Read("StageData_" + stage + ".txt");
         // Nothing ends a stage without zombies, traps or launchers: it has
         // no fail screen.
         std::set<std::string> dangers = kZombies;
@@ -211,7 +179,7 @@ TEST(ShippedTipsTest, EveryFailScreenTipIsAboutWhatItsStageHolds)
         for (const char* column :
              {"beforecpTip1", "beforecpTip2", "beforecpTip3", "aftercpTip1", "aftercpTip2", "aftercpTip3"})
         {
-            const std::string cell = Cell(missions[0], missions[r], column);
+            const std::string cell = ShippedTables::Cell(missions[0], missions[r], column);
             // The fail screen draws from the first two of each kind; an empty
             // third is no tip.
             if (cell.empty() && column[std::strlen(column) - 1] == '3')
@@ -221,12 +189,14 @@ TEST(ShippedTipsTest, EveryFailScreenTipIsAboutWhatItsStageHolds)
             ASSERT_FALSE(cell.empty());
             const size_t row = std::stoul(cell) + 1; // after the header
             ASSERT_LT(row, texts.size());
-            ASSERT_FALSE(Cell(texts[0], texts[row], "tip").empty()) << "row " << cell << " has no tip text";
+            ASSERT_FALSE(ShippedTables::Cell(texts[0], texts[row], "tip").empty())
+                << "row " << cell << " has no tip text";
             const auto about = kTipTextAbout.find(texts[row][0]);
             ASSERT_NE(about, kTipTextAbout.end())
-                << "the tip \"" << Cell(texts[0], texts[row], "tip") << "\"";
-            EXPECT_TRUE(Holds(file, about->second)) << "the tip \"" << Cell(texts[0], texts[row], "tip")
-                                                    << "\" on a stage without what it is about";
+                << "the tip \"" << ShippedTables::Cell(texts[0], texts[row], "tip") << "\"";
+            EXPECT_TRUE(Holds(file, about->second))
+                << "the tip \"" << ShippedTables::Cell(texts[0], texts[row], "tip")
+                << "\" on a stage without what it is about";
         }
     }
     EXPECT_GT(checked, 60u);
