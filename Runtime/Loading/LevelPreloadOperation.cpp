@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/LoadedTextureHooks.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ProceduralLoadHooks.h"
@@ -132,6 +133,9 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    // The last textures the loading thread read reach the device before
+    // the level's objects awake.
+    IntegrateQueuedTextureUploads();
     switch (m_LoadMode)
     {
     case kLoadLevelSingle:

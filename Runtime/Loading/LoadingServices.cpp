@@ -1,6 +1,7 @@
 // Puts level loading into the player's start-up, frame and shutdown.
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Loading/LoadedTextureHooks.h"
 #include "Runtime/Loading/LoadingRegistration.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ProceduralLoadHooks.h"
@@ -41,4 +42,16 @@ ProceduralLoadHooks& GetProceduralLoadHooks()
 {
     static ProceduralLoadHooks hooks;
     return hooks;
+}
+
+LoadedTextureHooks& GetLoadedTextureHooks()
+{
+    static LoadedTextureHooks hooks;
+    return hooks;
+}
+
+void IntegrateQueuedTextureUploads()
+{
+    if (GetLoadedTextureHooks().integrateQueuedUploads != nullptr)
+        GetLoadedTextureHooks().integrateQueuedUploads();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 
 #include "Runtime/Core/ChangeSignal.h"
+#include "Runtime/Loading/LoadedTextureHooks.h"
 #include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -136,6 +137,9 @@ void PreloadManager::IntegrateOneStep(bool force)
         m_Thread.Run(&PreloadManager::LoadingThreadMain, this, kLoadingThreadStackSize);
     }
 
+    // Textures the loading thread read go to the device first, so the
+    // awakes of the integration below find them uploaded.
+    IntegrateQueuedTextureUploads();
     if (PersistentManager* persistent = GetPersistentManagerPtr())
         persistent->ActivateQueuedObjectsTimed(IntegrationBudgetSeconds(m_Thread.GetPriority()));
     // Images of the loading level's procedural materials reach the device

@@ -48,7 +48,7 @@ void Cubemap::UploadImage(bool force)
         ErrorStringObject("No Texture memory available to upload", GetInstanceID());
         return;
     }
-    if (!IsGfxDevice())
+    if (!IsGfxDevice() || DeferUploadToMainThread())
         return;
     // Faces beyond the stored images would be read past the data.
     if (m_ImageCount != kFaceCount || m_Width != m_Height)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
@@ -26,9 +27,12 @@
 
 namespace
 {
-// Filled by the loading thread, drained by the main thread.
+// Filled by the loading thread, drained by the main thread. It holds the
+// textures themselves: those read on the loading thread are not in the
+// instance-identifier map until they are integrated, and they reach the
+// device before that. A texture leaves it when it is uploaded or destroyed.
 std::recursive_mutex g_UploadQueueMutex;
-std::vector<InstanceID> g_UploadQueue;
+std::vector<Texture2D*> g_UploadQueue;
 constexpr int64_t kUploadBatchHoldBytes = 512 * 1024;
 
 bool IsPowerOfTwoSize(int value)
@@ -75,6 +79,7 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode)
 
 Texture2D::~Texture2D()
 {
+    LeaveUploadQueue();
     FreeImageData(m_ImageData);
     m_ImageData = nullptr;
     Texture2D::ReleaseBeforeDestroy();
@@ -99,6 +104,21 @@ void Texture2D::FreeImageData(uint8_t* data) const
         return;
     const MemoryLabel label = GetMemoryLabel(this) == kMemTextureCache ? kMemTextureCache : kMemTexture;
     FreeWithLabel(data, label);
+}
+
+bool Texture2D::DeferUploadToMainThread()
+{
+    // Only the main thread has the graphics context: an upload anywhere else
+    // would leave the texture without a device name. Such a texture waits in
+    // the queue, keeping its picture until the main thread sends it.
+    if (!CurrentThreadIsMainThread())
+    {
+        QueueUpload();
+        return true;
+    }
+    // Uploaded now, it must not be sent again when the queue is drained.
+    LeaveUploadQueue();
+    return false;
 }
 
 void Texture2D::UpdatePowerOfTwo()
@@ -294,6 +314,14 @@ int Texture2D::ReleaseBeforeDestroy()
 void Texture2D::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    // Awaked on the loading thread (another object's awake there loaded it),
+    // the main thread may be uploading it from the queue at this moment: it
+    // only joins the queue, without looking at its picture.
+    if (!CurrentThreadIsMainThread())
+    {
+        QueueUpload();
+        return;
+    }
     if ((awakeMode & ~4) == 0 && m_ImageData == nullptr)
         return;
     if ((awakeMode & 2) && m_IsUploaded)
@@ -307,30 +335,46 @@ void Texture2D::AwakeAfterLoad(int awakeMode)
 
 void Texture2D::ThreadAwake()
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
-        g_UploadQueue.push_back(GetInstanceID());
-    }
+    QueueUpload();
     // Gives the main thread room to upload what is queued.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Texture2D::QueueUpload()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+    // An object read on the loading thread may also be awaked there (another
+    // object's loading-thread awake dereferences it): one entry is enough.
+    if (std::find(g_UploadQueue.begin(), g_UploadQueue.end(), this) == g_UploadQueue.end())
+        g_UploadQueue.push_back(this);
+}
+
+void Texture2D::LeaveUploadQueue()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+    if (g_UploadQueue.empty())
+        return;
+    g_UploadQueue.erase(std::remove(g_UploadQueue.begin(), g_UploadQueue.end(), this), g_UploadQueue.end());
 }
 
 void Texture2D::IntegrateQueuedUploads()
 {
     std::unique_lock<std::recursive_mutex> lock(g_UploadQueueMutex);
-    std::vector<InstanceID> list;
+    std::vector<Texture2D*> list;
     list.swap(g_UploadQueue);
     int64_t total = 0;
-    for (InstanceID id : list)
-        if (Texture2D* texture = dynamic_cast<Texture2D*>(Object::FindLoadedObject(id)))
-            total += texture->m_CompleteImageSize;
+    for (Texture2D* texture : list)
+        total += texture->m_CompleteImageSize;
     // Large batches keep the loading thread from queueing more meanwhile.
     if (total <= kUploadBatchHoldBytes)
         lock.unlock();
-    for (InstanceID id : list)
-        if (Texture2D* texture = dynamic_cast<Texture2D*>(Object::FindLoadedObject(id)))
-            if (texture->m_ImageData != nullptr)
-                texture->UploadImage(false);
+    // Only this thread destroys textures, and an upload destroys none, so
+    // every texture taken out of the queue is still alive here. Every entry
+    // is a texture just read: one already on the device was queued again by
+    // a loading-thread awake after the main thread had uploaded it.
+    for (Texture2D* texture : list)
+        if (texture->m_ImageData != nullptr && !texture->m_IsUploaded)
+            texture->UploadImage(false);
 }
 
 size_t Texture2D::GetQueuedUploadCount()
@@ -440,6 +484,8 @@ void Texture2D::UploadImage(bool force)
         ErrorStringObject("No Texture memory available to upload", GetInstanceID());
         return;
     }
+    if (DeferUploadToMainThread())
+        return;
     if (m_Width == 0 || m_Height == 0 || !IsGfxDevice())
         return;
     TextureImageRecord main, unstretched;

@@ -116,6 +116,8 @@ public:
 
     // Drains the queue the loading thread fills (main thread).
     static void IntegrateQueuedUploads();
+    // Puts the texture in that queue (any thread); no-op when it is queued.
+    void QueueUpload();
     static size_t GetQueuedUploadCount();
 
     // Size of one side of the device texture.
@@ -134,6 +136,10 @@ protected:
     void FreeImageDataIfNotReadable();
     // Checks the fields read from a file against the data present.
     bool ValidateLoadedImage(int32_t dataBytes) const;
+    // Off the main thread: queues the texture and answers true (the caller
+    // must not upload). On it: takes the texture out of the queue.
+    bool DeferUploadToMainThread();
+    void LeaveUploadQueue();
 
     uint8_t* m_ImageData;
     int32_t m_Width;

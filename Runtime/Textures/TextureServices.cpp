@@ -1,10 +1,11 @@
 // Puts the textures into the player's frame and the devices' reloads: the temporary render-texture
 // pool's collection each frame and after a level load, the uploads of
-// textures the loading thread finished, and the quality level's texture
-// settings.
+// textures the loading thread finished (by the loading steps, before they
+// integrate objects), and the quality level's texture settings.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
+#include "Runtime/Loading/LoadedTextureHooks.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-void (*g_IntegrateLoadedObjects)() = nullptr;
-
 void ReleaseTemporaryRenderTextures(int framesUnused)
 {
     if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
@@ -27,13 +26,6 @@ void ReleaseTemporaryRenderTextures(int framesUnused)
 void ReleaseAllFreeTemporaries()
 {
     ReleaseTemporaryRenderTextures(0);
-}
-
-void IntegrateLoadedObjectsAndTextures()
-{
-    if (g_IntegrateLoadedObjects != nullptr)
-        g_IntegrateLoadedObjects();
-    Texture2D::IntegrateQueuedUploads();
 }
 
 // The quality level in use pushes its texture settings.
@@ -52,6 +44,7 @@ void FillTextureServices()
     SettingsServices& settings = GetSettingsServices();
     settings.setGlobalAnisoFilteringMode = &SetAnisoFilteringMode;
     settings.setGlobalTextureQuality = &SetTextureQuality;
+    GetLoadedTextureHooks().integrateQueuedUploads = &Texture2D::IntegrateQueuedUploads;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
     GetGlobalCallbacks().afterLevelLoaded.Register(&ReleaseAllFreeTemporaries);
 }
@@ -61,6 +54,7 @@ void ClearTextureServices()
     SettingsServices& settings = GetSettingsServices();
     settings.setGlobalAnisoFilteringMode = nullptr;
     settings.setGlobalTextureQuality = nullptr;
+    GetLoadedTextureHooks().integrateQueuedUploads = nullptr;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
 }
 
@@ -80,9 +74,4 @@ void RegisterTextures(PlayerServices& services)
     GetGfxDeviceEngineHooks().releaseRenderTextures = &ReleaseAllRenderTextures;
     if (services.releaseTemporaryRenderTextures == nullptr)
         services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
-    if (services.integrateLoadedObjects != &IntegrateLoadedObjectsAndTextures)
-    {
-        g_IntegrateLoadedObjects = services.integrateLoadedObjects;
-        services.integrateLoadedObjects = &IntegrateLoadedObjectsAndTextures;
-    }
 }

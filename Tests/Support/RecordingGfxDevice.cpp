@@ -1,5 +1,6 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/PixelImage.h"
 
 #include <algorithm>
@@ -236,6 +237,11 @@ void RecordingGfxDevice::UploadTexture2D(int textureID, int dimension, const uin
                                          int width, int height, TextureFormat format, int mipCount,
                                          uint32_t uploadFlags, int skipMipLevels, int, int colorSpace)
 {
+    if (!CurrentThreadIsMainThread())
+    {
+        ++uploadsOffMainThread;
+        return;
+    }
     RecordedTexture& t = textures[textureID];
     t.dimension = dimension;
     t.width = width;

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -194,6 +195,10 @@ public:
 
     // Textures by id (uploads and parameters), and the ids deleted in order.
     std::map<int, RecordedTexture> textures;
+    // Uploads made on a thread other than the main one: a real device has no
+    // context there and would leave the texture without a name. They are
+    // only counted (the map above belongs to the main thread).
+    std::atomic<int> uploadsOffMainThread{0};
     std::vector<int> deletedTextures;
     // Live surfaces the device made; destroyedSurfaces counts destructions.
     std::vector<std::unique_ptr<RecordedSurface>> surfaces;

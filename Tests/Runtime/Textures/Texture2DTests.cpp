@@ -200,6 +200,23 @@ TEST_F(TextureTest, UploadQueueDrainsEveryQueuedTexture)
     EXPECT_EQ(Recorded(queued[0]->GetTextureID())->uploads, uploads);
 }
 
+TEST_F(TextureTest, UploadQueueForgetsTexturesDestroyedOrUploadedBeforeItIsDrained)
+{
+    Texture2D* destroyed = MakeTexture(8, 8, kTexFormatRGBA32, false);
+    Texture2D* uploaded = MakeTexture(8, 8, kTexFormatRGBA32, false);
+    destroyed->ThreadAwake();
+    uploaded->ThreadAwake();
+    destroyed->ThreadAwake(); // a second awake adds no second entry
+    EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 2u);
+    Object::Delete(destroyed);
+    // Uploaded on the main thread by its awake: the queue must not send it
+    // again.
+    uploaded->AwakeAfterLoad(0);
+    EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 0u);
+    Texture2D::IntegrateQueuedUploads();
+    EXPECT_EQ(Recorded(uploaded->GetTextureID())->uploads, 1);
+}
+
 TEST_F(TextureTest, SerializedTextureRoundTrips)
 {
     Texture2D* texture = MakeTexture(8, 4, kTexFormatRGB24, true);
