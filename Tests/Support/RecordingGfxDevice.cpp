@@ -238,10 +238,7 @@ void RecordingGfxDevice::UploadTexture2D(int textureID, int dimension, const uin
                                          uint32_t uploadFlags, int skipMipLevels, int, int colorSpace)
 {
     if (!CurrentThreadIsMainThread())
-    {
         ++uploadsOffMainThread;
-        return;
-    }
     RecordedTexture& t = textures[textureID];
     t.dimension = dimension;
     t.width = width;

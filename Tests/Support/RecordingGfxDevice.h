@@ -195,9 +195,10 @@ public:
 
     // Textures by id (uploads and parameters), and the ids deleted in order.
     std::map<int, RecordedTexture> textures;
-    // Uploads made on a thread other than the main one: a real device has no
-    // context there and would leave the texture without a name. They are
-    // only counted (the map above belongs to the main thread).
+    // Uploads made on a thread other than the main one. Off a threaded
+    // device's render thread a real device has no context there and would
+    // leave the texture without a name; the threaded device's own uploads
+    // count here too, and are recorded as any other.
     std::atomic<int> uploadsOffMainThread{0};
     std::vector<int> deletedTextures;
     // Live surfaces the device made; destroyedSurfaces counts destructions.

@@ -573,9 +573,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "   the player's start-up left 1 step empty, which its subsystem's registration "
                             "fills: terrainModule\n"},
         LeftOutFromTheStart{"Loading",
-                            "   the player's start-up left 4 steps empty, which its subsystem's registration "
-                            "fills: updateWebStreamProgress, stopLoadingThreadWork, destroyPreloadManager, "
-                            "coroutineDownloadWaits\n"},
+                            "   the player's start-up left 5 steps empty, which its subsystem's registration "
+                            "fills: updateWebStreamProgress, integrateLoadedObjects, stopLoadingThreadWork, "
+                            "destroyPreloadManager, coroutineDownloadWaits\n"},
         LeftOutFromTheStart{"Particles",
                             "   the player's start-up left 4 steps empty, which its subsystem's registration "
                             "fills: beginParticleUpdate, updateLegacyParticles, endParticleUpdate, "
