@@ -19,6 +19,7 @@
 #include "Managed/VelmoEngine/Time.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
+#include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ struct Seen
     // picture's sprite.
     std::vector<bool> owned;
     std::vector<std::string> pictures;
+    // The collection as drawn then, all four episodes' rows.
+    std::vector<uint8_t> frame;
 };
 Seen g_Seen;
 
@@ -126,7 +129,10 @@ struct Observer : VelmoEngine::ScriptBehaviour
             return;
         }
         if (frame == kLook)
+        {
             LookAtEpisodeThree();
+            g_Seen.frame = PlatformHost::Current()->LastFrame();
+        }
     }
 };
 } // namespace CollectionPicturesPlayer
@@ -176,6 +182,8 @@ TEST_F(CollectionPicturesPlayerTest, EveryPieceHasItsPictureAndAnOwnedPieceOfEpi
     // Second launch: the title, then the menu bar's collection tab.
     UseReplay(Tap(kTitleTap, 333, 302) + Tap(kCollectionTab, 28, 151));
     Host().SetFrameLimit(kLastFrame);
+    Host().SetDrawOnlyKeptFrames(false);
+    Host().SetCaptureFrames(true);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
@@ -183,5 +191,9 @@ TEST_F(CollectionPicturesPlayerTest, EveryPieceHasItsPictureAndAnOwnedPieceOfEpi
     ASSERT_EQ(g_Seen.pictures.size(), 5u);
     EXPECT_EQ(g_Seen.pictures[0], "ui_collection_ep3_1");
     EXPECT_EQ(g_Seen.pictures[3], "ui_collection_ep3_4");
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(g_Seen.frame.size(), size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(
+        MatchesReferenceImage("Screens/collection-four-episodes.png", g_Seen.frame.data(), width, height, 8));
 }
 } // namespace
