@@ -685,6 +685,8 @@ TEST_F(ScriptLifecycleTest, BehaviourChangedByAnEarlierUpdateOfThePass)
         AddScript(*m, "Meddler");
         GameObject* t = MakeGameObject("T");
         ::ScriptBehaviour* behaviour = AddScript(*t, "Lifecycle");
+        // Taken now: a case may destroy the object.
+        const InstanceID targetID = t->GetInstanceID();
         RunFrames(3);
         TakeTrace();
         const auto updates = [&]
@@ -701,7 +703,6 @@ TEST_F(ScriptLifecycleTest, BehaviourChangedByAnEarlierUpdateOfThePass)
         EXPECT_EQ(updates(), c.changeFrame);
         RunFrame();
         EXPECT_EQ(updates(), c.nextFrame);
-        const InstanceID targetID = t->GetInstanceID();
         DestroyObjectWithChecks(m);
         if (Object::FindLoadedObject(targetID) != nullptr)
             DestroyObjectWithChecks(t);
