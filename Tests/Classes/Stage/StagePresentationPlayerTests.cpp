@@ -5,10 +5,12 @@
 // the key prompt shows) or the mist drifts into view. A few frames later the
 // look shows on screen in its colours, and the frame matches a reviewed
 // reference. A guard's own turn kills a citizen, who falls, bleeds and fades
-// out; a taken item fades out above the player; a teleport swirls, shows
+// out; a taken item fades out above the player; a taken key speaks in a
+// bubble; a teleport swirls, shows
 // its marker and drops the player on its exit with its sound and the
 // camera's glide; a zombie's facing mark stands on the side it faces; a
 // collection piece beside the player flashes.
+#include "Game/Actors/BubbleManager.h"
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MistManager.h"
@@ -24,6 +26,7 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -596,6 +599,55 @@ TEST_F(StageItemFadePlayerTest, ATakenItemFadesOutAboveThePlayer)
         ASSERT_GE(counted, 30u) << "the fading bat stands out of what is behind it";
         EXPECT_NEAR(share, kFadeAlphas[i] / kFadeAlphas[0], 0.08);
     }
+}
+
+// Stage 6's key 2 at 5,1, taken in the third move, speaks: the key's own
+// bubble comes into the first slot with one of the key's lines (a key asks
+// for its bubble under its own art key, whatever the costume), and the
+// frame of the bubble holding matches a reviewed reference.
+struct KeyBubble
+{
+    int updates = 0, shownAt = -1;
+    std::string line;
+    Shot holding;
+};
+KeyBubble g_KeyBubble;
+
+void WatchKeyBubble()
+{
+    GameActors::BubbleManager* bubbles = GameActors::BubbleManager::instance.Get();
+    if (bubbles == nullptr || !g_KeyBubble.holding.rgba.empty())
+        return;
+    const int at = ++g_KeyBubble.updates;
+    if (g_KeyBubble.shownAt < 0 && bubbles->isUse1)
+    {
+        g_KeyBubble.shownAt = at;
+        g_KeyBubble.line = ZN::Utf8(nabrix::Checked(bubbles->bubbleText1.Get())->get_text());
+    }
+    if (g_KeyBubble.shownAt >= 0 && at == g_KeyBubble.shownAt + 39) // in, and holding
+        DrawThisFrame();
+    if (g_KeyBubble.shownAt >= 0 && at == g_KeyBubble.shownAt + 40)
+        Take(g_KeyBubble.holding);
+}
+
+class StageKeyBubblePlayerTest : public StageReplayPlayerTest
+{
+};
+
+TEST_F(StageKeyBubblePlayerTest, ATakenKeySpeaksInItsOwnBubble)
+{
+    g_KeyBubble = KeyBubble{};
+    g_Watch = &WatchKeyBubble;
+    LogCapture log;
+    Run(6, Swipes("ULL", 420, 60), 900, log, 0);
+    EXPECT_FALSE(log.Contains("no bubble row")) << log.Text();
+    ASSERT_GE(g_KeyBubble.shownAt, 0) << "the key spoke no bubble\n" << log.Text();
+    EXPECT_TRUE(g_KeyBubble.line == "A key! Now, where does it fit?" ||
+                g_KeyBubble.line == "I'll hold on to this.")
+        << g_KeyBubble.line;
+    ASSERT_FALSE(g_KeyBubble.holding.rgba.empty());
+    EXPECT_TRUE(MatchesReferenceImage("Stage/look-key-taken.png", g_KeyBubble.holding.rgba.data(),
+                                      g_KeyBubble.holding.width, g_KeyBubble.holding.height, 8));
 }
 
 // Stage 1's collection piece at 10,6 flashes while the player stands beside

@@ -1,6 +1,7 @@
 // Everything a player picks up or rescues on a shipped stage says something:
 // the speech bubble the pick-up asks for finds its row in the bubble table,
-// in every costume (a costume speaks under its own art keys), and every line
+// in every costume (a costume speaks under its own art keys, but a piece and
+// a key speak under their own key whatever is worn), and every line
 // of that row has words in each language. A pick-up without a row shows no
 // bubble at all, which on one episode and not the next reads as a fault.
 // Read from the shipped tables and stage files as they are.
@@ -21,11 +22,12 @@ namespace ShippedBubbles
 {
 const std::string kStorage = std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/";
 
-// The art key a bubble is asked for: a piece speaks under its own key; an
-// item or a citizen, in costume n, under "ep10n_" and its key's tail.
+// The art key a bubble is asked for: a piece and a key speak under their
+// own key; an item or a citizen, in costume n, under "ep10n_" and its key's
+// tail.
 std::string BubbleKey(const std::string& kind, const std::string& artKey, int costume)
 {
-    if (kind == "piece" || costume == 0)
+    if (kind == "piece" || kind == "key" || costume == 0)
         return artKey;
     const size_t underscore = artKey.find('_');
     return "ep10" + std::to_string(costume) + "_" +
@@ -37,13 +39,18 @@ struct PickUp
     std::string stage, kind, artKey;
 };
 
-// The pieces, weapons, lost things and citizens of every shipped stage.
+// The pieces, keys, weapons, lost things and citizens of every shipped
+// stage.
 std::vector<PickUp> ShippedPickUps()
 {
     std::vector<PickUp> found;
     const std::regex piece("<collection><artKey>([^<]+)</artKey>");
     const std::regex item("<item><type>(weapon|article|citizen)</type><realItemArtKey>[^<]*</realItemArtKey>"
                           "<assetName>[^<]*</assetName><position>[^<]*</position><artKey>([^<]+)</artKey>");
+    // A key lies in the door entries, under the type "door_key".
+    const std::regex key(
+        "<door><assetName>[^<]*</assetName><position>[^<]*</position><type>door_key</type>"
+        "<direction>[^<]*</direction><turn>[^<]*</turn><set>[^<]*</set><artKey>([^<]+)</artKey>");
     for (const auto& entry : std::filesystem::directory_iterator(kStorage))
     {
         const std::string name = entry.path().filename().string();
@@ -57,6 +64,9 @@ std::vector<PickUp> ShippedPickUps()
         for (auto it = std::sregex_iterator(file.begin(), file.end(), item); it != std::sregex_iterator();
              ++it)
             found.push_back({stage, (*it)[1].str(), (*it)[2].str()});
+        for (auto it = std::sregex_iterator(file.begin(), file.end(), key); it != std::sregex_iterator();
+             ++it)
+            found.push_back({stage, "key", (*it)[1].str()});
     }
     return found;
 }
@@ -106,6 +116,6 @@ TEST(ShippedBubblesTest, EveryPickUpOfTheShippedStagesSpeaksInEachCostumeAndLang
                         << language << " row " << text << " has no bubble words";
                 }
         }
-    EXPECT_EQ(kinds, (std::set<std::string>{"piece", "weapon", "article", "citizen"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"piece", "key", "weapon", "article", "citizen"}));
 }
 } // namespace ShippedBubbles
