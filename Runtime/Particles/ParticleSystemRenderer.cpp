@@ -27,6 +27,23 @@ constexpr uint32_t kQuadChannels = (1u << kVertexChannelVertex) | (1u << kVertex
                                    (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0) |
                                    (1u << kVertexChannelTangent);
 
+// The vertices asked for when drawing `particles` quads: room for the next
+// power of two of particles, within the per-draw limit (what is written and
+// drawn is still the exact count). The GLES 3 device lends every chunk from a
+// pooled buffer that a later request reuses only if it fits and needs at least
+// half of it; asked for exactly what each frame drew, a system that grows a
+// little every frame (rain setting in) found every older buffer too small,
+// took a new one each frame and left the pool holding dozens of them until
+// they aged out. Rounded up, the room grows in doublings and the frames reuse
+// the same few buffers.
+int QuadChunkVertices(int particles)
+{
+    int room = 1;
+    while (room < particles && room < ParticleSystemRenderer::kMaxParticlesPerDraw)
+        room *= 2;
+    return std::min(room, ParticleSystemRenderer::kMaxParticlesPerDraw) * 4;
+}
+
 void MeshDeletedMessage(Object* receiver, int, MessageData&)
 {
     static_cast<ParticleSystemRenderer*>(receiver)->ForgetDeletedMesh(nullptr);
@@ -504,7 +521,8 @@ void ParticleSystemRenderer::DrawQuadRuns(const ParticleArrays& particles,
         void* vertices = nullptr;
         // A refused chunk ends the draw: asking again would not change the
         // answer within this frame.
-        if (!vbo.GetChunk(kQuadChannels, run * 4, 0, kDrawQuads, &vertices, nullptr) || vertices == nullptr)
+        if (!vbo.GetChunk(kQuadChannels, QuadChunkVertices(run), 0, kDrawQuads, &vertices, nullptr) ||
+            vertices == nullptr)
         {
             if (!m_ReportedRefusedChunk)
             {
@@ -598,7 +616,8 @@ void ParticleSystemRenderer::DrawBatch(const BatchItem* items, int count,
         device.GetViewMatrix(view.GetPtr());
         DynamicVBO& vbo = device.GetDynamicVBO();
         void* vertices = nullptr;
-        if (!vbo.GetChunk(kQuadChannels, total * 4, 0, kDrawQuads, &vertices, nullptr) || vertices == nullptr)
+        if (!vbo.GetChunk(kQuadChannels, QuadChunkVertices(total), 0, kDrawQuads, &vertices, nullptr) ||
+            vertices == nullptr)
             return;
         uint8_t* cursor = static_cast<uint8_t*>(vertices);
         for (int i = 0; i < n; ++i)

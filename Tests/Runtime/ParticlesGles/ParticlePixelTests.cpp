@@ -6,6 +6,7 @@
 // references. Particles are placed by hand, so the pictures test drawing
 // only.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
@@ -471,4 +472,55 @@ TEST_P(ParticlePixels, ParticlesBounceOffAPlane)
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlePixels, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+
+// The GLES 3 device's pooled buffers that a particle draw's quads go into.
+class ParticleDrawBuffers : public ParticlePixels
+{
+};
+
+TEST_P(ParticleDrawBuffers, ASystemGrowingEveryFrameReusesAFewBuffers)
+{
+    if (dynamic_cast<GfxDeviceClient*>(m_Device.get()) != nullptr)
+        GTEST_SKIP() << "the threaded client's pool lives on its worker thread";
+    MakeCamera(true);
+    // Rain setting in: ten particles more every frame, from 100 to 690 over
+    // 60 frames, each frame one draw.
+    ParticleSystem* system = MakeSystem(Grid(100, -0.9f, 0.9f, kBlue), 0);
+    const size_t before = DataBufferPoolGLES30::Get().GetFreeCount(kDataBufferDynamicVertices);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const std::vector<Dot> dots = Grid(100 + 10 * frame, -0.9f, 0.9f, kBlue);
+        ParticleArrays& p = system->GetParticles();
+        p.Resize(dots.size());
+        for (size_t i = 0; i < dots.size(); ++i)
+        {
+            p.position[i] = dots[i].position;
+            p.velocity[i] = p.animatedVelocity[i] = Vector3f(0, 0, 0);
+            p.rotation[i] = 0.0f;
+            p.size[i] = dots[i].size;
+            p.color[i] = dots[i].color;
+            p.randomSeed[i] = uint32_t(i);
+            p.startLifetime[i] = p.lifetime[i] = 10.0f;
+        }
+        m_Device->BeginFrame();
+        Render({system});
+        m_Device->EndFrame();
+        ASSERT_EQ(m_Stats.vertices, 4 * int(dots.size())) << "frame " << frame << " drew what it holds";
+    }
+    // Two frames without drawing: every buffer the draws used is free again.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_Device->BeginFrame();
+        m_Device->EndFrame();
+    }
+    const size_t kept = DataBufferPoolGLES30::Get().GetFreeCount(kDataBufferDynamicVertices) - before;
+    // A frame's buffer is reused two frames later when it is big enough; the
+    // count doubles three times (128, 256, 512, 1024 particles of room), each
+    // room served by the three buffers of frames in flight.
+    EXPECT_LE(kept, 12u) << "one buffer a frame for a count that keeps growing";
+}
+
+// The GLES 2 device draws through rings of fixed buffers instead.
+INSTANTIATE_TEST_SUITE_P(Devices, ParticleDrawBuffers, ::testing::Values(3),
+                         [](const ::testing::TestParamInfo<int>&) { return std::string("Gles3"); });
 } // namespace
