@@ -1065,21 +1065,27 @@ def stage_intro_objects():
     # The frame's corners and, beside the top left one, the three stars to
     # earn on their band: kept to the screen's edges, clear of the field's
     # middle and of the titles the pause and result screens show at the top.
-    for i, (pos, size, sprite) in enumerate([((-612, 320), (110, 110), "HudCornerTL"),
-                                             ((612, 320), (110, 110), "HudCornerTR"),
-                                             ((-440, 322), (196, 64), "HudStarBand"),
-                                             ((-500, 322), (52, 52), "HudStarSlot"),
-                                             ((-440, 322), (52, 52), "HudStarSlot"),
-                                             ((-380, 322), (52, 52), "HudStarSlot"),
-                                             ((612, -320), (110, 110), "HudCornerBR")]):
+    # Each hangs from its corner of the canvas: the canvas keeps its width,
+    # so a 4:3 screen makes it taller (a wider one shorter) than 750, and a
+    # place from the middle would leave the frame inside the screen (or
+    # outside it).
+    top_left, top, top_right, bottom_right = (0, 1), (0.5, 1), (1, 1), (1, 0)
+    for i, (anchor, pos, size, sprite) in enumerate([(top_left, (55, -55), (110, 110), "HudCornerTL"),
+                                                     (top_right, (-55, -55), (110, 110), "HudCornerTR"),
+                                                     (top_left, (227, -53), (196, 64), "HudStarBand"),
+                                                     (top_left, (167, -53), (52, 52), "HudStarSlot"),
+                                                     (top_left, (227, -53), (52, 52), "HudStarSlot"),
+                                                     (top_left, (287, -53), (52, 52), "HudStarSlot"),
+                                                     (bottom_right, (-55, 55), (110, 110), "HudCornerBR")]):
         name = "Stage UI Picture %d" % (i + 1)
-        s.ui(name, "Stage Canvas", pos, size, [image(name, sprite)], active=False)
+        s.ui(name, "Stage Canvas", pos, size, [image(name, sprite)], active=False, anchor=anchor)
         pictures.append(name + "/Image")
-    for i, pos in enumerate([(0, 320), (-560, 220), (560, 220)]):
+    for i, (anchor, pos) in enumerate([(top, (0, -55)), (top_left, (107, -155)), (top_right, (-107, -155))]):
         name = "Stage UI Text %d" % (i + 1)
-        s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False)
+        s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False, anchor=anchor)
         texts.append(name + "/Text")
     s.ui("Stage Cover", "Stage Canvas", (0, 0), (1334, 750), [image("Stage Cover", None, (1, 1, 1, 1))])
+    fill_screen(s.objects, "Stage Canvas", (1334, 750))
     s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
                                                            "ingameText": texts})])
     stage_recording_indicator(s)
@@ -1599,6 +1605,9 @@ def stage_screens_objects():
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    # The pause and result screens, their dims and covers and the
+    # tutorial's shade cover the whole screen, a 4:3 one too.
+    fill_screen(s.objects, "Stage Screens Canvas", (1334, 750))
     return language_fonts(dress(s.objects), STAGE_FIGURE_TEXTS)
 # --- end stage screens ---
 
@@ -2099,8 +2108,8 @@ def menu_screens(s):
 
 def stage_recording_indicator(s):
     """The stage's recording indicator, top right."""
-    s.ui("Recording Indicator", "Stage Canvas", (600, 330), (40, 40),
-         [image("Recording Indicator", None, (1, 1, 1, 0), False)])
+    s.ui("Recording Indicator", "Stage Canvas", (-67, -45), (40, 40),
+         [image("Recording Indicator", None, (1, 1, 1, 0), False)], anchor=(1, 1))
     find(s, "Recording Indicator")["components"].append(
         behaviour("Recording Indicator", "RecodeUI", {"rec": "Recording Indicator/Image"}))
 # --- end collection, costume, options and credits ---
