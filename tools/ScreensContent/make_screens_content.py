@@ -321,10 +321,115 @@ ICONS = [
         _ring((40, 22), 10, 6, GLYPH), _rect(44, 22, 8, 8, ORANGE), _rect(14, 28, 26, 20, GLYPH),
         _rect(25, 34, 4, 8, ORANGE_EDGE)]),
 ]
-# The screens' atlas: rows of cells 256 pixels high (the tallest cell),
-# at most 4,096 pixels wide.
-SHEET_ROW = 256
+# The screens' atlas: 4,096 pixels wide and no taller than its cells need.
+# Its texture is held whole by the graphics driver in every scene that
+# shows a screen (the stage included), so the cells are packed close. Each
+# cell is framed by one texel of its own edge: a sprite whose edge falls on
+# a pixel's centre may sample the texel just past it (its texture
+# coordinates are rounded), which so repeats the sprite's own edge and
+# never shows a neighbour or a gap. The texture has no mipmaps, so its
+# height need not be a power of two.
 SHEET_WIDTH = 4096
+SHEET_FRAME = 1
+
+
+def _shape_bounds(shape):
+    """(left, top, right, bottom) of a sheet shape, in its cell's pixels."""
+    kind = shape["shape"]
+    if kind == "rect":
+        x, y, w, h = shape["rect"]
+        return x, y, x + w, y + h
+    if kind in ("disc", "ring", "star"):
+        (x, y), r = shape["centre"], shape["radius"]
+        return x - r, y - r, x + r, y + r
+    if kind == "line":
+        (ax, ay), (bx, by), half = shape["from"], shape["to"], shape["width"] / 2.0
+        return min(ax, bx) - half, min(ay, by) - half, max(ax, bx) + half, max(ay, by) + half
+    xs, ys = [p[0] for p in shape["points"]], [p[1] for p in shape["points"]]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def _shape_moved(shape, dx, dy):
+    """The shape dx, dy pixels across and down."""
+    moved = dict(shape)
+    kind = shape["shape"]
+    if kind == "rect":
+        x, y, w, h = shape["rect"]
+        moved["rect"] = [x + dx, y + dy, w, h]
+    elif kind in ("disc", "ring", "star"):
+        moved["centre"] = [shape["centre"][0] + dx, shape["centre"][1] + dy]
+    elif kind == "line":
+        moved["from"] = [shape["from"][0] + dx, shape["from"][1] + dy]
+        moved["to"] = [shape["to"][0] + dx, shape["to"][1] + dy]
+    else:
+        moved["points"] = [[p[0] + dx, p[1] + dy] for p in shape["points"]]
+    return moved
+
+
+def cell_frame(name, x, y, w, h, shapes):
+    """The sheet's strips around the cell at x, y (w x h) that repeat its
+    edge texels: a shape draws the same texels wherever its cell stands, so
+    a one-texel strip beside the cell, given the cell's shapes moved by the
+    cell's size less one where it lies right of or under the cell, holds the
+    cell's nearest column or row. Strips no shape reaches stay clear."""
+    strips = []
+    for sx, sw, dx in ((x - 1, 1, 0), (x, w, 0), (x + w, 1, 1 - w)):
+        for sy, sh, dy in ((y - 1, 1, 0), (y, h, 0), (y + h, 1, 1 - h)):
+            if (sw, sh) == (w, h):
+                continue
+            kept = []
+            for shape in shapes:
+                left, top, right, bottom = _shape_bounds(shape)
+                # A texel drawn is one whose centre the shape holds.
+                if left + dx < sw and right + dx > 0 and top + dy < sh and bottom + dy > 0:
+                    kept.append(_shape_moved(shape, dx, dy))
+            if kept:
+                strips.append({"name": "%s edge %d,%d" % (name, sx - x, sy - y), "rect": [sx, sy, sw, sh],
+                               "shapes": kept})
+    return strips
+
+
+def pack_cells(sizes, width=SHEET_WIDTH):
+    """Places cells of the given (width, height) on a sheet of that width:
+    the tallest first (the wider first among equals, then in the given
+    order), each where its top is highest, the leftmost of equal places.
+    Returns each cell's (x, y) from the sheet's top left, in the given
+    order, and the sheet's height."""
+    # The skyline: (x, width, y) runs of the lowest taken edge across the sheet.
+    skyline = [(0, width, 0)]
+    places = [None] * len(sizes)
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    for i in order:
+        w, h = sizes[i]
+        if w > width:
+            raise ValueError("a %d x %d cell is wider than the sheet" % sizes[i])
+        best = None
+        for start, (x, _, _) in enumerate(skyline):
+            if x + w > width:
+                break
+            top, covered, k = 0, 0, start
+            while covered < w:
+                top = max(top, skyline[k][2])
+                covered = skyline[k][0] + skyline[k][1] - x
+                k += 1
+            if best is None or top < best[1]:
+                best = (x, top)
+        x, top = best
+        places[i] = (x, top)
+        # The runs the cell covers give way to one run at its foot.
+        kept = []
+        for rx, rw, ry in skyline:
+            if rx + rw <= x or rx >= x + w:
+                kept.append((rx, rw, ry))
+                continue
+            if rx < x:
+                kept.append((rx, x - rx, ry))
+            if rx + rw > x + w:
+                kept.append((x + w, rx + rw - x - w, ry))
+        kept.append((x, w, top + h))
+        skyline = sorted(kept)
+    height = max(y + sizes[i][1] for i, (_, y) in enumerate(places)) if places else 0
+    return places, height
 # Plain fills: what a panel, a cover or a shade is drawn with.
 PLAIN_SPRITES = [("White", [_rect(0, 0, 32, 32, "#ffffff")]),
                  # The tip popup's bars (the popup tints its images white).
@@ -753,25 +858,22 @@ def write_assets():
     # Nothing reads the atlases' pixels: they keep no memory copy after upload.
     objects = [{"name": "Screens Atlas", "class": "Texture2D", "png": "Art/screens.png",
                 "fields": {"m_TextureSettings": {"m_FilterMode": 0}, "m_IsReadable": False}}]
-    # The cells side by side in rows: the 64-pixel icons and the
-    # stage's frame; the shapes drawn in a 32-pixel design raised to 128
-    # pixels (the cut-scene pictures and the flash's ring to 256), so
-    # that no sprite is shown much larger than it was drawn; the map's land,
-    # the title and the result's titles as they are.
-    x = 0
+    # The cells: the 64-pixel icons and the stage's frame; the shapes
+    # drawn in a 32-pixel design raised to 128 pixels (the cut-scene
+    # pictures and the flash's ring to 256), so that no sprite is shown
+    # much larger than it was drawn; the map's land, the title and the
+    # result's titles as they are.
     larger = {n for n, _ in TITLE_SPRITES + MAP_SPRITES}
     small = [(n, sh) for n, sh in SPRITES + PLAIN_SPRITES if n not in larger]
     # The cut scenes fill half the screen, the flash's ring spans the result's title.
     shown_large = {"Cut%d_%d" % (e, k) for e in range(5) for k in range(2)} | {"TitleEffect", "Logo"}
     cut_scenes = [(n, _scaled(sh, 8)) for n, sh in small if n in shown_large]
     small = [(n, _scaled(sh, 4)) for n, sh in small if n not in shown_large]
-    # The later stories' pictures have an atlas of their own (below): the
-    # screens' cells keep their places and their neighbours (a cell shown
-    # larger than drawn samples a texel past its edge).
+    # The later stories' pictures have an atlas of their own (below), which
+    # only the map's scene shows.
     stories = [(n, sh) for n, sh in cut_scenes if n.startswith("Cut") and not n.startswith("Cut0_")]
     cut_scenes = [(n, sh) for n, sh in cut_scenes if (n, sh) not in stories]
     placed = []
-    row = 0
     # (cell width and height, sprites, their pixels a unit)
     for (w, h), entries, units in (((128, 128), small, 128), ((64, 64), ICONS + HUD_SPRITES, 64),
                                    # The map's land repeats every 256 canvas units.
@@ -780,20 +882,21 @@ def write_assets():
                                    ((256, 128), LOCK_SPRITES, 64), ((256, 84), BUBBLE_SPRITES, 64),
                                    ((32, 256), BAR_SPRITES, 64)):
         for name, shapes in entries:
-            if x + w > SHEET_WIDTH:
-                x, row = 0, row + 1
-            placed.append((name, shapes, x, row, w, h, units))
-            x += w
-    height = (row + 1) * SHEET_ROW
-    for name, shapes, x, row, w, h, units in placed:
-        cells.append({"name": name, "rect": [x, row * SHEET_ROW, w, h], "shapes": shapes})
-        # The sheet counts rows from its top, a sprite's rect from the
-        # texture's bottom: each cell lines up along its row's top edge.
+            placed.append((name, shapes, w, h, units))
+    frame = SHEET_FRAME
+    places, height = pack_cells([(w + 2 * frame, h + 2 * frame) for _, _, w, h, _ in placed])
+    edges = []
+    for (name, shapes, w, h, units), (x, y) in zip(placed, places):
+        x, y = x + frame, y + frame
+        cells.append({"name": name, "rect": [x, y, w, h], "shapes": shapes})
+        edges.extend(cell_frame(name, x, y, w, h, shapes))
+        # The sheet counts from its top, a sprite's rect from the texture's
+        # bottom.
         objects.append({"name": name, "class": "Sprite",
-                        "sprite": {"texture": "Screens Atlas", "rect": [x, height - row * SHEET_ROW - h, w, h],
+                        "sprite": {"texture": "Screens Atlas", "rect": [x, height - y - h, w, h],
                                    "pixelsToUnits": units, "meshType": "fullRect"}})
     with open(os.path.join(ROOT, "Content", "Art", "screens.sheet.json"), "w") as out:
-        json.dump({"size": [SHEET_WIDTH, height], "sprites": cells}, out, indent=1)
+        json.dump({"size": [SHEET_WIDTH, height], "sprites": cells + edges}, out, indent=1)
         out.write("\n")
     for cls, ns in SCRIPTS:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
@@ -962,21 +1065,27 @@ def stage_intro_objects():
     # The frame's corners and, beside the top left one, the three stars to
     # earn on their band: kept to the screen's edges, clear of the field's
     # middle and of the titles the pause and result screens show at the top.
-    for i, (pos, size, sprite) in enumerate([((-612, 320), (110, 110), "HudCornerTL"),
-                                             ((612, 320), (110, 110), "HudCornerTR"),
-                                             ((-440, 322), (196, 64), "HudStarBand"),
-                                             ((-500, 322), (52, 52), "HudStarSlot"),
-                                             ((-440, 322), (52, 52), "HudStarSlot"),
-                                             ((-380, 322), (52, 52), "HudStarSlot"),
-                                             ((612, -320), (110, 110), "HudCornerBR")]):
+    # Each hangs from its corner of the canvas: the canvas keeps its width,
+    # so a 4:3 screen makes it taller (a wider one shorter) than 750, and a
+    # place from the middle would leave the frame inside the screen (or
+    # outside it).
+    top_left, top, top_right, bottom_right = (0, 1), (0.5, 1), (1, 1), (1, 0)
+    for i, (anchor, pos, size, sprite) in enumerate([(top_left, (55, -55), (110, 110), "HudCornerTL"),
+                                                     (top_right, (-55, -55), (110, 110), "HudCornerTR"),
+                                                     (top_left, (227, -53), (196, 64), "HudStarBand"),
+                                                     (top_left, (167, -53), (52, 52), "HudStarSlot"),
+                                                     (top_left, (227, -53), (52, 52), "HudStarSlot"),
+                                                     (top_left, (287, -53), (52, 52), "HudStarSlot"),
+                                                     (bottom_right, (-55, 55), (110, 110), "HudCornerBR")]):
         name = "Stage UI Picture %d" % (i + 1)
-        s.ui(name, "Stage Canvas", pos, size, [image(name, sprite)], active=False)
+        s.ui(name, "Stage Canvas", pos, size, [image(name, sprite)], active=False, anchor=anchor)
         pictures.append(name + "/Image")
-    for i, pos in enumerate([(0, 320), (-560, 220), (560, 220)]):
+    for i, (anchor, pos) in enumerate([(top, (0, -55)), (top_left, (107, -155)), (top_right, (-107, -155))]):
         name = "Stage UI Text %d" % (i + 1)
-        s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False)
+        s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False, anchor=anchor)
         texts.append(name + "/Text")
     s.ui("Stage Cover", "Stage Canvas", (0, 0), (1334, 750), [image("Stage Cover", None, (1, 1, 1, 1))])
+    fill_screen(s.objects, "Stage Canvas", (1334, 750))
     s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
                                                            "ingameText": texts})])
     stage_recording_indicator(s)
@@ -1496,6 +1605,9 @@ def stage_screens_objects():
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    # The pause and result screens, their dims and covers and the
+    # tutorial's shade cover the whole screen, a 4:3 one too.
+    fill_screen(s.objects, "Stage Screens Canvas", (1334, 750))
     return language_fonts(dress(s.objects), STAGE_FIGURE_TEXTS)
 # --- end stage screens ---
 
@@ -1996,8 +2108,8 @@ def menu_screens(s):
 
 def stage_recording_indicator(s):
     """The stage's recording indicator, top right."""
-    s.ui("Recording Indicator", "Stage Canvas", (600, 330), (40, 40),
-         [image("Recording Indicator", None, (1, 1, 1, 0), False)])
+    s.ui("Recording Indicator", "Stage Canvas", (-67, -45), (40, 40),
+         [image("Recording Indicator", None, (1, 1, 1, 0), False)], anchor=(1, 1))
     find(s, "Recording Indicator")["components"].append(
         behaviour("Recording Indicator", "RecodeUI", {"rec": "Recording Indicator/Image"}))
 # --- end collection, costume, options and credits ---
