@@ -51,7 +51,7 @@ EAGLContext::EAGLContext(EAGLRenderingAPI api, void* context, std::shared_ptr<EA
 {
     PlatformHost* host = PlatformHost::Current();
     m_Display = host->EGLDisplayHandle();
-    m_FailuresWhenAlive = host->FailedEGLCalls();
+    m_FailuresWhenAlive.store(host->FailedEGLCalls(), std::memory_order_relaxed);
     m_Sharegroup->contexts.push_back(context);
 }
 
@@ -75,13 +75,13 @@ bool EAGLContext::isLost() const
     PlatformHost* host = PlatformHost::Current();
     const bool sameHost = host != nullptr && host->EGLDisplayHandle() == m_Display;
     const uint64_t failures = sameHost ? host->FailedEGLCalls() : 0;
-    if (sameHost && failures == m_FailuresWhenAlive)
+    if (sameHost && failures == m_FailuresWhenAlive.load(std::memory_order_relaxed))
         return false;
     EGLint type = 0;
     if (eglQueryContext(m_Display, m_Context, EGL_CONTEXT_CLIENT_TYPE, &type) == EGL_FALSE)
         return true;
     if (sameHost)
-        m_FailuresWhenAlive = failures;
+        m_FailuresWhenAlive.store(failures, std::memory_order_relaxed);
     return false;
 }
 
@@ -115,7 +115,7 @@ bool EAGLContext::ensureDriverContext()
     if (context == EGL_NO_CONTEXT)
         return false;
     m_Context = context;
-    m_FailuresWhenAlive = host->FailedEGLCalls();
+    m_FailuresWhenAlive.store(host->FailedEGLCalls(), std::memory_order_relaxed);
     m_Sharegroup->contexts.push_back(context);
     return true;
 }

@@ -8,6 +8,7 @@
 // Each context holds a driver context (an EGL context, about 2.7 MB in
 // Mesa). One that nothing draws with may give it back while another context
 // of its group holds one; it gets a new one when it is next made current.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,6 +79,7 @@ private:
     void* m_Display;
     std::shared_ptr<EAGLSharegroup> m_Sharegroup;
     unsigned m_PresentFramebuffer = 0;
-    // The host's failed-call count when the context was last found alive.
-    mutable uint64_t m_FailuresWhenAlive = 0;
+    // The host's failed-call count when the context was last found alive
+    // (a threaded device's render thread checks too).
+    mutable std::atomic<uint64_t> m_FailuresWhenAlive{0};
 };
