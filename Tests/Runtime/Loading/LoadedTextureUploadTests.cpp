@@ -34,9 +34,8 @@ std::atomic<int> g_UserAwakesOffMainThread{0};
 // Forces the interleaving the main thread's per-frame uploads allow: when
 // set, a user's loading-thread awake first waits until the main thread has
 // run two more frames, so every texture queued before it has been through
-// that thread's upload. The wait orders nothing between the threads (relaxed
-// loads), so ThreadSanitizer still sees the upload and the awake's reads as
-// concurrent, as they are in a load.
+// that thread's upload. The wait itself orders nothing between the threads
+// (relaxed loads), so it hides no race from ThreadSanitizer.
 std::atomic<int> g_MainFrames{0};
 std::atomic<bool> g_AwakeWaitsForMainFrames{false};
 
