@@ -450,6 +450,23 @@ void PresentDrawableGLES(VelmoDisplaySurfaceGLES* surface)
     CheckGLError(kAssertUnit, __LINE__);
 }
 
+namespace
+{
+// The shell's context proved the API, is current for a moment at start-up
+// and roots the displays' sharegroup; nothing draws with it (textures reach
+// the device from the main thread, in the main display's context). Once the
+// main display's context is current and holds the group's objects, the
+// shell's gives its driver context back (about 2.7 MB in Mesa); being made
+// current again would give it a new one.
+void ReleaseShellDriverContext()
+{
+    EAGLContext* shell = AppShellGetEAGLContext();
+    if (shell != nullptr && EAGLContext::currentContext() != nullptr &&
+        shell != EAGLContext::currentContext())
+        shell->releaseDriverContext();
+}
+} // namespace
+
 bool SetupGLESMainDisplay(int)
 {
     const bool hadContext = AppShellGetEAGLContext() != nullptr;
@@ -460,6 +477,7 @@ bool SetupGLESMainDisplay(int)
         context = AppShellGetMainDisplayContext();
     g_MainDisplayContext = context;
     MakeContextCurrent(context);
+    ReleaseShellDriverContext();
     return hadContext;
 }
 
@@ -481,6 +499,7 @@ bool AppShellRecreateGLESContextIfLost(bool* recreated)
     MakeContextCurrent(g_MainDisplayContext);
     if (!made)
         return false;
+    ReleaseShellDriverContext();
     // The frame began with the old surfaces as its back buffer.
     SetMainBackBufferGLES();
     if (recreated)

@@ -96,6 +96,8 @@ protected:
         if (m_CreateSync == nullptr)
             return;
         EGLSyncKHR fence = m_CreateSync(m_Display, EGL_SYNC_FENCE_KHR, nullptr);
+        if (fence == EGL_NO_SYNC_KHR)
+            NoteFailedEGLCall();
         ForgetPresentedFrame();
         m_PresentedFence = fence;
     }
@@ -107,7 +109,9 @@ private:
             return;
         // Flushed first: a fence still in the context's queue would never be
         // reached by a wait without an end.
-        m_ClientWaitSync(m_Display, m_PresentedFence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        if (m_ClientWaitSync(m_Display, m_PresentedFence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR) ==
+            EGL_FALSE)
+            NoteFailedEGLCall();
         m_DestroySync(m_Display, m_PresentedFence);
         m_PresentedFence = EGL_NO_SYNC_KHR;
     }

@@ -58,6 +58,14 @@ public:
     void* EGLConfigHandle() const { return m_Config; }
     void* EGLSurfaceHandle() const { return m_Surface; }
 
+    // EGL calls on this display that failed where a lost context makes them
+    // fail (a make-current, a present's swap or fence). A context asks EGL
+    // whether it still exists only after one (EAGLContext::isLost): that
+    // question costs a trip through EGL's dispatch, system calls included,
+    // and the shell asks it several times a frame. Any thread.
+    void NoteFailedEGLCall() { m_FailedEGLCalls.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t FailedEGLCalls() const { return m_FailedEGLCalls.load(std::memory_order_relaxed); }
+
     // Whether contexts of this OpenGL ES major version may be created. A test
     // refuses version 3 to see the shell fall back to 2.
     bool AllowsAPI(int api) const { return api >= 2 && api <= m_MaxAPI; }
@@ -167,6 +175,7 @@ private:
     std::atomic<long> m_Presented{0};
     std::atomic<long> m_GLErrors{0};
     std::atomic<unsigned> m_LastGLError{0};
+    std::atomic<uint64_t> m_FailedEGLCalls{0};
     mutable std::mutex m_FrameMutex;
     bool m_Capture = false;
     std::atomic<bool> m_DrawOnlyKept{false};

@@ -174,7 +174,7 @@ protected:
         if (version < 3)
         {
             ShowDrawableES2(readFramebuffer, width, height, windowWidth, windowHeight);
-            eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+            SwapWindow();
             return;
         }
         GLint previousDraw = 0;
@@ -183,8 +183,15 @@ protected:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
-        eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+        SwapWindow();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    }
+
+    void SwapWindow()
+    {
+        if (eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface)) ==
+            EGL_FALSE)
+            NoteFailedEGLCall();
     }
 
     // ES 2.0 has no blit and one framebuffer binding: the drawable is copied
@@ -285,7 +292,7 @@ protected:
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
         glEnableVertexAttribArray(0);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+        SwapWindow();
         if (previous != EGL_NO_CONTEXT && previous != static_cast<EGLContext>(m_Context))
             eglMakeCurrent(display, draw, read, previous);
     }

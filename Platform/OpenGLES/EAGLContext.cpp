@@ -15,7 +15,19 @@ const char* const kEAGLColorFormatRGB565 = "EAGLColorFormatRGB565";
 namespace
 {
 EAGLContext* g_Current = nullptr;
+
+// A new EGL context of the API, shared with the group's first; null when
+// EGL refuses it.
+EGLContext CreateDriverContext(PlatformHost& host, EAGLRenderingAPI api, const EAGLSharegroup* sharegroup)
+{
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, static_cast<EGLint>(api), EGL_NONE};
+    EGLContext share = sharegroup && !sharegroup->contexts.empty()
+                           ? static_cast<EGLContext>(sharegroup->contexts.front())
+                           : EGL_NO_CONTEXT;
+    return eglCreateContext(host.EGLDisplayHandle(), host.EGLConfigHandle(), share, attributes);
 }
+} // namespace
 
 EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api)
 {
@@ -27,13 +39,7 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, const std::shared_pt
     PlatformHost* host = PlatformHost::Current();
     if (!host || !host->EGLDisplayHandle() || !host->AllowsAPI(api))
         return nullptr;
-    EGLDisplay display = host->EGLDisplayHandle();
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, static_cast<EGLint>(api), EGL_NONE};
-    EGLContext share = sharegroup && !sharegroup->contexts.empty()
-                           ? static_cast<EGLContext>(sharegroup->contexts.front())
-                           : EGL_NO_CONTEXT;
-    EGLContext context = eglCreateContext(display, host->EGLConfigHandle(), share, attributes);
+    EGLContext context = CreateDriverContext(*host, api, sharegroup.get());
     if (context == EGL_NO_CONTEXT)
         return nullptr;
     std::shared_ptr<EAGLSharegroup> group = sharegroup ? sharegroup : std::make_shared<EAGLSharegroup>();
@@ -43,7 +49,9 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, const std::shared_pt
 EAGLContext::EAGLContext(EAGLRenderingAPI api, void* context, std::shared_ptr<EAGLSharegroup> sharegroup)
     : m_API(api), m_Context(context), m_Sharegroup(std::move(sharegroup))
 {
-    m_Display = PlatformHost::Current()->EGLDisplayHandle();
+    PlatformHost* host = PlatformHost::Current();
+    m_Display = host->EGLDisplayHandle();
+    m_FailuresWhenAlive.store(host->FailedEGLCalls(), std::memory_order_relaxed);
     m_Sharegroup->contexts.push_back(context);
 }
 
@@ -51,6 +59,8 @@ EAGLContext::~EAGLContext()
 {
     if (g_Current == this)
         setCurrentContext(nullptr);
+    if (m_Context == nullptr)
+        return;
     std::erase(m_Sharegroup->contexts, m_Context);
     // A host closed first has already released its contexts.
     PlatformHost* host = PlatformHost::Current();
@@ -60,8 +70,54 @@ EAGLContext::~EAGLContext()
 
 bool EAGLContext::isLost() const
 {
+    if (m_Context == nullptr)
+        return false;
+    PlatformHost* host = PlatformHost::Current();
+    const bool sameHost = host != nullptr && host->EGLDisplayHandle() == m_Display;
+    const uint64_t failures = sameHost ? host->FailedEGLCalls() : 0;
+    if (sameHost && failures == m_FailuresWhenAlive.load(std::memory_order_relaxed))
+        return false;
     EGLint type = 0;
-    return eglQueryContext(m_Display, m_Context, EGL_CONTEXT_CLIENT_TYPE, &type) == EGL_FALSE;
+    if (eglQueryContext(m_Display, m_Context, EGL_CONTEXT_CLIENT_TYPE, &type) == EGL_FALSE)
+        return true;
+    if (sameHost)
+        m_FailuresWhenAlive.store(failures, std::memory_order_relaxed);
+    return false;
+}
+
+bool EAGLContext::releaseDriverContext()
+{
+    if (m_Context == nullptr || g_Current == this)
+        return false;
+    PlatformHost* host = PlatformHost::Current();
+    if (!host || host->EGLDisplayHandle() != m_Display)
+        return false;
+    const bool groupKeepsObjects = std::any_of(m_Sharegroup->contexts.begin(), m_Sharegroup->contexts.end(),
+                                               [&](void* other) { return other != m_Context; });
+    if (!groupKeepsObjects)
+        return false;
+    std::erase(m_Sharegroup->contexts, m_Context);
+    eglDestroyContext(m_Display, m_Context);
+    m_Context = nullptr;
+    // The numbers of the old framebuffer mean nothing in the next context.
+    m_PresentFramebuffer = 0;
+    return true;
+}
+
+bool EAGLContext::ensureDriverContext()
+{
+    if (m_Context != nullptr)
+        return true;
+    PlatformHost* host = PlatformHost::Current();
+    if (!host || !host->EGLDisplayHandle() || host->EGLDisplayHandle() != m_Display)
+        return false;
+    EGLContext context = CreateDriverContext(*host, m_API, m_Sharegroup.get());
+    if (context == EGL_NO_CONTEXT)
+        return false;
+    m_Context = context;
+    m_FailuresWhenAlive.store(host->FailedEGLCalls(), std::memory_order_relaxed);
+    m_Sharegroup->contexts.push_back(context);
+    return true;
 }
 
 bool EAGLContext::setCurrentContext(EAGLContext* context)
@@ -76,6 +132,8 @@ bool EAGLContext::setCurrentContext(EAGLContext* context)
     bool ok;
     if (context)
     {
+        if (!context->ensureDriverContext())
+            return false;
         EGLSurface surface = host->EGLSurfaceHandle() ? host->EGLSurfaceHandle() : EGL_NO_SURFACE;
         ok = eglMakeCurrent(display, surface, surface, context->m_Context);
     }
@@ -83,6 +141,8 @@ bool EAGLContext::setCurrentContext(EAGLContext* context)
         ok = eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (ok)
         g_Current = context;
+    else
+        host->NoteFailedEGLCall();
     return ok;
 }
 

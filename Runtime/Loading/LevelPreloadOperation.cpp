@@ -134,8 +134,11 @@ void PreloadLevelOperation::Perform()
 void PreloadLevelOperation::IntegrateMainThread()
 {
     // The last textures the loading thread read reach the device before
-    // the level's objects awake.
-    IntegrateQueuedTextureUploads();
+    // the level's objects awake. That thread waits for this step to end and
+    // then only finishes the operation, so what it read is no longer read
+    // there: the memory copies kept for it go before the activation's own
+    // allocations.
+    ReleaseTexturesReadOnLoadingThread();
     switch (m_LoadMode)
     {
     case kLoadLevelSingle:

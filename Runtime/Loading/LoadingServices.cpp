@@ -55,3 +55,9 @@ void IntegrateQueuedTextureUploads()
     if (GetLoadedTextureHooks().integrateQueuedUploads != nullptr)
         GetLoadedTextureHooks().integrateQueuedUploads();
 }
+
+void ReleaseTexturesReadOnLoadingThread()
+{
+    if (GetLoadedTextureHooks().releaseLoadingThreadReads != nullptr)
+        GetLoadedTextureHooks().releaseLoadingThreadReads();
+}

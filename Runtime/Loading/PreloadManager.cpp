@@ -161,6 +161,11 @@ void PreloadManager::IntegrateOneStep(bool force)
         m_IntegrationSemaphore.Signal();
     }
     ProcessCompletedOperations();
+    // With nothing current or queued the loading thread reads nothing until
+    // this thread queues more (an operation without a main-thread step has
+    // had no release of its own).
+    if (!IsLoadingOrQueued())
+        ReleaseTexturesReadOnLoadingThread();
 }
 
 void PreloadManager::IntegrateOnMainThread()
@@ -281,6 +286,7 @@ void PreloadManager::Stop()
         Thread::Sleep(0.01);
     }
     m_Thread.WaitForExit(false);
+    ReleaseTexturesReadOnLoadingThread();
     ProcessCompletedOperations();
     std::vector<PreloadManagerOperation*> queued;
     {

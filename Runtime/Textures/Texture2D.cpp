@@ -23,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -33,6 +34,13 @@ namespace
 // device before that. A texture leaves it when it is uploaded or destroyed.
 std::recursive_mutex g_UploadQueueMutex;
 std::vector<Texture2D*> g_UploadQueue;
+// Every texture the loading thread read in the load it is running, with
+// whether its upload has left it a memory copy to free (a texture scripts
+// cannot read). The awakes of objects read after it on that thread read its
+// pixels there (terrain data samples its splat maps, a detail atlas copies
+// its prototypes) while the main thread uploads it, so the copy stays until
+// that thread is done with the load. Guarded by the queue's mutex.
+std::unordered_map<Texture2D*, bool> g_ReadOnLoadingThread;
 constexpr int64_t kUploadBatchHoldBytes = 512 * 1024;
 
 bool IsPowerOfTwoSize(int value)
@@ -79,7 +87,7 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode)
 
 Texture2D::~Texture2D()
 {
-    LeaveUploadQueue();
+    ForgetLoadingThreadRead();
     FreeImageData(m_ImageData);
     m_ImageData = nullptr;
     Texture2D::ReleaseBeforeDestroy();
@@ -343,6 +351,7 @@ void Texture2D::ThreadAwake()
 void Texture2D::QueueUpload()
 {
     std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+    g_ReadOnLoadingThread.try_emplace(this, false);
     // An object read on the loading thread may also be awaked there (another
     // object's loading-thread awake dereferences it): one entry is enough.
     if (std::find(g_UploadQueue.begin(), g_UploadQueue.end(), this) == g_UploadQueue.end())
@@ -355,6 +364,45 @@ void Texture2D::LeaveUploadQueue()
     if (g_UploadQueue.empty())
         return;
     g_UploadQueue.erase(std::remove(g_UploadQueue.begin(), g_UploadQueue.end(), this), g_UploadQueue.end());
+}
+
+void Texture2D::ForgetLoadingThreadRead()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+    LeaveUploadQueue();
+    g_ReadOnLoadingThread.erase(this);
+}
+
+bool Texture2D::KeepImageDataForLoadingThread()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+    auto found = g_ReadOnLoadingThread.find(this);
+    if (found == g_ReadOnLoadingThread.end())
+        return false;
+    found->second = true;
+    return true;
+}
+
+void Texture2D::ReleaseLoadingThreadReads()
+{
+    // Whatever the loading thread queued last reaches the device first,
+    // while its textures are still known as read there.
+    IntegrateQueuedUploads();
+    std::unordered_map<Texture2D*, bool> read;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+        read.swap(g_ReadOnLoadingThread);
+    }
+    // Only this thread destroys textures, so each one is still alive.
+    for (const auto& [texture, freeKept] : read)
+        if (freeKept)
+            texture->FreeImageDataIfNotReadable();
+}
+
+size_t Texture2D::GetLoadingThreadReadCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_UploadQueueMutex);
+    return g_ReadOnLoadingThread.size();
 }
 
 void Texture2D::IntegrateQueuedUploads()
@@ -470,7 +518,7 @@ void Texture2D::FreeUploadImages(TextureImageRecord& main, TextureImageRecord& u
 
 void Texture2D::FreeImageDataIfNotReadable()
 {
-    if (m_IsReadable)
+    if (m_IsReadable || KeepImageDataForLoadingThread())
         return;
     FreeImageData(m_ImageData);
     m_ImageData = nullptr;

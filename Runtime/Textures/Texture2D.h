@@ -114,11 +114,22 @@ public:
     bool IsPowerOfTwo() const { return m_PowerOfTwo; }
     int GetInitOptions() const { return m_InitOptions; }
 
-    // Drains the queue the loading thread fills (main thread).
+    // Drains the queue the loading thread fills (main thread). A texture
+    // that queue held, or that was otherwise read on the loading thread,
+    // keeps its memory copy after its upload even when scripts cannot read
+    // it, until ReleaseLoadingThreadReads.
     static void IntegrateQueuedUploads();
     // Puts the texture in that queue (any thread); no-op when it is queued.
+    // The texture counts as read on the loading thread from then on.
     void QueueUpload();
     static size_t GetQueuedUploadCount();
+    // Main thread, once the loading thread can no longer read what it has
+    // read (it waits for the main thread to integrate its load, or it has
+    // nothing to do): uploads what is still queued, then frees the memory
+    // copies kept for that thread.
+    static void ReleaseLoadingThreadReads();
+    // Textures counted as read on the loading thread since the last release.
+    static size_t GetLoadingThreadReadCount();
 
     // Size of one side of the device texture.
     static int ComputeGLTextureSize(int size, bool hasMipMap, TextureFormat format);
@@ -132,7 +143,9 @@ protected:
     void FreeImageData(uint8_t* data) const;
     void UpdatePowerOfTwo();
     void ComputeGLSize();
-    // Frees the memory copy after an upload of a texture that is not readable.
+    // Frees the memory copy after an upload of a texture that is not
+    // readable, unless the loading thread may still read it (then the free
+    // waits for ReleaseLoadingThreadReads).
     void FreeImageDataIfNotReadable();
     // Checks the fields read from a file against the data present.
     bool ValidateLoadedImage(int32_t dataBytes) const;
@@ -140,6 +153,10 @@ protected:
     // must not upload). On it: takes the texture out of the queue.
     bool DeferUploadToMainThread();
     void LeaveUploadQueue();
+    // Destruction: out of the queue and of the loading thread's reads.
+    void ForgetLoadingThreadRead();
+    // True (and the free is remembered) when the loading thread read it.
+    bool KeepImageDataForLoadingThread();
 
     uint8_t* m_ImageData;
     int32_t m_Width;

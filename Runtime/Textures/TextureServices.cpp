@@ -45,6 +45,7 @@ void FillTextureServices()
     settings.setGlobalAnisoFilteringMode = &SetAnisoFilteringMode;
     settings.setGlobalTextureQuality = &SetTextureQuality;
     GetLoadedTextureHooks().integrateQueuedUploads = &Texture2D::IntegrateQueuedUploads;
+    GetLoadedTextureHooks().releaseLoadingThreadReads = &Texture2D::ReleaseLoadingThreadReads;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
     GetGlobalCallbacks().afterLevelLoaded.Register(&ReleaseAllFreeTemporaries);
 }
@@ -55,6 +56,7 @@ void ClearTextureServices()
     settings.setGlobalAnisoFilteringMode = nullptr;
     settings.setGlobalTextureQuality = nullptr;
     GetLoadedTextureHooks().integrateQueuedUploads = nullptr;
+    GetLoadedTextureHooks().releaseLoadingThreadReads = nullptr;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
 }
 

@@ -10,6 +10,7 @@
 #define EGL_NO_X11
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/RenderTexture.h"
@@ -48,10 +49,21 @@ struct Probe
     bool validAfterRecovery = false;
     void* oldContext = nullptr;
     bool newContext = false;
+    // Whether the shell's context had given its driver context back, before
+    // the loss and after the recovery (nothing draws with it).
+    bool shellReleasedBefore = false;
+    bool shellReleasedAfter = false;
 } g_Probe;
 
+bool ShellDriverContextReleased()
+{
+    EAGLContext* shell = AppShellGetEAGLContext();
+    return shell != nullptr && shell->eglContext() == nullptr && !shell->isLost();
+}
+
 // Destroys every EGL context of the main display's sharegroup, as the
-// machine would on a reset; the shell's objects keep their dead handles.
+// machine would on a reset; the shell's objects keep their dead handles. The
+// loss shows as it would there: the next use of the context fails.
 void LoseContexts()
 {
     EAGLContext* main = AppShellGetMainDisplayContext();
@@ -63,7 +75,7 @@ void LoseContexts()
     EGLDisplay display = static_cast<EGLDisplay>(PlatformHost::Current()->EGLDisplayHandle());
     for (void* context : contexts)
         eglDestroyContext(display, static_cast<EGLContext>(context));
-    g_Probe.invalidAfterLoss = !AppShellIsGLESContextValid();
+    g_Probe.invalidAfterLoss = !EAGLContext::setCurrentContext(main) && !AppShellIsGLESContextValid();
 }
 
 // Inverts the frame; loses the contexts after the third frame and looks at
@@ -83,6 +95,7 @@ struct InvertAndLose : VelmoEngine::ScriptBehaviour
         const int frame = VelmoEngine::Time::get_frameCount();
         if (frame == 3)
         {
+            g_Probe.shellReleasedBefore = ShellDriverContextReleased();
             g_Probe.lostAtFrame = frame;
             NSRunLoop::mainRunLoop()->performAfterDelay(&LoseContexts, 0);
         }
@@ -91,6 +104,7 @@ struct InvertAndLose : VelmoEngine::ScriptBehaviour
             EAGLContext* main = AppShellGetMainDisplayContext();
             g_Probe.validAfterRecovery = AppShellIsGLESContextValid();
             g_Probe.newContext = main != nullptr && EAGLContext::currentContext() == main && !main->isLost();
+            g_Probe.shellReleasedAfter = ShellDriverContextReleased();
         }
     }
     void OnRenderImage(VelmoEngine::RenderTexture* source, VelmoEngine::RenderTexture* destination)
@@ -285,6 +299,8 @@ TEST_P(ContextLossFrameLoopTest, AFrameAfterTheContextsWereDestroyedDrawsAsBefor
     EXPECT_TRUE(probe.invalidAfterLoss);
     EXPECT_TRUE(probe.validAfterRecovery);
     EXPECT_TRUE(probe.newContext);
+    EXPECT_TRUE(probe.shellReleasedBefore);
+    EXPECT_TRUE(probe.shellReleasedAfter);
     EXPECT_EQ(Host().PresentedFrames(), 6);
     EXPECT_EQ(log.Text().find("invalid state"), std::string::npos) << log.Text();
     EXPECT_EQ(printed.find("OpenGLES error"), std::string::npos) << printed;

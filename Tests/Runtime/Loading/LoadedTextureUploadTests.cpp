@@ -12,9 +12,13 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -26,6 +30,32 @@ std::map<std::string, bool>& PixelsSeen()
     return seen;
 }
 std::atomic<int> g_UserAwakesOffMainThread{0};
+
+// Forces the interleaving the main thread's per-frame uploads allow: when
+// set, a user's loading-thread awake first waits until the main thread has
+// run two more frames, so every texture queued before it has been through
+// that thread's upload. The wait itself orders nothing between the threads
+// (relaxed loads), so it hides no race from ThreadSanitizer.
+std::atomic<int> g_MainFrames{0};
+std::atomic<bool> g_AwakeWaitsForMainFrames{false};
+
+void CountMainFrame()
+{
+    g_MainFrames.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WaitForMainFrames()
+{
+    if (!g_AwakeWaitsForMainFrames.load(std::memory_order_relaxed))
+        return;
+    const int until = g_MainFrames.load(std::memory_order_relaxed) + 2;
+    // Bounded, so a broken loop fails the test instead of hanging it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (g_MainFrames.load(std::memory_order_relaxed) < until && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+}
+
+constexpr uint8_t kSplatByte = 0x5A;
 } // namespace
 
 // Reads a texture's pixels in its loading-thread awake, as terrain data
@@ -40,8 +70,16 @@ public:
     {
         if (!CurrentThreadIsMainThread())
             g_UserAwakesOffMainThread++;
-        if (Texture2D* texture = m_Texture.Dereference())
-            PixelsSeen()[texture->GetName()] = texture->GetImageData() != nullptr;
+        WaitForMainFrames();
+        Texture2D* texture = m_Texture.Dereference();
+        if (texture == nullptr)
+            return;
+        // As terrain data samples a splat map: level 0 as RGBA32.
+        std::vector<uint8_t> pixels((size_t)texture->GetImageWidth() * texture->GetImageHeight() * 4, 0);
+        bool read = texture->GetImageData() != nullptr && texture->ReadPixelsAsRGBA32(0, pixels.data());
+        for (uint8_t byte : pixels)
+            read = read && byte == kSplatByte;
+        PixelsSeen()[texture->GetName()] = read;
     }
 
     PPtr<Texture2D> m_Texture;
@@ -63,6 +101,7 @@ protected:
     {
         PixelsSeen().clear();
         g_UserAwakesOffMainThread = 0;
+        g_AwakeWaitsForMainFrames = false;
         s_PreRegisterMoreClasses = []
         {
             PreRegisterEngineClass_Texture2D();
@@ -71,11 +110,14 @@ protected:
         LevelLoadingTest::SetUp();
         // As the texture classes' start-up step sets it in the player.
         GetLoadedTextureHooks().integrateQueuedUploads = &Texture2D::IntegrateQueuedUploads;
+        GetLoadedTextureHooks().releaseLoadingThreadReads = &Texture2D::ReleaseLoadingThreadReads;
     }
     void TearDown() override
     {
         LevelLoadingTest::TearDown();
         GetLoadedTextureHooks().integrateQueuedUploads = nullptr;
+        GetLoadedTextureHooks().releaseLoadingThreadReads = nullptr;
+        g_AwakeWaitsForMainFrames = false;
         s_PreRegisterMoreClasses = nullptr;
     }
 
@@ -85,6 +127,7 @@ protected:
         texture->Reset();
         texture->SetName(name);
         EXPECT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1));
+        std::memset(texture->GetImageDataForWriting(), kSplatByte, (size_t)texture->GetCompleteImageSize());
         texture->SetIsReadable(readable);
         return texture;
     }
@@ -154,6 +197,45 @@ TEST_F(LoadedTextureUploadTest, TexturesReadOnTheLoadingThreadAreUploadedOnceOnT
     EXPECT_EQ(PixelsSeen().count("EarlySplat"), 1u);
     ASSERT_EQ(PixelsSeen().count("LateSplat"), 1u);
     EXPECT_TRUE(PixelsSeen()["LateSplat"]);
+    EXPECT_FALSE(log.Contains("rror")) << log.Text();
+}
+
+TEST_F(LoadedTextureUploadTest, AnUnreadableTextureKeepsItsPixelsForTheLoadingThreadUntilItsLevelIntegrates)
+{
+    // The splat is read, awaked and queued before its user; the user's
+    // awake waits until the main thread's frames have uploaded it, then
+    // reads its pixels. They go only once the level integrates.
+    WriteLevel("sharedassets1.assets",
+               [&]
+               {
+                   Texture2D* splat = MakeTexture("Splat", false);
+                   MakeUser("User", splat);
+               });
+    WriteSimpleLevel("level0.level", "level-", 1);
+    g_AwakeWaitsForMainFrames = true;
+
+    LogCapture log;
+    PreloadLevelOperation* operation = LoadLevelByNameOrIndex("", 1, true, false);
+    ASSERT_NE(operation, nullptr);
+    RunFramesUntil(
+        [&]
+        {
+            CountMainFrame();
+            return operation->IsDone();
+        });
+    operation->Release();
+
+    EXPECT_EQ(g_UserAwakesOffMainThread.load(), 1) << "the user was not read on the loading thread";
+    ASSERT_EQ(PixelsSeen().count("Splat"), 1u);
+    EXPECT_TRUE(PixelsSeen()["Splat"]) << "the main thread's upload took the pixels from the loading thread";
+    Texture2D* splat = FindTexture("Splat");
+    ASSERT_NE(splat, nullptr);
+    EXPECT_TRUE(splat->IsUploaded());
+    auto recorded = m_Device->textures.find(splat->GetTextureID());
+    ASSERT_NE(recorded, m_Device->textures.end());
+    EXPECT_EQ(recorded->second.uploads, 1);
+    EXPECT_EQ(splat->GetImageData(), nullptr) << "kept after its level integrated";
+    EXPECT_EQ(Texture2D::GetLoadingThreadReadCount(), 0u);
     EXPECT_FALSE(log.Contains("rror")) << log.Text();
 }
 } // namespace

@@ -217,6 +217,42 @@ TEST_F(TextureTest, UploadQueueForgetsTexturesDestroyedOrUploadedBeforeItIsDrain
     EXPECT_EQ(Recorded(uploaded->GetTextureID())->uploads, 1);
 }
 
+TEST_F(TextureTest, TexturesReadOnTheLoadingThreadKeepTheirPicturesUntilItsReadsAreReleased)
+{
+    // Each one read on the loading thread (its awake there queued it).
+    Texture2D* unreadable = MakeTexture(8, 8, kTexFormatRGBA32, false);
+    Texture2D* readable = MakeTexture(8, 8, kTexFormatRGBA32, false);
+    Texture2D* destroyed = MakeTexture(8, 8, kTexFormatRGBA32, false);
+    Texture2D* queuedLast = MakeTexture(8, 8, kTexFormatRGBA32, false);
+    for (Texture2D* texture : {unreadable, destroyed, queuedLast})
+        texture->SetIsReadable(false);
+    for (Texture2D* texture : {unreadable, readable, destroyed})
+        texture->ThreadAwake();
+    Texture2D::IntegrateQueuedUploads();
+    EXPECT_TRUE(unreadable->IsUploaded());
+    EXPECT_NE(unreadable->GetImageData(), nullptr) << "freed while the loading thread may read it";
+    Object::Delete(destroyed);
+    queuedLast->ThreadAwake();
+    EXPECT_EQ(Texture2D::GetLoadingThreadReadCount(), 3u);
+
+    Texture2D::ReleaseLoadingThreadReads();
+    EXPECT_EQ(Texture2D::GetLoadingThreadReadCount(), 0u);
+    EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 0u);
+    for (Texture2D* texture : {unreadable, queuedLast})
+    {
+        EXPECT_TRUE(texture->IsUploaded());
+        EXPECT_EQ(Recorded(texture->GetTextureID())->uploads, 1);
+        EXPECT_EQ(texture->GetImageData(), nullptr);
+        EXPECT_EQ(texture->GetCompleteImageSize(), 0);
+    }
+    EXPECT_NE(readable->GetImageData(), nullptr);
+
+    // Out of the loading thread's reads, an upload frees the copy at once.
+    readable->SetIsReadable(false);
+    readable->UploadImage(true);
+    EXPECT_EQ(readable->GetImageData(), nullptr);
+}
+
 TEST_F(TextureTest, SerializedTextureRoundTrips)
 {
     Texture2D* texture = MakeTexture(8, 4, kTexFormatRGB24, true);
