@@ -4,9 +4,10 @@
 //   -frames N   quit after N presented frames (N >= 1)
 //   -png PATH   when quitting, write the last presented frame to PATH
 //   -replay PATH  drive the session with the input events of a replay file
-//               (the player's clock then steps one refresh per frame)
-//   -wav PATH   write the audio mix to a WAV file, mixed one refresh of
-//               sound per frame under -replay, else at the player's pace
+//               (the player's clock then steps 1/60 s for each refresh the
+//               display link waits: two a frame at the 30 a second target)
+//   -wav PATH   write the audio mix to a WAV file, as long as the game time
+//               played: each frame mixes the time the clock stepped
 //   -seed N     start the scripts' random generator from N, so a replayed
 //               run draws the same numbers every time
 //   -scene NAME start on that scene of the build settings instead of scene 0

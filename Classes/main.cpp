@@ -91,8 +91,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
         return 1;
     }
-    // A replayed run is the same run every time: its clock steps one refresh
-    // per frame, and so does the audio it writes.
+    // A replayed run is the same run every time: its clock steps by the
+    // display link's refreshes, however fast the frames come, and the audio
+    // it writes follows that clock.
     const bool stepped = !options.replayPath.empty() && !options.window;
     if (stepped)
     {
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     }
     if (options.seeded)
         SeedScriptingRandom(options.seed);
-    EngineSetAudioOutput(options.window, options.wavPath, stepped);
+    EngineSetAudioOutput(options.window, options.wavPath);
     if (!options.cameraName.empty())
     {
         AVCaptureDevice::Description camera;

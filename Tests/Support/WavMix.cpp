@@ -21,7 +21,8 @@ std::vector<double> WavChannel(const std::string& path, int channel)
 
 double WavStrength(const std::vector<double>& samples, long fromFrame, long toFrame, double hz)
 {
-    const size_t first = size_t(fromFrame) * 735, last = std::min(samples.size(), size_t(toFrame) * 735);
+    const size_t first = size_t(fromFrame) * kWavSamplesPerFrame,
+                 last = std::min(samples.size(), size_t(toFrame) * kWavSamplesPerFrame);
     if (last <= first)
         return 0.0;
     const double k = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);

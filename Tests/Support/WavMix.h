@@ -1,9 +1,13 @@
 #pragma once
 // The mix the player writes with -wav, read back: 16-bit stereo at
-// 44100 Hz after the 44-byte header; one of the player's frames is 735
-// samples (one refresh at 60 Hz).
+// 44100 Hz after the 44-byte header. The mix follows the player's clock, so
+// one of the player's frames at the game's 30 frames a second target (two
+// refreshes at 60 Hz) is 1470 samples.
+#include <cstddef>
 #include <string>
 #include <vector>
+
+constexpr size_t kWavSamplesPerFrame = 44100 / 30;
 
 // One channel (0 left, 1 right) as samples from -1 to 1.
 std::vector<double> WavChannel(const std::string& path, int channel);

@@ -106,20 +106,25 @@ TEST(PlayerAudioTest, AReplayedRunWritesTheMusicAndTheClickOfTheTapTheSameEveryT
     const std::vector<uint8_t> bytes = ReadBytes(first);
     EXPECT_EQ(bytes, ReadBytes(second));
 
-    // One refresh of sound (735 samples at 44100 Hz) per frame.
-    const size_t refresh = 735;
+    // The sample sets no target frame rate: 30 frames a second, each frame
+    // two refreshes of the replay's clock, 1470 samples of sound at 44100 Hz.
+    const size_t frame = 44100 / 30;
     std::vector<int> left = LeftChannel(bytes);
-    ASSERT_GE(left.size(), 40 * refresh);
+    // The file holds the 40 frames' time, 1.33 s, to within a frame.
+    EXPECT_GE(left.size(), 39 * frame);
+    EXPECT_LE(left.size(), 41 * frame);
+    ASSERT_GE(left.size(), 39 * frame);
     // The music plays from the first frame at half volume: about 0.16 of
     // full scale, well below the click.
-    EXPECT_GT(Peak(left, 0, refresh), 3000);
-    EXPECT_LT(Peak(left, 0, (tapFrame - 1) * refresh), 8000);
-    // The click starts within a frame of the tap.
+    EXPECT_GT(Peak(left, 0, frame), 3000);
+    EXPECT_LT(Peak(left, 0, (tapFrame - 2) * frame), 8000);
+    // The click starts within a frame of the tap's frame's time: the first
+    // frame runs at the clock's start, so frame 20 at 19/30 s.
     size_t onset = 0;
     while (onset < left.size() && std::abs(left[onset]) < 12000)
         ++onset;
-    EXPECT_GE(onset, (tapFrame - 1) * refresh);
-    EXPECT_LT(onset, (tapFrame + 1) * refresh);
+    EXPECT_GE(onset, (tapFrame - 2) * frame);
+    EXPECT_LT(onset, tapFrame * frame);
 }
 
 TEST(PlayerAudioTest, AWavPathThatCannotBeWrittenIsRefused)
@@ -157,7 +162,8 @@ TEST(PlayerAudioTest, TheMusicIsMuffledByItsDistanceAndRingsInItsReverbZone)
     const std::string replay = folder.path + "/none.replay", wav = folder.path + "/music.wav";
     std::ofstream(replay).close();
     std::string err;
-    ASSERT_EQ(RunPlayerForExit({"-scene", "Sample", "-frames", "160", "-replay", replay, "-wav", wav}, &err),
+    // 80 frames at 30 a second: 2.67 s of sound.
+    ASSERT_EQ(RunPlayerForExit({"-scene", "Sample", "-frames", "80", "-replay", replay, "-wav", wav}, &err),
               0)
         << err;
     std::vector<int> left = LeftChannel(ReadBytes(wav));

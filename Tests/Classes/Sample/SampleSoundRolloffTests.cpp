@@ -29,7 +29,7 @@
 
 namespace SampleSoundRolloff
 {
-// The click's tone (Content/Audio/Click.sound.json: 1760 Hz for 0.1 s, six frames).
+// The click's tone (Content/Audio/Click.sound.json: 1760 Hz for 0.1 s, three frames).
 constexpr double kClickHz = 1760.0;
 // Each step: the frame the listener moves to its distance from the sound,
 // and the frame the click plays there (a few frames later, so the
@@ -121,7 +121,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        EngineSetAudioOutput(false, "", false);
+        EngineSetAudioOutput(false, "");
         BuiltGamePlayerTest::TearDown();
     }
 };
@@ -129,12 +129,12 @@ protected:
 TEST_F(SampleSoundRolloffPlayerTest, TheClickFadesWithTheListenersDistanceAsItsLogarithmicRolloffGives)
 {
     const std::string wav = JoinPath(m_BundleFolder, "rolloff.wav");
-    EngineSetAudioOutput(false, wav, true);
+    EngineSetAudioOutput(false, wav);
     Host().SetScreenScale(1);
     Host().SetFrameLimit(kFrames);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EngineSetAudioOutput(false, "", false);
+    EngineSetAudioOutput(false, "");
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     ASSERT_TRUE(g_Seen.musicStopped);
     ASSERT_EQ(g_Seen.clicks, 3);
@@ -142,7 +142,8 @@ TEST_F(SampleSoundRolloffPlayerTest, TheClickFadesWithTheListenersDistanceAsItsL
     {
         SCOPED_TRACE(side == 0 ? "left" : "right");
         const std::vector<double> samples = WavChannel(wav, side);
-        ASSERT_GE(samples.size(), size_t(kFrames - 10) * 735) << "no sound written to " << wav;
+        ASSERT_GE(samples.size(), size_t(kFrames - 10) * kWavSamplesPerFrame)
+            << "no sound written to " << wav;
         // The click of each step, over the frames it can sound in.
         const double nearest = WavStrength(samples, kSteps[0].clickFrame, kSteps[0].clickFrame + 9, kClickHz);
         ASSERT_GT(nearest, 0.05);

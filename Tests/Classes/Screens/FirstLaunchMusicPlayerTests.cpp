@@ -50,16 +50,16 @@ TEST_F(FirstLaunchMusicPlayerTest, TheLoopChangesAtThePrologueTheMapAndTheStage)
     replay += ScreensPlayerTest::Tap(1040, 243, 350) + ScreensPlayerTest::Tap(1080, 392, 305);
     UseReplay(replay);
     const std::string wav = JoinPath(m_BundleFolder, "first-launch.wav");
-    EngineSetAudioOutput(false, wav, true);
+    EngineSetAudioOutput(false, wav);
     constexpr long kFrames = 1340;
     Host().SetFrameLimit(kFrames);
     LogCapture log;
     const int status = RunPlayer();
-    EngineSetAudioOutput(false, "", false);
+    EngineSetAudioOutput(false, "");
     ASSERT_EQ(status, 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
     const std::vector<double> left = WavChannel(wav, 0);
-    ASSERT_GE(left.size(), size_t(kFrames - 60) * 735) << "no sound written to " << wav;
+    ASSERT_GE(left.size(), size_t(kFrames - 60) * kWavSamplesPerFrame) << "no sound written to " << wav;
 
     // The loudest loop in windows of the title, the story, the map after
     // it and the stage.

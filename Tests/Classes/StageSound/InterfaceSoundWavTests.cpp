@@ -31,7 +31,7 @@ namespace InterfaceSoundWav
 {
 using UIType = GameActors::BGMManager::UIType;
 
-// The frames of the run (presented frames, one refresh of the mix each).
+// The frames of the run (presented frames, each 1/30 s of the mix).
 constexpr long kAllMuted = 60, kUnknownTypes = 90, kFirstType = 120, kTypeEvery = 20, kDirectStar = 360,
                kOneStar = 400, kTwoStars = 440, kFrames = 480;
 // The blip of each type, in the order of the type's value.
@@ -152,7 +152,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        EngineSetAudioOutput(false, "", false);
+        EngineSetAudioOutput(false, "");
         GameActors::BGMManager::instance = nullptr;
         GameData::UserData::ResetAll();
         BuiltGamePlayerTest::TearDown();
@@ -162,20 +162,20 @@ protected:
 TEST_F(InterfaceSoundWavPlayerTest, EachTypeSoundsItsClipOneFrameLaterAndNothingWhenOffOrUnknown)
 {
     const std::string wav = JoinPath(m_BundleFolder, "interface.wav");
-    EngineSetAudioOutput(false, wav, true);
+    EngineSetAudioOutput(false, wav);
     Host().SetScreenScale(1);
     Host().SetFrameLimit(kFrames);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EngineSetAudioOutput(false, "", false);
+    EngineSetAudioOutput(false, "");
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     ASSERT_TRUE(g_Seen.ran);
     EXPECT_EQ(g_Seen.clips, 11) << "the first scene's music service carries every interface clip";
     const std::vector<double> left = WavChannel(wav, 0);
-    ASSERT_GE(left.size(), size_t(kFrames - 10) * 735) << "no sound written to " << wav;
+    ASSERT_GE(left.size(), size_t(kFrames - 10) * kWavSamplesPerFrame) << "no sound written to " << wav;
 
-    // A blip heard over a window of 20 frames measures about 0.05.
-    constexpr double kHeard = 0.02, kSilent = 0.002;
+    // A blip heard over a window of 20 frames (2/3 s) measures about 0.025.
+    constexpr double kHeard = 0.01, kSilent = 0.002;
     EXPECT_LT(Loudest(left, 20, kAllMuted).second, kSilent) << "quiet before the first call";
     EXPECT_LT(Loudest(left, kAllMuted, kAllMuted + 28).second, kSilent)
         << "sound effects off: none of the 11";

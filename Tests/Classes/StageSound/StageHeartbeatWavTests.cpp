@@ -52,26 +52,38 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheHeartbeatWhileTheGuard
 {
     const std::string wav = JoinPath(m_BundleFolder, "caught.wav");
     // As the player's -wav switch sets it up for a replayed run.
-    EngineSetAudioOutput(false, wav, true);
+    EngineSetAudioOutput(false, wav);
     g_HeartLevel = -1;
     g_HeartPlayed = false;
     StageReplay::g_Watch = &WatchHeart;
     LogCapture log;
     Run(1, StageReplay::Swipes("UUUUURR", 420, 60), kFrames, log);
-    EngineSetAudioOutput(false, "", false);
+    EngineSetAudioOutput(false, "");
     ASSERT_TRUE(g_Seen.lost);
     // The guard tracked from a tile away, then stood next to the player.
     EXPECT_EQ(g_HeartLevel, 3);
     EXPECT_TRUE(g_HeartPlayed);
     const std::vector<double> left = WavChannel(wav, 0);
-    ASSERT_GE(left.size(), size_t(kFrames - 60) * 735) << "no sound written to " << wav;
+    ASSERT_GE(left.size(), size_t(kFrames - 60) * kWavSamplesPerFrame) << "no sound written to " << wav;
     // The heartbeat's lub-dub (60 and 50 Hz) is absent while the player
     // walks up unseen, and strong from the guard's tracking turn (after the
     // swipe of frame 720) through the catch and the fail screen's fading
-    // heartbeat.
-    const double before = WavStrength(left, 300, 700, 60.0), during = WavStrength(left, 780, 900, 60.0);
-    EXPECT_GT(during, 5.0 * before + 1e-3) << "before " << before << ", during " << during;
-    EXPECT_GT(WavStrength(left, 780, 900, 50.0), 5.0 * WavStrength(left, 300, 700, 50.0) + 1e-3);
+    // heartbeat. Each beat's bursts start at a phase of their own, so a
+    // window of several seconds sums them out of step: the strength is the
+    // mean over windows of 20 frames (2/3 s, a beat or two each).
+    const auto beats = [&](long from, long to, double hz)
+    {
+        double sum = 0.0;
+        long windows = 0;
+        for (long f = from; f + 20 <= to; f += 20, ++windows)
+            sum += WavStrength(left, f, f + 20, hz);
+        return windows > 0 ? sum / double(windows) : 0.0;
+    };
+    for (double hz : {60.0, 50.0})
+    {
+        const double before = beats(300, 700, hz), during = beats(780, 900, hz);
+        EXPECT_GT(during, 5.0 * before + 1e-3) << hz << " Hz: before " << before << ", during " << during;
+    }
 }
 // The detect music of episode 1 (its loop's root, 415.3 Hz): the frame
 // shown (the mix advances one frame's sound a frame) and the game time at
@@ -117,7 +129,7 @@ void WatchMusic()
 TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheDetectMusicAfterTheTrackingTurn)
 {
     const std::string wav = JoinPath(m_BundleFolder, "detect.wav");
-    EngineSetAudioOutput(false, wav, true);
+    EngineSetAudioOutput(false, wav);
     StageReplay::g_ThroughLogo = true;
     StageReplay::g_Watch = &WatchMusic;
     g_DetectAsked = g_DetectStarted = g_DetectFull = Mark{};
@@ -125,7 +137,7 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheDetectMusicAfterTheTra
     constexpr long frames = 1200;
     LogCapture log;
     Run(1, StageReplay::Swipes("UUUUUR", 420, 60), frames, log);
-    EngineSetAudioOutput(false, "", false);
+    EngineSetAudioOutput(false, "");
     EXPECT_FALSE(g_Seen.lost) << g_Seen.lostAt;
     EXPECT_TRUE(g_ThemePlayedInStage) << "the theme plays on from the first scene";
     // Asked at the end of the guard's tracking turn; the loop starts 2 s
@@ -137,7 +149,7 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheDetectMusicAfterTheTra
     EXPECT_NEAR(g_DetectStarted.time - g_DetectAsked.time, 2.0f, 0.05f);
     EXPECT_LE(g_DetectFull.time - g_DetectStarted.time, 2.05f);
     const std::vector<double> left = WavChannel(wav, 0);
-    ASSERT_GE(left.size(), size_t(frames - 60) * 735) << "no sound written to " << wav;
+    ASSERT_GE(left.size(), size_t(frames - 60) * kWavSamplesPerFrame) << "no sound written to " << wav;
     // The loop's tone against the mix 15 Hz below it: the heartbeat's
     // bursts, which start with the tracking turn, spread over both alike.
     const auto tone = [&](long from, long to) {
@@ -196,7 +208,8 @@ void PlaceCrows()
 double Rms(const std::vector<double>& samples, long from, long to)
 {
     double sum = 0.0;
-    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
+    const size_t first = size_t(from) * kWavSamplesPerFrame,
+                 last = std::min(samples.size(), size_t(to) * kWavSamplesPerFrame);
     for (size_t i = first; i < last; ++i)
         sum += samples[i] * samples[i];
     return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
@@ -217,22 +230,25 @@ std::vector<double> RightChannel(const std::string& path)
 TEST_F(StageHeartbeatPlayerTest, AFarCrowsWingBeatsFadeAsTheCrowsRolloffGives)
 {
     const std::string wav = JoinPath(m_BundleFolder, "crows.wav");
-    EngineSetAudioOutput(false, wav, true);
+    EngineSetAudioOutput(false, wav);
     StageReplay::g_Watch = &PlaceCrows;
     g_CrowDistance[0] = g_CrowDistance[1] = -1.0f;
     constexpr long frames = 540;
     LogCapture log;
     Run(1, "", frames, log);
-    EngineSetAudioOutput(false, "", false);
+    EngineSetAudioOutput(false, "");
     ASSERT_GT(g_CrowDistance[0], 0.0f) << log.Text();
     ASSERT_GT(g_CrowDistance[1], 0.0f) << log.Text();
     const std::vector<double> right = RightChannel(wav);
-    ASSERT_GE(right.size(), size_t(frames - 10) * 735) << "no sound written to " << wav;
-    // The wing beats (0.3 s, 18 frames), from the frame after each start
-    // (the first carries the new crow's jump to its place as a speed).
+    ASSERT_GE(right.size(), size_t(frames - 10) * kWavSamplesPerFrame) << "no sound written to " << wav;
+    // The wing beats (0.3 s, 9 frames of the file from the frame before
+    // each start), from the frame of each start (the one before carries the
+    // new crow's jump to its place as a speed), over the stage's own sound
+    // there, measured over the same frames a second earlier (its level
+    // repeats each second).
     const auto heard = [&](long frame)
     {
-        const double all = Rms(right, frame + 2, frame + 18), quiet = Rms(right, frame - 20, frame - 4);
+        const double all = Rms(right, frame, frame + 8), quiet = Rms(right, frame - 30, frame - 22);
         return std::sqrt(std::max(0.0, all * all - quiet * quiet));
     };
     const auto gain = [](float d) { return std::clamp((360.0 - d) / 10.0, 0.0, 1.0); };

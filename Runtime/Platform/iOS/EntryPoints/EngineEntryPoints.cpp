@@ -637,15 +637,18 @@ void EngineUpdateDisplayList(void* const* displays, int count)
     invocation.Invoke();
 }
 
-void EngineSetAudioOutput(bool window, const std::string& wavPath, bool steppedClock)
+void EngineSetAudioOutput(bool window, const std::string& wavPath)
 {
     AudioOutputRequest request;
     if (!wavPath.empty())
     {
         request.output = FMOD_OUTPUTTYPE_WAVWRITER_NRT;
         request.wavPath = wavPath;
-        // One refresh (1/60 s) of sound at 44100 Hz per frame.
-        request.framesPerUpdate = steppedClock ? 735 : 0;
+        // The mix follows the time manager's clock rather than a fixed count
+        // a frame: a frame stands for as many refreshes as the display link
+        // waits (two at the 30 frames a second target), and a replay's
+        // stepped clock makes that the same every run.
+        request.framesPerUpdate = 0;
     }
     else if (window)
         request.output = FMOD_OUTPUTTYPE_SDL;

@@ -31,9 +31,11 @@ struct VelmoFrameStats
 };
 
 // Where the audio mix goes, before the engine starts: an SDL2 device for a
-// window, else nothing; with a WAV path, that file, mixed one refresh of
-// sound per frame when the clock is stepped, else at the player's real time.
-void EngineSetAudioOutput(bool window, const std::string& wavPath, bool steppedClock);
+// window, else nothing; with a WAV path, that file, mixed each frame by the
+// time the player's clock stepped since the last (on a replay's stepped
+// clock, the frame's refreshes: 1/30 s a frame at the 30 frames a second
+// target), so the file lasts as long as the game time played.
+void EngineSetAudioOutput(bool window, const std::string& wavPath);
 
 // Life cycle.
 int EngineSetCommandLine(int argc, char** argv);
