@@ -1453,7 +1453,11 @@ def stage_screens_objects():
                "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
                           "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
         parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
-        s.ui(parts[0], name, (0, 0), (1334, 750), [image(parts[0], "Black", (1, 1, 1, 0.5))])
+        # The shade hangs from the popup, not from the canvas: twice the
+        # layout's size, it reaches the edges of any landscape screen's
+        # canvas (taller at 4:3, wider at 19.5:9), also while the popup
+        # opens from four fifths of its size.
+        s.ui(parts[0], name, (0, 0), (2668, 1500), [image(parts[0], "Black", (1, 1, 1, 0.5))])
         s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
         s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], "TipBar")])
         s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], "TipBar")])

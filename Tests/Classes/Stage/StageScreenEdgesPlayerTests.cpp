@@ -1,10 +1,11 @@
 // The stage's screens on screens of other shapes than 16:9, in the whole
 // player on the shipped stage 1: on a 4:3 tablet (1024 x 768 points) the
-// pause, tutorial and result screens' shades and covers reach the screen's
-// top and bottom (they stopped in a 16:9 band, the stage bright above and
-// below), and on a tall phone (812 x 375 points, 19.5:9) the pause button
-// stands wholly on the screen (the canvas kept its width and cut the top and
-// bottom of the layout off) and the shades reach its sides.
+// pause, tutorial and result screens' shades and covers, and the tip and
+// save-disc popups' shades, reach the screen's top and bottom (they stopped
+// in a 16:9 band, the stage bright above and below), and on a tall phone
+// (812 x 375 points, 19.5:9) the pause button stands wholly on the screen
+// (the canvas kept its width and cut the top and bottom of the layout off)
+// and the shades reach its sides.
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -46,8 +47,14 @@ int g_Frames = 0;
 
 // The screens' full-screen panels and the pause button, found under their
 // canvas also while hidden.
-const char* const kPanels[] = {"PauseModal", "PauseModal/Pause Dim", "Pause Cover",
-                               "Tutorial",   "ClearModal",           "ClearModal/Result Black"};
+const char* const kPanels[] = {"PauseModal",
+                               "PauseModal/Pause Dim",
+                               "Pause Cover",
+                               "Tutorial",
+                               "ClearModal",
+                               "ClearModal/Result Black",
+                               "TipPopup/TipPopup Shade",
+                               "SaveDiscPopup/SaveDiscPopup Shade"};
 
 bool BoxOf(VelmoEngine::Transform* under, const char* path, Box& box)
 {
