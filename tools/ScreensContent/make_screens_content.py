@@ -451,6 +451,9 @@ HUD_SPRITES = [
     ("HudStarSlot", [{"shape": "star", "centre": [32, 34], "points": 5, "radius": 30, "inner": 14, "color": "#fad23c"},
                      {"shape": "star", "centre": [32, 34], "points": 5, "radius": 24, "inner": 10,
                       "color": "#3c3020"}]),
+    # The recording light: a red dot in a dark rim.
+    ("HudRecording", [_disc((32, 32), 28, "#3c1410"), _disc((32, 32), 22, "#e03228"),
+                      _disc((25, 25), 6, "#f08c78")]),
 ]
 
 
@@ -715,7 +718,10 @@ class Scene:
                       {"class": "Canvas", "fields": {"m_RenderMode": 0}},
                       {"class": "ScriptBehaviour", "name": name + "/CanvasScaler",
                        "fields": {"m_Script": ui_script("CanvasScaler"), "m_UiScaleMode": 1,
-                                  "m_ReferenceResolution": list(reference), "m_ScreenMatchMode": 0,
+                                  # Expand: the whole reference layout stays on the screen,
+                                  # the canvas growing taller on a narrower screen and wider
+                                  # on a wider one.
+                                  "m_ReferenceResolution": list(reference), "m_ScreenMatchMode": 1,
                                   "m_MatchWidthOrHeight": 0}},
                       {"class": "ScriptBehaviour", "name": name + "/GraphicRaycaster",
                        "fields": {"m_Script": ui_script("GraphicRaycaster")}}]})
@@ -819,17 +825,33 @@ def spot_prefab():
     spot's animation. A hidden
     stage's spot shows the padlock while locked and the star once playable."""
     p = Scene(ASSETS)
+    # A spot starts locked: its button takes no click until the map makes
+    # the spot playable. A press still reaches the spot, which plays the
+    # lock sound while it is locked, and the press and release shrink and
+    # restore it.
+    locked = button("Stage Spot", "Stage Spot/StageSpotData", "OnReady")
+    locked["fields"]["m_Interactable"] = False
+    # The locked look is the spot's own picture, untinted: the button's
+    # other colours as every button has them.
+    locked["fields"]["m_Colors"] = {
+        "m_NormalColor": [1, 1, 1, 1], "m_HighlightedColor": [245 / 255, 245 / 255, 245 / 255, 1],
+        "m_PressedColor": [200 / 255, 200 / 255, 200 / 255, 1], "m_DisabledColor": [1, 1, 1, 1],
+        "m_ColorMultiplier": 1, "m_FadeDuration": 0.1}
     p.ui("Stage Spot", None, (0, 0), (96, 96),
-         [image("Stage Spot", "Spot"), button("Stage Spot", "Stage Spot/StageSpotData", "OnReady"),
+         [image("Stage Spot", "Spot"), locked,
           {"class": "Animation", "name": "Stage Spot/Animation",
-           "fields": {"m_Animation": "StageSpot", "m_Animations": ["StageSpot", "ClickMe"], "m_WrapMode": 0,
-                      "m_PlayAutomatically": False}},
+           "fields": {"m_Animation": "StageSpot",
+                      "m_Animations": ["StageSpot", "ClickMe", "ButtonPointDown", "ButtonPointUp"],
+                      "m_WrapMode": 0, "m_PlayAutomatically": False}},
           {"class": "ScriptBehaviour", "name": "Stage Spot/StageSpotData",
            "fields": {"m_Script": "StageSpotData Script", "normalImage": "Stage Spot/Image",
                       "clearImage": "Spot Clear/Image", "textStageID": "Spot Label/Text",
                       "button": "Stage Spot/Button", "ani": "Stage Spot/Animation",
+                      "pointNormalAni": "Stage Spot/Animation", "pointClearAni": "Stage Spot/Animation",
                       "starsImage": ["Spot Star 1", "Spot Star 2", "Spot Star 3", "Spot Star 4"],
-                      "hiddenImage": ["Lock", "SpotStar"]}}])
+                      "hiddenImage": ["Lock", "SpotStar"]}},
+          trigger("Stage Spot", [(POINTER_DOWN, "Stage Spot/StageSpotData", "OnPointDownAni"),
+                                 (POINTER_UP, "Stage Spot/StageSpotData", "OnPointUpAni")])])
     p.ui("Spot Clear", "Stage Spot", (0, 0), (96, 96), [image("Spot Clear", "SpotClear")], active=False)
     p.ui("Spot Label", "Stage Spot", (0, 0), (96, 60), [text("Spot Label", "", 40, (1, 1, 1, 1))])
     # Each star picture shows its count of stars: entry 0 one, entry 1 two,
@@ -1011,6 +1033,7 @@ def write_main_menu():
               "shakeCam2": "ShakeCam2/Animation", "zombie": zombies, "rainEffect": "Rain"}
     fields.update(popups)
     s.plain("Title", [behaviour("Title", "MainMenu", fields)])
+    fill_screen(s.objects, "Canvas", (1334, 750))
     s.write()
 
 
@@ -1538,7 +1561,11 @@ def stage_screens_objects():
                "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
                           "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
         parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
-        s.ui(parts[0], name, (0, 0), (1334, 750), [image(parts[0], "Black", (1, 1, 1, 0.5))])
+        # The shade hangs from the popup, not from the canvas: twice the
+        # layout's size, it reaches the edges of any landscape screen's
+        # canvas (taller at 4:3, wider at 19.5:9), also while the popup
+        # opens from four fifths of its size.
+        s.ui(parts[0], name, (0, 0), (2668, 1500), [image(parts[0], "Black", (1, 1, 1, 0.5))])
         s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
         s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], "TipBar")])
         s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], "TipBar")])
@@ -1716,8 +1743,9 @@ FIGURE_TEXTS = ({"Lock %d %s" % (n, kind) for n in range(1, 5) for kind in ("Nee
 def fill_screen(objects, canvas="Canvas", size=(1920, 1080)):
     """Stretches every screen-sized panel (the canvas's size at its middle,
     on the canvas or on such a panel) to its parent's edges: the canvas
-    keeps its width, so a taller screen (4:3) grows it, and a fixed panel
-    would leave the screen behind it showing above and below."""
+    keeps the whole reference layout, so a taller screen (4:3) grows it
+    taller and a wider one (19.5:9) wider, and a fixed panel would leave the
+    screen behind it showing above and below or at the sides."""
     filled = {canvas}
     for obj in objects:
         rect = obj["components"][0].get("fields", {})
@@ -2007,7 +2035,9 @@ def menu_screens(s):
                              ("twitterText", (380, 110), 36), ("moreGamesText", (380, -10), 36),
                              ("contact", (380, -170), 36), ("credit", (380, -290), 36)]:
         n = "Option Caption " + field
-        s.ui(n, o, pos, (420, 70), [text(n, "", size)])
+        # The Korean, Japanese and Chinese font's line is taller than the
+        # game's own: a line that does not fit its box draws nothing.
+        s.ui(n, o, pos, (420, 100 if field == "option" else 90), [text(n, "", size)])
         captions[field] = n + "/Text"
     toggles = {}
     for field, handler, y in (("BGMImage", "OnBGM", 250), ("SFXImage", "OnSFX", 130),
@@ -2109,7 +2139,7 @@ def menu_screens(s):
 def stage_recording_indicator(s):
     """The stage's recording indicator, top right."""
     s.ui("Recording Indicator", "Stage Canvas", (-67, -45), (40, 40),
-         [image("Recording Indicator", None, (1, 1, 1, 0), False)], anchor=(1, 1))
+         [image("Recording Indicator", "HudRecording", (1, 1, 1, 0), False)], anchor=(1, 1))
     find(s, "Recording Indicator")["components"].append(
         behaviour("Recording Indicator", "RecodeUI", {"rec": "Recording Indicator/Image"}))
 # --- end collection, costume, options and credits ---
@@ -2209,7 +2239,9 @@ def write_stage_select():
         size, colour = 52 if i == 0 else 36, (0.15, 0.12, 0.1, 0)
         # The descriptions break their lines at "\n".
         parts = broken_text(name, "", size, colour) if i in (1, 3, 5) else [text(name, "", size, colour)]
-        s.ui(name, "Ready Panel", (0, 330 - i * 80), (800, 70), parts)
+        # A mission's description stands beside its icon (at -360): it
+        # wraps before it reaches the icon, its lines kept centred.
+        s.ui(name, "Ready Panel", (0, 330 - i * 80), (620 if i in (1, 3, 5) else 800, 70), parts)
         ready_texts.append(name + "/Text")
     s.ui("Ready Start", "Ready Panel", (170, -340), (300, 120),
          [image("Ready Start", None, (0.35, 0.65, 0.3, 0)), button("Ready Start", "Ready/Ready", "StartGame")])

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -134,8 +135,11 @@ TEST_P(StageFrameCornersPlayerTest, TheFrameStandsInTheScreensCornersAndTheScree
     ASSERT_TRUE(g_Frame.partsSeen) << log.Text();
 
     const Edges& c = g_Frame.stageCanvas;
-    EXPECT_NEAR(c.right - c.left, 1334.0f, 0.01f) << "the canvas keeps its width";
-    EXPECT_NEAR(c.top - c.bottom, 1334.0f * shape.height / shape.width, 0.5f);
+    // The canvas holds the whole 1334 x 750 layout and grows along the
+    // screen's longer side.
+    const float aspect = float(shape.width) / float(shape.height);
+    EXPECT_NEAR(c.right - c.left, std::max(1334.0f, 750.0f * aspect), 0.5f);
+    EXPECT_NEAR(c.top - c.bottom, std::max(750.0f, 1334.0f / aspect), 0.5f);
 
     ASSERT_EQ(g_Frame.parts.size(), 7u);
     const auto part = [](const char* name) -> const Edges&
