@@ -1948,13 +1948,16 @@ def menu_screens(s):
         "remind": "Review Remind Label/Text", "no": "Review No Label/Text"}))
     s.ui("Review Main", "Reviewpopup", (0, 170), (760, 70), [text("Review Main", "", 44)])
     s.ui("Review Sub", "Reviewpopup", (0, 80), (760, 90), [text("Review Sub", "", 32)])
+    # Each answer's icon with its caption under it, both inside the panel:
+    # the icon leaves the button a 90 square, and a caption across it would
+    # hide both.
     for n, x, calls in (("Review Yes", -250, [call("Reviewpopup/ReviewUI", "OnYes")]),
                         ("Review Remind", 0, []),
                         ("Review No", 250, [call("Reviewpopup/ReviewUI", "OnNo")])):
-        s.ui(n, "Reviewpopup", (x, -150), (220, 90),
+        s.ui(n, "Reviewpopup", (x, -100), (220, 90),
              [image(n, None, (0.35, 0.5, 0.35, 1)), calls_button(n, calls + [call("Reviewpopup", "SetActive", 6,
                                                                                       False)])])
-        s.ui(n + " Label", n, (0, 0), (220, 90), [text(n + " Label", "", 32)])
+        s.ui(n + " Label", n, (0, -90), (220, 50), [text(n + " Label", "", 32)])
         # The caption darkens while the finger holds the button, and again
         # when the held finger slides back on.
         find(s, n)["components"].extend([
