@@ -2049,8 +2049,11 @@ def write_stage_select():
     s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
     # The episode banner and the scroll bar. The banner hangs from the
     # screen's top: a 4:3 screen's canvas is taller than 1080, and a banner
-    # placed from the middle would float over the map there.
-    s.ui("Banner", "Canvas", (0, -100), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))],
+    # placed from the middle would float over the map there. Its band is
+    # opaque: the map's spots pass under it as the map scrolls, and one
+    # showing through would stand among the episode's name and star count
+    # (and could not be tapped there, as the band takes the taps).
+    s.ui("Banner", "Canvas", (0, -100), (1920, 200), [image("Banner", None, (0.1, 0.1, 0.12, 1))],
          anchor=(0.5, 1))
     banner = {}
     for name, pos, size in [("Episode Number", (-330, 30), 48), ("Episode Name", (-330, -40), 40),
