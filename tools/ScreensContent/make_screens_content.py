@@ -1323,6 +1323,10 @@ def stage_screens_objects():
          [{"class": "Animation", "name": "Hidden Stage Popup/Animation",
            "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
                       "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+    # A clear blocker over the whole screen under the panel holds the
+    # result's buttons until the notice is closed by its OK.
+    s.ui("Hidden Stage Popup Blocker", "Hidden Stage Popup", (0, 0), (4000, 4000),
+         [image("Hidden Stage Popup Blocker", None, (0, 0, 0, 0))])
     s.ui("Hidden Stage Popup Panel", "Hidden Stage Popup", (0, 0), (600, 300),
          [image("Hidden Stage Popup Panel", "Black", (1, 1, 1, 1))])
     s.ui("Hidden Stage Popup OK", "Hidden Stage Popup", (0, -100), (220, 70),
