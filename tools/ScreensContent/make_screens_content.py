@@ -1455,6 +1455,10 @@ def stage_screens_objects():
          [{"class": "Animation", "name": "Hidden Stage Popup/Animation",
            "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
                       "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+    # A clear blocker over the whole screen under the panel holds the
+    # result's buttons until the notice is closed by its OK.
+    s.ui("Hidden Stage Popup Blocker", "Hidden Stage Popup", (0, 0), (4000, 4000),
+         [image("Hidden Stage Popup Blocker", None, (0, 0, 0, 0))])
     s.ui("Hidden Stage Popup Panel", "Hidden Stage Popup", (0, 0), (600, 300),
          [image("Hidden Stage Popup Panel", "Black", (1, 1, 1, 1))])
     s.ui("Hidden Stage Popup OK", "Hidden Stage Popup", (0, -100), (220, 70),
@@ -2090,13 +2094,16 @@ def menu_screens(s):
         "remind": "Review Remind Label/Text", "no": "Review No Label/Text"}))
     s.ui("Review Main", "Reviewpopup", (0, 170), (760, 70), [text("Review Main", "", 44)])
     s.ui("Review Sub", "Reviewpopup", (0, 80), (760, 90), [text("Review Sub", "", 32)])
+    # Each answer's icon with its caption under it, both inside the panel:
+    # the icon leaves the button a 90 square, and a caption across it would
+    # hide both.
     for n, x, calls in (("Review Yes", -250, [call("Reviewpopup/ReviewUI", "OnYes")]),
                         ("Review Remind", 0, []),
                         ("Review No", 250, [call("Reviewpopup/ReviewUI", "OnNo")])):
-        s.ui(n, "Reviewpopup", (x, -150), (220, 90),
+        s.ui(n, "Reviewpopup", (x, -100), (220, 90),
              [image(n, None, (0.35, 0.5, 0.35, 1)), calls_button(n, calls + [call("Reviewpopup", "SetActive", 6,
                                                                                       False)])])
-        s.ui(n + " Label", n, (0, 0), (220, 90), [text(n + " Label", "", 32)])
+        s.ui(n + " Label", n, (0, -90), (220, 50), [text(n + " Label", "", 32)])
         # The caption darkens while the finger holds the button, and again
         # when the held finger slides back on.
         find(s, n)["components"].extend([
@@ -2188,8 +2195,11 @@ def write_stage_select():
     s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
     # The episode banner and the scroll bar. The banner hangs from the
     # screen's top: a 4:3 screen's canvas is taller than 1080, and a banner
-    # placed from the middle would float over the map there.
-    s.ui("Banner", "Canvas", (0, -100), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))],
+    # placed from the middle would float over the map there. Its band is
+    # opaque: the map's spots pass under it as the map scrolls, and one
+    # showing through would stand among the episode's name and star count
+    # (and could not be tapped there, as the band takes the taps).
+    s.ui("Banner", "Canvas", (0, -100), (1920, 200), [image("Banner", None, (0.1, 0.1, 0.12, 1))],
          anchor=(0.5, 1))
     banner = {}
     for name, pos, size in [("Episode Number", (-330, 30), 48), ("Episode Name", (-330, -40), 40),

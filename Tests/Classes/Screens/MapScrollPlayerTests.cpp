@@ -8,16 +8,23 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/RectTransform.h"
+#include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
 #include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace MapScrollPlayer
 {
@@ -25,15 +32,60 @@ namespace MapScrollPlayer
 constexpr int kTitleTap = 230, kDragDown = 340, kDragUp = 380, kFlingDown = 420, kFlingUp = 423,
               kHandleDown = 500, kHandleUp = 520, kLastFrame = 530;
 
+// A rect on the screen, in pixels of the frame from its top left.
+struct Box
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
 struct Seen
 {
     bool seed = false;
     std::map<int, float> mapY, handleY;
     std::map<int, std::string> number, name;
+    // The frame drawn before keepAt, the banner's band and its words and
+    // star, the map and stage 4's spot at that moment.
+    int keepAt = 0;
+    std::vector<uint8_t> frame;
+    int width = 0, height = 0;
+    Box band, map, spotFour;
+    std::vector<Box> words;
 };
 Seen g_Seen;
 
 using ScreensPlayerTest::TextOf;
+
+// An overlay canvas's world is the screen's pixels from the bottom left.
+Box BoxOf(const char* object, int width, int height)
+{
+    VelmoEngine::GameObject* o = nabrix::Checked(VelmoEngine::GameObject::Find(ZN::Str(object)).Get());
+    auto* rect = nabrix::Checked(nabrix::As<VelmoEngine::RectTransform>(o->get_transform()));
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners =
+        nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
+    rect->GetWorldCorners(corners.Get());
+    const float scale = float(height) / float(VelmoEngine::Screen::get_height());
+    return {std::max(0, int((*corners)[0].x * scale)), std::max(0, height - int((*corners)[2].y * scale)),
+            std::min(width, int((*corners)[2].x * scale)),
+            std::min(height, height - int((*corners)[0].y * scale))};
+}
+
+void KeepBanner()
+{
+    const PlatformHost& host = *PlatformHost::Current();
+    g_Seen.frame = host.LastFrame();
+    g_Seen.width = host.LastFrameWidth();
+    g_Seen.height = host.LastFrameHeight();
+    const int w = g_Seen.width, h = g_Seen.height;
+    g_Seen.band = BoxOf("Banner", w, h);
+    g_Seen.map = BoxOf("Map", w, h);
+    g_Seen.spotFour = BoxOf("4", w, h);
+    for (const char* word :
+         {"Episode Number", "Episode Name", "Stars Earned", "Stars Needed", "Banner Star", "Banner Slash"})
+        g_Seen.words.push_back(BoxOf(word, w, h));
+}
 
 struct Observer : VelmoEngine::ScriptBehaviour
 {
@@ -54,6 +106,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
         g_Seen.handleY[frame] = handle->get_transform()->get_localPosition().y;
         g_Seen.number[frame] = TextOf("Episode Number");
         g_Seen.name[frame] = TextOf("Episode Name");
+        if (frame == g_Seen.keepAt)
+            KeepBanner();
     }
 };
 } // namespace MapScrollPlayer
@@ -168,5 +222,52 @@ TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTh
     EXPECT_EQ(g_Seen.name[kHandleDown + 6], "The Hospital");
     EXPECT_EQ(g_Seen.handleY[kLastFrame - 1], ScrollBar::MAX_HIGHT);
     EXPECT_EQ(g_Seen.mapY[kLastFrame - 1], -360 - MapScroll::MAX_HIGHT);
+}
+
+TEST_F(MapScrollPlayerTest, NothingOfTheMapShowsThroughTheBannerOverIt)
+{
+    // A first launch stores the new player's tables.
+    Host().SetDrawOnlyKeptFrames(false);
+    g_Seen.seed = true;
+    UseReplay(ScreensPlayerTest::Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(300);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    RelaunchOnUserData();
+    Host().SetDrawOnlyKeptFrames(false);
+    Host().SetCaptureFrames(true);
+    // The map has faded in, episode 1 at the bottom of the screen: stage
+    // 4's spot stands under the banner.
+    g_Seen.keepAt = kDragDown;
+    UseReplay(ScreensPlayerTest::Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kDragDown + 1);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GE(g_Seen.frame.size(), size_t(g_Seen.width) * size_t(g_Seen.height) * 4) << log.Text();
+    EXPECT_EQ(g_Seen.mapY[kDragDown], -360);
+    ASSERT_TRUE(g_Seen.spotFour.Meets(g_Seen.band)) << "a spot under the banner";
+
+    // Across the map's width, the band outside its words and star is one
+    // flat colour.
+    const Box& band = g_Seen.band;
+    const uint8_t* first = nullptr;
+    int checked = 0, through = 0;
+    for (int y = band.y0; y < band.y1; ++y)
+        for (int x = std::max(band.x0, g_Seen.map.x0); x < std::min(band.x1, g_Seen.map.x1); ++x)
+        {
+            if (std::any_of(g_Seen.words.begin(), g_Seen.words.end(),
+                            [&](const Box& word) { return word.Holds(x, y); }))
+                continue;
+            const uint8_t* p = &g_Seen.frame[(size_t(y) * size_t(g_Seen.width) + size_t(x)) * 4];
+            if (first == nullptr)
+                first = p;
+            ++checked;
+            through += std::abs(p[0] - first[0]) > 2 || std::abs(p[1] - first[1]) > 2 ||
+                       std::abs(p[2] - first[2]) > 2;
+        }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(through, 0) << "of " << checked << " pixels of the band";
 }
 } // namespace
