@@ -4,7 +4,8 @@
 // takes; the target is below 5 %), and the kit's Ogg decoding against
 // libvorbisfile reading the same files in the same run (target ratio 1.1).
 // The files are the sound theme's Ogg sounds (sound-theme-freedesktop).
-// A third measures the mix among thousands of silent sources' groups.
+// A third measures the mix among thousands of silent sources' groups, a
+// fourth the game's kind of sounds: WAV samples kept in 16 bits or as floats.
 #include "Platform/FMOD/FMOD.h"
 #include "Platform/FMOD/FMODDecoders.h"
 
@@ -53,7 +54,15 @@ float InverseSquareRolloff(FMOD::Channel*, float distance)
     return 1.0f / (1.0f + distance * distance * 0.01f);
 }
 
-void Mix32In3D(benchmark::State& state, FMOD_MODE loadMode)
+// Makes sound i of the 32 with the given mode.
+using SoundMaker = FMOD_RESULT (*)(FMOD::System* system, int i, FMOD_MODE mode, FMOD::Sound** sound);
+
+FMOD_RESULT ThemeSound(FMOD::System* system, int i, FMOD_MODE mode, FMOD::Sound** sound)
+{
+    return system->createSound(PathOf(kFiles[i % 8]).c_str(), mode, nullptr, sound);
+}
+
+void Mix32In3D(benchmark::State& state, FMOD_MODE loadMode, SoundMaker make = ThemeSound)
 {
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
@@ -65,7 +74,7 @@ void Mix32In3D(benchmark::State& state, FMOD_MODE loadMode)
     {
         FMOD::Sound* sound = nullptr;
         const FMOD_MODE mode = loadMode | FMOD_LOOP_NORMAL | FMOD_3D | FMOD_3D_CUSTOMROLLOFF;
-        if (system->createSound(PathOf(kFiles[i % 8]).c_str(), mode, nullptr, &sound) != FMOD_OK)
+        if (make(system, i, mode, &sound) != FMOD_OK)
         {
             state.SkipWithError("the sound theme's Ogg files are missing (scripts/setup installs them)");
             return;
@@ -105,6 +114,56 @@ void BM_Mix32DecodedSamplesIn3D(benchmark::State& state)
     Mix32In3D(state, FMOD_DEFAULT);
 }
 BENCHMARK(BM_Mix32DecodedSamplesIn3D)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The game's own sounds: mono WAV samples at 22050 Hz (resampled to the
+// output's rate), two seconds of a tone each, in 16-bit PCM (kept in 16 bits)
+// or 32-bit float (kept as floats).
+void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+int g_WavBits = 16;
+FMOD_RESULT ToneWav(FMOD::System* system, int i, FMOD_MODE mode, FMOD::Sound** sound)
+{
+    const int rate = 22050, frames = 2 * rate, bytes = g_WavBits / 8;
+    std::vector<uint8_t> wav;
+    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+    PutLE(wav, uint32_t(36 + frames * bytes), 4);
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLE(wav, 16, 4);
+    PutLE(wav, g_WavBits == 32 ? 3 : 1, 2);
+    PutLE(wav, 1, 2);
+    PutLE(wav, rate, 4);
+    PutLE(wav, uint32_t(rate * bytes), 4);
+    PutLE(wav, uint32_t(bytes), 2);
+    PutLE(wav, uint32_t(g_WavBits), 2);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    PutLE(wav, uint32_t(frames * bytes), 4);
+    for (int f = 0; f < frames; ++f)
+    {
+        const float v = 0.3f * float(std::sin(2.0 * M_PI * (200.0 + 37.0 * i) * f / rate));
+        if (g_WavBits == 32)
+        {
+            uint32_t b;
+            std::memcpy(&b, &v, 4);
+            PutLE(wav, b, 4);
+        }
+        else
+            PutLE(wav, uint32_t(int32_t(std::lround(v * 32767.0f))), 2);
+    }
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = unsigned(wav.size());
+    return system->createSound(reinterpret_cast<const char*>(wav.data()), mode | FMOD_OPENMEMORY, &info,
+                               sound);
+}
+void BM_Mix32WavSamplesIn3D(benchmark::State& state)
+{
+    g_WavBits = int(state.range(0));
+    Mix32In3D(state, FMOD_DEFAULT, ToneWav);
+}
+BENCHMARK(BM_Mix32WavSamplesIn3D)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // A stage's sources: each makes a wet and a dry group under one parent, as
 // the engine's audio source does, and only a few of them play. The mix of

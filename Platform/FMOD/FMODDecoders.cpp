@@ -141,6 +141,7 @@ public:
     {
         m_FrameBytes = static_cast<uint32_t>(channels) * static_cast<uint32_t>(bits / 8);
         lengthFrames = m_FrameBytes != 0 ? size / m_FrameBytes : 0;
+        decodes16Bits = !m_Float && (bits == 8 || bits == 16);
         m_Source->Seek(m_Offset);
     }
     uint32_t Read(float* out, uint32_t frames) override
@@ -602,6 +603,7 @@ FMOD_RESULT OpenDecoder(std::unique_ptr<ByteSource> source, FMOD_MODE mode,
         decoder->type = FMOD_SOUND_TYPE_USER;
         decoder->format = info->format;
         decoder->bits = BitsOfFormat(info->format);
+        decoder->decodes16Bits = info->format == FMOD_SOUND_FORMAT_PCM16;
         decoder->channels = info->numchannels;
         decoder->rate = info->defaultfrequency;
         decoder->lengthFrames = info->length;

@@ -50,6 +50,9 @@ public:
     int rate = 0;
     // Length in frames; 0 when not known before the end is reached.
     uint64_t lengthFrames = 0;
+    // Every sample it decodes is a 16-bit value over 32768 (8- and 16-bit
+    // integer PCM): a sample of it can keep its frames in 16 bits.
+    bool decodes16Bits = false;
 };
 
 // Picks the decoder from the data's first bytes (the suggested type decides

@@ -74,8 +74,12 @@ struct SoundState
     int defaultPriority = 128;
     void* userData = nullptr;
     bool stream = false;
-    // A sample: every frame decoded.
+    // A sample: every frame decoded. A source of 16 bits or fewer keeps its
+    // samples as 16-bit integers (pcm16), which the mixer scales by 1/32768
+    // as it reads them: exactly the floats their decode gives, in half the
+    // memory. Any other source keeps floats (pcm).
     std::vector<float> pcm;
+    std::vector<int16_t> pcm16;
     uint64_t lengthFrames = 0;
     bool lengthKnown = false;
     // A stream: its decoder and a window of decoded frames; one channel at

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace FMOD
 {
@@ -268,12 +269,37 @@ bool FetchStreamFrame(SoundState& sound, uint64_t f, float* out)
     return true;
 }
 
+// A kept sample as the mixer reads it: a 16-bit one scaled to -1..1 (a
+// power-of-two scale: exactly the float its decode gave).
+inline float SampleValue(float value)
+{
+    return value;
+}
+inline float SampleValue(int16_t value)
+{
+    return float(value) * (1.0f / 32768.0f);
+}
+// The linear interpolation between two frames' samples, computed the same
+// whichever way they are kept.
+template <class T> inline float Interpolate(T from, T to, double frac)
+{
+    const float a = SampleValue(from), b = SampleValue(to);
+    return float(a + (b - a) * frac);
+}
+
 bool FetchFrame(SoundState& sound, uint64_t f, float* out)
 {
     if (sound.stream)
         return FetchStreamFrame(sound, f, out);
     if (f >= sound.lengthFrames)
         return false;
+    if (!sound.pcm16.empty())
+    {
+        const int16_t* p = sound.pcm16.data() + size_t(f) * sound.channels;
+        for (int c = 0; c < sound.channels; ++c)
+            out[c] = SampleValue(p[c]);
+        return true;
+    }
     std::memcpy(out, sound.pcm.data() + size_t(f) * sound.channels, sizeof(float) * sound.channels);
     return true;
 }
@@ -289,6 +315,149 @@ inline void MixFrame(float* target, float* send, size_t frame, float left, float
         send[frame * 2] += left * sendGain;
         send[frame * 2 + 1] += right * sendGain;
     }
+}
+
+// Mixes a channel's sound from the frames the sound keeps (T: float, or
+// int16_t for a sample kept in 16 bits; a stream reads its float window).
+template <class T>
+void MixSoundFrames(SystemState& s, Slot& slot, const T* samples, uint32_t first, uint32_t frames,
+                    float* target, float* send, float left, float right, float sendGain)
+{
+    const bool is3D = (slot.mode & FMOD_3D) != 0;
+    SoundState& sound = *slot.sound;
+    int ch = sound.channels;
+    bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
+    double step = double(slot.frequency) * (is3D ? slot.doppler : 1.0f) / s.rate;
+    const bool startedBefore = slot.started;
+    slot.started = true;
+    if (step < 0.0 && !sound.stream)
+    {
+        // Backwards (a negative frequency; streams refuse one): from the
+        // sample's end when the channel starts so, to its first frame.
+        const uint64_t length = sound.lengthFrames;
+        double position = slot.position;
+        if (!startedBefore && position == 0.0)
+            position = double(length - 1);
+        for (uint32_t i = first; i < frames; ++i)
+        {
+            const uint64_t f = uint64_t(int64_t(position));
+            const double frac = position - double(f);
+            const T* p = samples + size_t(f) * size_t(ch);
+            const T* q = f + 1 < length ? p + ch : p;
+            float l = frac == 0.0 ? SampleValue(p[0]) : Interpolate(p[0], q[0], frac);
+            float r = ch > 1 ? (frac == 0.0 ? SampleValue(p[1]) : Interpolate(p[1], q[1], frac)) : l;
+            MixFrame(target, send, i, l * left, r * right, sendGain);
+            position += step;
+            if (position < 0.0)
+            {
+                if (!loop)
+                {
+                    EndSlot(s, slot);
+                    return;
+                }
+                position = std::fmod(position, double(length)) + double(length);
+                if (position >= double(length))
+                    position = 0.0;
+            }
+        }
+        slot.position = position;
+        return;
+    }
+    step = std::max(step, 0.0);
+    float a[16], b[16];
+    // The decoded frames at hand: the whole sample, or the stream's window;
+    // the end of the sound once it is known.
+    const T* data = nullptr;
+    uint64_t dataStart = 0, dataEnd = 0;
+    double end = HUGE_VAL;
+    auto refresh = [&]()
+    {
+        data = samples;
+        dataStart = 0;
+        dataEnd = sound.lengthFrames;
+        if constexpr (std::is_same_v<T, float>)
+        {
+            if (sound.stream)
+            {
+                data = sound.window.data();
+                dataStart = sound.windowStart;
+                dataEnd = sound.windowStart + sound.windowFrames;
+            }
+        }
+        end = sound.lengthKnown ? double(sound.lengthFrames) : HUGE_VAL;
+    };
+    refresh();
+    // The play position stays in a register through the block; the slot
+    // gets it back whenever the slow path or the end needs it.
+    double position = slot.position;
+    for (uint32_t i = first; i < frames; ++i)
+    {
+        // The position is never negative: the signed conversion is exact.
+        uint64_t f = uint64_t(int64_t(position));
+        double frac = position - double(f);
+        float l, r;
+        if (f >= dataStart && f + 1 < dataEnd)
+        {
+            // Both frames of the pair are at hand.
+            const T* p = data + size_t(f - dataStart) * size_t(ch);
+            if (frac == 0.0)
+            {
+                l = SampleValue(p[0]);
+                r = ch > 1 ? SampleValue(p[1]) : l;
+            }
+            else
+            {
+                const T* q = p + ch;
+                l = Interpolate(p[0], q[0], frac);
+                r = ch > 1 ? Interpolate(p[1], q[1], frac) : l;
+            }
+        }
+        else
+        {
+            if (!FetchFrame(sound, f, a))
+            {
+                if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
+                {
+                    position = std::fmod(position, double(sound.lengthFrames));
+                    refresh();
+                    --i;
+                    continue;
+                }
+                EndSlot(s, slot);
+                return;
+            }
+            if (frac != 0.0)
+            {
+                if (!FetchFrame(sound, f + 1, b))
+                {
+                    if (loop && !sound.stream)
+                        FetchFrame(sound, 0, b);
+                    else if (loop)
+                        std::memcpy(b, a, sizeof(float) * ch);
+                    else
+                        std::fill(b, b + ch, 0.0f);
+                }
+                for (int c = 0; c < ch; ++c)
+                    a[c] = float(a[c] + (b[c] - a[c]) * frac);
+            }
+            refresh();
+            l = a[0];
+            r = ch > 1 ? a[1] : a[0];
+        }
+        MixFrame(target, send, i, l * left, r * right, sendGain);
+        position += step;
+        if (position >= end)
+        {
+            if (loop && sound.lengthFrames > 0)
+                position = std::fmod(position, double(sound.lengthFrames));
+            else
+            {
+                EndSlot(s, slot);
+                return;
+            }
+        }
+    }
+    slot.position = position;
 }
 
 void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
@@ -348,140 +517,10 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     }
 
     SoundState& sound = *slot.sound;
-    int ch = sound.channels;
-    bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
-    double step = double(slot.frequency) * (is3D ? slot.doppler : 1.0f) / s.rate;
-    const bool startedBefore = slot.started;
-    slot.started = true;
-    if (step < 0.0 && !sound.stream)
-    {
-        // Backwards (a negative frequency; streams refuse one): from the
-        // sample's end when the channel starts so, to its first frame.
-        const uint64_t length = sound.lengthFrames;
-        double position = slot.position;
-        if (!startedBefore && position == 0.0)
-            position = double(length - 1);
-        const float* pcm = sound.pcm.data();
-        for (uint32_t i = first; i < frames; ++i)
-        {
-            const uint64_t f = uint64_t(int64_t(position));
-            const double frac = position - double(f);
-            const float* p = pcm + size_t(f) * size_t(ch);
-            const float* q = f + 1 < length ? p + ch : p;
-            float l = frac == 0.0 ? p[0] : float(p[0] + (q[0] - p[0]) * frac);
-            float r = ch > 1 ? (frac == 0.0 ? p[1] : float(p[1] + (q[1] - p[1]) * frac)) : l;
-            MixFrame(target, send, i, l * left, r * right, sendGain);
-            position += step;
-            if (position < 0.0)
-            {
-                if (!loop)
-                {
-                    EndSlot(s, slot);
-                    return;
-                }
-                position = std::fmod(position, double(length)) + double(length);
-                if (position >= double(length))
-                    position = 0.0;
-            }
-        }
-        slot.position = position;
-        return;
-    }
-    step = std::max(step, 0.0);
-    float a[16], b[16];
-    // The decoded frames at hand: the whole sample, or the stream's window;
-    // the end of the sound once it is known.
-    const float* data = nullptr;
-    uint64_t dataStart = 0, dataEnd = 0;
-    double end = HUGE_VAL;
-    auto refresh = [&]()
-    {
-        if (sound.stream)
-        {
-            data = sound.window.data();
-            dataStart = sound.windowStart;
-            dataEnd = sound.windowStart + sound.windowFrames;
-        }
-        else
-        {
-            data = sound.pcm.data();
-            dataStart = 0;
-            dataEnd = sound.lengthFrames;
-        }
-        end = sound.lengthKnown ? double(sound.lengthFrames) : HUGE_VAL;
-    };
-    refresh();
-    // The play position stays in a register through the block; the slot
-    // gets it back whenever the slow path or the end needs it.
-    double position = slot.position;
-    for (uint32_t i = first; i < frames; ++i)
-    {
-        // The position is never negative: the signed conversion is exact.
-        uint64_t f = uint64_t(int64_t(position));
-        double frac = position - double(f);
-        float l, r;
-        if (f >= dataStart && f + 1 < dataEnd)
-        {
-            // Both frames of the pair are at hand.
-            const float* p = data + size_t(f - dataStart) * size_t(ch);
-            if (frac == 0.0)
-            {
-                l = p[0];
-                r = ch > 1 ? p[1] : p[0];
-            }
-            else
-            {
-                const float* q = p + ch;
-                l = float(p[0] + (q[0] - p[0]) * frac);
-                r = ch > 1 ? float(p[1] + (q[1] - p[1]) * frac) : l;
-            }
-        }
-        else
-        {
-            if (!FetchFrame(sound, f, a))
-            {
-                if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
-                {
-                    position = std::fmod(position, double(sound.lengthFrames));
-                    refresh();
-                    --i;
-                    continue;
-                }
-                EndSlot(s, slot);
-                return;
-            }
-            if (frac != 0.0)
-            {
-                if (!FetchFrame(sound, f + 1, b))
-                {
-                    if (loop && !sound.stream)
-                        FetchFrame(sound, 0, b);
-                    else if (loop)
-                        std::memcpy(b, a, sizeof(float) * ch);
-                    else
-                        std::fill(b, b + ch, 0.0f);
-                }
-                for (int c = 0; c < ch; ++c)
-                    a[c] = float(a[c] + (b[c] - a[c]) * frac);
-            }
-            refresh();
-            l = a[0];
-            r = ch > 1 ? a[1] : a[0];
-        }
-        MixFrame(target, send, i, l * left, r * right, sendGain);
-        position += step;
-        if (position >= end)
-        {
-            if (loop && sound.lengthFrames > 0)
-                position = std::fmod(position, double(sound.lengthFrames));
-            else
-            {
-                EndSlot(s, slot);
-                return;
-            }
-        }
-    }
-    slot.position = position;
+    if (!sound.pcm16.empty())
+        MixSoundFrames(s, slot, sound.pcm16.data(), first, frames, target, send, left, right, sendGain);
+    else
+        MixSoundFrames(s, slot, sound.pcm.data(), first, frames, target, send, left, right, sendGain);
 }
 
 void ProcessDSPs(GroupState& group, uint32_t frames)
@@ -1092,24 +1131,43 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     }
     else
     {
+        // The cap counts a sample's frames as floats, whichever way it keeps
+        // them.
         uint64_t frameBytes = uint64_t(state->channels) * sizeof(float);
         if (decoder->lengthFrames != 0 && decoder->lengthFrames * frameBytes > kMaxDecodedBytes)
             return FMOD_ERR_MEMORY;
+        const bool keeps16Bits = decoder->decodes16Bits;
         if (decoder->lengthFrames != 0)
-            state->pcm.reserve(size_t(decoder->lengthFrames) * state->channels);
+        {
+            if (keeps16Bits)
+                state->pcm16.reserve(size_t(decoder->lengthFrames) * state->channels);
+            else
+                state->pcm.reserve(size_t(decoder->lengthFrames) * state->channels);
+        }
         std::vector<float> chunk(size_t(8192) * state->channels);
+        size_t keptSamples = 0;
         for (;;)
         {
             uint32_t got = decoder->Read(chunk.data(), 8192);
             if (got == 0)
                 break;
-            if ((state->pcm.size() / state->channels + got) * frameBytes > kMaxDecodedBytes)
+            if ((keptSamples / state->channels + got) * frameBytes > kMaxDecodedBytes)
                 return FMOD_ERR_MEMORY;
-            state->pcm.insert(state->pcm.end(), chunk.begin(), chunk.begin() + size_t(got) * state->channels);
+            const size_t samples = size_t(got) * state->channels;
+            if (keeps16Bits)
+            {
+                // Each value is k / 32768 for a 16-bit k: the product is k,
+                // exactly.
+                for (size_t i = 0; i < samples; ++i)
+                    state->pcm16.push_back(int16_t(chunk[i] * 32768.0f));
+            }
+            else
+                state->pcm.insert(state->pcm.end(), chunk.begin(), chunk.begin() + samples);
+            keptSamples += samples;
             if (decoder->type == FMOD_SOUND_TYPE_USER && decoder->lengthFrames == 0)
                 return FMOD_ERR_INVALID_PARAM; // a user sample needs a length
         }
-        state->lengthFrames = state->pcm.size() / state->channels;
+        state->lengthFrames = keptSamples / state->channels;
         state->lengthKnown = true;
         if (state->lengthFrames == 0)
             return FMOD_ERR_FILE_EOF;

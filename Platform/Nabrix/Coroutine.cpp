@@ -1,4 +1,5 @@
 #include "Platform/Nabrix/Coroutine.h"
+#include "Platform/Nabrix/Internal.h"
 
 #include <gc/gc.h>
 
@@ -47,7 +48,7 @@ const Method* UndescribedIteratorMethod(Class* owner, const char* function)
     Method*& record = (*records)[{owner, std::string(start, open)}];
     if (record == nullptr)
     {
-        record = new Method;
+        record = NewRecord<Method>();
         record->name = strdup(std::string(start, open).c_str());
         record->klass = owner;
         record->returnType = &System::Collections::IEnumerator::StaticClass()->byval;

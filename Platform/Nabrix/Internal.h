@@ -2,6 +2,9 @@
 // Runtime internals shared by the runtime's own source files.
 #include "Platform/Nabrix/Runtime.h"
 
+#include <cstddef>
+#include <new>
+
 namespace nabrix
 {
 void EnsureCollector();
@@ -15,4 +18,12 @@ void RestartStatics();
 // the first call; the start-up and every lookup by name call it first.
 void RegisterLinkedClasses();
 bool IsKnownClass(const Class* klass);
+
+// Memory for a record that is never freed (RecordArena.cpp): class, method
+// and field records are made with NewRecord<T>().
+void* TakeRecordMemory(size_t size, size_t alignment);
+template <class T> T* NewRecord()
+{
+    return new (TakeRecordMemory(sizeof(T), alignof(T))) T;
+}
 } // namespace nabrix

@@ -463,7 +463,7 @@ void RegisterLocked(Registry& r, Class* k)
 
 Class* CreateHeader(const ClassDescriptor& d, Class* parentOrUnderlying)
 {
-    Class* k = new Class;
+    Class* k = NewRecord<Class>();
     k->image = GetImage(d.assembly);
     k->nameSpace = d.nameSpace;
     k->name = d.name;
@@ -613,7 +613,7 @@ void AddParameterAttribute(Method* method, int index, const AttributeSpec& attri
 
 Method* NewMethod(Class* klass, const char* name, uint16_t flags)
 {
-    Method* m = new Method;
+    Method* m = NewRecord<Method>();
     m->name = name;
     m->klass = klass;
     m->flags = flags;
@@ -626,7 +626,7 @@ Field* NewField(Class* klass, const char* name, Type* type, uint16_t flags)
     for (Field* f : klass->fields)
         if (strcmp(f->name, name) == 0)
             DescriptionError(klass, "describes a field twice:", name);
-    Field* f = new Field;
+    Field* f = NewRecord<Field>();
     f->name = name;
     f->type = type;
     f->parent = klass;
@@ -875,7 +875,7 @@ Class* GetArrayClass(Class* element, int rank)
     auto it = map->find(rank);
     if (it != map->end())
         return it->second;
-    Class* k = new Class;
+    Class* k = NewRecord<Class>();
     k->image = element->image;
     k->nameSpace = element->nameSpace;
     std::string name = element->name;

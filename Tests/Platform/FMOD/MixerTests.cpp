@@ -610,3 +610,73 @@ TEST(FMODMixerTest, ANegativeFrequencyPlaysASampleBackwardsAndAStreamRefusesIt)
     streamed->getFrequency(&frequency);
     EXPECT_EQ(frequency, 44100.0f);
 }
+
+namespace
+{
+// Integer samples covering the whole range of the width, the extremes
+// included, every frame different from its neighbours.
+std::vector<int> IntegerSamples(int bits, size_t count)
+{
+    const int low = bits == 8 ? -128 : -32768, high = bits == 8 ? 127 : 32767;
+    std::vector<int> out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = low + int((i * 7919u) % size_t(high - low + 1));
+    out[0] = low;
+    out[count - 1] = high;
+    return out;
+}
+} // namespace
+
+// A sample of 8- or 16-bit PCM keeps its frames in 16 bits; what the mixer
+// makes of them is exactly what it makes of the same values decoded to
+// floats (a 32-bit float WAV of them), forwards and backwards, at any pitch,
+// looping or not, and, played once forwards, what a stream of the same file
+// (a float window) gives.
+TEST(FMODMixerTest, A16BitSampleMixesTheSameSamplesAsItsFloats)
+{
+    const int kFrames = 1000;
+    for (int bits : {8, 16})
+        for (int channels : {1, 2})
+        {
+            const std::vector<int> values = IntegerSamples(bits, size_t(kFrames) * channels);
+            const float scale = bits == 8 ? 128.0f : 32768.0f;
+            std::vector<float> asWritten, decoded;
+            for (int v : values)
+            {
+                // MakeWav writes round(x * 127) or round(x * 32767): the
+                // integer itself.
+                asWritten.push_back(float(v) / (bits == 8 ? 127.0f : 32767.0f));
+                decoded.push_back(float(v) / scale);
+            }
+            const std::vector<uint8_t> integerWav = MakeWav(asWritten, channels, 44100, bits);
+            const std::vector<uint8_t> floatWav = MakeWav(decoded, channels, 44100, 32, true);
+            for (float pitch : {1.0f, 0.37f, 1.9f, -1.0f, -0.63f})
+                for (bool loop : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message() << bits << "-bit, " << channels << " channel(s), pitch "
+                                                    << pitch << (loop ? ", looping" : ""));
+                    auto render = [&](const std::vector<uint8_t>& wav, bool stream)
+                    {
+                        ManualSystem kit;
+                        const FMOD_MODE mode = (loop ? unsigned(FMOD_LOOP_NORMAL) : unsigned(FMOD_DEFAULT)) |
+                                               (stream ? unsigned(FMOD_CREATESTREAM) : 0u);
+                        FMOD::Sound* sound = kit.FromMemory(wav, mode);
+                        EXPECT_NE(sound, nullptr);
+                        FMOD::Channel* channel = kit.Play(sound, true);
+                        EXPECT_EQ(channel->setFrequency(44100.0f * pitch), FMOD_OK);
+                        channel->setPan(channels == 1 ? 0.25f : 0.0f);
+                        channel->setPaused(false);
+                        return kit.Render(3 * kFrames + 17);
+                    };
+                    const std::vector<float> fromIntegers = render(integerWav, false);
+                    const std::vector<float> fromFloats = render(floatWav, false);
+                    ASSERT_GT(Peak(fromFloats, 0), 0.5f);
+                    for (size_t i = 0; i < fromFloats.size(); ++i)
+                        ASSERT_EQ(fromIntegers[i], fromFloats[i]) << "sample " << i;
+                    if (pitch > 0.0f && !loop)
+                    {
+                        EXPECT_EQ(render(integerWav, true), fromIntegers) << "the stream of the same file";
+                    }
+                }
+        }
+}
