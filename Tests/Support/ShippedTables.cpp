@@ -41,4 +41,17 @@ std::string Cell(const std::vector<std::string>& header, const std::vector<std::
             return i < row.size() ? row[i] : std::string();
     return std::string();
 }
+
+std::vector<std::map<std::string, std::string>> NamedRows(const std::string& name)
+{
+    const std::vector<std::vector<std::string>> rows = Rows(Read(name));
+    std::vector<std::map<std::string, std::string>> named;
+    for (size_t r = 1; r < rows.size(); ++r)
+    {
+        auto& row = named.emplace_back();
+        for (size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i)
+            row[rows[0][i]] = rows[r][i];
+    }
+    return named;
+}
 } // namespace ShippedTables

@@ -11,10 +11,9 @@
 #include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/TextGenerator.h"
+#include "Tests/Support/ShippedTables.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,28 +36,7 @@ inline const std::vector<Language>& Languages()
 // the header) from column name to cell.
 inline std::vector<std::map<std::string, std::string>> Table(const char* language)
 {
-    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/LocalText_" + language + ".txt",
-                     std::ios::binary);
-    std::vector<std::map<std::string, std::string>> rows;
-    std::vector<std::string> header;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream split(line);
-        for (std::string cell; std::getline(split, cell, '\t');)
-            cells.push_back(cell);
-        if (header.empty())
-        {
-            header = cells;
-            continue;
-        }
-        auto& row = rows.emplace_back();
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i)
-            row[header[i]] = cells[i];
-    }
-    return rows;
+    return ShippedTables::NamedRows(std::string("LocalText_") + language + ".txt");
 }
 
 // Empty when the words show whole in the text's box in the language's

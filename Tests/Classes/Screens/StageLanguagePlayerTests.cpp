@@ -39,14 +39,13 @@
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ShippedTables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,28 +81,7 @@ using GameStage::StageManager;
 // A shipped table of the game's data, row by row from column name to cell.
 std::vector<std::map<std::string, std::string>> Table(const std::string& name)
 {
-    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" + name + ".txt",
-                     std::ios::binary);
-    std::vector<std::map<std::string, std::string>> rows;
-    std::vector<std::string> header;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream split(line);
-        for (std::string cell; std::getline(split, cell, '\t');)
-            cells.push_back(cell);
-        if (header.empty())
-        {
-            header = cells;
-            continue;
-        }
-        std::map<std::string, std::string>& row = rows.emplace_back();
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i)
-            row[header[i]] = cells[i];
-    }
-    return rows;
+    return ShippedTables::NamedRows(name + ".txt");
 }
 
 // The local-text rows of the fail tips the missions name.
