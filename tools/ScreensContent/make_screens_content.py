@@ -1088,10 +1088,10 @@ def stage_intro_objects():
     # The frame's corners and, beside the top left one, the three stars to
     # earn on their band: kept to the screen's edges, clear of the field's
     # middle and of the titles the pause and result screens show at the top.
-    # Each hangs from its corner of the canvas: the canvas keeps its width,
-    # so a 4:3 screen makes it taller (a wider one shorter) than 750, and a
-    # place from the middle would leave the frame inside the screen (or
-    # outside it).
+    # Each hangs from its corner of the canvas: the canvas holds the whole
+    # 1334 x 750 layout, so a 4:3 screen makes it taller than 750 and a
+    # wider one wider than 1334, and a place from the middle would leave the
+    # frame inside the screen.
     top_left, top, top_right, bottom_right = (0, 1), (0.5, 1), (1, 1), (1, 0)
     for i, (anchor, pos, size, sprite) in enumerate([(top_left, (55, -55), (110, 110), "HudCornerTL"),
                                                      (top_right, (-55, -55), (110, 110), "HudCornerTR"),
