@@ -82,9 +82,7 @@ void SeedClearTable()
         row->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
         row->set_Item(ZN::Str("mission1_clear"), ZN::Str(stage <= 3 ? "true" : "false"));
     }
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
+    ScreensPlayerTest::StoreClearTable(rows);
     GameData::UserData::currentStage = GameData::UserData::lastStage =
         GameData::UserData::lastStageWithoutHidden = 3;
     GameData::UserData::SaveUserTable(nullptr);

@@ -92,9 +92,7 @@ void SeedClearTable()
     if (g_Story < 4 ? next == nullptr || ZN::Utf8(ZN::TextOf(ZN::Cell(next, "stage_enable"))) != "false"
                     : next != nullptr)
         return;
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
+    ScreensPlayerTest::StoreClearTable(rows);
     GameData::UserData::lastEpisode = GameData::UserData::currentEpisode = g_Story;
     GameData::UserData::currentStage = GameData::UserData::lastStage =
         GameData::UserData::lastStageWithoutHidden = FirstStageOf(g_Story) + 9;

@@ -87,9 +87,7 @@ void SeedClearTable()
     ZN::Row* next = ScreensPlayerTest::ClearRow(rows, 101);
     if (next == nullptr || ZN::Utf8(ZN::TextOf(ZN::Cell(next, "stage_enable"))) != "false")
         return;
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
+    ScreensPlayerTest::StoreClearTable(rows);
     // Back on the map from the episode's last stage, just below the lock.
     GameData::UserData::currentStage = GameData::UserData::lastStage =
         GameData::UserData::lastStageWithoutHidden = 6;

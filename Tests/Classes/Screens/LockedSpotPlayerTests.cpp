@@ -61,9 +61,7 @@ void SeedStageOneCleared()
     one->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
     one->set_Item(ZN::Str("mission1_clear"), ZN::Str("true"));
     two->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
-    System::String* text = nabrix::StringEmpty();
-    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
-    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
+    ScreensPlayerTest::StoreClearTable(rows);
     GameData::UserData::currentStage = GameData::UserData::lastStage =
         GameData::UserData::lastStageWithoutHidden = 2;
     GameData::UserData::SaveUserTable(nullptr);

@@ -65,6 +65,14 @@ inline ZN::Row* ClearRow(ZN::RowList* rows, int stage)
     return nullptr;
 }
 
+// Stores the rows as the user's table of stage clears.
+inline void StoreClearTable(ZN::RowList* rows)
+{
+    System::String* text = nabrix::StringEmpty();
+    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
+    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
+}
+
 // The stage's "stage_enable" as the user's stored table of stage clears
 // holds it.
 inline std::string StoredEnable(int stage)
