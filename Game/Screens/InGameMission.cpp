@@ -95,10 +95,8 @@ std::string InGameMission::ProgressText(EnumMissionType type, int32_t cur, int32
     const std::string open = "<color=#" + color + ">";
     if (LimitType(type))
     {
-        // Turns left stop at none: the count past the limit is no number
-        // of turns (the mission has failed either way).
-        if (type == EnumMissionType::turn && cur < 0)
-            return open + "0</color>";
+        // Turns and seconds left both run on below 0 once the limit is
+        // passed, so the two counts read alike; past -99 the count holds.
         if (cur <= -99)
             return open + "-99</color>";
         if (cur < 0)

@@ -11,10 +11,20 @@
 // theirs repeats exactly. Chosen frames are compared against references.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 
+#include "Game/Data/MissionManager.h"
+#include "Game/Screens/ClearModal.h"
+#include "Game/Screens/InGameMission.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Image.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/GameObject.h"
+
 #include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -210,3 +220,78 @@ INSTANTIATE_TEST_SUITE_P(ShippedStages, StageWinPlayerTest, testing::ValuesIn(kW
                          [](const testing::TestParamInfo<WinCase>& info)
                          { return std::string(info.param.name); });
 } // namespace
+
+// Stage 4 won by the round trip through its teleport pair takes 23 turns
+// against the turn mission's 20: the heads-up count runs on below 0 while
+// the stage is played, and the result panel shows the count past the limit
+// as a negative number in the panel's colour tag, its icon tinted, and no
+// star for that mission (the goal's star lights).
+namespace PastTheTurnLimit
+{
+struct Panel
+{
+    std::string text;
+    float iconGrey = -1.0f;
+    bool star = false;
+    bool goalStar = false;
+    std::string color;
+};
+Panel g_Hud, g_Result;
+int g_LowestHudCount = 1000;
+
+void Read(GameScreens::InGameMission* panel, Panel& into)
+{
+    if (panel == nullptr || panel->missionInfo.Get() == nullptr)
+        return;
+    into.text = ZN::Utf8((*panel->missionValue)[1]->get_text());
+    into.iconGrey = (*panel->missionImage)[1]->get_color().r;
+    into.star = (*panel->missionStar)[1]->get_gameObject()->get_activeSelf();
+    into.goalStar = (*panel->missionStar)[0]->get_gameObject()->get_activeSelf();
+    into.color = ZN::Utf8(panel->stringColor.Get());
+}
+
+void Watch()
+{
+    GameStage::StageManager* m = GameStage::StageManager::instance.Get();
+    if (m == nullptr)
+        return;
+    if (!m->isGameClear)
+    {
+        Read(nabrix::As<GameScreens::InGameMission>(m->missionInGame.Get()), g_Hud);
+        if (GameData::MissionManager* missions = GameData::MissionManager::instance.Get())
+            g_LowestHudCount = std::min(g_LowestHudCount, missions->mission2curValue);
+        return;
+    }
+    auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
+    if (result != nullptr)
+        Read(result->missionInClear.Get(), g_Result);
+}
+} // namespace PastTheTurnLimit
+
+class StageTurnLimitPlayerTest : public StageReplay::StageReplayPlayerTest
+{
+};
+
+TEST_F(StageTurnLimitPlayerTest, AStageWonPastItsTurnLimitShowsTheNegativeCountAndNoTurnStar)
+{
+    using namespace PastTheTurnLimit;
+    using StageReplay::g_Seen;
+    g_Hud = g_Result = {};
+    g_LowestHudCount = 1000;
+    StageReplay::g_Watch = &Watch;
+    constexpr long kFirst = 420, kEvery = 60;
+    const std::string moves = "ULRUUUUUUUUUUURRRRLLLLU";
+    LogCapture log;
+    Run(4, StageReplay::Swipes(moves, kFirst, kEvery), kFirst + (long)(moves.size() + 3) * kEvery, log);
+    ASSERT_TRUE(g_Seen.won) << log.Text();
+    EXPECT_EQ(g_LowestHudCount, -3) << "20 turns against 23 taken";
+    EXPECT_EQ(g_Hud.text, "<color=#" + g_Hud.color + ">-3</color>") << "as the exit is reached";
+    EXPECT_LT(g_Hud.iconGrey, 1.0f);
+    EXPECT_FALSE(g_Hud.star);
+    EXPECT_EQ(g_Result.text, "<color=#" + g_Result.color + ">-3</color>");
+    EXPECT_LT(g_Result.iconGrey, 1.0f);
+    EXPECT_FALSE(g_Result.star);
+    EXPECT_TRUE(g_Result.goalStar);
+    // The stored record agrees: the goal met, the turn mission not.
+    EXPECT_NE(g_Seen.clearRecord.find("\n1\t4\tfalse\ttrue\tfalse"), std::string::npos) << g_Seen.clearRecord;
+}

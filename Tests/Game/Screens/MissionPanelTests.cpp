@@ -51,26 +51,61 @@ TEST_F(MissionPanelTest, CountsShowPlainOrInTheColourTagByTypeAndLimit)
         bool tinted;
     };
     const Case cases[] = {
-        {EnumMissionType::time, 0, 5, "5", false},
-        {EnumMissionType::time, 0, -3, "<color=#FF0000>-3</color>", true},
-        {EnumMissionType::time, 0, -150, "<color=#FF0000>-99</color>", true},
-        {EnumMissionType::turn, 12, -99, "<color=#FF0000>0</color>", true},
-        {EnumMissionType::turn, 12, -7, "<color=#FF0000>0</color>", true},
+        // Turns and seconds left count the same way: plain while none is
+        // overdrawn, then negative in the colour tag with the icon tinted,
+        // holding at -99.
+        {EnumMissionType::time, 34, 5, "5", false},
+        {EnumMissionType::time, 34, 0, "0", false},
+        {EnumMissionType::time, 34, -1, "<color=#FF0000>-1</color>", true},
+        {EnumMissionType::time, 34, -3, "<color=#FF0000>-3</color>", true},
+        {EnumMissionType::time, 34, -98, "<color=#FF0000>-98</color>", true},
+        {EnumMissionType::time, 34, -99, "<color=#FF0000>-99</color>", true},
+        {EnumMissionType::time, 34, -150, "<color=#FF0000>-99</color>", true},
+        {EnumMissionType::turn, 12, 5, "5", false},
         {EnumMissionType::turn, 12, 0, "0", false},
+        {EnumMissionType::turn, 12, -1, "<color=#FF0000>-1</color>", true},
+        {EnumMissionType::turn, 12, -3, "<color=#FF0000>-3</color>", true},
+        {EnumMissionType::turn, 12, -98, "<color=#FF0000>-98</color>", true},
+        {EnumMissionType::turn, 12, -99, "<color=#FF0000>-99</color>", true},
+        {EnumMissionType::turn, 12, -150, "<color=#FF0000>-99</color>", true},
         {EnumMissionType::citizen, 3, 1, "<color=#FF0000>1 / </color><color=#ffffff>3</color>", false},
         {EnumMissionType::citizen, 3, 3, "3 / 3", false},
     };
+    const auto limited = [](EnumMissionType t)
+    { return t == EnumMissionType::turn || t == EnumMissionType::time; };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        auto* missions =
-            Missions({{c.type, c.target}, {EnumMissionType::goal, 1}, {EnumMissionType::goal, 1}});
-        missions->curTime = c.cur;
-        missions->mission1curValue = c.cur;
-        InGameMission* panel = Panel(false);
-        panel->Init();
-        EXPECT_EQ(Utf8((*panel->missionValue)[0]->get_text()), c.text);
-        EXPECT_EQ((*panel->missionImage)[0]->get_color().r, c.tinted ? 0.5f : 1.0f);
+        // The heads-up and pause panels: filled by Init while the count is
+        // still plain, then refreshed by their Update as it moves on.
+        {
+            auto* missions =
+                Missions({{c.type, c.target}, {EnumMissionType::goal, 1}, {EnumMissionType::goal, 1}});
+            missions->curTime = missions->mission1curValue = 7;
+            InGameMission* panel = Panel(false);
+            panel->Init();
+            EXPECT_EQ(Utf8((*panel->missionValue)[0]->get_text()), limited(c.type) ? "7" : "7 / 3");
+            missions->curTime = missions->mission1curValue = c.cur;
+            RunFrames(1);
+            EXPECT_EQ(Utf8((*panel->missionValue)[0]->get_text()), c.text) << "heads-up, refreshed";
+            EXPECT_EQ((*panel->missionImage)[0]->get_color().r, c.tinted ? 0.5f : 1.0f);
+            EXPECT_EQ((*panel->missionStar)[0]->get_gameObject()->get_activeSelf(),
+                      !limited(c.type) && c.cur >= c.target)
+                << "no turn or time star while the stage runs";
+        }
+        // The result panel: filled once, its star the final result (a turn
+        // or time mission met while its count is not negative).
+        {
+            auto* missions =
+                Missions({{c.type, c.target}, {EnumMissionType::goal, 1}, {EnumMissionType::goal, 1}});
+            missions->curTime = missions->mission1curValue = c.cur;
+            InGameMission* panel = Panel(true);
+            panel->Init();
+            EXPECT_EQ(Utf8((*panel->missionValue)[0]->get_text()), c.text) << "result";
+            EXPECT_EQ((*panel->missionImage)[0]->get_color().r, c.tinted ? 0.5f : 1.0f);
+            EXPECT_EQ((*panel->missionStar)[0]->get_gameObject()->get_activeSelf(),
+                      limited(c.type) ? c.cur >= 0 : c.cur >= c.target);
+        }
     }
 }
 
