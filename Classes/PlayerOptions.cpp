@@ -1,6 +1,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/Velmo/HostInputBridge.h"
 
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Host/HostInput.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Host/PngFile.h"
@@ -9,11 +10,13 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +24,7 @@
 const char kPlayerUsage[] =
     "usage: VelmoPlayer [switches] [arguments for scripts]\n"
     "  -window      show the player in a window (needs a display); default headless\n"
-    "  -frames N    quit after N presented frames (N >= 1)\n"
+    "  -frames N    quit after N presented frames (1 to 100000000)\n"
     "  -png PATH    when quitting, write the last presented frame to PATH (a PNG)\n"
     "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md);\n"
     "               the player's clock then steps 1/60 s a screen refresh (a frame at 30 a second: two)\n"
@@ -48,7 +51,7 @@ const char kPlayerUsage[] =
     "  -content-server URL  fetch the game's downloadable content from URL instead of the configured "
     "server\n"
     "Other arguments starting with a single '-' are kept for scripts; one a letter away from a switch\n"
-    "above is taken for a typo and refused.\n"
+    "above is taken for a typo and refused, and so is a switch above given twice.\n"
     "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";
 
 namespace
@@ -103,6 +106,24 @@ const char* SwitchOneEditAway(const char* argument)
             return known;
     return nullptr;
 }
+// The known switch argv[i] names when an earlier argument named it too,
+// in any letter case, or null.
+const char* KnownSwitchGivenBefore(char** argv, int i)
+{
+    const char* argument = argv[i];
+    if (argument[0] != '-' || argument[1] == '-')
+        return nullptr;
+    for (const char* known : kKnownSwitches)
+    {
+        if (CompareIgnoreCase(argument + 1, known) != 0)
+            continue;
+        for (int j = 1; j < i; ++j)
+            if (argv[j] != nullptr && argv[j][0] == '-' && CompareIgnoreCase(argv[j] + 1, known) == 0)
+                return known;
+        return nullptr;
+    }
+    return nullptr;
+}
 } // namespace
 
 PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error)
@@ -123,6 +144,13 @@ PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& er
         if (argument != nullptr && std::strncmp(argument, "--", 2) == 0)
         {
             error = std::string("unknown switch '") + argument + "' (see --help)";
+            return PlayerArgumentsCheck::Error;
+        }
+        // "-frames 1 -frames 2" would run by one of them, and nothing says
+        // which: a switch given twice is refused.
+        if (const char* repeated = argument != nullptr ? KnownSwitchGivenBefore(argv, i) : nullptr)
+        {
+            error = std::string("-") + repeated + " is given twice; give it once (see --help)";
             return PlayerArgumentsCheck::Error;
         }
         // "-frame 5" would otherwise be kept for scripts and the run would
@@ -179,6 +207,69 @@ bool CanWriteFile(const std::string& path, std::string& reason)
     return true;
 }
 constexpr long kMaxScreenSide = 8192;
+// More frames than anyone waits for (about five weeks at 30 a second): a
+// number past it is a slip of the keyboard, not a run to wait out.
+constexpr long kMaxFrames = 100000000;
+
+// "http://host..." or "https://host...", in any letter case, with a host.
+bool IsWebAddress(const std::string& text)
+{
+    for (const char* scheme : {"http://", "https://"})
+    {
+        const size_t n = std::strlen(scheme);
+        if (text.size() > n && CompareIgnoreCase(text.substr(0, n).c_str(), scheme) == 0)
+        {
+            const std::string rest = text.substr(n);
+            const size_t hostEnd = rest.find_first_of("/?#");
+            const std::string host = rest.substr(0, hostEnd);
+            return !host.empty() && host.find_first_of(" \t\r\n") == std::string::npos &&
+                   text.find_first_of(" \t\r\n") == std::string::npos;
+        }
+    }
+    return false;
+}
+
+// The stage numbers the shipped content holds: its stage documents
+// "DataStorage/StageData_<N>.txt" in the data folder. Empty when the data
+// folder holds no game (nothing to compare a stage number with).
+std::vector<long> ShippedStages()
+{
+    std::vector<long> stages;
+    const std::string folder = NSBundle::mainBundle()->bundlePath() + "/Data/DataStorage";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return stages;
+    const std::string prefix = "StageData_", suffix = ".txt";
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos)
+            stages.push_back(std::strtol(digits.c_str(), nullptr, 10));
+    }
+    closedir(dir);
+    std::sort(stages.begin(), stages.end());
+    return stages;
+}
+
+// "1-10, 61, 101-110": the numbers with their runs of consecutive ones joined.
+std::string NumberRuns(const std::vector<long>& numbers)
+{
+    std::string text;
+    for (size_t i = 0; i < numbers.size();)
+    {
+        size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]) +
+                (j > i ? "-" + std::to_string(numbers[j]) : std::string());
+        i = j + 1;
+    }
+    return text;
+}
 
 // "WxH", two whole numbers of points from 1 to kMaxScreenSide.
 bool ParseScreenSize(const std::string& text, double& width, double& height)
@@ -249,9 +340,10 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         char* end = nullptr;
         errno = 0;
         const long frames = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0' || errno != 0 || frames < 1)
+        if (text.empty() || *end != '\0' || errno != 0 || frames < 1 || frames > kMaxFrames)
         {
-            error = "-frames needs a whole number of frames of at least 1, got '" + text + "'";
+            error = "-frames needs a whole number of frames from 1 to " + std::to_string(kMaxFrames) +
+                    ", got '" + text + "'";
             return false;
         }
         options.frames = frames;
@@ -371,6 +463,24 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             error = "-stage needs the number of a stage (1 and up), got '" + text + "'";
             return false;
         }
+        // A number the content holds no stage for would open a broken stage.
+        const std::vector<long> stages = ShippedStages();
+        const long stage = std::strtol(text.c_str(), nullptr, 10);
+        if (!stages.empty() && !std::binary_search(stages.begin(), stages.end(), stage))
+        {
+            error = "-stage " + text + ": the game holds no stage " + text + "; it holds stages " +
+                    NumberRuns(stages);
+            return false;
+        }
+    }
+    if (HasCommandLineArgument("content-server"))
+    {
+        const std::string text = ArgumentAfterSwitch("content-server");
+        if (!IsWebAddress(text))
+        {
+            error = "-content-server needs an http:// or https:// address with a host, got '" + text + "'";
+            return false;
+        }
     }
     if (HasCommandLineArgument("screen"))
     {
@@ -397,6 +507,15 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             return false;
         }
     }
+    // A frame listed past the -frames limit would never come: a slip, not a
+    // choice between the two.
+    for (long frame : options.drawFrames)
+        if (options.frames != 0 && frame > options.frames)
+        {
+            error = "-draw-frames: frame " + std::to_string(frame) +
+                    " comes after the last frame of -frames " + std::to_string(options.frames);
+            return false;
+        }
     // The frame -png writes must be one that is drawn: the -frames limit's.
     if (options.drawOnlyListedFrames && !options.pngPath.empty() && options.frames == 0)
     {

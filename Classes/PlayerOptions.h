@@ -1,7 +1,7 @@
 #pragma once
 // The player's own switches, read from the engine's command line:
 //   -window     show the player in a window (needs a display); default headless
-//   -frames N   quit after N presented frames (N >= 1)
+//   -frames N   quit after N presented frames (1 to 100000000)
 //   -png PATH   when quitting, write the last presented frame to PATH
 //   -replay PATH  drive the session with the input events of a replay file
 //               (the player's clock then steps 1/60 s for each refresh the
