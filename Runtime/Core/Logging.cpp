@@ -161,10 +161,15 @@ void PrintConsoleLevel(int level, const char* format, va_list args)
         if (result == 0)
             return;
     }
-    // Whichever thread logs: the stream is read here, never kept, so no
-    // thread races another to set it.
-    std::vfprintf(stdout, format, args);
-    std::fflush(stdout);
+    // Errors and warnings go to standard error, so a run with its output
+    // sent elsewhere still shows them (and `2>file` keeps them); the rest to
+    // standard output. Whichever thread logs: the stream is read here, never
+    // kept, so no thread races another to set it.
+    FILE* stream =
+        level == kConsoleLevelError || level == kConsoleLevelAssert || level == kConsoleLevelWarning ? stderr
+                                                                                                     : stdout;
+    std::vfprintf(stream, format, args);
+    std::fflush(stream);
 }
 
 #define VELMO_PRINT_CONSOLE_FORM(name, level)                                                                \

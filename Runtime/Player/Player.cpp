@@ -128,7 +128,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     PlayerServices& services = GetPlayerServices();
     if (!IsRegularFile(JoinPath(dataFolder, "mainData")))
     {
-        PrintConsole("No mainData file was found, quitting player!\n");
+        PrintConsoleError("No mainData file was found, quitting player!\n");
         return false;
     }
     Call(services.createPersistentManager);
@@ -141,7 +141,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     }
     if (services.initializeEngine != nullptr && !services.initializeEngine())
     {
-        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        PrintConsoleError("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
     if (services.preloadGlobalManagers != nullptr)
@@ -149,7 +149,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         const std::string error = services.preloadGlobalManagers("mainData");
         if (!error.empty())
         {
-            PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+            PrintConsoleError("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
             return false;
         }
     }

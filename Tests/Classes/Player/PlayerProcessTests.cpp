@@ -501,13 +501,17 @@ TEST(PlayerProcessTest, ThePlayerStartsFromTheDataTheBuildWroteAndNeedsIt)
         const char* name;
         long mainDataBytes; // -2: no mainData; -1: the whole file
         int status;
-        const char* out;
+        const char* out; // expected in standard output
+        // Expected in standard error, where what stops the start goes (so
+        // a run with its output sent elsewhere still says why it stopped).
+        const char* err;
     };
     const Case cases[] = {
-        {"the written data", -1, 0, "Initialize engine version: 1.0.0\n"},
-        {"no mainData", -2, 1, "No mainData file was found, quitting player!\n"},
-        {"a cut mainData", 40, 1,
+        {"the written data", -1, 0, "Initialize engine version: 1.0.0\n", ""},
+        {"no mainData", -2, 1, "", "No mainData file was found, quitting player!\n"},
+        {"a cut mainData", 40, 1, "",
          "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
+        {"a cut mainData, said at the end", 40, 1, "", "engine initialization failed: the data folder "},
     };
     for (const Case& c : cases)
     {
@@ -522,6 +526,11 @@ TEST(PlayerProcessTest, ThePlayerStartsFromTheDataTheBuildWroteAndNeedsIt)
         const PlayerRun run = bundle.Run({"-frames", "3"});
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.status != 0)
+        {
+            EXPECT_EQ(run.out.find(c.err), std::string::npos) << "said once, on standard error";
+        }
         EXPECT_EQ(run.out.find("creating from code"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find(kTerminated) != std::string::npos, c.status == 0) << run.out;
     }

@@ -52,7 +52,7 @@ namespace
 {
 [[noreturn]] void FailStart(const char* reason)
 {
-    PrintConsole("   %s\n", reason);
+    PrintConsoleError("   %s\n", reason);
     std::exit(1);
 }
 void ApplyScreenRequests()
