@@ -41,6 +41,9 @@ SIGHT_SHAPES = {
     "Boss": [(-1, -1), (0, -1), (1, -1), (-1, -2), (0, -2), (1, -2)],
 }
 
+# The catches that end a stage, by zombie kind: the figure each one shows.
+DEATH_KINDS = {"Watcher": "watcher", "Runner": "runner", "Tanker": "boss"}
+
 # Placeholder looks by the art row's kind: a base shape and colour.
 KIND_LOOK = {
     "player": ("disc", "#3c78dc"), "zombie": ("disc", "#5aa046"), "obstacle": ("rect", "#8c6e50"),
@@ -891,6 +894,21 @@ def main():
                        ("Die By Watcher Fx", "#9ccc46"), ("Die By Runner Fx", "#c8dc3c"),
                        ("Die By Tanker Fx", "#4a9a3c")]:
         objects.append(go(fx, [transform()] + burst(fx, colour, 50, 2.5, 0.8, 0.4, gravity=0.5, play=True)))
+    # The catches by zombie kind: the zombie lunges onto the player's tile
+    # and the player, squashed, sinks under it (the clip holds its last
+    # keys while the loss screen comes up).
+    for kind in DEATH_KINDS:
+        figure, victim = "Die By %s Figure" % kind, "Die By %s Victim" % kind
+        lunge = [(0, (-0.6, 0.15, 0)), (0.15, (0, 0, 0)), (0.3, (0.05, -0.05, 0)), (0.5, (0, 0, 0))]
+        grow = [(0, (0.9, 0.9, 1)), (0.15, (1.25, 1.25, 1)), (0.5, (1.1, 1.1, 1))]
+        sink = [(0, (0, 0, 0)), (0.15, (0, -0.1, 0)), (0.5, (0, -0.25, 0))]
+        squash = [(0, (1, 1, 1)), (0.15, (1.2, 0.6, 1)), (0.5, (1.3, 0.3, 1))]
+        curves = lambda path, points: [{"path": path, "curve": {"m_Curve": [
+            {"time": t, "value": list(v), "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in points]}}]
+        objects.append({"name": "Die By %s Die" % kind, "class": "AnimationClip", "fields": {
+            "m_Name": "Die", "m_AnimationType": 1, "m_WrapMode": 8, "m_SampleRate": 30,
+            "m_PositionCurves": curves(figure, lunge) + curves(victim, sink),
+            "m_ScaleCurves": curves(figure, grow) + curves(victim, squash)}})
 
     kit = stage_presentation.Kit(go, transform, script, ref, objects, sprite_id, collection, default_library)
     stage_presentation.traps(kit)
@@ -1165,8 +1183,17 @@ def main():
                                              "m_Sprite": {"file": "sharedassets3.assets", "object": "White"},
                                              "m_Color": [1, 1, 1, 0]}}]})
     # The deaths by zombie kind: animations moved onto the player.
-    for kind in ["Watcher", "Runner", "Tanker"]:
-        sgo("Die By " + kind, [transform((-50, 0, 0)), {"class": "Animation", "fields": {"m_PlayAutomatically": False}}])
+    for kind, sprite in DEATH_KINDS.items():
+        root, figure, victim = "Die By " + kind, "Die By %s Figure" % kind, "Die By %s Victim" % kind
+        sgo(root, [transform((-50, 0, 0), children=[victim + "/Transform", figure + "/Transform"]),
+                   {"class": "Animation", "name": root + "/Animation",
+                    "fields": {"m_Animation": ref(root + " Die"), "m_Animations": [ref(root + " Die")],
+                               "m_WrapMode": 8, "m_PlayAutomatically": False}}])
+        for name, drawn, z in [(victim, "player", -0.9), (figure, sprite, -1)]:
+            sgo(name, [transform((0, 0, z), father=root + "/Transform"),
+                       script(name, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id[drawn],
+                                                   "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
+                              name=name + "/Sprite")])
     stage_fields.update({
         "fxBloodArrowFront": ref("Blood Arrow Front"), "fxBloodArrowBack": ref("Blood Arrow Back"),
         "dieByWatcher": "Die By Watcher/Animation", "dieByRunner": "Die By Runner/Animation",

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace VelmoEngine
+{
+struct Vector3;
+}
+
 namespace StageReplay
 {
 struct Seen
@@ -58,6 +63,9 @@ extern void (*g_BeforeStage)();
 // as a launch does, so the objects it keeps across loads (the music) are
 // there; reset by SetUp.
 extern bool g_ThroughLogo;
+
+// A place as the steps write it down: "x,y".
+std::string Place(const VelmoEngine::Vector3& at);
 
 // Where a swipe in the direction `move` ('U', 'D', 'L', 'R') starts and
 // lifts, in points from the top-left of the 667 x 375 screen: 70 points
