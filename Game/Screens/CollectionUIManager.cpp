@@ -278,7 +278,9 @@ void CollectionUIManager::Init()
         auto* group = nabrix::Checked(nabrix::As<CollectionGroup>(
             VelmoEngine::Object::Instantiate(Required(collectionGroupPrefab.Get())).Get()));
         VelmoEngine::Transform* t = group->get_transform();
-        t->set_parent(list->get_transform());
+        // Kept where it is in the world, as the parent property would, without
+        // the warning the property gives a rect transform.
+        t->SetParent(list->get_transform(), true);
         group->manager = this;
         t->set_localPosition(Vector3{0, (float)(-i * SIZE - list->MIN_HIGHT), 0});
         t->set_localScale(Vector3{1, 1, 1});

@@ -187,6 +187,9 @@ TEST_F(CollectionPicturesPlayerTest, EveryPieceHasItsPictureAndAnOwnedPieceOfEpi
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+    // The groups join the list's rect transform without the warning the
+    // parent property gives one.
+    EXPECT_FALSE(log.Contains("Parent of RectTransform")) << log.Text();
     EXPECT_EQ(g_Seen.owned, (std::vector<bool>{true, false, false, true, false}));
     ASSERT_EQ(g_Seen.pictures.size(), 5u);
     EXPECT_EQ(g_Seen.pictures[0], "ui_collection_ep3_1");
