@@ -38,6 +38,7 @@
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
@@ -52,8 +53,10 @@
 #include "tools/StageSolver/SanitizedBuild.h"
 #include "tools/StageSolver/SolverSearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +66,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -121,11 +125,38 @@ bool g_IsRoot = true;
 // The goal and the teleport entries, for the search's estimate.
 int g_GoalX = 0, g_GoalY = 0;
 std::vector<std::pair<int, int>> g_Entries;
-// The report; the engine's own log goes to the error output.
+// The report. (The game's own log is kept back: KeepLog.)
 FILE* g_Out = stdout;
+
+// The game's own log in the first process: kept, not shown (a stage of
+// one's own may log hundreds of lines while it opens), and shown only when
+// the solver gives up on the stage, after its reason. The playing copies
+// write theirs to the null device (SolverSearch). VELMO_SOLVER_COPY_LOG
+// shows every log as it comes.
+std::string g_KeptLog;
+constexpr size_t kKeptLogLimit = 64 * 1024;
+
+int KeepLog(int, const char* format, va_list args)
+{
+    if (!g_IsRoot)
+        return 1;
+    char line[2048];
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    if (n > 0)
+        g_KeptLog.append(line, std::min(size_t(n), sizeof line - 1));
+    // The last of it: what led up to the end.
+    if (g_KeptLog.size() > kKeptLogLimit)
+        g_KeptLog.erase(0, g_KeptLog.size() - kKeptLogLimit / 2);
+    return 0;
+}
 
 [[noreturn]] void Finish(int code)
 {
+    if (code == 2 && g_IsRoot && !g_KeptLog.empty())
+    {
+        std::fputs("StageSolver: the game's log up to here:\n", stderr);
+        std::fputs(g_KeptLog.c_str(), stderr);
+    }
     std::fflush(g_Out);
     std::fflush(stdout);
     std::fflush(stderr);
@@ -530,7 +561,7 @@ void SolverBoot::Update()
     {
         if (phase == 0 && frames > kStartFrames)
         {
-            std::fprintf(stderr, "StageSolver: %s: the stage did not open (see the log above)\n",
+            std::fprintf(stderr, "StageSolver: %s: the stage did not open (the game's log follows)\n",
                          g_Options.stagePath.c_str());
             Finish(2);
         }
@@ -814,7 +845,8 @@ int main(int argc, char** argv)
     }
 
     // The report keeps standard output; whatever the engine prints there
-    // goes to the error output.
+    // (the application's events) goes nowhere, or to the error output with
+    // VELMO_SOLVER_COPY_LOG.
     std::fflush(stdout);
     const int report = ::dup(1);
     g_Out = report >= 0 ? ::fdopen(report, "w") : nullptr;
@@ -822,7 +854,10 @@ int main(int argc, char** argv)
         g_Out = stdout;
     else
     {
-        ::dup2(2, 1);
+        const int sink = std::getenv("VELMO_SOLVER_COPY_LOG") ? -1 : ::open("/dev/null", O_WRONLY);
+        ::dup2(sink >= 0 ? sink : 2, 1);
+        if (sink >= 0)
+            ::close(sink);
         CurrentNode().reportFd = report;
     }
 
@@ -859,6 +894,8 @@ int main(int argc, char** argv)
 
     NSBundle::setMainBundlePath(bundle);
     NSLogSetSink(&Quiet);
+    if (std::getenv("VELMO_SOLVER_COPY_LOG") == nullptr)
+        SetLogRedirectCallback(&KeepLog);
     AppShellInit();
     InstallEngineStartupServices();
     static char name[] = "StageSolver";

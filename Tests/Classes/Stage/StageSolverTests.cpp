@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,6 +62,11 @@ TEST(StageSolver, AnswersABadFileAWalledGoalAndAStageBeyondItsBoundClearly)
         "</zombie>";
     const SolverCase cases[] = {
         {"straight walk", SmallStage("3,5", "", ""), "", 0, "fewest turns: 5", ""},
+        // An art key the game has no row of: the game logs it, the answer
+        // stands.
+        {"rock of an unknown art key",
+         SmallStage("3,5", "", Rock(9, 4).replace(Rock(9, 4).find("rock_1x1"), 8, "rock_0x0")), "", 0,
+         "fewest turns: 5", ""},
         {"goal behind a wall", SmallStage("3,5", "", wall), "", 1, "verdict: cannot be won",
          "the goal cannot be reached"},
         {"cell outside the stage", SmallStage("3,9", "", ""), "", 2, "",
@@ -87,6 +93,12 @@ TEST(StageSolver, AnswersABadFileAWalledGoalAndAStageBeyondItsBoundClearly)
         if (*c.err)
         {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        }
+        // The game's own log is kept back unless the solver gives up on the
+        // stage: an answer is the report and at most its reason.
+        if (c.status == 0 || c.status == 1)
+        {
+            EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         }
     }
     const SolverRun missing = RunStageSolver(std::string(folder) + "/none.xml");
