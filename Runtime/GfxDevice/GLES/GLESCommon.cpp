@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 GLESDeviceState* gGLESState = nullptr;
 GfxCapabilitiesGLES* gGLESCaps = nullptr;
@@ -109,9 +110,31 @@ void DetectCommonGLESCapabilities(GfxCapabilities& caps)
         PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
         return;
     }
-    // One line: a line per extension (well over a hundred on Mesa) would bury
-    // everything else the player prints while it starts.
-    PrintConsole("Extensions: %s\n", extensions);
+    // In lines of at most 200 characters, broken between names: a line per
+    // extension (well over a hundred on Mesa) would bury everything else the
+    // player prints while it starts, and one line of thousands is more than
+    // a console shows.
+    const size_t kLineLength = 200;
+    std::string line = "Extensions:";
+    for (const char* at = extensions; *at != '\0';)
+    {
+        while (*at == ' ')
+            ++at;
+        const char* end = at;
+        while (*end != '\0' && *end != ' ')
+            ++end;
+        if (end == at)
+            break;
+        if (line.size() + 1 + size_t(end - at) > kLineLength && line.size() > 1)
+        {
+            PrintConsole("%s\n", line.c_str());
+            line = " ";
+        }
+        line += ' ';
+        line.append(at, end);
+        at = end;
+    }
+    PrintConsole("%s\n", line.c_str());
 }
 
 void UseProgramCached(GLESDeviceState& state, uint32_t program)

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -134,11 +137,28 @@ TEST_F(GLESCommonOnMesa, DetectsWhatTheDriverReportsAndNoOtherVendor)
     EXPECT_TRUE(log.Contains("Vendor:   " + caps.vendorString + "\n"));
     EXPECT_TRUE(log.Contains("Version:  " + caps.versionString + "\n"));
     EXPECT_TRUE(log.Contains("GL_KHR_debug"));
-    // The extension list is one line of the console, whatever its length.
+    // The extension list follows in lines of at most 200 characters, broken
+    // between names: every name once, in the driver's order.
     const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    EXPECT_TRUE(log.Contains("Extensions: " + extensions + "\n"));
     const std::string text = log.Text();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    const size_t from = text.find("Extensions: ");
+    ASSERT_NE(from, std::string::npos) << text;
+    std::istringstream lines(text.substr(from));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+    {
+        EXPECT_LE(line.size(), 200u) << line;
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            if (word != "Extensions:")
+                names.push_back(word);
+    }
+    std::istringstream listed(extensions);
+    std::vector<std::string> expected;
+    for (std::string word; listed >> word;)
+        expected.push_back(word);
+    EXPECT_EQ(names, expected);
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 4) << "Mesa's list is longer than one line";
 }
 
 TEST_F(GLESCommonOnMesa, ProgramCacheSkipsBindingTheCurrentProgram)
