@@ -47,6 +47,31 @@ using nlohmann::json;
 
 namespace
 {
+// The image decoders give ARGB32, which no GLES device takes: the player
+// would reorder every such picture at each upload (and warn of it). The
+// same pixels are stored as RGBA32 instead, which uploads as it is.
+bool StoreAsRGBA32(Texture2D& texture)
+{
+    if (texture.GetTextureFormat() != kTexFormatARGB32)
+        return true;
+    const int32_t size = texture.GetCompleteImageSize() * texture.GetImageCount();
+    std::vector<uint8_t> argb(texture.GetImageData(), texture.GetImageData() + size);
+    const int options = texture.HasMipMap() ? Texture2D::kMipmapMask : 0;
+    if (!texture.InitTexture(texture.GetImageWidth(), texture.GetImageHeight(), kTexFormatRGBA32, options,
+                             texture.GetImageCount()) ||
+        texture.GetCompleteImageSize() * texture.GetImageCount() != size)
+        return false;
+    uint8_t* rgba = texture.GetImageDataForWriting();
+    for (int32_t i = 0; i + 3 < size; i += 4)
+    {
+        rgba[i + 0] = argb[i + 1];
+        rgba[i + 1] = argb[i + 2];
+        rgba[i + 2] = argb[i + 3];
+        rgba[i + 3] = argb[i + 0];
+    }
+    return true;
+}
+
 struct SourceObject
 {
     std::string name;
@@ -701,7 +726,8 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
             return false;
         }
         auto* texture = static_cast<Texture2D*>(source.object);
-        if (!LoadPNGIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        if (!LoadPNGIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ||
+            !StoreAsRGBA32(*texture))
         {
             Fail(file, source.name, "png", path + " is not a readable PNG image");
             return false;

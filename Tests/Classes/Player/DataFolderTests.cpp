@@ -57,15 +57,37 @@ size_t CountOccurrences(const std::string& text, const std::string& needle)
     return count;
 }
 
+// The lines of the console but for the continued lines of the GL extension
+// list (two spaces, then names), which the driver decides.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("  GL_", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+
 // The lines before the first frame: with one frame, resigning is the first
 // thing after it.
 std::vector<std::string> LinesBeforeTheFirstFrame(const std::string& output)
 {
-    std::vector<std::string> lines;
-    std::istringstream before(output.substr(0, output.find("-> applicationWillResignActive()")));
-    for (std::string line; std::getline(before, line);)
-        lines.push_back(line);
-    return lines;
+    return LinesOf(output.substr(0, output.find("-> applicationWillResignActive()")));
+}
+
+// What a default run's console must not hold: a line longer than a console
+// shows, or a warning of the player's own content.
+void ExpectAQuietConsole(const std::string& output)
+{
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        EXPECT_LE(line.size(), 200u) << line;
+        EXPECT_EQ(line.find("compressed texture format not supported"), std::string::npos) << line;
+    }
+    EXPECT_EQ(output.find("could not be played because it couldn't be found"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Parent of RectTransform"), std::string::npos) << output;
 }
 
 TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
@@ -84,6 +106,9 @@ TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
     EXPECT_EQ(CountOccurrences(output, "GL_KHR_debug"), 1u) << output;
     EXPECT_EQ(output.find("Try !!!"), std::string::npos) << output;
     EXPECT_EQ(output.find("Exception"), std::string::npos) << output;
+    ExpectAQuietConsole(output);
+    // The player's own pictures are stored in a format the device takes.
+    EXPECT_EQ(output.find("no native support for texture format"), std::string::npos) << output;
 
     // With -verbose the scripts' Debug.Log lines come back, each naming the
     // script's class and method that logged it.
@@ -106,7 +131,8 @@ TEST(PlayerDataFolderTest, TheScriptsInformationStaysOffTheConsoleAfterTheFirstF
     std::string output;
     ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "300"}, output), 0)
         << output;
-    EXPECT_LE(CountOccurrences(output, "\n"), 40u) << output;
+    EXPECT_LE(LinesOf(output).size(), 40u) << output;
+    ExpectAQuietConsole(output);
     EXPECT_EQ(output.find("Login Failed"), std::string::npos) << output;
 }
 
