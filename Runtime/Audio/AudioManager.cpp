@@ -253,8 +253,19 @@ bool AudioManager::InitFMOD()
         !CheckFMODResult(m_MasterGroup->addGroup(m_ChannelGroupNoFXIgnoreVolume), groups) ||
         !CheckFMODResult(m_ChannelGroupNoFXIgnoreVolume->addGroup(m_ChannelGroupNoFXUseVolume), groups))
         return false;
+    PauseListenerGroups(m_IsPaused);
     m_InitializedSpeakerMode = m_DefaultSpeakerMode;
     return true;
+}
+
+void AudioManager::PauseListenerGroups(bool pause)
+{
+    // The channels pause one by one; the groups that carry the listener's
+    // volume pause as well, so what rings on in them after its channel
+    // ended (a reverb's tail) waits with the rest.
+    for (FMOD::ChannelGroup* group : {m_ChannelGroupFXUseVolume, m_ChannelGroupNoFXUseVolume})
+        if (group != nullptr)
+            group->setPaused(pause);
 }
 
 bool AudioManager::InitOutput()
@@ -503,6 +514,7 @@ void AudioManager::SetPause(bool pause)
     if (pause == m_IsPaused)
         return;
     m_IsPaused = pause;
+    PauseListenerGroups(pause);
     uint64_t clock = GetDSPClock();
     if (pause)
     {
