@@ -316,7 +316,11 @@ bool AudioManager::InitOutput()
     void* driverData = nullptr;
     if (output == FMOD_OUTPUTTYPE_WAVWRITER || output == FMOD_OUTPUTTYPE_WAVWRITER_NRT)
         driverData = const_cast<char*>(g_OutputRequest.wavPath.c_str());
-    m_ManualFramesMixed = 0;
+    // The frames mixed on a manual clock are not counted again here: a
+    // reload goes on with the same output (the WAV writer with its file),
+    // so what the player's time already mixed stays mixed; counting from 0
+    // would write the whole time before the reload a second time, as
+    // silence.
     return CheckFMODResult(m_FMODSystem->init(100, flags, driverData), "FMOD failed to initialize ... ");
 }
 
