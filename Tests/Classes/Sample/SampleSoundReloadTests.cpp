@@ -1,4 +1,4 @@
-// The audio system closed and opened again in the middle of a run (new
+// The audio system closed and opened again during a run (new
 // speaker settings, another device) on the player's -wav mix: the file goes
 // on where it stopped, so it still lasts exactly as long as the game time
 // played, and the sounds after the reload start where their frames' times
