@@ -730,10 +730,11 @@ void FastBloom::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 
     nabrix::Ref<RenderTexture> rt = Fx::Temporary(rtW, rtH, 0, source->get_format());
     rt->set_filterMode(VelmoEngine::FilterMode::Bilinear);
-    // The down-sample's four bilinear taps sit a quarter of the shrink from
-    // the centre: at a quarter size each tap averages a 2 x 2 of the 4 x 4
-    // block, so a one-texel highlight counts wherever it is.
-    Fx::SetFloat(fastBloomMaterial, "_TapSpread", float(divider) * 0.25f);
+    // The down-sample averages the area each working texel covers: with the
+    // real ratio of the sizes (the working size is rounded down), every
+    // source texel counts the same, so a one-texel highlight glows wherever
+    // it is on a screen of any size.
+    Fx::SetVector(fastBloomMaterial, "_Shrink", Fx::ShrinkOf(source, rtW, rtH));
     Fx::Blit(source, rt, fastBloomMaterial, 1);
 
     const int32_t passOffs = blurType == FastBloomBlurType::Standard ? 0 : 2;

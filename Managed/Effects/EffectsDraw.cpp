@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/CachedPropertyName.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -184,6 +185,12 @@ void SetFloat(Material* material, const char* name, float value)
 void SetFloat(Material* material, EffectProperty& name, float value)
 {
     SetFloatWithId(material, name.Name(), name.Id(), value);
+}
+
+Vector4 ShrinkOf(Texture* source, int32_t width, int32_t height)
+{
+    const float w = float(std::max(width, 1)), h = float(std::max(height, 1));
+    return Vector4{float(nabrix::Checked(source)->get_width()) / w, float(source->get_height()) / h, w, h};
 }
 
 void SetVector(Material* material, const char* name, Vector4 value)

@@ -75,6 +75,10 @@ Temporary(int32_t width, int32_t height, int32_t depth = 0,
 // A null texture is ignored (releasing what was never taken does nothing).
 void Release(RenderTexture* texture);
 
+// What an area down-sample from the source to a target of the size reads
+// as _Shrink: the ratio of the sizes on each axis, then the target's size.
+Vector4 ShrinkOf(Texture* source, int32_t width, int32_t height);
+
 void SetFloat(Material* material, const char* name, float value);
 void SetVector(Material* material, const char* name, Vector4 value);
 void SetColor(Material* material, const char* name, VelmoEngine::Color value);

@@ -362,10 +362,10 @@ void Blur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 
     nabrix::Ref<RenderTexture> rt = Fx::Temporary(rtW, rtH, 0, source->get_format());
     rt->set_filterMode(VelmoEngine::FilterMode::Bilinear);
-    // As the fast bloom's: the taps a quarter of the shrink from the centre
-    // (every texel counts up to a quarter size; beyond, the taps stay
-    // evenly spread).
-    Fx::SetFloat(blurMaterial, "_TapSpread", float(1 << shift) * 0.25f);
+    // As the fast bloom's: the area each working texel covers, so every
+    // source texel counts the same for any size up to a fifth (beyond, each
+    // working texel averages the five by five texels around its centre).
+    Fx::SetVector(blurMaterial, "_Shrink", Fx::ShrinkOf(source, rtW, rtH));
     Fx::Blit(source, rt, blurMaterial, 0);
     const int32_t passOffs = blurType == GaussBlurType::StandardGauss ? 0 : 2;
     for (int32_t i = 0; i < blurIterations; ++i)

@@ -461,6 +461,5 @@ public:
     FMOD_VECTOR m_Position{};
     float m_MinDistance = 0, m_MaxDistance = 0;
     bool m_Active = true;
-    ReverbEffect* m_Effect = nullptr;
 };
 } // namespace FMOD

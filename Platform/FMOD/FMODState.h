@@ -57,6 +57,19 @@ struct GroupState
     // those are cleared and mixed: a silent group costs nothing.
     uint64_t liveBlock = 0;
     std::vector<GroupState*> liveChildren;
+    // What its channels send to the 3D reverbs (cleared in the block of
+    // sendBlock), and each reverb's tail of it. The tails are heard in this
+    // group, so its volume, mute and pause, and its parents', cover them as
+    // they cover the dry sound: a listener muted or paused while a tail
+    // rings hears it stop.
+    struct ReverbTail
+    {
+        Reverb* reverb = nullptr;
+        std::unique_ptr<ReverbEffect> effect;
+    };
+    std::vector<float> reverbSend;
+    uint64_t sendBlock = 0;
+    std::vector<ReverbTail> reverbTails;
 };
 
 struct SoundState
@@ -166,10 +179,10 @@ struct SystemState
     std::set<Reverb*> reverbs;
     GroupState* master = nullptr;
     std::vector<float> mix;
-    // The channels' reverb sends of the block being mixed, and one 3D
-    // reverb's output.
-    std::vector<float> reverbSend, reverbOut;
-    bool reverbSendUsed = false;
+    // The groups whose reverb tails still ring (kept mixed until they end),
+    // and one tail's output of the block being mixed.
+    std::vector<GroupState*> ringingGroups;
+    std::vector<float> reverbOut;
 
     // Output.
     std::thread thread;

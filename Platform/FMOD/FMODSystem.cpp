@@ -479,20 +479,20 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
     float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
     // The channel's reverb send, taken from its panned output before the
-    // groups' units (Room in millibels; -10000 sends nothing).
+    // groups' units (Room in millibels; -10000 sends nothing). It goes to
+    // the channel's group, whose tails are heard through the group's chain.
     float sendGain =
         slot.reverb.Room <= -10000 ? 0.0f : std::pow(10.0f, std::min(slot.reverb.Room, 0) / 2000.0f);
-    // The send is heard after the groups the channel plays through (the
-    // engine's listener volume is one of them); the master group's volume
-    // applies to the reverbs' sound with the rest of the mix.
-    for (const GroupState* g = slot.group; g != nullptr && g->parent != nullptr && sendGain > 0.0f;
-         g = g->parent)
-        sendGain *= g->mute ? 0.0f : g->volume;
     float* send = nullptr;
     if (sendGain > 0.0f && !s.reverbs.empty())
     {
-        send = s.reverbSend.data();
-        s.reverbSendUsed = true;
+        GroupState& group = *slot.group;
+        if (group.sendBlock != s.mixBlock)
+        {
+            group.reverbSend.assign(size_t(frames) * 2, 0.0f);
+            group.sendBlock = s.mixBlock;
+        }
+        send = group.reverbSend.data();
     }
 
     if (slot.dsp != nullptr)
@@ -554,10 +554,14 @@ float ReverbWeight(const SystemState& s, const Reverb& reverb)
     return (reverb.m_MaxDistance - distance) / (reverb.m_MaxDistance - reverb.m_MinDistance);
 }
 
-// Runs the block's reverb sends through every active 3D reverb and adds
-// each one's sound, by its weight, into out.
-void MixReverbs(SystemState& s, float* out, uint32_t frames)
+// Runs what the group's channels sent this block (silence once they stop)
+// through every active 3D reverb and adds each tail, by the reverb's
+// weight, into the group. A paused group's tails wait with its channels.
+void MixReverbTails(SystemState& s, GroupState& group, uint32_t frames)
 {
+    const bool sent = group.sendBlock == s.mixBlock;
+    if ((!sent && group.reverbTails.empty()) || GroupChainPaused(&group))
+        return;
     for (Reverb* reverb : s.reverbs)
     {
         if (!reverb->m_Active || reverb->m_Properties.Room <= -10000)
@@ -565,26 +569,46 @@ void MixReverbs(SystemState& s, float* out, uint32_t frames)
         float weight = ReverbWeight(s, *reverb);
         if (weight <= 0.0f)
             continue;
-        if (reverb->m_Effect == nullptr)
+        auto tail = std::find_if(group.reverbTails.begin(), group.reverbTails.end(),
+                                 [&](const GroupState::ReverbTail& t) { return t.reverb == reverb; });
+        if (tail == group.reverbTails.end())
         {
-            if (!s.reverbSendUsed)
+            if (!sent)
                 continue;
-            reverb->m_Effect = new ReverbEffect();
+            if (group.reverbTails.empty())
+                s.ringingGroups.push_back(&group);
+            group.reverbTails.push_back({reverb, std::make_unique<ReverbEffect>()});
+            tail = group.reverbTails.end() - 1;
         }
-        // The tail runs on for its decay (and delays) after the last send.
+        // The tail runs on for its decay (and delays) after the last send,
+        // then ends.
         const FMOD_REVERB_PROPERTIES& p = reverb->m_Properties;
-        double tail = (std::min(std::max(p.DecayTime, 0.1f), 20.0f) * 1.5 + 0.5) * s.rate;
-        reverb->m_Effect->quietFrames = s.reverbSendUsed ? 0 : reverb->m_Effect->quietFrames + frames;
-        if (double(reverb->m_Effect->quietFrames) > tail)
+        double length = (std::min(std::max(p.DecayTime, 0.1f), 20.0f) * 1.5 + 0.5) * s.rate;
+        ReverbEffect& effect = *tail->effect;
+        effect.quietFrames = sent ? 0 : effect.quietFrames + frames;
+        if (double(effect.quietFrames) > length)
+        {
+            group.reverbTails.erase(tail);
             continue;
+        }
         float parameters[16];
         ReverbParametersFromProperties(reverb->m_Properties, parameters);
-        s.reverbOut.assign(s.reverbSend.begin(), s.reverbSend.begin() + size_t(frames) * 2);
-        ProcessEffect(FMOD_DSP_TYPE_SFXREVERB, parameters, reverb->m_Effect->state, s.reverbOut.data(),
-                      frames, s.rate);
+        if (sent)
+            s.reverbOut.assign(group.reverbSend.begin(), group.reverbSend.begin() + size_t(frames) * 2);
+        else
+            s.reverbOut.assign(size_t(frames) * 2, 0.0f);
+        ProcessEffect(FMOD_DSP_TYPE_SFXREVERB, parameters, effect.state, s.reverbOut.data(), frames, s.rate);
         for (size_t i = 0; i < size_t(frames) * 2; ++i)
-            out[i] += s.reverbOut[i] * weight;
+            group.buffer[i] += s.reverbOut[i] * weight;
     }
+}
+
+// Forgets a reverb's tails (the reverb is going away).
+void DropReverbTails(SystemState& s, const Reverb* reverb)
+{
+    for (GroupState* group : s.ringingGroups)
+        std::erase_if(group->reverbTails,
+                      [&](const GroupState::ReverbTail& t) { return t.reverb == reverb; });
 }
 
 void MixGroup(GroupState& group, uint32_t frames)
@@ -597,6 +621,9 @@ void MixGroup(GroupState& group, uint32_t frames)
             group.buffer[i] += child->buffer[i] * gain;
     }
     ProcessDSPs(group, frames);
+    // The send was taken before the group's units, and its tails join
+    // after them.
+    MixReverbTails(*group.system, group, frames);
 }
 
 // Makes a group and the groups above it part of this block's mix: each is
@@ -716,11 +743,9 @@ void FreeEverything(SystemState& s)
         delete group->m_State;
     s.groups.clear();
     s.master = nullptr;
+    s.ringingGroups.clear();
     for (Reverb* reverb : s.reverbs)
-    {
-        delete reverb->m_Effect;
         delete reverb;
-    }
     s.reverbs.clear();
 }
 
@@ -807,19 +832,17 @@ void MixFrames(SystemState& s, float* out, uint32_t frames)
         for (DSP* dsp : s.dsps)
             if (dsp->m_State->owner != nullptr && dsp->m_State->active && !dsp->m_State->bypass)
                 MarkLive(s, dsp->m_State->owner, block);
+        for (GroupState* group : s.ringingGroups)
+            MarkLive(s, group, block);
         if (s.master != nullptr)
             SortLiveChildren(*s.master);
-        s.reverbSendUsed = false;
-        if (!s.reverbs.empty())
-            s.reverbSend.assign(size_t(block) * 2, 0.0f);
         for (Slot& slot : s.slots)
             if (slot.inUse)
                 MixSlot(s, slot, block);
         if (s.master != nullptr)
         {
             MixGroup(*s.master, block);
-            if (!s.reverbs.empty())
-                MixReverbs(s, s.master->buffer.data(), block);
+            std::erase_if(s.ringingGroups, [](const GroupState* g) { return g->reverbTails.empty(); });
             float gain = s.master->mute ? 0.0f : s.master->volume;
             for (size_t i = 0; i < size_t(block) * 2; ++i)
                 out[i] = s.master->buffer[i] * gain;
@@ -1693,6 +1716,7 @@ FMOD_RESULT ChannelGroup::release()
     for (DSPState* dsp : std::vector<DSPState*>(group->dsps))
         RemoveDSPFromOwner(*dsp);
     Unparent(group);
+    std::erase(s.ringingGroups, group);
     s.groups.erase(this);
     m_State = nullptr;
     delete group;
@@ -1798,7 +1822,7 @@ FMOD_RESULT Reverb::release()
     Guard guard(s.lock);
     if (s.reverbs.erase(this) == 0)
         return FMOD_ERR_INVALID_HANDLE;
-    delete m_Effect;
+    DropReverbTails(s, this);
     delete this;
     return FMOD_OK;
 }

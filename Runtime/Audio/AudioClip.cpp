@@ -318,8 +318,10 @@ FMOD::Sound* AudioClip::CreateSound(FMOD_RESULT* result)
         sound = manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode,
                                      m_UseHardware, result);
         // The kit holds the decoded or compressed sample itself; a reload
-        // of a clip from a file reads the bytes there again.
-        if (!(mode & FMOD_CREATESTREAM))
+        // of a clip from a file reads the bytes there again. A clip made at
+        // run time has no file to read them from, so it keeps them for the
+        // sound a reload makes.
+        if (!(mode & FMOD_CREATESTREAM) && IsPersistent())
             std::vector<uint8_t>().swap(m_AudioData);
     }
     return sound;

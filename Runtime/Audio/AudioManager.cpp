@@ -253,8 +253,19 @@ bool AudioManager::InitFMOD()
         !CheckFMODResult(m_MasterGroup->addGroup(m_ChannelGroupNoFXIgnoreVolume), groups) ||
         !CheckFMODResult(m_ChannelGroupNoFXIgnoreVolume->addGroup(m_ChannelGroupNoFXUseVolume), groups))
         return false;
+    PauseListenerGroups(m_IsPaused);
     m_InitializedSpeakerMode = m_DefaultSpeakerMode;
     return true;
+}
+
+void AudioManager::PauseListenerGroups(bool pause)
+{
+    // The channels pause one by one; the groups that carry the listener's
+    // volume pause as well, so what rings on in them after its channel
+    // ended (a reverb's tail) waits with the rest.
+    for (FMOD::ChannelGroup* group : {m_ChannelGroupFXUseVolume, m_ChannelGroupNoFXUseVolume})
+        if (group != nullptr)
+            group->setPaused(pause);
 }
 
 bool AudioManager::InitOutput()
@@ -305,7 +316,11 @@ bool AudioManager::InitOutput()
     void* driverData = nullptr;
     if (output == FMOD_OUTPUTTYPE_WAVWRITER || output == FMOD_OUTPUTTYPE_WAVWRITER_NRT)
         driverData = const_cast<char*>(g_OutputRequest.wavPath.c_str());
-    m_ManualFramesMixed = 0;
+    // The frames mixed on a manual clock are not counted again here: a
+    // reload goes on with the same output (the WAV writer with its file),
+    // so what the player's time already mixed stays mixed; counting from 0
+    // would write the whole time before the reload a second time, as
+    // silence.
     return CheckFMODResult(m_FMODSystem->init(100, flags, driverData), "FMOD failed to initialize ... ");
 }
 
@@ -503,6 +518,7 @@ void AudioManager::SetPause(bool pause)
     if (pause == m_IsPaused)
         return;
     m_IsPaused = pause;
+    PauseListenerGroups(pause);
     uint64_t clock = GetDSPClock();
     if (pause)
     {

@@ -175,6 +175,8 @@ public:
     int GetLastErrorCode() const;
 
 private:
+    // Pauses (or resumes) the groups the listener's volume is set on.
+    void PauseListenerGroups(bool pause);
     void SetLastError(FMOD_RESULT result);
     void ProcessScheduledSources();
     void AdvanceManualOutput();

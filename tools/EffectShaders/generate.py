@@ -343,13 +343,42 @@ bp_decl = MAIN + "uniform vec4 threshhold;\nuniform float useSrcAlphaAsMask;\n"
 shader("BrightPassFilterForBloom.shader", "Hidden/BrightPassFilterForBloom", "The older bloom's bright pass: above threshhold.x, scaled by threshhold.y,\noptionally masked by the source alpha.",
  ['_MainTex ("Base (RGB)", 2D) = "" {}'],
  [{"frag": frag(bp_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec3 b = max(c.rgb - vec3(threshhold.x), vec3(0.0)) * threshhold.y;\n  gl_FragColor = vec4(b * mix(1.0, c.a, useSrcAlphaAsMask), 1.0);")}])
+# The area down-sample of the fast bloom and the blur: _Shrink holds the
+# source-to-target ratio on each axis (xy) and the target's size (zw). Each
+# target texel averages the source area it covers (at least 2 texels wide,
+# at most 5), each source texel by how much of it lies inside, so for any
+# size every source texel counts the same. Adjacent texels are read in
+# pairs by one bilinear tap placed by their weights: three by three taps.
+# The texel positions need full precision where the device has it.
+box_decl = "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#endif\nuniform vec4 _Shrink;\n"
+box_fn = ("vec2 Pair(float lo, float hi, float a) {\n"
+          "  float wa = clamp(min(hi, a + 1.0) - max(lo, a), 0.0, 1.0);\n"
+          "  float wb = clamp(min(hi, a + 2.0) - max(lo, a + 1.0), 0.0, 1.0);\n"
+          "  return vec2(wa + wb, a + 0.5 + wb / max(wa + wb, 0.0001));\n"
+          "}\n"
+          "vec4 Row(float y, vec3 px, vec3 wx) {\n"
+          "  return wx.x * texture2D(_MainTex, vec2(px.x, y)) + wx.y * texture2D(_MainTex, vec2(px.y, y)) + wx.z * texture2D(_MainTex, vec2(px.z, y));\n"
+          "}\n"
+          "vec4 AreaDown() {\n"
+          "  vec2 f = clamp(_Shrink.xy, vec2(2.0), vec2(5.0));\n"
+          "  vec2 c = (floor(uv * _Shrink.zw) + 0.5) * _Shrink.xy;\n"
+          "  vec2 lo = c - 0.5 * f;\n"
+          "  vec2 hi = c + 0.5 * f;\n"
+          "  vec2 k = floor(lo);\n"
+          "  vec2 x0 = Pair(lo.x, hi.x, k.x), x1 = Pair(lo.x, hi.x, k.x + 2.0), x2 = Pair(lo.x, hi.x, k.x + 4.0);\n"
+          "  vec2 y0 = Pair(lo.y, hi.y, k.y), y1 = Pair(lo.y, hi.y, k.y + 2.0), y2 = Pair(lo.y, hi.y, k.y + 4.0);\n"
+          "  vec3 px = vec3(x0.y, x1.y, x2.y) * _MainTex_TexelSize.x, wx = vec3(x0.x, x1.x, x2.x);\n"
+          "  vec3 wy = vec3(y0.x, y1.x, y2.x);\n"
+          "  vec4 s = wy.x * Row(y0.y * _MainTex_TexelSize.y, px, wx) + wy.y * Row(y1.y * _MainTex_TexelSize.y, px, wx) + wy.z * Row(y2.y * _MainTex_TexelSize.y, px, wx);\n"
+          "  return s / (dot(wx, vec3(1.0)) * dot(wy, vec3(1.0)));\n"
+          "}\n")
 fb_decl = MAIN + TEX + "uniform sampler2D _Bloom;\nuniform vec4 _Parameter;\n"
 fb_blur = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  " + blur7 % {"o": "o"}
 fb_sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.2 * (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) + 0.1 * (texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0));"
 shader("FastBloom.shader", "Hidden/FastBloom", "The cheap bloom: the composite with _Bloom, the thresholded down-sample\nand the vertical and horizontal blurs (standard and the lighter Sgx taps).",
  ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_Bloom ("Bloom (RGB)", 2D) = "black" {}'],
  [{"note": "composite with _Bloom", "frag": frag(fb_decl, "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb + texture2D(_Bloom, uv).rgb * _Parameter.w, c.a);")},
-  {"note": "down-sample and threshold: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)", "frag": frag(fb_decl + "uniform float _TapSpread;\n", "vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);\n  vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));\n  gl_FragColor = max(c - _Parameter.z, vec4(0.0));")},
+  {"note": "down-sample and threshold: the area each target texel covers, every source texel counting the same", "frag": frag(box_decl + fb_decl + box_fn, "gl_FragColor = max(AreaDown() - _Parameter.z, vec4(0.0));")},
   {"note": "vertical blur", "frag": frag(fb_decl, fb_blur % "vec2(0.0, 1.0)")},
   {"note": "horizontal blur", "frag": frag(fb_decl, fb_blur % "vec2(1.0, 0.0)")},
   {"note": "vertical blur, Sgx", "frag": frag(fb_decl, fb_sgx % "vec2(0.0, 1.0)")},
@@ -464,9 +493,8 @@ shader("DLAA.shader", "Hidden/DLAA", "Directionally localised antialiasing: the 
 blur_decl = MAIN + TEX + "uniform vec4 _Parameter;\n"
 gauss = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  " + blur7 % {"o": "o"}
 sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.2 * (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) + 0.1 * (texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0));"
-spread_down4 = down4.replace("_MainTex_TexelSize.xy * 0.5", "_MainTex_TexelSize.xy * max(_TapSpread, 0.5)")
 shader("MobileBlur.shader", "Hidden/FastBlur", "The down-sample and the vertical and horizontal Gauss blurs along\n_Parameter.x texels (standard and the lighter Sgx taps).", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
- [{"note": "down-sample: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)", "frag": frag(blur_decl + "uniform float _TapSpread;\n", spread_down4)},
+ [{"note": "down-sample: the area each target texel covers, every source texel counting the same", "frag": frag(box_decl + blur_decl + box_fn, "gl_FragColor = AreaDown();")},
   {"note": "vertical blur", "frag": frag(blur_decl, gauss % "vec2(0.0, 1.0)")},
   {"note": "horizontal blur", "frag": frag(blur_decl, gauss % "vec2(1.0, 0.0)")},
   {"note": "vertical blur, Sgx", "frag": frag(blur_decl, sgx % "vec2(0.0, 1.0)")},

@@ -6,8 +6,9 @@
                                            (IK on feet) and the models' materials;
                                            a generic avatar with a root-motion bone,
                                            its sway clip, controller and skinned rod,
-                                           and a stride clip and controller on the same
-                                           avatar (the joints sample's walker uses them)
+                                           and stride clips each way and their pacing
+                                           controller on the same avatar (the joints
+                                           sample's walker uses them)
   Content/Data/level12.level.json          the scene: both models, built of boxes on
                                            their bone Transforms, walking in place;
                                            between them the rod, skinned from the
@@ -301,13 +302,13 @@ def sway_clip():
                        "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
 
 
-def stride_clip():
-    """The Rod goes 0.5 a second towards -x with the motion, so the motion
-    carries the Animator along and the Rod stays on it: the joints sample's
-    walker, a character controller, walks on it."""
+def stride_clip(name="Stride", way=-1):
+    """The Rod goes 0.5 a second towards -x (way -1; "Stride Back": +x) with
+    the motion, so the motion carries the Animator along and the Rod stays on
+    it: the joints sample's walker, a character controller, walks on it."""
     samples = []
     for f in range(FRAMES + 1):
-        x = -0.5 * f / FRAMES
+        x = way * 0.5 * f / FRAMES
         samples += [r(v) for v in [x, 0.3, 0] + quat_z(0) + [x, 0, 0, 0, 0, 0, 1]]
     index_array = [-1] * 134
     for k in range(7):
@@ -317,10 +318,10 @@ def stride_clip():
                                              "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
         "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_LoopTime": True,
         # The motion's ends, so a loop carries on from where the last one stopped.
-        "m_MotionStartX": xform(), "m_MotionStopX": xform((-0.5, 0, 0))}
+        "m_MotionStartX": xform(), "m_MotionStopX": xform((way * 0.5, 0, 0))}
     bindings = [{"path": crc("Rod"), "attribute": 1, "classID": 4},
                 {"path": crc("Rod/Tip"), "attribute": 2, "classID": 4}]
-    return {"name": "Stride", "class": "AnimationClip",
+    return {"name": name, "class": "AnimationClip",
             "fields": {"m_AnimationType": 2, "m_SampleRate": FRAMES, "m_MuscleClipSize": 8192,
                        "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
 
@@ -389,6 +390,43 @@ def controller(name="Walk", ik=True):
                        "m_AnimationClips": [{"file": ASSETS, "object": name}]}}
 
 
+# The seconds the joints sample's walker strides each way before it turns.
+STRIDE_LEG = 24
+
+
+def stride_controller():
+    """The walker's pacing: "Stride" towards -x for STRIDE_LEG seconds, then
+    "Stride Back" as long, and again, each leg turning into the next at once
+    (exit time, no blend, so the walker never stands still)."""
+    def state(name, clip, to):
+        return {"data": {
+            "m_TransitionConstantArray": [{"data": {
+                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 5, "m_EventID": 0,
+                                                       "m_EventThreshold": 0, "m_ExitTime": STRIDE_LEG}}],
+                "m_DestinationState": to, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
+                "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
+            "m_BlendTreeConstantIndexArray": [0],
+            "m_LeafInfoArray": [{"m_IDArray": [clip], "m_IndexOffset": clip}],
+            "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+                "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                "m_ClipID": clip, "m_ClipIndex": clip, "m_Duration": 1}}]}}],
+            "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
+            "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True, "m_Mirror": False}}
+    constant = {"m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                           "m_BodyMask": {"word0": 4294967295, "word1": 134217727},
+                                           "m_Binding": 0, "m_DefaultWeight": 1, "m_IKPass": False,
+                                           "m_SyncedLayerAffectsTiming": False}}],
+                "m_StateMachineArray": [{"data": {"m_StateConstantArray": [state("Stride", 0, 1),
+                                                                           state("Stride Back", 1, 0)],
+                                                  "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
+                                                  "m_MotionSetCount": 1}}],
+                "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}}
+    return {"name": "Stride Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 8192, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": "Stride"},
+                                            {"file": ASSETS, "object": "Stride Back"}]}}
+
+
 def box(owner, label, parent, centre, size, material):
     return {"name": owner + " " + label + " Box", "class": "GameObject",
             "fields": {"m_IsActive": True, "m_Name": label + " Box"},
@@ -451,7 +489,8 @@ def main():
     # The walk is authored on the short model: its feet give the goals.
     assets.append(walk_clip(MODELS["Short"], scales["Short"]))
     assets.append(controller())
-    assets += [rod_avatar(), sway_clip(), controller("Sway", False), stride_clip(), controller("Stride", False),
+    assets += [rod_avatar(), sway_clip(), controller("Sway", False), stride_clip(), stride_clip("Stride Back", 1),
+               stride_controller(),
                rod_mesh(),
                {"name": "Rod Material", "class": "Material",
                 "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},

@@ -67,7 +67,7 @@ void main() {
       }
       Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
     }
-    // Pass 1: down-sample and threshold: four bilinear taps _TapSpread texels from the centre (0.5 for a half, 1 for a quarter, so every texel counts)
+    // Pass 1: down-sample and threshold: the area each target texel covers, every source texel counting the same
     Pass {
       ZTest Always Cull Off ZWrite Off
       Program "vp" {
@@ -87,15 +87,37 @@ void main() {
 #ifdef FRAGMENT
 precision mediump float;
 varying vec2 uv;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#endif
+uniform vec4 _Shrink;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _Bloom;
 uniform vec4 _Parameter;
-uniform float _TapSpread;
+vec2 Pair(float lo, float hi, float a) {
+  float wa = clamp(min(hi, a + 1.0) - max(lo, a), 0.0, 1.0);
+  float wb = clamp(min(hi, a + 2.0) - max(lo, a + 1.0), 0.0, 1.0);
+  return vec2(wa + wb, a + 0.5 + wb / max(wa + wb, 0.0001));
+}
+vec4 Row(float y, vec3 px, vec3 wx) {
+  return wx.x * texture2D(_MainTex, vec2(px.x, y)) + wx.y * texture2D(_MainTex, vec2(px.y, y)) + wx.z * texture2D(_MainTex, vec2(px.z, y));
+}
+vec4 AreaDown() {
+  vec2 f = clamp(_Shrink.xy, vec2(2.0), vec2(5.0));
+  vec2 c = (floor(uv * _Shrink.zw) + 0.5) * _Shrink.xy;
+  vec2 lo = c - 0.5 * f;
+  vec2 hi = c + 0.5 * f;
+  vec2 k = floor(lo);
+  vec2 x0 = Pair(lo.x, hi.x, k.x), x1 = Pair(lo.x, hi.x, k.x + 2.0), x2 = Pair(lo.x, hi.x, k.x + 4.0);
+  vec2 y0 = Pair(lo.y, hi.y, k.y), y1 = Pair(lo.y, hi.y, k.y + 2.0), y2 = Pair(lo.y, hi.y, k.y + 4.0);
+  vec3 px = vec3(x0.y, x1.y, x2.y) * _MainTex_TexelSize.x, wx = vec3(x0.x, x1.x, x2.x);
+  vec3 wy = vec3(y0.x, y1.x, y2.x);
+  vec4 s = wy.x * Row(y0.y * _MainTex_TexelSize.y, px, wx) + wy.y * Row(y1.y * _MainTex_TexelSize.y, px, wx) + wy.z * Row(y2.y * _MainTex_TexelSize.y, px, wx);
+  return s / (dot(wx, vec3(1.0)) * dot(wy, vec3(1.0)));
+}
 void main() {
-  vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);
-  vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));
-  gl_FragColor = max(c - _Parameter.z, vec4(0.0));
+  gl_FragColor = max(AreaDown() - _Parameter.z, vec4(0.0));
 }
 #endif
 " }
@@ -117,15 +139,37 @@ void main() {
 precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#endif
+uniform vec4 _Shrink;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _Bloom;
 uniform vec4 _Parameter;
-uniform float _TapSpread;
+vec2 Pair(float lo, float hi, float a) {
+  float wa = clamp(min(hi, a + 1.0) - max(lo, a), 0.0, 1.0);
+  float wb = clamp(min(hi, a + 2.0) - max(lo, a + 1.0), 0.0, 1.0);
+  return vec2(wa + wb, a + 0.5 + wb / max(wa + wb, 0.0001));
+}
+vec4 Row(float y, vec3 px, vec3 wx) {
+  return wx.x * texture(_MainTex, vec2(px.x, y)) + wx.y * texture(_MainTex, vec2(px.y, y)) + wx.z * texture(_MainTex, vec2(px.z, y));
+}
+vec4 AreaDown() {
+  vec2 f = clamp(_Shrink.xy, vec2(2.0), vec2(5.0));
+  vec2 c = (floor(uv * _Shrink.zw) + 0.5) * _Shrink.xy;
+  vec2 lo = c - 0.5 * f;
+  vec2 hi = c + 0.5 * f;
+  vec2 k = floor(lo);
+  vec2 x0 = Pair(lo.x, hi.x, k.x), x1 = Pair(lo.x, hi.x, k.x + 2.0), x2 = Pair(lo.x, hi.x, k.x + 4.0);
+  vec2 y0 = Pair(lo.y, hi.y, k.y), y1 = Pair(lo.y, hi.y, k.y + 2.0), y2 = Pair(lo.y, hi.y, k.y + 4.0);
+  vec3 px = vec3(x0.y, x1.y, x2.y) * _MainTex_TexelSize.x, wx = vec3(x0.x, x1.x, x2.x);
+  vec3 wy = vec3(y0.x, y1.x, y2.x);
+  vec4 s = wy.x * Row(y0.y * _MainTex_TexelSize.y, px, wx) + wy.y * Row(y1.y * _MainTex_TexelSize.y, px, wx) + wy.z * Row(y2.y * _MainTex_TexelSize.y, px, wx);
+  return s / (dot(wx, vec3(1.0)) * dot(wy, vec3(1.0)));
+}
 void main() {
-  vec2 h = _MainTex_TexelSize.xy * max(_TapSpread, 0.5);
-  vec4 c = 0.25 * (texture(_MainTex, uv + vec2(-h.x, -h.y)) + texture(_MainTex, uv + vec2(h.x, -h.y)) + texture(_MainTex, uv + vec2(-h.x, h.y)) + texture(_MainTex, uv + vec2(h.x, h.y)));
-  _glesFragColor = max(c - _Parameter.z, vec4(0.0));
+  _glesFragColor = max(AreaDown() - _Parameter.z, vec4(0.0));
 }
 #endif
 " }

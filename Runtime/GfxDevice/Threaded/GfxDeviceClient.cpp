@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/TextureStage.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include <algorithm>
 #include <cstring>
@@ -904,37 +906,163 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
+namespace
+{
+// What the client hands out for a GPU-skinned mesh: the renderer's settings
+// are kept here, and each skinning command carries them to the device's own
+// record, which only the worker touches (so nothing the renderer sets races
+// a skin the worker is performing).
+class ClientSkinningInfo : public GPUSkinningInfo
+{
+public:
+    explicit ClientSkinningInfo(GPUSkinningInfo* real) : m_Real(real) {}
+
+    GPUSkinningInfo* GetReal() const { return m_Real; }
+    GfxSkinSettings GetSettings() const { return m_Settings; }
+
+    int GetVertexCount() const override { return m_Settings.vertexCount; }
+    unsigned GetChannelMap() const override { return m_Settings.channelMap; }
+    int GetStride() const override { return m_Settings.stride; }
+    VBO* GetDestVBO() const override { return m_Destination; }
+    int GetBonesPerVertex() const override { return m_Settings.bonesPerVertex; }
+    void SetVertexCount(int count) override { m_Settings.vertexCount = count; }
+    void SetChannelMap(unsigned channels) override { m_Settings.channelMap = channels; }
+    void SetStride(int stride) override { m_Settings.stride = stride; }
+    void SetDestVBO(VBO* vbo) override { m_Destination = vbo; }
+    void SetBonesPerVertex(int bones) override { m_Settings.bonesPerVertex = bones; }
+    // The device's record does these: the client's device calls send them.
+    void UpdateSourceData(const void*, const void*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+
+private:
+    GPUSkinningInfo* m_Real;
+    GfxSkinSettings m_Settings{0, 0, 0, 0};
+    VBO* m_Destination = nullptr;
+};
+
+ClientSkinningInfo* AsClientInfo(GPUSkinningInfo* info)
+{
+    return static_cast<ClientSkinningInfo*>(info);
+}
+
+// The bytes of one vertex's bone influences: the index of one bone, or
+// the weights and then the indices of two or four.
+uint32_t InfluenceBytes(int bonesPerVertex)
+{
+    return bonesPerVertex == 1 ? 4u : bonesPerVertex == 2 ? 16u : 32u;
+}
+
+VBO* RealVBO(VBO* vbo)
+{
+    return vbo != nullptr ? static_cast<ThreadedVBO*>(vbo)->GetRealVBO() : nullptr;
+}
+} // namespace
+
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
     // Made on the device's thread (or with the device owned), never while
-    // the worker is using the device.
-    return Query([&] { return m_Real->CreateGPUSkinningInfo(); });
+    // the worker is using the device; once per renderer, when it loads.
+    GPUSkinningInfo* real = Query([&] { return m_Real->CreateGPUSkinningInfo(); });
+    return real != nullptr ? new ClientSkinningInfo(real) : nullptr;
 }
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
-    RunOnDevice([&] { m_Real->DeleteGPUSkinningInfo(info); });
+    if (info == nullptr)
+        return;
+    GPUSkinningInfo* real = AsClientInfo(info)->GetReal();
+    delete info;
+    if (!WriteOnLiveStream(
+            [&]
+            {
+                WriteCommand(kGfxCmd_DeleteGPUSkinningInfo);
+                WritePointer(real);
+            }))
+        m_Real->DeleteGPUSkinningInfo(real);
 }
 
+// The skinning calls of every frame go down the stream with copies of what
+// they read, in order with the draws that use their output.
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, VBO* destination, bool lastThisFrame)
 {
-    RunOnDevice(
-        [&]
-        {
-            VBO* real = destination ? static_cast<ThreadedVBO*>(destination)->GetRealVBO() : nullptr;
-            m_Real->SkinOnGPU(info, real, lastThisFrame);
-        });
+    if (info == nullptr)
+        return;
+    ClientSkinningInfo& client = *AsClientInfo(info);
+    if (destination != nullptr)
+        client.SetDestVBO(destination);
+    VBO* target = client.GetDestVBO();
+    const GfxSkinSettings settings = client.GetSettings();
+    if (WriteOnLiveStream(
+            [&]
+            {
+                WriteCommand(kGfxCmd_SkinOnGPU);
+                WritePointer(client.GetReal());
+                WritePointer(target != nullptr ? static_cast<ThreadedVBO*>(target)->GetCell() : nullptr);
+                WriteBlock(&settings, sizeof(settings));
+                WriteValue<int32_t>(Flag(lastThisFrame));
+            }))
+        return;
+    GPUSkinningInfo* real = client.GetReal();
+    real->SetVertexCount(settings.vertexCount);
+    real->SetStride(settings.stride);
+    real->SetBonesPerVertex(settings.bonesPerVertex);
+    real->SetChannelMap(settings.channelMap);
+    m_Real->SkinOnGPU(real, RealVBO(target), lastThisFrame);
 }
 
 void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
                                            const void* influences, bool dirty)
 {
-    RunOnDevice([&] { m_Real->UpdateSkinSourceData(info, vertices, influences, dirty); });
+    if (info == nullptr)
+        return;
+    ClientSkinningInfo& client = *AsClientInfo(info);
+    const GfxSkinSettings settings = client.GetSettings();
+    const uint32_t count = uint32_t(std::max(settings.vertexCount, 0));
+    const uint32_t vertexBytes = vertices != nullptr ? uint32_t(std::max(settings.stride, 0)) * count : 0;
+    const uint32_t skinBytes = influences != nullptr ? InfluenceBytes(settings.bonesPerVertex) * count : 0;
+    if (WriteOnLiveStream(
+            [&]
+            {
+                WriteCommand(kGfxCmd_UpdateSkinSourceData);
+                WritePointer(client.GetReal());
+                WriteBlock(&settings, sizeof(settings));
+                WriteValue<int32_t>(Flag(dirty));
+                WriteValue<uint32_t>(vertexBytes);
+                WriteValue<uint32_t>(skinBytes);
+                // One bulk item: the vertices, then the influences.
+                std::vector<uint8_t> both(size_t(vertexBytes) + skinBytes);
+                if (vertexBytes > 0)
+                    std::memcpy(both.data(), vertices, vertexBytes);
+                if (skinBytes > 0)
+                    std::memcpy(both.data() + vertexBytes, influences, skinBytes);
+                WriteBulkData(both.data(), uint32_t(both.size()));
+            }))
+        return;
+    GPUSkinningInfo* real = client.GetReal();
+    real->SetVertexCount(settings.vertexCount);
+    real->SetStride(settings.stride);
+    real->SetBonesPerVertex(settings.bonesPerVertex);
+    real->SetChannelMap(settings.channelMap);
+    m_Real->UpdateSkinSourceData(real, vertices, influences, dirty);
 }
 
 void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
 {
-    RunOnDevice([&] { m_Real->UpdateSkinBonePoses(info, boneCount, poses); });
+    if (info == nullptr)
+        return;
+    GPUSkinningInfo* real = AsClientInfo(info)->GetReal();
+    const int32_t count = poses != nullptr ? std::max(boneCount, 0) : 0;
+    if (WriteOnLiveStream(
+            [&]
+            {
+                WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+                WritePointer(real);
+                WriteValue<int32_t>(count);
+                WriteBulkData(poses, uint32_t(count) * uint32_t(sizeof(Matrix4x4f)));
+            }))
+        return;
+    m_Real->UpdateSkinBonePoses(real, count, poses);
 }
 
 // Render surfaces

@@ -196,6 +196,21 @@ struct GfxSetShadersArgs
 };
 static_assert(sizeof(GfxSetShadersArgs) == 120, "shader block layout");
 
+// The settings of a GPU-skinned mesh as the renderer last gave them,
+// applied to the device's own record before the skinning commands use it
+// (the record is the worker's alone). kGfxCmd_UpdateSkinSourceData: info
+// pointer, this block, int32 dirty, uint32 vertex bytes, uint32 skin bytes,
+// then both as one bulk item; kGfxCmd_UpdateSkinBonePoses: info pointer,
+// int32 bone count, the poses as bulk; kGfxCmd_SkinOnGPU: info pointer,
+// destination VBO cell pointer (null: the record's own), this block, int32
+// last of the frame; kGfxCmd_DeleteGPUSkinningInfo: info pointer.
+struct GfxSkinSettings
+{
+    int32_t vertexCount, stride, bonesPerVertex;
+    uint32_t channelMap;
+};
+static_assert(sizeof(GfxSkinSettings) == 16, "skin settings block layout");
+
 // kGfxCmd_ExecuteSyncOperation carries the address of one of these: an
 // operation the client needs done on the device's own thread (creating or
 // reading back objects), run while the client waits, so everything the

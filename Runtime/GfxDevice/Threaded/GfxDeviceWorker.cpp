@@ -4,11 +4,13 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceCommands.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -213,6 +215,55 @@ const uint8_t* GfxDeviceWorker::ReadBulk(GfxCommandQueue& queue, uint32_t length
                                 queue.GetReadDataPointer(GfxCommandQueue::Align(length, 4), 4))
                           : nullptr;
     return ReadStreamed(queue, length, state);
+}
+
+void GfxDeviceWorker::RunSkinningCommand(int id, GfxCommandQueue& queue, ReplayState& state,
+                                         GfxDevice& device)
+{
+    GPUSkinningInfo* info = ReadPointer<GPUSkinningInfo>(queue);
+    const auto apply = [info](const GfxSkinSettings& settings)
+    {
+        info->SetVertexCount(settings.vertexCount);
+        info->SetStride(settings.stride);
+        info->SetBonesPerVertex(settings.bonesPerVertex);
+        info->SetChannelMap(settings.channelMap);
+    };
+    switch (id)
+    {
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(info);
+        break;
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        const GfxSkinSettings settings = ReadBlock<GfxSkinSettings>(queue);
+        const bool dirty = Read<int32_t>(queue) != 0;
+        const uint32_t vertexBytes = Read<uint32_t>(queue);
+        const uint32_t skinBytes = Read<uint32_t>(queue);
+        const uint8_t* data = ReadBulk(queue, vertexBytes + skinBytes, state);
+        apply(settings);
+        device.UpdateSkinSourceData(info, vertexBytes > 0 ? data : nullptr,
+                                    skinBytes > 0 ? data + vertexBytes : nullptr, dirty);
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        const int32_t boneCount = Read<int32_t>(queue);
+        const uint8_t* poses = ReadBulk(queue, uint32_t(std::max(boneCount, 0)) * sizeof(Matrix4x4f), state);
+        device.UpdateSkinBonePoses(info, boneCount, reinterpret_cast<const Matrix4x4f*>(poses));
+        break;
+    }
+    case kGfxCmd_SkinOnGPU:
+    {
+        VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
+        const GfxSkinSettings settings = ReadBlock<GfxSkinSettings>(queue);
+        const bool last = Read<int32_t>(queue) != 0;
+        apply(settings);
+        device.SkinOnGPU(info, cell != nullptr ? cell->realVBO : nullptr, last);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list, ReplayState& state)
@@ -727,6 +778,12 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
         device.GrabIntoRenderTexture(a.color, a.depth, a.x, a.y, a.width, a.height);
         break;
     }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+    case kGfxCmd_UpdateSkinSourceData:
+    case kGfxCmd_UpdateSkinBonePoses:
+    case kGfxCmd_SkinOnGPU:
+        RunSkinningCommand(id, queue, state, device);
+        break;
     case kGfxCmd_ExecuteSyncOperation:
     {
         const GfxSyncOperation* operation = ReadPointer<const GfxSyncOperation>(queue);

@@ -82,6 +82,9 @@ private:
     void EnterOutOfStep(int id);
     static const uint8_t* ReadStreamed(GfxCommandQueue& queue, uint32_t length, ReplayState& state);
     static const uint8_t* ReadBulk(GfxCommandQueue& queue, uint32_t length, ReplayState& state);
+    // The skinned meshes' per-frame commands (bone poses, source data,
+    // skinning, deletion), streamed without a wait.
+    static void RunSkinningCommand(int id, GfxCommandQueue& queue, ReplayState& state, GfxDevice& device);
     // Starts playing the list's bytes at the next level; the state holds
     // one reference to it until the list's end.
     static void PushDisplayList(ThreadedDisplayList* list, ReplayState& state);

@@ -4,8 +4,10 @@
 // per channel).
 #include "Managed/Effects/BloomEffects.h"
 #include "Managed/Effects/EffectsText.h"
+#include "Managed/Effects/ScreenEffects.h"
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Graphics.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera.h"
@@ -13,6 +15,7 @@
 #include "Tests/Support/ImageCompare.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -390,6 +393,171 @@ TEST_P(BloomEffectsPlayerTest, FastBloomAtLowResolutionGlowsForAHighlightAtEachT
     }
 }
 
+// The down-samples that make the fast bloom's and the blur's working
+// texture, on screens of other sizes than multiples of the shrink: each
+// source column's and row's share of the working texture (the sum of what it
+// adds to the working texels, read back) must be the same, one over the
+// ratio of the sizes, so a highlight glows alike wherever it is.
+struct DownSampleShares
+{
+    const char* what;
+    int kind; // 0 fast bloom Low, 1 fast bloom High, 2 blur downsample 2, 3 blur downsample 1
+    int width, height;
+    int targetWidth = 0, targetHeight = 0;
+    std::vector<double> columns, rows;
+};
+std::vector<DownSampleShares> g_Shares;
+Effects::Blur* g_DownBlur = nullptr;
+
+void MeasureDownSampleShares()
+{
+    using VelmoEngine::Color;
+    using VelmoEngine::RenderTexture;
+    using VelmoEngine::Texture2D;
+    // Every eighth column lit in red and every eighth row in green (a
+    // working texel's area is at most six texels wide, so each working
+    // texel reads one lit column or row at most); eight phases light them all.
+    const int kSpacing = 8;
+    std::vector<std::pair<int, int>> sizes;
+    for (const DownSampleShares& c : g_Shares)
+        if (std::find(sizes.begin(), sizes.end(), std::make_pair(c.width, c.height)) == sizes.end())
+            sizes.emplace_back(c.width, c.height);
+    for (const auto& [width, height] : sizes)
+    {
+        auto source = RenderTexture::GetTemporary(width, height);
+        auto destination = RenderTexture::GetTemporary(width, height);
+        for (int phase = 0; phase < kSpacing; ++phase)
+        {
+            Texture2D* lit = MakeTexture(width, height,
+                                         [phase](int x, int y, float c[4])
+                                         {
+                                             c[0] = x % kSpacing == phase ? 1.0f : 0.0f;
+                                             c[1] = y % kSpacing == phase ? 1.0f : 0.0f;
+                                         });
+            VelmoEngine::Graphics::Blit(lit, source);
+            VelmoEngine::Object::DestroyImmediate(lit);
+            for (DownSampleShares& c : g_Shares)
+            {
+                if (c.width != width || c.height != height)
+                    continue;
+                c.columns.resize(size_t(width));
+                c.rows.resize(size_t(height));
+                // The effect runs once to set its material up; its down-sample
+                // pass is then drawn again into a texture of its working size.
+                VelmoEngine::Material* material = nullptr;
+                int pass = 0, shrink = 1;
+                if (c.kind <= 1)
+                {
+                    g_FastBloom->resolution =
+                        c.kind == 0 ? Effects::FastBloomResolution::Low : Effects::FastBloomResolution::High;
+                    g_FastBloom->OnRenderImage(source, destination);
+                    material = g_FastBloom->fastBloomMaterial;
+                    pass = 1;
+                    shrink = c.kind == 0 ? 4 : 2;
+                }
+                else
+                {
+                    g_DownBlur->downsample = c.kind == 2 ? 2 : 1;
+                    g_DownBlur->OnRenderImage(source, destination);
+                    material = g_DownBlur->blurMaterial;
+                    shrink = c.kind == 2 ? 4 : 2;
+                }
+                c.targetWidth = width / shrink;
+                c.targetHeight = height / shrink;
+                auto target = RenderTexture::GetTemporary(c.targetWidth, c.targetHeight);
+                VelmoEngine::Graphics::Blit(source, target, material, pass);
+                RenderTexture::set_active(target);
+                auto* readback = nabrix::New<Texture2D>(c.targetWidth, c.targetHeight,
+                                                        VelmoEngine::TextureFormat::ARGB32, false);
+                readback->ReadPixels(VelmoEngine::Rect{0, 0, float(c.targetWidth), float(c.targetHeight)}, 0,
+                                     0);
+                auto pixels = readback->GetPixels();
+                RenderTexture::set_active(nullptr);
+                RenderTexture::ReleaseTemporary(target);
+                // Each working column (row) reads the lit column (row) nearest
+                // the centre of its area; all its rows (columns) alike.
+                const auto attribute =
+                    [&](int count, int size, int targetSize, auto value, std::vector<double>& to)
+                {
+                    const double ratio = double(size) / targetSize;
+                    for (int i = 0; i < targetSize; ++i)
+                    {
+                        const double centre = (i + 0.5) * ratio - 0.5;
+                        const int lit = phase + kSpacing * int(std::lround((centre - phase) / kSpacing));
+                        if (lit >= 0 && lit < count)
+                            to[size_t(lit)] += value(i);
+                    }
+                };
+                const int middleRow = c.targetHeight / 2, middleColumn = c.targetWidth / 2;
+                attribute(
+                    width, width, c.targetWidth,
+                    [&](int i) { return double((*pixels)[middleRow * c.targetWidth + i].r); }, c.columns);
+                attribute(
+                    height, height, c.targetHeight,
+                    [&](int j) { return double((*pixels)[j * c.targetWidth + middleColumn].g); }, c.rows);
+                VelmoEngine::Object::DestroyImmediate(readback);
+            }
+        }
+        RenderTexture::ReleaseTemporary(source);
+        RenderTexture::ReleaseTemporary(destination);
+    }
+}
+
+TEST_P(BloomEffectsPlayerTest, DownSamplesCountEverySourceTexelTheSameOnScreensOfAnySize)
+{
+    g_Shares = {
+        {"fast bloom Low, 64 x 64", 0, 64, 64},        {"fast bloom Low, 66 x 66", 0, 66, 66},
+        {"fast bloom Low, 67 x 67", 0, 67, 67},        {"fast bloom Low, 65 x 70", 0, 65, 70},
+        {"fast bloom Low, 750 x 1334", 0, 750, 1334},  {"fast bloom High, 67 x 67", 1, 67, 67},
+        {"fast bloom High, 750 x 1334", 1, 750, 1334}, {"blur downsample 2, 66 x 66", 2, 66, 66},
+        {"blur downsample 2, 67 x 67", 2, 67, 67},     {"blur downsample 2, 750 x 1334", 2, 750, 1334},
+        {"blur downsample 1, 67 x 67", 3, 67, 67},
+    };
+    bool measured = false;
+    ASSERT_TRUE(RunFrames(With(
+                              [&measured](Velmo::GameObject& camera)
+                              {
+                                  g_FastBloom = AddFastBloom(camera);
+                                  g_FastBloom->set_enabled(false);
+                                  g_FastBloom->threshhold = 0;
+                                  g_FastBloom->blurIterations = 1;
+                                  g_DownBlur = AddEffect<Effects::Blur>(camera);
+                                  g_DownBlur->blurShader = EffectShader("MobileBlur.shader");
+                                  g_DownBlur->set_enabled(false);
+                                  AddProbe(
+                                      camera,
+                                      [&measured](VelmoEngine::RenderTexture*, VelmoEngine::RenderTexture*)
+                                      {
+                                          if (!measured)
+                                              MeasureDownSampleShares();
+                                          measured = true;
+                                      });
+                              }),
+                          1));
+    ASSERT_TRUE(measured);
+    for (const DownSampleShares& c : g_Shares)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.targetWidth, 0);
+        // Read back in 8 bits: within 4 % of the share.
+        const auto check = [](const std::vector<double>& shares, double share, const char* axis)
+        {
+            int wrong = 0;
+            std::string first;
+            for (size_t i = 0; i < shares.size(); ++i)
+                if (std::abs(shares[i] / share - 1.0) > 0.04)
+                {
+                    if (wrong++ == 0)
+                        first = std::string(axis) + " " + std::to_string(i) + " counts " +
+                                std::to_string(shares[i] / share) + " of its share";
+                }
+            EXPECT_EQ(wrong, 0) << first;
+        };
+        check(c.columns, double(c.targetWidth) / c.width, "column");
+        check(c.rows, double(c.targetHeight) / c.height, "row");
+    }
+}
+
 // ---------------------------------------------------------------- the older bloom
 
 TEST_P(BloomEffectsPlayerTest, OlderBloomAnamorphicFlaresReadTheLastBlurStep)
@@ -466,7 +634,7 @@ TEST_P(BloomEffectsPlayerTest, FastBloomAtLowResolutionWorksAtAQuarterAndGrowsIt
     EXPECT_EQ(From(Frame(1), "probe"), (Lines{"probe",
                                               "vector _Parameter (1, 0, 0.25, 0.75)",
                                               "temporary 256x192 format 0",
-                                              "float _TapSpread 1",
+                                              "vector _Shrink (4, 4, 256, 192)",
                                               "blit 1024x768 -> 256x192 pass 1",
                                               "vector _Parameter (1, 0, 0.25, 0.75)",
                                               "temporary 256x192 format 0",
@@ -498,12 +666,12 @@ TEST_P(BloomEffectsPlayerTest, FastBloomSgxAtHighResolutionBlursAtHalfSize)
             g_FastBloom->intensity = 1.2f;
             g_FastBloom->threshhold = 0.3f;
         })));
-    EXPECT_EQ(Frame(1),
-              (Lines{"vector _Parameter (1, 0, 0.3, 1.2)", "temporary 32x32 format 0", "float _TapSpread 0.5",
-                     "blit 64x64 -> 32x32 pass 1", "vector _Parameter (1, 0, 0.3, 1.2)",
-                     "temporary 32x32 format 0", "blit 32x32 -> 32x32 pass 4", "release 32x32",
-                     "temporary 32x32 format 0", "blit 32x32 -> 32x32 pass 5", "release 32x32",
-                     "texture _Bloom 32x32", "blit 64x64 -> screen pass 0", "release 32x32"}));
+    EXPECT_EQ(Frame(1), (Lines{"vector _Parameter (1, 0, 0.3, 1.2)", "temporary 32x32 format 0",
+                               "vector _Shrink (2, 2, 32, 32)", "blit 64x64 -> 32x32 pass 1",
+                               "vector _Parameter (1, 0, 0.3, 1.2)", "temporary 32x32 format 0",
+                               "blit 32x32 -> 32x32 pass 4", "release 32x32", "temporary 32x32 format 0",
+                               "blit 32x32 -> 32x32 pass 5", "release 32x32", "texture _Bloom 32x32",
+                               "blit 64x64 -> screen pass 0", "release 32x32"}));
     EXPECT_TRUE(MatchesReferenceImage(Reference("fastbloom"), Pixels().data(), 64, 64, kTolerance));
 }
 

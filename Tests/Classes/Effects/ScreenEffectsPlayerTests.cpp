@@ -242,7 +242,7 @@ TEST_P(ScreenEffectsPlayerTest, BlurWidensItsTapsPerRoundAtTheDownsampledSize)
         })));
     EXPECT_EQ(Frame(1), (Lines{"vector _Parameter (0.75, -0.75, 0, 0)",
                                "temporary 16x16 format 0",
-                               "float _TapSpread 1",
+                               "vector _Shrink (4, 4, 16, 16)",
                                "blit 64x64 -> 16x16 pass 0",
                                "vector _Parameter (0.75, -0.75, 0, 0)",
                                "temporary 16x16 format 0",

@@ -5,10 +5,14 @@
 // stops against a tree capsule, and a cart rests on four wheel colliders on
 // the terrain's plateau. On the stepped clock the -png frame after a fixed
 // number of frames matches its reference and is the same on every run.
-// Through the player's own start-up in this process, for 600 frames: the
-// tree holds the boulder, the walker (a character controller on the root
-// motion of an Animator) walks along the floor, and the level loads without
-// warnings about its tree.
+// Through the player's own start-up in this process, for 3,000 frames, with
+// every body checked on every frame: the ball swings the door up and comes
+// to rest against the bumper at the floor's end, the door stays on its
+// hinge within its limits, the chain hangs where it was, the tree holds the
+// boulder, the cart stays on its plateau, and the walker (a character
+// controller on the root motion of an Animator, drawn as a capsule) paces
+// the floor without ever standing still; the level loads without warnings
+// about its tree.
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -21,9 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -58,12 +64,9 @@ TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChainAndT
     EXPECT_TRUE(first.pixels == second.pixels) << "the same frame on every run";
 }
 
-// Where the boulder and the walker are after each frame's physics.
-struct JointsSeen
-{
-    std::map<int, Vector3f> boulder, walker;
-};
-JointsSeen g_Joints;
+// Where each of the sample's bodies is after each frame's physics.
+const char* const kBodies[] = {"Ball", "Door", "Walker", "Link1", "Link2", "Link3", "Boulder", "Cart"};
+std::map<std::string, std::vector<Vector3f>> g_Joints;
 int g_JointsFrame = 0;
 
 Velmo::GameObject* FindGameObject(const char* name)
@@ -76,14 +79,17 @@ Velmo::GameObject* FindGameObject(const char* name)
     return nullptr;
 }
 
-void WatchTheBoulderAndTheWalker()
+void WatchTheBodies()
 {
     RunSkinningForRenderPass();
     ++g_JointsFrame;
-    if (Velmo::GameObject* boulder = FindGameObject("Boulder"))
-        g_Joints.boulder[g_JointsFrame] = boulder->GetTransform()->GetPosition();
-    if (Velmo::GameObject* walker = FindGameObject("Walker"))
-        g_Joints.walker[g_JointsFrame] = walker->GetTransform()->GetPosition();
+    for (const char* name : kBodies)
+        if (Velmo::GameObject* body = FindGameObject(name))
+        {
+            std::vector<Vector3f>& track = g_Joints[name];
+            track.resize(size_t(g_JointsFrame), Vector3f(0, 1e6f, 0));
+            track.back() = body->GetTransform()->GetPosition();
+        }
 }
 
 double JointsSampleClock()
@@ -102,9 +108,9 @@ protected:
         Host().UseSteppedClock();
         TimeManager::SetClockOverrideForTesting(&JointsSampleClock);
         ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
-        g_Joints = JointsSeen();
+        g_Joints.clear();
         g_JointsFrame = 0;
-        GetPlayerServices().runSkinning = &WatchTheBoulderAndTheWalker;
+        GetPlayerServices().runSkinning = &WatchTheBodies;
     }
     void TearDown() override
     {
@@ -113,50 +119,105 @@ protected:
     }
 };
 
-TEST_F(SampleJointsRunTest, TheTreeHoldsTheBoulderAndTheWalkerWalksForSixHundredFrames)
+std::string At(int frame, const Vector3f& p)
 {
-    Host().SetFrameLimit(600);
+    std::ostringstream text;
+    text << "frame " << frame << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
+    return text.str();
+}
+
+TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousandFrames)
+{
+    const int kFrames = 3000;
+    Host().SetFrameLimit(kFrames);
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_EQ(log.Text().find("couldn't be instanced"), std::string::npos) << log.Text();
-    ASSERT_GE(g_JointsFrame, 599);
-    // The tree stands at x -2.7 with a trunk of radius 0.5; the boulder
-    // (radius 0.3) comes to rest against it and stays there, on its left.
-    // Each invariant names the first frame that breaks it.
-    auto at = [](int frame, const Vector3f& p)
+    ASSERT_GE(g_JointsFrame, kFrames - 1);
+    for (const char* name : kBodies)
+        ASSERT_EQ(g_Joints[name].size(), size_t(g_JointsFrame)) << name << " was not there on every frame";
+    // Each invariant holds on every frame and names the first one that breaks
+    // it. Frame f is at index f - 1.
+    struct Invariant
     {
-        std::ostringstream text;
-        text << "frame " << frame << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
-        return text.str();
+        const char* body;
+        const char* what;
+        int from; // the first frame it holds from
+        std::function<bool(int frame, const Vector3f& p)> holds;
     };
-    const Vector3f rest = g_Joints.boulder[200];
-    std::string slipped, moved;
-    for (const auto& [frame, p] : g_Joints.boulder)
+    const std::vector<Vector3f>& door = g_Joints["Door"];
+    const std::vector<Vector3f>& walker = g_Joints["Walker"];
+    const Vector3f ballRest = g_Joints["Ball"][299], boulderRest = g_Joints["Boulder"][199];
+    const Vector3f cartRest = g_Joints["Cart"][199], walkerStart = walker[0];
+    // The door hangs 1.1 below its hinge at (-2, -0.4); its swing in degrees
+    // from hanging straight down, towards +x positive.
+    const auto swing = [](const Vector3f& p) { return std::atan2(p.x + 2.0f, -(p.y + 0.4f)) * 57.29578f; };
+    // Each frame on the stepped clock is a thirtieth of a second; the stride
+    // is 0.5 a second.
+    const float kStep = 0.5f / 30.0f;
+    const Invariant invariants[] = {
+        {"Ball", "stays on the floor", 1,
+         [](int, const Vector3f& p) { return std::fabs(p.y + 2.3f) < 0.05f && std::fabs(p.x) < 7.0f; }},
+        {"Ball", "rests against the bumper", 300,
+         [&](int, const Vector3f& p) { return Magnitude(p - ballRest) < 0.05f && ballRest.x > 5.9f; }},
+        {"Door", "stays on its hinge", 1,
+         [](int, const Vector3f& p)
+         { return std::fabs(std::hypot(p.x + 2.0f, p.y + 0.4f) - 1.1f) < 0.05f && std::fabs(p.z) < 0.05f; }},
+        {"Door", "swings within its limits", 1,
+         [&](int, const Vector3f& p) { return swing(p) > -12.0f && swing(p) < 122.0f; }},
+        {"Link1", "hangs under its anchor", 1,
+         [](int, const Vector3f& p) { return std::fabs(p.x - 3.0f) < 1.5f && p.y > 1.5f && p.y < 4.0f; }},
+        {"Link3", "hangs at the end of the chain", 1,
+         [](int, const Vector3f& p) { return std::fabs(p.x - 3.0f) < 2.5f && p.y > -1.0f && p.y < 4.0f; }},
+        // The tree stands at x -2.7 with a trunk of radius 0.5; the boulder
+        // (radius 0.3) comes to rest against it and stays there, on its left.
+        {"Boulder", "stays left of the tree", 1,
+         [](int, const Vector3f& p) { return p.x < -2.7f - 0.5f - 0.3f + 0.05f && std::fabs(p.z) < 0.05f; }},
+        {"Boulder", "rests against the trunk", 200,
+         [&](int, const Vector3f& p)
+         { return std::fabs(p.x - boulderRest.x) < 0.05f && std::fabs(p.y - boulderRest.y) < 0.05f; }},
+        {"Cart", "rests on its plateau", 200,
+         [&](int, const Vector3f& p) { return Magnitude(p - cartRest) < 0.1f; }},
+        {"Walker", "walks on the floor in its lane", 1,
+         [&](int, const Vector3f& p)
+         {
+             return std::fabs(p.y - walkerStart.y) < 0.05f && std::fabs(p.z - walkerStart.z) < 0.05f &&
+                    std::fabs(p.x) < 6.5f;
+         }},
+        // Every frame a stride's step, one way or the other: it never stops.
+        {"Walker", "never stands still", 2,
+         [&](int frame, const Vector3f& p)
+         {
+             const float step = std::fabs(p.x - walker[size_t(frame) - 2].x);
+             return step > 0.5f * kStep && step < 1.5f * kStep;
+         }},
+    };
+    for (const Invariant& invariant : invariants)
     {
-        if (slipped.empty() && (p.x > -2.7f - 0.5f - 0.3f + 0.05f || std::fabs(p.z) > 0.05f))
-            slipped = at(frame, p);
-        if (moved.empty() && frame >= 200 &&
-            (std::fabs(p.x - rest.x) > 0.05f || std::fabs(p.y - rest.y) > 0.05f))
-            moved = at(frame, p);
+        const std::vector<Vector3f>& track = g_Joints[invariant.body];
+        std::string broke;
+        for (int frame = invariant.from; frame <= g_JointsFrame && broke.empty(); ++frame)
+            if (!invariant.holds(frame, track[size_t(frame) - 1]))
+                broke = At(frame, track[size_t(frame) - 1]);
+        EXPECT_EQ(broke, "") << invariant.body << " " << invariant.what;
     }
-    EXPECT_GT(rest.x, -3.55f) << "it came to rest against the trunk: " << at(200, rest);
-    EXPECT_EQ(slipped, "") << "the boulder got past the tree";
-    EXPECT_EQ(moved, "") << "the boulder left where it came to rest, " << at(200, rest);
-    // The walker's stride carries it 0.5 a second towards -x on the floor.
-    const Vector3f start = g_Joints.walker[1];
-    const Vector3f end = g_Joints.walker[599];
-    EXPECT_LT(end.x, start.x - 4.0f) << "it walked: " << at(599, end);
-    std::string back, off;
-    float previous = start.x;
-    for (const auto& [frame, p] : g_Joints.walker)
+    // The ball swung the door well up as it went through.
+    float highest = 0;
+    for (const Vector3f& p : door)
+        highest = std::max(highest, swing(p));
+    EXPECT_GT(highest, 45.0f);
+    // The walker paces from one end of the floor to the other: 24 s a way,
+    // so 12 a leg, turning four times in 3,000 frames.
+    int turns = 0;
+    float leftmost = walkerStart.x, rightmost = walkerStart.x;
+    for (size_t i = 2; i < walker.size(); ++i)
     {
-        if (back.empty() && p.x > previous + 1e-4f)
-            back = at(frame, p);
-        if (off.empty() && std::fabs(p.y - start.y) > 0.05f)
-            off = at(frame, p);
-        previous = p.x;
+        turns += (walker[i].x - walker[i - 1].x) * (walker[i - 1].x - walker[i - 2].x) < 0 ? 1 : 0;
+        leftmost = std::min(leftmost, walker[i].x);
+        rightmost = std::max(rightmost, walker[i].x);
     }
-    EXPECT_EQ(back, "") << "the walker went back";
-    EXPECT_EQ(off, "") << "the walker left the floor";
+    EXPECT_EQ(turns, 4);
+    EXPECT_LT(leftmost, -5.5f);
+    EXPECT_GT(rightmost, 5.5f);
 }
 } // namespace

@@ -5,6 +5,7 @@
 // picture (its blend shape is at 0, so the GPU may skin it).
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,22 @@ void SkinWithGpuSetting()
         if (node->owner->GetGpuSkinState() != nullptr &&
             node->owner->GetDeformedVBO() == node->owner->GetGpuSkinState()->GetDestVBO())
             ++g_SkinnedOnGpu;
+}
+
+// The threaded device's waits of each frame that has ended, as the last
+// skinning step saw them, and the places that waited.
+std::vector<int> g_WaitsByFrame;
+std::map<std::string, int> g_WaitPlaces;
+
+void SkinWithGpuSettingOnTheRenderThread()
+{
+    SkinWithGpuSetting();
+    if (auto* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+        client != nullptr && client->IsThreaded())
+    {
+        g_WaitsByFrame = client->GetWaitsByFrame();
+        g_WaitPlaces = client->GetWaitsByPlace();
+    }
 }
 
 class SampleSkinningTest : public WholePlayerTest
@@ -100,6 +118,41 @@ TEST_F(SampleSkinningTest, TransformFeedbackDrawsTheArmAsTheCpuDoes)
     int most = 0;
     for (size_t i = 0; i < cpu.size(); ++i)
         most = std::max(most, std::abs(int(cpu[i]) - int(gpu[i])));
+    EXPECT_LE(most, 1);
+}
+
+// On the render thread the skin's bone poses, its source data and the skin
+// itself go down the device's stream like the frame's other commands: once
+// the first frames have made the arm's objects, a frame waits at most once,
+// and the arm is drawn as the CPU skins it on the direct device.
+TEST_F(SampleSkinningTest, GpuSkinningOnTheRenderThreadWaitsAtMostOnceAFrame)
+{
+    const std::vector<uint8_t> cpu = Run(40);
+    ASSERT_FALSE(cpu.empty());
+    TearDown();
+    SetUp();
+    static char player[] = "VelmoPlayer", scene[] = "-scene", sample[] = "Sample",
+                thread[] = "-render-thread";
+    static char* argv[] = {player, scene, sample, thread, nullptr};
+    EngineSetCommandLine(4, argv);
+    g_SkinnedOnGpu = 0;
+    g_WaitsByFrame.clear();
+    g_WaitPlaces.clear();
+    GetPlayerServices().runSkinning = &SkinWithGpuSettingOnTheRenderThread;
+    const std::vector<uint8_t> frame = Run(40);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GT(g_SkinnedOnGpu, 30);
+    const size_t kFirstFrames = 5;
+    ASSERT_GT(g_WaitsByFrame.size(), kFirstFrames + 20);
+    std::string places;
+    for (const auto& [place, count] : g_WaitPlaces)
+        places += place + " x" + std::to_string(count) + "\n";
+    for (size_t i = kFirstFrames; i < g_WaitsByFrame.size(); ++i)
+        EXPECT_LE(g_WaitsByFrame[i], 1) << "frame " << i + 1 << "; places that waited:\n" << places;
+    ASSERT_EQ(frame.size(), cpu.size());
+    int most = 0;
+    for (size_t i = 0; i < cpu.size(); ++i)
+        most = std::max(most, std::abs(int(cpu[i]) - int(frame[i])));
     EXPECT_LE(most, 1);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace fmodtest;
 
@@ -317,6 +318,109 @@ TEST(FMODEffectTest, AZoneIsHeardFullyInsideLinearlyBetweenAndNotBeyondItsDistan
         SCOPED_TRACE(volume);
         EXPECT_NEAR(ZoneWetLevel(1.0f, 0, true, volume) / inside, volume, 1e-3);
     }
+}
+
+namespace
+{
+// A reverb's tail heard after its sound ended: a 0.1 s tone plays in a
+// group under the listener's group beside a reverb; 0.2 s in (the tone over,
+// its tail ringing) `change` touches the listener's group, and the next
+// `after` frames are returned. `resume` runs after those, for what follows.
+struct TailRun
+{
+    std::vector<float> after, resumed;
+};
+TailRun RingingTail(const std::function<void(FMOD::ChannelGroup* listener)>& change,
+                    const std::function<void(FMOD::ChannelGroup* listener)>& resume, unsigned after)
+{
+    ManualSystem kit;
+    FMOD::Reverb* reverb = nullptr;
+    kit.system->createReverb(&reverb);
+    FMOD_REVERB_PROPERTIES properties{};
+    properties.Environment = -1;
+    properties.Room = 0;
+    properties.DecayTime = 1.0f;
+    properties.DecayHFRatio = 1.0f;
+    properties.Reflections = -10000;
+    properties.Reverb = 0;
+    properties.Diffusion = properties.Density = 100;
+    properties.HFReference = 5000;
+    properties.LFReference = 250;
+    reverb->setProperties(&properties);
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    reverb->set3DAttributes(&origin, 2, 6);
+    kit.system->set3DListenerAttributes(0, &origin, &origin, &forward, &up);
+    kit.system->update();
+    FMOD::ChannelGroup *listener = nullptr, *source = nullptr;
+    kit.system->createChannelGroup("listener volume", &listener);
+    kit.system->createChannelGroup("source", &source);
+    listener->addGroup(source);
+    FMOD::Channel* channel = kit.Play(kit.FromMemory(FloatWav(Sine(440, kRate, kRate / 10, 0.5f))), true);
+    FMOD_REVERB_CHANNELPROPERTIES send{0, 0, 0, nullptr};
+    channel->setReverbProperties(&send);
+    channel->setChannelGroup(source);
+    channel->setPaused(false);
+    kit.Render(kRate / 5);
+    bool playing = true;
+    EXPECT_NE(channel->isPlaying(&playing), FMOD_OK) << "the tone should have ended";
+    change(listener);
+    TailRun run;
+    run.after = kit.Render(after);
+    resume(listener);
+    run.resumed = kit.Render(after);
+    return run;
+}
+
+double Rms(const std::vector<float>& samples)
+{
+    double energy = 0;
+    for (float v : samples)
+        energy += double(v) * v;
+    return std::sqrt(energy / double(std::max<size_t>(samples.size(), 1)));
+}
+} // namespace
+
+// The listener's volume, mute and pause sit on a group above the source's:
+// they cover the reverb's tail as they cover the dry sound, also once the
+// sound has stopped and only the tail rings.
+TEST(FMODEffectTest, TheListenersVolumeMuteAndPauseCoverAReverbTailThatRingsOn)
+{
+    const auto nothing = [](FMOD::ChannelGroup*) {};
+    const unsigned kAfter = kRate / 10;
+    const TailRun free = RingingTail(nothing, nothing, kAfter);
+    const double ringing = Rms(free.after);
+    ASSERT_GT(ringing, 0.003) << "the tail should ring after the tone";
+    struct Case
+    {
+        const char* what;
+        std::function<void(FMOD::ChannelGroup*)> change;
+        double level;
+    };
+    const Case cases[] = {
+        {"volume 1 -> 0", [](FMOD::ChannelGroup* g) { g->setVolume(0.0f); }, 0.0},
+        {"volume 1 -> 0.5", [](FMOD::ChannelGroup* g) { g->setVolume(0.5f); }, 0.5},
+        {"volume 1 -> 0.25", [](FMOD::ChannelGroup* g) { g->setVolume(0.25f); }, 0.25},
+        {"muted", [](FMOD::ChannelGroup* g) { g->setMute(true); }, 0.0},
+        {"paused", [](FMOD::ChannelGroup* g) { g->setPaused(true); }, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const TailRun run = RingingTail(c.change, nothing, kAfter);
+        ASSERT_EQ(run.after.size(), free.after.size());
+        for (size_t i = 0; i < run.after.size(); ++i)
+            ASSERT_NEAR(run.after[i], free.after[i] * c.level, 1e-6) << "sample " << i;
+    }
+    // A paused tail waits: after the pause it goes on where it stopped.
+    const TailRun paused = RingingTail([](FMOD::ChannelGroup* g) { g->setPaused(true); },
+                                       [](FMOD::ChannelGroup* g) { g->setPaused(false); }, kAfter);
+    ASSERT_EQ(paused.resumed.size(), free.after.size());
+    for (size_t i = 0; i < free.after.size(); ++i)
+        ASSERT_EQ(paused.resumed[i], free.after[i]) << "sample " << i;
+    // A tail that was muted and unmuted is heard again, as it rang on.
+    const TailRun unmuted = RingingTail([](FMOD::ChannelGroup* g) { g->setMute(true); },
+                                        [](FMOD::ChannelGroup* g) { g->setMute(false); }, kAfter);
+    EXPECT_NEAR(Rms(unmuted.resumed), Rms(free.resumed), 1e-9);
 }
 
 TEST(FMODEffectTest, ACustomUnitThatWritesNothingPassesItsInputThrough)

@@ -3,6 +3,7 @@
 // root found below the Animator by path hashes, humanoid clips' loop
 // crossings and mirroring, the skeleton's bones written by the frame loop
 // with IK on feet, and the same poses with no, one and all workers.
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/IAnimation.h"
@@ -37,6 +38,38 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace HumanoidIKLayers
+{
+// What the script heard, frame by frame, and the goals it sets: the left
+// hand's in layer 0's pass, the right hand's in layer 2's.
+std::vector<int> g_Heard;
+Animator* g_Animator = nullptr;
+Vector3f g_LeftGoal, g_RightGoal;
+
+struct Reacher : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Reacher);
+
+    void OnAnimatorIK(int32_t layer)
+    {
+        g_Heard.push_back(layer);
+        kinetra::HumanPose* pose = g_Animator != nullptr ? g_Animator->GetIKHumanPose() : nullptr;
+        if (pose == nullptr || (layer != 0 && layer != 2))
+            return;
+        const Vector3f goal = layer == 0 ? g_LeftGoal : g_RightGoal;
+        kinetra::HumanGoal& hand = pose->m_GoalArray[layer == 0 ? 2 : 3];
+        hand.m_X.t = {goal.x, goal.y, goal.z, 0};
+        hand.m_WeightT = 1;
+    }
+};
+} // namespace HumanoidIKLayers
+
+NABRIX_DEFINE_CLASS(HumanoidIKLayers::Reacher, VelmoEngine::ScriptBehaviour, "Game", "HumanoidIKLayers",
+                    "Reacher")
+{
+    b.Method<&HumanoidIKLayers::Reacher::OnAnimatorIK>("OnAnimatorIK", nabrix::kMethodAttrPrivate);
+}
 
 namespace
 {
@@ -425,6 +458,66 @@ TEST_F(HumanoidAnimatorTest, TheFrameLoopPosesTheBonesAndHoldsTheFeetOnTheirGoal
     const HumanPose* pose = m.animator->GetHumanPose();
     ASSERT_NE(pose, nullptr);
     EXPECT_NE(m.animator->GetSkeletonPoseOutput(), nullptr);
+}
+
+// Scripted IK over several layers: with IK passes on layers 0 and 2 (not on
+// 1) a script hears "OnAnimatorIK" for 0 and then 2 every frame, never for 1,
+// and each pass solves the goals set in it on the pose the passes before
+// left: the left hand reaches layer 0's goal, the right hand layer 2's, and
+// the left stays on its goal through layer 2's solve. Without a listening
+// script nothing is heard and the hands swing with the walk.
+TEST_F(HumanoidAnimatorTest, AScriptHearsEachIKLayerInTurnAndEachPassKeepsWhatTheOnesBeforeSolved)
+{
+    using namespace HumanoidIKLayers;
+    TestHuman t;
+    BuildTestHuman(t, 3, 2);
+    t.human->m_Scale = 1;
+    Avatar* avatar = MakeAvatar("Body", *MakeStoredAvatar(t));
+    AnimationClip* walk = WalkClip();
+    std::vector<StateMachineConstant*> machines;
+    for (int i = 0; i < 3; ++i)
+        machines.push_back(blob.Machine({blob.State("Walk", blob.Tree({blob.Leaf(0)}), {0}, 0)}));
+    ControllerConstant* constant = blob.Controller(machines, {});
+    constant->m_LayerArray[0]->m_BodyMask = FullHumanPoseMask();
+    constant->m_LayerArray[1]->m_IKPass = false;
+    AnimatorController* controller = MakeController("Layers", *constant, {walk});
+    // The test body faces +x with its left side at +z, shoulders at about
+    // y 1.53 and z +-0.18, arms 0.57 long: both goals are within reach, in
+    // front of the chest.
+    g_LeftGoal = Vector3f(0.3f, 1.25f, 0.15f);
+    g_RightGoal = Vector3f(0.25f, 1.4f, -0.2f);
+    g_Heard.clear();
+    for (bool listening : {false, true})
+    {
+        SCOPED_TRACE(listening ? "a script listening" : "no script");
+        Model m = MakeModel(t);
+        g_Animator = AddHumanoid(m, avatar, controller);
+        if (listening)
+            AddScript<Reacher>(*m.root);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            g_Heard.clear();
+            RunFrame(0.1);
+            EXPECT_EQ(g_Heard, listening ? std::vector<int>({0, 2}) : std::vector<int>())
+                << "frame " << frame;
+            const Vector3f left = m.bones["LeftHand"]->GetPosition(),
+                           right = m.bones["RightHand"]->GetPosition();
+            if (listening)
+            {
+                EXPECT_LT(Magnitude(left - g_LeftGoal), 0.02f)
+                    << "frame " << frame << ": (" << left.x << ", " << left.y << ", " << left.z << ")";
+                EXPECT_LT(Magnitude(right - g_RightGoal), 0.02f)
+                    << "frame " << frame << ": (" << right.x << ", " << right.y << ", " << right.z << ")";
+            }
+            else
+            {
+                EXPECT_GT(Magnitude(left - g_LeftGoal), 0.1f);
+                EXPECT_GT(Magnitude(right - g_RightGoal), 0.1f);
+            }
+        }
+        DestroyObjectWithChecks(m.root);
+    }
+    g_Animator = nullptr;
 }
 
 // The world position of t from the local values up its father chain, past

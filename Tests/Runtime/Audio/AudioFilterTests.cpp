@@ -32,6 +32,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 
 using namespace fmodtest;
 using Velmo::GameObject;
@@ -484,6 +485,62 @@ TEST_F(AudioFilterScene, AZoneIsHeardByTheListenersPlaceAndNotByABypassingSource
     EXPECT_NEAR(tailAtVolume(0.5f) / full, 0.5f, 0.05f);
     EXPECT_EQ(tailAtVolume(0.0f), 0.0f);
     m_Manager->SetVolume(1.0f);
+}
+
+// The listener's volume, mute and pause changed while a tail rings on after
+// its source stopped: the tail follows them as the dry sound would.
+TEST_F(AudioFilterScene, TheListenersVolumeAndPauseCoverATailThatRingsAfterItsSourceStopped)
+{
+    GameObject* ear = MakeObject("ear");
+    Add<AudioListener>(*ear);
+    AudioReverbZone* zone = Add<AudioReverbZone>(*MakeObject("zone"));
+    zone->m_MinDistance = 2;
+    zone->m_MaxDistance = 6;
+    zone->m_ReverbPreset = 27;
+    zone->m_Room = 0;
+    zone->m_Reverb = 0;
+    zone->AwakeAfterLoad(0);
+    AudioSource* source = AddSource(*MakeObject("source"), ToneClip(440));
+    // 0.25 s of tone, stopped, 0.05 s of tail; then the change, and the peak
+    // of the next 0.2 s (each run after the last tail has died away).
+    auto tailAfter = [&](const std::function<void()>& change)
+    {
+        Render(kRate * 4);
+        source->Play();
+        m_Manager->Update();
+        Render(kRate / 4);
+        source->Stop(true);
+        Render(kRate / 20);
+        change();
+        const float peak = Peak(Render(kRate / 5), 0);
+        m_Manager->SetVolume(1.0f);
+        m_Manager->SetPause(false);
+        return peak;
+    };
+    const float ringing = tailAfter([] {});
+    ASSERT_GT(ringing, 0.01f);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        float share;
+    };
+    const Case cases[] = {
+        {"volume 1 -> 0", [&] { m_Manager->SetVolume(0.0f); }, 0.0f},
+        {"volume 1 -> 0.5", [&] { m_Manager->SetVolume(0.5f); }, 0.5f},
+        {"paused", [&] { m_Manager->SetPause(true); }, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const float peak = tailAfter(c.change);
+        if (c.share == 0.0f)
+            EXPECT_EQ(peak, 0.0f);
+        else
+            EXPECT_NEAR(peak / ringing, c.share, 0.05f);
+    }
+    // A sound started after a pause and a resume is heard with its tail.
+    EXPECT_NEAR(tailAfter([] {}) / ringing, 1.0f, 0.05f);
 }
 
 TEST_F(AudioFilterScene, TheReverbFiltersPresetsAndUserSettingsAreHeardInTheTail)

@@ -395,9 +395,11 @@ TEST_F(AudioScene, ClipModesFollowTheLoadTypeAndSoundType)
         EXPECT_EQ(clip->GetSoundMode(), c.mode) << c.loadType << " " << c.type;
     }
 
-    // Decoded on load: the bytes go; streamed from memory: they stay.
+    // Decoded on load, a clip made at run time keeps its bytes (nothing
+    // else could make its sound again after a reload; one from a file lets
+    // them go, below); streamed from memory: they stay.
     AudioClip* decoded = ConstantClip(0.5f, 1000);
-    EXPECT_TRUE(decoded->GetAudioData().empty());
+    EXPECT_FALSE(decoded->GetAudioData().empty());
     EXPECT_EQ(decoded->GetLoadState(), 0);
     EXPECT_EQ(decoded->GetFrequency(), 44100);
     EXPECT_EQ(decoded->GetChannelCount(), 1);
@@ -828,6 +830,59 @@ TEST_F(AudioScene, AClipDecodedOnLoadFromAFileStillPlaysAfterTheAudioSystemReloa
     ClearBaseFolder();
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+}
+
+// Clips made at run time have no file to read their bytes from again: each
+// kind (decoded on load, compressed in memory, streamed from memory, by its
+// stored fields or through the run-time loader a movie's sound uses) still
+// plays again after the audio system closed and opened again (once or
+// twice) under the source that played it before.
+TEST_F(AudioScene, ClipsMadeAtRunTimeStillPlayAfterTheAudioSystemReloads)
+{
+    struct Case
+    {
+        const char* name;
+        int loadType, type;
+        bool throughLoader;
+    };
+    const Case cases[] = {
+        {"decoded WAV", 0, 20, false},   {"compressed WAV", 1, 20, false},
+        {"streamed WAV", 2, 0, false},   {"decoded, type found", 0, 0, false},
+        {"loaded decoded", 0, 20, true}, {"loaded compressed", 1, 20, true},
+    };
+    MakeListener(Vector3f(0, 0, 0));
+    const std::vector<uint8_t> wav = MakeWav(std::vector<float>(8820, 0.5f), 1, 44100, 16);
+    for (const Case& c : cases)
+        for (int reloads : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << reloads << " reloads");
+            AudioClip* clip = nullptr;
+            if (c.throughLoader)
+            {
+                clip = Object::Produce<AudioClip>(kMemAudio);
+                clip->Reset();
+                ASSERT_TRUE(
+                    clip->InitFromData(wav.data(), wav.size(), false, false, c.loadType, false, c.type, 0));
+            }
+            else
+                clip = MakeClip(wav, false, c.loadType, c.type);
+            ASSERT_NE(clip->GetSound(), nullptr);
+            AudioSource* source = MakeSource("runtime", clip);
+            source->Play();
+            m_Manager->Update();
+            EXPECT_NEAR(Render(64)[40], kHalf, 1e-3) << "before";
+            for (int i = 0; i < reloads; ++i)
+                m_Manager->ReloadFMOD();
+            EXPECT_NE(clip->GetSound(), nullptr);
+            source->Play();
+            m_Manager->Update();
+            const std::vector<float> out = Render(1024);
+            EXPECT_NEAR(out[200], kHalf, 1e-3) << "after";
+            source->Stop(true);
+            Render(64);
+            DestroyObjectWithChecks(&source->GetGameObject());
+            DestroyObjectWithChecks(clip);
+        }
 }
 
 namespace
