@@ -93,19 +93,6 @@ struct JobClaimer
 };
 
 // What a worker thread keeps between jobs.
-struct JobScheduler::Worker
-{
-    // The group the worker's last claim came from, or kNoJobGroup.
-    JobGroupID group = kNoJobGroup;
-    JobClaimer claimer;
-    // Jobs of that group the worker ran but has not yet taken off its
-    // pending count. A worker running several jobs of one group in a row
-    // reports them in one step, so the count every finisher writes (and the
-    // waiter's wake) costs one atomic operation per run of jobs instead of
-    // one per job. Reported before the worker looks elsewhere or sleeps.
-    int unreported = 0;
-};
-
 namespace
 {
 const int kMaxWorkers = 128;
@@ -117,12 +104,21 @@ thread_local int t_WorkerNumber = 0;
 // thread costs a system call on both sides, so an idle worker first spins
 // with the processor's pause hint, then yields its core (which matters when
 // other processes leave fewer cores than workers: the thread that submits or
-// runs the jobs gets the core), and only then sleeps.
-const int kPauseRounds = 12;
-const int kYieldRounds = 24;
+// runs the jobs gets the core), and only then sleeps. A worker's spin stays
+// short (a few microseconds, long enough to bridge a submitting loop's gap
+// between two groups): in a frame a worker runs out of work several times,
+// and every spin takes a core from the main thread and the rasterizer on a
+// machine that has few. The group's waiter, whose wait is the frame's own
+// path, spins longer.
+const int kWorkerPauseRounds = 7;
+const int kWaiterPauseRounds = 12;
+const int kYieldRounds = 2;
+const int kMostSpinRounds = kWorkerPauseRounds + kYieldRounds;
+const int kLeastSpinRounds = 1;
 // A worker that leaves the published jobs to others (JobClaimer::declined)
 // keeps looking at this round's pace, a few microseconds apart, instead of
-// yielding and sleeping: there are jobs, and more are coming.
+// yielding and sleeping: there are jobs, and more are coming. It does so at
+// most until it turns hungry (kHungryAfter) and claims them itself.
 const int kDeclinedRound = 6;
 
 // A claim takes at most this many jobs at once (ClaimJobs).
@@ -178,17 +174,24 @@ bool ProcessBarrier()
 #endif
 }
 
-// Backs off for round `round` of a bounded wait; false once the rounds are
-// used up.
+// Round `round` of a pause spin: twice the pauses of the round before, up to
+// 256.
+void PauseFor(int round)
+{
+    for (int i = 0, n = 1 << (round < 8 ? round : 8); i < n; ++i)
+        CpuPause();
+}
+
+// Backs off for round `round` of a worker's bounded wait; false once the
+// rounds are used up.
 bool BackOff(int round)
 {
-    if (round < kPauseRounds)
+    if (round < kWorkerPauseRounds)
     {
-        for (int i = 0, n = 1 << (round < 8 ? round : 8); i < n; ++i)
-            CpuPause();
+        PauseFor(round);
         return true;
     }
-    if (round < kPauseRounds + kYieldRounds)
+    if (round < kWorkerPauseRounds + kYieldRounds)
     {
         sched_yield();
         return true;
@@ -231,6 +234,26 @@ void RunClaim(const JobGroup& group, JobClaimer& claimer, int first, int count)
     claimer.leastClaim = JobScheduler::LeastClaimFor(std::chrono::steady_clock::now() - start, count);
 }
 } // namespace
+
+struct JobScheduler::Worker
+{
+    // The group the worker's last claim came from, or kNoJobGroup.
+    JobGroupID group = kNoJobGroup;
+    JobClaimer claimer;
+    // Jobs of that group the worker ran but has not yet taken off its
+    // pending count. A worker running several jobs of one group in a row
+    // reports them in one step, so the count every finisher writes (and the
+    // waiter's wake) costs one atomic operation per run of jobs instead of
+    // one per job. Reported before the worker looks elsewhere or sleeps.
+    int unreported = 0;
+    // How many rounds the worker spins before it sleeps (BackOff). A spin
+    // that found jobs sets it to the most; one that ended in sleep halves
+    // it, down to a single pause: where groups come back to back the workers
+    // keep taking them without a wake, and where the next burst is far off
+    // (a frame's few groups) they sleep almost at once instead of spinning
+    // on cores the main thread and the rasterizer need.
+    int spinRounds = kMostSpinRounds;
+};
 
 int JobScheduler::WorkerCountForProcessors(int processorCount)
 {
@@ -619,19 +642,28 @@ int JobScheduler::SpinForJobs(Worker& worker, int& first)
         if (worker.group != kNoJobGroup)
         {
             if (const int count = ClaimJobs(worker.group, worker.claimer, first))
+            {
+                worker.spinRounds = kMostSpinRounds;
                 return count;
+            }
             if (worker.claimer.declined)
                 round = std::min(round, kDeclinedRound);
         }
         if (HasJobsForTheLockedSearch(worker.group, hungry))
             if (const int count = TryFindJobs(worker, first))
+            {
+                worker.spinRounds = kMostSpinRounds;
                 return count;
+            }
         // Out of rounds: one locked search (publishing what is held back)
         // before the worker sleeps, taking any jobs there are.
-        if (!BackOff(round))
+        if (round >= worker.spinRounds || !BackOff(round))
         {
             worker.claimer.rank = 0;
-            return FindJobs(worker, first);
+            const int count = FindJobs(worker, first);
+            worker.spinRounds =
+                count != 0 ? kMostSpinRounds : std::max(kLeastSpinRounds, worker.spinRounds / 2);
+            return count;
         }
     }
 }
@@ -729,9 +761,9 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
     // soon as the last job is done.
     int left = done != 0 ? group.pending.fetch_sub(done, std::memory_order_seq_cst) - done
                          : group.pending.load(std::memory_order_acquire);
-    for (int round = 0; round < kPauseRounds && left != 1; ++round)
+    for (int round = 0; round < kWaiterPauseRounds && left != 1; ++round)
     {
-        BackOff(round);
+        PauseFor(round);
         left = group.pending.load(std::memory_order_acquire);
     }
     // Before sleeping the waiter gives its count up; whoever then takes
