@@ -6,8 +6,8 @@ import os
 
 from .art import (BAR_SPRITES, BUBBLE_SPRITES, cell_frame, HUD_SPRITES, ICONS, LOCK_SPRITES, MAP_SPRITES, pack_cells,
     PLAIN_SPRITES, RESULT_SPRITES, _scaled, SHEET_FRAME, SHEET_WIDTH, SPRITES, TITLE_SPRITES)
-from .scene import (ASSETS, button, clip, dress, image, legacy_clip, POINTER_DOWN, POINTER_UP, ROOT, Scene, text,
-    trigger)
+from .scene import (ASSETS, button, clip, dress, image, legacy_clip, localize, POINTER_DOWN, POINTER_UP, ROOT, Scene,
+    text, trigger)
 from .stage_screens import stage_screen_assets
 from .menu_screens import menu_screen_assets
 
@@ -77,17 +77,8 @@ def spot_prefab():
         for k in range(count):
             star = "%s %s" % (holder, "abc"[k])
             p.ui(star, holder, (30 * k - 15 * (count - 1), 0), (28, 28), [image(star, "SpotStar")])
-    p.objects = dress(p.objects)
-    for obj in p.objects:
-        if obj["name"] in p.children:
-            obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
-        # Inside the assets file the scripts and sprites are local.
-        for c in obj["components"]:
-            f = c.get("fields", {})
-            for key, value in list(f.items()):
-                if isinstance(value, dict) and value.get("file") == ASSETS:
-                    f[key] = value["object"]
-    return p.objects
+    # Inside the assets file the scripts and sprites are local.
+    return localize(dress(p.linked()))
 
 
 def write_assets():

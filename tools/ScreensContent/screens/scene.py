@@ -125,12 +125,14 @@ class Scene:
                          + components})
 
     def ui(self, name, parent, pos=(0, 0), size=(100, 100), components=(), active=True,
-           anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+           anchor=(0.5, 0.5), pivot=(0.5, 0.5), scale=None):
         rect = {"m_AnchorMin": list(anchor), "m_AnchorMax": list(anchor), "m_AnchoredPosition": list(pos),
                 "m_SizeDelta": list(size), "m_Pivot": list(pivot)}
         if parent is not None:
             rect["m_Father"] = parent + "/RectTransform"
             self.children.setdefault(parent, []).append(name + "/RectTransform")
+        if scale is not None:
+            rect["m_LocalScale"] = list(scale)
         obj = {"name": name, "class": "GameObject", "fields": {"m_IsActive": active, "m_Layer": 5},
                "components": [{"class": "RectTransform", "fields": rect}, {"class": "CanvasRenderer"}]
                + list(components)}
@@ -163,12 +165,15 @@ class Scene:
             {"class": "ScriptBehaviour", "name": "EventSystem/TouchInputModule",
              "fields": {"m_Script": ui_script("TouchInputModule")}}])
 
-    def write(self):
+    def linked(self):
+        """The objects, each transform listing its children."""
         for obj in self.objects:
-            rect = obj["components"][0]
             if obj["name"] in self.children:
-                rect["fields"]["m_Children"] = self.children[obj["name"]]
-        self.objects = dress(self.objects)
+                obj["components"][0]["fields"]["m_Children"] = self.children[obj["name"]]
+        return self.objects
+
+    def write(self):
+        self.objects = dress(self.linked())
         path = os.path.join(ROOT, "Content", "Data", self.file + ".json")
         with open(path, "w") as out:
             json.dump({"file": self.file, "objects": self.objects}, out, indent=1)
@@ -251,19 +256,21 @@ def table_text(name, row, column, size=40, color=(1, 1, 1, 1)):
             behaviour(name, "LocalTextRow", {"text": name + "/Text", "row": row, "column": column})]
 
 
-def simple_popup(s, name, parent="Canvas", label="", row=None, box=((0, 0), (760, 120)), size=44):
-    """A panel with one text: the label, or, given a row, that row's "popup"
-    text of the player's language each time it is shown, wrapped in the
-    box (centre, size) at that font size."""
-    s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
+def simple_popup(s, name, parent="Canvas", label="", row=None, box=((0, 0), (760, 120)), size=44, components=()):
+    """A panel (with the components given) with one text: the label, or,
+    given a row, that row's "popup" text of the player's language each time
+    it is shown, wrapped in the box (centre, size) at that font size."""
+    s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))] + list(components),
+         active=False)
     parts = [text(name + " Text", label, size)] if row is None else table_text(name + " Text", row, "popup", size)
     s.ui(name + " Text", name, box[0], box[1], parts)
 
 
-def clip(name, length, scale=None, active=(), events=(), wrap=0):
+def clip(name, length, scale=None, active=(), events=(), wrap=0, position=None):
     """A legacy clip: a scale curve on its own object (time, [x, y, z]),
-    children switched on at a time (path, time) and events (time, method)
-    or (time, method, float argument)."""
+    children switched on at a time (path, time), events (time, method)
+    or (time, method, float argument) and a position curve on its own
+    object (time, [x, y, z])."""
     fields = {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60}
     keys = scale or [(0, [1, 1, 1]), (length, [1, 1, 1])]
     fields["m_ScaleCurves"] = [{"path": "", "curve": {"m_Curve": [
@@ -276,6 +283,9 @@ def clip(name, length, scale=None, active=(), events=(), wrap=0):
     if events:
         fields["m_Events"] = [dict({"time": e[0], "functionName": e[1]},
                                    **({"floatParameter": e[2]} if len(e) > 2 else {})) for e in events]
+    if position:
+        fields["m_PositionCurves"] = [{"path": "", "curve": {"m_Curve": [
+            {"time": t, "value": v, "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in position]}}]
     return {"name": name, "class": "AnimationClip", "fields": fields}
 
 
@@ -370,10 +380,6 @@ def trigger(name, entries):
 
 
 POINTER_ENTER, POINTER_EXIT, POINTER_DOWN, POINTER_UP, DRAG = 0, 1, 2, 3, 5
-
-
-def find(s, name):
-    return s.objects[[o["name"] for o in s.objects].index(name)]
 
 
 def close_button(s, name, parent, pos, calls, size=120):

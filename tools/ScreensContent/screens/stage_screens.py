@@ -6,7 +6,7 @@ controllers, and the camera's effects (tools/StageContent adds them to the
 import json
 
 from .scene import (behaviour, broken_text, button, call, calls_button, clip, clip_animation, close_button, dress,
-    fill_screen, find, image, language_fonts, pressed_look, Scene, script, sprite_ref, STAGE_FIGURE_TEXTS, text,
+    fill_screen, image, language_fonts, pressed_look, Scene, script, sprite_ref, STAGE_FIGURE_TEXTS, text,
     ui_script)
 
 
@@ -44,9 +44,7 @@ def stage_intro_objects():
     s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
                                                            "ingameText": texts})])
     stage_recording_indicator(s)
-    for obj in s.objects:
-        if obj["name"] in s.children:
-            obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    s.linked()
     return language_fonts(dress(s.objects), STAGE_FIGURE_TEXTS)
 
 
@@ -164,53 +162,51 @@ def stage_screens_objects():
     # A mission's line runs from beside its icon to well short of its value
     # (centred at 200, "10 / 10" at its widest): the longest French and
     # German lines break there, and no line reaches its value.
-    def mission_rows(panel, prefix, y0, step, with_texts):
-        parts = {"stars": [], "icons": [], "values": [], "texts": []}
+    # A panel of three missions (its rows by mission_rows below), each an
+    # icon, a value, a star and, with texts, a line; a star may hang from a
+    # holder of its own instead of the panel (the result's, which its clip
+    # switches on).
+    def mission_parts(prefix, with_texts, star_name=None):
+        star_name = star_name or (lambda i: "%s Star %d" % (prefix, i + 1))
+        return {"stars": [star_name(i) + "/Image" for i in range(3)],
+                "icons": ["%s Icon %d/Image" % (prefix, i + 1) for i in range(3)],
+                "values": ["%s Value %d/Text" % (prefix, i + 1) for i in range(3)],
+                "texts": ["%s Text %d/Text" % (prefix, i + 1) for i in range(3)] if with_texts else []}
+
+    def mission_panel(panel, parts, **fields):
+        return behaviour(panel, "InGameMission", dict({
+            "missionImageList": icons, "missionStar": parts["stars"], "missionImage": parts["icons"],
+            "missionValue": parts["values"], "missionText": parts["texts"], "stringColor": "FF5A5A",
+            "fColor": 0.4}, **fields))
+
+    def mission_rows(panel, parts, y0, step, icon=(-350, (70, 70)), value=(200, (160, 60)), star_x=300,
+                     star_holder=None):
         for i in range(3):
             y = y0 - i * step
-            n = "%s Icon %d" % (prefix, i + 1)
-            s.ui(n, panel, (-350, y), (70, 70), [image(n, "MissionGoal")])
-            parts["icons"].append(n + "/Image")
-            n = "%s Value %d" % (prefix, i + 1)
-            s.ui(n, panel, (200, y), (160, 60), [text(n, "", 36)])
-            parts["values"].append(n + "/Text")
-            n = "%s Star %d" % (prefix, i + 1)
-            s.ui(n, panel, (300, y), (60, 60), [image(n, "Star")], active=False)
-            parts["stars"].append(n + "/Image")
-            if with_texts:
-                n = "%s Text %d" % (prefix, i + 1)
+            n = parts["icons"][i].split("/")[0]
+            s.ui(n, panel, (icon[0], y), icon[1], [image(n, "MissionGoal")])
+            n = parts["values"][i].split("/")[0]
+            s.ui(n, panel, (value[0], y), value[1], [text(n, "", 36)])
+            n = parts["stars"][i].split("/")[0]
+            if star_holder is None:
+                s.ui(n, panel, (star_x, y), (60, 60), [image(n, "Star")], active=False)
+            else:
+                s.ui(n, star_holder(i), (0, 0), (60, 60), [image(n, "Star")], active=False)
+            if parts["texts"]:
+                n = parts["texts"][i].split("/")[0]
                 s.ui(n, panel, (-95, y), (430, 70), broken_text(n, "", 28, alignment=3))
-                parts["texts"].append(n + "/Text")
-        return parts
 
     # The heads-up mission panel and keys.
-    s.ui("HUD Missions", "Stage Screens Canvas", (-480, 120), (360, 200), [image("HUD Missions", None, (0, 0, 0, 0.35))])
-    hud = mission_rows("HUD Missions", "HUD Mission", 60, 60, False)
-    for key in ("Icon", "Value"):
-        for o in s.objects:
-            if o["name"].startswith("HUD Mission " + key):
-                rect = o["components"][0]["fields"]
-                rect["m_AnchoredPosition"][0] = -130 if key == "Icon" else 40
-                rect["m_SizeDelta"] = [50, 50] if key == "Icon" else [200, 50]
-    for o in s.objects:
-        if o["name"].startswith("HUD Mission Star"):
-            o["components"][0]["fields"]["m_AnchoredPosition"][0] = 150
-    hud_panel = s.objects[[o["name"] for o in s.objects].index("HUD Missions")]
-    hud_panel["components"].append(behaviour("HUD Missions", "InGameMission", {
-        "missionImageList": icons, "missionStar": hud["stars"], "missionImage": hud["icons"],
-        "missionValue": hud["values"], "missionText": [], "stringColor": "FF5A5A", "fColor": 0.4,
-        "bMissionEffect": True}))
-    s.ui("HUD Keys", "Stage Screens Canvas", (250, 300), (200, 60), [])
-    keys = {"keyObject": [], "keyIconObject": []}
-    for i in range(3):
-        slot = "HUD Key %d" % (i + 1)
+    hud = mission_parts("HUD Mission", False)
+    s.ui("HUD Missions", "Stage Screens Canvas", (-480, 120), (360, 200),
+         [image("HUD Missions", None, (0, 0, 0, 0.35)), mission_panel("HUD Missions", hud, bMissionEffect=True)])
+    mission_rows("HUD Missions", hud, 60, 60, icon=(-130, (50, 50)), value=(40, (200, 50)), star_x=150)
+    keys = {"keyObject": ["HUD Key %d" % (i + 1) for i in range(3)],
+            "keyIconObject": ["HUD Key Held %d" % (i + 1) for i in range(3)]}
+    s.ui("HUD Keys", "Stage Screens Canvas", (250, 300), (200, 60), [behaviour("HUD Keys", "InGameKey", keys)])
+    for i, (slot, icon) in enumerate(zip(keys["keyObject"], keys["keyIconObject"])):
         s.ui(slot, "HUD Keys", (-60 + 60 * i, 0), (50, 50), [image(slot, "Key", (0.3, 0.3, 0.3, 1))], active=False)
-        icon = "HUD Key Held %d" % (i + 1)
         s.ui(icon, slot, (0, 0), (50, 50), [image(icon, "Key")], active=False)
-        keys["keyObject"].append(slot)
-        keys["keyIconObject"].append(icon)
-    s.objects[[o["name"] for o in s.objects].index("HUD Keys")]["components"].append(
-        behaviour("HUD Keys", "InGameKey", keys))
 
     # The speech bubbles: three slots down the left edge.
     bubble_fields = {"profileSprites": [sprite_ref("Speaker")] * 64}
@@ -218,19 +214,13 @@ def stage_screens_objects():
         root = "Bubble %d" % slot
         s.ui(root, "Stage Screens Canvas", (430, 290 - 140 * slot), (420, 120),
              [{"class": "Animator", "fields": {"m_Controller": sprite_ref("Bubble %d Controller" % slot)}},
-              behaviour(root, "IsBubbleInSwitch", {})])
-        for o in s.objects:
-            if o["name"] == root:
-                o["components"][0]["fields"]["m_LocalScale"] = [0, 0, 1]
+              behaviour(root, "IsBubbleInSwitch", {})], scale=(0, 0, 1))
         # A bubble shows its art tinted white: the dark background carries the
         # white line.
         s.ui(root + " Background", root, (40, 0), (340, 110),
              [image(root + " Background", "SpeechBubble", (1, 1, 1, 1))])
         s.ui(root + " Profile", root, (-160, 0), (100, 100), [image(root + " Profile", "Speaker")])
-        s.ui(root + " Line", root, (40, 0), (320, 100), [text(root + " Line", "", 28, (1, 1, 1, 1))])
-        for o in s.objects:
-            if o["name"] == root + " Line":
-                o["components"][2]["fields"]["m_Color"] = [0.1, 0.1, 0.1, 1]
+        s.ui(root + " Line", root, (40, 0), (320, 100), [text(root + " Line", "", 28, (0.1, 0.1, 0.1, 1))])
         bubble_fields.update({"profileImage%d" % slot: root + " Profile/Image",
                               "backgroundImage%d" % slot: root + " Background/Image",
                               "bubbleText%d" % slot: root + " Line/Text", "animator%d" % slot: root + "/Animator"})
@@ -240,13 +230,21 @@ def stage_screens_objects():
     s.ui("PauseButton", "Stage Screens Canvas", (420, 300), (100, 100),
          [image("PauseButton", None, (0.9, 0.9, 0.9, 1)), button("PauseButton", "PauseButton/ZombieUIButtonPause", "Pause"),
           behaviour("PauseButton", "ZombieUIButtonPause", {"modalPrefab": "PauseModal/PauseModal"})])
-    s.ui("PauseModal", "Stage Screens Canvas", (0, 0), (1334, 750), [], active=False)
+    pause = mission_parts("Pause Mission", True)
+    pause_buttons = ["Pause %s/Animation" % name for name in ("Retry", "Menu", "CheckPoint")]
+    s.ui("PauseModal", "Stage Screens Canvas", (0, 0), (1334, 750), [
+        mission_panel("PauseModal", pause),
+        behaviour("PauseModal", "PauseModal", {
+            "pauseMission": "PauseModal/InGameMission", "bg": "Pause Dim/Image", "fadeImage": "Pause Cover/Image",
+            "missionImage": pause["icons"], "missionText": pause["texts"] + pause["values"],
+            "missionStarImage": pause["stars"], "buttons": pause_buttons, "resumeButton": "Pause Resume",
+            "rawImage": "Pause Raw/RawImage", "title": "Pause Title/Text", "tutorial": "Tutorial",
+            "effectCameraRender": "Effect Camera/EffectCameraRenderManager"})], active=False)
     s.ui("Pause Dim", "PauseModal", (0, 0), (1334, 750), [image("Pause Dim", "Black", (1, 1, 1, 0))])
     s.ui("Pause Title", "PauseModal", (0, 290), (700, 80), [text("Pause Title", "", 52)])
-    pause = mission_rows("PauseModal", "Pause Mission", 170, 100, True)
+    mission_rows("PauseModal", pause, 170, 100)
     s.ui("Pause Resume", "PauseModal", (0, -140), (300, 90),
          [image("Pause Resume", None, (0.35, 0.65, 0.3, 1)), button("Pause Resume", "PauseModal/PauseModal", "Resume")])
-    pause_buttons = []
     for i, (name, method, colour) in enumerate([("Retry", "Retry", (0.8, 0.55, 0.2, 1)),
                                                 ("Menu", "MainMenu", (0.5, 0.5, 0.6, 1)),
                                                 ("CheckPoint", "CheckPoint", (0.3, 0.5, 0.8, 1))]):
@@ -259,25 +257,26 @@ def stage_screens_objects():
                                            sprite_ref("ButtonPointUp")],
                           "m_WrapMode": 0, "m_PlayAutomatically": False}}] + pressed_look(n, n + "/Animation"),
              active=False)
-        pause_buttons.append(n + "/Animation")
     s.ui("Pause Raw", "PauseModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Pause Raw/RawImage",
                                                         "fields": {"m_Script": script("RawImage"),
                                                                    "m_Color": [1, 1, 1, 0]}}])
     s.ui("Pause Cover", "Stage Screens Canvas", (0, 0), (1334, 750), [image("Pause Cover", "Black", (1, 1, 1, 0))],
          active=False)
-    modal = s.objects[[o["name"] for o in s.objects].index("PauseModal")]
-    modal["components"].append(behaviour("PauseModal", "InGameMission", {
-        "missionImageList": icons, "missionStar": pause["stars"], "missionImage": pause["icons"],
-        "missionValue": pause["values"], "missionText": pause["texts"], "stringColor": "FF5A5A", "fColor": 0.4}))
-    modal["components"].append(behaviour("PauseModal", "PauseModal", {
-        "pauseMission": "PauseModal/InGameMission", "bg": "Pause Dim/Image", "fadeImage": "Pause Cover/Image",
-        "missionImage": pause["icons"], "missionText": pause["texts"] + pause["values"],
-        "missionStarImage": pause["stars"], "buttons": pause_buttons, "resumeButton": "Pause Resume",
-        "rawImage": "Pause Raw/RawImage", "title": "Pause Title/Text", "tutorial": "Tutorial",
-        "effectCameraRender": "Effect Camera/EffectCameraRenderManager"}))
 
     # The result screen.
-    s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (1334, 750), [], active=False)
+    star_slots = ["Result Star Slot %d" % (i + 1) for i in range(3)]
+    result_buttons = ["Result %s/Animation" % name for name in ("Retry", "Menu", "Next", "CheckPoint")]
+    s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (1334, 750), [behaviour("ClearModal", "ClearModal", {
+        "clearImage": "Result Clear", "clearAni": "Result Clear Ani", "failImage": "Result Fail",
+        "failTextImage": "Result Fail Caption/Image", "missionInClear": "Result Mission/InGameMission",
+        "inGameMissionUI": "HUD Missions", "pauseButton": "PauseButton", "effectCameraRender": "Effect Camera/EffectCameraRenderManager",
+        "rawImage": "Result Raw/RawImage", "mission": "Result Mission", "blackFront": "Result Black/Image",
+        "whiteFront": "Result White/Image", "starAnimation": [slot + "/Animation" for slot in star_slots],
+        "buttonAnimation": result_buttons, "effectStar": ["Star Effect %d/RectTransform" % (i + 1) for i in range(3)],
+        "shakeClear": "Result Shake/Animation", "hiddenStagePopup": "Hidden Stage Popup",
+        "collectionPopup": "Collection Popup", "clearEffect": "Clear Effect", "perfectEffect": [],
+        "clipcast": "Result Clipcast", "gradationUp": "Result Gradation", "perfectStar": "Perfect Star",
+        "fStarAlpha": [0, 0, 0], "tip": "Result Tip/Text"})], active=False)
     # The flash's effect stays up behind the result's title, clear of the
     # missions' panel, which would show it through.
     s.ui("Clear Effect", "ClearModal", (0, 275), (640, 250), [image("Clear Effect", "TitleEffect")], active=False)
@@ -301,47 +300,30 @@ def stage_screens_objects():
     tip = text("Result Tip", "", 30)
     tip["fields"]["m_FontData"].update({"m_BestFit": True, "m_MinSize": 18, "m_MaxSize": 30})
     s.ui("Result Tip", "Result Shake", (0, 135), (600, 50), [tip])
-    s.ui("Result Mission", "Result Shake", (0, -30), (820, 300), [image("Result Mission", None, (0, 0, 0, 0.5))],
-         active=False)
-    result = mission_rows("Result Mission", "Result Mission", 95, 95, True)
-    star_slots, star_effects = [], []
-    for i in range(3):
-        slot = "Result Star Slot %d" % (i + 1)
+    # The GetStar clips switch on the slot's children: the panel's star
+    # (under its slot) and the effect.
+    result = mission_parts("Result Mission", True, star_name=lambda i: "Result Star %d" % (i + 1))
+    s.ui("Result Mission", "Result Shake", (0, -30), (820, 300),
+         [image("Result Mission", None, (0, 0, 0, 0.5)), mission_panel("Result Mission", result)], active=False)
+    mission_rows("Result Mission", result, 95, 95, star_holder=lambda i: star_slots[i])
+    for i, slot in enumerate(star_slots):
+        # The burst as the star lands (its clip's event): a light and a
+        # circle, clear until the burst's clip gives them their z scale.
+        burst = "Mission Burst %d" % (i + 1)
         s.ui(slot, "Result Mission", (300, 95 - 95 * i), (60, 60),
              [{"class": "Animation", "name": slot + "/Animation",
                "fields": {"m_Animation": sprite_ref("GetStar %d" % (i + 1)),
                           "m_Animations": [sprite_ref("GetStar %d" % (i + 1))], "m_WrapMode": 0,
-                          "m_PlayAutomatically": False}}])
-        star_slots.append(slot + "/Animation")
+                          "m_PlayAutomatically": False}},
+              behaviour(slot, "MissionClearAnimation", {
+                  "light": burst + " Light/Image", "circle": burst + " Circle/Image", "ani": burst + "/Animation"})])
         fx = "Star Effect %d" % (i + 1)
         s.ui(fx, slot, (0, 0), (120, 120), [image(fx, "TitleEffect", (1, 1, 0.6, 0.7))], active=False)
-        star_effects.append(fx + "/RectTransform")
-        # The burst as the star lands (its clip's event): a light and a
-        # circle, clear until the burst's clip gives them their z scale.
-        burst = "Mission Burst %d" % (i + 1)
         s.ui(burst, slot, (0, 0), (10, 10), [clip_animation(burst, ["MissionClear %d" % (i + 1)])])
         for part, sprite, size in (("Light", "Star", 90), ("Circle", "TitleEffect", 80)):
             n = "%s %s" % (burst, part)
-            s.ui(n, burst, (0, 0), (size, size), [image(n, sprite, (1, 1, 1, 0), False)])
-            find(s, n)["components"][0]["fields"]["m_LocalScale"] = [1, 1, 0]
-        find(s, slot)["components"].append(behaviour(slot, "MissionClearAnimation", {
-            "light": burst + " Light/Image", "circle": burst + " Circle/Image", "ani": burst + "/Animation"}))
-    # The GetStar clips switch on the slot's children: the panel's star
-    # (moved under its slot) and the effect.
-    for i in range(3):
-        star = "Result Mission Star %d" % (i + 1)
-        slot = "Result Star Slot %d" % (i + 1)
-        for o in s.objects:
-            if o["name"] == star:
-                o["name"] = "Result Star %d" % (i + 1)
-                o["components"][0]["fields"]["m_Father"] = slot + "/RectTransform"
-                o["components"][0]["fields"]["m_AnchoredPosition"] = [0, 0]
-                o["components"][2]["name"] = "Result Star %d/Image" % (i + 1)
-        s.children["Result Mission"].remove(star + "/RectTransform")
-        s.children.setdefault(slot, []).insert(0, "Result Star %d/RectTransform" % (i + 1))
-        result["stars"][i] = "Result Star %d/Image" % (i + 1)
+            s.ui(n, burst, (0, 0), (size, size), [image(n, sprite, (1, 1, 1, 0), False)], scale=(1, 1, 0))
     s.ui("Perfect Star", "Result Shake", (470, 250), (160, 160), [image("Perfect Star", "Star")], active=False)
-    result_buttons = []
     for i, (name, method, colour) in enumerate([("Retry", "Retry", (0.8, 0.55, 0.2, 1)),
                                                 ("Menu", "Menu", (0.5, 0.5, 0.6, 1)),
                                                 ("Next", "NextStage", (0.35, 0.65, 0.3, 1)),
@@ -355,7 +337,6 @@ def stage_screens_objects():
                           "m_Animations": [sprite_ref("ButtonScaleUpSlow"), sprite_ref("ButtonPointDown"),
                                            sprite_ref("ButtonPointUp")], "m_WrapMode": 0,
                           "m_PlayAutomatically": False}}] + pressed_look(n, n + "/Animation"), active=False)
-        result_buttons.append(n + "/Animation")
     s.ui("Result Clipcast", "ClearModal", (490, -280), (200, 90),
          [image("Result Clipcast", None, (0.8, 0.3, 0.3, 1)), button("Result Clipcast", "ClearModal/ClearModal",
                                                                       "OnClipcast")], active=False)
@@ -363,10 +344,19 @@ def stage_screens_objects():
     # its OK button from the language table (type 5), the button closing it.
     # The popup fades its panel and texts in to white: the panel's dark art
     # carries the white texts.
+    # The OK caption stands until the popup fills it in the player's language.
+    hidden_texts = [("Hidden Stage Popup Title", "Hidden Stage Popup", (0, 100), (560, 60), 36, ""),
+                    ("Hidden Stage Popup Text", "Hidden Stage Popup", (0, 10), (540, 110), 26, ""),
+                    ("Hidden Stage Popup Unused", "Hidden Stage Popup", (0, 0), (10, 10), 10, ""),
+                    ("Hidden Stage Popup OK Label", "Hidden Stage Popup OK", (0, 0), (220, 70), 30, "OK")]
     s.ui("Hidden Stage Popup", "ClearModal", (0, 0), (600, 300),
          [{"class": "Animation", "name": "Hidden Stage Popup/Animation",
            "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
-                      "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+                      "m_WrapMode": 0, "m_PlayAutomatically": False}},
+          behaviour("Hidden Stage Popup", "PopupUI", {
+              "type": 5, "image": ["Hidden Stage Popup Panel/Image"] * 2,
+              "text": [t[0] + "/Text" for t in hidden_texts], "ani": "Hidden Stage Popup/Animation"})],
+         active=False)
     # A clear blocker over the whole screen under the panel holds the
     # result's buttons until the notice is closed by its OK.
     s.ui("Hidden Stage Popup Blocker", "Hidden Stage Popup", (0, 0), (4000, 4000),
@@ -376,27 +366,18 @@ def stage_screens_objects():
     s.ui("Hidden Stage Popup OK", "Hidden Stage Popup", (0, -100), (220, 70),
          [image("Hidden Stage Popup OK", None, (0.35, 0.5, 0.35, 1)),
           calls_button("Hidden Stage Popup OK", [call("Hidden Stage Popup", "SetActive", 6, False)])])
-    hidden_texts = []
-    # The OK caption stands until the popup fills it in the player's language.
-    for n, parent, pos, size, font, value in (
-            ("Hidden Stage Popup Title", "Hidden Stage Popup", (0, 100), (560, 60), 36, ""),
-            ("Hidden Stage Popup Text", "Hidden Stage Popup", (0, 10), (540, 110), 26, ""),
-            ("Hidden Stage Popup Unused", "Hidden Stage Popup", (0, 0), (10, 10), 10, ""),
-            ("Hidden Stage Popup OK Label", "Hidden Stage Popup OK", (0, 0), (220, 70), 30, "OK")):
+    for n, parent, pos, size, font, value in hidden_texts:
         s.ui(n, parent, pos, size, [text(n, value, font)])
-        hidden_texts.append(n + "/Text")
-    find(s, "Hidden Stage Popup")["components"].append(behaviour("Hidden Stage Popup", "PopupUI", {
-        "type": 5, "image": ["Hidden Stage Popup Panel/Image"] * 2, "text": hidden_texts,
-        "ani": "Hidden Stage Popup/Animation"}))
-    s.ui("Collection Popup", "ClearModal", (0, 0), (600, 300), [image("Collection Popup", None, (0.3, 0.2, 0.2, 1))],
-         active=False)
     # The panel of the hidden stage's piece just collected: its texts, the
     # piece's picture, a button that shows the piece's story and a close.
-    get_texts = []
-    for n, pos, size, font in (("Collection Popup Title", (0, 110), (560, 60), 36),
-                               ("Collection Popup Text", (70, 10), (420, 110), 26)):
+    get_texts = [("Collection Popup Title", (0, 110), (560, 60), 36), ("Collection Popup Text", (70, 10), (420, 110), 26)]
+    s.ui("Collection Popup", "ClearModal", (0, 0), (600, 300),
+         [image("Collection Popup", None, (0.3, 0.2, 0.2, 1)),
+          behaviour("Collection Popup", "CollectionGetPopup", {
+              "text": [t[0] + "/Text" for t in get_texts] + ["Collection Popup Open Label/Text"],
+              "collection": "Collection Popup Piece/Image", "popup": "Stage Piece Popup/PopupUI"})], active=False)
+    for n, pos, size, font in get_texts:
         s.ui(n, "Collection Popup", pos, size, [text(n, "", font)])
-        get_texts.append(n + "/Text")
     s.ui("Collection Popup Piece", "Collection Popup", (-200, 10), (110, 110),
          [image("Collection Popup Piece", None, (1, 1, 1, 1), False)])
     # Its button carries the OK caption, which stands until the panel fills
@@ -407,7 +388,6 @@ def stage_screens_objects():
           calls_button("Collection Popup Open", [call("Collection Popup/CollectionGetPopup", "OnClickCollection")])])
     s.ui("Collection Popup Open Label", "Collection Popup Open", (0, 0), (220, 70),
          [text("Collection Popup Open Label", "OK", 30)])
-    get_texts.append("Collection Popup Open Label/Text")
     s.ui("Collection Popup Close", "Collection Popup", (270, 120), (70, 70),
          [image("Collection Popup Close", None, (0.7, 0.25, 0.2, 1)),
           calls_button("Collection Popup Close", [call("Collection Popup", "SetActive", 6, False)])])
@@ -418,7 +398,11 @@ def stage_screens_objects():
          [image("Stage Piece Popup", "Black", (1, 1, 1, 1)),
           {"class": "Animation", "name": "Stage Piece Popup/Animation",
            "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
-                      "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+                      "m_WrapMode": 0, "m_PlayAutomatically": False}},
+          behaviour("Stage Piece Popup", "PopupUI", {
+              "type": 4, "image": ["Stage Piece Popup/Image"],
+              "text": ["Stage Piece Popup Title/Text", "Stage Piece Popup Story/Text"],
+              "ani": "Stage Piece Popup/Animation"})], active=False)
     s.ui("Stage Piece Popup Title", "Stage Piece Popup", (0, 200), (820, 80), [text("Stage Piece Popup Title", "", 44)])
     s.ui("Stage Piece Popup Story", "Stage Piece Popup", (0, -20), (820, 320), [text("Stage Piece Popup Story", "", 32)])
     s.ui("Stage Piece Popup Close", "Stage Piece Popup", (390, 220), (90, 90),
@@ -426,14 +410,6 @@ def stage_screens_objects():
           calls_button("Stage Piece Popup Close", [call("Stage Piece Popup", "SetActive", 6, False)])])
     s.ui("Stage Piece Popup Close Mark", "Stage Piece Popup Close", (0, 0), (90, 90),
          [text("Stage Piece Popup Close Mark", "X", 48)])
-    s.objects[[o["name"] for o in s.objects].index("Stage Piece Popup")]["components"].append(
-        behaviour("Stage Piece Popup", "PopupUI", {
-            "type": 4, "image": ["Stage Piece Popup/Image"],
-            "text": ["Stage Piece Popup Title/Text", "Stage Piece Popup Story/Text"],
-            "ani": "Stage Piece Popup/Animation"}))
-    s.objects[[o["name"] for o in s.objects].index("Collection Popup")]["components"].append(
-        behaviour("Collection Popup", "CollectionGetPopup", {
-            "text": get_texts, "collection": "Collection Popup Piece/Image", "popup": "Stage Piece Popup/PopupUI"}))
     # The effect camera draws into a texture of its own, which a capture
     # reads (its manager and the texture live with the stage's assets).
     stage_assets = "sharedassets2.assets"
@@ -451,32 +427,24 @@ def stage_screens_objects():
     s.ui("Result White", "ClearModal", (0, 0), (40, 40), [image("Result White", None, (1, 1, 1, 1))], active=False)
     s.ui("Result Black", "ClearModal", (0, 0), (1334, 750), [image("Result Black", "Black", (1, 1, 1, 0))],
          active=False)
-    mission_panel = s.objects[[o["name"] for o in s.objects].index("Result Mission")]
-    mission_panel["components"].append(behaviour("Result Mission", "InGameMission", {
-        "missionImageList": icons, "missionStar": result["stars"], "missionImage": result["icons"],
-        "missionValue": result["values"], "missionText": result["texts"], "stringColor": "FF5A5A", "fColor": 0.4}))
-    clear = s.objects[[o["name"] for o in s.objects].index("ClearModal")]
-    clear["components"].append(behaviour("ClearModal", "ClearModal", {
-        "clearImage": "Result Clear", "clearAni": "Result Clear Ani", "failImage": "Result Fail",
-        "failTextImage": "Result Fail Caption/Image", "missionInClear": "Result Mission/InGameMission",
-        "inGameMissionUI": "HUD Missions", "pauseButton": "PauseButton", "effectCameraRender": "Effect Camera/EffectCameraRenderManager",
-        "rawImage": "Result Raw/RawImage", "mission": "Result Mission", "blackFront": "Result Black/Image",
-        "whiteFront": "Result White/Image", "starAnimation": star_slots, "buttonAnimation": result_buttons,
-        "effectStar": star_effects, "shakeClear": "Result Shake/Animation", "hiddenStagePopup": "Hidden Stage Popup",
-        "collectionPopup": "Collection Popup", "clearEffect": "Clear Effect", "perfectEffect": [],
-        "clipcast": "Result Clipcast", "gradationUp": "Result Gradation", "perfectStar": "Perfect Star",
-        "fStarAlpha": [0, 0, 0], "tip": "Result Tip/Text"}))
 
     # The tip and save-disc popups: the tip's type -1 keeps the texts its
     # board sets; the save disc's type 0 fills its title, its text and its
     # button's caption from the language table. Each closes by its own
     # button, which also gives the player's swipes back to the stage.
     for name, kind in (("TipPopup", -1), ("SaveDiscPopup", 0)):
+        parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
+        texts = ["%s Text %d/Text" % (name, i + 1) for i in range(4)]
+        # The popup fades its images and texts in to opaque white, so the
+        # shade stays out of them, and the panel's dark art carries the
+        # white texts. Element 1 is the panel, element 4 the marker.
+        images = [parts[2], parts[1], parts[3], parts[2], parts[4] if kind == -1 else parts[2]]
         s.ui(name, "Stage Screens Canvas", (0, 0), (640, 420),
              [{"class": "Animation", "name": name + "/Animation",
                "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
-                          "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
-        parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
+                          "m_WrapMode": 0, "m_PlayAutomatically": False}},
+              behaviour(name, "PopupUI", {"type": kind, "image": [p + "/Image" for p in images], "text": texts,
+                                          "ani": name + "/Animation"})], active=False)
         # The shade hangs from the popup, not from the canvas: twice the
         # layout's size, it reaches the edges of any landscape screen's
         # canvas (taller at 4:3, wider at 19.5:9), also while the popup
@@ -491,7 +459,6 @@ def stage_screens_objects():
         else:
             s.ui(name + " OK", name, (0, -150), (220, 70),
                  [image(name + " OK", None, (0.35, 0.5, 0.35, 1)), calls_button(name + " OK", closing)])
-        texts = []
         # Each title stands clear above its text: the notice's above up to
         # three lines; the tip's, with its star, above up to four, which
         # stand low between the bars, while a tip of one line keeps its
@@ -507,7 +474,6 @@ def stage_screens_objects():
                 s.ui(n, name, (0, 0), (10, 10), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             else:
                 s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
-            texts.append(n + "/Text")
         # The marker hangs from the centred title, which places it by the
         # title's length at its left end, 15 below its middle: its pivot at
         # its foot, a star and more beyond its right edge, keeps it level
@@ -517,17 +483,16 @@ def stage_screens_objects():
         # Only a tip places the marker: the notice has none.
         if kind == -1:
             s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")], pivot=(2.1, 0))
-        popup = s.objects[[o["name"] for o in s.objects].index(name)]
-        # The popup fades its images and texts in to opaque white, so the
-        # shade stays out of them, and the panel's dark art carries the
-        # white texts. Element 1 is the panel, element 4 the marker.
-        images = [parts[2], parts[1], parts[3], parts[2], parts[4] if kind == -1 else parts[2]]
-        popup["components"].append(behaviour(name, "PopupUI", {
-            "type": kind, "image": [p + "/Image" for p in images], "text": texts, "ani": name + "/Animation"}))
 
     # The tutorial of stages 1 and 101.
-    s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (1334, 750), [image("Tutorial", "Black", (1, 1, 1, 0.7))],
-         active=False)
+    s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (1334, 750),
+         [image("Tutorial", "Black", (1, 1, 1, 0.7)),
+          behaviour("Tutorial", "TutorialButtonUI", {
+              "tutorial": "Tutorial", "tutorial1": "Tutorial Page 1", "tutorial2": "Tutorial Page 2",
+              "button2": "Tutorial Next/Image", "color": "Tutorial Next/RectTransform",
+              "title1": "Tutorial Page 1 Text 1/Text", "text1": "Tutorial Page 1 Text 2/Text",
+              "title2": "Tutorial Page 2 Text 1/Text", "text2_1": "Tutorial Page 2 Text 2/Text",
+              "text2_2": "Tutorial Page 2 Text 3/Text"})], active=False)
     for page, lines in (("Tutorial Page 1", 2), ("Tutorial Page 2", 3)):
         s.ui(page, "Tutorial", (0, 40), (680, 420), [image(page, None, (0.95, 0.92, 0.84, 1))], active=False)
         for i in range(lines):
@@ -537,17 +502,8 @@ def stage_screens_objects():
     s.ui("Tutorial Next", "Tutorial", (0, -270), (300, 90),
          [image("Tutorial Next", None, (0.35, 0.65, 0.3, 1)), button("Tutorial Next", "Tutorial/TutorialButtonUI",
                                                                       "OnNextPage")])
-    tutorial = s.objects[[o["name"] for o in s.objects].index("Tutorial")]
-    tutorial["components"].append(behaviour("Tutorial", "TutorialButtonUI", {
-        "tutorial": "Tutorial", "tutorial1": "Tutorial Page 1", "tutorial2": "Tutorial Page 2",
-        "button2": "Tutorial Next/Image", "color": "Tutorial Next/RectTransform",
-        "title1": "Tutorial Page 1 Text 1/Text", "text1": "Tutorial Page 1 Text 2/Text",
-        "title2": "Tutorial Page 2 Text 1/Text", "text2_1": "Tutorial Page 2 Text 2/Text",
-        "text2_2": "Tutorial Page 2 Text 3/Text"}))
 
-    for obj in s.objects:
-        if obj["name"] in s.children:
-            obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    s.linked()
     # The pause and result screens, their dims and covers and the
     # tutorial's shade cover the whole screen, a 4:3 one too.
     fill_screen(s.objects, "Stage Screens Canvas", (1334, 750))
@@ -588,6 +544,5 @@ def stage_camera_vignette():
 def stage_recording_indicator(s):
     """The stage's recording indicator, top right."""
     s.ui("Recording Indicator", "Stage Canvas", (-67, -45), (40, 40),
-         [image("Recording Indicator", "HudRecording", (1, 1, 1, 0), False)], anchor=(1, 1))
-    find(s, "Recording Indicator")["components"].append(
-        behaviour("Recording Indicator", "RecodeUI", {"rec": "Recording Indicator/Image"}))
+         [image("Recording Indicator", "HudRecording", (1, 1, 1, 0), False),
+          behaviour("Recording Indicator", "RecodeUI", {"rec": "Recording Indicator/Image"})], anchor=(1, 1))

@@ -1,9 +1,9 @@
 """The stage-select map, "StageSelect"."""
 
 from .scene import (animation, behaviour, broken_text, button, call, calls_button, close_button, DRAG, fill_screen,
-    find, image, language_fonts, POINTER_DOWN, POINTER_UP, Scene, script, simple_popup, sprite_ref, text, tiled,
+    image, language_fonts, POINTER_DOWN, POINTER_UP, Scene, script, simple_popup, sprite_ref, text, tiled,
     trigger)
-from .menu_screens import MENU_SCREENS, menu_screens
+from .menu_screens import MENU_SCREENS, menu_screens, review_ui
 
 
 # The map's notices: the row of the language table (counted from 0, its
@@ -25,8 +25,14 @@ def write_stage_select():
     # The map is laid out in 17 cells of 64 units, for a screen 1080 high.
     s.canvas(reference=(1920, 1080))
     # The map: centred across the screen, episode 1 in view at y -360.
-    s.ui("Map", "Canvas", (-544, -360), (1088, 16897), [image("Map", None, (0.16, 0.3, 0.14, 1))],
-         pivot=(0, 0))
+    # The map and the bar's handle take the pointer through their triggers:
+    # a press anywhere on the map (its spots' buttons take their own taps)
+    # drags and flings it, a press on the handle drags the bar.
+    s.ui("Map", "Canvas", (-544, -360), (1088, 16897),
+         [image("Map", None, (0.16, 0.3, 0.14, 1)),
+          behaviour("Map", "MapScroll", {"scroll": "Scroll Handle", "episodeInfoUI": "Stage Select/EpisodeInfoUI"}),
+          trigger("Map", [(POINTER_DOWN, "Map/MapScroll", "OnMouseDown"), (DRAG, "Map/MapScroll", "OnMouseDrag"),
+                          (POINTER_UP, "Map/MapScroll", "OnMouseUp")])], pivot=(0, 0))
     colours = [(0.8, 0.95, 0.75, 1), (0.75, 0.88, 0.98, 1), (0.98, 0.88, 0.72, 1), (0.88, 0.8, 0.98, 1)]
     for e in range(4):
         s.ui("Episode %d" % (e + 1), "Map", (0, e * 4224 - (800 if e == 0 else 0)), (1088, 4224 + (800 if e == 0 else 0)),
@@ -46,12 +52,13 @@ def write_stage_select():
                                                  "m_Animations": [sprite_ref("TapPress")], "m_WrapMode": 0,
                                                  "m_PlayAutomatically": False}}], anchor=(0, 0))
         s.ui(lock + " Closed", lock, (0, 0), (400, 200), [image(lock + " Closed", "MapLockClosed")])
-        s.ui(lock + " Open", lock, (0, 0), (400, 200), [image(lock + " Open", "MapLockOpen")], active=False)
+        s.ui(lock + " Open", lock, (0, 0), (400, 200),
+             [image(lock + " Open", "MapLockOpen"), calls_button(lock + " Open", [
+                 call("Stage Select/EpisodeRockUI", "OnClickCutScene", 5, str(j + 1)),
+                 call("Stage Select/EpisodeRockUI", "PopupClick"), call("Unrockpopup", "SetActive", 6, True)])],
+             active=False)
         s.ui(lock + " Needed", lock, (90, 0), (160, 80), [text(lock + " Needed", "0", 56)])
         s.ui(lock + " Earned", lock, (-90, 0), (160, 80), [text(lock + " Earned", "0", 56)])
-        find(s, lock + " Open")["components"].append(calls_button(lock + " Open", [
-            call("Stage Select/EpisodeRockUI", "OnClickCutScene", 5, str(j + 1)),
-            call("Stage Select/EpisodeRockUI", "PopupClick"), call("Unrockpopup", "SetActive", 6, True)]))
         locks["episodeRock"].append(lock + " Closed")
         locks["episodeUnRock"].append(lock + " Open")
         locks["episodeUnRockAni"].append(lock + "/Animation")
@@ -59,7 +66,12 @@ def write_stage_select():
         locks["rockImage"].append(lock + " Closed/Image")
         locks["episodeMax"].append(lock + " Needed/Text")
         locks["episodeValue"].append(lock + " Earned/Text")
-    s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
+    s.ui("Marker", "Map", (0, 0), (110, 110),
+         [image("Marker", "Marker"), behaviour("Marker", "Profile", {
+             "mapScroll": "Map/MapScroll", "clickBlocker": "Click Blocker", "reviewPopup": "Reviewpopup",
+             "collectionPopup": "Collectionpopup", "cutScene": "Cut Scene", "profile": "Marker/Image",
+             "profileImage": [sprite_ref(n) for n in ("Marker", "Marker1", "Marker2", "Marker3")]})],
+         anchor=(0, 0))
     # The episode banner and the scroll bar. The banner hangs from the
     # screen's top: a 4:3 screen's canvas is taller than 1080, and a banner
     # placed from the middle would float over the map there. Its band is
@@ -76,10 +88,13 @@ def write_stage_select():
     # The stars earned of the stars the episode has.
     s.ui("Banner Star", "Banner", (220, 0), (64, 64), [image("Banner Star", "Star", raycast=False)])
     s.ui("Banner Slash", "Banner", (360, 0), (60, 70), [text("Banner Slash", "/", 56)])
-    s.ui("Scroll Bar", "Canvas", (620, -300), (24, 400), [image("Scroll Bar", None, (0, 0, 0, 0.4))],
-         pivot=(0.5, 0))
-    s.ui("Scroll Handle", "Scroll Bar", (0, 0), (36, 60), [image("Scroll Handle", None, (0.9, 0.9, 0.9, 1))],
-         anchor=(0.5, 0), pivot=(0.5, 0))
+    s.ui("Scroll Bar", "Canvas", (620, -300), (24, 400),
+         [image("Scroll Bar", None, (0, 0, 0, 0.4)),
+          behaviour("Scroll Bar", "ScrollBar", {"scroll": "Scroll Handle", "target": "Map"})], pivot=(0.5, 0))
+    s.ui("Scroll Handle", "Scroll Bar", (0, 0), (36, 60),
+         [image("Scroll Handle", None, (0.9, 0.9, 0.9, 1)),
+          trigger("Scroll Handle", [(POINTER_DOWN, "Scroll Bar/ScrollBar", "OnMouseDown"),
+                                    (DRAG, "Scroll Bar/ScrollBar", "OnMouseDrag")])], anchor=(0.5, 0), pivot=(0.5, 0))
     s.ui("Click Blocker", "Canvas", (0, 0), (1920, 1080), [image("Click Blocker", None, (0, 0, 0, 0))],
          active=False)
     names = ["reviewPopup", "episodeRockPopup", "rockPopup", "hiddenRockPopup", "unRockPopup", "collectionPopup",
@@ -87,7 +102,8 @@ def write_stage_select():
     for name in names:
         if name not in MENU_SCREENS:
             # The review request's texts come from the local texts.
-            simple_popup(s, name.capitalize(), row=MAP_POPUP_ROWS.get(name))
+            simple_popup(s, name.capitalize(), row=MAP_POPUP_ROWS.get(name),
+                         components=[review_ui()] if name == "reviewPopup" else [])
         if name in MAP_POPUP_ROWS:
             # Each notice closes by its own button, as the back key closes it.
             popup = name.capitalize()
@@ -107,19 +123,26 @@ def write_stage_select():
          active=False)
     # The ready popup: a dimming background, its panel and texts, the start
     # and cancel buttons, and the white cover of the start.
-    s.ui("Ready", "Canvas", (0, 0), (1920, 1080), [behaviour("Ready", "Ready", {})], active=False)
+    ready_texts = ["Ready Text %d/Text" % (i + 1) for i in range(8)]
+    # The stage's missions: an icon, the description and the target a row;
+    # the mission icons are pictures of the popup: they fade in with it.
+    icons = ["Ready Mission Icon %d/Image" % (i + 1) for i in range(3)]
+    s.ui("Ready", "Canvas", (0, 0), (1920, 1080), [behaviour("Ready", "Ready", {
+        "frontBG": "Ready Cover/Image", "bg": "Ready Dim/Image",
+        "ImageObjects": ["Ready Panel/Image", "Ready Start/Image", "Ready Cancel/Image"] + icons,
+        "TextObjects": ready_texts[:7] + ["Ready Start Label/Text"], "rawImage": "Ready Raw/RawImage",
+        "startText": "Ready Start Label/Text", "title": ready_texts[0],
+        "missionInReady": "Ready Missions/InStageMission"})], active=False)
     s.ui("Ready Dim", "Ready", (0, 0), (1920, 1080), [image("Ready Dim", None, (0, 0, 0, 0))])
     s.ui("Ready Panel", "Ready", (0, 0), (860, 900), [image("Ready Panel", None, (0.95, 0.92, 0.84, 0))])
-    ready_texts = []
-    for i in range(8):
-        name = "Ready Text %d" % (i + 1)
+    for i, text_name in enumerate(ready_texts):
+        name = text_name.split("/")[0]
         size, colour = 52 if i == 0 else 36, (0.15, 0.12, 0.1, 0)
         # The descriptions break their lines at "\n".
         parts = broken_text(name, "", size, colour) if i in (1, 3, 5) else [text(name, "", size, colour)]
         # A mission's description stands beside its icon (at -360): it
         # wraps before it reaches the icon, its lines kept centred.
         s.ui(name, "Ready Panel", (0, 330 - i * 80), (620 if i in (1, 3, 5) else 800, 70), parts)
-        ready_texts.append(name + "/Text")
     s.ui("Ready Start", "Ready Panel", (170, -340), (300, 120),
          [image("Ready Start", None, (0.35, 0.65, 0.3, 0)), button("Ready Start", "Ready/Ready", "StartGame")])
     s.ui("Ready Start Label", "Ready Start", (0, 0), (300, 120), [text("Ready Start Label", "", 48, (1, 1, 1, 0))])
@@ -129,84 +152,36 @@ def write_stage_select():
                                                   "fields": {"m_Script": script("RawImage"),
                                                              "m_Color": [1, 1, 1, 0]}}])
     s.ui("Ready Cover", "Ready", (0, 0), (1920, 1080), [image("Ready Cover", None, (1, 1, 1, 0))], active=False)
-    ready = s.objects[[o["name"] for o in s.objects].index("Ready")]
-    ready["components"][2]["fields"].update(
-        {"frontBG": "Ready Cover/Image", "bg": "Ready Dim/Image",
-         "ImageObjects": ["Ready Panel/Image", "Ready Start/Image", "Ready Cancel/Image"],
-         "TextObjects": ready_texts[1:] + ["Ready Start Label/Text"], "rawImage": "Ready Raw/RawImage",
-         "startText": "Ready Start Label/Text", "title": ready_texts[0]})
-    ready["components"][2]["fields"]["TextObjects"] = [ready_texts[0]] + ready_texts[1:7] + ["Ready Start Label/Text"]
-    # --- ready-popup missions ---
-    # The stage's missions: an icon, the description and the target a row.
-    icons = []
-    for i in range(3):
-        n = "Ready Mission Icon %d" % (i + 1)
+    for i, icon in enumerate(icons):
+        n = icon.split("/")[0]
         s.ui(n, "Ready Panel", (-360, 250 - i * 160), (64, 64), [image(n, "MissionGoal", (1, 1, 1, 0))])
-        icons.append(n + "/Image")
     s.ui("Ready Missions", "Ready", (0, 0), (10, 10), [behaviour("Ready Missions", "InStageMission", {
         "missionImageList": [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen",
                                                      "MissionItem", "MissionAttack"]],
         "missionImage": icons, "missionValue": [ready_texts[2], ready_texts[4], ready_texts[6]],
         "mission1Text": ready_texts[1], "mission2Text": ready_texts[3], "mission3Text": ready_texts[5]})])
-    ready["components"][2]["fields"]["missionInReady"] = "Ready Missions/InStageMission"
-    # The mission icons are pictures of the popup: they fade in with it.
-    ready["components"][2]["fields"]["ImageObjects"] += icons
-    # --- end ready-popup missions ---
     # The entry cover, and the cut scenes over it.
     s.ui("Fade", "Canvas", (0, 0), (1920, 1080), [image("Fade", None, (1, 1, 1, 1))])
-    s.ui("Cut Scene", "Canvas", (0, 0), (1920, 1080), [image("Cut Scene", None, (0, 0, 0, 1))], active=False)
+    # Each story its own two pictures: the prologue's town, then the harbour,
+    # the mill, the hospital and the morning after. The cut-scene component
+    # lives on the story's own object, shown and hidden with it.
+    pictures = {("episode%dSceneList" % e): ["Cut%d_0" % e, "Cut%d_1" % e] for e in range(5)}
+    s.ui("Cut Scene", "Canvas", (0, 0), (1920, 1080),
+         [image("Cut Scene", None, (0, 0, 0, 1)), behaviour("Cut Scene", "CutScene", dict(
+             {k: [sprite_ref(n) for n in v] for k, v in pictures.items()},
+             mainImage="Cut Picture/Image", mainText="Cut Text/Text", bextButton="Cut Next",
+             blackBG="Cut Cover/Image", exit="Cut Exit"))], active=False)
     s.ui("Cut Picture", "Cut Scene", (0, 80), (700, 700), [image("Cut Picture", None, (1, 1, 1, 0))])
     s.ui("Cut Text", "Cut Scene", (0, -360), (1080, 100), [text("Cut Text", "", 48, (1, 1, 1, 0))])
     s.ui("Cut Next", "Cut Scene", (760, -440), (240, 120),
-         [image("Cut Next", None, (0.9, 0.9, 0.9, 1)), button("Cut Next", "Cut Scene Player/CutScene", "OnNextScene")],
+         [image("Cut Next", None, (0.9, 0.9, 0.9, 1)), button("Cut Next", "Cut Scene/CutScene", "OnNextScene")],
          active=False)
     s.ui("Cut Exit", "Cut Scene", (-760, -440), (240, 120),
-         [image("Cut Exit", None, (0.6, 0.6, 0.6, 1)), button("Cut Exit", "Cut Scene Player/CutScene", "OnExit")],
+         [image("Cut Exit", None, (0.6, 0.6, 0.6, 1)), button("Cut Exit", "Cut Scene/CutScene", "OnExit")],
          active=False)
     # The story's closing cover is tinted white as it fades: its colour is
     # its sprite's.
     s.ui("Cut Cover", "Cut Scene", (0, 0), (1920, 1080), [image("Cut Cover", "Black", (0, 0, 0, 0))], active=False)
-    # Each story its own two pictures: the prologue's town, then the harbour,
-    # the mill, the hospital and the morning after.
-    pictures = {("episode%dSceneList" % e): ["Cut%d_0" % e, "Cut%d_1" % e] for e in range(5)}
-    s.plain("Cut Scene Player", [behaviour("Cut Scene Player", "CutScene", dict(
-        {k: [sprite_ref(n) for n in v] for k, v in pictures.items()},
-        mainImage="Cut Picture/Image", mainText="Cut Text/Text", bextButton="Cut Next",
-        blackBG="Cut Cover/Image", exit="Cut Exit"))])
-    # The cut-scene component lives on the story's own object, shown and hidden with it.
-    player = s.objects.pop()
-    cut = s.objects[[o["name"] for o in s.objects].index("Cut Scene")]
-    cut["components"].append(player["components"][1])
-    cut["components"][-1]["name"] = "Cut Scene/CutScene"
-    for o in s.objects:
-        for c in o["components"]:
-            f = c.get("fields", {})
-            for key, value in list(f.items()):
-                if value == "Cut Scene Player/CutScene":
-                    f[key] = "Cut Scene/CutScene"
-                if key == "m_OnClick":
-                    for entry in value["m_PersistentCalls"]["m_Calls"]:
-                        if entry["m_Target"] == "Cut Scene Player/CutScene":
-                            entry["m_Target"] = "Cut Scene/CutScene"
-    map_obj = s.objects[[o["name"] for o in s.objects].index("Map")]
-    map_obj["components"].append(behaviour("Map", "MapScroll", {"scroll": "Scroll Handle",
-                                                                "episodeInfoUI": "Stage Select/EpisodeInfoUI"}))
-    # The map and the bar's handle take the pointer through their triggers:
-    # a press anywhere on the map (its spots' buttons take their own taps)
-    # drags and flings it, a press on the handle drags the bar.
-    map_obj["components"].append(trigger("Map", [(POINTER_DOWN, "Map/MapScroll", "OnMouseDown"),
-                                                 (DRAG, "Map/MapScroll", "OnMouseDrag"),
-                                                 (POINTER_UP, "Map/MapScroll", "OnMouseUp")]))
-    find(s, "Scroll Handle")["components"].append(
-        trigger("Scroll Handle", [(POINTER_DOWN, "Scroll Bar/ScrollBar", "OnMouseDown"),
-                                  (DRAG, "Scroll Bar/ScrollBar", "OnMouseDrag")]))
-    marker = s.objects[[o["name"] for o in s.objects].index("Marker")]
-    marker["components"].append(behaviour("Marker", "Profile", {
-        "mapScroll": "Map/MapScroll", "clickBlocker": "Click Blocker", "reviewPopup": "Reviewpopup",
-        "collectionPopup": "Collectionpopup", "cutScene": "Cut Scene", "profile": "Marker/Image",
-        "profileImage": [sprite_ref(n) for n in ("Marker", "Marker1", "Marker2", "Marker3")]}))
-    bar = s.objects[[o["name"] for o in s.objects].index("Scroll Bar")]
-    bar["components"].append(behaviour("Scroll Bar", "ScrollBar", {"scroll": "Scroll Handle", "target": "Map"}))
     popups = {n: n.capitalize() for n in names}
     fields = {"Map": "Map", "NewCollection": "New Collection", "iconImageList": [], "ReadyObject": "Ready/Ready",
               "mapScroll": "Map/MapScroll", "mask": "Mask", "line": "Line",
