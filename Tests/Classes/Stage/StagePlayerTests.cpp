@@ -6,6 +6,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/SkAnimationManager.h"
