@@ -14,7 +14,8 @@ The logo scene is scene 0 and lives in mainData (Content/Data/mainData.json).
 Each screen is a module of screens/: main_menu, stage_select (with
 menu_screens, the map's collection, costume, options and credits),
 stage_screens (the stage's interface, which tools/StageContent puts in the
-"Stage" scene) and launcher; assets writes the screens' assets file, art the
+"Stage" scene) and launcher; assets writes the screens' assets file,
+ui_resources the story and interface sheets and their pictures, art the
 sprites' shapes, scene what every screen is built of.
 Run it again after changing it: python3 tools/ScreensContent/make_screens_content.py
 """
