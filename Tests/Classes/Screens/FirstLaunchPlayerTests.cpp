@@ -240,9 +240,7 @@ std::string FirstLaunchReplay()
 {
     std::string replay;
     auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
-    tap(230, 333, 302);
-    for (int frame = 300; frame <= kPrologueEnd; frame += 10)
-        tap(frame, 597, 340);
+    replay += ScreensPlayerTest::FirstLaunchTaps(kPrologueEnd);
     // The map has followed the marker's walk down, and stage 1's spot with it.
     tap(kSpotTap, 243, 350);
     tap(kStartTap, 392, 305);
