@@ -5,6 +5,7 @@ screen-sized panels stretched, its language fonts)."""
 
 import json
 import os
+import zlib
 
 
 
@@ -287,6 +288,43 @@ def clip(name, length, scale=None, active=(), events=(), wrap=0, position=None):
         fields["m_PositionCurves"] = [{"path": "", "curve": {"m_Curve": [
             {"time": t, "value": v, "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in position]}}]
     return {"name": name, "class": "AnimationClip", "fields": fields}
+
+
+def bool_controller(name, parameter, states, clips):
+    """An Animator controller of two states on the bool `parameter`:
+    states[0], playing clips[0] (a loop), while it is off and states[1],
+    playing clips[1], while it is on. clips are the two clips' references."""
+    def crc(text):
+        return zlib.crc32(text.encode()) & 0xffffffff
+
+    def state(state_name, clip_index, destination, mode):
+        return {"data": {
+            "m_TransitionConstantArray": [{"data": {
+                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": crc(parameter),
+                                                       "m_EventThreshold": 0, "m_ExitTime": 0}}],
+                "m_DestinationState": destination, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
+                "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
+            "m_BlendTreeConstantIndexArray": [0],
+            "m_LeafInfoArray": [{"m_IDArray": [clip_index], "m_IndexOffset": clip_index}],
+            "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+                "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                "m_ClipID": clip_index, "m_ClipIndex": clip_index, "m_Duration": 1}}]}}],
+            "m_NameID": crc(state_name), "m_PathID": crc("Base Layer." + state_name), "m_TagID": 0,
+            "m_Speed": 1, "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": clip_index == 0, "m_Mirror": False}}
+
+    return {"name": name, "class": "AnimatorController", "fields": {
+        "m_ControllerSize": 4096, "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                                       "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
+            # Condition mode 1: the bool is on; 2: it is off.
+            "m_StateMachineArray": [{"data": {
+                "m_StateConstantArray": [state(states[0], 0, 1, 1), state(states[1], 1, 0, 2)],
+                "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc(parameter), "m_TypeID": 0, "m_Type": 4,
+                                                    "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [False]}}},
+        "m_AnimationClips": list(clips)}}
 
 
 # The texts that show only figures (and the game's name, as written) keep

@@ -5,9 +5,9 @@ controllers, and the camera's effects (tools/StageContent adds them to the
 
 import json
 
-from .scene import (behaviour, broken_text, button, call, calls_button, clip, clip_animation, close_button, dress,
-    fill_screen, image, language_fonts, pressed_look, Scene, script, sprite_ref, STAGE_FIGURE_TEXTS, text,
-    ui_script)
+from .scene import (behaviour, bool_controller, broken_text, button, call, calls_button, clip, clip_animation,
+    close_button, dress, fill_screen, image, language_fonts, pressed_look, Scene, script, sprite_ref,
+    STAGE_FIGURE_TEXTS, text, ui_script)
 
 
 def stage_intro_objects():
@@ -79,36 +79,8 @@ def bubble_clip(name, frames, events=()):
 def bubble_controller(slot):
     """Hidden until "IsBubbleIn"; then the bubble grows, holds, shrinks and
     its last frame's event frees the slot, which turns the bool off."""
-    import zlib
-    crc = lambda text: zlib.crc32(text.encode()) & 0xffffffff
-    bool_id = crc("IsBubbleIn")
-
-    def state(name, clip_index, to, mode):
-        return {"data": {
-            "m_TransitionConstantArray": [{"data": {
-                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": bool_id,
-                                                       "m_EventThreshold": 0, "m_ExitTime": 0}}],
-                "m_DestinationState": to, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
-                "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
-            "m_BlendTreeConstantIndexArray": [0],
-            "m_LeafInfoArray": [{"m_IDArray": [clip_index], "m_IndexOffset": clip_index}],
-            "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
-                "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
-                "m_ClipID": clip_index, "m_ClipIndex": clip_index, "m_Duration": 1}}]}}],
-            "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
-            "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": clip_index == 0, "m_Mirror": False}}
-
-    return {"name": "Bubble %d Controller" % slot, "class": "AnimatorController", "fields": {
-        "m_ControllerSize": 4096, "m_Controller": {
-            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
-                                       "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
-                                       "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
-            "m_StateMachineArray": [{"data": {
-                "m_StateConstantArray": [state("Hidden", 0, 1, 1), state("Shown", 1, 0, 2)],
-                "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0, "m_MotionSetCount": 1}}],
-            "m_Values": {"data": {"m_ValueArray": [{"m_ID": bool_id, "m_TypeID": 0, "m_Type": 4, "m_Index": 0}]}},
-            "m_DefaultValues": {"data": {"m_BoolValues": [False]}}},
-        "m_AnimationClips": [sprite_ref("Bubble Hidden"), sprite_ref("Bubble %d Shown" % slot)]}}
+    return bool_controller("Bubble %d Controller" % slot, "IsBubbleIn", ("Hidden", "Shown"),
+                           [sprite_ref("Bubble Hidden"), sprite_ref("Bubble %d Shown" % slot)])
 
 
 def stage_screen_assets():
