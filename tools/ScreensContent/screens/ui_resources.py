@@ -5,7 +5,7 @@ import json
 import math
 import os
 
-from .art import _disc, _line, _poly, _rect, _ring
+from .shapes import disc, line, poly, rect, ring
 from .scene import ROOT
 
 
@@ -35,15 +35,15 @@ def _piece_picture(e, k):
         spokes = []
         for i in range(k + 3):
             a = 2 * math.pi * i / (k + 3)
-            spokes.append(_line((64, 64), (64 + 36 * math.cos(a), 64 + 36 * math.sin(a)), 7, "#f0e6d2"))
-        return [_rect(4, 4, 120, 120, "#8c643c"), _rect(12, 12, 104, 104, colour),
-                _ring((64, 64), 42, 34, "#f0e6d2")] + spokes + [_disc((64, 64), 10, "#8c643c")]
+            spokes.append(line((64, 64), (64 + 36 * math.cos(a), 64 + 36 * math.sin(a)), 7, "#f0e6d2"))
+        return [rect(4, 4, 120, 120, "#8c643c"), rect(12, 12, 104, 104, colour),
+                ring((64, 64), 42, 34, "#f0e6d2")] + spokes + [disc((64, 64), 10, "#8c643c")]
     if e == 4:
-        pills = [_disc((24 + 20 * i, 104), 6, "#f0f0f0") for i in range(k)]
-        return [_rect(4, 4, 120, 120, "#f0f0f0"), _rect(12, 12, 104, 104, colour),
-                _rect(52, 22, 24, 68, "#f0f0f0"), _rect(30, 44, 68, 24, "#f0f0f0"),
-                _rect(56, 26, 16, 60, "#dc3c3c"), _rect(34, 48, 60, 16, "#dc3c3c")] + pills
-    return [_rect(4, 4, 120, 120, "#f0e6d2"), _rect(12, 12, 104, 104, colour),
+        pills = [disc((24 + 20 * i, 104), 6, "#f0f0f0") for i in range(k)]
+        return [rect(4, 4, 120, 120, "#f0f0f0"), rect(12, 12, 104, 104, colour),
+                rect(52, 22, 24, 68, "#f0f0f0"), rect(30, 44, 68, 24, "#f0f0f0"),
+                rect(56, 26, 16, 60, "#dc3c3c"), rect(34, 48, 60, 16, "#dc3c3c")] + pills
+    return [rect(4, 4, 120, 120, "#f0e6d2"), rect(12, 12, 104, 104, colour),
             {"shape": "star", "centre": [64, 66], "points": 3 + k, "radius": 40, "inner": 18, "color": "#f0f0f0"}]
 
 
@@ -68,13 +68,13 @@ def write_ui_resources():
     for c in range(UI_COSTUMES):
         colour = COSTUME_COLOURS[c]
         add("ui_costume_character_%d" % c, [
-            _poly([(30, 124), (34, 76), (46, 68), (82, 68), (94, 76), (98, 124)], colour),
-            _rect(22, 78, 14, 40, "#f0c8a0"), _rect(92, 78, 14, 40, "#f0c8a0"), _rect(22, 76, 14, 20, colour),
-            _rect(92, 76, 14, 20, colour), _rect(60, 68, 8, 56, "#ffffff60"),
-            _disc((64, 42), 26, "#f0c8a0"),
-            _poly([(38, 36), (42, 22), (52, 14), (76, 14), (86, 22), (90, 36)], colour),
-            _rect(64, 30, 36, 8, colour),
-            _disc((55, 45), 4, "#1e1e1e"), _disc((73, 45), 4, "#1e1e1e"), _rect(58, 56, 12, 3, "#a0644a")])
+            poly([(30, 124), (34, 76), (46, 68), (82, 68), (94, 76), (98, 124)], colour),
+            rect(22, 78, 14, 40, "#f0c8a0"), rect(92, 78, 14, 40, "#f0c8a0"), rect(22, 76, 14, 20, colour),
+            rect(92, 76, 14, 20, colour), rect(60, 68, 8, 56, "#ffffff60"),
+            disc((64, 42), 26, "#f0c8a0"),
+            poly([(38, 36), (42, 22), (52, 14), (76, 14), (86, 22), (90, 36)], colour),
+            rect(64, 30, 36, 8, colour),
+            disc((55, 45), 4, "#1e1e1e"), disc((73, 45), 4, "#1e1e1e"), rect(58, 56, 12, 3, "#a0644a")])
     with open(os.path.join(ROOT, "Content", "Art", "ui.sheet.json"), "w") as out:
         json.dump({"size": [len(cells) * size, size], "sprites": cells}, out, indent=1)
         out.write("\n")
