@@ -103,11 +103,23 @@ inline void LoadGameWithObserver(const char* nameSpace, const char* className = 
     CreateObjectWithGameScript("Observer", nameSpace, className);
 }
 
+// Whether an active object of that name is in the scene.
+inline bool Shown(const char* object)
+{
+    return VelmoEngine::GameObject::Find(ZN::Str(object)).Get() != nullptr;
+}
+
+// The component T of the active object of that name, or null.
+template <class T> T* ComponentOf(const char* object)
+{
+    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
+    return o != nullptr ? o->GetComponent<T>().Get() : nullptr;
+}
+
 // The text of the shown object's UI text, or "<none>".
 inline std::string TextOf(const char* object)
 {
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    auto* t = ComponentOf<VelmoEngine::UI::Text>(object);
     return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
 }
 
