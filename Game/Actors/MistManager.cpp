@@ -1,5 +1,6 @@
 #include "Game/Actors/MistManager.h"
 
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"

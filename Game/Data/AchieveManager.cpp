@@ -2,6 +2,7 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Online/ZNGameCenter.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"

@@ -4,6 +4,7 @@
 #include "Game/Actors/ParticleManager.h"
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2D.h"

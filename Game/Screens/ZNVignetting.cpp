@@ -1,9 +1,7 @@
 #include "Game/Screens/ZNVignetting.h"
 
 #include "Managed/Effects/EffectAttributes.h"
-#include "Managed/Effects/EffectsDraw.h"
-#include "Managed/Effects/EffectsText.h"
-#include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/Effects/VignettingEffect.h"
 
 using GameScreens::ZNPostEffectsBase;
 using GameScreens::ZNVignetting;
@@ -42,44 +40,20 @@ NABRIX_DEFINE_CLASS(ZNVignetting, ZNPostEffectsBase, "Game", "", "ZNVignetting")
     b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
 }
 
-namespace Fx = Effects::Fx;
-using Effects::Exists;
-using VelmoEngine::Vector4;
-
+// The engine's Vignetting under the game's name: the same defaults, checks
+// and drawing.
 void ZNVignetting::Ctor()
 {
     PostEffectsBase::Ctor();
-    mode = AberrationMode::Simple;
-    intensity = 0.375f;
-    chromaticAberration = 0.2f;
-    axialAberration = 0.5f;
-    blur = 0;
-    blurSpread = 0.75f;
-    luminanceDependency = 0.25f;
-    blurDistance = 2.5f;
+    Effects::ResetVignetting(*this);
 }
 
 bool ZNVignetting::CheckResources()
 {
-    CallCheckSupport(false);
-    vignetteMaterial = CallCheckShaderAndCreateMaterial(vignetteShader, vignetteMaterial);
-    separableBlurMaterial = CallCheckShaderAndCreateMaterial(separableBlurShader, separableBlurMaterial);
-    chromAberrationMaterial =
-        CallCheckShaderAndCreateMaterial(chromAberrationShader, chromAberrationMaterial);
-    return FinishCheck();
+    return Effects::CheckVignettingResources(*this);
 }
 
 void ZNVignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
-    // A frame whose shader went missing is copied through unchanged.
-    if (!CallCheckResources() || !Exists(vignetteMaterial) || !Exists(separableBlurMaterial) ||
-        !Exists(chromAberrationMaterial))
-    {
-        Fx::Copy(source, destination);
-        return;
-    }
-    Effects::DrawVignetting({intensity, chromaticAberration, axialAberration, blur, blurSpread,
-                             luminanceDependency, blurDistance, mode == AberrationMode::Advanced,
-                             vignetteMaterial, separableBlurMaterial, chromAberrationMaterial},
-                            source, destination);
+    Effects::RenderVignetting(*this, source, destination);
 }

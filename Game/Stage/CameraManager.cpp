@@ -1,5 +1,6 @@
 #include "Game/Stage/CameraManager.h"
 
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/EndPositionManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/Stage/TouchManager.h"

@@ -13,6 +13,7 @@
 #include "Game/Data/CollectionManager.h"
 #include "Game/Data/MissionManager.h"
 #include "Game/Data/UserData.h"
+#include "Game/Screens/InGameMission.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/OrderManager.h"

@@ -4,6 +4,7 @@
 // is written after every win, changed or not.
 #include "Game/Data/AchieveManager.h"
 #include "Game/Data/DataIOManager.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Online/GameAnalytics.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNStringParser.h"

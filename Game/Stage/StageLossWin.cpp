@@ -13,6 +13,7 @@
 #include "Game/Data/UserData.h"
 #include "Game/Online/GameAnalytics.h"
 #include "Game/Online/ZNGameCenter.h"
+#include "Game/Screens/ClearModal.h"
 #include "Game/Stage/EndPositionManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/PlayerManager.h"

@@ -12,8 +12,13 @@
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/MapFiles/StageFile.h"
+#include "Game/MapFiles/StageRecords.h"
+#include "Game/Screens/ClearModal.h"
+#include "Game/Screens/InGameMission.h"
+#include "Game/Screens/PopupUI.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/GameManager.h"
+#include "Game/Stage/LoadingManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/SkAnimationManager.h"
@@ -36,6 +41,7 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Corlib/IO.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 #include <cstdlib>
 #include <string>

@@ -5,15 +5,31 @@
 // hidden triggers and the collection piece's gate; then SetStage builds
 // the scene from the records. The registries are how the stage's objects
 // find each other afterwards: the getters hand out the lists themselves.
-#include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
-#include "Platform/Nabrix/Coroutine.h"
 
+namespace nabrix
+{
+class Enumerator;
+}
 namespace System::Collections
 {
 struct Hashtable;
 }
+namespace GameMapFiles
+{
+struct StageData;
+struct ZombieData;
+struct ObstacleData;
+struct FenceData;
+struct TrapData;
+struct DoorData;
+struct SpecialData;
+struct ItemData;
+struct TileData;
+struct CollectionData;
+struct CheckPointData;
+} // namespace GameMapFiles
 namespace VelmoEngine
 {
 struct Animation;
@@ -43,9 +59,16 @@ struct DoorManager;
 struct SpecialManager;
 struct KeyCheck;
 } // namespace GameActors
+namespace GameScreens
+{
+struct ClearModal;
+struct InGameMission;
+struct PopupUI;
+} // namespace GameScreens
 
 namespace GameStage
 {
+struct LoadingManager;
 struct SkAnimationManager;
 struct OrderManager;
 struct PlayerManager;
@@ -81,15 +104,14 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     nabrix::Ref<GameMapFiles::CollectionData> collectionData;
     nabrix::Ref<GameMapFiles::CheckPointData> checkPointData;
 
-    // Scene references. Components of screens not built yet (popups, the
-    // loading cover, the result screen, the mission display) and particle
-    // systems are held as plain components.
+    // Scene references. The rain's particle system is held as a plain
+    // component: its rate and Play are called by name.
     nabrix::Ref<VelmoEngine::Camera> subCamera;
-    nabrix::Ref<VelmoEngine::Component> tipPopup;
-    nabrix::Ref<VelmoEngine::Component> saveDiscPopup;
+    nabrix::Ref<GameScreens::PopupUI> tipPopup;
+    nabrix::Ref<GameScreens::PopupUI> saveDiscPopup;
     nabrix::Ref<SkAnimationManager> skAnimationManager;
     nabrix::Ref<OrderManager> orderManager;
-    nabrix::Ref<VelmoEngine::Component> loadingManager;
+    nabrix::Ref<LoadingManager> loadingManager;
     nabrix::Ref<VelmoEngine::GameObject> background;
     nabrix::Ref<VelmoEngine::GameObject> exit;
     nabrix::Ref<VelmoEngine::GameObject> tipBoard;
@@ -130,8 +152,8 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::GameObject> fxDieByWatcher;
     nabrix::Ref<VelmoEngine::GameObject> fxDieByRunner;
     nabrix::Ref<VelmoEngine::GameObject> fxDieByTanker;
-    nabrix::Ref<VelmoEngine::Component> clearModal;
-    nabrix::Ref<VelmoEngine::Component> missionInGame;
+    nabrix::Ref<GameScreens::ClearModal> clearModal;
+    nabrix::Ref<GameScreens::InGameMission> missionInGame;
     nabrix::Ref<VelmoEngine::GameObject> tutorial;
     nabrix::Ref<VelmoEngine::GameObject> pauseButton;
 

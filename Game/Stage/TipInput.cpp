@@ -2,6 +2,7 @@
 
 #include "Game/Actors/BGMManager.h"
 #include "Game/Data/UserData.h"
+#include "Game/Screens/PopupUI.h"
 #include "Game/Stage/EndPositionManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"

@@ -18,6 +18,10 @@ namespace UI
 struct Text;
 }
 } // namespace VelmoEngine
+namespace GameScreens
+{
+struct PopupUI;
+}
 
 namespace GameStage
 {
@@ -34,7 +38,7 @@ struct TipInput : VelmoEngine::ScriptBehaviour
     float endY;
     float distance;
     nabrix::Ref<VelmoEngine::Camera> subCamera;
-    nabrix::Ref<VelmoEngine::Component> tipPopup; // the screens' PopupUI
+    nabrix::Ref<GameScreens::PopupUI> tipPopup;
     VelmoEngine::RaycastHit2D hit;
     int32_t layerMask;
 
@@ -65,7 +69,7 @@ struct SaveDiscInput : VelmoEngine::ScriptBehaviour
     float endY;
     float distance;
     nabrix::Ref<VelmoEngine::Camera> subCamera;
-    nabrix::Ref<VelmoEngine::Component> saveDiscPopup;
+    nabrix::Ref<GameScreens::PopupUI> saveDiscPopup;
     VelmoEngine::RaycastHit2D hit;
     int32_t layerMask;
     nabrix::Ref<VelmoEngine::BoxCollider2D> box;

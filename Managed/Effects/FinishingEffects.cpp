@@ -4,6 +4,7 @@
 #include "Managed/Effects/EffectsDraw.h"
 #include "Managed/Effects/EffectsText.h"
 #include "Managed/Effects/PostEffects.h"
+#include "Managed/Effects/VignettingEffect.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Random.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -293,24 +294,12 @@ void NoiseAndGrain::DrawNoiseQuadGrid(RenderTexture* source, RenderTexture* dest
 void Vignetting::Ctor()
 {
     PostEffectsBase::Ctor();
-    mode = AberrationMode::Simple;
-    intensity = 0.375f;
-    chromaticAberration = 0.2f;
-    axialAberration = 0.5f;
-    blur = 0;
-    blurSpread = 0.75f;
-    luminanceDependency = 0.25f;
-    blurDistance = 2.5f;
+    ResetVignetting(*this);
 }
 
 bool Vignetting::CheckResources()
 {
-    CallCheckSupport(false);
-    vignetteMaterial = CallCheckShaderAndCreateMaterial(vignetteShader, vignetteMaterial);
-    separableBlurMaterial = CallCheckShaderAndCreateMaterial(separableBlurShader, separableBlurMaterial);
-    chromAberrationMaterial =
-        CallCheckShaderAndCreateMaterial(chromAberrationShader, chromAberrationMaterial);
-    return FinishCheck();
+    return CheckVignettingResources(*this);
 }
 
 void DrawVignetting(const VignettingPass& pass, RenderTexture* source, RenderTexture* destination)
@@ -365,16 +354,7 @@ void DrawVignetting(const VignettingPass& pass, RenderTexture* source, RenderTex
 
 void Vignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
-    if (!CallCheckResources() || !Exists(vignetteMaterial) || !Exists(separableBlurMaterial) ||
-        !Exists(chromAberrationMaterial))
-    {
-        Fx::Copy(source, destination);
-        return;
-    }
-    DrawVignetting({intensity, chromaticAberration, axialAberration, blur, blurSpread, luminanceDependency,
-                    blurDistance, mode == AberrationMode::Advanced, vignetteMaterial, separableBlurMaterial,
-                    chromAberrationMaterial},
-                   source, destination);
+    RenderVignetting(*this, source, destination);
 }
 
 void TiltShiftHdr::Ctor()

@@ -11,11 +11,13 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // An object of the given name carrying a script class of Game.dll (the
@@ -64,23 +66,15 @@ protected:
                                            data + "/DataStorage/" + entry.path().filename().string(),
                                            std::filesystem::copy_options::overwrite_existing, error);
         ASSERT_FALSE(error) << error.message();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        m_UserDataVariable.emplace("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str());
     }
 
     void TearDown() override
     {
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
+        m_UserDataVariable.reset();
         WholePlayerTest::TearDown();
     }
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
+    std::optional<ScopedEnvironment> m_UserDataVariable;
 };

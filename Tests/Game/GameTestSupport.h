@@ -22,6 +22,7 @@
 #include "Game/ZN/ZNText.h"
 #include "Game/ZN/ZNTimeHelper.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Tests/Support/TemporaryGameFolder.h"
 
 namespace GameTests
 {
@@ -111,28 +112,15 @@ class GameStorageTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/velmo-game-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
-        m_PreviousBundle = GetApplicationBundlePath();
-        SetApplicationBundlePath(m_Folder + "/bundle");
+        ASSERT_TRUE(m_Folders.Make("game"));
+        m_Folder = m_Folders.Path();
         std::filesystem::create_directories(m_Folder + "/bundle/Data/DataStorage");
         ResetGameState();
     }
 
     void TearDown() override
     {
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
-        SetApplicationBundlePath(m_PreviousBundle);
-        std::filesystem::remove_all(m_Folder);
+        m_Folders.Release();
         ResetGameState();
     }
 
@@ -166,8 +154,6 @@ protected:
     std::string m_Folder;
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
-    std::string m_PreviousBundle;
+    TemporaryGameFolder m_Folders;
 };
 } // namespace GameTests

@@ -108,7 +108,47 @@ private:
     void AddObject(SourceFile& file, const json& entry, const std::string& defaultName,
                    const std::string& where);
     bool MakeObject(SourceFile& file, SourceObject& source);
-    bool MakeSprite(SourceFile& file, SourceObject& source);
+    // One importer's work on the entry, its path resolved and its class
+    // checked (Importer); false when it failed the build.
+    struct Import
+    {
+        Build& build;
+        SourceFile& file;
+        SourceObject& source;
+        const json& entry;
+        std::string path; // of the file the importer reads, or empty
+        const char* key;
+        // Fails the build on one of the entry's fields; always false.
+        bool Fail(const std::string& field, const std::string& problem)
+        {
+            build.Fail(file, source.name, field, problem);
+            return false;
+        }
+        // The whole file at path (which must not be empty when asked), or
+        // false with the build failed on the importer's key.
+        bool ReadFile(std::string& bytes, bool nonEmpty = false);
+    };
+    struct Importer
+    {
+        const char* key;
+        int32_t baseClassID;
+        const char* baseName;
+        bool readsFile;   // the key's value is a path under Content/
+        bool makesObject; // instead of filling the object the class produces
+        const char* companion;
+        const char* companionProblem;
+        bool (Build::*import)(Import& in);
+    };
+    static const Importer kImporters[];
+    bool ImportTtf(Import& in);
+    bool ImportFontTexture(Import& in);
+    bool ImportPng(Import& in);
+    bool ImportAudio(Import& in);
+    bool ImportText(Import& in);
+    bool ImportVexil(Import& in);
+    bool ImportHeightmap(Import& in);
+    bool ImportMesh(Import& in);
+    bool MakeSprite(Import& in);
     // The object a reference names (a name in the file, or {"file", "object"}),
     // or null.
     SourceObject* FindReferenced(SourceFile& file, const json& reference);
@@ -628,428 +668,384 @@ void Build::AddObject(SourceFile& file, const json& entry, const std::string& de
         AddObject(file, component, "", ownerName + ".components");
 }
 
+// What a source entry may be made from, in the order the keys are taken:
+// the first two make the object themselves, the others fill the one its class
+// produces. An importer reads a file under Content/ (the key's value is its
+// path) or the key's own description, and makes only its base class or a
+// class derived from it. A key only one importer reads (a font's size, a
+// clip's 2D or 3D) stands only beside that importer's key.
+const Build::Importer Build::kImporters[] = {
+    {"ttf", Font::kClassID, "Font", true, true, "fontSize", "only a font made from \"ttf\" has a font size",
+     &Build::ImportTtf},
+    {"fontTexture", Texture2D::kClassID, "Texture2D", false, true, nullptr, nullptr,
+     &Build::ImportFontTexture},
+    {"png", Texture2D::kClassID, "Texture2D", true, false, nullptr, nullptr, &Build::ImportPng},
+    {"audio", AudioClip::kClassID, "AudioClip", true, false, "3d",
+     "only a clip made from \"audio\" plays in 2D or 3D", &Build::ImportAudio},
+    {"text", TextAsset::kClassID, "TextAsset", true, false, nullptr, nullptr, &Build::ImportText},
+    {"vexil", Shader::kClassID, "Shader", true, false, nullptr, nullptr, &Build::ImportVexil},
+    {"heightmap", TerrainData::kClassID, "TerrainData", false, false, nullptr, nullptr,
+     &Build::ImportHeightmap},
+    {"mesh", Mesh::kClassID, "Mesh", false, false, nullptr, nullptr, &Build::ImportMesh},
+    {"sprite", Sprite::kClassID, "Sprite", false, false, nullptr, nullptr, &Build::MakeSprite},
+};
+
+bool Build::Import::ReadFile(std::string& bytes, bool nonEmpty)
+{
+    if (!ReadFileToString(bytes, path) || (nonEmpty && bytes.empty()))
+        return Fail(key, "cannot read " + path);
+    return true;
+}
+
 bool Build::MakeObject(SourceFile& file, SourceObject& source)
 {
     const json& entry = source.description;
     const int32_t classID = Object::StringToClassID(source.className);
-    auto sourcePathOf = [&](const char* key, std::string& path)
+    for (const Importer& importer : kImporters)
     {
-        if (!entry[key].is_string())
+        if (importer.companion != nullptr && entry.contains(importer.companion) &&
+            !entry.contains(importer.key))
         {
-            Fail(file, source.name, key, "expected a path");
+            Fail(file, source.name, importer.companion, importer.companionProblem);
             return false;
         }
-        path = ContentPath(entry[key].get<std::string>());
-        return true;
-    };
-    auto requireClass = [&](const char* key, int32_t baseClassID, const char* baseName)
-    {
-        if (Object::IsDerivedFromClassID(classID, baseClassID))
-            return true;
-        Fail(file, source.name, key, std::string("only a ") + baseName + " is made from this source");
-        return false;
-    };
-    if (entry.contains("fontSize") && !entry.contains("ttf"))
-    {
-        Fail(file, source.name, "fontSize", "only a font made from \"ttf\" has a font size");
-        return false;
-    }
-    if (entry.contains("ttf"))
-    {
-        std::string path;
-        if (!sourcePathOf("ttf", path) || !requireClass("ttf", Font::kClassID, "Font"))
-            return false;
-        std::string bytes;
-        if (!ReadFileToString(bytes, path))
+        if (!importer.makesObject && source.object == nullptr)
         {
-            Fail(file, source.name, "ttf", "cannot read " + path);
-            return false;
-        }
-        DynamicFontSource font;
-        font.name = StripFileExtension(source.name);
-        font.data.assign(bytes.begin(), bytes.end());
-        font.fontSize = 16;
-        if (entry.contains("fontSize"))
-        {
-            const json& size = entry["fontSize"];
-            if (!size.is_number_integer() || size.get<int64_t>() <= 0 ||
-                size.get<int64_t>() > std::numeric_limits<int32_t>::max())
+            source.object = Object::Produce(classID, 0, kMemBaseObjectId, kCreateObjectDefault);
+            if (source.object == nullptr)
             {
-                Fail(file, source.name, "fontSize", "expected a positive whole number, got " + size.dump());
+                Fail(file, source.name, "class",
+                     "objects of class " + Quote(source.className) + " cannot be made");
                 return false;
             }
-            font.fontSize = size.get<int32_t>();
+            source.object->Reset();
         }
-        font.fontNames = {StripFileExtension(GetLastPathComponent(source.name))};
-        std::string problem;
-        source.object = CreateDynamicFontForWriting(font, problem);
-        if (source.object == nullptr)
+        if (!entry.contains(importer.key))
+            continue;
+        Import in{*this, file, source, entry, {}, importer.key};
+        if (importer.readsFile)
         {
-            Fail(file, source.name, "ttf", path + ": " + problem);
-            return false;
+            if (!entry[importer.key].is_string())
+                return in.Fail(importer.key, "expected a path");
+            in.path = ContentPath(entry[importer.key].get<std::string>());
         }
-        return true;
+        if (!Object::IsDerivedFromClassID(classID, importer.baseClassID))
+            return in.Fail(importer.key,
+                           std::string("only a ") + importer.baseName + " is made from this source");
+        if (!(this->*importer.import)(in))
+            return false;
+        if (importer.makesObject)
+            return true;
     }
-    if (entry.contains("fontTexture"))
+    return true;
+}
+
+// A dynamic font from a TrueType file (its size 16 unless the source gives one).
+bool Build::ImportTtf(Import& in)
+{
+    SourceObject& source = in.source;
+    const json& entry = in.entry;
+    const std::string& path = in.path;
+    std::string bytes;
+    if (!in.ReadFile(bytes))
+        return false;
+    DynamicFontSource font;
+    font.name = StripFileExtension(source.name);
+    font.data.assign(bytes.begin(), bytes.end());
+    font.fontSize = 16;
+    if (entry.contains("fontSize"))
     {
-        if (entry["fontTexture"] != json(true))
-        {
-            Fail(file, source.name, "fontTexture", "expected true, got " + entry["fontTexture"].dump());
-            return false;
-        }
-        if (!requireClass("fontTexture", Texture2D::kClassID, "Texture2D"))
-            return false;
-        source.object = CreateFontTextureForWriting(source.name);
-        if (source.object == nullptr)
-        {
-            Fail(file, source.name, "fontTexture", "the glyph texture could not be made");
-            return false;
-        }
-        return true;
+        const json& size = entry["fontSize"];
+        if (!size.is_number_integer() || size.get<int64_t>() <= 0 ||
+            size.get<int64_t>() > std::numeric_limits<int32_t>::max())
+            return in.Fail("fontSize", "expected a positive whole number, got " + size.dump());
+        font.fontSize = size.get<int32_t>();
     }
-    source.object = Object::Produce(classID, 0, kMemBaseObjectId, kCreateObjectDefault);
+    font.fontNames = {StripFileExtension(GetLastPathComponent(source.name))};
+    std::string problem;
+    source.object = CreateDynamicFontForWriting(font, problem);
     if (source.object == nullptr)
-    {
-        Fail(file, source.name, "class", "objects of class " + Quote(source.className) + " cannot be made");
+        return in.Fail("ttf", path + ": " + problem);
+    return true;
+}
+
+// The glyph texture a dynamic font draws into.
+bool Build::ImportFontTexture(Import& in)
+{
+    SourceObject& source = in.source;
+    const json& entry = in.entry;
+    if (entry["fontTexture"] != json(true))
+        return in.Fail("fontTexture", "expected true, got " + entry["fontTexture"].dump());
+    source.object = CreateFontTextureForWriting(source.name);
+    if (source.object == nullptr)
+        return in.Fail("fontTexture", "the glyph texture could not be made");
+    return true;
+}
+
+bool Build::ImportPng(Import& in)
+{
+    SourceObject& source = in.source;
+    const std::string& path = in.path;
+    std::string bytes;
+    if (!in.ReadFile(bytes))
         return false;
-    }
-    source.object->Reset();
-    if (entry.contains("png"))
-    {
-        std::string path;
-        if (!sourcePathOf("png", path) || !requireClass("png", Texture2D::kClassID, "Texture2D"))
-            return false;
-        std::string bytes;
-        if (!ReadFileToString(bytes, path))
-        {
-            Fail(file, source.name, "png", "cannot read " + path);
-            return false;
-        }
-        auto* texture = static_cast<Texture2D*>(source.object);
-        if (!LoadPNGIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ||
-            !StoreAsRGBA32(*texture))
-        {
-            Fail(file, source.name, "png", path + " is not a readable PNG image");
-            return false;
-        }
-    }
-    if (entry.contains("3d") && !entry.contains("audio"))
-    {
-        Fail(file, source.name, "3d", "only a clip made from \"audio\" plays in 2D or 3D");
+    auto* texture = static_cast<Texture2D*>(source.object);
+    if (!LoadPNGIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ||
+        !StoreAsRGBA32(*texture))
+        return in.Fail("png", path + " is not a readable PNG image");
+    return true;
+}
+
+// The encoded file as it is: WAV, Ogg Vorbis or MPEG, by extension.
+bool Build::ImportAudio(Import& in)
+{
+    SourceObject& source = in.source;
+    const json& entry = in.entry;
+    const std::string& path = in.path;
+    const std::string extension = ToLower(GetFileExtension(path));
+    const int type = extension == "wav" ? 20 : extension == "ogg" ? 14 : extension == "mp3" ? 13 : 0;
+    if (type == 0)
+        return in.Fail("audio", path + " is not a .wav, .ogg or .mp3 file");
+    std::string bytes;
+    if (!in.ReadFile(bytes, true))
         return false;
-    }
-    if (entry.contains("audio"))
+    // 2D unless asked: a positioned sound (one that fades with distance
+    // and pans by its place) says so.
+    bool is3D = false;
+    if (entry.contains("3d"))
     {
-        // The encoded file as it is: WAV, Ogg Vorbis or MPEG, by extension.
-        std::string path;
-        if (!sourcePathOf("audio", path) || !requireClass("audio", AudioClip::kClassID, "AudioClip"))
-            return false;
-        const std::string extension = ToLower(GetFileExtension(path));
-        const int type = extension == "wav" ? 20 : extension == "ogg" ? 14 : extension == "mp3" ? 13 : 0;
-        if (type == 0)
-        {
-            Fail(file, source.name, "audio", path + " is not a .wav, .ogg or .mp3 file");
-            return false;
-        }
-        std::string bytes;
-        if (!ReadFileToString(bytes, path) || bytes.empty())
-        {
-            Fail(file, source.name, "audio", "cannot read " + path);
-            return false;
-        }
-        // 2D unless asked: a positioned sound (one that fades with distance
-        // and pans by its place) says so.
-        bool is3D = false;
-        if (entry.contains("3d"))
-        {
-            if (!entry["3d"].is_boolean())
-            {
-                Fail(file, source.name, "3d", "expected true or false, got " + entry["3d"].dump());
-                return false;
-            }
-            is3D = entry["3d"].get<bool>();
-        }
-        auto* clip = static_cast<AudioClip*>(source.object);
-        clip->SetFields(type, 0, is3D, false, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        if (!entry["3d"].is_boolean())
+            return in.Fail("3d", "expected true or false, got " + entry["3d"].dump());
+        is3D = entry["3d"].get<bool>();
     }
-    if (entry.contains("text"))
+    auto* clip = static_cast<AudioClip*>(source.object);
+    clip->SetFields(type, 0, is3D, false, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return true;
+}
+
+// A text asset's content: the file's bytes as they are (tables,
+// documents and byte blobs scripts load by resource path).
+bool Build::ImportText(Import& in)
+{
+    SourceObject& source = in.source;
+    const int32_t classID = source.object->GetClassID();
+    if (Object::IsDerivedFromClassID(classID, Shader::kClassID) ||
+        Object::IsDerivedFromClassID(classID, ScriptAsset::kClassID))
+        return in.Fail("text", "a " + source.className + " takes no text file");
+    std::string bytes;
+    if (!in.ReadFile(bytes))
+        return false;
+    static_cast<TextAsset*>(source.object)->StoreScriptText(bytes, false);
+    return true;
+}
+
+bool Build::ImportVexil(Import& in)
+{
+    SourceObject& source = in.source;
+    const std::string& path = in.path;
+    std::string text;
+    if (!in.ReadFile(text))
+        return false;
+    auto* shader = static_cast<Shader*>(source.object);
+    if (!shader->SetScript(text))
+        return in.Fail("vexil", path + " is not a valid Vexil shader");
+    return true;
+}
+
+// A terrain's heights from a 16-bit greyscale PNG of 16 * 2^levels + 1
+// samples a side (the top row is the far edge, +z), spread over
+// "size" (x, height, z world units); patch errors and ranges computed.
+bool Build::ImportHeightmap(Import& in)
+{
+    SourceObject& source = in.source;
+    const json& entry = in.entry;
+    const json& heightmap = entry["heightmap"];
+    if (!heightmap.is_object() || !heightmap.contains("png") || !heightmap["png"].is_string() ||
+        !heightmap.contains("size") || !heightmap["size"].is_array() || heightmap["size"].size() != 3)
+        return in.Fail("heightmap", "expected {\"png\": path, \"size\": [x, height, z]}");
+    if (const char* bad = UnknownKey(heightmap, kHeightmapKeys))
+        return in.Fail(std::string("heightmap.") + bad, "unknown key");
+    float size[3];
+    for (int i = 0; i < 3; ++i)
+        if (!heightmap["size"][i].is_number() || !(heightmap["size"][i].get<double>() > 0) ||
+            !(heightmap["size"][i].get<double>() < 1e7))
+            return in.Fail("heightmap.size", "expected three positive numbers");
+        else
+            size[i] = heightmap["size"][i].get<float>();
+    const std::string path = ContentPath(heightmap["png"].get<std::string>());
+    std::string bytes, problem;
+    if (!ReadFileToString(bytes, path))
+        return in.Fail("heightmap.png", "cannot read " + path);
+    int width = 0, height = 0;
+    std::vector<uint16_t> grey;
+    if (!ReadGrey16PNG(bytes, width, height, grey, problem))
+        return in.Fail("heightmap.png", path + " " + problem);
+    int levels = -1;
+    for (int l = 0; l <= 8; ++l)
+        if (width == (16 << l) + 1)
+            levels = l;
+    if (levels < 0 || height != width)
+        return in.Fail("heightmap.png",
+                       path + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                           "; a heightmap is square, 16 * 2^levels + 1 samples a side (levels 0..8)");
+    std::vector<int16_t> samples(grey.size());
+    for (int z = 0; z < height; ++z)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t v = grey[size_t(height - 1 - z) * size_t(width) + size_t(x)];
+            samples[size_t(x) * size_t(height) + size_t(z)] = int16_t((v * 32766u + 32767u) / 65535u);
+        }
+    auto* data = static_cast<TerrainData*>(source.object);
+    const float step = float(width - 1);
+    data->GetHeightmap().SetSamples(levels, samples, Vector3f(size[0] / step, size[1], size[2] / step));
+    return true;
+}
+
+bool Build::ImportMesh(Import& in)
+{
+    SourceFile& file = in.file;
+    SourceObject& source = in.source;
+    const json& entry = in.entry;
+    const json& mesh = entry["mesh"];
+    auto* target = static_cast<Mesh*>(source.object);
+    bool ok = mesh.is_object();
+    if (const char* key = ok ? UnknownKey(mesh, kMeshKeys) : nullptr)
+        return in.Fail(std::string("mesh.") + key, "unknown key of a mesh");
+    auto readVectors = [&](const char* key, int width, std::vector<float>& out)
     {
-        // A text asset's content: the file's bytes as they are (tables,
-        // documents and byte blobs scripts load by resource path).
-        std::string path;
-        if (!sourcePathOf("text", path) || !requireClass("text", TextAsset::kClassID, "TextAsset"))
-            return false;
-        if (Object::IsDerivedFromClassID(classID, Shader::kClassID) ||
-            Object::IsDerivedFromClassID(classID, ScriptAsset::kClassID))
-        {
-            Fail(file, source.name, "text", "a " + source.className + " takes no text file");
-            return false;
-        }
-        std::string bytes;
-        if (!ReadFileToString(bytes, path))
-        {
-            Fail(file, source.name, "text", "cannot read " + path);
-            return false;
-        }
-        static_cast<TextAsset*>(source.object)->StoreScriptText(bytes, false);
-    }
-    if (entry.contains("vexil"))
-    {
-        std::string path;
-        if (!sourcePathOf("vexil", path) || !requireClass("vexil", Shader::kClassID, "Shader"))
-            return false;
-        std::string text;
-        if (!ReadFileToString(text, path))
-        {
-            Fail(file, source.name, "vexil", "cannot read " + path);
-            return false;
-        }
-        auto* shader = static_cast<Shader*>(source.object);
-        if (!shader->SetScript(text))
-        {
-            Fail(file, source.name, "vexil", path + " is not a valid Vexil shader");
-            return false;
-        }
-    }
-    if (entry.contains("heightmap"))
-    {
-        // A terrain's heights from a 16-bit greyscale PNG of 16 * 2^levels + 1
-        // samples a side (the top row is the far edge, +z), spread over
-        // "size" (x, height, z world units); patch errors and ranges computed.
-        if (!requireClass("heightmap", TerrainData::kClassID, "TerrainData"))
-            return false;
-        const json& heightmap = entry["heightmap"];
-        if (!heightmap.is_object() || !heightmap.contains("png") || !heightmap["png"].is_string() ||
-            !heightmap.contains("size") || !heightmap["size"].is_array() || heightmap["size"].size() != 3)
-        {
-            Fail(file, source.name, "heightmap", "expected {\"png\": path, \"size\": [x, height, z]}");
-            return false;
-        }
-        if (const char* bad = UnknownKey(heightmap, kHeightmapKeys))
-        {
-            Fail(file, source.name, std::string("heightmap.") + bad, "unknown key");
-            return false;
-        }
-        float size[3];
-        for (int i = 0; i < 3; ++i)
-            if (!heightmap["size"][i].is_number() || !(heightmap["size"][i].get<double>() > 0) ||
-                !(heightmap["size"][i].get<double>() < 1e7))
-            {
-                Fail(file, source.name, "heightmap.size", "expected three positive numbers");
-                return false;
-            }
-            else
-                size[i] = heightmap["size"][i].get<float>();
-        const std::string path = ContentPath(heightmap["png"].get<std::string>());
-        std::string bytes, problem;
-        if (!ReadFileToString(bytes, path))
-        {
-            Fail(file, source.name, "heightmap.png", "cannot read " + path);
-            return false;
-        }
-        int width = 0, height = 0;
-        std::vector<uint16_t> grey;
-        if (!ReadGrey16PNG(bytes, width, height, grey, problem))
-        {
-            Fail(file, source.name, "heightmap.png", path + " " + problem);
-            return false;
-        }
-        int levels = -1;
-        for (int l = 0; l <= 8; ++l)
-            if (width == (16 << l) + 1)
-                levels = l;
-        if (levels < 0 || height != width)
-        {
-            Fail(file, source.name, "heightmap.png",
-                 path + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                     "; a heightmap is square, 16 * 2^levels + 1 samples a side (levels 0..8)");
-            return false;
-        }
-        std::vector<int16_t> samples(grey.size());
-        for (int z = 0; z < height; ++z)
-            for (int x = 0; x < width; ++x)
-            {
-                const uint32_t v = grey[size_t(height - 1 - z) * size_t(width) + size_t(x)];
-                samples[size_t(x) * size_t(height) + size_t(z)] = int16_t((v * 32766u + 32767u) / 65535u);
-            }
-        auto* data = static_cast<TerrainData*>(source.object);
-        const float step = float(width - 1);
-        data->GetHeightmap().SetSamples(levels, samples, Vector3f(size[0] / step, size[1], size[2] / step));
-    }
-    if (entry.contains("mesh"))
-    {
-        if (!requireClass("mesh", Mesh::kClassID, "Mesh"))
-            return false;
-        const json& mesh = entry["mesh"];
-        auto* target = static_cast<Mesh*>(source.object);
-        bool ok = mesh.is_object();
-        if (const char* key = ok ? UnknownKey(mesh, kMeshKeys) : nullptr)
-        {
-            Fail(file, source.name, std::string("mesh.") + key, "unknown key of a mesh");
-            return false;
-        }
-        auto readVectors = [&](const char* key, int width, std::vector<float>& out)
-        {
-            out.clear();
-            if (!mesh.contains(key))
-                return true;
-            const json& list = mesh[key];
-            if (!list.is_array())
-                return false;
-            for (const json& item : list)
-            {
-                if (!item.is_array() || (int)item.size() != width)
-                    return false;
-                for (const json& number : item)
-                {
-                    float value = 0.0f;
-                    if (!FloatOf(number, value))
-                        return false;
-                    out.push_back(value);
-                }
-            }
+        out.clear();
+        if (!mesh.contains(key))
             return true;
-        };
-        std::vector<float> positions, normals, uv, colors;
-        const char* bad = nullptr;
-        if (ok && !readVectors("vertices", 3, positions))
-            bad = "vertices";
-        else if (ok && !readVectors("normals", 3, normals))
-            bad = "normals";
-        else if (ok && !readVectors("uv", 2, uv))
-            bad = "uv";
-        else if (ok && !readVectors("colors", 4, colors))
-            bad = "colors";
-        if (!ok || bad != nullptr)
-        {
-            Fail(file, source.name, std::string("mesh") + (bad != nullptr ? std::string(".") + bad : ""),
-                 "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (colors), each within "
-                 "float's range");
+        const json& list = mesh[key];
+        if (!list.is_array())
             return false;
-        }
-        const int count = int(positions.size() / 3);
-        if (normals.size() / 3 != positions.size() / 3 && !normals.empty())
-            bad = "normals";
-        if (uv.size() / 2 != positions.size() / 3 && !uv.empty())
-            bad = "uv";
-        if (colors.size() / 4 != positions.size() / 3 && !colors.empty())
-            bad = "colors";
-        if (bad != nullptr)
+        for (const json& item : list)
         {
-            Fail(file, source.name, std::string("mesh.") + bad, "one entry per vertex");
-            return false;
-        }
-        // Skin first: a skinned mesh lays its vertices out for the skinning.
-        std::vector<float> skin, bindposes;
-        if (!readVectors("skin", 8, skin))
-            bad = "skin";
-        else if (!readVectors("bindposes", 16, bindposes))
-            bad = "bindposes";
-        else if (!skin.empty() && skin.size() / 8 != size_t(count))
-            bad = "skin";
-        if (bad != nullptr)
-        {
-            Fail(file, source.name, std::string("mesh.") + bad,
-                 "expected one entry per vertex of 4 weights and 4 bone indices (skin), or 16 numbers per "
-                 "bind pose, column by column (bindposes)");
-            return false;
-        }
-        for (size_t v = 0; v < skin.size() / 8; v++)
-        {
-            BoneInfluence influence = {};
-            for (int k = 0; k < 4; k++)
+            if (!item.is_array() || (int)item.size() != width)
+                return false;
+            for (const json& number : item)
             {
-                influence.weight[k] = skin[v * 8 + size_t(k)];
-                const float index = skin[v * 8 + 4 + size_t(k)];
-                if (index < 0 || index >= float(bindposes.size() / 16) || index != std::floor(index))
-                {
-                    Fail(file, source.name, "mesh.skin",
-                         "bone index " + std::to_string(index) + " names no bind pose");
+                float value = 0.0f;
+                if (!FloatOf(number, value))
                     return false;
-                }
-                influence.boneIndex[k] = int32_t(index);
-            }
-            target->GetSkin().push_back(influence);
-        }
-        // Bones an Animator without Transforms poses: their paths below it,
-        // one per bind pose, kept as the paths' name IDs.
-        if (mesh.contains("bonenames"))
-        {
-            const json& names = mesh["bonenames"];
-            bool valid = names.is_array() && names.size() == bindposes.size() / 16;
-            for (size_t i = 0; valid && i < names.size(); ++i)
-                valid = names[i].is_string();
-            if (!valid)
-            {
-                Fail(file, source.name, "mesh.bonenames", "expected one path text per bind pose");
-                return false;
-            }
-            for (const json& name : names)
-                target->GetBoneNameHashes().push_back(
-                    kinetra::ComputeNameID(name.get<std::string>().c_str()));
-        }
-        for (size_t b = 0; b < bindposes.size() / 16; b++)
-        {
-            Matrix4x4f pose;
-            for (int e = 0; e < 16; e++)
-                pose[e] = bindposes[b * 16 + size_t(e)];
-            target->GetBindPoses().push_back(pose);
-        }
-        if (mesh.contains("blendshapes") &&
-            !ReadBlendShapes(file, source, mesh["blendshapes"], count, *target))
-            return false;
-        target->SetVertices(reinterpret_cast<const Vector3f*>(positions.data()), count);
-        if (!normals.empty())
-            target->SetNormals(reinterpret_cast<const Vector3f*>(normals.data()), count);
-        if (!uv.empty())
-            target->SetUv(0, reinterpret_cast<const Vector2f*>(uv.data()), count);
-        if (!colors.empty())
-        {
-            std::vector<ColorRGBA32> colors32;
-            for (size_t i = 0; i < colors.size(); i += 4)
-            {
-                auto byte = [](float value)
-                { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
-                colors32.emplace_back(byte(colors[i]), byte(colors[i + 1]), byte(colors[i + 2]),
-                                      byte(colors[i + 3]));
-            }
-            target->SetColors32(colors32.data(), count);
-        }
-        json submeshes = mesh.value("submeshes", json::array());
-        if (mesh.contains("triangles"))
-            submeshes = json::array({mesh["triangles"]});
-        if (!submeshes.is_array() || submeshes.empty())
-        {
-            Fail(file, source.name, "mesh.triangles", "expected an array of vertex indices");
-            return false;
-        }
-        target->SetSubMeshCount(int(submeshes.size()), false);
-        for (size_t s = 0; s < submeshes.size(); s++)
-        {
-            std::vector<uint32_t> indices;
-            bool good = submeshes[s].is_array() && submeshes[s].size() % 3 == 0;
-            if (good)
-                for (const json& index : submeshes[s])
-                {
-                    if (!index.is_number_unsigned() || index.get<uint64_t>() >= uint64_t(count))
-                    {
-                        good = false;
-                        break;
-                    }
-                    indices.push_back(index.get<uint32_t>());
-                }
-            if (!good ||
-                !target->SetTriangles(indices.data(), int(indices.size()), int(s), kMeshTopologyTriangles))
-            {
-                Fail(file, source.name, "mesh.triangles",
-                     "expected groups of three indices of existing vertices");
-                return false;
+                out.push_back(value);
             }
         }
-        target->RecalculateBounds();
+        return true;
+    };
+    std::vector<float> positions, normals, uv, colors;
+    const char* bad = nullptr;
+    if (ok && !readVectors("vertices", 3, positions))
+        bad = "vertices";
+    else if (ok && !readVectors("normals", 3, normals))
+        bad = "normals";
+    else if (ok && !readVectors("uv", 2, uv))
+        bad = "uv";
+    else if (ok && !readVectors("colors", 4, colors))
+        bad = "colors";
+    if (!ok || bad != nullptr)
+        return in.Fail(std::string("mesh") + (bad != nullptr ? std::string(".") + bad : ""),
+                       "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (colors), each within "
+                       "float's range");
+    const int count = int(positions.size() / 3);
+    if (normals.size() / 3 != positions.size() / 3 && !normals.empty())
+        bad = "normals";
+    if (uv.size() / 2 != positions.size() / 3 && !uv.empty())
+        bad = "uv";
+    if (colors.size() / 4 != positions.size() / 3 && !colors.empty())
+        bad = "colors";
+    if (bad != nullptr)
+        return in.Fail(std::string("mesh.") + bad, "one entry per vertex");
+    // Skin first: a skinned mesh lays its vertices out for the skinning.
+    std::vector<float> skin, bindposes;
+    if (!readVectors("skin", 8, skin))
+        bad = "skin";
+    else if (!readVectors("bindposes", 16, bindposes))
+        bad = "bindposes";
+    else if (!skin.empty() && skin.size() / 8 != size_t(count))
+        bad = "skin";
+    if (bad != nullptr)
+        return in.Fail(
+            std::string("mesh.") + bad,
+            "expected one entry per vertex of 4 weights and 4 bone indices (skin), or 16 numbers per "
+            "bind pose, column by column (bindposes)");
+    for (size_t v = 0; v < skin.size() / 8; v++)
+    {
+        BoneInfluence influence = {};
+        for (int k = 0; k < 4; k++)
+        {
+            influence.weight[k] = skin[v * 8 + size_t(k)];
+            const float index = skin[v * 8 + 4 + size_t(k)];
+            if (index < 0 || index >= float(bindposes.size() / 16) || index != std::floor(index))
+                return in.Fail("mesh.skin", "bone index " + std::to_string(index) + " names no bind pose");
+            influence.boneIndex[k] = int32_t(index);
+        }
+        target->GetSkin().push_back(influence);
     }
-    if (entry.contains("sprite") && !MakeSprite(file, source))
+    // Bones an Animator without Transforms poses: their paths below it,
+    // one per bind pose, kept as the paths' name IDs.
+    if (mesh.contains("bonenames"))
+    {
+        const json& names = mesh["bonenames"];
+        bool valid = names.is_array() && names.size() == bindposes.size() / 16;
+        for (size_t i = 0; valid && i < names.size(); ++i)
+            valid = names[i].is_string();
+        if (!valid)
+            return in.Fail("mesh.bonenames", "expected one path text per bind pose");
+        for (const json& name : names)
+            target->GetBoneNameHashes().push_back(kinetra::ComputeNameID(name.get<std::string>().c_str()));
+    }
+    for (size_t b = 0; b < bindposes.size() / 16; b++)
+    {
+        Matrix4x4f pose;
+        for (int e = 0; e < 16; e++)
+            pose[e] = bindposes[b * 16 + size_t(e)];
+        target->GetBindPoses().push_back(pose);
+    }
+    if (mesh.contains("blendshapes") && !ReadBlendShapes(file, source, mesh["blendshapes"], count, *target))
         return false;
+    target->SetVertices(reinterpret_cast<const Vector3f*>(positions.data()), count);
+    if (!normals.empty())
+        target->SetNormals(reinterpret_cast<const Vector3f*>(normals.data()), count);
+    if (!uv.empty())
+        target->SetUv(0, reinterpret_cast<const Vector2f*>(uv.data()), count);
+    if (!colors.empty())
+    {
+        std::vector<ColorRGBA32> colors32;
+        for (size_t i = 0; i < colors.size(); i += 4)
+        {
+            auto byte = [](float value)
+            { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+            colors32.emplace_back(byte(colors[i]), byte(colors[i + 1]), byte(colors[i + 2]),
+                                  byte(colors[i + 3]));
+        }
+        target->SetColors32(colors32.data(), count);
+    }
+    json submeshes = mesh.value("submeshes", json::array());
+    if (mesh.contains("triangles"))
+        submeshes = json::array({mesh["triangles"]});
+    if (!submeshes.is_array() || submeshes.empty())
+        return in.Fail("mesh.triangles", "expected an array of vertex indices");
+    target->SetSubMeshCount(int(submeshes.size()), false);
+    for (size_t s = 0; s < submeshes.size(); s++)
+    {
+        std::vector<uint32_t> indices;
+        bool good = submeshes[s].is_array() && submeshes[s].size() % 3 == 0;
+        if (good)
+            for (const json& index : submeshes[s])
+            {
+                if (!index.is_number_unsigned() || index.get<uint64_t>() >= uint64_t(count))
+                {
+                    good = false;
+                    break;
+                }
+                indices.push_back(index.get<uint32_t>());
+            }
+        if (!good ||
+            !target->SetTriangles(indices.data(), int(indices.size()), int(s), kMeshTopologyTriangles))
+            return in.Fail("mesh.triangles", "expected groups of three indices of existing vertices");
+    }
+    target->RecalculateBounds();
     return true;
 }
 
@@ -1117,59 +1113,33 @@ bool Build::ReadBlendShapes(SourceFile& file, SourceObject& source, const json& 
     return true;
 }
 
-bool Build::MakeSprite(SourceFile& file, SourceObject& source)
+bool Build::MakeSprite(Import& in)
 {
-    const json& sprite = source.description["sprite"];
-    if (!Object::IsDerivedFromClassID(source.object->GetClassID(), Sprite::kClassID))
-    {
-        Fail(file, source.name, "sprite", "only a Sprite is made from this source");
-        return false;
-    }
+    SourceObject& source = in.source;
+    const json& sprite = in.entry["sprite"];
     if (!sprite.is_object())
-    {
-        Fail(file, source.name, "sprite", "expected {\"texture\": ..., \"rect\": [x, y, width, height]}");
-        return false;
-    }
+        return in.Fail("sprite", "expected {\"texture\": ..., \"rect\": [x, y, width, height]}");
     if (const char* key = UnknownKey(sprite, kSpriteKeys))
-    {
-        Fail(file, source.name, std::string("sprite.") + key, "unknown key of a sprite");
-        return false;
-    }
+        return in.Fail(std::string("sprite.") + key, "unknown key of a sprite");
     const json rect = sprite.value("rect", json());
     float values[4] = {};
     bool good = rect.is_array() && rect.size() == 4;
     for (size_t i = 0; good && i < 4; i++)
         good = FloatOf(rect[i], values[i]) && (i < 2 || values[i] > 0.0f);
     if (!good)
-    {
-        Fail(file, source.name, "sprite.rect",
-             "expected [x, y, width, height] with a positive size, within float's range");
-        return false;
-    }
+        return in.Fail("sprite.rect",
+                       "expected [x, y, width, height] with a positive size, within float's range");
     float pixelsToUnits = 100.0f;
     if (sprite.contains("pixelsToUnits") &&
         (!FloatOf(sprite["pixelsToUnits"], pixelsToUnits) || pixelsToUnits <= 0.0f))
-    {
-        Fail(file, source.name, "sprite.pixelsToUnits", "expected a positive number within float's range");
-        return false;
-    }
+        return in.Fail("sprite.pixelsToUnits", "expected a positive number within float's range");
     if (!sprite.contains("texture"))
-    {
-        Fail(file, source.name, "sprite.texture", "the atlas texture is missing");
-        return false;
-    }
+        return in.Fail("sprite.texture", "the atlas texture is missing");
     if (sprite.contains("meshType") && sprite["meshType"] != "tight" && sprite["meshType"] != "fullRect")
-    {
-        Fail(file, source.name, "sprite.meshType",
-             "expected \"tight\" or \"fullRect\", got " + sprite["meshType"].dump());
-        return false;
-    }
+        return in.Fail("sprite.meshType",
+                       "expected \"tight\" or \"fullRect\", got " + sprite["meshType"].dump());
     if (source.fields.contains("m_RD") && !source.fields["m_RD"].is_object())
-    {
-        Fail(file, source.name, "m_RD",
-             "a sprite made from \"sprite\" takes its render data as a JSON object");
-        return false;
-    }
+        return in.Fail("m_RD", "a sprite made from \"sprite\" takes its render data as a JSON object");
     const float x = values[0], y = values[1];
     const float width = values[2], height = values[3];
     // A quad around the rectangle's centre; its UVs follow from the

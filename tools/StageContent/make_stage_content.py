@@ -15,7 +15,6 @@ import json
 import os
 import re
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import stage_art  # noqa: E402
@@ -182,10 +181,6 @@ def sprite_id_of(names, name):
     return names.index(name)
 
 
-def crc(text):
-    return zlib.crc32(text.encode())
-
-
 def stuck_hint_animation():
     """The stuck hint's Animator controller: "Idle" and "Stuck" on the bool
     "IsShowStuck"; the "Stuck" clip swells the hint for a second and ends with
@@ -214,36 +209,11 @@ def bool_state_animation(prefix, parameter, shown_state, shown_scales, event=Non
             fields["m_Events"] = [{"time": (len(scales) - 1) / 2, "functionName": event}]
         return {"name": name, "class": "AnimationClip", "fields": fields}
 
-    def state(name, clip_index, destination, mode):
-        return {"data": {
-            "m_TransitionConstantArray": [{"data": {
-                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": crc(parameter),
-                                                       "m_EventThreshold": 0, "m_ExitTime": 0}}],
-                "m_DestinationState": destination, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
-                "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
-            "m_BlendTreeConstantIndexArray": [0],
-            "m_LeafInfoArray": [{"m_IDArray": [clip_index], "m_IndexOffset": clip_index}],
-            "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
-                "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
-                "m_ClipID": clip_index, "m_ClipIndex": clip_index, "m_Duration": 1}}]}}],
-            "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
-            "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": clip_index == 0, "m_Mirror": False}}
-
-    controller = {"name": prefix + " Controller", "class": "AnimatorController", "fields": {
-        "m_ControllerSize": 4096,
-        "m_Controller": {
-            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
-                                       "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
-                                       "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
-            # Condition mode 1: the bool is on; 2: it is off.
-            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [state("Idle", 0, 1, 1),
-                                                                       state(shown_state, 1, 0, 2)],
-                                              "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
-                                              "m_MotionSetCount": 1}}],
-            "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc(parameter), "m_TypeID": 0, "m_Type": 4,
-                                                    "m_Index": 0}]}},
-            "m_DefaultValues": {"data": {"m_BoolValues": [False]}}},
-        "m_AnimationClips": [ref(prefix + " Idle"), ref(prefix + " Show")]}}
+    # The controller is the screens' two-state one (tools/ScreensContent).
+    sys.path.insert(0, os.path.join(ROOT, "tools", "ScreensContent"))
+    from screens.scene import bool_controller
+    controller = bool_controller(prefix + " Controller", parameter, ("Idle", shown_state),
+                                 [ref(prefix + " Idle"), ref(prefix + " Show")])
     return [clip(prefix + " Idle", [1, 1]), clip(prefix + " Show", shown_scales, event), controller]
 
 

@@ -7,27 +7,14 @@ the side they face (the art faces right; "left" mirrors it); walls, ground,
 traps, doors, keys, teleports, items, citizens and the goal their own
 pictures. Coordinates are pixels from the cell's top left."""
 
+import os
+import sys
+
+# The shapes are the screens' placeholder art's (tools/ScreensContent).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ScreensContent"))
+from screens.shapes import disc, line, poly, rect, ring  # noqa: E402,F401
+
 SIZE = 64
-
-
-def disc(c, r, colour):
-    return {"shape": "disc", "centre": list(c), "radius": r, "color": colour}
-
-
-def ring(c, r, inner, colour):
-    return {"shape": "ring", "centre": list(c), "radius": r, "inner": inner, "color": colour}
-
-
-def rect(x, y, w, h, colour):
-    return {"shape": "rect", "rect": [x, y, w, h], "color": colour}
-
-
-def poly(points, colour):
-    return {"shape": "polygon", "points": [list(p) for p in points], "color": colour}
-
-
-def line(a, b, w, colour):
-    return {"shape": "line", "from": list(a), "to": list(b), "width": w, "color": colour}
 
 
 def star(c, r, inner, points, colour, angle=90):

@@ -245,16 +245,18 @@ void SendReport(const Report& report)
     Serve();
 }
 
-std::optional<Result> SearchFrom(const Settings& settings, const std::string& key, int x, int y,
-                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions)
+namespace
 {
-    Result result;
-    g_Allowed = allowed;
+// Makes the process that plays the stage. In that process: sets it up at
+// the start state and answers -2. In the first process: the connection to
+// it, or -1 with the reason it could not be made.
+int StartPlayingProcess(const Settings& settings, std::string& reason)
+{
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
     {
-        result.reason = std::string("no connection to the playing process: ") + std::strerror(errno);
-        return result;
+        reason = std::string("no connection to the playing process: ") + std::strerror(errno);
+        return -1;
     }
     std::fflush(nullptr);
     GC_atfork_prepare();
@@ -304,7 +306,7 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             Lost();
         // The start state is state 0.
         Snapshot::Carry() = Snapshot::Carried{true, 'K', 0, 0};
-        return std::nullopt;
+        return -2;
     }
     GC_atfork_parent();
     ::close(pair[1]);
@@ -312,172 +314,260 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
     if (pid < 0)
     {
         ::close(w);
-        result.reason = std::string("the playing process was not made: ") + std::strerror(errno);
-        return result;
+        reason = std::string("the playing process was not made: ") + std::strerror(errno);
+        return -1;
     }
+    char ready = 0;
+    pollfd p{w, POLLIN, 0};
+    if (::poll(&p, 1, kReportTimeoutMs) <= 0 || !ReadAll(w, &ready, 1) || ready != 'S')
     {
-        char ready = 0;
-        pollfd p{w, POLLIN, 0};
-        if (::poll(&p, 1, kReportTimeoutMs) <= 0 || !ReadAll(w, &ready, 1) || ready != 'S')
-        {
-            std::string why;
-            char c;
-            while (ready == 'F' && ::read(w, &c, 1) == 1)
-                why += c;
-            ::close(w);
-            result.reason = why.empty() ? "the playing process did not start" : why;
-            return result;
-        }
+        std::string why;
+        char c;
+        while (ready == 'F' && ::read(w, &c, 1) == 1)
+            why += c;
+        ::close(w);
+        reason = why.empty() ? "the playing process did not start" : why;
+        return -1;
     }
-    std::vector<SearchNode> nodes(1);
-    nodes[0].estimate = estimate(x, y);
-    nodes[0].x = (int16_t)x;
-    nodes[0].y = (int16_t)y;
-    nodes[0].kept = true;
-    std::unordered_map<std::string, int> seen{{key, 0}};
-    nodes[0].key = &seen.begin()->first;
-    std::priority_queue<Entry> open;
-    open.push({nodes[0].estimate, 0, 0, 0});
-    size_t parked = 0;
-    bool won = false;
-    int firstWin = -1;
+    return w;
+}
+
+// The search in the first process, over the connection `w` to the playing
+// process: the states met, the queue of those to expand, and what it found.
+// A step that answers false has refused the stage (the result says why)
+// and ended the playing process.
+class Search
+{
+public:
+    Search(const Settings& settings, Estimate estimate, uint8_t allMissions, int w, Result& result)
+        : m_Settings(settings), m_Estimate(estimate), m_AllMissions(allMissions), m_W(w), m_Result(result),
+          m_Horizon(settings.maxTurns)
+    {
+    }
+
+    void Start(const std::string& key, int x, int y)
+    {
+        m_Nodes.resize(1);
+        m_Nodes[0].estimate = m_Estimate(x, y);
+        m_Nodes[0].x = (int16_t)x;
+        m_Nodes[0].y = (int16_t)y;
+        m_Nodes[0].kept = true;
+        m_Seen.emplace(key, 0);
+        m_Nodes[0].key = &m_Seen.begin()->first;
+        m_Open.push({m_Nodes[0].estimate, 0, 0, 0});
+    }
+
+    bool Run()
+    {
+        while (!m_Open.empty())
+        {
+            const Entry entry = m_Open.top();
+            // The queue is in order of turns plus steps still needed, which
+            // never overstates the turns a state still needs: nothing left
+            // can win within the horizon.
+            if (entry.f > m_Horizon)
+                break;
+            m_Open.pop();
+            SearchNode& popped = m_Nodes[entry.node];
+            if (entry.version != popped.version || popped.expanded)
+                continue;
+            const int n = entry.node;
+            if (popped.win)
+            {
+                if (TakeWin(n))
+                    break;
+                continue;
+            }
+            m_Nodes[n].expanded = true;
+            if (n != 0 && m_Nodes[n].kept)
+                --m_Parked;
+            if (m_Nodes[n].depth >= m_Settings.maxTurns)
+            {
+                EndNode(n);
+                continue;
+            }
+            if (!m_Nodes[n].kept && !MakeAgain(n))
+                return false;
+            if (!Expand(n))
+                return false;
+            EndNode(n);
+            if (m_Result.statesRanOut)
+                break;
+        }
+        return true;
+    }
+
+    // The winning moves once more: from the start in one go, and, from the
+    // state after half of them, on without a pause and again with that state
+    // put back. Each turn must end as it did in the search.
+    bool CheckWin()
+    {
+        if (!m_Won)
+            return true;
+        m_Chain.clear();
+        for (int i = m_FirstWin; i >= 0; i = m_Nodes[i].parent)
+            m_Chain.insert(m_Chain.begin(), i);
+        const int moves = (int)m_Chain.size() - 1;
+        const int mid = moves / 2;
+        const int32_t stored = (int32_t)m_Nodes.size(); // the id of no node
+        int32_t midId = 0;
+        if (mid > 0)
+        {
+            if (!PlayFromStart(mid))
+                m_Fault =
+                    "played from the start, turn " + std::to_string(mid) + " did not end as in the search";
+            else
+            {
+                Send(m_W, 'K', stored);
+                midId = stored;
+            }
+        }
+        if (m_Fault.empty())
+            PlayOn(midId, mid, "from the start");
+        if (m_Fault.empty())
+            PlayOn(midId, mid, ("from the state after turn " + std::to_string(mid) + " put back").c_str());
+        if (m_Fault.empty() && mid > 0 && !PlayFromStart(moves))
+            m_Fault = "played from the start in one go, the moves did not win as in the search";
+        if (!m_Fault.empty())
+            return Refuse("the winning moves " + m_Result.moves + " " + m_Fault +
+                          ": the stage's turns do not repeat, so the stage is not decided");
+        m_Result.checkedAfter = mid;
+        return true;
+    }
+
+    void Finish()
+    {
+        EndAll();
+        m_Result.horizon = m_Horizon;
+        m_Result.verdict = m_Won ? Result::Verdict::Won : Result::Verdict::Unwinnable;
+    }
+
+private:
     // The start state stays: states let go are made again from it.
-    auto endNode = [&](int i)
+    void EndNode(int i)
     {
-        if (i != 0 && nodes[i].kept)
+        if (i != 0 && m_Nodes[i].kept)
         {
-            Send(w, 'D', i);
-            nodes[i].kept = false;
+            Send(m_W, 'D', i);
+            m_Nodes[i].kept = false;
         }
-    };
+    }
+
     // Beyond the bound the stored state the queue takes last is let go.
-    auto evictIfOver = [&]()
+    void EvictIfOver()
     {
-        if (parked <= (size_t)settings.maxParked)
+        if (m_Parked <= (size_t)m_Settings.maxParked)
             return;
         int victim = -1;
-        for (int i = 1; i < (int)nodes.size(); ++i)
+        for (int i = 1; i < (int)m_Nodes.size(); ++i)
         {
-            const SearchNode& c = nodes[i];
+            const SearchNode& c = m_Nodes[i];
             if (!c.kept || c.expanded)
                 continue;
             const Entry e{c.depth + c.estimate, c.depth, i, 0};
             if (victim >= 0 &&
-                Entry{nodes[victim].depth + nodes[victim].estimate, nodes[victim].depth, victim, 0} < e)
+                Entry{m_Nodes[victim].depth + m_Nodes[victim].estimate, m_Nodes[victim].depth, victim, 0} < e)
                 continue;
             victim = i;
         }
         if (victim >= 0)
         {
-            endNode(victim);
-            --parked;
+            EndNode(victim);
+            --m_Parked;
         }
-    };
-    auto endAll = [&]()
+    }
+
+    void EndAll()
     {
-        Send(w, 'E');
-        ::close(w);
-        result.states = (long)seen.size();
-    };
-    auto refuse = [&](const std::string& reason)
+        Send(m_W, 'E');
+        ::close(m_W);
+        m_Result.states = (long)m_Seen.size();
+    }
+
+    bool Refuse(const std::string& reason)
     {
-        endAll();
-        result.verdict = Result::Verdict::Refused;
-        result.reason = reason;
-        return result;
-    };
-    // Wins and states beyond it are not looked at: the turn bound, and
-    // after the first win the turn mission (or that win's turns, if more).
-    int horizon = settings.maxTurns;
-    while (!open.empty())
+        EndAll();
+        m_Result.verdict = Result::Verdict::Refused;
+        m_Result.reason = reason;
+        return false;
+    }
+
+    // A win taken from the queue; true when the search is done (every
+    // mission met, by one win too).
+    bool TakeWin(int n)
     {
-        const Entry entry = open.top();
-        // The queue is in order of turns plus steps still needed, which never
-        // overstates the turns a state still needs: nothing left can win
-        // within the horizon.
-        if (entry.f > horizon)
-            break;
-        open.pop();
-        SearchNode& popped = nodes[entry.node];
-        if (entry.version != popped.version || popped.expanded)
-            continue;
-        const int n = entry.node;
-        if (popped.win)
+        SearchNode& popped = m_Nodes[n];
+        popped.expanded = true;
+        if (!m_Won)
         {
-            popped.expanded = true;
-            if (!won)
-            {
-                won = true;
-                firstWin = n;
-                result.moves = Route(nodes, popped.parent, popped.dir, &result.waits);
-                result.missionsOnRoute = popped.missions;
-                result.bestMoves = result.moves;
-                result.bestMissions = popped.missions;
-                if (settings.turnMission > 0)
-                    horizon = std::min(horizon, std::max(popped.depth, settings.turnMission));
-            }
-            else if (__builtin_popcount(popped.missions) > __builtin_popcount(result.bestMissions))
-            {
-                result.bestMoves = Route(nodes, popped.parent, popped.dir, nullptr);
-                result.bestMissions = popped.missions;
-            }
-            result.missionsMet |= popped.missions;
-            if ((result.missionsMet & allMissions) == allMissions &&
-                (result.bestMissions & allMissions) == allMissions)
-                break;
-            continue;
+            m_Won = true;
+            m_FirstWin = n;
+            m_Result.moves = Route(m_Nodes, popped.parent, popped.dir, &m_Result.waits);
+            m_Result.missionsOnRoute = popped.missions;
+            m_Result.bestMoves = m_Result.moves;
+            m_Result.bestMissions = popped.missions;
+            // Wins and states beyond it are not looked at: the turn bound,
+            // and after the first win the turn mission (or that win's turns,
+            // if more).
+            if (m_Settings.turnMission > 0)
+                m_Horizon = std::min(m_Horizon, std::max(popped.depth, m_Settings.turnMission));
         }
-        nodes[n].expanded = true;
-        if (n != 0 && nodes[n].kept)
-            --parked;
-        if (nodes[n].depth >= settings.maxTurns)
+        else if (__builtin_popcount(popped.missions) > __builtin_popcount(m_Result.bestMissions))
         {
-            endNode(n);
-            continue;
+            m_Result.bestMoves = Route(m_Nodes, popped.parent, popped.dir, nullptr);
+            m_Result.bestMissions = popped.missions;
         }
-        if (!nodes[n].kept)
+        m_Result.missionsMet |= popped.missions;
+        return (m_Result.missionsMet & m_AllMissions) == m_AllMissions &&
+               (m_Result.bestMissions & m_AllMissions) == m_AllMissions;
+    }
+
+    // A state let go to keep the stored states within bounds: the start
+    // state plays its moves again, which must lead to the same state.
+    bool MakeAgain(int n)
+    {
+        const std::vector<int> dirs = RouteDirs(m_Nodes, n);
+        std::string bytes(dirs.begin(), dirs.end());
+        Send(m_W, 'R', 0, (int32_t)bytes.size());
+        WriteAll(m_W, bytes.data(), bytes.size());
+        Report report;
+        if (!WaitReport(m_W, report))
+            return Refuse("the stage's player did not finish replaying " +
+                          Route(m_Nodes, m_Nodes[n].parent, m_Nodes[n].dir, nullptr) +
+                          " (it crashed or hung)");
+        if (report.outcome != Outcome::TurnBack || report.key != *m_Nodes[n].key)
         {
-            // Let go to keep the stored states within bounds: the start
-            // state plays its moves again, which must lead to the same state.
-            const std::vector<int> dirs = RouteDirs(nodes, n);
-            std::string bytes(dirs.begin(), dirs.end());
-            Send(w, 'R', 0, (int32_t)bytes.size());
-            WriteAll(w, bytes.data(), bytes.size());
-            Report report;
-            if (!WaitReport(w, report))
-                return refuse("the stage's player did not finish replaying " +
-                              Route(nodes, nodes[n].parent, nodes[n].dir, nullptr) + " (it crashed or hung)");
-            if (report.outcome != Outcome::TurnBack || report.key != *nodes[n].key)
-            {
-                if (report.outcome == Outcome::TurnBack)
-                    Send(w, 'X');
-                const std::string moves = Route(nodes, nodes[n].parent, nodes[n].dir, nullptr);
-                return refuse("the moves " + moves +
-                              " played again from the start did not lead to the same state: the stage's "
-                              "turns do not repeat, so the stage is not decided");
-            }
-            Send(w, 'K', n);
-            nodes[n].kept = true;
-            ++result.replayed;
+            if (report.outcome == Outcome::TurnBack)
+                Send(m_W, 'X');
+            const std::string moves = Route(m_Nodes, m_Nodes[n].parent, m_Nodes[n].dir, nullptr);
+            return Refuse("the moves " + moves +
+                          " played again from the start did not lead to the same state: the stage's "
+                          "turns do not repeat, so the stage is not decided");
         }
-        int mask = 0;
-        {
-            char answer = 0;
-            Send(w, 'Q', n);
-            pollfd p{w, POLLIN, 0};
-            if (::poll(&p, 1, kReportTimeoutMs) <= 0 || !ReadAll(w, &answer, 1))
-                return refuse("the stage's player is gone after " +
-                              (n == 0 ? std::string("the start")
-                                      : Route(nodes, nodes[n].parent, nodes[n].dir, nullptr)));
-            mask = answer;
-        }
+        Send(m_W, 'K', n);
+        m_Nodes[n].kept = true;
+        ++m_Result.replayed;
+        return true;
+    }
+
+    // Plays each move the state allows and takes in what it led to.
+    bool Expand(int n)
+    {
+        char answer = 0;
+        Send(m_W, 'Q', n);
+        pollfd p{m_W, POLLIN, 0};
+        if (::poll(&p, 1, kReportTimeoutMs) <= 0 || !ReadAll(m_W, &answer, 1))
+            return Refuse("the stage's player is gone after " +
+                          (n == 0 ? std::string("the start")
+                                  : Route(m_Nodes, m_Nodes[n].parent, m_Nodes[n].dir, nullptr)));
+        const int mask = answer;
         // The move towards the goal (the fewest steps still needed from the
         // tile it steps to) last: the order the sides were always tried in.
         int last = -1, lastSteps = 0;
         for (int dir = 0; dir < 4; ++dir)
             if (mask >> dir & 1)
             {
-                const int steps = estimate(nodes[n].x + kStepX[dir], nodes[n].y + kStepY[dir]);
+                const int steps = m_Estimate(m_Nodes[n].x + kStepX[dir], m_Nodes[n].y + kStepY[dir]);
                 if (last < 0 || steps <= lastSteps)
                     last = dir, lastSteps = steps;
             }
@@ -486,197 +576,212 @@ std::optional<Result> SearchFrom(const Settings& settings, const std::string& ke
             const int dir = turn < 3 ? (last + 1 + turn) % 4 : last;
             if (!(mask >> dir & 1))
                 continue;
-            Send(w, 'M', n, dir);
-            Report report;
-            if (!WaitReport(w, report))
-                return refuse("the stage's player did not finish its turn (it crashed or hung) after " +
-                              Route(nodes, n, dir, nullptr));
-            const int g = nodes[n].depth + 1;
-            switch (report.outcome)
-            {
-            case Outcome::TurnBack:
-            {
-                auto [it, added] = seen.try_emplace(report.key, (int)nodes.size());
-                if (!added)
-                {
-                    SearchNode& known = nodes[it->second];
-                    if (known.expanded || known.depth <= g)
-                    {
-                        Send(w, 'X');
-                        break;
-                    }
-                    // A shorter way to a state still waiting: its stored
-                    // state is replaced by this one.
-                    const bool wasParked = known.kept;
-                    known.parent = n;
-                    known.dir = dir;
-                    known.depth = g;
-                    known.frames = report.frames;
-                    known.kept = true;
-                    ++known.version;
-                    Send(w, 'K', it->second);
-                    open.push({g + known.estimate, g, it->second, known.version});
-                    if (!wasParked)
-                    {
-                        ++parked;
-                        evictIfOver();
-                    }
-                    break;
-                }
-                const int childEstimate = estimate(report.x, report.y);
-                if (g + childEstimate > horizon)
-                {
-                    // It cannot win within the horizon; met again by a
-                    // shorter way it is looked at then.
-                    seen.erase(it);
-                    Send(w, 'X');
-                    break;
-                }
-                if ((long)seen.size() > settings.maxStates)
-                {
-                    Send(w, 'X');
-                    if (won)
-                    {
-                        // The win stands; the missions it did not meet are
-                        // left undecided.
-                        seen.erase(it);
-                        result.statesRanOut = true;
-                        break;
-                    }
-                    return refuse("more than " + std::to_string(settings.maxStates) +
-                                  " states without a decision; the stage is not decided (-max-states raises "
-                                  "the bound)");
-                }
-                SearchNode child;
-                child.parent = n;
-                child.dir = dir;
-                child.depth = g;
-                child.frames = report.frames;
-                child.kept = true;
-                child.estimate = childEstimate;
-                child.x = report.x;
-                child.y = report.y;
-                child.key = &it->first;
-                nodes.push_back(child);
-                open.push({g + child.estimate, g, (int)nodes.size() - 1, 0});
-                Send(w, 'K', (int32_t)nodes.size() - 1);
-                ++parked;
-                evictIfOver();
-                break;
-            }
-            case Outcome::Win:
-            {
-                SearchNode child;
-                child.parent = n;
-                child.dir = dir;
-                child.depth = g;
-                child.win = true;
-                child.frames = report.frames;
-                child.missions = report.missions;
-                nodes.push_back(child);
-                open.push({g, g, (int)nodes.size() - 1, 0});
-                break;
-            }
-            case Outcome::TooLong:
-                return refuse("the turn after " + Route(nodes, n, dir, nullptr) +
-                              " did not give the turn back; the stage is not decided");
-            case Outcome::Loss:
-            case Outcome::Refused:
-            default:
-                break;
-            }
-            if (result.statesRanOut)
+            if (!Move(n, dir))
+                return false;
+            if (m_Result.statesRanOut)
                 break;
         }
-        endNode(n);
-        if (result.statesRanOut)
-            break;
+        return true;
     }
-    if (won)
+
+    // One move from state n and what it led to.
+    bool Move(int n, int dir)
     {
-        // The winning moves once more: from the start in one go, and, from
-        // the state after half of them, on without a pause and again with
-        // that state put back. Each turn must end as it did in the search.
-        std::vector<int> chain;
-        for (int i = firstWin; i >= 0; i = nodes[i].parent)
-            chain.insert(chain.begin(), i);
-        const int moves = (int)chain.size() - 1;
-        const int mid = moves / 2;
-        const int32_t stored = (int32_t)nodes.size(), scratch = stored + 1; // ids of no node
-        std::string fault;
-        auto same = [&](const Report& r, int k)
+        Send(m_W, 'M', n, dir);
+        Report report;
+        if (!WaitReport(m_W, report))
+            return Refuse("the stage's player did not finish its turn (it crashed or hung) after " +
+                          Route(m_Nodes, n, dir, nullptr));
+        const int g = m_Nodes[n].depth + 1;
+        switch (report.outcome)
         {
-            const SearchNode& node = nodes[chain[k]];
-            if (k == moves)
-                return r.outcome == Outcome::Win && r.missions == node.missions && r.frames == node.frames;
-            return r.outcome == Outcome::TurnBack && r.key == *node.key && r.frames == node.frames;
-        };
-        auto playOn = [&](int32_t from, int k, const char* how)
+        case Outcome::TurnBack:
+            return TakeState(n, dir, g, report);
+        case Outcome::Win:
         {
-            for (; k < moves && fault.empty(); ++k)
-            {
-                Send(w, 'M', from, nodes[chain[k + 1]].dir);
-                Report r;
-                if (!WaitReport(w, r) || !same(r, k + 1))
-                {
-                    fault = std::string("played on ") + how + ", turn " + std::to_string(k + 1) +
-                            " did not end as in the search";
-                    if (r.outcome == Outcome::TurnBack)
-                        Send(w, 'X');
-                    break;
-                }
-                if (k + 1 < moves)
-                {
-                    Send(w, 'K', scratch);
-                    from = scratch;
-                }
-            }
-        };
-        int32_t midId = 0;
-        if (mid > 0)
-        {
-            std::string dirs;
-            for (int k = 1; k <= mid; ++k)
-                dirs += (char)nodes[chain[k]].dir;
-            Send(w, 'R', 0, (int32_t)dirs.size());
-            WriteAll(w, dirs.data(), dirs.size());
-            Report r;
-            if (!WaitReport(w, r) || !same(r, mid))
-            {
-                fault =
-                    "played from the start, turn " + std::to_string(mid) + " did not end as in the search";
-                if (r.outcome == Outcome::TurnBack)
-                    Send(w, 'X');
-            }
-            else
-            {
-                Send(w, 'K', stored);
-                midId = stored;
-            }
+            SearchNode child;
+            child.parent = n;
+            child.dir = dir;
+            child.depth = g;
+            child.win = true;
+            child.frames = report.frames;
+            child.missions = report.missions;
+            m_Nodes.push_back(child);
+            m_Open.push({g, g, (int)m_Nodes.size() - 1, 0});
+            return true;
         }
-        if (fault.empty())
-            playOn(midId, mid, "from the start");
-        if (fault.empty())
-            playOn(midId, mid, ("from the state after turn " + std::to_string(mid) + " put back").c_str());
-        if (fault.empty() && mid > 0)
-        {
-            std::string dirs;
-            for (int k = 1; k <= moves; ++k)
-                dirs += (char)nodes[chain[k]].dir;
-            Send(w, 'R', 0, (int32_t)dirs.size());
-            WriteAll(w, dirs.data(), dirs.size());
-            Report r;
-            if (!WaitReport(w, r) || !same(r, moves))
-                fault = "played from the start in one go, the moves did not win as in the search";
+        case Outcome::TooLong:
+            return Refuse("the turn after " + Route(m_Nodes, n, dir, nullptr) +
+                          " did not give the turn back; the stage is not decided");
+        case Outcome::Loss:
+        case Outcome::Refused:
+        default:
+            return true;
         }
-        if (!fault.empty())
-            return refuse("the winning moves " + result.moves + " " + fault +
-                          ": the stage's turns do not repeat, so the stage is not decided");
-        result.checkedAfter = mid;
     }
-    endAll();
-    result.horizon = horizon;
-    result.verdict = won ? Result::Verdict::Won : Result::Verdict::Unwinnable;
+
+    // The turn came back after move `dir` from n, `g` turns in: a new
+    // state is stored and queued, one met before only when this way to it
+    // is shorter.
+    bool TakeState(int n, int dir, int g, const Report& report)
+    {
+        auto [it, added] = m_Seen.try_emplace(report.key, (int)m_Nodes.size());
+        if (!added)
+        {
+            SearchNode& known = m_Nodes[it->second];
+            if (known.expanded || known.depth <= g)
+            {
+                Send(m_W, 'X');
+                return true;
+            }
+            // A shorter way to a state still waiting: its stored state is
+            // replaced by this one.
+            const bool wasParked = known.kept;
+            known.parent = n;
+            known.dir = dir;
+            known.depth = g;
+            known.frames = report.frames;
+            known.kept = true;
+            ++known.version;
+            Send(m_W, 'K', it->second);
+            m_Open.push({g + known.estimate, g, it->second, known.version});
+            if (!wasParked)
+            {
+                ++m_Parked;
+                EvictIfOver();
+            }
+            return true;
+        }
+        const int childEstimate = m_Estimate(report.x, report.y);
+        if (g + childEstimate > m_Horizon)
+        {
+            // It cannot win within the horizon; met again by a shorter way
+            // it is looked at then.
+            m_Seen.erase(it);
+            Send(m_W, 'X');
+            return true;
+        }
+        if ((long)m_Seen.size() > m_Settings.maxStates)
+        {
+            Send(m_W, 'X');
+            if (m_Won)
+            {
+                // The win stands; the missions it did not meet are left
+                // undecided.
+                m_Seen.erase(it);
+                m_Result.statesRanOut = true;
+                return true;
+            }
+            return Refuse("more than " + std::to_string(m_Settings.maxStates) +
+                          " states without a decision; the stage is not decided (-max-states raises "
+                          "the bound)");
+        }
+        SearchNode child;
+        child.parent = n;
+        child.dir = dir;
+        child.depth = g;
+        child.frames = report.frames;
+        child.kept = true;
+        child.estimate = childEstimate;
+        child.x = report.x;
+        child.y = report.y;
+        child.key = &it->first;
+        m_Nodes.push_back(child);
+        m_Open.push({g + child.estimate, g, (int)m_Nodes.size() - 1, 0});
+        Send(m_W, 'K', (int32_t)m_Nodes.size() - 1);
+        ++m_Parked;
+        EvictIfOver();
+        return true;
+    }
+
+    // Whether report r is how turn k of the winning chain ended in the
+    // search.
+    bool Same(const Report& r, int k) const
+    {
+        const int moves = (int)m_Chain.size() - 1;
+        const SearchNode& node = m_Nodes[m_Chain[k]];
+        if (k == moves)
+            return r.outcome == Outcome::Win && r.missions == node.missions && r.frames == node.frames;
+        return r.outcome == Outcome::TurnBack && r.key == *node.key && r.frames == node.frames;
+    }
+
+    // The first k winning moves from the start in one go; whether the last
+    // ended as in the search.
+    bool PlayFromStart(int k)
+    {
+        std::string dirs;
+        for (int i = 1; i <= k; ++i)
+            dirs += (char)m_Nodes[m_Chain[i]].dir;
+        Send(m_W, 'R', 0, (int32_t)dirs.size());
+        WriteAll(m_W, dirs.data(), dirs.size());
+        Report r;
+        if (WaitReport(m_W, r) && Same(r, k))
+            return true;
+        if (r.outcome == Outcome::TurnBack)
+            Send(m_W, 'X');
+        return false;
+    }
+
+    // The winning moves after the k-th, one at a time from state `from`,
+    // each state kept as a scratch state for the next; the first that does
+    // not end as in the search is the fault.
+    void PlayOn(int32_t from, int k, const char* how)
+    {
+        const int moves = (int)m_Chain.size() - 1;
+        const int32_t scratch = (int32_t)m_Nodes.size() + 1; // the id of no node
+        for (; k < moves && m_Fault.empty(); ++k)
+        {
+            Send(m_W, 'M', from, m_Nodes[m_Chain[k + 1]].dir);
+            Report r;
+            if (!WaitReport(m_W, r) || !Same(r, k + 1))
+            {
+                m_Fault = std::string("played on ") + how + ", turn " + std::to_string(k + 1) +
+                          " did not end as in the search";
+                if (r.outcome == Outcome::TurnBack)
+                    Send(m_W, 'X');
+                break;
+            }
+            if (k + 1 < moves)
+            {
+                Send(m_W, 'K', scratch);
+                from = scratch;
+            }
+        }
+    }
+
+    const Settings& m_Settings;
+    const Estimate m_Estimate;
+    const uint8_t m_AllMissions;
+    const int m_W;
+    Result& m_Result;
+    std::vector<SearchNode> m_Nodes;
+    std::unordered_map<std::string, int> m_Seen;
+    std::priority_queue<Entry> m_Open;
+    size_t m_Parked = 0;
+    bool m_Won = false;
+    int m_FirstWin = -1;
+    int m_Horizon;
+    // The winning chain of states from the start, while it is checked, and
+    // the first way it was not played again as in the search.
+    std::vector<int> m_Chain;
+    std::string m_Fault;
+};
+} // namespace
+
+std::optional<Result> SearchFrom(const Settings& settings, const std::string& key, int x, int y,
+                                 Estimate estimate, AllowedMoves allowed, uint8_t allMissions)
+{
+    Result result;
+    g_Allowed = allowed;
+    const int w = StartPlayingProcess(settings, result.reason);
+    if (w == -2)
+        return std::nullopt;
+    if (w < 0)
+        return result;
+    Search search(settings, estimate, allMissions, w, result);
+    search.Start(key, x, y);
+    if (search.Run() && search.CheckWin())
+        search.Finish();
     return result;
 }
 } // namespace StageSolver

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Platform/AppShellInterface.h"
 
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 GLESDeviceState* gGLESState = nullptr;
 GfxCapabilitiesGLES* gGLESCaps = nullptr;
@@ -278,4 +280,21 @@ void RestoreScissorGLES(int& scissorEnabled, const int scissor[4])
     }
     glDisable(GL_SCISSOR_TEST);
     scissorEnabled = 0;
+}
+
+bool ReadbackImageThroughScreenshot(GfxDevice& device, PixelImageRef& image, int x, int y, int width,
+                                    int height, int destX, int destY)
+{
+    if (width <= 0 || height <= 0 || !image.HasPixels())
+        return false;
+    if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == width * 4)
+        return device.CaptureScreenshot(x, y, width, height, image.GetRow(destY));
+    std::vector<uint8_t> buffer(size_t(width) * size_t(height) * 4, 0);
+    const bool ok = device.CaptureScreenshot(x, y, width, height, buffer.data());
+    if (ok)
+    {
+        PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, buffer.data());
+        image.BlitFromAt(destX, destY, source);
+    }
+    return ok;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class GfxDevice;
+class PixelImageRef;
 
 struct GfxCapabilities;
 struct GfxCapabilitiesGLES;
@@ -110,3 +111,9 @@ void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode);
 // -1 when unknown, which leaves it off) when drawing resumes.
 void ClipAllDrawingGLES();
 void RestoreScissorGLES(int& scissorEnabled, const int scissor[4]);
+
+// ReadbackImage of both devices: the current target's rectangle through the
+// device's screenshot, straight into the image's rows when they are RGBA32
+// rows of exactly that width, otherwise converted into place at (destX, destY).
+bool ReadbackImageThroughScreenshot(GfxDevice& device, PixelImageRef& image, int x, int y, int width,
+                                    int height, int destX, int destY);

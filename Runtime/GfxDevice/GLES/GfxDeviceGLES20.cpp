@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
@@ -100,19 +101,7 @@ GLenum StencilOpGL(int op)
     return op >= 0 && op <= 7 ? kStencilOp[op] : GL_KEEP;
 }
 
-void Multiply(const float a[16], const float b[16], float out[16])
-{
-    float r[16];
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[k * 4 + row] * b[c * 4 + k];
-            r[c * 4 + row] = sum;
-        }
-    memcpy(out, r, sizeof(r));
-}
+using DeviceMatrix::Multiply;
 
 // Draws client-memory chunks: the device's dynamic vertex buffer.
 class DynamicGLES2VBO : public DynamicClientMemoryVBO
@@ -888,18 +877,7 @@ bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uin
 bool GfxDeviceGLES20::ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
                                     int destY)
 {
-    if (width <= 0 || height <= 0 || !image.HasPixels())
-        return false;
-    if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == width * 4)
-        return CaptureScreenshot(x, y, width, height, image.GetRow(destY));
-    std::vector<uint8_t> buffer(size_t(width) * size_t(height) * 4, 0);
-    const bool ok = CaptureScreenshot(x, y, width, height, buffer.data());
-    if (ok)
-    {
-        PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, buffer.data());
-        image.BlitFromAt(destX, destY, source);
-    }
-    return ok;
+    return ReadbackImageThroughScreenshot(*this, image, x, y, width, height, destX, destY);
 }
 
 void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase*, int x, int y,

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
@@ -86,39 +87,10 @@ GLenum TextureTarget(int dimension)
     }
 }
 
-// Column-major out = a x b.
-void Multiply(const float* a, const float* b, float* out)
-{
-    float r[16];
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row)
-            r[c * 4 + row] = a[row] * b[c * 4] + a[4 + row] * b[c * 4 + 1] + a[8 + row] * b[c * 4 + 2] +
-                             a[12 + row] * b[c * 4 + 3];
-    std::memcpy(out, r, sizeof(r));
-}
-
-void Transpose(const float* m, float* out)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[c * 4 + r] = m[r * 4 + c];
-}
-
-void InvertAffine(const float* m, float* out)
-{
-    Matrix4x4f in, inv;
-    std::memcpy(in.GetPtr(), m, sizeof(float) * 16);
-    if (!in.InvertAffine(inv))
-        inv = in;
-    std::memcpy(out, inv.GetPtr(), sizeof(float) * 16);
-}
-
-void ScaleUpper3x3(float* m, float s)
-{
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            m[c * 4 + r] *= s;
-}
+using DeviceMatrix::InvertAffine;
+using DeviceMatrix::Multiply;
+using DeviceMatrix::ScaleUpper3x3;
+using DeviceMatrix::Transpose;
 
 int BuiltinVectorIndex(const char* name)
 {
@@ -1733,18 +1705,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
 bool GfxDeviceGLES30::ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
                                     int destY)
 {
-    if (width <= 0 || height <= 0 || !image.HasPixels())
-        return false;
-    if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == width * 4)
-        return CaptureScreenshot(x, y, width, height, image.GetRow(destY));
-    std::vector<uint8_t> buffer(size_t(width) * size_t(height) * 4, 0);
-    const bool ok = CaptureScreenshot(x, y, width, height, buffer.data());
-    if (ok)
-    {
-        PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, buffer.data());
-        image.BlitFromAt(destX, destY, source);
-    }
-    return ok;
+    return ReadbackImageThroughScreenshot(*this, image, x, y, width, height, destX, destY);
 }
 
 void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase*, int x, int y,

@@ -3,6 +3,7 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
@@ -448,43 +449,17 @@ void GfxDeviceClient::SetProjectionMatrix(const float matrix[16])
     WriteBlock(matrix, 64);
 }
 
-// Column-major out = a x b, summed as the ES 3.0 device sums.
-static void MultiplyAsGLES30(const float* a, const float* b, float* out)
-{
-    float r[16];
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row)
-            r[c * 4 + row] = a[row] * b[c * 4] + a[4 + row] * b[c * 4 + 1] + a[8 + row] * b[c * 4 + 2] +
-                             a[12 + row] * b[c * 4 + 3];
-    std::memcpy(out, r, sizeof(r));
-}
-
-// The same, summed from zero as the ES 2.0 device sums.
-static void MultiplyAsGLES20(const float* a, const float* b, float* out)
-{
-    float r[16];
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[k * 4 + row] * b[c * 4 + k];
-            r[c * 4 + row] = sum;
-        }
-    std::memcpy(out, r, sizeof(r));
-}
-
 void GfxDeviceClient::GetWorldViewMatrix(float out[16]) const
 {
     if (!m_Threaded)
         return m_Real->GetWorldViewMatrix(out);
-    // The GLES devices multiply their view by the world matrix, each in its
-    // own order of additions; the client does the same on the values it
-    // sent, so the answer is the device's to the bit.
+    // The GLES devices multiply their view by the world matrix through the
+    // shared helpers; the client does the same on the values it sent, so the
+    // answer is the device's to the bit.
     if (m_Renderer == kGfxRendererOpenGLES30)
-        return MultiplyAsGLES30(m_Sent->matrices[kShaderMatView], m_World, out);
+        return DeviceMatrix::Multiply(m_Sent->matrices[kShaderMatView], m_World, out);
     if (m_Renderer == kGfxRendererOpenGLES20)
-        return MultiplyAsGLES20(m_View, m_World, out);
+        return DeviceMatrix::Multiply(m_View, m_World, out);
     Matrix16 m = Query(
         [&]
         {

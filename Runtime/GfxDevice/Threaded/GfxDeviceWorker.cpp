@@ -332,8 +332,74 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
 
 void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
 {
-    GfxDevice& device = *m_RealDevice;
     const int id = Read<int32_t>(queue);
+    bool performed = true;
+    switch (id)
+    {
+    case kGfxCmd_CallDisplayList:
+    {
+        ThreadedDisplayList* list = ReadPointer<ThreadedDisplayList>(queue);
+        // From the live stream the call brings the client's reference; a
+        // call recorded in a list is played as often as that list, and
+        // takes its own.
+        const bool fromRecording = state.depth > 0;
+        if (list == nullptr)
+            break;
+        if (state.depth >= m_MaxDisplayListDepth)
+        {
+            // No replay level left: the call is refused, its values taken
+            // so the stream stays in step.
+            ErrorString("Display lists nested too deeply: the call is skipped");
+            list->SkipPatchValues(queue);
+            if (!fromRecording)
+                list->Release();
+            break;
+        }
+        list->ReadPatchValues(queue);
+        if (fromRecording)
+            list->AddRef();
+        queue.CommitRead();
+        PushDisplayList(list, state);
+        gLastCommand.store(id);
+        return;
+    }
+    case kGfxCmd_EndOfDisplayList:
+        PopDisplayList(state);
+        gLastCommand.store(id);
+        return;
+    default:
+        // Every other command goes to the family that performs it.
+        performed = RunRenderStateCommand(id, queue) || RunTransformAndLightingCommand(id, queue) ||
+                    RunTextureAndShaderCommand(id, queue) || RunTargetCommand(id, queue, state) ||
+                    RunFrameCommand(id, queue) || RunImmediateCommand(id, queue) ||
+                    RunBufferCommand(id, queue, state);
+        break;
+    }
+    if (!performed)
+    {
+        if (state.depth > 0)
+        {
+            // A recorded list the worker cannot follow: its remaining
+            // bytes are dropped, the live stream is untouched.
+            char message[128];
+            std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", id,
+                          gLastCommand.load());
+            ErrorString(message);
+            while (state.depth > 0)
+                PopDisplayList(state);
+            return;
+        }
+        EnterOutOfStep(id);
+        return;
+    }
+    queue.CommitRead();
+    gLastCommand.store(id);
+}
+
+// Clearing, the state objects and the switches a pass sets once.
+bool GfxDeviceWorker::RunRenderStateCommand(int id, GfxCommandQueue& queue)
+{
+    GfxDevice& device = *m_RealDevice;
     switch (id)
     {
     case kGfxCmd_InvalidateState:
@@ -397,6 +463,19 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     case kGfxCmd_SetSRGBWrite:
         device.SetSRGBWrite(Read<int32_t>(queue) != 0);
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The matrices, the viewport and scissor, the fixed-function lighting,
+// material, colour and fog.
+bool GfxDeviceWorker::RunTransformAndLightingCommand(int id, GfxCommandQueue& queue)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (id)
+    {
     case kGfxCmd_SetWorldMatrix:
         device.SetWorldMatrix(ReadBlock<Matrix16>(queue).m);
         break;
@@ -457,6 +536,51 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     case kGfxCmd_DisableScissor:
         device.DisableScissor();
         break;
+    case kGfxCmd_DisableLights:
+        device.DisableLights(Read<int32_t>(queue));
+        break;
+    case kGfxCmd_SetLight:
+    {
+        const int32_t index = Read<int32_t>(queue);
+        device.SetLight(index, ReadBlock<GfxVertexLight>(queue));
+        break;
+    }
+    case kGfxCmd_SetAmbient:
+        device.SetAmbient(ReadBlock<Vector4>(queue).v);
+        break;
+    case kGfxCmd_EnableFog:
+    {
+        struct
+        {
+            int32_t mode;
+            float color[4];
+            float start, end, density;
+        } a = ReadBlock<decltype(a)>(queue);
+        GfxFogParams fog;
+        fog.mode = a.mode;
+        std::memcpy(fog.color, a.color, sizeof(fog.color));
+        fog.start = a.start;
+        fog.end = a.end;
+        fog.density = a.density;
+        device.EnableFog(fog);
+        break;
+    }
+    case kGfxCmd_DisableFog:
+        device.DisableFog();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Texture units, combiners and transforms, material properties, the
+// shaders and the built-in values they read.
+bool GfxDeviceWorker::RunTextureAndShaderCommand(int id, GfxCommandQueue& queue)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (id)
+    {
     case kGfxCmd_SetTextureCombiners:
     {
         TextureCombiners* combiners = ReadPointer<TextureCombiners>(queue);
@@ -567,38 +691,39 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
         device.CreateConstantBuffer(nameID, Read<int32_t>(queue));
         break;
     }
-    case kGfxCmd_DisableLights:
-        device.DisableLights(Read<int32_t>(queue));
-        break;
-    case kGfxCmd_SetLight:
+    case kGfxCmd_SetBuiltinValues:
     {
+        const int32_t kind = Read<int32_t>(queue);
         const int32_t index = Read<int32_t>(queue);
-        device.SetLight(index, ReadBlock<GfxVertexLight>(queue));
-        break;
-    }
-    case kGfxCmd_SetAmbient:
-        device.SetAmbient(ReadBlock<Vector4>(queue).v);
-        break;
-    case kGfxCmd_EnableFog:
-    {
-        struct
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        if (kind == kGfxBuiltinMatrix)
         {
-            int32_t mode;
-            float color[4];
-            float start, end, density;
-        } a = ReadBlock<decltype(a)>(queue);
-        GfxFogParams fog;
-        fog.mode = a.mode;
-        std::memcpy(fog.color, a.color, sizeof(fog.color));
-        fog.start = a.start;
-        fog.end = a.end;
-        fog.density = a.density;
-        device.EnableFog(fog);
+            const Matrix16 m = ReadBlock<Matrix16>(queue);
+            if (index >= 0 && index < kBuiltinMatrixCount)
+                values.SetMatrix(index, m.m);
+        }
+        else
+        {
+            const Vector4 v = ReadBlock<Vector4>(queue);
+            if (kind == kGfxBuiltinLODFade)
+                std::memcpy(values.GetLODFade(), v.v, sizeof(v.v));
+            else if (index >= 0 && index < kBuiltinVectorCount)
+                values.SetVector(index, v.v[0], v.v[1], v.v[2], v.v[3]);
+        }
         break;
     }
-    case kGfxCmd_DisableFog:
-        device.DisableFog();
-        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Render targets and the textures' uploads and deletion.
+bool GfxDeviceWorker::RunTargetCommand(int id, GfxCommandQueue& queue, ReplayState& state)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (id)
+    {
     case kGfxCmd_SetRenderTargets:
     case kGfxCmd_SetRenderTargetsWithFlags:
     {
@@ -673,6 +798,20 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     case kGfxCmd_DeleteTexture:
         device.DeleteTexture(int(Read<int64_t>(queue)));
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The frame's beginning, end and presentation, the waits the client
+// blocks on (fences, screenshots, synchronous operations, finishing), the
+// frame statistics, the device's ownership and the quit.
+bool GfxDeviceWorker::RunFrameCommand(int id, GfxCommandQueue& queue)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (id)
+    {
     case kGfxCmd_BeginFrame:
         device.BeginFrame();
         break;
@@ -716,44 +855,6 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
         m_FenceChanged.notify_all();
         break;
     }
-    case kGfxCmd_ImmediateVertex:
-    case kGfxCmd_ImmediateNormal:
-    case kGfxCmd_ImmediateTexCoordAll:
-    {
-        struct
-        {
-            float x, y, z;
-        } a = ReadBlock<decltype(a)>(queue);
-        if (id == kGfxCmd_ImmediateVertex)
-            device.ImmediateVertex(a.x, a.y, a.z);
-        else if (id == kGfxCmd_ImmediateNormal)
-            device.ImmediateNormal(a.x, a.y, a.z);
-        else
-            device.ImmediateTexCoordAll(a.x, a.y, a.z);
-        break;
-    }
-    case kGfxCmd_ImmediateColor:
-    {
-        const Vector4 c = ReadBlock<Vector4>(queue);
-        device.ImmediateColor(c.v[0], c.v[1], c.v[2], c.v[3]);
-        break;
-    }
-    case kGfxCmd_ImmediateTexCoord:
-    {
-        struct
-        {
-            int32_t unit;
-            float x, y, z;
-        } a = ReadBlock<decltype(a)>(queue);
-        device.ImmediateTexCoord(a.unit, a.x, a.y, a.z);
-        break;
-    }
-    case kGfxCmd_ImmediateBegin:
-        device.ImmediateBegin(Read<int32_t>(queue));
-        break;
-    case kGfxCmd_ImmediateEnd:
-        device.ImmediateEnd();
-        break;
     case kGfxCmd_CaptureScreenshot:
     {
         struct
@@ -809,6 +910,81 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
         m_Quit.store(true, std::memory_order_release);
         SignalDone();
         break;
+    case kGfxCmd_AcquireThreadOwnership:
+        queue.CommitRead();
+        device.ReleaseThreadOwnership();
+        SignalDone();
+        // The client now calls the device itself; the next command (the
+        // release) arrives once it hands the device back.
+        break;
+    case kGfxCmd_ReleaseThreadOwnership:
+        // The client does not wait for this one.
+        queue.CommitRead();
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Immediate-mode geometry.
+bool GfxDeviceWorker::RunImmediateCommand(int id, GfxCommandQueue& queue)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (id)
+    {
+    case kGfxCmd_ImmediateVertex:
+    case kGfxCmd_ImmediateNormal:
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        struct
+        {
+            float x, y, z;
+        } a = ReadBlock<decltype(a)>(queue);
+        if (id == kGfxCmd_ImmediateVertex)
+            device.ImmediateVertex(a.x, a.y, a.z);
+        else if (id == kGfxCmd_ImmediateNormal)
+            device.ImmediateNormal(a.x, a.y, a.z);
+        else
+            device.ImmediateTexCoordAll(a.x, a.y, a.z);
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        const Vector4 c = ReadBlock<Vector4>(queue);
+        device.ImmediateColor(c.v[0], c.v[1], c.v[2], c.v[3]);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        struct
+        {
+            int32_t unit;
+            float x, y, z;
+        } a = ReadBlock<decltype(a)>(queue);
+        device.ImmediateTexCoord(a.unit, a.x, a.y, a.z);
+        break;
+    }
+    case kGfxCmd_ImmediateBegin:
+        device.ImmediateBegin(Read<int32_t>(queue));
+        break;
+    case kGfxCmd_ImmediateEnd:
+        device.ImmediateEnd();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Vertex buffers and the dynamic buffer's chunks.
+bool GfxDeviceWorker::RunBufferCommand(int id, GfxCommandQueue& queue, ReplayState& state)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (id)
+    {
     case kGfxCmd_VBO_Create:
     {
         VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
@@ -954,87 +1130,8 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     case kGfxCmd_DynVBO_DrawChunk:
         device.GetDynamicVBO().DrawChunk(ReadBlock<VertexChannelBindings>(queue));
         break;
-    case kGfxCmd_AcquireThreadOwnership:
-        queue.CommitRead();
-        device.ReleaseThreadOwnership();
-        SignalDone();
-        // The client now calls the device itself; the next command (the
-        // release) arrives once it hands the device back.
-        break;
-    case kGfxCmd_ReleaseThreadOwnership:
-        // The client does not wait for this one.
-        queue.CommitRead();
-        device.AcquireThreadOwnership();
-        SetRealGfxDeviceThreadOwnership();
-        break;
-    case kGfxCmd_SetBuiltinValues:
-    {
-        const int32_t kind = Read<int32_t>(queue);
-        const int32_t index = Read<int32_t>(queue);
-        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-        if (kind == kGfxBuiltinMatrix)
-        {
-            const Matrix16 m = ReadBlock<Matrix16>(queue);
-            if (index >= 0 && index < kBuiltinMatrixCount)
-                values.SetMatrix(index, m.m);
-        }
-        else
-        {
-            const Vector4 v = ReadBlock<Vector4>(queue);
-            if (kind == kGfxBuiltinLODFade)
-                std::memcpy(values.GetLODFade(), v.v, sizeof(v.v));
-            else if (index >= 0 && index < kBuiltinVectorCount)
-                values.SetVector(index, v.v[0], v.v[1], v.v[2], v.v[3]);
-        }
-        break;
-    }
-    case kGfxCmd_CallDisplayList:
-    {
-        ThreadedDisplayList* list = ReadPointer<ThreadedDisplayList>(queue);
-        // From the live stream the call brings the client's reference; a
-        // call recorded in a list is played as often as that list, and
-        // takes its own.
-        const bool fromRecording = state.depth > 0;
-        if (list == nullptr)
-            break;
-        if (state.depth >= m_MaxDisplayListDepth)
-        {
-            // No replay level left: the call is refused, its values taken
-            // so the stream stays in step.
-            ErrorString("Display lists nested too deeply: the call is skipped");
-            list->SkipPatchValues(queue);
-            if (!fromRecording)
-                list->Release();
-            break;
-        }
-        list->ReadPatchValues(queue);
-        if (fromRecording)
-            list->AddRef();
-        queue.CommitRead();
-        PushDisplayList(list, state);
-        gLastCommand.store(id);
-        return;
-    }
-    case kGfxCmd_EndOfDisplayList:
-        PopDisplayList(state);
-        gLastCommand.store(id);
-        return;
     default:
-        if (state.depth > 0)
-        {
-            // A recorded list the worker cannot follow: its remaining
-            // bytes are dropped, the live stream is untouched.
-            char message[128];
-            std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", id,
-                          gLastCommand.load());
-            ErrorString(message);
-            while (state.depth > 0)
-                PopDisplayList(state);
-            return;
-        }
-        EnterOutOfStep(id);
-        return;
+        return false;
     }
-    queue.CommitRead();
-    gLastCommand.store(id);
+    return true;
 }

@@ -77,6 +77,15 @@ private:
         std::vector<uint8_t> scratch;
     };
     void RunCommand(GfxCommandQueue& queue, ReplayState& state);
+    // The command families RunCommand hands a command to: each performs the
+    // commands of its family and answers false for any other.
+    bool RunRenderStateCommand(int id, GfxCommandQueue& queue);
+    bool RunTransformAndLightingCommand(int id, GfxCommandQueue& queue);
+    bool RunTextureAndShaderCommand(int id, GfxCommandQueue& queue);
+    bool RunTargetCommand(int id, GfxCommandQueue& queue, ReplayState& state);
+    bool RunFrameCommand(int id, GfxCommandQueue& queue);
+    bool RunImmediateCommand(int id, GfxCommandQueue& queue);
+    bool RunBufferCommand(int id, GfxCommandQueue& queue, ReplayState& state);
     static void* ThreadMain(void* self);
     void DrainOutOfStep(GfxCommandQueue& queue);
     void EnterOutOfStep(int id);

@@ -17,9 +17,11 @@
 #include "Tests/Classes/HeadlessShellTestFixture.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,11 +97,7 @@ protected:
     void SetUp() override
     {
         HeadlessShellTest::SetUp();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        m_UserDataVariable.emplace("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str());
         std::filesystem::copy(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage",
                               m_BundleFolder + "/Data/DataStorage", std::filesystem::copy_options::recursive);
         GetPlayerServices().loadFirstLevel = &LoadSceneWithProbe;
@@ -111,10 +109,7 @@ protected:
     {
         GetPlayerServices().loadFirstLevel = nullptr;
         GetPlayerServices().unloadScene = nullptr;
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
+        m_UserDataVariable.reset();
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
@@ -122,8 +117,7 @@ protected:
     }
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
+    std::optional<ScopedEnvironment> m_UserDataVariable;
 };
 
 TEST_F(PlayerGameDataTest, AFreshInstallLoadsTheShippedTablesWhenTheGameStarts)

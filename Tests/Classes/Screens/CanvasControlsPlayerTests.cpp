@@ -187,9 +187,7 @@ std::string Replay()
 {
     std::string replay;
     auto tap = [&](long frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
-    tap(230, 333, 302);
-    for (int frame = 300; frame <= 760; frame += 10)
-        tap(frame, 597, 340);
+    replay += ScreensPlayerTest::FirstLaunchTaps();
     tap(kCollectionTab, 28, 151);
     tap(kMapTab, 28, 115);
     tap(kSpotTap, 243, 350);

@@ -89,8 +89,7 @@ void ReadTheFonts()
 
 void ReadTheWords()
 {
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str("Collection Lock Popup Text")).Get();
-    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    auto* t = ScreensPlayerTest::ComponentOf<VelmoEngine::UI::Text>("Collection Lock Popup Text");
     if (t == nullptr)
     {
         g_Seen.words = "<not shown>";
@@ -136,8 +135,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
             g_Seen.collectionShownAtHidden = collection;
         if (frame == kLastFrame - 5)
             g_Seen.collectionHiddenAfter = !collection;
-        VelmoEngine::GameObject* bar = VelmoEngine::GameObject::Find(ZN::Str("Scroll Bar")).Get();
-        auto* scroll = bar != nullptr ? bar->GetComponent<GameScreens::ScrollBar>().Get() : nullptr;
+        auto* scroll = ScreensPlayerTest::ComponentOf<GameScreens::ScrollBar>("Scroll Bar");
         if (scroll != nullptr && frame > kHiddenTap && frame < kHiddenTap + 5 && scroll->bScroll &&
             !g_Seen.glides)
         {

@@ -92,8 +92,7 @@ void StoreEpisodeThreePieces()
 
 void LookAtEpisodeThree()
 {
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str("Collection")).Get();
-    auto* collection = o != nullptr ? o->GetComponent<GameScreens::CollectionUIManager>().Get() : nullptr;
+    auto* collection = ScreensPlayerTest::ComponentOf<GameScreens::CollectionUIManager>("Collection");
     if (collection == nullptr || collection->collectionGroupList.Get() == nullptr ||
         collection->collectionGroupList->get_Count() < 3)
         return;

@@ -60,15 +60,10 @@ struct Boot : VelmoEngine::ScriptBehaviour
 
     void Start()
     {
-        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        SeedScriptingRandom(20261219u);
         // The fonts the logo's start-up loads, which this run skips.
         GameStage::GameManager::FontInit();
-        GameStage::GameManager::selectedStageNumber = 101;
-        GameData::UserData::currentStage = 101;
-        GameStage::CheckPointManager::resetCheckPoint = true;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+        ScreensPlayerTest::OpenStageAfresh(get_gameObject(), 101, 20261219u,
+                                           ScreensPlayerTest::AsCurrentStage::Yes);
     }
 
     void Update()

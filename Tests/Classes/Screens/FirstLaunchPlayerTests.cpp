@@ -87,8 +87,7 @@ std::string g_ArtFile;
 
 void WatchArtTable()
 {
-    VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("Art Table")).Get();
-    auto* parser = holder != nullptr ? holder->GetComponent<GameData::CSVParser>().Get() : nullptr;
+    auto* parser = ScreensPlayerTest::ComponentOf<GameData::CSVParser>("Art Table");
     System::Collections::Hashtable* table = parser != nullptr ? parser->GetArtHashTable() : nullptr;
     if (table == nullptr)
         return;
@@ -107,8 +106,7 @@ void WatchTapRing()
         g_Tapped = true;
     if (ring != nullptr && g_Tapped)
         g_TapAlphas.push_back(ring->GetComponent<VelmoEngine::UI::Image>()->get_color().a);
-    VelmoEngine::GameObject* copy = VelmoEngine::GameObject::Find(ZN::Str("Copy")).Get();
-    auto* mesh = copy != nullptr ? copy->GetComponent<GameData::UITextMesh>().Get() : nullptr;
+    auto* mesh = ScreensPlayerTest::ComponentOf<GameData::UITextMesh>("Copy");
     if (mesh != nullptr)
         g_CopyText = ZN::Utf8(mesh->finalText);
 }
@@ -240,9 +238,7 @@ std::string FirstLaunchReplay()
 {
     std::string replay;
     auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
-    tap(230, 333, 302);
-    for (int frame = 300; frame <= kPrologueEnd; frame += 10)
-        tap(frame, 597, 340);
+    replay += ScreensPlayerTest::FirstLaunchTaps(kPrologueEnd);
     // The map has followed the marker's walk down, and stage 1's spot with it.
     tap(kSpotTap, 243, 350);
     tap(kStartTap, 392, 305);

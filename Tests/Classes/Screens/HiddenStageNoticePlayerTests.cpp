@@ -109,17 +109,10 @@ std::string Replay()
 {
     std::string replay;
     auto tap = [&](long frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
-    tap(230, 333, 302);
-    for (int frame = 300; frame <= 760; frame += 10)
-        tap(frame, 597, 340);
+    replay += ScreensPlayerTest::FirstLaunchTaps();
     tap(kSpotTap, 243, 350);
     tap(kStartTap, 392, 305);
-    for (int i = 0; i < kSwipes; ++i)
-    {
-        const long f = kFirstSwipe + i * kSwipeEvery;
-        replay += std::to_string(f) + " down 0 333 220\n" + std::to_string(f + 2) + " move 0 333 185\n" +
-                  std::to_string(f + 4) + " up 0 333 150\n";
-    }
+    replay += ScreensPlayerTest::SwipesUp(kFirstSwipe, kSwipes, kSwipeEvery, 333, 220, 35);
     tap(kNextUnderNotice, 433, 327);
     tap(kOkTap, 333, 237);
     tap(kNextTap, 433, 327);

@@ -112,8 +112,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
                 SeedClearTable();
             return;
         }
-        VelmoEngine::GameObject* host = VelmoEngine::GameObject::Find(ZN::Str("Stage Select")).Get();
-        auto* locks = host != nullptr ? host->GetComponent<GameScreens::EpisodeRockUI>().Get() : nullptr;
+        auto* locks = ScreensPlayerTest::ComponentOf<GameScreens::EpisodeRockUI>("Stage Select");
         GameMapFiles::StageSpotData* hidden = GameScreens::StageSelectManager::SpotOf(10000);
         if (locks == nullptr || hidden == nullptr)
             return;

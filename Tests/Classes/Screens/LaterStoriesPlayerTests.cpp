@@ -157,8 +157,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
                 SeedClearTable();
             return;
         }
-        VelmoEngine::GameObject* host = VelmoEngine::GameObject::Find(ZN::Str("Stage Select")).Get();
-        auto* locks = host != nullptr ? host->GetComponent<GameScreens::EpisodeRockUI>().Get() : nullptr;
+        auto* locks = ScreensPlayerTest::ComponentOf<GameScreens::EpisodeRockUI>("Stage Select");
         if (locks == nullptr)
             return;
         GameScreens::CutScene* story = locks->cutScene.Get();

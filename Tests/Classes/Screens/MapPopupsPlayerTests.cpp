@@ -67,10 +67,7 @@ struct Seen
 };
 Seen g_Seen;
 
-bool Shown(const char* object)
-{
-    return VelmoEngine::GameObject::Find(ZN::Str(object)).Get() != nullptr;
-}
+using ScreensPlayerTest::Shown;
 
 constexpr int kSeedFrame = 290;
 
@@ -93,8 +90,7 @@ void WatchComplete(int frame, const std::string& scene)
             SeedCompleteCollection();
         return;
     }
-    VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("StageSelectManager")).Get();
-    auto* map = holder != nullptr ? holder->GetComponent<GameScreens::StageSelectManager>().Get() : nullptr;
+    auto* map = ScreensPlayerTest::ComponentOf<GameScreens::StageSelectManager>("StageSelectManager");
     if (map == nullptr || g_Seen.completeShownAt != 0)
         return;
     if (Shown("Popup"))

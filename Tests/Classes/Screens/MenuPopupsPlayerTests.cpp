@@ -41,16 +41,7 @@ struct Seen
 };
 Seen g_Seen;
 
-bool Shown(const char* object)
-{
-    return VelmoEngine::GameObject::Find(ZN::Str(object)).Get() != nullptr;
-}
-
-template <class T> T* Find(const char* object)
-{
-    VelmoEngine::GameObject* go = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    return go != nullptr ? go->GetComponent<T>().Get() : nullptr;
-}
+using ScreensPlayerTest::Shown;
 
 struct Observer : VelmoEngine::ScriptBehaviour
 {
@@ -72,7 +63,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
             }
             return;
         }
-        if (auto* costume = Find<GameScreens::CostumeUIManager>("Costume"))
+        if (auto* costume = ScreensPlayerTest::ComponentOf<GameScreens::CostumeUIManager>("Costume"))
         {
             // The lock button of episode 2's costume, still locked.
             if (frame == kLockTap && costume->costumeList.Get() != nullptr &&

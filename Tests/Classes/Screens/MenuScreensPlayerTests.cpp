@@ -117,11 +117,7 @@ void Keep(const char* name)
         g_Seen.frames[name] = PlatformHost::Current()->LastFrame();
 }
 
-template <class T> T* Find(const char* object)
-{
-    VelmoEngine::GameObject* go = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    return go != nullptr ? go->GetComponent<T>().Get() : nullptr;
-}
+using ScreensPlayerTest::ComponentOf;
 
 void SeedCollection()
 {
@@ -178,24 +174,25 @@ struct Observer : VelmoEngine::ScriptBehaviour
 
     void OnMap(int frame)
     {
-        if (g_Seen.collectionShownAt == 0 && Find<GameScreens::CollectionUIManager>("Collection") != nullptr)
+        if (g_Seen.collectionShownAt == 0 &&
+            ComponentOf<GameScreens::CollectionUIManager>("Collection") != nullptr)
             g_Seen.collectionShownAt = frame;
-        if (auto* shown = Find<GameScreens::CollectionUIManager>("Collection");
+        if (auto* shown = ComponentOf<GameScreens::CollectionUIManager>("Collection");
             shown != nullptr && shown->collectionTitle.Get() != nullptr)
             g_Seen.collectionTitle = ZN::Utf8(shown->collectionTitle->get_text());
-        const bool optionsOn = Find<GameScreens::OptionUI>("Option") != nullptr;
+        const bool optionsOn = ComponentOf<GameScreens::OptionUI>("Option") != nullptr;
         if (g_Seen.optionShownAt == 0 && optionsOn)
             g_Seen.optionShownAt = frame;
         if (g_Seen.optionShownAt != 0 && g_Seen.optionHiddenAt == 0 && !optionsOn)
             g_Seen.optionHiddenAt = frame;
-        if (auto* cover = Find<VelmoEngine::UI::Image>("Menu Cover");
+        if (auto* cover = ComponentOf<VelmoEngine::UI::Image>("Menu Cover");
             cover != nullptr && frame > kOptionTab && g_Seen.coverFullAt == 0 && cover->get_color().a > 0.95f)
             g_Seen.coverFullAt = frame;
         if (frame == kOptionTab + 60)
             if (VelmoEngine::GameObject* highlight =
                     VelmoEngine::GameObject::Find(ZN::Str("Menu Highlight")).Get())
                 g_Seen.highlightAtOptions = highlight->get_transform()->get_localPosition().y;
-        auto* collection = Find<GameScreens::CollectionUIManager>("Collection");
+        auto* collection = ComponentOf<GameScreens::CollectionUIManager>("Collection");
         if (collection != nullptr && collection->collectionGroupList.Get() != nullptr &&
             collection->collectionGroupList->get_Count() > 0)
         {
@@ -215,7 +212,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
             if (g_Seen.unlockStartedAt != 0 && frame == g_Seen.unlockStartedAt + 22)
                 Keep("collection-unlock");
         }
-        auto* costume = Find<GameScreens::CostumeUIManager>("Costume");
+        auto* costume = ComponentOf<GameScreens::CostumeUIManager>("Costume");
         if (costume != nullptr)
         {
             if (g_Seen.costumeIndexAtOpen == -2)
@@ -234,7 +231,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
         }
         if (g_Seen.wornAt == 0 && GameData::UserData::costumeNum == 1)
             g_Seen.wornAt = frame;
-        auto* options = Find<GameScreens::OptionUI>("Option");
+        auto* options = ComponentOf<GameScreens::OptionUI>("Option");
         if (options != nullptr)
         {
             g_Seen.musicOn = GameData::UserData::enableBGM;
@@ -254,7 +251,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
                     g_Seen.optionTexts.push_back(t != nullptr ? ZN::Utf8(t->get_text()) : "<none>");
             }
         }
-        auto* credit = Find<GameScreens::Credit>("Credit");
+        auto* credit = ComponentOf<GameScreens::Credit>("Credit");
         if (credit != nullptr)
         {
             ++g_Seen.creditFramesRolled;
@@ -264,7 +261,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
         }
         if (frame == kMapTab + 20)
         {
-            auto* profile = Find<GameScreens::Profile>("Marker");
+            auto* profile = ComponentOf<GameScreens::Profile>("Marker");
             if (profile != nullptr)
             {
                 g_Seen.markerCostume = profile->costumeNum;

@@ -1,6 +1,7 @@
 #pragma once
-// What the screens' whole-player tests share: replay lines for taps, the
-// game's first scene with a test's observer beside it, the reset of the
+// What the game's whole-player tests share (the screens' and the stage's):
+// replay lines for taps and swipes, the game's first scene with a test's
+// observer beside it, a boot script's start of a stage, the reset of the
 // game's statics between launches, and a fixture that launches on the
 // stepped host clock with those resets around each test. Each test says
 // which statics it resets: the launches differ in what they leave behind.
@@ -15,7 +16,9 @@
 #include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -38,6 +42,57 @@ inline std::string Tap(long frame, int x, int y)
     return std::to_string(frame) + " down" + at + std::to_string(frame + 1) + " up" + at;
 }
 
+// The first launch's taps up to the map: the title at frame 230, then the
+// prologue's pages every ten frames from 300 to lastPage.
+inline std::string FirstLaunchTaps(long lastPage = 760)
+{
+    std::string text = Tap(230, 333, 302);
+    for (long frame = 300; frame <= lastPage; frame += 10)
+        text += Tap(frame, 597, 340);
+    return text;
+}
+
+// Swipes up, one every `every` frames from `first`: a finger down at x, y,
+// a move `moveUp` points higher and a lift 70 points higher, within the half
+// second a swipe has.
+inline std::string SwipesUp(long first, int count, long every, int x, int y, int moveUp = 40)
+{
+    const std::string at = " 0 " + std::to_string(x) + " ";
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        const long f = first + i * every;
+        text += std::to_string(f) + " down" + at + std::to_string(y) + "\n" + std::to_string(f + 2) +
+                " move" + at + std::to_string(y - moveUp) + "\n" + std::to_string(f + 4) + " up" + at +
+                std::to_string(y - 70) + "\n";
+    }
+    return text;
+}
+
+// Whether a boot script's stage is also the user's current stage (the one
+// the map and the result screen's next stage go by).
+enum class AsCurrentStage : bool
+{
+    No,
+    Yes
+};
+
+// A boot script's start of a stage, as its ready popup starts it (afresh,
+// no check point to go back to): the boot object kept across the load, the
+// scripts' generator seeded, the stage chosen and loaded.
+inline void OpenStageAfresh(VelmoEngine::GameObject* boot, int32_t stage, uint32_t seed,
+                            AsCurrentStage current = AsCurrentStage::No)
+{
+    VelmoEngine::Object::DontDestroyOnLoad(boot);
+    SeedScriptingRandom(seed);
+    GameStage::GameManager::selectedStageNumber = stage;
+    if (current == AsCurrentStage::Yes)
+        GameData::UserData::currentStage = stage;
+    GameStage::CheckPointManager::resetCheckPoint = true;
+    GameStage::CheckPointManager::existCheckPoint = false;
+    VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+}
+
 // The game's own first scene (the title zombies drawing from the scripts'
 // generator, seeded) and, beside it, an object with the test's observer:
 // the script class className of Game.dll's namespace nameSpace.
@@ -48,11 +103,23 @@ inline void LoadGameWithObserver(const char* nameSpace, const char* className = 
     CreateObjectWithGameScript("Observer", nameSpace, className);
 }
 
+// Whether an active object of that name is in the scene.
+inline bool Shown(const char* object)
+{
+    return VelmoEngine::GameObject::Find(ZN::Str(object)).Get() != nullptr;
+}
+
+// The component T of the active object of that name, or null.
+template <class T> T* ComponentOf(const char* object)
+{
+    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
+    return o != nullptr ? o->GetComponent<T>().Get() : nullptr;
+}
+
 // The text of the shown object's UI text, or "<none>".
 inline std::string TextOf(const char* object)
 {
-    VelmoEngine::GameObject* o = VelmoEngine::GameObject::Find(ZN::Str(object)).Get();
-    auto* t = o != nullptr ? o->GetComponent<VelmoEngine::UI::Text>().Get() : nullptr;
+    auto* t = ComponentOf<VelmoEngine::UI::Text>(object);
     return t != nullptr ? ZN::Utf8(t->get_text()) : "<none>";
 }
 

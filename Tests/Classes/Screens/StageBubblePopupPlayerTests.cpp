@@ -58,13 +58,8 @@ struct Boot : VelmoEngine::ScriptBehaviour
 
     void Start()
     {
-        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        SeedScriptingRandom(20261219u);
-        GameStage::GameManager::selectedStageNumber = 1;
-        GameData::UserData::currentStage = 1;
-        GameStage::CheckPointManager::resetCheckPoint = true;
-        GameStage::CheckPointManager::existCheckPoint = false;
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+        ScreensPlayerTest::OpenStageAfresh(get_gameObject(), 1, 20261219u,
+                                           ScreensPlayerTest::AsCurrentStage::Yes);
     }
 
     void Update()

@@ -246,15 +246,10 @@ struct Boot : VelmoEngine::ScriptBehaviour
 
     void Start()
     {
-        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        SeedScriptingRandom(20261219u);
-        GameManager::selectedStageNumber = 1;
-        GameData::UserData::currentStage = 1;
-        GameStage::CheckPointManager::resetCheckPoint = true;
-        GameStage::CheckPointManager::existCheckPoint = false;
         // The fonts the logo's start-up loads, for the device's language.
         GameManager::FontInit();
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+        ScreensPlayerTest::OpenStageAfresh(get_gameObject(), 1, 20261219u,
+                                           ScreensPlayerTest::AsCurrentStage::Yes);
     }
 
     void Update()

@@ -55,8 +55,7 @@ struct Observer : VelmoEngine::ScriptBehaviour
         const int frame = VelmoEngine::Time::get_frameCount();
         if (ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "MainMenu")
             return;
-        VelmoEngine::GameObject* title = VelmoEngine::GameObject::Find(ZN::Str("Title")).Get();
-        auto* menu = title != nullptr ? title->GetComponent<GameScreens::MainMenu>().Get() : nullptr;
+        auto* menu = ScreensPlayerTest::ComponentOf<GameScreens::MainMenu>("Title");
         if (menu == nullptr)
             return;
         for (VelmoEngine::UI::Image* front : {menu->logo2.Get(), menu->logo2_on.Get(), menu->effect2_1.Get(),

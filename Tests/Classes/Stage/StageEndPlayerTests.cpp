@@ -34,6 +34,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -101,16 +102,7 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
     int32_t updates;
     nabrix::Ref<StageManager> firstStage;
 
-    void Start()
-    {
-        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        SeedScriptingRandom(20261218u);
-        GameStage::GameManager::selectedStageNumber = 5;
-        // A start from the ready popup.
-        CheckPointManager::resetCheckPoint = true;
-        CheckPointManager::existCheckPoint = false;
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
-    }
+    void Start() { ScreensPlayerTest::OpenStageAfresh(get_gameObject(), 5, 20261218u); }
 
     // The result screen was opened: its cover phase runs or the result shows.
     static bool ResultOpened(GameScreens::ClearModal* modal)
@@ -222,20 +214,6 @@ void LoadBootLevel()
     LoadBootObjectWithScript("StageEndPlayerTests", "StageEndBoot");
 }
 
-// Swipes up, one every `every` frames from `first`: a finger down, a move
-// and a lift 70 points higher, within the half second a swipe has.
-std::string SwipesUp(long first, int count, long every)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-    {
-        const long f = first + i * every;
-        text += std::to_string(f) + " down 0 333 220\n" + std::to_string(f + 2) + " move 0 333 180\n" +
-                std::to_string(f + 4) + " up 0 333 150\n";
-    }
-    return text;
-}
-
 class StageEndPlayerTest : public BuiltGamePlayerTest
 {
 protected:
@@ -252,13 +230,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
         BuiltGamePlayerTest::TearDown();
     }
 
@@ -276,7 +248,7 @@ protected:
 TEST_F(StageEndPlayerTest, NineSwipesUpWinTheStageAndStoreItsClearRecord)
 {
     LogCapture log;
-    Run(StageEndPlayer::Mode::Win, SwipesUp(420, 9, 50), 1100, log);
+    Run(StageEndPlayer::Mode::Win, ScreensPlayerTest::SwipesUp(420, 9, 50, 333, 220), 1100, log);
     ASSERT_TRUE(g_EndSeen.won) << log.Text();
     EXPECT_TRUE(g_EndSeen.clearMode);
     // Stage 5 holds its first mission, stage 6 is enabled.
@@ -298,7 +270,7 @@ TEST_F(StageEndPlayerTest, NineSwipesUpWinTheStageAndStoreItsClearRecord)
 TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
 {
     LogCapture log;
-    Run(StageEndPlayer::Mode::CheckPoint, SwipesUp(420, 4, 50), 1000, log);
+    Run(StageEndPlayer::Mode::CheckPoint, ScreensPlayerTest::SwipesUp(420, 4, 50, 333, 220), 1000, log);
     ASSERT_TRUE(g_EndSeen.snapshot) << log.Text();
     EXPECT_EQ(g_EndSeen.snapshotX, 7.0f);
     EXPECT_EQ(g_EndSeen.snapshotY, 4.0f);

@@ -6,6 +6,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/SkAnimationManager.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -157,11 +159,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetTables);
         BuiltGamePlayerTest::TearDown();
     }
 };

@@ -26,6 +26,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -247,14 +248,8 @@ void StageReplayPlayerTest::SetUp()
 void StageReplayPlayerTest::TearDown()
 {
     TimeManager::SetClockOverrideForTesting(nullptr);
-    GameData::DataContainer::ResetAll();
-    GameData::UserData::ResetAll();
-    GameData::LocalTextData::instance = nullptr;
-    GameStage::GameManager::selectedStageNumber = 0;
-    GameStage::StageManager::instance = nullptr;
+    ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
     GameActors::BGMManager::instance = nullptr;
-    GameStage::CheckPointManager::resetCheckPoint = false;
-    GameStage::CheckPointManager::existCheckPoint = false;
     g_Stage = 0;
     BuiltGamePlayerTest::TearDown();
 }

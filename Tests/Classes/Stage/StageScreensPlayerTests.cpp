@@ -35,6 +35,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -97,13 +98,8 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
 
     void Start()
     {
-        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        SeedScriptingRandom(20261218u);
-        GameStage::GameManager::selectedStageNumber = 5;
-        GameData::UserData::currentStage = 5;
-        CheckPointManager::resetCheckPoint = true;
-        CheckPointManager::existCheckPoint = false;
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+        ScreensPlayerTest::OpenStageAfresh(get_gameObject(), 5, 20261218u,
+                                           ScreensPlayerTest::AsCurrentStage::Yes);
     }
 
     void Update()
@@ -218,19 +214,6 @@ void LoadScreensBootLevel()
     LoadBootObjectWithScript("StageScreensPlayerTests", "StageScreensBoot");
 }
 
-// Swipes up, one every `every` frames from `first`.
-std::string SwipesUp(long first, int count, long every)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-    {
-        const long f = first + i * every;
-        text += std::to_string(f) + " down 0 187 420\n" + std::to_string(f + 2) + " move 0 187 380\n" +
-                std::to_string(f + 4) + " up 0 187 350\n";
-    }
-    return text;
-}
-
 class StageScreensPlayerTest : public BuiltGamePlayerTest
 {
 protected:
@@ -245,13 +228,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
         BuiltGamePlayerTest::TearDown();
     }
 };
@@ -259,7 +236,7 @@ protected:
 TEST_F(StageScreensPlayerTest, ALossRestartsFromTheCheckPointButtonThenThePauseStopsAndResumesTheStage)
 {
     LogCapture log;
-    UseReplay(SwipesUp(420, 4, 50));
+    UseReplay(ScreensPlayerTest::SwipesUp(420, 4, 50, 187, 420));
     Host().SetFrameLimit(1500);
     Host().SetCaptureFrames(true);
     ASSERT_EQ(RunPlayer(), 0) << log.Text();

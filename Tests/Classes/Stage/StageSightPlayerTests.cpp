@@ -27,6 +27,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -208,15 +209,10 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
         GameScreens::UIDebug::instance = nullptr;
         GameStage::GlobalSightManager::instance = nullptr;
         GameStage::TrackingManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
         BuiltGamePlayerTest::TearDown();
     }
 

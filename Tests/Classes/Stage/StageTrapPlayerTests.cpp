@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -66,15 +67,7 @@ struct StageTrapBoot : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(StageTrapBoot);
 
-    void Start()
-    {
-        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        SeedScriptingRandom(20261218u);
-        GameStage::GameManager::selectedStageNumber = g_Stage;
-        CheckPointManager::resetCheckPoint = true;
-        CheckPointManager::existCheckPoint = false;
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
-    }
+    void Start() { ScreensPlayerTest::OpenStageAfresh(get_gameObject(), g_Stage, 20261218u); }
 
     void Update()
     {
@@ -128,19 +121,6 @@ void LoadTrapBootLevel()
     LoadBootObjectWithScript("StageTrapPlayerTests", "StageTrapBoot");
 }
 
-// Swipes up, one every `every` frames from `first`.
-std::string TrapSwipesUp(long first, int count, long every)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-    {
-        const long f = first + i * every;
-        text += std::to_string(f) + " down 0 187 420\n" + std::to_string(f + 2) + " move 0 187 380\n" +
-                std::to_string(f + 4) + " up 0 187 350\n";
-    }
-    return text;
-}
-
 class StageTrapPlayerTest : public BuiltGamePlayerTest
 {
 protected:
@@ -155,13 +135,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
-        GameStage::CheckPointManager::existCheckPoint = false;
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
         BuiltGamePlayerTest::TearDown();
     }
 
@@ -179,7 +153,7 @@ protected:
     void ExpectLoss(int32_t stage, const char* reference, const char* achievement)
     {
         LogCapture log;
-        Run(stage, TrapSwipesUp(420, 2, 50), 700, log);
+        Run(stage, ScreensPlayerTest::SwipesUp(420, 2, 50, 187, 420), 700, log);
         ASSERT_TRUE(g_TrapSeen.lost) << log.Text();
         EXPECT_TRUE(g_TrapSeen.failMode);
         EXPECT_EQ(g_TrapSeen.x, 3.0f);

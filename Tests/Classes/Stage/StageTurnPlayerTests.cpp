@@ -30,6 +30,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Screens/ScreensPlayerTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -143,16 +144,11 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        GameStage::GameManager::selectedStageNumber = 0;
-        GameStage::StageManager::instance = nullptr;
+        ScreensPlayerTest::ResetGameStatics(ScreensPlayerTest::kResetCheckPoint);
         GameStage::PlayerManager::instance = nullptr;
         GameStage::TouchManager::instance = nullptr;
         GameStage::TouchManager::isStartGame = true;
         GameStage::CameraManager::instance = nullptr;
-        GameStage::CheckPointManager::resetCheckPoint = false;
         BuiltGamePlayerTest::TearDown();
     }
 };

@@ -22,11 +22,13 @@
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Game/StageDocument.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace ContentPlayer
@@ -86,12 +88,8 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
         m_UserData = JoinPath(m_BundleFolder, "user");
-        setenv("VELMO_USER_DATA", m_UserData.c_str(), 1);
+        m_UserDataVariable.emplace("VELMO_USER_DATA", m_UserData.c_str());
         std::filesystem::create_directories(m_UserData + "/Documents");
         SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable);
         GameData::UserData::ResetAll();
@@ -105,10 +103,7 @@ protected:
         SCNetworkReachabilityUseMachineForTesting();
         static const char* plain[] = {"VelmoPlayer", nullptr};
         nabrix::SetCommandLine(1, plain);
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
+        m_UserDataVariable.reset();
         GetPlayerServices().loadFirstLevel = nullptr;
         GameData::UserData::ResetAll();
         WholePlayerTest::TearDown();
@@ -141,8 +136,7 @@ protected:
     std::string m_UserData;
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
+    std::optional<ScopedEnvironment> m_UserDataVariable;
 };
 
 TEST_F(ContentDownloadPlayerTest, ALevelHoldingTheDownloadStoresTheContentAndRaisesTheFlag)

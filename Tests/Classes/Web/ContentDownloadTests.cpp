@@ -18,6 +18,7 @@
 #include "Tests/Game/StageDocument.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TemporaryGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,8 @@ protected:
     void SetUp() override
     {
         ScriptTestFixture::SetUp();
-        char pattern[] = "/tmp/velmo-cms-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
-        m_PreviousBundle = GetApplicationBundlePath();
-        SetApplicationBundlePath(m_Folder + "/bundle");
+        ASSERT_TRUE(m_Folders.Make("cms"));
+        m_Folder = m_Folders.Path();
         std::filesystem::create_directories(m_Folder + "/user/Documents");
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
@@ -100,12 +93,7 @@ protected:
         SetServerArgument(false);
         SCNetworkReachabilityUseMachineForTesting();
         ScriptTestFixture::TearDown();
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
-        SetApplicationBundlePath(m_PreviousBundle);
-        std::filesystem::remove_all(m_Folder);
+        m_Folders.Release();
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
     }
@@ -238,9 +226,7 @@ protected:
     std::string m_Folder;
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
-    std::string m_PreviousBundle;
+    TemporaryGameFolder m_Folders;
 };
 
 TEST_F(ContentDownloadTest, AFirstInstallDownloadsEveryFileInOrderAndStoresTheVersionLast)

@@ -3,6 +3,7 @@
 // reaches Game Center, in order; one save per award and none otherwise.
 #include "Game/Data/AchieveManager.h"
 #include "Game/Data/DataIOManager.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Online/ZNGameCenter.h"
 #include "Game/Stage/StageManager.h"
 #include "Tests/Game/Data/GameScriptTest.h"

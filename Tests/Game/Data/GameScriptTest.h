@@ -5,6 +5,7 @@
 #include "Runtime/Objects/EngineClassList.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TemporaryGameFolder.h"
 
 namespace GameTests
 {
@@ -20,16 +21,8 @@ protected:
     void SetUp() override
     {
         ScriptTestFixture::SetUp();
-        char pattern[] = "/tmp/velmo-gamescript-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
-        m_PreviousBundle = GetApplicationBundlePath();
-        SetApplicationBundlePath(m_Folder + "/bundle");
+        ASSERT_TRUE(m_Folders.Make("gamescript"));
+        m_Folder = m_Folders.Path();
         std::filesystem::create_directories(m_Folder + "/bundle/Data/DataStorage");
         std::filesystem::create_directories(Documents());
         ResetState();
@@ -38,12 +31,7 @@ protected:
     void TearDown() override
     {
         ScriptTestFixture::TearDown();
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
-        SetApplicationBundlePath(m_PreviousBundle);
-        std::filesystem::remove_all(m_Folder);
+        m_Folders.Release();
         ResetState();
     }
 
@@ -67,8 +55,6 @@ protected:
     std::string m_Folder;
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
-    std::string m_PreviousBundle;
+    TemporaryGameFolder m_Folders;
 };
 } // namespace GameTests

@@ -10,6 +10,7 @@
 #include "Platform/VideoRecording/VideoRecorder.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TemporaryGameFolder.h"
 
 #include <filesystem>
 #include <sstream>
@@ -67,14 +68,8 @@ protected:
     void SetUp() override
     {
         ScriptTestFixture::SetUp();
-        char pattern[] = "/tmp/velmo-screens-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
+        ASSERT_TRUE(m_Folders.Make("screens", TemporaryGameFolder::Bundle::Kept));
+        m_Folder = m_Folders.Path();
         Reset();
         GameData::DataContainer::localTextDataInfoTableList = LocalTexts(40);
         GameStage::GameManager::loadedSceneList =
@@ -84,11 +79,7 @@ protected:
     void TearDown() override
     {
         Reset();
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
-        std::filesystem::remove_all(m_Folder);
+        m_Folders.Release();
         ScriptTestFixture::TearDown();
     }
 
@@ -114,7 +105,6 @@ protected:
     std::string m_Folder;
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
+    TemporaryGameFolder m_Folders;
 };
 } // namespace ScreensTests

@@ -27,6 +27,7 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Game/StageDocument.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TemporaryGameFolder.h"
 
 namespace StageTests
 {
@@ -146,16 +147,8 @@ protected:
     void SetUp() override
     {
         ScriptTestFixture::SetUp();
-        char pattern[] = "/tmp/velmo-stage-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
-        m_PreviousBundle = GetApplicationBundlePath();
-        SetApplicationBundlePath(m_Folder + "/bundle");
+        ASSERT_TRUE(m_Folders.Make("stage"));
+        m_Folder = m_Folders.Path();
         std::filesystem::create_directories(ShippedTables());
         std::filesystem::copy(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage", ShippedTables(),
                               std::filesystem::copy_options::overwrite_existing |
@@ -167,12 +160,7 @@ protected:
     {
         ResetGame();
         ScriptTestFixture::TearDown();
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
-        SetApplicationBundlePath(m_PreviousBundle);
-        std::filesystem::remove_all(m_Folder);
+        m_Folders.Release();
     }
 
 public:
@@ -272,8 +260,6 @@ public:
     std::string m_Folder;
 
 private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
-    std::string m_PreviousBundle;
+    TemporaryGameFolder m_Folders;
 };
 } // namespace StageTests

@@ -1,8 +1,12 @@
-// The OpenGL ES 3.0 device drawing on Mesa into small render targets, each
+// The OpenGL ES devices drawing on Mesa into small render targets, each
 // result compared with a reference image under Tests/Fixtures/GLES3
 // (regenerate with VELMO_UPDATE_REFERENCES=1 and look at them). Geometry is
 // given in clip space with identity transforms; the tolerance is stated per
-// comparison.
+// comparison. The GlesPixels cases run on both devices, the ES 2.0 one on an
+// ES 2.0 context, against the same references. The Gles3Pixels cases run on
+// the 3.0 device alone; among them multisampled surfaces (no multisampling
+// of the ES 2.0 kind on Mesa), pooled dynamic buffers over frames (the ES 2.0
+// device draws from client memory) and the 3.0 device's own GL call counters.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace
@@ -27,6 +32,17 @@ const float kGreen[4] = {0, 1, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 const float kWhite[4] = {1, 1, 1, 1};
 const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1};
+
+// A case on each device: 3 (the ES 3.0 device) or 2 (the ES 2.0 device).
+class GlesPixels : public GlesDeviceFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    GlesPixels() : GlesDeviceFixture(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, GlesPixels, ::testing::Values(3, 2),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? "ES2" : "ES3"; });
 
 class Gles3Pixels : public Gles3DeviceFixture
 {
@@ -48,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(Gles3Pixels, ClearsColorDepthAndStencil)
+TEST_P(GlesPixels, ClearsColorDepthAndStencil)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearAll, kGrey, 0.5f, 3);
@@ -71,7 +87,7 @@ TEST_F(Gles3Pixels, ClearsColorDepthAndStencil)
     EXPECT_TRUE(MatchesReferenceImage("GLES3/clear.png", pixels.data(), kSize, kSize, 1));
 }
 
-TEST_F(Gles3Pixels, ViewportAndScissor)
+TEST_P(GlesPixels, ViewportAndScissor)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
@@ -96,7 +112,7 @@ TEST_F(Gles3Pixels, ViewportAndScissor)
     EXPECT_TRUE(MatchesReferenceImage("GLES3/viewport_scissor.png", pixels.data(), kSize, kSize, 1));
 }
 
-TEST_F(Gles3Pixels, EachBlendMode)
+TEST_P(GlesPixels, EachBlendMode)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
@@ -125,7 +141,7 @@ TEST_F(Gles3Pixels, EachBlendMode)
     EXPECT_TRUE(MatchesReferenceImage("GLES3/blend_modes.png", pixels.data(), kSize, kSize, 2));
 }
 
-TEST_F(Gles3Pixels, DepthTestAndWrite)
+TEST_P(GlesPixels, DepthTestAndWrite)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearColor | kGfxClearDepth, kGrey, 1, 0);
@@ -147,7 +163,7 @@ TEST_F(Gles3Pixels, DepthTestAndWrite)
     EXPECT_TRUE(MatchesReferenceImage("GLES3/depth.png", pixels.data(), kSize, kSize, 1));
 }
 
-TEST_F(Gles3Pixels, StencilOperations)
+TEST_P(GlesPixels, StencilOperations)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearColor | kGfxClearStencil, kGrey, 1, 1);
@@ -190,7 +206,7 @@ TEST_F(Gles3Pixels, StencilOperations)
     EXPECT_TRUE(MatchesReferenceImage("GLES3/stencil_ops.png", pixels.data(), kSize, kSize, 1));
 }
 
-TEST_F(Gles3Pixels, Culling)
+TEST_P(GlesPixels, Culling)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
@@ -323,12 +339,14 @@ std::vector<TextureCase> TextureCases()
     return cases;
 }
 
-TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
+TEST_P(GlesPixels, TexturedQuadPerUploadedFormat)
 {
     GfxDevice& d = Api();
     UseTexturedProgram();
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
+    // A format's fallback is reported on its first upload only.
+    std::set<int> reported;
     for (const TextureCase& c : TextureCases())
     {
         SCOPED_TRACE(c.name);
@@ -343,11 +361,15 @@ TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
         // on the worker: it is done before the format is given back.
         d.FinishRendering();
         gGraphicsCaps.textureFormatSupported[c.format] = native;
-        const bool decoded = c.forceFallback || c.format == kTexFormatPVRTC_RGBA4;
-        EXPECT_EQ(decoded, log.Contains("compressed texture format not supported, decompressing!"));
         const bool converted = c.format == kTexFormatARGB32 || c.format == kTexFormatBGR24 ||
                                c.format == kTexFormatARGB4444 || c.format == kTexFormatBGRA32;
-        EXPECT_EQ(converted, log.Contains("converting to"));
+        // ETC2 is no ES 2.0 format: that device does not claim it, and such
+        // uploads are decoded on the CPU too.
+        const bool decoded = c.forceFallback || c.format == kTexFormatPVRTC_RGBA4 ||
+                             (GetParam() == 2 && !native && !converted);
+        const bool first = (decoded || converted) && reported.insert(c.format).second;
+        EXPECT_EQ(decoded && first, log.Contains("compressed texture format not supported, decompressing!"));
+        EXPECT_EQ(converted && first, log.Contains("converting to"));
         d.Clear(kGfxClearColor, kGrey, 1, 0);
         d.SetTexture(2, 0, 0, id, 2, 0);
         DrawQuad(-1, -1, 1, 1, 0, kWhite);
@@ -440,7 +462,7 @@ TEST_F(Gles3Pixels, AFormatsFallbackIsReportedOnceNotPerTexture)
     }
 }
 
-TEST_F(Gles3Pixels, RenderToTextureThenSampleIt)
+TEST_P(GlesPixels, RenderToTextureThenSampleIt)
 {
     GfxDevice& d = Api();
     const int id = d.CreateTextureID();
@@ -506,7 +528,7 @@ TEST_F(Gles3Pixels, MultisampledSurfaceResolved)
     d.DestroyRenderSurface(depth);
 }
 
-TEST_F(Gles3Pixels, ImmediateModePrimitives)
+TEST_P(GlesPixels, ImmediateModePrimitives)
 {
     GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
@@ -607,7 +629,7 @@ TEST_F(Gles3Pixels, DynamicBuffersOverSeveralFrames)
     EXPECT_TRUE(MatchesReferenceImage("GLES3/dynamic_frames.png", pixels.data(), kSize, kSize, 1));
 }
 
-TEST_F(Gles3Pixels, ReadbackKeepsRowOrderAndConvertsIntoImages)
+TEST_P(GlesPixels, ReadbackKeepsRowOrderAndConvertsIntoImages)
 {
     GfxDevice& d = Api();
     d.SetBlendState(Blend(1, 0), 0);
@@ -761,7 +783,7 @@ TEST_F(Gles3Pixels, SkinOutputBuffersRotatePastOnesTheGPUMayRead)
     EXPECT_EQ((slot + 1) % 3, mesh.GetCurrentBufferSlot(0));
     d.DeleteVBO(vbo);
 }
-TEST_F(Gles3Pixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
+TEST_P(GlesPixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
 {
     GfxDevice& d = Api();
     d.SetBlendState(Blend(1, 0), 0);

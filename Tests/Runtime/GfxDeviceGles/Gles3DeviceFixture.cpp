@@ -1,6 +1,7 @@
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
 
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -64,6 +65,11 @@ GfxDevice* MakeGles3()
     return CreateGfxDeviceGLES30ForCurrentContext();
 }
 
+GfxDevice* MakeGles2()
+{
+    return CreateGfxDeviceGLES20();
+}
+
 bool ThreadedDeviceRequested()
 {
     const char* threaded = std::getenv("VELMO_TEST_THREADED_DEVICE");
@@ -89,20 +95,28 @@ struct Ownership
 };
 } // namespace
 
-void Gles3DeviceFixture::SetUp()
+void GlesDeviceFixture::SetUp()
 {
     GlesContextFixture::SetUp();
     if (HasFatalFailure())
         return;
+    m_SavedCaps = gGraphicsCaps;
     m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    const bool es2 = m_API == 2;
     if (ThreadedDeviceRequested())
     {
-        RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &MakeGles3);
+        const int renderer = es2 ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES30;
+        RegisterGfxDeviceFactory(renderer, es2 ? &MakeGles2 : &MakeGles3);
         SetGfxThreadingMode(kGfxThreadingRenderThread);
         GfxDeviceClient* client = new GfxDeviceClient(true);
         m_Client.reset(client);
-        ASSERT_TRUE(client->Start(kGfxRendererOpenGLES30));
+        ASSERT_TRUE(client->Start(renderer));
         m_Api = client;
+    }
+    else if (es2)
+    {
+        m_Direct.reset(CreateGfxDeviceGLES20());
+        m_Api = m_Direct.get();
     }
     else
     {
@@ -130,7 +144,7 @@ void Gles3DeviceFixture::SetUp()
     UseColorProgram();
 }
 
-void Gles3DeviceFixture::TearDown()
+void GlesDeviceFixture::TearDown()
 {
     if (m_Api)
     {
@@ -151,10 +165,17 @@ void Gles3DeviceFixture::TearDown()
             gGLESCaps = nullptr;
             gGLES = &m_Entries;
         }
+        else if (m_Direct)
+        {
+            m_Direct.reset();
+            gGLESCaps = nullptr;
+            gGLES = &m_Entries;
+        }
         else
             delete m_Device;
         m_Device = nullptr;
         m_Api = nullptr;
+        gGraphicsCaps = m_SavedCaps;
     }
     m_ColorProgram.reset();
     m_TexturedProgram.reset();
@@ -163,7 +184,7 @@ void Gles3DeviceFixture::TearDown()
     GlesContextFixture::TearDown();
 }
 
-void Gles3DeviceFixture::ResetTransforms()
+void GlesDeviceFixture::ResetTransforms()
 {
     m_Api->SetProjectionMatrix(kFixtureIdentity);
     m_Api->SetViewMatrix(kFixtureIdentity);
@@ -171,7 +192,7 @@ void Gles3DeviceFixture::ResetTransforms()
     m_Api->SetViewport(0, 0, kSize, kSize);
 }
 
-void Gles3DeviceFixture::UseProgram(GlslGpuProgramGLES* program, GpuProgramCreateContext* context)
+void GlesDeviceFixture::UseProgram(GlslGpuProgramGLES* program, GpuProgramCreateContext* context)
 {
     GpuProgram* programs[kShaderStageCount] = {};
     GpuProgramParamTable* tables[kShaderStageCount] = {};
@@ -181,22 +202,22 @@ void Gles3DeviceFixture::UseProgram(GlslGpuProgramGLES* program, GpuProgramCreat
     m_Api->SetShadersThreadable(programs, tables, values);
 }
 
-void Gles3DeviceFixture::UseColorProgram()
+void GlesDeviceFixture::UseColorProgram()
 {
     UseProgram(m_ColorProgram.get(), m_ColorContext.get());
 }
 
-void Gles3DeviceFixture::UseTexturedProgram()
+void GlesDeviceFixture::UseTexturedProgram()
 {
     UseProgram(m_TexturedProgram.get(), m_TexturedContext.get());
 }
 
-void Gles3DeviceFixture::UseNoProgram()
+void GlesDeviceFixture::UseNoProgram()
 {
     UseProgram(nullptr, nullptr);
 }
 
-std::vector<uint8_t> Gles3DeviceFixture::ReadTarget(int width, int height)
+std::vector<uint8_t> GlesDeviceFixture::ReadTarget(int width, int height)
 {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
     EXPECT_TRUE(m_Api->CaptureScreenshot(0, 0, width, height, pixels.data()));
@@ -204,7 +225,7 @@ std::vector<uint8_t> Gles3DeviceFixture::ReadTarget(int width, int height)
     return pixels;
 }
 
-void Gles3DeviceFixture::DrawQuad(float x0, float y0, float x1, float y1, float z, const float color[4])
+void GlesDeviceFixture::DrawQuad(float x0, float y0, float x1, float y1, float z, const float color[4])
 {
     GfxDevice& d = *m_Api;
     d.ImmediateBegin(2);
@@ -220,7 +241,7 @@ void Gles3DeviceFixture::DrawQuad(float x0, float y0, float x1, float y1, float 
     d.ImmediateEnd();
 }
 
-const BlendStateObject* Gles3DeviceFixture::Blend(int src, int dst, int op, int srcA, int dstA, int mask)
+const BlendStateObject* GlesDeviceFixture::Blend(int src, int dst, int op, int srcA, int dstA, int mask)
 {
     GfxBlendState s{};
     s.srcBlend = src;
@@ -232,7 +253,7 @@ const BlendStateObject* Gles3DeviceFixture::Blend(int src, int dst, int op, int 
     return m_Api->CreateBlendState(s);
 }
 
-const DepthStateObject* Gles3DeviceFixture::Depth(bool write, int func)
+const DepthStateObject* GlesDeviceFixture::Depth(bool write, int func)
 {
     GfxDepthState s{};
     s.depthWrite = write;
@@ -240,7 +261,7 @@ const DepthStateObject* Gles3DeviceFixture::Depth(bool write, int func)
     return m_Api->CreateDepthState(s);
 }
 
-const RasterStateObject* Gles3DeviceFixture::Raster(int cull)
+const RasterStateObject* GlesDeviceFixture::Raster(int cull)
 {
     GfxRasterState s{};
     s.cullMode = cull;

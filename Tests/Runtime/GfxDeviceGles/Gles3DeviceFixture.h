@@ -1,10 +1,12 @@
 #pragma once
-// The OpenGL ES 3.0 device on Mesa, published as the process's device, with
-// a small colour render texture and a depth-stencil surface as the target,
-// and the two GLSL programs the pixel tests draw with. Scenes drawn through
-// Api() run through the threaded client as well when the environment asks.
+// An OpenGL ES device on Mesa (the 3.0 one, or the 2.0 one on an ES 2.0
+// context), published as the process's device, with a small colour render
+// texture and a depth-stencil surface as the target, and the two GLSL
+// programs the pixel tests draw with. Scenes drawn through Api() run through
+// the threaded client as well when the environment asks.
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 
@@ -12,18 +14,21 @@
 #include <memory>
 #include <vector>
 
-class Gles3DeviceFixture : public GlesContextFixture
+class GlesDeviceFixture : public GlesContextFixture
 {
 protected:
     enum
     {
         kSize = 32,
     };
+    // api 3: the ES 3.0 device; 2: the ES 2.0 device on an ES 2.0 context.
+    explicit GlesDeviceFixture(int api = 3) : GlesContextFixture(api) {}
 
     void SetUp() override;
     void TearDown() override;
 
-    // The real device (null when the scenes go through the threaded client).
+    // The real ES 3.0 device (null when the scenes go through the threaded
+    // client, or on the ES 2.0 device).
     GfxDeviceGLES30& Device() { return *m_Device; }
     // The published device: the real one, or with VELMO_TEST_THREADED_DEVICE=1
     // the threaded client whose worker calls it on its own thread.
@@ -46,8 +51,10 @@ protected:
 
     GfxDeviceGLES30* m_Device = nullptr;
     GfxDevice* m_Api = nullptr;
+    std::unique_ptr<GfxDevice> m_Direct; // the ES 2.0 device, called directly
     std::unique_ptr<GfxDevice> m_Client;
     GfxDevice* m_PreviousDevice = nullptr;
+    GfxCapabilities m_SavedCaps;
     RenderSurfaceBase* m_Color = nullptr;
     RenderSurfaceBase* m_Depth = nullptr;
     int m_ColorTexture = 0;
@@ -57,3 +64,6 @@ private:
     std::unique_ptr<GpuProgramCreateContext> m_ColorContext, m_TexturedContext;
     std::unique_ptr<GlslGpuProgramGLES> m_ColorProgram, m_TexturedProgram;
 };
+
+// Most fixtures draw on the ES 3.0 device.
+using Gles3DeviceFixture = GlesDeviceFixture;

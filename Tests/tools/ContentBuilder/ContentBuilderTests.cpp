@@ -311,6 +311,55 @@ TEST_F(ContentBuilderTest, StructuralKeysOfTheWrongTypeOrNameAreRefused)
     }
 }
 
+// Each importer key makes only its own class (or one derived from it); a
+// key that names a file takes a path. A source key on a class nothing makes
+// from it, and a number where a path belongs, fail on that key.
+TEST_F(ContentBuilderTest, EachImporterKeyMakesOnlyItsOwnClassAndTakesAPathWhereItReadsAFile)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value; // one the importer would take
+        const char* baseName;
+        bool readsFile;
+    };
+    const Case cases[] = {
+        {"ttf", "\"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf\"", "Font", true},
+        {"fontTexture", "true", "Texture2D", false},
+        {"png", "\"pixels.png\"", "Texture2D", true},
+        {"audio", "\"sound.wav\"", "AudioClip", true},
+        {"text", "\"table.txt\"", "TextAsset", true},
+        {"vexil", "\"shader.shader\"", "Shader", true},
+        {"heightmap", "{}", "TerrainData", false},
+        {"mesh", "{}", "Mesh", false},
+        {"sprite", "{}", "Sprite", false},
+    };
+    auto build = [&](const std::string& value, const char* key)
+    {
+        Source("assets.json",
+               std::string(R"({"file": "assets", "objects": [{"name": "Paint", "class": "Material", ")") +
+                   key + "\": " + value + "}]}");
+        std::string error;
+        EXPECT_FALSE(Build(error));
+        EXPECT_FALSE(IsRegularFile(m_Folder + "/out/assets"));
+        return error;
+    };
+    const std::string where = m_Folder + "/Data/assets.json: object \"Paint\": field \"";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const std::string wrongClass = build(c.value, c.key);
+        EXPECT_NE(wrongClass.find(where + c.key + "\": only a " + c.baseName + " is made from this source"),
+                  std::string::npos)
+            << wrongClass;
+        if (c.readsFile)
+        {
+            const std::string notAPath = build("7", c.key);
+            EXPECT_NE(notAPath.find(where + c.key + "\": expected a path"), std::string::npos) << notAPath;
+        }
+    }
+}
+
 // The player repairs a transform hierarchy whose links contradict each
 // other, with an error at every load: the build refuses such a hierarchy, as
 // it refuses references it cannot resolve.
