@@ -879,12 +879,6 @@ bool GfxDeviceWorker::RunFrameCommand(int id, GfxCommandQueue& queue)
         device.GrabIntoRenderTexture(a.color, a.depth, a.x, a.y, a.width, a.height);
         break;
     }
-    case kGfxCmd_DeleteGPUSkinningInfo:
-    case kGfxCmd_UpdateSkinSourceData:
-    case kGfxCmd_UpdateSkinBonePoses:
-    case kGfxCmd_SkinOnGPU:
-        RunSkinningCommand(id, queue, state, device);
-        break;
     case kGfxCmd_ExecuteSyncOperation:
     {
         const GfxSyncOperation* operation = ReadPointer<const GfxSyncOperation>(queue);
@@ -985,6 +979,12 @@ bool GfxDeviceWorker::RunBufferCommand(int id, GfxCommandQueue& queue, ReplaySta
     GfxDevice& device = *m_RealDevice;
     switch (id)
     {
+    case kGfxCmd_DeleteGPUSkinningInfo:
+    case kGfxCmd_UpdateSkinSourceData:
+    case kGfxCmd_UpdateSkinBonePoses:
+    case kGfxCmd_SkinOnGPU:
+        RunSkinningCommand(id, queue, state, device);
+        break;
     case kGfxCmd_VBO_Create:
     {
         VBOHandleCell* cell = ReadPointer<VBOHandleCell>(queue);
