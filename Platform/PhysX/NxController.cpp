@@ -8,6 +8,8 @@
 // stays level), and down by what it rose plus the move's fall. When the down pass of a move
 // that stepped up lands on a slope steeper than the limit, or on nothing
 // lower than the step's height, the move is made again without the step.
+#include "Platform/PhysX/NxController.h"
+#include "Platform/PhysX/NxBulletMath.h"
 #include "Platform/PhysX/NxJointImpl.h"
 #include "Platform/PhysX/NxPhysics.h"
 
@@ -27,11 +29,6 @@ constexpr btScalar kContactEpsilon = 1e-4f;
 bool Finite(double v)
 {
     return std::isfinite(v);
-}
-
-NxVec3 FromBt(const btVector3& v)
-{
-    return NxVec3(v.x(), v.y(), v.z());
 }
 
 struct SweepHit

@@ -12,6 +12,7 @@
 // joint's two maxima (Bullet's own threshold is a single impulse).
 // Projection moves a body back within the joint's distance and angle after
 // each sub-step.
+#include "Platform/PhysX/NxBulletMath.h"
 #include "Platform/PhysX/NxJointImpl.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -32,30 +33,6 @@ constexpr NxReal kPi = 3.1415927f;
 btScalar JointErp(NxReal extrapolation)
 {
     return 1 - std::pow(0.2f, extrapolation);
-}
-
-bool Finite(NxReal v)
-{
-    return std::isfinite(v);
-}
-
-bool Finite(const NxVec3& v)
-{
-    return Finite(v.x) && Finite(v.y) && Finite(v.z);
-}
-
-btVector3 ToBt(const NxVec3& v)
-{
-    return btVector3(v.x, v.y, v.z);
-}
-
-btTransform ToBt(const NxMat34& m)
-{
-    btMatrix3x3 basis(m.M.m[0], m.M.m[1], m.M.m[2], m.M.m[3], m.M.m[4], m.M.m[5], m.M.m[6], m.M.m[7],
-                      m.M.m[8]);
-    btQuaternion q;
-    basis.getRotation(q);
-    return btTransform(q.normalized(), ToBt(m.t));
 }
 
 bool UsableDirection(const NxVec3& v)

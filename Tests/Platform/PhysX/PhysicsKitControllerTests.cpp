@@ -3,6 +3,7 @@
 // not a higher one, sliding along a wall, stopped by a slope steeper than the
 // limit but walking up a gentler one, the groups a move collides with, and
 // the hits reported during a move.
+#include "Platform/PhysX/NxController.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <gtest/gtest.h>

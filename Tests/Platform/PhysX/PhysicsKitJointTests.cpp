@@ -1,6 +1,7 @@
 // The kit's joints over Bullet: descriptions it refuses, a hinged pendulum's
 // period, a spring at rest, hard distance ranges, motors, breaking by force
 // and by torque, and joints that let go of released actors.
+#include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // rules, scene changes that keep the velocity, root motion, constant force,
 // continuous collision against thin walls by mode, and the scene rebuilt
 // after an unload.
+#include "Platform/PhysX/NxCCDSkeleton.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/ComponentRequirement.h"
