@@ -3,15 +3,18 @@
 // the bodies.
 #include "Platform/PhysX/NxSceneImpl.h"
 
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace
 {
-// What a CCD skeleton's sphere may stop at: a static actor's solid shapes,
-// and with dynamic-dynamic sweeping any other actor's, as far as the pair
-// rules let the two touch at all.
+// What a CCD skeleton's sphere may stop at where it stands: a static actor's
+// solid shapes, and with dynamic-dynamic sweeping any other actor's that
+// does not move this step (kinematic or asleep), as far as the pair rules let
+// the two touch at all. Bodies that move are met by the pair sweep below.
 struct ContinuousSweep : btCollisionWorld::ClosestConvexResultCallback
 {
     ContinuousSweep(btCollisionObject* own, bool dynamicToo, const PairFilter& filter)
@@ -28,40 +31,74 @@ struct ContinuousSweep : btCollisionWorld::ClosestConvexResultCallback
         const ObjectTag* tag = TagOf(object);
         if (tag == nullptr || tag->actor == nullptr || (tag->actor->isDynamic() && !m_DynamicToo))
             return false;
+        if (tag->actor->isDynamic() && Moves(object))
+            return false;
         return m_Filter.needBroadphaseCollision(m_Own->getBroadphaseHandle(), proxy);
+    }
+    static bool Moves(const btCollisionObject* object)
+    {
+        return object->isActive() && !object->isStaticOrKinematicObject();
     }
     btCollisionObject* m_Own;
     bool m_DynamicToo;
     const PairFilter& m_Filter;
 };
 
-struct ClampedBody
+// A simulated body's step as Bullet would integrate it, and the share of it
+// the body is let move.
+struct BodyMotion
 {
+    NxActor* actor;
     btRigidBody* body;
-    btVector3 linear, angular;
+    btTransform predicted;
+    btVector3 displacement;
+    btScalar fraction = 1;
+};
+
+// Two moving bodies whose sweep met: they share one fraction, so both end
+// the step where they first touched.
+struct PairHit
+{
+    size_t a, b;
 };
 } // namespace
 
+// Each fast body's skeletons are swept from where they are to where the body
+// would be. Against what stands still this step the sweep is the body's own;
+// against another moving body it is the sweep relative to that body (the
+// skeleton's path less the other's displacement, against the other where it
+// is now), so two bodies meeting head-on or crossing find the moment they
+// touch however fast each goes. Such a pair then moves only to that moment
+// together, as does anything that met either of them.
 void SceneWorld::integrateTransforms(btScalar timeStep)
 {
     auto& im = *static_cast<NxScene::Impl*>(getWorldUserInfo());
-    std::vector<ClampedBody> clamped;
+    std::vector<BodyMotion> moving;
+    std::vector<PairHit> pairs;
     const btScalar epsilon = std::max<btScalar>(0, im.owner->getPhysicsSDK().getParameter(NX_CCD_EPSILON));
     if (im.owner->getPhysicsSDK().getParameter(NX_CONTINUOUS_CD) != 0)
+    {
         for (NxActor* actor : im.dynamicActors)
         {
             btRigidBody* body = actor->impl()->body.get();
-            if (!actor->impl()->inWorld || !body->isActive() || body->isStaticOrKinematicObject())
+            if (!actor->impl()->inWorld || !ContinuousSweep::Moves(body))
                 continue;
-            btTransform predicted;
-            body->predictIntegratedTransform(timeStep, predicted);
-            const btScalar motion = (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length();
-            if (!(motion > actor->getCCDMotionThreshold()) || !std::isfinite(motion))
+            BodyMotion m{actor, body, btTransform(), btVector3(0, 0, 0)};
+            body->predictIntegratedTransform(timeStep, m.predicted);
+            m.displacement = m.predicted.getOrigin() - body->getWorldTransform().getOrigin();
+            if (std::isfinite(m.displacement.length2()))
+                moving.push_back(m);
+        }
+        for (size_t i = 0; i < moving.size(); ++i)
+        {
+            BodyMotion& m = moving[i];
+            NxActor* actor = m.actor;
+            btRigidBody* body = m.body;
+            if (!(m.displacement.length() > actor->getCCDMotionThreshold()))
                 continue;
-            btScalar fraction = 1;
-            for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
+            for (NxU32 s = 0; s < actor->getNbShapes(); ++s)
             {
-                NxShape* shape = actor->getShapes()[i];
+                NxShape* shape = actor->getShapes()[s];
                 const NxCCDSkeleton* skeleton = shape->getCCDSkeleton();
                 const int child = shape->impl()->childIndex;
                 if (skeleton == nullptr || child < 0 || skeleton->getInnerRadius() <= 0)
@@ -72,28 +109,80 @@ void SceneWorld::integrateTransforms(btScalar timeStep)
                 from.setIdentity();
                 to.setIdentity();
                 from.setOrigin(body->getWorldTransform() * (local * centre));
-                to.setOrigin(predicted * (local * centre));
+                to.setOrigin(m.predicted * (local * centre));
                 btSphereShape sphere(skeleton->getInnerRadius());
-                ContinuousSweep sweep(body, shape->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD), im.filter);
+                const bool dynamicToo = shape->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD);
+                ContinuousSweep sweep(body, dynamicToo, im.filter);
                 convexSweepTest(&sphere, from, to, sweep, epsilon);
                 if (sweep.hasHit())
-                    fraction = std::min(fraction, sweep.m_closestHitFraction);
+                    m.fraction = std::min(m.fraction, sweep.m_closestHitFraction);
+                if (!dynamicToo)
+                    continue;
+                btVector3 sphereMin, sphereMax;
+                sphere.getAabb(from, sphereMin, sphereMax);
+                for (size_t j = 0; j < moving.size(); ++j)
+                {
+                    const BodyMotion& other = moving[j];
+                    if (j == i || !im.filter.needBroadphaseCollision(body->getBroadphaseHandle(),
+                                                                     other.body->getBroadphaseHandle()))
+                        continue;
+                    // In the other's frame the skeleton moves by its own
+                    // displacement less the other's.
+                    const btVector3 relative = (to.getOrigin() - from.getOrigin()) - other.displacement;
+                    btVector3 otherMin, otherMax;
+                    other.body->getCollisionShape()->getAabb(other.body->getWorldTransform(), otherMin,
+                                                             otherMax);
+                    btVector3 lo = sphereMin, hi = sphereMax;
+                    lo.setMin(sphereMin + relative);
+                    hi.setMax(sphereMax + relative);
+                    if (!TestAabbAgainstAabb2(lo, hi, otherMin, otherMax))
+                        continue;
+                    btTransform relativeTo = from;
+                    relativeTo.setOrigin(from.getOrigin() + relative);
+                    btCollisionWorld::ClosestConvexResultCallback hit(from.getOrigin(),
+                                                                      relativeTo.getOrigin());
+                    objectQuerySingle(&sphere, from, relativeTo, other.body, other.body->getCollisionShape(),
+                                      other.body->getWorldTransform(), hit, epsilon);
+                    if (!hit.hasHit())
+                        continue;
+                    m.fraction = std::min(m.fraction, hit.m_closestHitFraction);
+                    pairs.push_back({i, j});
+                }
             }
-            if (fraction >= 1)
-                continue;
-            // Bullet integrates by the velocities: scaled, the body ends the
-            // step where its skeleton first touched; the step after it meets
-            // the contact with its own velocity again.
-            clamped.push_back({body, body->getLinearVelocity(), body->getAngularVelocity()});
-            body->setLinearVelocity(body->getLinearVelocity() * fraction);
-            body->setAngularVelocity(body->getAngularVelocity() * fraction);
         }
-    btSoftRigidDynamicsWorld::integrateTransforms(timeStep);
-    for (const ClampedBody& c : clamped)
-    {
-        c.body->setLinearVelocity(c.linear);
-        c.body->setAngularVelocity(c.angular);
+        // A pair that met moves to the earlier of the two bodies' first
+        // touches, whatever else either met, and so on along the pairs.
+        for (bool changed = !pairs.empty(); changed;)
+        {
+            changed = false;
+            for (const PairHit& p : pairs)
+            {
+                const btScalar f = std::min(moving[p.a].fraction, moving[p.b].fraction);
+                changed = changed || moving[p.a].fraction != f || moving[p.b].fraction != f;
+                moving[p.a].fraction = moving[p.b].fraction = f;
+            }
+        }
     }
+    // Bullet integrates by the velocities: scaled, a body ends the step where
+    // its skeleton first touched; the step after it meets the contact with
+    // its own velocity again.
+    std::vector<std::pair<btVector3, btVector3>> velocities;
+    for (const BodyMotion& m : moving)
+    {
+        velocities.emplace_back(m.body->getLinearVelocity(), m.body->getAngularVelocity());
+        if (m.fraction < 1)
+        {
+            m.body->setLinearVelocity(m.body->getLinearVelocity() * m.fraction);
+            m.body->setAngularVelocity(m.body->getAngularVelocity() * m.fraction);
+        }
+    }
+    btSoftRigidDynamicsWorld::integrateTransforms(timeStep);
+    for (size_t i = 0; i < moving.size(); ++i)
+        if (moving[i].fraction < 1)
+        {
+            moving[i].body->setLinearVelocity(velocities[i].first);
+            moving[i].body->setAngularVelocity(velocities[i].second);
+        }
 }
 
 NxCCDSkeleton* NxPhysicsSDK::createCCDSkeleton(const NxSimpleTriangleMesh& mesh)
