@@ -186,6 +186,9 @@ private:
     // sub-step without the row (what forces and gravity add counted).
     btScalar rowVelocity(const Row& r, btScalar dt) const;
     btScalar rowInverseMass(const Row& r) const;
+    // The two rows' product in the bodies' inverse mass (J1 M^-1 J2^T).
+    btScalar rowProduct(const Row& a, const Row& b) const;
+    void decoupleHardLimits(const btTransform& fa, const btTransform& fb);
 
     const NxD6JointDesc& m_Desc;
     btTransform m_FrameA, m_FrameB;
@@ -367,8 +370,74 @@ void D6Rows::getInfo1(btConstraintInfo1* info)
         r.angularA = twistAxis;
         r.angularB = -d.gearRatio * bb.getColumn(0);
     }
+    decoupleHardLimits(fa, fb);
     info->m_numConstraintRows = m_Count;
     info->nub = 0;
+}
+
+// Bullet's six-degree constraint beside these rows holds the locked linear
+// axes. Solved one row at a time, a hard angular limit and those locks undo
+// part of each other's impulses (the limit stops the body turning about its
+// centre, the lock then swings it on about the anchor), so with few solver
+// iterations a body swinging into the limit passed it by a degree or two
+// before the solve settled. Each hard angular limit row is made blind to
+// the locks instead: its Jacobian less its projection, in the bodies'
+// inverse mass, on the lock rows, so neither row's impulse changes the
+// other's speed. While the locks hold, its speed is the angle's as before.
+void D6Rows::decoupleHardLimits(const btTransform& fa, const btTransform& fb)
+{
+    const NxU32 linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+    Row locks[3];
+    int count = 0;
+    const btVector3 anchor = (fa.getOrigin() + fb.getOrigin()) * btScalar(0.5);
+    const btVector3 ra = anchor - m_rbA.getCenterOfMassPosition();
+    const btVector3 rb = anchor - m_rbB.getCenterOfMassPosition();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (linear[i] != NX_D6JOINT_MOTION_LOCKED)
+            continue;
+        const btVector3 axis = fa.getBasis().getColumn(i);
+        Row& lock = locks[count++];
+        lock.linearA = axis;
+        lock.angularA = ra.cross(axis);
+        lock.linearB = -axis;
+        lock.angularB = -rb.cross(axis);
+    }
+    if (count == 0)
+        return;
+    // K = J_L M^-1 J_L^T over the locked axes, the rest of it the identity.
+    btMatrix3x3 k = btMatrix3x3::getIdentity();
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b)
+            k[a][b] = rowProduct(locks[a], locks[b]);
+    if (!(std::fabs(k.determinant()) > 1e-12f))
+        return;
+    const btMatrix3x3 inverse = k.inverse();
+    for (int i = 0; i < m_Count; ++i)
+    {
+        Row& r = m_Rows[i];
+        if (r.kind != kLimit || r.spring > 0 || !r.linearA.isZero() || !r.linearB.isZero())
+            continue;
+        btVector3 g(0, 0, 0);
+        for (int a = 0; a < count; ++a)
+            g[a] = rowProduct(r, locks[a]);
+        const btVector3 c = inverse * g;
+        for (int a = 0; a < count; ++a)
+        {
+            r.linearA -= c[a] * locks[a].linearA;
+            r.angularA -= c[a] * locks[a].angularA;
+            r.linearB -= c[a] * locks[a].linearB;
+            r.angularB -= c[a] * locks[a].angularB;
+        }
+    }
+}
+
+btScalar D6Rows::rowProduct(const Row& x, const Row& y) const
+{
+    return m_rbA.getInvMass() * x.linearA.dot(y.linearA) +
+           x.angularA.dot(m_rbA.getInvInertiaTensorWorld() * y.angularA) +
+           m_rbB.getInvMass() * x.linearB.dot(y.linearB) +
+           x.angularB.dot(m_rbB.getInvInertiaTensorWorld() * y.angularB);
 }
 
 btScalar D6Rows::rowVelocity(const Row& r, btScalar dt) const

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -456,7 +457,10 @@ NxD6JointDesc WorldD6(NxActor* body, const NxVec3& axis, const NxVec3& normal)
 // A rod standing on a ball-and-socket at the origin tips over under
 // gravity and comes to rest where the swing limit holds it, beyond a quarter
 // turn as well: the swing limits are a cone about the twist axis, each up to
-// a half turn.
+// a half turn. A hard limit is not passed on the way there either, however
+// fast the rod swings into it and whatever its inertia about its centre
+// (the limit and the socket's locks are solved together in the solver's few
+// passes).
 TEST_F(KitJoints, SwingLimitsHoldTheRodAtTheirAngleUpToAHalfTurn)
 {
     struct Case
@@ -473,42 +477,44 @@ TEST_F(KitJoints, SwingLimitsHoldTheRodAtTheirAngleUpToAHalfTurn)
         {"a cone of 100 by 140 tipped along swing 2", 100, 140, NxVec3(0, 0, -0.5f)},
     };
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        NxActor* ball = Ball(0, 0.5f, 0, 1, 0.083f); // a rod of 1 m
-        // Twist along the rod (y); swing 1 about z tips it along x, swing 2
-        // about y x z = x tips it along z.
-        NxD6JointDesc desc = WorldD6(ball, NxVec3(0, 1, 0), NxVec3(0, 0, 1));
-        desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
-        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
-        desc.swing1Limit.value = c.swing1 * kPi / 180;
-        desc.swing2Limit.value = c.swing2 * kPi / 180;
-        ASSERT_NE(scene->createJoint(desc), nullptr);
-        ball->setLinearVelocity(c.push);
-        for (int i = 0; i < 400; ++i)
-        {
-            Step(1);
-            if (getenv("DBG") && i % 10 == 0)
+        for (float speed : {1.0f, 8.0f})
+            for (float inertia : {0.083f, 0.004f}) // a rod of 1 m, a small ball
             {
-                NxVec3 q = ball->getGlobalPosition();
-                printf("%d %.3f %.3f %.3f  %.1f\n", i, q.x, q.y, q.z, Degrees(std::acos(q.y / Length(q))));
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", pushed " << speed << " times as fast, inertia " << inertia);
+                TearDown();
+                SetUp();
+                NxActor* ball = Ball(0, 0.5f, 0, 1, inertia);
+                // Twist along the rod (y); swing 1 about z tips it along x,
+                // swing 2 about y x z = x tips it along z.
+                NxD6JointDesc desc = WorldD6(ball, NxVec3(0, 1, 0), NxVec3(0, 0, 1));
+                desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
+                desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+                desc.swing1Limit.value = c.swing1 * kPi / 180;
+                desc.swing2Limit.value = c.swing2 * kPi / 180;
+                ASSERT_NE(scene->createJoint(desc), nullptr);
+                ball->setLinearVelocity(NxVec3(c.push.x * speed, 0, c.push.z * speed));
+                const float expected = c.swing1 > 0 && (c.push.x != 0 || c.swing2 == 0) ? c.swing1 : c.swing2;
+                float peak = 0;
+                for (int i = 0; i < 400; ++i)
+                {
+                    Step(1);
+                    const NxVec3 q = ball->getGlobalPosition();
+                    peak = std::max(peak, Degrees(std::acos(q.y / Length(q))));
+                }
+                const NxVec3 p = ball->getGlobalPosition();
+                EXPECT_NEAR(Degrees(std::acos(p.y / Length(p))), expected, 1.5f);
+                EXPECT_LT(peak, expected + 0.5f) << "passed on the way there";
+                EXPECT_NEAR(Length(p), 0.5f, 0.005f) << "the socket holds";
+                if (c.push.x == 0)
+                {
+                    EXPECT_NEAR(p.x, 0, 0.01f) << "no swing 1";
+                }
+                if (c.push.z == 0)
+                {
+                    EXPECT_NEAR(p.z, 0, 0.01f) << "no swing 2";
+                }
             }
-        }
-        const NxVec3 p = ball->getGlobalPosition();
-        const float expected = c.swing1 > 0 && (c.push.x != 0 || c.swing2 == 0) ? c.swing1 : c.swing2;
-        EXPECT_NEAR(Degrees(std::acos(p.y / Length(p))), expected, 1.5f);
-        EXPECT_NEAR(Length(p), 0.5f, 0.005f) << "the socket holds";
-        if (c.push.x == 0)
-        {
-            EXPECT_NEAR(p.x, 0, 0.01f) << "no swing 1";
-        }
-        if (c.push.z == 0)
-        {
-            EXPECT_NEAR(p.z, 0, 0.01f) << "no swing 2";
-        }
-    }
 }
 
 // A soft limit gives way by its spring: held against it by a steady load, a
