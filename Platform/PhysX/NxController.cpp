@@ -3,7 +3,8 @@
 // far from what it touches. A move has three passes: up by the step offset
 // (only when it moves sideways) plus the move's rise, sideways with up to
 // eight slides along what it meets (along a walkable surface the slide
-// follows its slope, so a ramp is climbed without any step; walls, edges and
+// follows its slope at the move's horizontal speed, so a ramp is climbed
+// without any step as fast as with one; walls, edges and
 // slopes steeper than the limit stop the sideways part only and the slide
 // stays level), and down by what it rose plus the move's fall. When the down pass of a move
 // that stepped up lands on a slope steeper than the limit, or on nothing
@@ -203,9 +204,13 @@ PassResult RunPasses(MoveContext& m, const btVector3& start, const btVector3& di
             remaining = remaining * ((length - moved) / length);
             if (hit.normal.y() >= slopeLimit && hit.normal.y() > kContactEpsilon)
             {
-                // A walkable surface: the rest of the move slides along it,
-                // up a slope as well as across it.
-                remaining -= hit.normal * remaining.dot(hit.normal);
+                // A walkable surface: the rest of the move goes on along it
+                // at the same horizontal speed, rising with a slope as a
+                // step's lift and landing would carry it (sliding along the
+                // plane would give up cos^2 of the slope's angle).
+                const btVector3 flat(remaining.x(), 0, remaining.z());
+                remaining =
+                    flat - up * ((hit.normal.x() * flat.x() + hit.normal.z() * flat.z()) / hit.normal.y());
                 continue;
             }
             btVector3 normal(hit.normal.x(), 0, hit.normal.z());

@@ -234,6 +234,46 @@ TEST_F(KitControllers, SlopesSteeperThanTheLimitStopTheCapsuleGentlerOnesAreWalk
         }
 }
 
+// On a walkable slope the capsule keeps its horizontal speed whether a step
+// offset lifts it onto the slope or it slides up along it: straight up the
+// slope or across it at an angle, each move's horizontal part is walked in
+// full (the slide rises with the slope rather than giving up a share of the
+// move to it).
+TEST_F(KitControllers, WalkableSlopesAreClimbedAtTheMovesHorizontalSpeedWithOrWithoutAStep)
+{
+    for (float stepOffset : {0.0f, 0.3f})
+        for (float degrees : {10.0f, 25.0f, 40.0f})
+            for (float heading : {0.0f, 40.0f}) // degrees from straight up the slope
+            {
+                SCOPED_TRACE(testing::Message() << "step offset " << stepOffset << ", " << degrees
+                                                << " degrees, heading " << heading);
+                const float a = degrees * 3.1415927f / 180, h = heading * 3.1415927f / 180;
+                NxMat33 rotation;
+                rotation.fromQuat(NxQuat(0, 0, std::sin(a / 2), std::cos(a / 2)));
+                // A slab of length 8 and width 12 turned about z, its top
+                // surface through (1, 0).
+                const float half = 4, thick = 0.25f;
+                const NxVec3 centre(1 + half * std::cos(a) + thick * std::sin(a),
+                                    half * std::sin(a) - thick * std::cos(a), 0);
+                NxActor* ramp = Box(centre, NxVec3(half, thick, 6), 0, &rotation);
+                NxController* c = Controller(0, -2, stepOffset);
+                ASSERT_NE(c, nullptr);
+                const NxVec3 move(0.05f * std::cos(h), 0, 0.05f * std::sin(h));
+                Walk(c, move, 40); // onto the slope
+                const NxExtendedVec3 from = c->getPosition();
+                ASSERT_GT(from.x, 1.4) << "on the slope";
+                Walk(c, move, 20);
+                const NxExtendedVec3 to = c->getPosition();
+                EXPECT_NEAR(to.x - from.x, 20 * move.x, 0.01);
+                EXPECT_NEAR(to.z - from.z, 20 * move.z, 0.01);
+                const double surface = (to.x - 1) * std::tan(a);
+                EXPECT_NEAR(to.y, surface + (kRadius + kSkin) / std::cos(a) + kHeight / 2, 0.02)
+                    << "on the slope";
+                manager->releaseController(*c);
+                scene->releaseActor(*ramp);
+            }
+}
+
 TEST_F(KitControllers, ShapesOutsideTheActiveGroupsArePassedThrough)
 {
     Box(NxVec3(2, 1, 0), NxVec3(0.5f, 1, 10), 5);
