@@ -1,6 +1,7 @@
 // The kit's joints over Bullet: descriptions it refuses, a hinged pendulum's
 // period, a spring at rest, hard distance ranges, motors, breaking by force
-// and by torque, and joints that let go of released actors.
+// and by torque, joints that let go of released actors, and hard limits
+// (six-degree and hinge) that hold however fast they are met.
 #include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 
@@ -515,6 +516,171 @@ TEST_F(KitJoints, SwingLimitsHoldTheRodAtTheirAngleUpToAHalfTurn)
                     EXPECT_NEAR(p.z, 0, 0.01f) << "no swing 2";
                 }
             }
+}
+
+// However fast a body meets a hard limit, it stops there: a twist range met
+// at up to 30 radians a second (half a radian a sub-step, farther than the
+// limit was when the step began), a swing cone between two bodies, a linear
+// radius met from the centre at up to 60 m/s (a metre a sub-step, twice the
+// radius), without gravity; and a hinge's limits, falling onto the low one
+// or thrown at either. Checked on every step.
+TEST_F(KitJoints, HardLimitsAreNotPassedHoweverFastTheyAreMet)
+{
+    struct Case
+    {
+        const char* name;
+        float limit; // degrees, or metres for the radius
+        float speed; // radians or metres a second
+        float inertia;
+    };
+    const Case twists[] = {{"twist", 20, 2, 0.083f},
+                           {"twist", 20, 10, 0.004f},
+                           {"twist", 20, 30, 0.083f},
+                           {"twist", 20, 30, 0.004f}};
+    for (const Case& c : twists)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.speed << ", inertia " << c.inertia);
+        TearDown();
+        SetUp();
+        scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* ball = Ball(0, 0.5f, 0, 1, c.inertia);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(0, 1, 0), NxVec3(0, 0, 1));
+        desc.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+        desc.twistLimit.low.value = -c.limit * kPi / 180;
+        desc.twistLimit.high.value = c.limit * kPi / 180;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        ball->setAngularVelocity(NxVec3(0, c.speed, 0));
+        float peak = 0;
+        for (int i = 0; i < 120; ++i)
+        {
+            Step(1);
+            peak = std::max(peak, Degrees(TurnAngle(ball->getGlobalOrientationQuat())));
+        }
+        EXPECT_LT(peak, c.limit + 0.5f);
+        EXPECT_GT(peak, c.limit - 0.5f) << "reached the limit";
+    }
+    for (float baseMass : {1.0f, 10.0f})
+        for (float speed : {1.0f, 8.0f})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "a swing cone on a base of mass " << baseMass << ", pushed at " << speed);
+            TearDown();
+            SetUp();
+            scene->setGravity(NxVec3(0, 0, 0));
+            NxActor* base = Ball(0, 0, 0, baseMass, 0.004f * baseMass);
+            NxActor* rod = Ball(0, 0.5f, 0, 1, 0.083f);
+            NxD6JointDesc desc;
+            desc.actor[0] = rod;
+            desc.actor[1] = base;
+            desc.localAnchor[0] = NxVec3(0, -0.5f, 0);
+            desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 1, 0);
+            desc.localNormal[0] = desc.localNormal[1] = NxVec3(0, 0, 1);
+            desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_LOCKED;
+            desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
+            desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+            desc.swing1Limit.value = desc.swing2Limit.value = 30 * kPi / 180;
+            ASSERT_NE(scene->createJoint(desc), nullptr);
+            rod->setLinearVelocity(NxVec3(speed, 0, 0));
+            float peak = 0;
+            for (int i = 0; i < 120; ++i)
+            {
+                Step(1);
+                const NxQuat relative =
+                    Times(Inverse(base->getGlobalOrientationQuat()), rod->getGlobalOrientationQuat());
+                peak = std::max(peak, Degrees(TurnAngle(relative)));
+            }
+            EXPECT_LT(peak, 30.5f);
+            EXPECT_GT(peak, 29.5f) << "reached the limit";
+        }
+    for (float speed : {5.0f, 20.0f, 60.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "a radius of 0.5 m met from the centre at " << speed << " m/s");
+        TearDown();
+        SetUp();
+        scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* ball = Ball(0, 0, 0);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(1, 0, 0), NxVec3(0, 1, 0));
+        desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_LIMITED;
+        desc.linearLimit.value = 0.5f;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        ball->setLinearVelocity(NxVec3(speed, 0, speed / 4));
+        float peak = 0;
+        for (int i = 0; i < 120; ++i)
+        {
+            Step(1);
+            peak = std::max(peak, Length(ball->getGlobalPosition()));
+        }
+        EXPECT_LT(peak, 0.505f);
+        EXPECT_GT(peak, 0.495f) << "reached the limit";
+    }
+    // A hinged bob 1 m out, its limits at -0.5 and 0.5 rad, falls onto its
+    // low limit or is thrown at either.
+    for (float speed : {0.0f, -5.0f, -20.0f, 5.0f, 20.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "a hinge limit, the bob thrown at " << speed << " m/s");
+        TearDown();
+        SetUp();
+        NxActor* bob = Ball(1, 0, 0, 1, 0.1f);
+        NxRevoluteJointDesc desc;
+        desc.actor[0] = bob;
+        desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 0, 1);
+        desc.localAnchor[0] = NxVec3(-1, 0, 0);
+        desc.limit.low.value = -0.5f;
+        desc.limit.high.value = 0.5f;
+        desc.flags = NX_RJF_LIMIT_ENABLED;
+        NxJoint* hinge = scene->createJoint(desc);
+        ASSERT_NE(hinge, nullptr);
+        bob->setLinearVelocity(NxVec3(0, speed, 0));
+        float low = 0, high = 0;
+        for (int i = 0; i < 120; ++i)
+        {
+            Step(1);
+            low = std::min(low, hinge->getAngle());
+            high = std::max(high, hinge->getAngle());
+        }
+        const float limit = Degrees(0.5f);
+        EXPECT_GT(Degrees(low), -limit - 0.5f);
+        EXPECT_LT(Degrees(high), limit + 0.5f);
+        EXPECT_LT(Degrees(speed > 0 ? -high : low), -limit + 0.5f) << "reached the limit";
+    }
+}
+
+// A hinge's limit gives back its restitution's share of the speed it was
+// met with, each end its own.
+TEST_F(KitJoints, HingeLimitsGiveBackTheirRestitutionsShareOfTheSpeed)
+{
+    for (float low : {0.0f, 0.5f})
+        for (float high : {0.0f, 0.8f})
+        {
+            SCOPED_TRACE(testing::Message() << "restitution " << low << " low, " << high << " high");
+            TearDown();
+            SetUp();
+            scene->setGravity(NxVec3(0, 0, 0));
+            NxActor* bob = Ball(1, 0, 0, 1, 0.1f);
+            NxRevoluteJointDesc desc;
+            desc.actor[0] = bob;
+            desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 0, 1);
+            desc.localAnchor[0] = NxVec3(-1, 0, 0);
+            desc.limit.low.value = -0.5f;
+            desc.limit.low.restitution = low;
+            desc.limit.high.value = 0.5f;
+            desc.limit.high.restitution = high;
+            desc.flags = NX_RJF_LIMIT_ENABLED;
+            NxJoint* hinge = scene->createJoint(desc);
+            ASSERT_NE(hinge, nullptr);
+            bob->setLinearVelocity(NxVec3(0, -3, 0));
+            Step(3);
+            const float met = hinge->getVelocity(); // about -2.7 rad/s, 11 steps from the low end
+            ASSERT_LT(met, -2.5f);
+            Step(15);
+            EXPECT_NEAR(hinge->getVelocity(), -low * met, 0.05f) << "off the low end";
+            if (low == 0)
+                continue;
+            // Back across the range in 44 steps onto the high end.
+            Step(55);
+            EXPECT_NEAR(hinge->getVelocity(), low * high * met, 0.05f) << "off the high end";
+        }
 }
 
 // A soft limit gives way by its spring: held against it by a steady load, a
