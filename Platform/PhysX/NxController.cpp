@@ -26,6 +26,9 @@ constexpr int kMaxSlides = 8;
 // high as the offset is cleared despite the sweeps' tolerance.
 constexpr btScalar kStepClearance = 0.005f;
 constexpr btScalar kContactEpsilon = 1e-4f;
+// A slide up a walkable surface keeps the move's horizontal speed up to a
+// slope of 80 degrees: it rises at most tan(80) times its horizontal part.
+constexpr btScalar kSteepestFullSpeedClimb = 5.671282f;
 
 bool Finite(double v)
 {
@@ -209,8 +212,17 @@ PassResult RunPasses(MoveContext& m, const btVector3& start, const btVector3& di
                 // step's lift and landing would carry it (sliding along the
                 // plane would give up cos^2 of the slope's angle).
                 const btVector3 flat(remaining.x(), 0, remaining.z());
-                remaining =
-                    flat - up * ((hit.normal.x() * flat.x() + hit.normal.z() * flat.z()) / hit.normal.y());
+                const btScalar climb =
+                    -(hit.normal.x() * flat.x() + hit.normal.z() * flat.z()) / hit.normal.y();
+                remaining = flat + up * climb;
+                // A surface steeper than 80 degrees is walkable only under a
+                // slope limit above that. Kept whole there, the horizontal
+                // part would lift the capsule many times the move (57 times
+                // a degree short of upright, a wall to the eye), so the slide
+                // keeps an 80-degree slope's rise and goes slower.
+                const btScalar most = kSteepestFullSpeedClimb * flat.length();
+                if (climb > most)
+                    remaining *= most / climb;
                 continue;
             }
             btVector3 normal(hit.normal.x(), 0, hit.normal.z());
