@@ -1,4 +1,8 @@
 #pragma once
+// Reading a contact report's stream (NxContactPair::stream): pairs of
+// shapes, each with patches of one normal, each with points and their
+// separation. A shape released while its report waits reads as null, with
+// its NX_SF_DELETED_SHAPE_ flag set.
 #include "Platform/PhysX/NxPhysics.h"
 
 enum NxShapePairStreamFlags
