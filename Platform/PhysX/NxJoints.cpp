@@ -990,7 +990,10 @@ void NxJointSet::rebuild(NxJoint& joint)
         NxD6JointDesc& t = im.revoluteRows;
         t = NxD6JointDesc();
         t.xMotion = t.yMotion = t.zMotion = NX_D6JOINT_MOTION_LOCKED;
-        t.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+        // A range of a whole turn or more holds nothing; ends beyond a half
+        // turn are held there.
+        t.twistMotion = r.limit.high.value - r.limit.low.value < 2 * kPi ? NX_D6JOINT_MOTION_LIMITED
+                                                                         : NX_D6JOINT_MOTION_FREE;
         t.twistLimit.low.value = std::max(r.limit.low.value, -kPi);
         t.twistLimit.low.restitution = r.limit.low.restitution;
         t.twistLimit.high.value = std::min(r.limit.high.value, kPi);

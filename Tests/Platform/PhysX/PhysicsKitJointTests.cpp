@@ -683,6 +683,36 @@ TEST_F(KitJoints, HingeLimitsGiveBackTheirRestitutionsShareOfTheSpeed)
         }
 }
 
+// A hinge range of a whole turn or more holds nothing, even where its ends,
+// held at a half turn, would leave less.
+TEST_F(KitJoints, AHingeRangeOfAWholeTurnOrMoreTurnsFreely)
+{
+    for (float low : {-3.2f, -kPi, -7.0f})
+    {
+        const float high = low == -3.2f ? 3.1f : -low;
+        SCOPED_TRACE(testing::Message() << "limits " << low << " to " << high);
+        TearDown();
+        SetUp();
+        scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* bob = Ball(1, 0, 0, 1, 0.1f);
+        NxRevoluteJointDesc desc;
+        desc.actor[0] = bob;
+        desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 0, 1);
+        desc.localAnchor[0] = NxVec3(-1, 0, 0);
+        desc.limit.low.value = low;
+        desc.limit.high.value = high;
+        desc.flags = NX_RJF_LIMIT_ENABLED;
+        NxJoint* hinge = scene->createJoint(desc);
+        ASSERT_NE(hinge, nullptr);
+        bob->setLinearVelocity(NxVec3(0, 5, 0));
+        Step(3);
+        const float speed = hinge->getVelocity();
+        ASSERT_GT(speed, 4.0f);
+        Step(120); // 7 radians and more
+        EXPECT_NEAR(hinge->getVelocity(), speed, 0.05f) << "still turning";
+    }
+}
+
 // A soft limit gives way by its spring: held against it by a steady load, a
 // body rests where the spring carries the load (k x = load) beyond the
 // limit, where a hard limit would hold it at the limit itself.
