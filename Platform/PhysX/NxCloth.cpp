@@ -1,6 +1,8 @@
 #include "Platform/PhysX/NxCloth.h"
 
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxJointImpl.h"
+#include "Platform/PhysX/NxStream.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletSoftBody/btSoftBody.h>

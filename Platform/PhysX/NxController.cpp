@@ -3,11 +3,14 @@
 // far from what it touches. A move has three passes: up by the step offset
 // (only when it moves sideways) plus the move's rise, sideways with up to
 // eight slides along what it meets (along a walkable surface the slide
-// follows its slope, so a ramp is climbed without any step; walls, edges and
+// follows its slope at the move's horizontal speed, so a ramp is climbed
+// without any step as fast as with one; walls, edges and
 // slopes steeper than the limit stop the sideways part only and the slide
 // stays level), and down by what it rose plus the move's fall. When the down pass of a move
 // that stepped up lands on a slope steeper than the limit, or on nothing
 // lower than the step's height, the move is made again without the step.
+#include "Platform/PhysX/NxController.h"
+#include "Platform/PhysX/NxBulletMath.h"
 #include "Platform/PhysX/NxJointImpl.h"
 #include "Platform/PhysX/NxPhysics.h"
 
@@ -23,15 +26,13 @@ constexpr int kMaxSlides = 8;
 // high as the offset is cleared despite the sweeps' tolerance.
 constexpr btScalar kStepClearance = 0.005f;
 constexpr btScalar kContactEpsilon = 1e-4f;
+// A slide up a walkable surface keeps the move's horizontal speed up to a
+// slope of 80 degrees: it rises at most tan(80) times its horizontal part.
+constexpr btScalar kSteepestFullSpeedClimb = 5.671282f;
 
 bool Finite(double v)
 {
     return std::isfinite(v);
-}
-
-NxVec3 FromBt(const btVector3& v)
-{
-    return NxVec3(v.x(), v.y(), v.z());
 }
 
 struct SweepHit
@@ -206,9 +207,22 @@ PassResult RunPasses(MoveContext& m, const btVector3& start, const btVector3& di
             remaining = remaining * ((length - moved) / length);
             if (hit.normal.y() >= slopeLimit && hit.normal.y() > kContactEpsilon)
             {
-                // A walkable surface: the rest of the move slides along it,
-                // up a slope as well as across it.
-                remaining -= hit.normal * remaining.dot(hit.normal);
+                // A walkable surface: the rest of the move goes on along it
+                // at the same horizontal speed, rising with a slope as a
+                // step's lift and landing would carry it (sliding along the
+                // plane would give up cos^2 of the slope's angle).
+                const btVector3 flat(remaining.x(), 0, remaining.z());
+                const btScalar climb =
+                    -(hit.normal.x() * flat.x() + hit.normal.z() * flat.z()) / hit.normal.y();
+                remaining = flat + up * climb;
+                // A surface steeper than 80 degrees is walkable only under a
+                // slope limit above that. Kept whole there, the horizontal
+                // part would lift the capsule many times the move (57 times
+                // a degree short of upright, a wall to the eye), so the slide
+                // keeps an 80-degree slope's rise and goes slower.
+                const btScalar most = kSteepestFullSpeedClimb * flat.length();
+                if (climb > most)
+                    remaining *= most / climb;
                 continue;
             }
             btVector3 normal(hit.normal.x(), 0, hit.normal.z());

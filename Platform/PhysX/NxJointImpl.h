@@ -1,6 +1,7 @@
 #pragma once
 // Inside the kit: the joints of one scene and how they reach Bullet.
 // Included by the kit's sources only.
+#include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <LinearMath/btScalar.h>

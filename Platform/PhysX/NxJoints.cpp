@@ -5,13 +5,16 @@
 // six-degree joint's angular limits, its radial linear limit, its soft
 // limits, its slerp drive and its gear are rows of the kit's own in Bullet's
 // solver (D6Rows), since Bullet's Euler angles hold the middle one within a
-// quarter turn and its limits know no spring. The distance joint is not a
+// quarter turn and its limits know no spring; so is a revolute joint's limit
+// (as a twist range), since Bullet's limits act only once passed. The
+// distance joint is not a
 // Bullet constraint: its spring, damper and hard range act as impulses before
 // each sub-step. Breaking compares, after each sub-step, the force and the
 // torque about the anchor that the constraints applied to actor 0 with the
 // joint's two maxima (Bullet's own threshold is a single impulse).
 // Projection moves a body back within the joint's distance and angle after
 // each sub-step.
+#include "Platform/PhysX/NxBulletMath.h"
 #include "Platform/PhysX/NxJointImpl.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -32,30 +35,6 @@ constexpr NxReal kPi = 3.1415927f;
 btScalar JointErp(NxReal extrapolation)
 {
     return 1 - std::pow(0.2f, extrapolation);
-}
-
-bool Finite(NxReal v)
-{
-    return std::isfinite(v);
-}
-
-bool Finite(const NxVec3& v)
-{
-    return Finite(v.x) && Finite(v.y) && Finite(v.z);
-}
-
-btVector3 ToBt(const NxVec3& v)
-{
-    return btVector3(v.x, v.y, v.z);
-}
-
-btTransform ToBt(const NxMat34& m)
-{
-    btMatrix3x3 basis(m.M.m[0], m.M.m[1], m.M.m[2], m.M.m[3], m.M.m[4], m.M.m[5], m.M.m[6], m.M.m[7],
-                      m.M.m[8]);
-    btQuaternion q;
-    basis.getRotation(q);
-    return btTransform(q.normalized(), ToBt(m.t));
 }
 
 bool UsableDirection(const NxVec3& v)
@@ -198,23 +177,51 @@ private:
     // A limit row is made once the limit is near (a hard one lets the
     // bodies come up to it and no further in the sub-step, so they do not
     // overshoot and bounce back off the correction), a soft one once it is
-    // passed.
+    // passed. Near is the margin or, for bodies turning or moving fast, what
+    // the bodies could cover in two sub-steps, whichever is more: a body
+    // turning 30 radians a second covers half a radian a sub-step at 60 a
+    // second and would pass a limit that was not yet near.
     static bool Near(btScalar error, const NxJointLimitSoftDesc& limit, btScalar margin)
     {
         return limit.spring > 0 ? error >= 0 : error >= -margin;
     }
+    void measureReach(const btTransform& fa, const btTransform& fb);
     void addSwing(NxU32 motion, const NxJointLimitSoftDesc& limit, const btVector3& d, const btMatrix3x3& bb,
                   int which);
     // The speed along the row now, or with dt above 0 at the end of the
     // sub-step without the row (what forces and gravity add counted).
     btScalar rowVelocity(const Row& r, btScalar dt) const;
     btScalar rowInverseMass(const Row& r) const;
+    // The two rows' product in the bodies' inverse mass (J1 M^-1 J2^T).
+    btScalar rowProduct(const Row& a, const Row& b) const;
+    void decoupleHardLimits(const btTransform& fa, const btTransform& fb);
 
     const NxD6JointDesc& m_Desc;
     btTransform m_FrameA, m_FrameB;
     Row m_Rows[12];
     int m_Count = 0;
+    // The last sub-step the solver ran (getInfo1 is not told it) and what
+    // counts as near a limit in this one (measureReach).
+    btScalar m_SubStep = btScalar(1) / 60;
+    btScalar m_AngularNear = kAngularMargin, m_LinearNear = kLinearMargin;
 };
+
+void D6Rows::measureReach(const btTransform& fa, const btTransform& fb)
+{
+    const btVector3 wa = m_rbA.getAngularVelocity(), wb = m_rbB.getAngularVelocity();
+    const btScalar turning = (wa - wb).length();
+    const btScalar moving = (m_rbA.getLinearVelocity() - m_rbB.getLinearVelocity()).length() +
+                            wa.length() * (fa.getOrigin() - m_rbA.getCenterOfMassPosition()).length() +
+                            wb.length() * (fb.getOrigin() - m_rbB.getCenterOfMassPosition()).length();
+    const btScalar reach = 2 * m_SubStep;
+    m_AngularNear = std::max(kAngularMargin, turning * reach);
+    m_LinearNear = std::max(kLinearMargin, moving * reach);
+    if (!std::isfinite(m_AngularNear) || !std::isfinite(m_LinearNear))
+    {
+        m_AngularNear = kAngularMargin;
+        m_LinearNear = kLinearMargin;
+    }
+}
 
 void D6Rows::addSwing(NxU32 motion, const NxJointLimitSoftDesc& limit, const btVector3& d,
                       const btMatrix3x3& bb, int which)
@@ -247,9 +254,9 @@ void D6Rows::addSwing(NxU32 motion, const NxJointLimitSoftDesc& limit, const btV
                                        : d.x() * d.cross(across) - d.y() * d.cross(x)) /
                            planar;
     const btVector3 world = bb * rate;
-    if (Near(angle - limit.value, limit, kAngularMargin))
+    if (Near(angle - limit.value, limit, m_AngularNear))
         addAngular(-world, kLimit, angle - limit.value, &limit);
-    if (Near(-angle - limit.value, limit, kAngularMargin))
+    if (Near(-angle - limit.value, limit, m_AngularNear))
         addAngular(world, kLimit, -angle - limit.value, &limit);
 }
 
@@ -261,6 +268,7 @@ void D6Rows::getInfo1(btConstraintInfo1* info)
     const btTransform fb = m_rbB.getCenterOfMassTransform() * m_FrameB;
     const btMatrix3x3& ba = fa.getBasis();
     const btMatrix3x3& bb = fb.getBasis();
+    measureReach(fa, fb);
 
     // The linear limit: the anchors' distance over the limited axes.
     const NxU32 linear[3] = {d.xMotion, d.yMotion, d.zMotion};
@@ -273,13 +281,27 @@ void D6Rows::getInfo1(btConstraintInfo1* info)
             if (linear[i] != NX_D6JOINT_MOTION_LIMITED)
                 local[i] = 0;
         }
-        const btScalar r = local.length();
-        if (r > 1e-9f && Near(r - d.linearLimit.value, d.linearLimit, kLinearMargin))
+        // The row is along where the anchors are headed this sub-step (for
+        // slow bodies where they are): a fast body crossing near the centre
+        // would otherwise pass the radius sideways to the row.
+        const btVector3 ra = fa.getOrigin() - m_rbA.getCenterOfMassPosition();
+        const btVector3 rb = fb.getOrigin() - m_rbB.getCenterOfMassPosition();
+        btVector3 ahead =
+            local + bb.transpose() * (m_rbA.getVelocityInLocalPoint(ra) - m_rbB.getVelocityInLocalPoint(rb)) *
+                        m_SubStep;
+        for (int i = 0; i < 3; ++i)
         {
-            const btVector3 n = bb * (local / r);
-            Row& row = add(kLimit, r - d.linearLimit.value);
-            const btVector3 ra = fa.getOrigin() - m_rbA.getCenterOfMassPosition();
-            const btVector3 rb = fb.getOrigin() - m_rbB.getCenterOfMassPosition();
+            if (linear[i] != NX_D6JOINT_MOTION_LIMITED)
+                ahead[i] = 0;
+        }
+        if (!(ahead.length() > local.length()) || !std::isfinite(ahead.length2()))
+            ahead = local;
+        const btScalar r = ahead.length();
+        const btScalar along = r > 1e-9f ? local.dot(ahead) / r : 0;
+        if (r > 1e-9f && Near(along - d.linearLimit.value, d.linearLimit, m_LinearNear))
+        {
+            const btVector3 n = bb * (ahead / r);
+            Row& row = add(kLimit, along - d.linearLimit.value);
             row.linearA = -n;
             row.angularA = ra.cross(-n);
             row.linearB = n;
@@ -323,9 +345,9 @@ void D6Rows::getInfo1(btConstraintInfo1* info)
     else if (d.twistMotion == NX_D6JOINT_MOTION_LIMITED &&
              d.twistLimit.high.value - d.twistLimit.low.value < 2 * kPi)
     {
-        if (Near(d.twistLimit.low.value - twistAngle, d.twistLimit.low, kAngularMargin))
+        if (Near(d.twistLimit.low.value - twistAngle, d.twistLimit.low, m_AngularNear))
             addAngular(twistAxis, kLimit, d.twistLimit.low.value - twistAngle, &d.twistLimit.low);
-        if (Near(twistAngle - d.twistLimit.high.value, d.twistLimit.high, kAngularMargin))
+        if (Near(twistAngle - d.twistLimit.high.value, d.twistLimit.high, m_AngularNear))
             addAngular(-twistAxis, kLimit, twistAngle - d.twistLimit.high.value, &d.twistLimit.high);
     }
 
@@ -342,7 +364,7 @@ void D6Rows::getInfo1(btConstraintInfo1* info)
         blend.restitution = w1 * s1.restitution + w2 * s2.restitution;
         blend.spring = w1 * s1.spring + w2 * s2.spring;
         blend.damping = w1 * s1.damping + w2 * s2.damping;
-        if (swingSin > 1e-9f && Near(swingAngle - limit, blend, kAngularMargin))
+        if (swingSin > 1e-9f && Near(swingAngle - limit, blend, m_AngularNear))
         {
             addAngular(-(bb * btVector3(0, ay, az)), kLimit, swingAngle - limit, &blend);
         }
@@ -390,8 +412,74 @@ void D6Rows::getInfo1(btConstraintInfo1* info)
         r.angularA = twistAxis;
         r.angularB = -d.gearRatio * bb.getColumn(0);
     }
+    decoupleHardLimits(fa, fb);
     info->m_numConstraintRows = m_Count;
     info->nub = 0;
+}
+
+// Bullet's six-degree constraint beside these rows holds the locked linear
+// axes. Solved one row at a time, a hard angular limit and those locks undo
+// part of each other's impulses (the limit stops the body turning about its
+// centre, the lock then swings it on about the anchor), so with few solver
+// iterations a body swinging into the limit passed it by a degree or two
+// before the solve settled. Each hard angular limit row is made blind to
+// the locks instead: its Jacobian less its projection, in the bodies'
+// inverse mass, on the lock rows, so neither row's impulse changes the
+// other's speed. While the locks hold, its speed is the angle's as before.
+void D6Rows::decoupleHardLimits(const btTransform& fa, const btTransform& fb)
+{
+    const NxU32 linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+    Row locks[3];
+    int count = 0;
+    const btVector3 anchor = (fa.getOrigin() + fb.getOrigin()) * btScalar(0.5);
+    const btVector3 ra = anchor - m_rbA.getCenterOfMassPosition();
+    const btVector3 rb = anchor - m_rbB.getCenterOfMassPosition();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (linear[i] != NX_D6JOINT_MOTION_LOCKED)
+            continue;
+        const btVector3 axis = fa.getBasis().getColumn(i);
+        Row& lock = locks[count++];
+        lock.linearA = axis;
+        lock.angularA = ra.cross(axis);
+        lock.linearB = -axis;
+        lock.angularB = -rb.cross(axis);
+    }
+    if (count == 0)
+        return;
+    // K = J_L M^-1 J_L^T over the locked axes, the rest of it the identity.
+    btMatrix3x3 k = btMatrix3x3::getIdentity();
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b)
+            k[a][b] = rowProduct(locks[a], locks[b]);
+    if (!(std::fabs(k.determinant()) > 1e-12f))
+        return;
+    const btMatrix3x3 inverse = k.inverse();
+    for (int i = 0; i < m_Count; ++i)
+    {
+        Row& r = m_Rows[i];
+        if (r.kind != kLimit || r.spring > 0 || !r.linearA.isZero() || !r.linearB.isZero())
+            continue;
+        btVector3 g(0, 0, 0);
+        for (int a = 0; a < count; ++a)
+            g[a] = rowProduct(r, locks[a]);
+        const btVector3 c = inverse * g;
+        for (int a = 0; a < count; ++a)
+        {
+            r.linearA -= c[a] * locks[a].linearA;
+            r.angularA -= c[a] * locks[a].angularA;
+            r.linearB -= c[a] * locks[a].linearB;
+            r.angularB -= c[a] * locks[a].angularB;
+        }
+    }
+}
+
+btScalar D6Rows::rowProduct(const Row& x, const Row& y) const
+{
+    return m_rbA.getInvMass() * x.linearA.dot(y.linearA) +
+           x.angularA.dot(m_rbA.getInvInertiaTensorWorld() * y.angularA) +
+           m_rbB.getInvMass() * x.linearB.dot(y.linearB) +
+           x.angularB.dot(m_rbB.getInvInertiaTensorWorld() * y.angularB);
 }
 
 btScalar D6Rows::rowVelocity(const Row& r, btScalar dt) const
@@ -415,6 +503,7 @@ btScalar D6Rows::rowInverseMass(const Row& r) const
 void D6Rows::getInfo2(btConstraintInfo2* info)
 {
     const btScalar dt = 1 / info->fps;
+    m_SubStep = dt;
     const btScalar erp = JointErp(m_Desc.solverExtrapolationFactor);
     for (int i = 0; i < m_Count; ++i)
     {
@@ -569,8 +658,10 @@ struct NxJoint::Impl
     NxD6JointDesc d6;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     btJointFeedback feedback;
-    std::unique_ptr<D6Rows> rows; // six-degree joints
+    std::unique_ptr<D6Rows> rows; // six-degree joints, a revolute joint's limit
     btJointFeedback rowsFeedback;
+    // A revolute joint's limit as a six-degree twist range, for its rows.
+    NxD6JointDesc revoluteRows;
 
     NxJointDesc& desc()
     {
@@ -754,16 +845,6 @@ btRigidBody& SideBody(const NxJointDesc& d, int side, btRigidBody& world)
     return d.actor[side] ? NxActorBody(*d.actor[side]) : world;
 }
 
-void SetAngularLimit(btGeneric6DofSpring2Constraint& c, int axis, NxU32 motion, NxReal low, NxReal high)
-{
-    if (motion == NX_D6JOINT_MOTION_LOCKED)
-        c.setLimit(axis, 0, 0);
-    else if (motion == NX_D6JOINT_MOTION_LIMITED && high - low < 2 * kPi)
-        c.setLimit(axis, std::max(low, -kPi), std::min(high, kPi));
-    else
-        c.setLimit(axis, 1, -1);
-}
-
 void ApplyDrive(btGeneric6DofSpring2Constraint& c, int axis, const NxJointDriveDesc& drive, btScalar target,
                 btScalar targetVelocity)
 {
@@ -798,15 +879,9 @@ void Configure(btGeneric6DofSpring2Constraint& c, NxJoint::Impl& im)
             c.setLimit(i, 0, 0);
         c.setLimit(3, 0, 0);
         c.setLimit(4, 0, 0);
-        if (d.flags & NX_RJF_LIMIT_ENABLED)
-        {
-            SetAngularLimit(c, 5, NX_D6JOINT_MOTION_LIMITED, d.limit.low.value, d.limit.high.value);
-            c.setBounce(5, std::max(d.limit.low.restitution, d.limit.high.restitution));
-        }
-        else
-        {
-            c.setLimit(5, 1, -1);
-        }
+        // The limit, when there is one, is the joint's own rows (Bullet's
+        // acts only once the hinge has passed it, by a few degrees).
+        c.setLimit(5, 1, -1);
         const bool motor = (d.flags & NX_RJF_MOTOR_ENABLED) != 0 && d.motor.velTarget != FLT_MAX;
         c.enableMotor(5, motor);
         if (motor)
@@ -856,6 +931,24 @@ void Configure(btGeneric6DofSpring2Constraint& c, NxJoint::Impl& im)
 }
 } // namespace
 
+namespace
+{
+// The rows twist about their frames' first axis; a revolute joint's Bullet
+// frames have the hinge's axis last (x = normal, y = axis x normal, z = axis),
+// so its rows take them turned to x = axis, y = normal, z = axis x normal.
+void SetRowFrames(NxJoint::Impl& im)
+{
+    btTransform a = im.constraint->getFrameOffsetA(), b = im.constraint->getFrameOffsetB();
+    if (im.type == NX_JOINT_REVOLUTE)
+    {
+        const btMatrix3x3 axisFirst(0, 1, 0, 0, 0, 1, 1, 0, 0);
+        a.setBasis(a.getBasis() * axisFirst);
+        b.setBasis(b.getBasis() * axisFirst);
+    }
+    im.rows->setFrames(a, b);
+}
+} // namespace
+
 void NxJointSet::removeConstraint(NxJoint& joint)
 {
     NxJoint::Impl& im = *joint.impl();
@@ -887,10 +980,31 @@ void NxJointSet::rebuild(NxJoint& joint)
     c.setJointFeedback(&im.feedback);
     c.enableFeedback(true);
     m_World.addConstraint(&c, (d.jointFlags & NX_JF_COLLISION_ENABLED) == 0);
-    if (im.type == NX_JOINT_D6)
+    const NxD6JointDesc* rows = im.type == NX_JOINT_D6 ? &im.d6 : nullptr;
+    if (im.type == NX_JOINT_REVOLUTE && (im.revolute.flags & NX_RJF_LIMIT_ENABLED))
     {
-        im.rows = std::make_unique<D6Rows>(c.getRigidBodyA(), c.getRigidBodyB(), im.d6);
-        im.rows->setFrames(c.getFrameOffsetA(), c.getFrameOffsetB());
+        // The hinge's Bullet frame has the axis last, the rows twist about
+        // the first: the rows hold the same angle as a twist range, beside
+        // the Bullet constraint's locked axes.
+        const NxRevoluteJointDesc& r = im.revolute;
+        NxD6JointDesc& t = im.revoluteRows;
+        t = NxD6JointDesc();
+        t.xMotion = t.yMotion = t.zMotion = NX_D6JOINT_MOTION_LOCKED;
+        // A range of a whole turn or more holds nothing; ends beyond a half
+        // turn are held there.
+        t.twistMotion = r.limit.high.value - r.limit.low.value < 2 * kPi ? NX_D6JOINT_MOTION_LIMITED
+                                                                         : NX_D6JOINT_MOTION_FREE;
+        t.twistLimit.low.value = std::max(r.limit.low.value, -kPi);
+        t.twistLimit.low.restitution = r.limit.low.restitution;
+        t.twistLimit.high.value = std::min(r.limit.high.value, kPi);
+        t.twistLimit.high.restitution = r.limit.high.restitution;
+        t.solverExtrapolationFactor = r.solverExtrapolationFactor;
+        rows = &t;
+    }
+    if (rows)
+    {
+        im.rows = std::make_unique<D6Rows>(c.getRigidBodyA(), c.getRigidBodyB(), *rows);
+        SetRowFrames(im);
         im.rows->setJointFeedback(&im.rowsFeedback);
         im.rows->enableFeedback(true);
         m_World.addConstraint(im.rows.get(), (d.jointFlags & NX_JF_COLLISION_ENABLED) == 0);
@@ -994,7 +1108,7 @@ void NxJointSet::beforeSimulate()
         const bool axisLast = im.type == NX_JOINT_REVOLUTE;
         im.constraint->setFrames(SideFrame(d, 0, axisLast), SideFrame(d, 1, axisLast));
         if (im.rows)
-            im.rows->setFrames(im.constraint->getFrameOffsetA(), im.constraint->getFrameOffsetB());
+            SetRowFrames(im);
     }
 }
 

@@ -2,6 +2,7 @@
 // Inside the kit: what a cooked triangle mesh and a convex mesh hold, and
 // the exact ray casts against them in their own frame. Included by the
 // kit's sources only.
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>

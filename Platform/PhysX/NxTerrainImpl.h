@@ -2,7 +2,9 @@
 // Inside the kit: the triangles a height-field shape is made of and a
 // wheel's settings and state, with the calls the kit's sources share about
 // them. Included by the kit's sources only.
+#include "Platform/PhysX/NxHeightField.h"
 #include "Platform/PhysX/NxMeshImpl.h"
+#include "Platform/PhysX/NxWheelShape.h"
 
 #include <LinearMath/btScalar.h>
 

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/BoxCollider.h"
 
+#include "Platform/PhysX/NxCCDSkeleton.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Objects/EngineClassList.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/CharacterController.h"
 
+#include "Platform/PhysX/NxController.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Meshes/GameObjectBounds.h"

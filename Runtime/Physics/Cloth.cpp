@@ -1,6 +1,7 @@
 #include "Runtime/Physics/Cloth.h"
 
 #include "Platform/PhysX/NxCloth.h"
+#include "Platform/PhysX/NxCooking.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/XorShift128.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Collider.h"
 
+#include "Platform/PhysX/NxCCDSkeleton.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Math/Intersection.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Joint.h"
 
+#include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Math/Matrix3x3.h"

@@ -5,7 +5,7 @@
 // at least 4096 bytes at a time. Reads stop at the data present (what was
 // written, or the wrapped memory's size): a read that would run past it
 // copies nothing, leaves the position, and a value read that way is 0.
-#include "Platform/PhysX/NxPhysics.h"
+#include "Platform/PhysX/NxStream.h"
 
 #include <cstdint>
 

@@ -11,6 +11,8 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
 
+#include "Platform/PhysX/NxContactStream.h"
+#include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Logging.h"

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Platform/PhysX/NxCooking.h"
+#include "Platform/PhysX/NxHeightField.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/ModuleInterfaces.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/SphereCollider.h"
 
+#include "Platform/PhysX/NxCCDSkeleton.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Objects/EngineClassList.h"

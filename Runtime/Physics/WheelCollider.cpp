@@ -1,6 +1,7 @@
 #include "Runtime/Physics/WheelCollider.h"
 
 #include "Platform/PhysX/NxPhysics.h"
+#include "Platform/PhysX/NxWheelShape.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Objects/EngineClassList.h"

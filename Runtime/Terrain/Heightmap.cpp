@@ -1,5 +1,6 @@
 #include "Runtime/Terrain/Heightmap.h"
 
+#include "Platform/PhysX/NxHeightField.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/ModuleInterfaces.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 
+#include "Platform/PhysX/NxHeightField.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/ITerrainManager.h"
 #include "Runtime/Core/Logging.h"

@@ -1,6 +1,7 @@
 #include "Tests/Support/Physics3DFuzzing.h"
 
 #include "Platform/PhysX/NxCloth.h"
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"

@@ -1,12 +1,15 @@
 // The kit's capsule controllers: descriptions it refuses, standing on the
 // ground at the skin width, climbing a step as high as the step offset but
 // not a higher one, sliding along a wall, stopped by a slope steeper than the
-// limit but walking up a gentler one, the groups a move collides with, and
-// the hits reported during a move.
+// limit but walking up a gentler one at the move's horizontal speed (no
+// faster than an 80-degree slope rises), the groups a move collides with,
+// and the hits reported during a move.
+#include "Platform/PhysX/NxController.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,7 +78,7 @@ protected:
             desc.globalPose.M = *rotation;
         return scene->createActor(desc);
     }
-    NxController* Controller(float x, float z = 0, float stepOffset = 0.3f)
+    NxController* Controller(float x, float z = 0, float stepOffset = 0.3f, float slopeLimitDegrees = 45)
     {
         NxCapsuleControllerDesc desc;
         desc.position = NxExtendedVec3(x, kStandY, z);
@@ -83,7 +86,7 @@ protected:
         desc.height = kHeight;
         desc.skinWidth = kSkin;
         desc.stepOffset = stepOffset;
-        desc.slopeLimit = std::cos(45 * 3.1415927f / 180);
+        desc.slopeLimit = std::max(std::cos(slopeLimitDegrees * 3.1415927f / 180), 0.0f);
         desc.callback = &hits;
         desc.climbingMode = CLIMB_CONSTRAINED;
         return manager->createController(scene, desc);
@@ -231,6 +234,92 @@ TEST_F(KitControllers, SlopesSteeperThanTheLimitStopTheCapsuleGentlerOnesAreWalk
             manager->releaseController(*c);
             scene->releaseActor(*ramp);
         }
+}
+
+// On a walkable slope the capsule keeps its horizontal speed whether a step
+// offset lifts it onto the slope or it slides up along it: straight up the
+// slope or across it at an angle, each move's horizontal part is walked in
+// full (the slide rises with the slope rather than giving up a share of the
+// move to it).
+TEST_F(KitControllers, WalkableSlopesAreClimbedAtTheMovesHorizontalSpeedWithOrWithoutAStep)
+{
+    for (float stepOffset : {0.0f, 0.3f})
+        for (float degrees : {10.0f, 25.0f, 40.0f})
+            for (float heading : {0.0f, 40.0f}) // degrees from straight up the slope
+            {
+                SCOPED_TRACE(testing::Message() << "step offset " << stepOffset << ", " << degrees
+                                                << " degrees, heading " << heading);
+                const float a = degrees * 3.1415927f / 180, h = heading * 3.1415927f / 180;
+                NxMat33 rotation;
+                rotation.fromQuat(NxQuat(0, 0, std::sin(a / 2), std::cos(a / 2)));
+                // A slab of length 8 and width 12 turned about z, its top
+                // surface through (1, 0).
+                const float half = 4, thick = 0.25f;
+                const NxVec3 centre(1 + half * std::cos(a) + thick * std::sin(a),
+                                    half * std::sin(a) - thick * std::cos(a), 0);
+                NxActor* ramp = Box(centre, NxVec3(half, thick, 6), 0, &rotation);
+                NxController* c = Controller(0, -2, stepOffset);
+                ASSERT_NE(c, nullptr);
+                const NxVec3 move(0.05f * std::cos(h), 0, 0.05f * std::sin(h));
+                Walk(c, move, 40); // onto the slope
+                const NxExtendedVec3 from = c->getPosition();
+                ASSERT_GT(from.x, 1.4) << "on the slope";
+                Walk(c, move, 20);
+                const NxExtendedVec3 to = c->getPosition();
+                EXPECT_NEAR(to.x - from.x, 20 * move.x, 0.01);
+                EXPECT_NEAR(to.z - from.z, 20 * move.z, 0.01);
+                const double surface = (to.x - 1) * std::tan(a);
+                EXPECT_NEAR(to.y, surface + (kRadius + kSkin) / std::cos(a) + kHeight / 2, 0.02)
+                    << "on the slope";
+                manager->releaseController(*c);
+                scene->releaseActor(*ramp);
+            }
+}
+
+// Under a slope limit of 90 degrees every surface facing up at all is
+// walkable, up to one a hair from upright. Up to 80 degrees the slide keeps
+// the move's horizontal speed; steeper, it rises no faster than on an
+// 80-degree slope (kept whole, the horizontal part of a move into a surface
+// half a degree from upright would lift the capsule a hundred times the move).
+TEST_F(KitControllers, SurfacesSteeperThanEightyDegreesAreClimbedNoFasterThanAnEightyDegreeSlope)
+{
+    const float tan80 = std::tan(80 * 3.1415927f / 180);
+    for (float degrees : {70.0f, 85.0f, 89.5f})
+    {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        const float a = degrees * 3.1415927f / 180;
+        NxMat33 rotation;
+        rotation.fromQuat(NxQuat(0, 0, std::sin(a / 2), std::cos(a / 2)));
+        const float half = 8, thick = 0.25f;
+        const NxVec3 centre(1 + half * std::cos(a) + thick * std::sin(a),
+                            half * std::sin(a) - thick * std::cos(a), 0);
+        NxActor* ramp = Box(centre, NxVec3(half, thick, 6), 0, &rotation);
+        NxController* c = Controller(0, 0, 0, 90);
+        ASSERT_NE(c, nullptr);
+        const NxVec3 move(0.05f, 0, 0);
+        Walk(c, move, 20); // against the surface
+        const NxExtendedVec3 from = c->getPosition();
+        ASSERT_GT(from.y, kStandY + 0.05) << "climbing";
+        float steepestRise = 0;
+        for (int i = 0; i < 10; ++i)
+        {
+            const double before = c->getPosition().y;
+            Walk(c, move, 1);
+            steepestRise = std::max(steepestRise, float(c->getPosition().y - before));
+        }
+        const NxExtendedVec3 to = c->getPosition();
+        const float climb = std::min(std::tan(a), tan80);
+        // Each move rises with the surface by the horizontal part it keeps
+        // (the walk's bit of gravity meets the surface at once).
+        EXPECT_LT(steepestRise, climb * move.x + 0.01f);
+        EXPECT_GT(to.y - from.y, 5 * climb * move.x) << "still climbing";
+        if (degrees < 80)
+        {
+            EXPECT_NEAR(to.x - from.x, 10 * move.x, 0.01) << "at the move's horizontal speed";
+        }
+        manager->releaseController(*c);
+        scene->releaseActor(*ramp);
+    }
 }
 
 TEST_F(KitControllers, ShapesOutsideTheActiveGroupsArePassedThrough)

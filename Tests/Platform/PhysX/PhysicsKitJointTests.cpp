@@ -1,10 +1,13 @@
 // The kit's joints over Bullet: descriptions it refuses, a hinged pendulum's
 // period, a spring at rest, hard distance ranges, motors, breaking by force
-// and by torque, and joints that let go of released actors.
+// and by torque, joints that let go of released actors, and hard limits
+// (six-degree and hinge) that hold however fast they are met.
+#include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -455,7 +458,10 @@ NxD6JointDesc WorldD6(NxActor* body, const NxVec3& axis, const NxVec3& normal)
 // A rod standing on a ball-and-socket at the origin tips over under
 // gravity and comes to rest where the swing limit holds it, beyond a quarter
 // turn as well: the swing limits are a cone about the twist axis, each up to
-// a half turn.
+// a half turn. A hard limit is not passed on the way there either, however
+// fast the rod swings into it and whatever its inertia about its centre
+// (the limit and the socket's locks are solved together in the solver's few
+// passes).
 TEST_F(KitJoints, SwingLimitsHoldTheRodAtTheirAngleUpToAHalfTurn)
 {
     struct Case
@@ -472,41 +478,238 @@ TEST_F(KitJoints, SwingLimitsHoldTheRodAtTheirAngleUpToAHalfTurn)
         {"a cone of 100 by 140 tipped along swing 2", 100, 140, NxVec3(0, 0, -0.5f)},
     };
     for (const Case& c : cases)
+        for (float speed : {1.0f, 8.0f})
+            for (float inertia : {0.083f, 0.004f}) // a rod of 1 m, a small ball
+            {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", pushed " << speed << " times as fast, inertia " << inertia);
+                TearDown();
+                SetUp();
+                NxActor* ball = Ball(0, 0.5f, 0, 1, inertia);
+                // Twist along the rod (y); swing 1 about z tips it along x,
+                // swing 2 about y x z = x tips it along z.
+                NxD6JointDesc desc = WorldD6(ball, NxVec3(0, 1, 0), NxVec3(0, 0, 1));
+                desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
+                desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+                desc.swing1Limit.value = c.swing1 * kPi / 180;
+                desc.swing2Limit.value = c.swing2 * kPi / 180;
+                ASSERT_NE(scene->createJoint(desc), nullptr);
+                ball->setLinearVelocity(NxVec3(c.push.x * speed, 0, c.push.z * speed));
+                const float expected = c.swing1 > 0 && (c.push.x != 0 || c.swing2 == 0) ? c.swing1 : c.swing2;
+                float peak = 0;
+                for (int i = 0; i < 400; ++i)
+                {
+                    Step(1);
+                    const NxVec3 q = ball->getGlobalPosition();
+                    peak = std::max(peak, Degrees(std::acos(q.y / Length(q))));
+                }
+                const NxVec3 p = ball->getGlobalPosition();
+                EXPECT_NEAR(Degrees(std::acos(p.y / Length(p))), expected, 1.5f);
+                EXPECT_LT(peak, expected + 0.5f) << "passed on the way there";
+                EXPECT_NEAR(Length(p), 0.5f, 0.005f) << "the socket holds";
+                if (c.push.x == 0)
+                {
+                    EXPECT_NEAR(p.x, 0, 0.01f) << "no swing 1";
+                }
+                if (c.push.z == 0)
+                {
+                    EXPECT_NEAR(p.z, 0, 0.01f) << "no swing 2";
+                }
+            }
+}
+
+// However fast a body meets a hard limit, it stops there: a twist range met
+// at up to 30 radians a second (half a radian a sub-step, farther than the
+// limit was when the step began), a swing cone between two bodies, a linear
+// radius met from the centre at up to 60 m/s (a metre a sub-step, twice the
+// radius), without gravity; and a hinge's limits, falling onto the low one
+// or thrown at either. Checked on every step.
+TEST_F(KitJoints, HardLimitsAreNotPassedHoweverFastTheyAreMet)
+{
+    struct Case
     {
-        SCOPED_TRACE(c.name);
+        const char* name;
+        float limit; // degrees, or metres for the radius
+        float speed; // radians or metres a second
+        float inertia;
+    };
+    const Case twists[] = {{"twist", 20, 2, 0.083f},
+                           {"twist", 20, 10, 0.004f},
+                           {"twist", 20, 30, 0.083f},
+                           {"twist", 20, 30, 0.004f}};
+    for (const Case& c : twists)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.speed << ", inertia " << c.inertia);
         TearDown();
         SetUp();
-        NxActor* ball = Ball(0, 0.5f, 0, 1, 0.083f); // a rod of 1 m
-        // Twist along the rod (y); swing 1 about z tips it along x, swing 2
-        // about y x z = x tips it along z.
+        scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* ball = Ball(0, 0.5f, 0, 1, c.inertia);
         NxD6JointDesc desc = WorldD6(ball, NxVec3(0, 1, 0), NxVec3(0, 0, 1));
-        desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
-        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
-        desc.swing1Limit.value = c.swing1 * kPi / 180;
-        desc.swing2Limit.value = c.swing2 * kPi / 180;
+        desc.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+        desc.twistLimit.low.value = -c.limit * kPi / 180;
+        desc.twistLimit.high.value = c.limit * kPi / 180;
         ASSERT_NE(scene->createJoint(desc), nullptr);
-        ball->setLinearVelocity(c.push);
-        for (int i = 0; i < 400; ++i)
+        ball->setAngularVelocity(NxVec3(0, c.speed, 0));
+        float peak = 0;
+        for (int i = 0; i < 120; ++i)
         {
             Step(1);
-            if (getenv("DBG") && i % 10 == 0)
+            peak = std::max(peak, Degrees(TurnAngle(ball->getGlobalOrientationQuat())));
+        }
+        EXPECT_LT(peak, c.limit + 0.5f);
+        EXPECT_GT(peak, c.limit - 0.5f) << "reached the limit";
+    }
+    for (float baseMass : {1.0f, 10.0f})
+        for (float speed : {1.0f, 8.0f})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "a swing cone on a base of mass " << baseMass << ", pushed at " << speed);
+            TearDown();
+            SetUp();
+            scene->setGravity(NxVec3(0, 0, 0));
+            NxActor* base = Ball(0, 0, 0, baseMass, 0.004f * baseMass);
+            NxActor* rod = Ball(0, 0.5f, 0, 1, 0.083f);
+            NxD6JointDesc desc;
+            desc.actor[0] = rod;
+            desc.actor[1] = base;
+            desc.localAnchor[0] = NxVec3(0, -0.5f, 0);
+            desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 1, 0);
+            desc.localNormal[0] = desc.localNormal[1] = NxVec3(0, 0, 1);
+            desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_LOCKED;
+            desc.twistMotion = NX_D6JOINT_MOTION_LOCKED;
+            desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+            desc.swing1Limit.value = desc.swing2Limit.value = 30 * kPi / 180;
+            ASSERT_NE(scene->createJoint(desc), nullptr);
+            rod->setLinearVelocity(NxVec3(speed, 0, 0));
+            float peak = 0;
+            for (int i = 0; i < 120; ++i)
             {
-                NxVec3 q = ball->getGlobalPosition();
-                printf("%d %.3f %.3f %.3f  %.1f\n", i, q.x, q.y, q.z, Degrees(std::acos(q.y / Length(q))));
+                Step(1);
+                const NxQuat relative =
+                    Times(Inverse(base->getGlobalOrientationQuat()), rod->getGlobalOrientationQuat());
+                peak = std::max(peak, Degrees(TurnAngle(relative)));
             }
+            EXPECT_LT(peak, 30.5f);
+            EXPECT_GT(peak, 29.5f) << "reached the limit";
         }
-        const NxVec3 p = ball->getGlobalPosition();
-        const float expected = c.swing1 > 0 && (c.push.x != 0 || c.swing2 == 0) ? c.swing1 : c.swing2;
-        EXPECT_NEAR(Degrees(std::acos(p.y / Length(p))), expected, 1.5f);
-        EXPECT_NEAR(Length(p), 0.5f, 0.005f) << "the socket holds";
-        if (c.push.x == 0)
+    for (float speed : {5.0f, 20.0f, 60.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "a radius of 0.5 m met from the centre at " << speed << " m/s");
+        TearDown();
+        SetUp();
+        scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* ball = Ball(0, 0, 0);
+        NxD6JointDesc desc = WorldD6(ball, NxVec3(1, 0, 0), NxVec3(0, 1, 0));
+        desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_LIMITED;
+        desc.linearLimit.value = 0.5f;
+        ASSERT_NE(scene->createJoint(desc), nullptr);
+        ball->setLinearVelocity(NxVec3(speed, 0, speed / 4));
+        float peak = 0;
+        for (int i = 0; i < 120; ++i)
         {
-            EXPECT_NEAR(p.x, 0, 0.01f) << "no swing 1";
+            Step(1);
+            peak = std::max(peak, Length(ball->getGlobalPosition()));
         }
-        if (c.push.z == 0)
+        EXPECT_LT(peak, 0.505f);
+        EXPECT_GT(peak, 0.495f) << "reached the limit";
+    }
+    // A hinged bob 1 m out, its limits at -0.5 and 0.5 rad, falls onto its
+    // low limit or is thrown at either.
+    for (float speed : {0.0f, -5.0f, -20.0f, 5.0f, 20.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "a hinge limit, the bob thrown at " << speed << " m/s");
+        TearDown();
+        SetUp();
+        NxActor* bob = Ball(1, 0, 0, 1, 0.1f);
+        NxRevoluteJointDesc desc;
+        desc.actor[0] = bob;
+        desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 0, 1);
+        desc.localAnchor[0] = NxVec3(-1, 0, 0);
+        desc.limit.low.value = -0.5f;
+        desc.limit.high.value = 0.5f;
+        desc.flags = NX_RJF_LIMIT_ENABLED;
+        NxJoint* hinge = scene->createJoint(desc);
+        ASSERT_NE(hinge, nullptr);
+        bob->setLinearVelocity(NxVec3(0, speed, 0));
+        float low = 0, high = 0;
+        for (int i = 0; i < 120; ++i)
         {
-            EXPECT_NEAR(p.z, 0, 0.01f) << "no swing 2";
+            Step(1);
+            low = std::min(low, hinge->getAngle());
+            high = std::max(high, hinge->getAngle());
         }
+        const float limit = Degrees(0.5f);
+        EXPECT_GT(Degrees(low), -limit - 0.5f);
+        EXPECT_LT(Degrees(high), limit + 0.5f);
+        EXPECT_LT(Degrees(speed > 0 ? -high : low), -limit + 0.5f) << "reached the limit";
+    }
+}
+
+// A hinge's limit gives back its restitution's share of the speed it was
+// met with, each end its own.
+TEST_F(KitJoints, HingeLimitsGiveBackTheirRestitutionsShareOfTheSpeed)
+{
+    for (float low : {0.0f, 0.5f})
+        for (float high : {0.0f, 0.8f})
+        {
+            SCOPED_TRACE(testing::Message() << "restitution " << low << " low, " << high << " high");
+            TearDown();
+            SetUp();
+            scene->setGravity(NxVec3(0, 0, 0));
+            NxActor* bob = Ball(1, 0, 0, 1, 0.1f);
+            NxRevoluteJointDesc desc;
+            desc.actor[0] = bob;
+            desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 0, 1);
+            desc.localAnchor[0] = NxVec3(-1, 0, 0);
+            desc.limit.low.value = -0.5f;
+            desc.limit.low.restitution = low;
+            desc.limit.high.value = 0.5f;
+            desc.limit.high.restitution = high;
+            desc.flags = NX_RJF_LIMIT_ENABLED;
+            NxJoint* hinge = scene->createJoint(desc);
+            ASSERT_NE(hinge, nullptr);
+            bob->setLinearVelocity(NxVec3(0, -3, 0));
+            Step(3);
+            const float met = hinge->getVelocity(); // about -2.7 rad/s, 11 steps from the low end
+            ASSERT_LT(met, -2.5f);
+            Step(15);
+            EXPECT_NEAR(hinge->getVelocity(), -low * met, 0.05f) << "off the low end";
+            if (low == 0)
+                continue;
+            // Back across the range in 44 steps onto the high end.
+            Step(55);
+            EXPECT_NEAR(hinge->getVelocity(), low * high * met, 0.05f) << "off the high end";
+        }
+}
+
+// A hinge range of a whole turn or more holds nothing, even where its ends,
+// held at a half turn, would leave less.
+TEST_F(KitJoints, AHingeRangeOfAWholeTurnOrMoreTurnsFreely)
+{
+    for (float low : {-3.2f, -kPi, -7.0f})
+    {
+        const float high = low == -3.2f ? 3.1f : -low;
+        SCOPED_TRACE(testing::Message() << "limits " << low << " to " << high);
+        TearDown();
+        SetUp();
+        scene->setGravity(NxVec3(0, 0, 0));
+        NxActor* bob = Ball(1, 0, 0, 1, 0.1f);
+        NxRevoluteJointDesc desc;
+        desc.actor[0] = bob;
+        desc.localAxis[0] = desc.localAxis[1] = NxVec3(0, 0, 1);
+        desc.localAnchor[0] = NxVec3(-1, 0, 0);
+        desc.limit.low.value = low;
+        desc.limit.high.value = high;
+        desc.flags = NX_RJF_LIMIT_ENABLED;
+        NxJoint* hinge = scene->createJoint(desc);
+        ASSERT_NE(hinge, nullptr);
+        bob->setLinearVelocity(NxVec3(0, 5, 0));
+        Step(3);
+        const float speed = hinge->getVelocity();
+        ASSERT_GT(speed, 4.0f);
+        Step(120); // 7 radians and more
+        EXPECT_NEAR(hinge->getVelocity(), speed, 0.05f) << "still turning";
     }
 }
 

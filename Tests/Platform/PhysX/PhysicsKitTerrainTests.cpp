@@ -2,7 +2,9 @@
 // where rays meet the samples (scales, diagonals, holes, per-triangle
 // materials), bodies resting on a height field, and a four-wheel body's
 // suspension sag, rolling and sideways grip.
+#include "Platform/PhysX/NxHeightField.h"
 #include "Platform/PhysX/NxPhysics.h"
+#include "Platform/PhysX/NxWheelShape.h"
 
 #include <gtest/gtest.h>
 

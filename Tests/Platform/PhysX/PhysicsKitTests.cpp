@@ -2,6 +2,9 @@
 // collision-group table, trigger and contact reports from consecutive steps,
 // the zero step, materials, body flags, values that are not finite, ray
 // casts and cooked meshes.
+#include "Platform/PhysX/NxCCDSkeleton.h"
+#include "Platform/PhysX/NxContactStream.h"
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The character controller on the kit: its defaults and what the kit gets
 // from them, scaled capsules, slope limits, the refused description, moves
 // that land, teleports, upright bounds and the trigger refusal.
+#include "Platform/PhysX/NxController.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Objects/AnimatorMoveData.h"

@@ -3,6 +3,7 @@
 // 16-bit cap), tearing taken in by the buffers, interactive cloth's rebuilds,
 // attachments and pressure, and the renderer's channels.
 #include "Platform/PhysX/NxCloth.h"
+#include "Platform/PhysX/NxCooking.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ComponentRequirement.h"

@@ -2,6 +2,7 @@
 // the data, cooking a Mesh (one triangle, mirrored scales, strips with
 // degenerate triangles, point meshes, unreadable meshes), the kit's check
 // of cooked data, and the mesh's collision cache.
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/MeshCollisionCache.h"

@@ -2,6 +2,7 @@
 // limits, motors, springs, drives, swapped bodies), when a live joint keeps
 // its frames, breaking through "OnJointBreak", and physical checks through
 // the components (a hinged pendulum's period, a spring joint at rest).
+#include "Platform/PhysX/NxJoint.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Objects/ComponentRequirement.h"

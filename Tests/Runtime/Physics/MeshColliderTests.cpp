@@ -2,6 +2,7 @@
 // physics mesh unscaled and cooking a private one scaled, convex toggles,
 // the stored mesh, load mismatches, empty index lists; the ray collider's
 // pose, height and radius. Rays check the shapes where they are.
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Meshes/Mesh.h"

@@ -2,6 +2,7 @@
 // nothing aborts, hostile meshes give no shape or a sound one, arbitrary
 // bytes are not taken as cooked meshes, and a real cooked mesh is.
 #include "Platform/PhysX/NxCloth.h"
+#include "Platform/PhysX/NxCooking.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,8 +1,9 @@
 // Rigid bodies on the kit and the physics manager's work on them: falling
 // and writing poses back (parents first), interpolation and teleports, wake
 // rules, scene changes that keep the velocity, root motion, constant force,
-// continuous collision against thin walls by mode, and the scene rebuilt
-// after an unload.
+// continuous collision against thin walls by mode and between fast bodies
+// meeting head-on or crossing, and the scene rebuilt after an unload.
+#include "Platform/PhysX/NxCCDSkeleton.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -92,6 +93,74 @@ TEST_F(RigidbodyTest, FastBodiesStopAtThinWallsOnlyWhereTheirModeSweepsThem)
         DestroyGameObject(wall);
         TakeMessages();
     }
+}
+
+// Two fast bodies on courses that meet halfway between two steps, head-on
+// (one along +x, one along -x) or crossing (one along +x, one along +z
+// through the same point at the same moment). Where either sweeps against
+// moving bodies (continuous dynamic) the two meet whatever the other's mode,
+// speed or size: on every step the second is still ahead of the first along
+// the line they started on, and their closing speed is gone once they met.
+// (Plates meet face to face head-on only: crossing, two plates meet edge to
+// edge and may rightly glance off each other.)
+TEST_F(RigidbodyTest, FastBodiesMeetingHeadOnOrCrossingCollideWhenEitherSweepsMovingBodies)
+{
+    enum Body
+    {
+        kThinBall,  // 0.05 m radius
+        kThickBall, // 0.5 m radius
+        kThinPlate  // 0.04 m thick, 1 m square, met face first
+    };
+    const char* const bodyNames[] = {"thin balls", "thick balls", "thin plates"};
+    const int modes[][2] = {{2, 2}, {2, 1}, {2, 0}, {1, 2}, {0, 2}};
+    m_Manager->SetGravity(Vector3f(0, 0, 0));
+    for (bool crossing : {false, true})
+        for (Body kind : {kThinBall, kThickBall, kThinPlate})
+            for (float speed : {20.0f, 50.0f, 100.0f, 200.0f})
+                for (const auto& mode : modes)
+                {
+                    if (crossing && kind == kThinPlate)
+                        continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << (crossing ? "crossing " : "head-on ") << bodyNames[kind] << " at "
+                                 << speed << " m/s, modes " << mode[0] << " and " << mode[1]);
+                    // Each reaches the meeting point 2.5 steps in.
+                    const float reach = 2.5f * speed * 0.02f;
+                    const Vector3f startA(-reach, 0, 0);
+                    const Vector3f startB = crossing ? Vector3f(0, 0, -reach) : Vector3f(reach, 0, 0);
+                    const Vector3f velocityA(speed, 0, 0);
+                    const Vector3f velocityB = crossing ? Vector3f(0, 0, speed) : Vector3f(-speed, 0, 0);
+                    auto make =
+                        [&](const char* name, const Vector3f& position, const Vector3f& velocity, int m)
+                    {
+                        Velmo::GameObject* go = MakeObject(name, position);
+                        Rigidbody* body = AddBody(go);
+                        if (kind == kThinPlate)
+                            AddBox(go, Vector3f(0.04f, 1, 1));
+                        else
+                            AddSphere(go, kind == kThinBall ? 0.05f : 0.5f);
+                        body->SetCollisionDetectionMode(m);
+                        body->SetVelocity(velocity);
+                        return body;
+                    };
+                    Rigidbody* a = make("A", startA, velocityA, mode[0]);
+                    Rigidbody* b = make("B", startB, velocityB, mode[1]);
+                    const Vector3f line = (startB - startA) / Magnitude(startB - startA);
+                    const float closing = Dot(velocityA - velocityB, line);
+                    for (int step = 1; step <= 6; ++step)
+                    {
+                        Step(1);
+                        const float ahead = Dot(b->GetPosition() - a->GetPosition(), line);
+                        EXPECT_GT(ahead, 0.0f) << "passed through each other by step " << step;
+                        if (!(ahead > 0))
+                            break;
+                    }
+                    EXPECT_LT(Dot(a->GetVelocity() - b->GetVelocity(), line), 0.1f * closing)
+                        << "still closing at the speed they started with";
+                    DestroyGameObject(&a->GetGameObject());
+                    DestroyGameObject(&b->GetGameObject());
+                    TakeMessages();
+                }
 }
 
 // A body's skeletons follow its colliders: made with the shape when the body

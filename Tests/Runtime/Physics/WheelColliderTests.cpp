@@ -3,6 +3,7 @@
 // trigger), setters that re-apply and wake, Y scale only, a parent change
 // that does not move the wheel, and a four-wheel body's suspension sag.
 #include "Platform/PhysX/NxPhysics.h"
+#include "Platform/PhysX/NxWheelShape.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
