@@ -114,7 +114,9 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
         {"truncated", encrypted.substr(0, encrypted.size() - 3), true, "id=shipped", true},
         {"damaged padding", encrypted.substr(0, encrypted.size() - 1) + "\x01", true, "id=shipped", true},
         {"encrypted empty text", Encrypted(""), true, "id=shipped", true},
-        {"no line", "\n\n", false, "<null>", false},
+        // A table that reads but holds nothing is as damaged as a cut one.
+        {"no line", "\n\n", true, "id=shipped", true},
+        {"header only", "id", true, "id=shipped", true},
     };
     for (const auto& c : cases)
     {
@@ -310,6 +312,7 @@ TEST_F(DataIOManagerTest, TheBaseLoadReadsTheTwelveTablesAndReportsTheFirstFailu
     // The third table (missions) cannot be read: false once, the rest loads.
     ResetGameState();
     std::filesystem::remove(Stored("RVMissionData.rvd"));
+    std::filesystem::remove(Stored("RVMissionData.rvd.bak"));
     std::filesystem::remove(ShippedFolder() + "/MissionData.txt");
     std::filesystem::remove(Stored("RVCutSceneData.rvd"));
     g_Reports.clear();
