@@ -294,6 +294,15 @@ TEST_F(ContentDownloadTest, AFirstInstallDownloadsEveryFileInOrderAndStoresTheVe
     EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v2");
     EXPECT_FALSE(Shown(noNetwork));
     EXPECT_FALSE(Shown(unstable));
+
+    // Each downloaded table keeps its last good copy: one damaged later is
+    // read from it, in its downloaded version.
+    for (const char* table : kDownloadTables)
+        EXPECT_TRUE(std::filesystem::exists(Stored(std::string(table) + ".bak"))) << table;
+    std::ofstream(Stored("RVLocalText_Ger.rvd"), std::ios::binary | std::ios::trunc) << "ZN\x80RZNC1 cut";
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(DataIOManager::LoadForBase(S("LocalText_Ger"), S("LocalText_Ger"), rows, S("ID")));
+    EXPECT_EQ(ZN::CellText(rows->get_Item(0), "name"), "RVLocalText_Ger.rvd");
 }
 
 TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)

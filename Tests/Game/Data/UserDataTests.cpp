@@ -509,7 +509,12 @@ TEST_F(UserDataTest, AnEmptiedTableWithoutAGoodCopyIsKeptAsideBeforeTheShippedOn
     ShipContent();
     for (const char* table : {"UserData", "StageClearData"})
         for (const std::string& bad :
-             {Checked("userID"), Checked("\xEF\xBB\xBF"), Checked("\n"), std::string()})
+             {// a header only (for the clear table a foreign first column too), a
+              // byte-order mark, a blank line, an empty file
+              Checked("userID"), Checked("\xEF\xBB\xBF"), Checked("\n"), std::string(),
+              // a foreign first column with rows, the first column alone
+              Checked("id\tx\n1\t2"),
+              Checked(std::string(table == std::string("UserData") ? "userID" : "episode_id") + "\n7")})
         {
             SCOPED_TRACE(std::string(table) + ", " + std::to_string(bad.size()) + " bytes");
             std::filesystem::remove_all(Documents());
