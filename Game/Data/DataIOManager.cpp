@@ -282,6 +282,16 @@ bool IsWholeTable(String* table, String* text, String* filename)
     return StoredTableFault(shape, rows).empty();
 }
 
+// Whether a stored file holds exactly these bytes.
+bool IsCopyOf(String* filename, Bytes* bytes)
+{
+    if (!ZNStorage::IsExist(filename))
+        return false;
+    Bytes* stored = ZNStorage::LoadToBytes(filename);
+    return stored != nullptr && bytes != nullptr && stored->Length() == bytes->Length() &&
+           memcmp(stored->Items(), bytes->Items(), (size_t)bytes->Length()) == 0;
+}
+
 // The bytes a good copy is stored as: older files again with the check.
 Bytes* StoredBytes(const TableCopy& copy)
 {
@@ -312,7 +322,10 @@ StoredState LoadStoredTable(String* storagePath, String* firstColumnName, bool r
             // Stored before files carried their check: stored again with it
             // (the save keeps the older file as the last good copy).
             DataIOManager::SaveFileToStorage(storagePath, table.content, S("RV"), S(".rvd"));
-        else if (!ZNStorage::IsExist(backup))
+        else if (rowsRequired && !IsCopyOf(backup, table.raw))
+            // Stored by a version that kept no copy, or a copy damaged or
+            // older: the table read (whole: it was checked for what the
+            // game reads) becomes its last good copy at once.
             ZNStorage::SaveFromBytes(table.raw, backup);
         rows = table.rows;
         return StoredState::Good;

@@ -223,4 +223,27 @@ TEST_F(StoredTableSafetyTest, AKillAtEachWriteOfAMendingLaunchKeepsTheProgress)
                 ASSERT_LT(endAt, 64);
             }
 }
+// A good table beside a damaged or missing copy: the launch that reads it
+// writes the copy again, so a damage to the table before the next save is
+// still mended.
+TEST_F(StoredTableSafetyTest, AGoodTableMendsItsCopyAtOnce)
+{
+    for (const char* table : {"RVUserData.rvd", "RVStageClearData.rvd"})
+        for (const bool copyGone : {false, true})
+        {
+            SCOPED_TRACE(std::string(table) + (copyGone ? ", the copy gone" : ", the copy damaged"));
+            const std::string good = ReadFile(Stored(table));
+            if (copyGone)
+                std::filesystem::remove(Stored(std::string(table) + ".bak"));
+            else
+                Damage(std::string(table) + ".bak");
+            Restart();
+            EXPECT_EQ(Progress(), kOldProgress);
+            EXPECT_EQ(ReadFile(Stored(std::string(table) + ".bak")), good);
+            Damage(table);
+            Restart();
+            EXPECT_EQ(Progress(), kOldProgress);
+            EXPECT_EQ(ReadFile(Stored(table)), good);
+        }
+}
 } // namespace
