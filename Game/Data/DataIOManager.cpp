@@ -10,11 +10,15 @@
 #include "Game/ZN/ZNStorage.h"
 #include "Game/ZN/ZNText.h"
 #include "Game/ZN/ZNTextCheck.h"
+#include "Managed/VelmoEngine/Application.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace GameData;
 using System::String;
@@ -630,6 +634,90 @@ void DataIOManager::LoadBaseAll(ZNCallbackOnFinish* successCallback)
     for (int32_t i = 0; i < array->Length(); ++i)
         (*array)[i] = requests[i];
     ZN::ZNCallback::JoinRequest(successCallback, array);
+    ReportMissingShippedFiles();
+}
+
+namespace
+{
+// The shipped files the game reads: every table and language table, the
+// stage file of each stage of the mission table and the stage-spot file of
+// each episode. Stage and spot files stored (downloaded or read before)
+// are not needed from the data folder.
+std::vector<std::string> MissingShippedFiles()
+{
+    std::vector<std::string> names = {
+        ArtDataIOManager::SHEETNAME_ARTDATA,
+        EpisodeDataIOManager::SHEETNAME_EPISODE,
+        MissionDataIOManager::SHEETNAME_MISSIONDATA,
+        StageClearDataIOManager::SHEETNAME_STAGE_CLEAR_DATA,
+        CollectionDataIOManager::SHEETNAME_COLLECTION,
+        UserCollectionDataIOManager::SHEETNAME_USERCOLLECTIONDATA,
+        UserDataIOManager::SHEETNAME_USERDATA,
+        BubbleDataIOManager::SHEETNAME_BUBBLEDATA,
+        IngameTipDataIOManager::SHEETNAME_INGAMETIPDATA,
+        AchieveDataIOManager::SHEETNAME_ACHIEVEDATA,
+        CutSceneDataIOManager::SHEETNAME_CUTSCENEDATA,
+    };
+    for (ZN_LANGUAGE language : {ZN_LANGUAGE::KOREAN, ZN_LANGUAGE::ENGLISH, ZN_LANGUAGE::FRENCH,
+                                 ZN_LANGUAGE::GERMAN, ZN_LANGUAGE::JAPANESE, ZN_LANGUAGE::CHINESE})
+        names.push_back(ZN::Utf8(LocalTextDataIOManager::SheetNameOfLanguage(language)));
+    const size_t tables = names.size();
+    const auto addEach = [&names](ZN::RowList* rows, const char* column, const char* prefix)
+    {
+        std::set<std::string> seen;
+        for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+        {
+            const std::string id = ZN::CellText(rows->get_Item(i), column);
+            if (!id.empty() && seen.insert(id).second)
+                names.push_back(prefix + id);
+        }
+    };
+    addEach(DataContainer::missionDataInfoTableList, "stageID", "StageData_");
+    addEach(DataContainer::episodeDataInfoTableList, "episode_id", "StageSpotData_");
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        std::string path;
+        const ShippedFileState state =
+            FindShippedTextAsset(std::string(DataIOManager::PATH_RESOURCE) + names[i], path);
+        if (state == ShippedFileState::Present ||
+            (i >= tables && ZNStorage::IsExist(ZN::Str("RV" + names[i] + ".rvx"))))
+            continue;
+        faults.push_back("the shipped file " + path +
+                         (state == ShippedFileState::Empty ? " is empty" : " is missing"));
+    }
+    return faults;
+}
+} // namespace
+
+void DataIOManager::ReportMissingShippedFiles()
+{
+    // Once for each data folder a process reads: the loads run at each scene.
+    static std::mutex lock;
+    static std::set<std::string> checked;
+    const std::string dataPath = ZN::Utf8(VelmoEngine::Application::get_dataPath());
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (dataPath.empty() || !checked.insert(dataPath).second)
+            return;
+    }
+    // The player plays on what it has stored, but a table lost later has
+    // no copy to come back from, and a stage not stored cannot be built.
+    std::error_code error;
+    const std::string folder = dataPath + "/" + std::string(PATH_RESOURCE, strlen(PATH_RESOURCE) - 1);
+    if (!std::filesystem::is_directory(folder, error))
+    {
+        ZNDebug::LogError(ZN::Str("DataIOManager : the folder of the shipped tables and stage files " +
+                                  folder + " is missing"));
+        return;
+    }
+    const std::vector<std::string> faults = MissingShippedFiles();
+    constexpr size_t kNamed = 10;
+    for (size_t i = 0; i < faults.size() && i < kNamed; ++i)
+        ZNDebug::LogError(ZN::Str("DataIOManager : " + faults[i]));
+    if (faults.size() > kNamed)
+        ZNDebug::LogError(ZN::Str("DataIOManager : " + std::to_string(faults.size() - kNamed) +
+                                  " more shipped files in " + folder + " are missing or empty"));
 }
 
 // ---------------------------------------------------------------- writing

@@ -89,6 +89,10 @@ struct DataIOManager : System::Object
     // Renames a stored file into the place of another; a table ("RV" + name +
     // ".rvd") put in place gets its last good copy at once. Native only.
     static bool MoveIntoPlace(System::String* newFilename, System::String* filename);
+    // Logs an error naming each shipped file (table, language table, stage
+    // or stage-spot file) missing from or empty in the data folder, once
+    // for each data folder; LoadBaseAll calls it after its loads. Native only.
+    static void ReportMissingShippedFiles();
     static bool SaveForBase(System::String* filename, System::String* csvString);
     static bool SaveForBase(System::String* filename, nabrix::ArrayOf<uint8_t>* csvBytes);
     static bool SaveForUser(System::String* storagePath, RowList* csvTableList, TextList* sortOrderList);

@@ -210,7 +210,7 @@ nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
     const std::u16string_view all = ZN::View(text);
     std::vector<std::u16string_view> kept;
     std::unordered_set<std::u16string_view> seen;
-    Dropped notPlain{"not a plain stage identifier"}, twice{"listed twice"};
+    Dropped notPlain{"not a plain stage identifier", 0, {}}, twice{"listed twice", 0, {}};
     int64_t beyondCap = 0;
     for (size_t start = 0; start <= all.size();)
     {

@@ -153,4 +153,49 @@ TEST_F(DamagedTablesPlayerTest, AnEmptiedUserTableAndAGoneOrDamagedClearTableKee
         RelaunchOnUserData();
     }
 }
+
+// A data folder that lost shipped files (the whole table folder, a table,
+// a stage file): the next launch names what is missing in one error and
+// plays on the player's stored tables with their progress.
+TEST_F(DamagedTablesPlayerTest, ShippedFilesLostFromTheDataFolderAreNamedAndTheProgressPlaysOn)
+{
+    const struct
+    {
+        const char* removed; // under Data/DataStorage, "" for the folder
+        const char* error;
+    } cases[] = {
+        {"", "the folder of the shipped tables and stage files %s is missing"},
+        {"ArtData.txt", "the shipped file %s/ArtData.txt is missing"},
+        {"StageData_1.txt", "the shipped file %s/StageData_1.txt is missing"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(*c.removed != 0 ? c.removed : "the folder");
+        std::filesystem::remove_all(m_BundleFolder + "/user/Documents");
+        Launch(0);
+        {
+            LogCapture log;
+            ASSERT_EQ(RunPlayer(), 0) << log.Text();
+            EXPECT_FALSE(log.Contains("DataIOManager : the ")) << log.Text();
+        }
+        ASSERT_EQ(g_Seen.progress, "player-7/3/true");
+
+        RelaunchOnUserData();
+        const std::string shipped = m_BundleFolder + "/Data/DataStorage";
+        std::filesystem::remove_all(*c.removed != 0 ? shipped + "/" + c.removed : shipped);
+        Launch(1);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        ASSERT_TRUE(g_Seen.done) << log.Text();
+        EXPECT_EQ(g_Seen.progress, "player-7/3/true");
+        char expected[512];
+        snprintf(expected, sizeof expected, c.error, shipped.c_str());
+        int errors = 0;
+        for (const auto& entry : log.Entries())
+            errors += entry.text.find(expected) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(errors, 1) << expected << "\n" << log.Text();
+        EXPECT_FALSE(log.Contains("User First Launched The GAME"));
+        RelaunchOnUserData();
+    }
+}
 } // namespace
