@@ -1,10 +1,11 @@
 // libFuzzer target: the player's tables through the real load. The input is
 // stored as the user table or the clear table (the first byte picks which,
 // and whether a last good copy lies beside it), then the base load runs as
-// at start-up. Whatever the bytes, the player's file is never written over:
-// afterwards the bytes are either still the table (it was read) or kept
-// aside as "name.damaged", and the table is there with its last good copy
-// (restored from that copy when the input is damaged beside one).
+// at a launch after the first (the other tables stored). Whatever the
+// bytes, the player's file is never written over: afterwards the bytes are
+// either still the table (it was read) or kept aside as "name.damaged", and
+// the table is there with its last good copy (restored from that copy when
+// the input is damaged beside one).
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz UserTablesLoad.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
@@ -36,6 +37,10 @@ int ConsumeConsoleText(int, const char*, va_list)
 }
 
 std::string g_Documents;
+// The documents folder of a launch before: every table stored with its
+// last good copy, so an input writes only what its own table needs (each
+// write is flushed to the disk).
+std::string g_Stored;
 
 std::string Read(const std::string& path)
 {
@@ -68,6 +73,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InitializeScriptingRuntime();
     ZN::ZNDebug::isDebug = false;
     ZN::ZNDebug::isCoreDebug = false;
+    GameData::DataIOManager::LoadBaseAll();
+    g_Stored = std::string(folder) + "/stored";
+    std::filesystem::copy(g_Documents, g_Stored, std::filesystem::copy_options::recursive);
     return 0;
 }
 
@@ -89,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bytes.assign(reinterpret_cast<const char*>(sealed->Items()), (size_t)sealed->Length());
     }
     std::filesystem::remove_all(g_Documents);
-    std::filesystem::create_directories(g_Documents);
+    std::filesystem::copy(g_Stored, g_Documents, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(g_Documents + "/" + table + ".bak");
     Write(g_Documents + "/" + table, bytes);
     // The last good copy: a player's own user table (an identifier, stage
     // 5, past the first launch), or the shipped clear table.
