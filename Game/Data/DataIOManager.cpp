@@ -3,17 +3,22 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/ShippedData.h"
+#include "Game/Data/TableShapes.h"
 #include "Game/Data/UserData.h"
 #include "Game/ZN/ZNDebug.h"
 #include "Game/ZN/ZNSecurity.h"
 #include "Game/ZN/ZNStorage.h"
 #include "Game/ZN/ZNText.h"
 #include "Game/ZN/ZNTextCheck.h"
+#include "Managed/VelmoEngine/Application.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace GameData;
 using System::String;
@@ -156,13 +161,16 @@ enum class StoredState
 // One stored file read and checked: its content (the text's bytes, a
 // byte-order mark dropped) when good, the reason when damaged. oldFormat
 // tells a file stored before files carried their check.
-StoredState ReadStored(String* filename, Bytes*& content, bool& oldFormat, std::string& reason)
+StoredState ReadStored(String* filename, Bytes*& content, bool& oldFormat, std::string& reason,
+                       Bytes** raw = nullptr)
 {
     content = nullptr;
     oldFormat = false;
     if (!ZNStorage::IsExist(filename))
         return StoredState::Missing;
     Bytes* bytes = ZNStorage::LoadToBytes(filename);
+    if (raw != nullptr)
+        *raw = bytes;
     if (bytes == nullptr)
     {
         reason = "it cannot be read";
@@ -220,53 +228,148 @@ std::string Name(String* text)
     return ZN::Utf8(text);
 }
 
-// A stored table through its damage: a damaged file is renamed aside
-// (never written over) and the last good copy, kept beside it at each save,
-// is read and stored again instead. Missing when there is no file; Damaged
-// when there is no good copy either (aside tells whether the damaged file
-// is out of the way, so the caller may store another).
-StoredState LoadStoredTable(String* storagePath, String*& text, bool& aside)
+// One copy of a stored table (the table or its last good copy) read and
+// checked against what the game reads of it: a copy that reads but holds no
+// row, or lacks a column the game reads, is as damaged as one whose check
+// fails. The rows when good; the file's bytes as stored in `raw`.
+struct TableCopy
 {
-    text = nullptr;
-    aside = false;
-    String* filename = ZN::Concat({S("RV"), storagePath, S(".rvd")});
+    StoredState state = StoredState::Missing;
+    Bytes* raw = nullptr;
     Bytes* content = nullptr;
     bool oldFormat = false;
+    RowList* rows = nullptr;
     std::string reason;
-    const StoredState state = ReadStored(filename, content, oldFormat, reason);
-    if (state == StoredState::Missing)
-        return state;
-    if (state == StoredState::Good)
+};
+
+TableCopy ReadTableCopy(String* filename, String* table, String* firstColumnName, bool rowsRequired)
+{
+    TableCopy copy;
+    copy.state = ReadStored(filename, copy.content, copy.oldFormat, copy.reason, &copy.raw);
+    if (copy.state != StoredState::Good)
+        return copy;
+    const TableShape& shape = ShapeOfTable(Name(table));
+    String* firstColumn = firstColumnName != nullptr  ? firstColumnName
+                          : shape.firstColumn.empty() ? nullptr
+                                                      : ZN::Str(shape.firstColumn);
+    TableShape asRead = shape;
+    if (firstColumn != nullptr)
+        asRead.firstColumn = Name(firstColumn);
+    RowList* rows = nullptr;
+    String* text = Utf8Text(copy.content);
+    if (!ZNStringParser::ParseTableText(text, rows, firstColumn, Name(filename)))
+        rows = nullptr;
+    const std::string fault = rows == nullptr
+                                  ? (text->length == 0 ? std::string("it holds no text")
+                                                       : std::string("it does not read as a table"))
+                              : rowsRequired ? StoredTableFault(asRead, rows)
+                                             : std::string();
+    if (!fault.empty())
     {
-        // Stored before files carried their check: read as before, and
-        // stored again with the check.
-        if (oldFormat && DataIOManager::isEncryptWhenSave)
-            DataIOManager::SaveFileToStorage(storagePath, content, S("RV"), S(".rvd"));
-        text = Utf8Text(content);
-        return state;
+        copy.state = StoredState::Damaged;
+        copy.reason = fault;
+        return copy;
     }
-    String* damaged = ZN::Concat({filename, S(".damaged")});
+    copy.rows = rows;
+    return copy;
+}
+
+// Whether a table's text holds what the game reads of it (one row at least,
+// every column the game reads).
+bool IsWholeTable(String* table, String* text, String* filename)
+{
+    const TableShape& shape = ShapeOfTable(Name(table));
+    RowList* rows = nullptr;
+    if (!ZNStringParser::ParseTableText(
+            text, rows, shape.firstColumn.empty() ? nullptr : ZN::Str(shape.firstColumn), Name(filename)))
+        return false;
+    return StoredTableFault(shape, rows).empty();
+}
+
+// Whether a stored file holds exactly these bytes.
+bool IsCopyOf(String* filename, Bytes* bytes)
+{
+    if (!ZNStorage::IsExist(filename))
+        return false;
+    Bytes* stored = ZNStorage::LoadToBytes(filename);
+    return stored != nullptr && bytes != nullptr && stored->Length() == bytes->Length() &&
+           memcmp(stored->Items(), bytes->Items(), (size_t)bytes->Length()) == 0;
+}
+
+// The bytes a good copy is stored as: older files again with the check.
+Bytes* StoredBytes(const TableCopy& copy)
+{
+    if (copy.oldFormat && DataIOManager::isEncryptWhenSave)
+        return ZNSecurity::EncryptCheckedBytesByZNAES(copy.content);
+    return copy.raw;
+}
+
+// A stored table through its damage. A good table is read (and given its
+// last good copy "name.bak" when it has none). A damaged one is renamed
+// aside as "name.damaged" (never written over) and, like a missing one,
+// restored from its last good copy: the copy is written back in its place
+// and read. Missing when there is neither; Damaged when the table was
+// damaged and there is no good copy (aside tells whether the damaged file
+// is out of the way, so the caller may store another). One error names
+// the file each time something is restored or lost.
+StoredState LoadStoredTable(String* storagePath, String* firstColumnName, bool rowsRequired, RowList*& rows,
+                            bool& aside)
+{
+    rows = nullptr;
+    aside = false;
+    String* filename = ZN::Concat({S("RV"), storagePath, S(".rvd")});
     String* backup = ZN::Concat({filename, S(".bak")});
-    aside = ZNStorage::Move(filename, damaged);
-    std::string message =
-        "DataIOManager : " + Name(filename) + " is damaged: " + reason + "; " +
-        (aside ? "it is kept as " + Name(damaged) : std::string("it could not be moved aside"));
-    Bytes* kept = nullptr;
-    std::string keptReason;
-    const StoredState keptState = ReadStored(backup, kept, oldFormat, keptReason);
-    if (keptState != StoredState::Good)
+    const TableCopy table = ReadTableCopy(filename, storagePath, firstColumnName, rowsRequired);
+    if (table.state == StoredState::Good)
     {
-        message += "; there is no good copy of it (" + Name(backup) + " " +
-                   (keptState == StoredState::Missing ? std::string("is missing") : keptReason) + ")";
-        ZNDebug::LogError(ZN::Str(message));
-        return StoredState::Damaged;
+        if (table.oldFormat && DataIOManager::isEncryptWhenSave)
+            // Stored before files carried their check: stored again with it
+            // (the save keeps the older file as the last good copy).
+            DataIOManager::SaveFileToStorage(storagePath, table.content, S("RV"), S(".rvd"));
+        else if (rowsRequired && !IsCopyOf(backup, table.raw))
+            // Stored by a version that kept no copy, or a copy damaged or
+            // older: the table read (whole: it was checked for what the
+            // game reads) becomes its last good copy at once.
+            ZNStorage::SaveFromBytes(table.raw, backup);
+        rows = table.rows;
+        return StoredState::Good;
     }
-    message += "; the last good copy " + Name(backup) + " is read instead";
+    std::string message = "DataIOManager : " + Name(filename);
+    if (table.state == StoredState::Damaged)
+    {
+        String* damaged = ZN::Concat({filename, S(".damaged")});
+        aside = ZNStorage::Move(filename, damaged);
+        message += " is damaged: " + table.reason + "; " +
+                   (aside ? "it is kept as " + Name(damaged) : std::string("it could not be moved aside"));
+    }
+    else
+        message += " is missing";
+    const TableCopy kept = ReadTableCopy(backup, storagePath, firstColumnName, rowsRequired);
+    if (kept.state == StoredState::Good)
+    {
+        message += "; the last good copy " + Name(backup) + " is read instead";
+        ZNDebug::LogError(ZN::Str(message));
+        // Written in its place (the copy itself stays as it is), unless a
+        // damaged file that could not be moved would be written over.
+        if (table.state == StoredState::Missing || aside)
+            ZNStorage::SaveFromBytes(StoredBytes(kept), filename);
+        rows = kept.rows;
+        return StoredState::Good;
+    }
+    if (table.state == StoredState::Missing && kept.state == StoredState::Missing)
+        return StoredState::Missing;
+    if (kept.state == StoredState::Damaged)
+    {
+        String* damagedCopy = ZN::Concat({backup, S(".damaged")});
+        const bool copyAside = ZNStorage::Move(backup, damagedCopy);
+        message += "; its last good copy " + Name(backup) + " is damaged too: " + kept.reason + " (" +
+                   (copyAside ? "kept as " + Name(damagedCopy) : std::string("it could not be moved aside")) +
+                   ")";
+    }
+    else
+        message += "; there is no good copy of it (" + Name(backup) + " is missing)";
     ZNDebug::LogError(ZN::Str(message));
-    if (aside)
-        DataIOManager::SaveFileToStorage(storagePath, kept, S("RV"), S(".rvd"));
-    text = Utf8Text(kept);
-    return StoredState::Good;
+    return table.state == StoredState::Missing ? StoredState::Missing : StoredState::Damaged;
 }
 } // namespace
 
@@ -326,37 +429,33 @@ bool DataIOManager::LoadForBase(String* storagePath, String* resourcePath, RowLi
                                 String* firstColumnName)
 {
     csvTableList = nullptr;
-    String* text = nullptr;
     bool aside = false;
-    const StoredState state = LoadStoredTable(storagePath, text, aside);
-    String* source = ZN::Concat({S("RV"), storagePath, S(".rvd")});
+    RowList* rows = nullptr;
+    const StoredState state = LoadStoredTable(storagePath, firstColumnName, true, rows, aside);
+    if (state == StoredState::Good)
+    {
+        csvTableList = rows;
+        return true;
+    }
+    // Neither the table nor its last good copy reads: the shipped copy.
+    String* text = LoadFileFromResources(resourcePath);
     if (String::IsNullOrEmpty(text))
     {
-        text = LoadFileFromResources(resourcePath);
-        if (String::IsNullOrEmpty(text))
-        {
-            ZNDebug::LogWarning(
-                ZN::Concat({S("DataIOManager.LoadForBase : Can't Read Init Data( "), resourcePath, S(" )")}));
-            return false;
-        }
-        source = ZN::Concat({S(PATH_RESOURCE), resourcePath});
-        // A damaged file that could not be moved aside is not written over.
-        if (state != StoredState::Damaged || aside)
-            SaveCSVToStorage(storagePath, text);
+        ZNDebug::LogWarning(
+            ZN::Concat({S("DataIOManager.LoadForBase : Can't Read Init Data( "), resourcePath, S(" )")}));
+        return false;
     }
-    return ZNStringParser::ParseTableText(text, csvTableList, firstColumnName, Name(source));
+    // A damaged file that could not be moved aside is not written over.
+    if (state != StoredState::Damaged || aside)
+        SaveCSVToStorage(storagePath, text);
+    return ZNStringParser::ParseTableText(text, csvTableList, firstColumnName,
+                                          Name(ZN::Concat({S(PATH_RESOURCE), resourcePath})));
 }
 
 bool DataIOManager::LoadForUser(String* storagePath, RowList*& csvTableList)
 {
-    csvTableList = nullptr;
-    String* text = nullptr;
     bool aside = false;
-    LoadStoredTable(storagePath, text, aside);
-    if (String::IsNullOrEmpty(text))
-        return false;
-    return ZNStringParser::ParseTableText(text, csvTableList, nullptr,
-                                          Name(ZN::Concat({S("RV"), storagePath, S(".rvd")})));
+    return LoadStoredTable(storagePath, nullptr, false, csvTableList, aside) == StoredState::Good;
 }
 
 String* DataIOManager::LoadXMLFromStorage(String* storagePath)
@@ -535,6 +634,90 @@ void DataIOManager::LoadBaseAll(ZNCallbackOnFinish* successCallback)
     for (int32_t i = 0; i < array->Length(); ++i)
         (*array)[i] = requests[i];
     ZN::ZNCallback::JoinRequest(successCallback, array);
+    ReportMissingShippedFiles();
+}
+
+namespace
+{
+// The shipped files the game reads: every table and language table, the
+// stage file of each stage of the mission table and the stage-spot file of
+// each episode. Stage and spot files stored (downloaded or read before)
+// are not needed from the data folder.
+std::vector<std::string> MissingShippedFiles()
+{
+    std::vector<std::string> names = {
+        ArtDataIOManager::SHEETNAME_ARTDATA,
+        EpisodeDataIOManager::SHEETNAME_EPISODE,
+        MissionDataIOManager::SHEETNAME_MISSIONDATA,
+        StageClearDataIOManager::SHEETNAME_STAGE_CLEAR_DATA,
+        CollectionDataIOManager::SHEETNAME_COLLECTION,
+        UserCollectionDataIOManager::SHEETNAME_USERCOLLECTIONDATA,
+        UserDataIOManager::SHEETNAME_USERDATA,
+        BubbleDataIOManager::SHEETNAME_BUBBLEDATA,
+        IngameTipDataIOManager::SHEETNAME_INGAMETIPDATA,
+        AchieveDataIOManager::SHEETNAME_ACHIEVEDATA,
+        CutSceneDataIOManager::SHEETNAME_CUTSCENEDATA,
+    };
+    for (ZN_LANGUAGE language : {ZN_LANGUAGE::KOREAN, ZN_LANGUAGE::ENGLISH, ZN_LANGUAGE::FRENCH,
+                                 ZN_LANGUAGE::GERMAN, ZN_LANGUAGE::JAPANESE, ZN_LANGUAGE::CHINESE})
+        names.push_back(ZN::Utf8(LocalTextDataIOManager::SheetNameOfLanguage(language)));
+    const size_t tables = names.size();
+    const auto addEach = [&names](ZN::RowList* rows, const char* column, const char* prefix)
+    {
+        std::set<std::string> seen;
+        for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+        {
+            const std::string id = ZN::CellText(rows->get_Item(i), column);
+            if (!id.empty() && seen.insert(id).second)
+                names.push_back(prefix + id);
+        }
+    };
+    addEach(DataContainer::missionDataInfoTableList, "stageID", "StageData_");
+    addEach(DataContainer::episodeDataInfoTableList, "episode_id", "StageSpotData_");
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        std::string path;
+        const ShippedFileState state =
+            FindShippedTextAsset(std::string(DataIOManager::PATH_RESOURCE) + names[i], path);
+        if (state == ShippedFileState::Present ||
+            (i >= tables && ZNStorage::IsExist(ZN::Str("RV" + names[i] + ".rvx"))))
+            continue;
+        faults.push_back("the shipped file " + path +
+                         (state == ShippedFileState::Empty ? " is empty" : " is missing"));
+    }
+    return faults;
+}
+} // namespace
+
+void DataIOManager::ReportMissingShippedFiles()
+{
+    // Once for each data folder a process reads: the loads run at each scene.
+    static std::mutex lock;
+    static std::set<std::string> checked;
+    const std::string dataPath = ZN::Utf8(VelmoEngine::Application::get_dataPath());
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (dataPath.empty() || !checked.insert(dataPath).second)
+            return;
+    }
+    // The player plays on what it has stored, but a table lost later has
+    // no copy to come back from, and a stage not stored cannot be built.
+    std::error_code error;
+    const std::string folder = dataPath + "/" + std::string(PATH_RESOURCE, strlen(PATH_RESOURCE) - 1);
+    if (!std::filesystem::is_directory(folder, error))
+    {
+        ZNDebug::LogError(ZN::Str("DataIOManager : the folder of the shipped tables and stage files " +
+                                  folder + " is missing"));
+        return;
+    }
+    const std::vector<std::string> faults = MissingShippedFiles();
+    constexpr size_t kNamed = 10;
+    for (size_t i = 0; i < faults.size() && i < kNamed; ++i)
+        ZNDebug::LogError(ZN::Str("DataIOManager : " + faults[i]));
+    if (faults.size() > kNamed)
+        ZNDebug::LogError(ZN::Str("DataIOManager : " + std::to_string(faults.size() - kNamed) +
+                                  " more shipped files in " + folder + " are missing or empty"));
 }
 
 // ---------------------------------------------------------------- writing
@@ -550,15 +733,33 @@ bool DataIOManager::SaveFileToStorage(String* storagePath, Bytes* csvBytes, Stri
         bytes = ZNSecurity::DecryptBytesByZNAES(bytes);
     if (bytes == nullptr)
         return false;
+    Bytes* plain = bytes;
     if (isEncryptWhenSave)
         bytes = ZNSecurity::EncryptCheckedBytesByZNAES(bytes);
     String* filename = ZN::Concat({prefix, storagePath, extension});
+    if (!String::op_Equality(extension, S(".rvd")))
+        return ZNStorage::SaveFromBytes(bytes, filename);
+    // A table keeps its last good copy beside it as "name.bak", written
+    // after the table (each write whole or not at all, so one good copy is
+    // on disk at every instant, a full disk or a kill at any point
+    // included). Only a table that holds what the game reads becomes that
+    // copy: a save of an empty or partial table leaves the copy as it was.
     if (!ZNStorage::SaveFromBytes(bytes, filename))
         return false;
-    // Each table keeps its last good copy beside it, read when the table
-    // itself is found damaged.
-    if (String::op_Equality(extension, S(".rvd")))
+    if (IsWholeTable(storagePath, Utf8Text(plain), filename))
         ZNStorage::SaveFromBytes(bytes, ZN::Concat({filename, S(".bak")}));
+    return true;
+}
+
+bool DataIOManager::MoveIntoPlace(String* newFilename, String* filename)
+{
+    if (!ZNStorage::Move(newFilename, filename))
+        return false;
+    // A table put in place gets its last good copy at once.
+    const std::string name = Name(filename);
+    if (name.size() > 6 && name.rfind("RV", 0) == 0 && name.compare(name.size() - 4, 4, ".rvd") == 0)
+        if (Bytes* bytes = ZNStorage::LoadToBytes(filename))
+            ZNStorage::SaveFromBytes(bytes, ZN::Concat({filename, S(".bak")}));
     return true;
 }
 

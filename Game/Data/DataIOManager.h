@@ -1,10 +1,17 @@
 #pragma once
 // DataIOManager: the one way the game reads and writes its data tables and
 // stage texts. A table is read from storage ("RV" + name + ".rvd" in the
-// documents folder, encrypted or plain) and, when that is missing or
-// empty, from the shipped copy "DataStorage/" + name, which is then stored
-// at once. Every write encrypts what is not yet encrypted. Loads with a
-// completion finish, completion included, before they return.
+// documents folder, encrypted or plain). A stored table that is damaged,
+// holds no row or lacks a column the game reads is kept aside and its last
+// good copy ("name.bak") read and stored again; a missing table is
+// restored from that copy too. Only without any good copy is the shipped
+// copy "DataStorage/" + name read, and stored at once. A table read
+// without its last good copy gets one at once. A save writes the table,
+// then (when it holds what the game reads) the same bytes as its last good
+// copy, each file whole or not at all, so a full disk or a kill at any
+// point leaves one good copy. Every write encrypts what is not yet
+// encrypted. Loads with a completion finish, completion included, before
+// they return.
 #include "Game/ZN/ZNCallback.h"
 #include "Game/ZN/ZNStringParser.h"
 
@@ -79,6 +86,13 @@ struct DataIOManager : System::Object
     static bool SaveFileToStorage(System::String* storagePath, nabrix::ArrayOf<uint8_t>* csvBytes,
                                   System::String* prefix, System::String* extension);
     static bool SaveCSVToStorage(System::String* storagePath, System::String* csvString);
+    // Renames a stored file into the place of another; a table ("RV" + name +
+    // ".rvd") put in place gets its last good copy at once. Native only.
+    static bool MoveIntoPlace(System::String* newFilename, System::String* filename);
+    // Logs an error naming each shipped file (table, language table, stage
+    // or stage-spot file) missing from or empty in the data folder, once
+    // for each data folder; LoadBaseAll calls it after its loads. Native only.
+    static void ReportMissingShippedFiles();
     static bool SaveForBase(System::String* filename, System::String* csvString);
     static bool SaveForBase(System::String* filename, nabrix::ArrayOf<uint8_t>* csvBytes);
     static bool SaveForUser(System::String* storagePath, RowList* csvTableList, TextList* sortOrderList);

@@ -3,6 +3,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/LocalText.h"
+#include "Game/Data/TableShapes.h"
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/StageFile.h"
 #include "Game/MapFiles/StageSpotFile.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 using System::String;
@@ -78,6 +80,7 @@ NABRIX_DEFINE_CLASS(LoadCMS, VelmoEngine::ScriptBehaviour, "Game", "", "LoadCMS"
     b.Field<&LoadCMS::m_FetchedBytes>("m_FetchedBytes", nabrix::kFieldAttrPrivate);
     b.Field<&LoadCMS::m_Staged>("m_Staged", nabrix::kFieldAttrPrivate);
     b.Field<&LoadCMS::m_CheckStart>("m_CheckStart", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::m_VersionConfirmed>("m_VersionConfirmed", nabrix::kFieldAttrPrivate);
     b.StaticField("checkSeconds", &LoadCMS::checkSeconds);
     b.Constructor<&LoadCMS::Ctor>();
     b.Method<&LoadCMS::Start>("Start");
@@ -87,6 +90,7 @@ NABRIX_DEFINE_CLASS(LoadCMS, VelmoEngine::ScriptBehaviour, "Game", "", "LoadCMS"
     b.Method<&LoadCMS::StageAndSpotXmlDownload>("StageAndSpotXmlDownload");
     b.Method<&LoadCMS::FileDownload>("FileDownload");
     b.Method<&LoadCMS::XMLDownload>("XMLDownload");
+    b.Method<&LoadCMS::ConfirmVersion>("ConfirmVersion", nabrix::kMethodAttrPrivate);
     b.Method<&LoadCMS::Fetch>("Fetch", nabrix::kMethodAttrPrivate);
     b.Method<&LoadCMS::WaitForever>("WaitForever", nabrix::kMethodAttrPrivate);
     b.Method<&LoadCMS::UpdateFacePercent>("UpdateFacePercent");
@@ -128,13 +132,15 @@ void LoadCMS::Ctor()
     SUFFIX = nabrix::StringEmpty();
     nFileCount = 12;
     m_CheckStart = -1.0f;
+    m_VersionConfirmed = false;
     m_Staged = nabrix::New<System::Collections::Generic::List<String*>>();
 }
 
-bool LoadCMS::IsPlainStageId(String* id)
+namespace
 {
-    const std::u16string_view view = ZN::View(id);
-    if (view.empty() || view.size() > (size_t)kMaxStageIdLength)
+bool IsPlainStageIdView(std::u16string_view view)
+{
+    if (view.empty() || view.size() > (size_t)LoadCMS::kMaxStageIdLength)
         return false;
     for (char16_t c : view)
         if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
@@ -143,25 +149,82 @@ bool LoadCMS::IsPlainStageId(String* id)
     return true;
 }
 
+// The entries a stage list drops for one reason: how many, and the first.
+struct Dropped
+{
+    const char* why;
+    int64_t count = 0;
+    std::u16string_view first;
+
+    void Add(std::u16string_view entry)
+    {
+        if (count++ == 0)
+            first = entry;
+    }
+    std::string Describe() const
+    {
+        std::string text = "Stage list entry dropped (" + std::string(why) + "): \"" +
+                           ZN::Utf8(ZN::Str(first.substr(0, 40))) + "\"";
+        if (count > 1)
+            text += " and " + std::to_string(count - 1) + " more";
+        return text;
+    }
+};
+// Whether a version answer can be a version: a short text (a date or a
+// number; the whole answer is compared with the stored one).
+bool IsVersionText(nabrix::ArrayOf<uint8_t>* bytes, std::string& reason)
+{
+    const size_t length = bytes != nullptr ? (size_t)bytes->Length() : 0;
+    if (length == 0)
+        reason = "the version is empty";
+    else if (length > (size_t)LoadCMS::kMaxVersionBytes)
+        reason = "the version is " + std::to_string(length) + " bytes long; at most " +
+                 std::to_string(LoadCMS::kMaxVersionBytes) + " are taken";
+    else if (!ZN::IsPlainText(bytes->Items(), length, reason))
+        reason = "the version is not text: " + reason;
+    else
+        return true;
+    return false;
+}
+
+// Whether a text holds only white space.
+bool IsBlank(String* text)
+{
+    for (char16_t c : ZN::View(text))
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool LoadCMS::IsPlainStageId(String* id)
+{
+    return IsPlainStageIdView(ZN::View(id));
+}
+
 nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
 {
+    // A list comes from the server, which may send millions of lines: each
+    // line is looked at once, and what is dropped is told in one warning.
     const std::u16string_view all = ZN::View(text);
-    std::vector<String*> kept;
+    std::vector<std::u16string_view> kept;
     std::unordered_set<std::u16string_view> seen;
-    int32_t beyondCap = 0;
+    Dropped notPlain{"not a plain stage identifier", 0, {}}, twice{"listed twice", 0, {}};
+    int64_t beyondCap = 0;
     for (size_t start = 0; start <= all.size();)
     {
         size_t end = all.find(u'\n', start);
         if (end == std::u16string_view::npos)
             end = all.size();
-        const std::u16string_view line = all.substr(start, end - start);
-        String* id = ZN::Str(line);
+        std::u16string_view line = all.substr(start, end - start);
         start = end + 1;
-        if (!IsPlainStageId(id))
+        // Saved by an editor that ends its lines with CR LF.
+        if (!line.empty() && line.back() == u'\r')
+            line.remove_suffix(1);
+        if (!IsPlainStageIdView(line))
         {
-            Debug::LogWarning(
-                ZN::Concat({ZN::Str("Stage list entry dropped (not a plain stage identifier): \""),
-                            id->length > 40 ? ZN::Str(line.substr(0, 40)) : id, ZN::Str("\"")}));
+            notPlain.Add(line);
             continue;
         }
         // A stage listed twice would be downloaded twice and counted twice
@@ -169,8 +232,7 @@ nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
         // documents folder with files nothing reads.
         if (!seen.insert(line).second)
         {
-            Debug::LogWarning(
-                ZN::Concat({ZN::Str("Stage list entry dropped (listed twice): \""), id, ZN::Str("\"")}));
+            twice.Add(line);
             continue;
         }
         if ((int32_t)kept.size() >= kMaxStageListEntries)
@@ -178,14 +240,21 @@ nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
             ++beyondCap;
             continue;
         }
-        kept.push_back(id);
+        kept.push_back(line);
     }
+    std::string warning;
+    for (const Dropped* dropped : {&notPlain, &twice})
+        if (dropped->count > 0)
+            warning += (warning.empty() ? "" : "; ") + dropped->Describe();
     if (beyondCap > 0)
-        Debug::LogWarning(ZN::Str("Stage list cut at " + std::to_string(kMaxStageListEntries) +
-                                  " stages: " + std::to_string(beyondCap) + " more dropped"));
+        warning += (warning.empty() ? "" : "; ") + std::string("Stage list cut at ") +
+                   std::to_string(kMaxStageListEntries) + " stages: " + std::to_string(beyondCap) +
+                   " more dropped";
+    if (!warning.empty())
+        Debug::LogWarning(ZN::Str(warning));
     auto* list = nabrix::ArrayOf<String*>::New((int32_t)kept.size());
     for (size_t i = 0; i < kept.size(); ++i)
-        (*list)[(int32_t)i] = kept[i];
+        (*list)[(int32_t)i] = ZN::Str(kept[i]);
     return list;
 }
 
@@ -247,6 +316,20 @@ const TableKind* KindOf(const std::string& file)
     return &other;
 }
 
+// The rows of the shipped copy of a table read by row position (the
+// language tables), -1 for the others.
+int32_t ShippedRowsReadByPosition(const std::string& table)
+{
+    if (table.rfind("LocalText_", 0) != 0)
+        return -1;
+    String* shipped = DataIOManager::LoadFileFromResources(ZN::Str(table));
+    ZN::RowList* rows = nullptr;
+    if (shipped == nullptr || !ZN::ZNStringParser::ParseTableText(
+                                  shipped, rows, LocalTextDataIOManager::get_baseLocalTextFirstKey(), table))
+        return -1;
+    return rows->get_Count();
+}
+
 bool EndsWith(const std::string& text, const char* end)
 {
     const size_t n = strlen(end);
@@ -293,7 +376,19 @@ String* LoadCMS::CheckDownloadedFile(String* filename, nabrix::ArrayOf<uint8_t>*
                 why = "it has " + std::to_string(rows->get_Count()) + " rows; at most " +
                       std::to_string(kind->maxRows) + " are taken";
             else
-                return text;
+            {
+                // Held to what its loader and screens read of it: every
+                // column in every row, numbers where they are read as
+                // numbers, and a language table's rows (read by position)
+                // all there.
+                const std::string table = name.substr(2, name.size() - 6);
+                TableShape shape = ShapeOfTable(table);
+                if (key != nullptr)
+                    shape.firstColumn = ZN::Utf8(key);
+                why = DownloadedTableFault(shape, rows, ShippedRowsReadByPosition(table));
+                if (why.empty())
+                    return text;
+            }
         }
         else if (stage || spots)
         {
@@ -342,7 +437,8 @@ void LoadCMS::Commit()
     for (int32_t i = 0; i < m_Staged->get_Count(); ++i)
     {
         String* file = m_Staged->get_Item(i);
-        if (!ZN::ZNStorage::Move(ZN::Concat({file, ZN::Str(".new")}), file))
+        // A table's previous version stays as its last good copy.
+        if (!DataIOManager::MoveIntoPlace(ZN::Concat({file, ZN::Str(".new")}), file))
         {
             Debug::LogError(
                 Join(ZN::Str("LoadCMS : the new content could not be put in place at "), file,
@@ -350,10 +446,6 @@ void LoadCMS::Commit()
             DiscardStaged();
             return;
         }
-        // The last good copy of the previous version would mix versions.
-        String* previousCopy = ZN::Concat({file, ZN::Str(".bak")});
-        if (ZN::ZNStorage::IsExist(previousCopy))
-            ZN::ZNStorage::Remove(previousCopy);
     }
     m_Staged->Clear();
     DataIOManager::SaveCSVToStorageForFullName(ZN::Str(VERSION_FILE_NAME), versionText);
@@ -399,7 +491,27 @@ void LoadCMS::Start()
         textPercent->set_text(ZN::Str("0.00%"));
         orginPosition = textPercent->get_transform()->get_localPosition();
     }
+    RemoveLeftStagedFiles();
     StartCoroutine(DownloadAll());
+}
+
+void LoadCMS::RemoveLeftStagedFiles()
+{
+    // A check ended by a kill or a crash leaves its staged files behind;
+    // nothing reads them, and the next check stages afresh.
+    const std::string folder = ZN::Utf8(ZN::ZNStorage::GetFolder());
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        return;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("RV", 0) == 0 && EndsWith(name, ".new") && entry.is_regular_file(error))
+            left.push_back(name);
+    }
+    for (const std::string& name : left)
+        ZN::ZNStorage::Remove(ZN::Str(name));
 }
 
 nabrix::Enumerator LoadCMS::WaitForever()
@@ -462,6 +574,42 @@ nabrix::Enumerator LoadCMS::DownloadAll()
     co_yield StartCoroutine(StageAndSpotXmlDownload()).Get();
     for (int32_t i = 0; i < 12; ++i)
         co_yield StartCoroutine(FileDownload(ZN::Str(kTableFiles[i]))).Get();
+    co_yield StartCoroutine(ConfirmVersion()).Get();
+}
+
+nabrix::Enumerator LoadCMS::ConfirmVersion()
+{
+    // Asked again after the last file: content the server changed while it
+    // was sent would otherwise be stored as the version read at the start.
+    for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        co_yield StartCoroutine(Fetch(Join(FTP_URL, ZN::Str(VERSION_FILE_NAME), SUFFIX))).Get();
+        std::string refused;
+        if (m_FetchedText.Get() == nullptr || !IsVersionText(m_FetchedBytes, refused))
+        {
+            Debug::Log(Join(ZN::Str("LOAD VERSION ERROR : "), ZN::Str(VERSION_FILE_NAME),
+                            m_FetchedText.Get() == nullptr ? Join(ZN::Str(" "), m_FetchError, nullptr)
+                                                           : ZN::Str(" " + refused)));
+            continue;
+        }
+        if (System::String::op_Equality(m_FetchedText, versionText))
+        {
+            m_VersionConfirmed = true;
+            co_return;
+        }
+        Debug::LogError(
+            Join(ZN::Str("LoadCMS : the content changed on the server while it was downloaded (version \""),
+                 versionText,
+                 Join(ZN::Str("\", now \""), m_FetchedText.Get(),
+                      ZN::Str("\"); it is not stored and the next start downloads it again"))));
+        DiscardStaged();
+        bTolvane = true;
+        HideProgress();
+        co_return;
+    }
+    UnstableNetwork();
+    for (;;)
+        co_yield nullptr;
 }
 
 nabrix::Enumerator LoadCMS::VersionCheck(String* filename)
@@ -494,6 +642,13 @@ nabrix::Enumerator LoadCMS::VersionCheck(String* filename)
                 Join(Join(ZN::Str("LOAD VERSION ERROR : "), filename, ZN::Str(" ")), m_FetchError, nullptr));
             continue;
         }
+        std::string refused;
+        if (!IsVersionText(m_FetchedBytes, refused))
+        {
+            Debug::Log(Join(Join(ZN::Str("LOAD VERSION ERROR : "), filename, ZN::Str(" ")), ZN::Str(refused),
+                            nullptr));
+            continue;
+        }
         if (stored != nullptr && System::String::op_Equality(stored, m_FetchedText))
             bTolvane = true;
         else
@@ -524,7 +679,15 @@ nabrix::Enumerator LoadCMS::StageAndSpotXmlDownload()
                                  m_FetchError, nullptr));
             continue;
         }
-        stageList = ParseStageList(m_FetchedText);
+        nabrix::ArrayOf<String*>* list = ParseStageList(m_FetchedText);
+        if (list->Length() == 0 && !IsBlank(m_FetchedText))
+        {
+            // Every entry dropped: a version without its stages is not stored.
+            Debug::LogError(Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_NUM_NAME),
+                                 ZN::Str(" holds no plain stage identifier")));
+            continue;
+        }
+        stageList = list;
         nStageNum = stageList->Length();
         nFileCount += nStageNum;
         read = true;
@@ -646,8 +809,7 @@ void LoadCMS::Update()
         bTolvane = true;
         if (popupUnstableNetwork.Get() != nullptr)
             popupUnstableNetwork->SetActive(false);
-        if (loadingBar.Get() != nullptr)
-            loadingBar->SetActive(false);
+        HideProgress();
         return;
     }
     if (!bLoadStart)
@@ -679,17 +841,22 @@ void LoadCMS::Update()
     if (target > fakePercent)
         fakePercent += target - fakePercent > 0.1f ? 0.01f : 0.001f;
     UpdateFacePercent();
-    if (fakePercent >= 1.0f && nLoadCount >= nFileCount)
+    if (fakePercent >= 1.0f && nLoadCount >= nFileCount && m_VersionConfirmed)
     {
         Commit();
         bTolvane = true;
-        if (loadingBar.Get() != nullptr)
-            loadingBar->SetActive(false);
-        if (loading.Get() != nullptr)
-            loading->get_gameObject()->SetActive(false);
-        if (textPercent.Get() != nullptr)
-            textPercent->get_gameObject()->SetActive(false);
+        HideProgress();
     }
+}
+
+void LoadCMS::HideProgress()
+{
+    if (loadingBar.Get() != nullptr)
+        loadingBar->SetActive(false);
+    if (loading.Get() != nullptr)
+        loading->get_gameObject()->SetActive(false);
+    if (textPercent.Get() != nullptr)
+        textPercent->get_gameObject()->SetActive(false);
 }
 
 void LoadCMS::UpdateFacePercent()

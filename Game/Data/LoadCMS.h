@@ -15,12 +15,13 @@
 // attempt while it arrives (the transport stops it). Each request has a
 // total deadline, and so has the whole check: past it the game goes on with
 // the content it has. Every downloaded file is checked against what its
-// kind needs (a table that reads, with its first column, at least one row
-// and at most its row budget; a stage or stage-spot file that reads) and
+// kind needs (a table that reads, with its first column, at least one row,
+// at most its row and cell budgets, and the columns and numbers its loader
+// and screens read in every row; a stage or stage-spot file that reads) and
 // kept beside its stored copy as "name.new"; only when every file has
-// arrived are they put in place, the version last, so a failure keeps the
-// previous content whole. A failure never removes the player's stored
-// table.
+// arrived and the version, asked again, is unchanged are they put in place,
+// the version last, so a failure keeps the previous content whole. A
+// failure never removes the player's stored table.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/List.h"
@@ -42,6 +43,7 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(LoadCMS);
     static constexpr int32_t kMaxAnswerBytes = 4 << 20;
+    static constexpr int32_t kMaxVersionBytes = 256;
     static constexpr int32_t kMaxStageSpotFiles = 256;
     static constexpr int32_t kMaxStageIdLength = 32;
     static constexpr int32_t kMaxStageListEntries = 1024;
@@ -90,7 +92,12 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator StageAndSpotXmlDownload();
     nabrix::Enumerator FileDownload(System::String* filename);
     nabrix::Enumerator XMLDownload(System::String* filename);
+    // Asks for the version again after the last file; the staged files are
+    // put in place only when it is still the one they were fetched for.
+    nabrix::Enumerator ConfirmVersion();
     void UpdateFacePercent();
+    // Takes the bar, its caption and its percentage off the title.
+    void HideProgress();
     void NoNetwork();
     void UnstableNetwork();
     static System::String* GetTextFromWWW(VelmoEngine::WWW* www);
@@ -132,12 +139,15 @@ struct LoadCMS : VelmoEngine::ScriptBehaviour
     // check began (real time).
     nabrix::Ref<System::Collections::Generic::List<System::String*>> m_Staged;
     float m_CheckStart;
+    bool m_VersionConfirmed;
     // Stores a checked file beside its stored copy; false when it cannot.
     bool Stage(System::String* filename, System::String* text);
     // Puts every staged file in place, then the version.
     void Commit();
     // Forgets the staged files: the stored content stays as it was.
     void DiscardStaged();
+    // Removes the staged files ("RV....new") an interrupted check left.
+    void RemoveLeftStagedFiles();
     nabrix::Enumerator WaitForever();
 };
 } // namespace GameData

@@ -4,6 +4,8 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 
+#include <filesystem>
+
 namespace
 {
 bool StaysInside(std::u16string_view path)
@@ -48,5 +50,24 @@ nabrix::ArrayOf<uint8_t>* LoadShippedTextAsset(System::String* resourcePath)
         }
     }
     return nullptr;
+}
+
+ShippedFileState FindShippedTextAsset(const std::string& resourcePath, std::string& path)
+{
+    const std::string base = ZN::Utf8(VelmoEngine::Application::get_dataPath()) + "/" + resourcePath;
+    path = base + ".txt";
+    if (!StaysInside(ZN::View(ZN::Str(resourcePath))))
+        return ShippedFileState::Missing;
+    for (const char* extension : {".txt", ".xml", ".bytes"})
+    {
+        std::error_code error;
+        const std::string candidate = base + extension;
+        if (!std::filesystem::is_regular_file(candidate, error))
+            continue;
+        path = candidate;
+        const auto size = std::filesystem::file_size(candidate, error);
+        return error || size == 0 ? ShippedFileState::Empty : ShippedFileState::Present;
+    }
+    return ShippedFileState::Missing;
 }
 } // namespace GameData

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_map>
 
 using namespace ZN;
 
@@ -252,6 +253,14 @@ void ZN_WWW::WriteAll(int socketFd, const std::string& bytes)
 bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std::string& reason)
 {
     bool statusLine = false;
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < headers.size(); ++i)
+        index.emplace(headers[i].first, i);
+    bool haveLength = false;
+    std::string length;
+    for (const auto& [name, value] : headers)
+        if (!haveLength && strcasecmp(name.c_str(), "Content-Length") == 0)
+            haveLength = true, length = value;
     size_t at = 0;
     while (at < head.size())
     {
@@ -274,17 +283,22 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
                 reason = "the status line has no status";
                 return false;
             }
+            // HTTP's classes are 1xx to 5xx: "099" is no 99, "600" no answer.
+            if (code[0] < '1' || code[0] > '5')
+            {
+                reason = "the status " + code + " is no HTTP status";
+                return false;
+            }
             status = std::stoi(code);
             statusLine = true;
-            bool present = false;
-            for (auto& [name, value] : headers)
-                if (name == "status")
-                {
-                    value = code;
-                    present = true;
-                }
-            if (!present)
+            const auto known = index.find("status");
+            if (known != index.end())
+                headers[known->second].second = code;
+            else
+            {
+                index.emplace("status", headers.size());
                 headers.emplace_back("status", code);
+            }
             continue;
         }
         const size_t colon = line.find(':');
@@ -294,21 +308,22 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
             return false;
         }
         const std::string name = line.substr(0, colon);
-        bool present = false;
-        for (const auto& header : headers)
+        const std::string value = Trim(line.substr(colon + 1));
+        // Two lengths leave the body's end unknown: refused, not guessed.
+        if (strcasecmp(name.c_str(), "Content-Length") == 0)
         {
-            present = present || header.first == name;
-            // Two lengths leave the body's end unknown: refused, not guessed.
-            if (strcasecmp(header.first.c_str(), "Content-Length") == 0 &&
-                strcasecmp(name.c_str(), "Content-Length") == 0 &&
-                header.second != Trim(line.substr(colon + 1)))
+            if (haveLength && length != value)
             {
                 reason = "the reply gives two different Content-Length values";
                 return false;
             }
+            haveLength = true;
+            length = value;
         }
-        if (!present)
-            headers.emplace_back(name, Trim(line.substr(colon + 1)));
+        // The first of a name is kept; names are looked up, not scanned, so
+        // a head of thousands of lines costs as many steps.
+        if (index.emplace(name, headers.size()).second)
+            headers.emplace_back(name, value);
     }
     // Without one, a peer's own "status" header would pass for the status.
     if (!statusLine)
@@ -350,8 +365,10 @@ std::string ZN_WWW::ReadReply(int socketFd, int& status, Pairs& headers)
             const size_t n = Receive(socketFd, buffer, sizeof buffer);
             if (n == 0)
                 Fail("the connection closed before the reply's head ended");
+            // Only the new bytes (and the three before them) can end the head.
+            const size_t from = received.size() < 3 ? 0 : received.size() - 3;
             received.append(buffer, n);
-            headEnd = received.find("\r\n\r\n");
+            headEnd = received.find("\r\n\r\n", from);
             if ((headEnd == std::string::npos ? received.size() : headEnd) > kMaxHeadBytes)
                 Fail("the reply's head is longer than 64 KiB");
         }

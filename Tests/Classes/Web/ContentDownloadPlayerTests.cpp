@@ -152,21 +152,29 @@ TEST_F(ContentDownloadPlayerTest, ALevelHoldingTheDownloadStoresTheContentAndRai
     serve("/rvx/RVStageData_2.rvx", GameTests::StageDocument().Text());
     serve("/rvx/RVStageSpotData_1.rvx",
           "<stageSpotData><episodeID>1</episodeID><stageSize>4,4</stageSize></stageSpotData>");
-    const std::map<std::string, std::string> firstColumns = {
-        {"RVArtData.rvd", "art_id"}, {"RVEpisodeData.rvd", "episode_id"}, {"RVMissionData.rvd", "stageID"},
-        {"RVBubbleData.rvd", "id"},  {"RVCutSceneData.rvd", "episodeID"}, {"RVIngameTipData.rvd", "stageID"},
-    };
-    for (const char* table : kTables)
+    // The shipped tables (each is held to its kind's columns and rows), a
+    // last column holding the file's name.
+    for (const std::string table : kTables)
     {
-        const auto column = firstColumns.find(table);
-        serve("/rvd/" + std::string(table),
-              (column != firstColumns.end() ? column->second : std::string("ID")) + "\tname\n1\t" + table);
+        std::ifstream shipped(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" +
+                                  table.substr(2, table.size() - 6) + ".txt",
+                              std::ios::binary);
+        std::string text, line;
+        for (bool header = true; std::getline(shipped, line); header = false)
+        {
+            if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+                line = line.substr(3);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            text += line + "\t" + (header ? std::string("name") : table) + "\n";
+        }
+        serve("/rvd/" + table, text);
     }
     CommandLine(server.Url("/"));
     Host().SetFrameLimit(5000); // a guard: the script quits once the content is in
     EXPECT_EQ(RunPlayer(), 0);
     ASSERT_TRUE(ContentPlayer::g_Ready);
-    EXPECT_EQ(server.Requests().size(), 18u);
+    EXPECT_EQ(server.Requests().size(), 19u); // the version asked again after the last file
 
     for (const char* file :
          {"RVStageData_1.rvx", "RVStageData_2.rvx", "RVStageSpotData_1.rvx", "RVVersion.rvd"})

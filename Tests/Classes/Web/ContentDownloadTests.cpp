@@ -8,6 +8,7 @@
 #include "Game/Data/LoadCMS.h"
 #include "Game/Data/UserData.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
 #include "Runtime/Core/FileUtilities.h"
@@ -166,20 +167,33 @@ protected:
         return "<stageSpotData><episodeID>" + std::to_string(k) +
                "</episodeID><stageSize>4,4</stageSize></stageSpotData>";
     }
-    // A table of the file's kind: its first column, then one row.
+    // A table of the file's kind as the game ships it (the content check
+    // holds a table to its kind's columns and rows), each line with a last
+    // column "name" holding the value or the file's name.
     static std::string TableText(const std::string& table, const std::string& value = "")
     {
-        const std::map<std::string, std::string> keys = {
-            {"RVArtData.rvd", "art_id"},         {"RVEpisodeData.rvd", "episode_id"},
-            {"RVMissionData.rvd", "stageID"},    {"RVBubbleData.rvd", "id"},
-            {"RVCutSceneData.rvd", "episodeID"}, {"RVIngameTipData.rvd", "stageID"},
-        };
-        const auto key = keys.find(table);
-        return (key != keys.end() ? key->second : std::string("ID")) + "\tname\n1\t" +
-               (value.empty() ? table : value);
+        std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" +
+                             table.substr(2, table.size() - 6) + ".txt",
+                         std::ios::binary);
+        std::string text, line;
+        for (bool header = true; std::getline(in, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+                line = line.substr(3);
+            if (line.empty())
+                continue;
+            text += (text.empty() ? "" : "\n") + line + "\t" +
+                    (header          ? std::string("name")
+                     : value.empty() ? table
+                                     : value);
+            header = false;
+        }
+        return text;
     }
 
-    LoadCMS* StartDownload(bool withServer = true)
+    LoadCMS* StartDownload(bool withServer = true, bool withBar = true)
     {
         SetServerArgument(withServer);
         Velmo::GameObject* go = MakeGameObject("Loader", false);
@@ -188,6 +202,13 @@ protected:
         unstable = AddScript<PopupProbe>(*MakeGameObject("Unstable", false));
         cms->popupNoNetwork = noNetwork->get_gameObject();
         cms->popupUnstableNetwork = unstable->get_gameObject();
+        // The bar, its caption and its percentage, shown as the title shows them.
+        if (withBar)
+        {
+            cms->loadingBar = AddScript<PopupProbe>(*MakeGameObject("Bar"))->get_gameObject();
+            cms->loading = AddScript<VelmoEngine::UI::Text>(*MakeGameObject("Caption"));
+            cms->textPercent = AddScript<VelmoEngine::UI::Text>(*MakeGameObject("Percent"));
+        }
         go->SetActive(true);
         return cms;
     }
@@ -248,16 +269,26 @@ TEST_F(ContentDownloadTest, AFirstInstallDownloadsEveryFileInOrderAndStoresTheVe
                                          "/rvx/RVStageSpotData_2.rvx"};
     for (const char* table : kDownloadTables)
         expected.push_back("/rvd/" + std::string(table));
+    // The version again: still the one the files were fetched for.
+    expected.push_back("/RVVersion.rvd");
     EXPECT_EQ(RequestedPaths(), expected);
 
     // Everything reads back through the data IO manager, decrypted.
     EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_12"))), StageText("12"));
     EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageSpotData_2"))), SpotText(2));
-    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("LocalText_Ger"))),
-              "ID\tname\n1\tRVLocalText_Ger.rvd");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("LocalText_Ger"))), TableText("RVLocalText_Ger.rvd"));
     EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v2");
     EXPECT_FALSE(Shown(noNetwork));
     EXPECT_FALSE(Shown(unstable));
+
+    // Each downloaded table keeps its last good copy: one damaged later is
+    // read from it, in its downloaded version.
+    for (const char* table : kDownloadTables)
+        EXPECT_TRUE(std::filesystem::exists(Stored(std::string(table) + ".bak"))) << table;
+    std::ofstream(Stored("RVLocalText_Ger.rvd"), std::ios::binary | std::ios::trunc) << "ZN\x80RZNC1 cut";
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(DataIOManager::LoadForBase(S("LocalText_Ger"), S("LocalText_Ger"), rows, S("ID")));
+    EXPECT_EQ(ZN::CellText(rows->get_Item(0), "name"), "RVLocalText_Ger.rvd");
 }
 
 TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
@@ -284,6 +315,12 @@ TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
          15,
          {"RVStageData_3", "RVStageData_7", "RVStageSpotData_1"},
          "Stage list entry dropped"},
+        {"CR LF line ends, as a Windows editor saves the list",
+         "3\r\n7\r\n12\r\n",
+         "2",
+         17,
+         {"RVStageData_3", "RVStageData_7", "RVStageData_12", "RVStageSpotData_1", "RVStageSpotData_2"},
+         nullptr},
         {"a stage listed twice is downloaded and counted once",
          "3\n7\n3\n7",
          "1",
@@ -313,6 +350,21 @@ TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
             EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
         }
     }
+}
+
+// A list whose every entry is dropped is no list of this game: the attempt
+// fails, and no version without its stages is stored.
+TEST_F(ContentDownloadTest, AStageListOfNoPlainIdentifierFailsItsAttempt)
+{
+    Serve(Content("../3\n<html>\n", "0"));
+    DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v1"));
+    LogCapture log;
+    StartDownload();
+    RunUntilSettled();
+    EXPECT_TRUE(Shown(unstable));
+    EXPECT_TRUE(log.Contains("LOAD XML ERROR : RVStageData.rvx holds no plain stage identifier"))
+        << log.Text();
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v1");
 }
 
 TEST_F(ContentDownloadTest, AStageListLongerThanAnyGameShipsIsCutWithOneWarning)
@@ -369,7 +421,8 @@ TEST_F(ContentDownloadTest, ASecondAttemptThatSucceedsCountsTheFileOnce)
     for (const auto& entry : log.Entries())
         errors += entry.text.find("LOAD FILE ERROR : RVMissionData.rvd") != std::string::npos;
     EXPECT_EQ(errors, 1u);
-    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("MissionData"))), "stageID\tname\n1\tmissions");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("MissionData"))),
+              TableText("RVMissionData.rvd", "missions"));
 }
 
 TEST_F(ContentDownloadTest, FailuresStopWithAPopupOnlyWhereTheContentIsNeeded)
@@ -472,7 +525,7 @@ TEST_F(ContentDownloadTest, WithoutAServerAddressTheShippedContentIsUsedAtOnce)
 {
     GameData::UserData::isFirstGameLaunched = true;
     LogCapture log;
-    StartDownload(false);
+    StartDownload(false, false);
     RunFrame();
     EXPECT_TRUE(cms->bTolvane);
     // The scene's author hears of the display references left unset.
@@ -586,12 +639,13 @@ TEST_F(ContentDownloadTest, BadDownloadedContentKeepsThePreviousVersionWhole)
 TEST_F(ContentDownloadTest, ATableAfterAByteOrderMarkIsStoredWithoutIt)
 {
     auto answers = Content("3", "0");
-    answers["/rvd/RVBubbleData.rvd"] = {{200, "\xEF\xBB\xBFid\tname\n1\tbubbles"}};
+    answers["/rvd/RVBubbleData.rvd"] = {{200, "\xEF\xBB\xBF" + TableText("RVBubbleData.rvd", "bubbles")}};
     Serve(answers);
     StartDownload();
     RunUntilSettled();
     ASSERT_TRUE(cms->bTolvane);
-    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("BubbleData"))), "id\tname\n1\tbubbles");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("BubbleData"))),
+              TableText("RVBubbleData.rvd", "bubbles"));
 }
 
 // A server that never finishes holds the title only until the whole check's
@@ -625,6 +679,106 @@ TEST_F(ContentDownloadTest, AStuckServerHoldsTheTitleOnlyUntilTheChecksDeadline)
                      "the content it has"))
         << log.Text();
     EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v1");
+    // Nothing of the bar stays over the title: the bar, its caption and
+    // its percentage are all taken off.
+    RunFrames(2);
+    EXPECT_FALSE(cms->loadingBar->get_activeSelf());
+    EXPECT_FALSE(cms->loading->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(cms->textPercent->get_gameObject()->get_activeSelf());
+}
+
+// Staged files a killed check left behind are removed at the next start,
+// whichever files they were; the stored content stays.
+TEST_F(ContentDownloadTest, StagedFilesLeftByAKilledCheckAreRemovedAtTheNextStart)
+{
+    Serve(Content("3", "0"));
+    DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v2"));
+    DataIOManager::SaveCSVToStorageForFullName(S("RVArtData.rvd"), S(TableText("RVArtData.rvd", "v1")));
+    for (const char* left : {"RVArtData.rvd.new", "RVStageData_99.rvx.new", "RVLocalText_Kor.rvd.new"})
+        DataIOManager::SaveCSVToStorageForFullName(S(left), S("left"));
+    StartDownload();
+    RunUntilSettled();
+    ASSERT_TRUE(cms->bTolvane);
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder + "/user/Documents"))
+        EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("ArtData"))), TableText("RVArtData.rvd", "v1"));
+}
+
+// A version answer is short text: a long or binary one fails its attempt
+// (as an error would) and nothing is downloaded under it.
+TEST_F(ContentDownloadTest, AVersionThatCannotBeOneFailsItsAttempt)
+{
+    const struct
+    {
+        const char* what;
+        std::string body;
+        const char* reason;
+    } cases[] = {
+        {"257 bytes", std::string(257, '7'), "the version is 257 bytes long; at most 256 are taken"},
+        {"a megabyte", std::string(1 << 20, '7'), "the version is 1048576 bytes long"},
+        {"binary", std::string("v\x00\x01", 3), "the version is not text"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        auto answers = Content("3", "0");
+        answers["/RVVersion.rvd"] = {{200, c.body}};
+        Serve(answers);
+        DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v1"));
+        GameData::UserData::isFirstGameLaunched = false;
+        LogCapture log;
+        StartDownload();
+        RunUntilSettled();
+        EXPECT_TRUE(cms->bTolvane); // a returning player goes on with what there is
+        EXPECT_TRUE(log.Contains(c.reason)) << log.Text().substr(0, 2000);
+        EXPECT_EQ(RequestedPaths(), std::vector<std::string>(3, "/RVVersion.rvd"));
+        EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v1");
+    }
+    // The longest version taken.
+    TearDown();
+    SetUp();
+    auto answers = Content("3", "0");
+    answers["/RVVersion.rvd"] = {{200, std::string(256, '7')}};
+    Serve(answers);
+    StartDownload();
+    RunUntilSettled();
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), std::string(256, '7'));
+}
+
+// A version that changes while the files arrive: what arrived may mix two
+// versions, so none of it is put in place and the next start downloads the
+// new version whole. An unchanged version is asked once more and commits.
+TEST_F(ContentDownloadTest, AVersionChangedDuringTheDownloadIsNotStored)
+{
+    auto answers = Content("3", "0");
+    answers["/RVVersion.rvd"] = {{200, "v2"}, {200, "v3"}};
+    Serve(answers);
+    DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v1"));
+    DataIOManager::SaveCSVToStorageForFullName(S("RVArtData.rvd"), S(TableText("RVArtData.rvd", "v1")));
+    LogCapture log;
+    StartDownload();
+    RunUntilSettled();
+    ASSERT_TRUE(cms->bTolvane);
+    EXPECT_TRUE(log.Contains("LoadCMS : the content changed on the server while it was downloaded (version "
+                             "\"v2\", now \"v3\"); it is not stored and the next start downloads it again"))
+        << log.Text();
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v1");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("ArtData"))), TableText("RVArtData.rvd", "v1"));
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder + "/user/Documents"))
+        EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+
+    // The next start: v3 throughout.
+    TearDown();
+    SetUp();
+    answers = Content("3", "0");
+    answers["/RVVersion.rvd"] = {{200, "v3"}};
+    Serve(answers);
+    StartDownload();
+    RunUntilSettled();
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v3");
+    EXPECT_EQ(RequestedPaths().back(), "/RVVersion.rvd");
 }
 
 // "About 190 frames": 90 steps of 0.01 and 100 of 0.001 in exact arithmetic.
@@ -640,6 +794,7 @@ TEST_F(ContentDownloadTest, TheBarTakesAbout190FramesWhenEverythingArrivesAtOnce
     cms->nFileCount = 17;
     cms->nLoadCount = 17;
     cms->versionText = S("v9");
+    cms->m_VersionConfirmed = true;
     int frames = 0;
     float before = 0.0f;
     int bigSteps = 0;

@@ -328,6 +328,15 @@ TEST(RawHttpReplyHead, TheStatusComesFromTheStatusLineOnly)
         {"status: 500\r\nHTTP/1.0 404 Not Found\r\n", true, 404, "404"},
         {"status: 200\r\nX: 1\r\n", false, -1, nullptr},
         {"\r\n\r\n", false, -1, nullptr},
+        // Three digits of HTTP's classes 1xx to 5xx only.
+        {"HTTP/1.1 099 Odd\r\n", false, -1, nullptr},
+        {"HTTP/1.1 000\r\n", false, -1, nullptr},
+        {"HTTP/1.1 600 Beyond\r\n", false, -1, nullptr},
+        {"HTTP/1.1 100 Continue\r\n", true, 100, "100"},
+        {"HTTP/1.1 599 Last\r\n", true, 599, "599"},
+        // One length given twice, in either case, is one length.
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\ncontent-length: 4\r\n", true, 200, "200"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\ncontent-length: 5\r\n", false, -1, nullptr},
     };
     for (const auto& row : rows)
     {
@@ -349,6 +358,33 @@ TEST(RawHttpReplyHead, TheStatusComesFromTheStatusLineOnly)
                 EXPECT_EQ(value, row.statusHeader) << row.head;
             }
         EXPECT_EQ(found, 1) << row.head;
+    }
+}
+
+// A head at the client's limit, every line a header of its own or the same
+// name again: each name is kept once, the first value wins, the status
+// line's code replaces a peer's "status" header.
+TEST(RawHttpReplyHead, AHeadOfThousandsOfLinesKeepsEachNameOnce)
+{
+    for (const bool distinct : {true, false})
+    {
+        SCOPED_TRACE(distinct ? "distinct names" : "one name again and again");
+        std::string head = "HTTP/1.1 200 OK\r\nstatus: 999\r\n";
+        int lines = 0;
+        while (head.size() < 64 * 1024 - 32)
+        {
+            const std::string n = std::to_string(lines++);
+            head += (distinct ? "h" + n : std::string("h")) + ": " + n + "\r\n";
+        }
+        int status = -1;
+        ZN::ZN_WWW::Pairs headers;
+        std::string reason;
+        ASSERT_TRUE(ZN::ZN_WWW::ParseHead(head, status, headers, reason)) << reason;
+        EXPECT_EQ(status, 200);
+        ASSERT_EQ(headers.size(), distinct ? (size_t)lines + 1 : 2u);
+        EXPECT_EQ(headers[0], (std::pair<std::string, std::string>("status", "200")));
+        EXPECT_EQ(headers[1], (std::pair<std::string, std::string>(distinct ? "h0" : "h", "0")));
+        EXPECT_EQ(headers.back().second, std::to_string(distinct ? lines - 1 : 0));
     }
 }
 

@@ -4,6 +4,7 @@
 // stage texts.
 #include "Game/Data/DataIOManager.h"
 #include "Game/ZN/ZNSecurity.h"
+#include "Runtime/Core/Logging.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -114,7 +115,9 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
         {"truncated", encrypted.substr(0, encrypted.size() - 3), true, "id=shipped", true},
         {"damaged padding", encrypted.substr(0, encrypted.size() - 1) + "\x01", true, "id=shipped", true},
         {"encrypted empty text", Encrypted(""), true, "id=shipped", true},
-        {"no line", "\n\n", false, "<null>", false},
+        // A table that reads but holds nothing is as damaged as a cut one.
+        {"no line", "\n\n", true, "id=shipped", true},
+        {"header only", "id", true, "id=shipped", true},
     };
     for (const auto& c : cases)
     {
@@ -310,6 +313,7 @@ TEST_F(DataIOManagerTest, TheBaseLoadReadsTheTwelveTablesAndReportsTheFirstFailu
     // The third table (missions) cannot be read: false once, the rest loads.
     ResetGameState();
     std::filesystem::remove(Stored("RVMissionData.rvd"));
+    std::filesystem::remove(Stored("RVMissionData.rvd.bak"));
     std::filesystem::remove(ShippedFolder() + "/MissionData.txt");
     std::filesystem::remove(Stored("RVCutSceneData.rvd"));
     g_Reports.clear();
@@ -378,6 +382,92 @@ TEST_F(DataIOManagerTest, StageTextsComeFromStorageOrTheShippedCopy)
     // A path that leaves the shipped folder is no shipped copy.
     WriteFile(m_Folder + "/bundle/Data/secret.txt", "x");
     EXPECT_EQ(DataIOManager::LoadFileFromResources(S("../secret")), nullptr);
+}
+
+// A data folder that lost shipped files: the base load names each one (a
+// table, a language table, a stage or stage-spot file, missing or empty)
+// in one error, or the folder when it is gone, once for the folder. A stage
+// file the player has stored is not needed from the folder.
+TEST_F(DataIOManagerTest, AShippedFileMissingFromTheDataFolderIsNamedOnce)
+{
+    ShipContent();
+    // The player's stored tables, from a launch on the whole content.
+    DataIOManager::LoadBaseAll();
+    ASSERT_TRUE(DataIOManager::SaveXmlToStorageForFullName(S("RVStageData_102.rvx"), S("<stage/>")));
+    const std::string all = "\n";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> removed, emptied;
+        std::vector<std::string> errors; // each a file of the folder, or the folder
+    } cases[] = {
+        {"nothing lost", {}, {}, {}},
+        {"the folder gone", {""}, {}, {" is missing"}},
+        {"a table", {"ArtData.txt"}, {}, {"/ArtData.txt is missing"}},
+        {"a language table emptied", {}, {"LocalText_Fre.txt"}, {"/LocalText_Fre.txt is empty"}},
+        {"the player's table", {"UserData.txt"}, {}, {"/UserData.txt is missing"}},
+        {"a stage file and a spot file",
+         {"StageData_101.txt", "StageSpotData_3.txt"},
+         {},
+         {"/StageData_101.txt is missing", "/StageSpotData_3.txt is missing"}},
+        {"a stage file the player has stored", {"StageData_102.txt"}, {}, {}},
+        {"every file", {all}, {}, {}},
+    };
+    int folder = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A data folder of its own: each is checked once.
+        const std::string bundle = m_Folder + "/bundle-" + std::to_string(++folder);
+        const std::string shipped = bundle + "/Data/DataStorage";
+        std::filesystem::create_directories(shipped);
+        std::filesystem::copy(ShippedFolder(), shipped, std::filesystem::copy_options::recursive);
+        SetApplicationBundlePath(bundle);
+        for (const std::string& file : c.removed)
+            if (file == all)
+                for (const auto& entry : std::filesystem::directory_iterator(shipped))
+                    std::filesystem::remove(entry.path());
+            else
+                std::filesystem::remove_all(file.empty() ? shipped : shipped + "/" + file);
+        for (const std::string& file : c.emptied)
+            WriteFile(shipped + "/" + file, "");
+        ResetGameState();
+        LogCapture log;
+        DataIOManager::LoadBaseAll();
+        std::vector<std::string> errors;
+        for (const auto& entry : log.Entries())
+            if (entry.level == kConsoleLevelError)
+                errors.push_back(entry.text);
+        if (c.removed.size() == 1 && c.removed[0] == all)
+        {
+            // Ten named, then how many more.
+            ASSERT_EQ(errors.size(), 11u) << log.Text();
+            EXPECT_NE(errors[0].find("the shipped file " + shipped + "/ArtData.txt is missing"),
+                      std::string::npos)
+                << errors[0];
+            EXPECT_NE(errors[10].find("54 more shipped files in " + shipped + " are missing or empty"),
+                      std::string::npos)
+                << errors[10];
+        }
+        else
+        {
+            ASSERT_EQ(errors.size(), c.errors.size()) << log.Text();
+            for (size_t i = 0; i < errors.size(); ++i)
+                EXPECT_NE(errors[i].find("DataIOManager : " +
+                                         (c.removed.size() == 1 && c.removed[0].empty()
+                                              ? "the folder of the shipped tables and stage files " + shipped
+                                              : "the shipped file " + shipped) +
+                                         c.errors[i]),
+                          std::string::npos)
+                    << errors[i];
+        }
+        // The player's progress is read from storage all the same.
+        EXPECT_EQ(DataContainer::missionDataInfoTableList->get_Count(), 44);
+        // Once for the folder: the loads of later scenes say nothing more.
+        log.Clear();
+        DataIOManager::LoadBaseAll();
+        EXPECT_FALSE(log.Contains("shipped")) << log.Text();
+    }
 }
 
 TEST_F(DataIOManagerTest, ASyncNeverCompletes)

@@ -8,6 +8,10 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
 namespace
 {
 using namespace GameTests;
@@ -229,9 +233,12 @@ TEST_F(UserDataTest, ProgressChangesAreSavedAndTheJoinedSaveReportsTheFirstFailu
     UserData::userCollectionDataList->Clear();
     UserData::SaveUserDataAll(Probe());
     EXPECT_EQ(g_Saved, std::vector<bool>{true});
-    EXPECT_EQ(StoredTable("UserCollectionData"),
+    // A table without rows is no good copy: the reload keeps it aside and
+    // reads (and stores again) the last good one.
+    EXPECT_EQ(Text(ZN::ZNSecurity::DecryptCheckedBytesByZNAES(
+                  Bytes(ReadFile(Stored("RVUserCollectionData.rvd.damaged"))))),
               "episodeID\tstageID\tisCollection\tuserHaveCollection\tisNewCollection\tcollectionArtKey");
-    EXPECT_EQ(DataContainer::userCollectionDataInfoTableList->get_Count(), 0);
+    EXPECT_EQ(DataContainer::userCollectionDataInfoTableList->get_Count(), 20);
     log.Clear();
     UserData::SaveUserDataAll();
     EXPECT_TRUE(log.Contains("User Data Save Success")) << log.Text();
@@ -354,8 +361,173 @@ TEST_F(UserDataTest, ADamagedUserTableWithoutAGoodCopyIsStillKeptAside)
     EXPECT_EQ(UserData::currentStage, 1);
     EXPECT_EQ(ReadFile(Stored("RVUserData.rvd.damaged")), good.substr(0, 40));
     EXPECT_TRUE(log.Contains("RVUserData.rvd is damaged: its check fails (changed or cut); it is kept as "
-                             "RVUserData.rvd.damaged; there is no good copy of it (RVUserData.rvd.bak its "
-                             "check fails (changed or cut))"))
+                             "RVUserData.rvd.damaged; its last good copy RVUserData.rvd.bak is damaged too: "
+                             "its check fails (changed or cut) (kept as RVUserData.rvd.bak.damaged)"))
         << log.Text();
 }
 } // namespace
+
+namespace
+{
+// The table text with one column taken out of every line.
+std::string WithoutColumn(const std::string& text, const std::string& column)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::vector<std::string> cells;
+        std::stringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, '\t');)
+            cells.push_back(cell);
+        lines.push_back(cells);
+    }
+    const auto at = std::find(lines.front().begin(), lines.front().end(), column) - lines.front().begin();
+    std::string out;
+    for (auto& cells : lines)
+    {
+        if (at < (std::ptrdiff_t)cells.size())
+            cells.erase(cells.begin() + at);
+        if (!out.empty())
+            out += "\n";
+        for (size_t i = 0; i < cells.size(); ++i)
+            out += (i > 0 ? "\t" : "") + cells[i];
+    }
+    return out;
+}
+
+std::string Checked(const std::string& text)
+{
+    return Text(ZN::ZNSecurity::EncryptCheckedBytesByZNAES(Bytes(text)));
+}
+
+int Errors(const LogCapture& log)
+{
+    int errors = 0;
+    for (const auto& entry : log.Entries())
+        errors += entry.level == kConsoleLevelError ? 1 : 0;
+    return errors;
+}
+
+// The player's progress as the game reads it: the identifier, the stage and
+// whether the second stage is open.
+std::string Progress()
+{
+    ZN::RowList* clears = DataContainer::stageClearDataInfoTableList;
+    return Utf8(UserData::userID) + "/" + std::to_string(UserData::currentStage) + "/" +
+           (clears != nullptr && clears->get_Count() > 1 ? ZN::CellText(clears->get_Item(1), "stage_enable")
+                                                         : std::string("<none>"));
+}
+} // namespace
+
+// A stored table that reads but holds nothing the game can use (header only,
+// a byte-order mark, blank lines, a foreign first column, a missing column),
+// an empty file and a missing one: each is the same loss as a damaged file.
+// Beside a last good copy, whether the save wrote it or the launch that read
+// the table made it, the progress comes back, the bad bytes are kept aside
+// and one error names the file.
+TEST_F(UserDataTest, AnEmptiedOrMissingTableBesideItsLastGoodCopyKeepsTheProgress)
+{
+    ShipContent();
+    const struct
+    {
+        const char* table;
+        const char* column; // a column the game reads
+    } tables[] = {{"UserData", "isFirst"}, {"StageClearData", "stage_enable"}};
+    const struct
+    {
+        const char* what;
+        std::function<std::string(const std::string& content, const char* column)> damage;
+    } kinds[] = {
+        {"header only", [](const std::string& c, const char*) { return Checked(c.substr(0, c.find('\n'))); }},
+        {"a byte-order mark only", [](const std::string&, const char*) { return Checked("\xEF\xBB\xBF"); }},
+        {"blank lines", [](const std::string&, const char*) { return Checked("\n\n\n"); }},
+        {"a wrong first column",
+         [](const std::string& c, const char*) { return Checked("id" + c.substr(c.find('\t'))); }},
+        {"a missing column",
+         [](const std::string& c, const char* column) { return Checked(WithoutColumn(c, column)); }},
+        {"an empty file", [](const std::string&, const char*) { return std::string(); }},
+        {"a missing file", nullptr},
+    };
+    for (const auto& table : tables)
+        for (const auto& kind : kinds)
+            for (const bool copyFromTheSave : {true, false})
+            {
+                SCOPED_TRACE(std::string(table.table) + ", " + kind.what +
+                             (copyFromTheSave ? ", copy from the save" : ", copy from the launch"));
+                std::filesystem::remove_all(Documents());
+                Restart();
+                UserData::userID = S("player-7");
+                UserData::currentStage = 4;
+                DataContainer::stageClearDataInfoTableList->get_Item(1)->set_Item(S("stage_enable"),
+                                                                                  S("True"));
+                UserData::SaveUserData(nullptr);
+                const std::string file = std::string("RV") + table.table + ".rvd";
+                const std::string good = ReadFile(Stored(file));
+                if (!copyFromTheSave)
+                {
+                    // Written by a version that kept no copy: the next launch
+                    // that reads the table makes one.
+                    std::filesystem::remove(Stored(file + ".bak"));
+                    Restart();
+                    ASSERT_EQ(Progress(), "player-7/4/True");
+                    EXPECT_EQ(ReadFile(Stored(file + ".bak")), good);
+                }
+                std::string bad;
+                if (kind.damage == nullptr)
+                    std::filesystem::remove(Stored(file));
+                else
+                {
+                    bad = kind.damage(StoredTable(table.table), table.column);
+                    WriteFile(Stored(file), bad);
+                }
+
+                LogCapture log;
+                Restart();
+                EXPECT_EQ(Progress(), "player-7/4/True");
+                EXPECT_EQ(Errors(log), 1) << log.Text();
+                EXPECT_TRUE(log.Contains("the last good copy " + file + ".bak is read instead"))
+                    << log.Text();
+                EXPECT_FALSE(log.Contains("User First Launched The GAME")) << log.Text();
+                if (kind.damage != nullptr)
+                {
+                    EXPECT_TRUE(log.Contains(file + " is damaged: ")) << log.Text();
+                    EXPECT_EQ(ReadFile(Stored(file + ".damaged")), bad);
+                }
+                // Both copies hold the progress again.
+                EXPECT_EQ(ReadFile(Stored(file)), good);
+                EXPECT_EQ(ReadFile(Stored(file + ".bak")), good);
+                Restart();
+                EXPECT_EQ(Progress(), "player-7/4/True");
+            }
+}
+
+// Without any good copy the same tables give way to the shipped one, and
+// the bad bytes stay on disk with one error naming the file.
+TEST_F(UserDataTest, AnEmptiedTableWithoutAGoodCopyIsKeptAsideBeforeTheShippedOneIsRead)
+{
+    ShipContent();
+    for (const char* table : {"UserData", "StageClearData"})
+        for (const std::string& bad :
+             {// a header only (for the clear table a foreign first column too), a
+              // byte-order mark, a blank line, an empty file
+              Checked("userID"), Checked("\xEF\xBB\xBF"), Checked("\n"), std::string(),
+              // a foreign first column with rows, the first column alone
+              Checked("id\tx\n1\t2"),
+              Checked(std::string(table == std::string("UserData") ? "userID" : "episode_id") + "\n7")})
+        {
+            SCOPED_TRACE(std::string(table) + ", " + std::to_string(bad.size()) + " bytes");
+            std::filesystem::remove_all(Documents());
+            Restart();
+            const std::string file = std::string("RV") + table + ".rvd";
+            WriteFile(Stored(file), bad);
+            std::filesystem::remove(Stored(file + ".bak"));
+            LogCapture log;
+            Restart();
+            EXPECT_EQ(Errors(log), 1) << log.Text();
+            EXPECT_TRUE(log.Contains(file + " is damaged: ")) << log.Text();
+            EXPECT_TRUE(log.Contains("there is no good copy of it")) << log.Text();
+            EXPECT_EQ(ReadFile(Stored(file + ".damaged")), bad);
+            EXPECT_EQ(DataContainer::stageClearDataInfoTableList->get_Count(), 44);
+        }
+}
