@@ -171,7 +171,10 @@ TEST_F(ContentDownloadPlayerTest, ALevelHoldingTheDownloadStoresTheContentAndRai
         serve("/rvd/" + table, text);
     }
     CommandLine(server.Url("/"));
-    Host().SetFrameLimit(5000); // a guard: the script quits once the content is in
+    // A guard only: the script quits once the content is in. Frames run
+    // unthrottled while the 18 answers take the loopback's wall time, which
+    // on a loaded machine is many thousand frames.
+    Host().SetFrameLimit(1000000);
     EXPECT_EQ(RunPlayer(), 0);
     ASSERT_TRUE(ContentPlayer::g_Ready);
     EXPECT_EQ(server.Requests().size(), 19u); // the version asked again after the last file
@@ -203,7 +206,7 @@ TEST_F(ContentDownloadPlayerTest, AServerThatIsDownGoesOnForAReturningPlayer)
     LoopbackHttpServer server; // no routes: every request fails
     CommandLine(server.Url("/"));
     GameData::UserData::isFirstGameLaunched = false;
-    Host().SetFrameLimit(5000);
+    Host().SetFrameLimit(1000000); // a guard, as above: the failures take wall time
     EXPECT_EQ(RunPlayer(), 0);
     ASSERT_TRUE(ContentPlayer::g_Ready);
     EXPECT_EQ(server.Requests().size(), 3u);
