@@ -19,6 +19,7 @@
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Transform.h"
 
 #include "Tests/Support/ImageCompare.h"
 
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -294,4 +296,79 @@ TEST_F(StageTurnLimitPlayerTest, AStageWonPastItsTurnLimitShowsTheNegativeCountA
     EXPECT_TRUE(g_Result.goalStar);
     // The stored record agrees: the goal met, the turn mission not.
     EXPECT_NE(g_Seen.clearRecord.find("\n1\t4\tfalse\ttrue\tfalse"), std::string::npos) << g_Seen.clearRecord;
+}
+
+// The rings of a clear: the flash's effect, the title's animation and each
+// landed star's effect burst out once as they are shown and are gone at
+// their end, so the title and the stars stand clear once the buttons are up.
+namespace ClearRings
+{
+struct Ring
+{
+    bool shown = false;  // active in some frame
+    float widest = 0.0f; // the largest x scale seen while active
+    float last = -1.0f;  // the x scale in the last frame (-1: never active)
+    bool lastActive = false;
+};
+Ring g_Flash, g_Title, g_Stars[3];
+
+void Read(VelmoEngine::GameObject* ring, Ring& into)
+{
+    if (ring == nullptr)
+        return;
+    into.lastActive = ring->get_activeInHierarchy();
+    if (!into.lastActive)
+        return;
+    into.shown = true;
+    into.last = ring->get_transform()->get_localScale().x;
+    into.widest = std::max(into.widest, into.last);
+}
+
+void Watch()
+{
+    GameStage::StageManager* m = GameStage::StageManager::instance.Get();
+    if (m == nullptr || !m->isGameClear)
+        return;
+    if (auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get()))
+    {
+        Read(result->clearEffect.Get(), g_Flash);
+        Read(result->clearAni.Get(), g_Title);
+    }
+    // Found only while shown.
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "Star Effect " + std::to_string(i + 1);
+        VelmoEngine::GameObject* star = VelmoEngine::GameObject::Find(ZN::Str(name)).Get();
+        g_Stars[i].lastActive = false;
+        Read(star, g_Stars[i]);
+    }
+}
+} // namespace ClearRings
+
+class StageClearRingsPlayerTest : public StageReplay::StageReplayPlayerTest
+{
+};
+
+TEST_F(StageClearRingsPlayerTest, TheFlashTitleAndStarRingsBurstOnceAndAreGoneWhenTheButtonsAreUp)
+{
+    using namespace ClearRings;
+    using StageReplay::g_Seen;
+    g_Flash = g_Title = g_Stars[0] = g_Stars[1] = g_Stars[2] = {};
+    StageReplay::g_Watch = &Watch;
+    constexpr long kFirst = 420, kEvery = 60;
+    // Stage 2 by its solved route, every mission met.
+    const std::string moves = "RRRRRURUUUUUUUUUU";
+    LogCapture log;
+    // The win, then four seconds of the result: the flash, the title, the
+    // stars and the buttons.
+    Run(2, StageReplay::Swipes(moves, kFirst, kEvery), kFirst + (long)(moves.size() + 5) * kEvery, log);
+    ASSERT_TRUE(g_Seen.won) << log.Text();
+    for (const auto& [name, ring] :
+         {std::pair<const char*, const Ring&>{"flash", g_Flash}, {"title", g_Title}})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ring.shown);
+        EXPECT_GT(ring.widest, 1.2f) << "it bursts out";
+        EXPECT_TRUE(!ring.lastActive || ring.last == 0.0f) << "still shown at scale " << ring.last;
+    }
 }

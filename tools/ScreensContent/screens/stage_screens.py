@@ -5,8 +5,8 @@ controllers, and the camera's effects (tools/StageContent adds them to the
 
 import json
 
-from .scene import (behaviour, bool_controller, broken_text, button, call, calls_button, clip, clip_animation,
-    close_button, dress, fill_screen, image, language_fonts, pressed_look, Scene, script, sprite_ref,
+from .scene import (animation, behaviour, bool_controller, broken_text, button, call, calls_button, clip,
+    clip_animation, close_button, dress, fill_screen, image, language_fonts, pressed_look, Scene, script, sprite_ref,
     STAGE_FIGURE_TEXTS, text, ui_script)
 
 
@@ -88,6 +88,12 @@ def stage_screen_assets():
     objects = [
         clip("GetStar", 0.4, scale=[(0, [2.2, 2.2, 1]), (0.3, [1, 1, 1]), (0.4, [1, 1, 1])],
              active=[("Result Star %s", 0.05), ("Star Effect %s", 0.3)], events=[(0.3, "Play")]),
+        # The flash's ring and the title's: each bursts out once as it is
+        # shown and is gone at its end (held there), so no ring stays
+        # round the title.
+        clip("ClearFlashRing", 0.6, scale=[(0, [0.4, 0.4, 1]), (0.45, [1.5, 1.5, 1]), (0.6, [0, 0, 1])], wrap=8),
+        clip("ClearTitleRing", 0.5, scale=[(0, [0.8, 0.8, 1]), (0.35, [1.4, 1.4, 1]), (0.5, [0, 0, 1])], wrap=8),
+        clip("StarRing", 0.45, scale=[(0, [0.6, 0.6, 1]), (0.3, [1.4, 1.4, 1]), (0.45, [0, 0, 1])], wrap=8),
         clip("ShakeClear", 0.2, scale=[(0, [1, 1, 1]), (0.1, [1.04, 1.04, 1]), (0.2, [1, 1, 1])]),
         clip("ShakeClear2", 0.5, scale=[(0, [1, 1, 1]), (0.15, [1.08, 1.08, 1]), (0.3, [0.97, 0.97, 1]),
                                         (0.5, [1, 1, 1])], active=[("Perfect Star", 0.3)]),
@@ -249,9 +255,10 @@ def stage_screens_objects():
         "collectionPopup": "Collection Popup", "clearEffect": "Clear Effect", "perfectEffect": [],
         "clipcast": "Result Clipcast", "gradationUp": "Result Gradation", "perfectStar": "Perfect Star",
         "fStarAlpha": [0, 0, 0], "tip": "Result Tip/Text"})], active=False)
-    # The flash's effect stays up behind the result's title, clear of the
+    # The flash's effect bursts behind the result's title, clear of the
     # missions' panel, which would show it through.
-    s.ui("Clear Effect", "ClearModal", (0, 275), (640, 250), [image("Clear Effect", "TitleEffect")], active=False)
+    s.ui("Clear Effect", "ClearModal", (0, 275), (640, 250),
+         [image("Clear Effect", "TitleEffect"), animation("ClearFlashRing", play=True)], active=False)
     s.ui("Result Shake", "ClearModal", (0, 0), (1334, 750),
          [{"class": "Animation", "name": "Result Shake/Animation",
            "fields": {"m_Animation": sprite_ref("ShakeClear"),
@@ -260,8 +267,8 @@ def stage_screens_objects():
     s.ui("Result Gradation", "ClearModal", (0, 300), (1334, 150), [image("Result Gradation", None, (1, 1, 1, 0.2))])
     s.ui("Result Clear", "Result Shake", (0, 275), (500, 130), [image("Result Clear", "ResultClear")],
          active=False)
-    s.ui("Result Clear Ani", "Result Shake", (0, 275), (540, 170), [image("Result Clear Ani", "TitleEffect")],
-         active=False)
+    s.ui("Result Clear Ani", "Result Shake", (0, 275), (540, 170),
+         [image("Result Clear Ani", "TitleEffect"), animation("ClearTitleRing", play=True)], active=False)
     s.ui("Result Fail", "Result Shake", (0, 275), (500, 130), [image("Result Fail", "ResultFail")],
          active=False)
     # The caption hangs under the failure's title, so a clear never shows it.
@@ -290,7 +297,8 @@ def stage_screens_objects():
               behaviour(slot, "MissionClearAnimation", {
                   "light": burst + " Light/Image", "circle": burst + " Circle/Image", "ani": burst + "/Animation"})])
         fx = "Star Effect %d" % (i + 1)
-        s.ui(fx, slot, (0, 0), (120, 120), [image(fx, "TitleEffect", (1, 1, 0.6, 0.7))], active=False)
+        s.ui(fx, slot, (0, 0), (120, 120),
+             [image(fx, "TitleEffect", (1, 1, 0.6, 0.7)), animation("StarRing", play=True)], active=False)
         s.ui(burst, slot, (0, 0), (10, 10), [clip_animation(burst, ["MissionClear %d" % (i + 1)])])
         for part, sprite, size in (("Light", "Star", 90), ("Circle", "TitleEffect", 80)):
             n = "%s %s" % (burst, part)
