@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace
@@ -916,5 +917,239 @@ TEST_F(EditorToolsPlayerTest, AnAltCopyFollowsTheMouseWithNoButtonHeldAndDropsWh
     EXPECT_EQ((*copy->positions)[0].X, 3);
     EXPECT_EQ((*copy->positions)[0].Y, 2);
     EXPECT_FALSE(copy->isCopied);
+}
+} // namespace
+
+namespace
+{
+// Each kind of object made through its own panel and left where it
+// appeared (or carried off the grid again): SAVE and PLAY both refuse the
+// map, name the object, write nothing and play nothing.
+TEST_F(EditorToolsPlayerTest, AnObjectLeftOffTheGridIsNamedAndNeitherSavedNorPlayed)
+{
+    enum class Button
+    {
+        save,
+        play,
+    };
+    using Steps = std::function<void()>;
+    struct Case
+    {
+        const char* name;
+        Steps make;
+        const char* notice;
+        Button button;
+    } cases[] = {
+        {"a check point", [this] { Press(125, 15), Press(125, 115), Press(125, 15); },
+         "Place the check point on the grid first", Button::save},
+        {"a zombie", [this] { Press(125, 45), Press(125, 205), Press(125, 45); },
+         "Place the zombie on the grid first", Button::play},
+        {"a hidden zombie",
+         [this]
+         {
+             Press(125, 45), Press(125, 75), Press(125, 115);
+             DragFromSpawn(3, 3);
+             Press(125, 235), Press(125, 45);
+         },
+         "Place the hidden zombie on the grid first", Button::save},
+        {"an obstacle", [this] { Press(125, 75), Press(125, 105), Press(125, 75); },
+         "Place the obstacle on the grid first", Button::play},
+        {"a trap", [this] { Press(125, 105), Press(125, 135), Press(125, 105); },
+         "Place the trap on the grid first", Button::save},
+        {"a trap's button",
+         [this]
+         {
+             Press(125, 105), Press(125, 305), Press(125, 135);
+             DragFromSpawn(3, 1);
+             Press(125, 105);
+         },
+         "Place the trap on the grid first", Button::play},
+        {"an item", [this] { Press(125, 135), Press(125, 205), Press(125, 135); },
+         "Place the item on the grid first", Button::save},
+        {"a one-way tile's exit",
+         [this]
+         {
+             Press(125, 165), Press(125, 205);
+             DragFromSpawn(2, 2);
+             Press(125, 165);
+         },
+         "Place the special tile on the grid first", Button::play},
+        {"a door's key",
+         [this]
+         {
+             Press(125, 225), Press(187, 295), Press(125, 325);
+             DragFromSpawn(1, 1);
+             Press(125, 225);
+         },
+         "Place the key on the grid first", Button::save},
+        {"a door carried off the grid",
+         [this]
+         {
+             Press(125, 225), Press(187, 295), Press(125, 325);
+             DragToPoint(512, 384, 900, 300);
+             DragFromSpawn(0, 4);
+             Press(125, 225);
+         },
+         "Place the door on the grid first", Button::play},
+        {"a collection piece", [this] { Press(125, 285), Press(125, 325), Press(125, 285); },
+         "Place the collection on the grid first", Button::save},
+        {"a placed zombie picked up and let go off the grid",
+         [this]
+         {
+             Press(125, 45), Press(125, 205);
+             DragFromSpawn(1, 3);
+             DragToPoint(CellX(1), CellY(1) - 64, 900, 300);
+             Press(125, 45);
+         },
+         "Place the zombie on the grid first", Button::play},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Replay.clear();
+        m_Frame = 20;
+        NewMap();
+        Press(125, 15); // SETTING
+        Press(125, 55); // Make Start Position
+        DragFromSpawn(0, 0);
+        Press(125, 85); // Make End Position
+        DragFromSpawn(5, 4);
+        Press(125, 15);
+        c.make();
+        if (c.button == Button::save)
+            Press(899, 718);
+        else
+            Press(899, 618);
+        m_Frame += 40; // time enough for a test play to open
+        UseReplay(m_Replay);
+        Host().SetFrameLimit(m_Frame);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.notice)) << log.Text();
+        EXPECT_TRUE(SavedFiles().empty()) << "nothing written";
+        EXPECT_NE(MapEditorManager::tileFactory.Get(), nullptr) << "still in the editor";
+        if (c.button == Button::play)
+        {
+            EXPECT_TRUE(log.Contains("The stage was not saved: nothing to play")) << log.Text();
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// The editor's longest notices, on the entry screen and in the editor, at
+// the sizes it is used at: each stays inside the screen, wrapped or
+// smaller where one line would run past the edge. What the notice adds to
+// the screen is read against the same screen without it (the entry
+// screen's fields are white to its right edge).
+TEST_F(EditorToolsPlayerTest, LongNoticesStayInsideTheScreen)
+{
+    enum class Notice
+    {
+        unplaced,
+        unwritable,
+        episode,
+    };
+    const struct
+    {
+        const char* name;
+        int width, height;
+        Notice notice;
+        const char* text;
+    } cases[] = {
+        {"an unplaced check point at 1024 x 768", 1024, 768, Notice::unplaced,
+         "Place the check point on the grid first"},
+        {"an unplaced check point at 800 x 600", 800, 600, Notice::unplaced,
+         "Place the check point on the grid first"},
+        {"a file that cannot be written at 1024 x 768", 1024, 768, Notice::unwritable,
+         "Cannot save StageData/StageData_5.xml: "},
+        {"a file that cannot be written at 800 x 600", 800, 600, Notice::unwritable,
+         "Cannot save StageData/StageData_5.xml: "},
+        {"an episode the game lacks at 1024 x 768", 1024, 768, Notice::episode,
+         "The game has no episode 0: choose 1, 2, 3 or 4"},
+        {"an episode the game lacks at 800 x 600", 800, 600, Notice::episode,
+         "The game has no episode 0: choose 1, 2, 3 or 4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The screen of the case, with the notice asked for or not.
+        const auto screen = [&](bool ask, std::string& logText)
+        {
+            TearDown();
+            SetUp();
+            Host().SetScreenSize(c.height, c.width);
+            m_Replay.clear();
+            m_Frame = 20;
+            const int cx = c.width - c.width / 2, cy = c.height - c.height / 2;
+            // A 6 x 5 map: the tile (x, y) has its centre at (cx - 80 + 32x, cy + 64 - 32y).
+            TypeAt(100, 75, "6");
+            TypeAt(100, 175, "5");
+            TypeAt(100, 275, "5");
+            TypeAt(100, 375, c.notice == Notice::episode ? "0" : "1");
+            if (c.notice != Notice::episode || ask)
+                Press(cx - 100, cy); // Go to Map Editor
+            m_Frame += 10;
+            if (c.notice == Notice::unplaced)
+            {
+                Press(125, 15);
+                Press(125, 115); // Make Check Point, left where it appears
+                Press(125, 15);
+            }
+            else if (c.notice == Notice::unwritable)
+            {
+                Press(125, 15);
+                Press(125, 55);
+                DragToPoint(cx, cy, cx - 80, cy + 64);
+                Press(125, 85);
+                DragToPoint(cx, cy, cx - 80 + 160, cy + 64 - 128);
+                Press(125, 15);
+                std::filesystem::create_directories(Saved()); // a folder where the file goes
+            }
+            if (c.notice != Notice::episode && ask)
+                Press(c.width - 125, c.height - 50); // SAVE
+            m_Frame += 3;
+            UseReplay(m_Replay);
+            Host().SetFrameLimit(m_Frame);
+            LogCapture log;
+            EXPECT_EQ(RunPlayer(), 0) << log.Text();
+            logText = log.Text();
+            EXPECT_EQ(Host().LastFrameWidth(), c.width);
+            EXPECT_EQ(Host().LastFrameHeight(), c.height);
+            return Host().LastFrame();
+        };
+        std::string without, with;
+        const std::vector<uint8_t> before = screen(false, without);
+        const std::vector<uint8_t> frame = screen(true, with);
+        EXPECT_EQ(without.find(c.text), std::string::npos) << without;
+        EXPECT_NE(with.find(c.text), std::string::npos) << with;
+        ASSERT_EQ(frame.size(), size_t(c.width) * size_t(c.height) * 4);
+        ASSERT_EQ(before.size(), frame.size());
+        const auto white = [&](const std::vector<uint8_t>& f, int x, int y)
+        {
+            const uint8_t* p = &f[(size_t(y) * size_t(c.width) + size_t(x)) * 4];
+            return p[0] > 230 && p[1] > 230 && p[2] > 230;
+        };
+        // The notice's white letters are drawn, and none touches the right
+        // or the bottom edge.
+        int letters = 0, atTheEdge = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (white(frame, x, y) && !white(before, x, y))
+                {
+                    ++letters;
+                    atTheEdge += x >= c.width - 12 || y >= c.height - 12;
+                }
+        EXPECT_GT(letters, 500);
+        EXPECT_EQ(atTheEdge, 0);
+        if (c.notice == Notice::episode && c.width == 1024)
+        {
+            EXPECT_TRUE(FrameMatches("Editor/episode-notice.png"));
+        }
+    }
 }
 } // namespace
