@@ -7,7 +7,18 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/Screens/InGameMission.h"
+#include "Game/Stage/SightManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/Stage/TipInput.h"
+#include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Player/TimeManager.h"
@@ -1150,6 +1161,159 @@ TEST_F(EditorToolsPlayerTest, LongNoticesStayInsideTheScreen)
         {
             EXPECT_TRUE(FrameMatches("Editor/episode-notice.png"));
         }
+    }
+}
+} // namespace
+
+// What a test play shows, noted each frame by a script that outlives the
+// scenes: the sight tiles drawn, the tip boards, and the mission counts of
+// the heads-up panel and of the clear screen.
+namespace TestPlayWatching
+{
+struct Seen
+{
+    bool stage = false;
+    int framesSinceStart = 0;
+    std::vector<std::pair<VelmoEngine::Vector3, bool>> sightTiles; // where, drawn
+    int tipBoards = 0;
+    std::string hudCounts, clearCounts;
+};
+Seen g_Seen;
+
+std::string Counts(GameScreens::InGameMission* panel)
+{
+    std::string text;
+    for (int32_t i = 0; panel->missionValue.Get() != nullptr && i < panel->missionValue->Length(); ++i)
+        if (VelmoEngine::UI::Text* value = (*panel->missionValue)[i])
+            text += "[" + ZN::Utf8(value->get_text()) + "]";
+    return text;
+}
+
+struct TestPlayWatch : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(TestPlayWatch);
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject().Get());
+        VelmoEngine::Application::LoadLevel(ZN::Str("LevelAndScaleMaker"));
+    }
+
+    void Update()
+    {
+        if (!VelmoEngine::Object::op_Implicit(GameStage::StageManager::instance.Get()))
+            return;
+        g_Seen.stage = true;
+        if (auto panels = VelmoEngine::Object::FindObjectsOfType<GameScreens::InGameMission>())
+            for (int32_t i = 0; i < panels->Length(); ++i)
+                ((*panels)[i]->bClear ? g_Seen.clearCounts : g_Seen.hudCounts) = Counts((*panels)[i]);
+        // The sight as it stands once the opening is over and the player
+        // has the turn.
+        if (!GameStage::TouchManager::isStartGame || ++g_Seen.framesSinceStart != 30)
+            return;
+        if (auto tiles = VelmoEngine::Object::FindObjectsOfType<GameStage::SightManager>())
+            for (int32_t i = 0; i < tiles->Length(); ++i)
+                g_Seen.sightTiles.push_back(
+                    {(*tiles)[i]->get_transform()->get_position(), (*tiles)[i]->mesh->get_enabled()});
+        auto boards = VelmoEngine::Object::FindObjectsOfType<GameStage::TipInput>();
+        g_Seen.tipBoards = boards.Get() != nullptr ? boards->Length() : 0;
+    }
+};
+} // namespace TestPlayWatching
+
+NABRIX_DEFINE_CLASS(TestPlayWatching::TestPlayWatch, VelmoEngine::ScriptBehaviour, "Game",
+                    "EditorPlayerTests", "TestPlayWatch")
+{
+    b.Method<&TestPlayWatching::TestPlayWatch::Start>("Start");
+    b.Method<&TestPlayWatching::TestPlayWatch::Update>("Update");
+}
+
+namespace
+{
+void LoadTestPlayWatch()
+{
+    LoadBootObjectWithScript("EditorPlayerTests", "TestPlayWatch");
+}
+
+// A test play of an 8 x 6 map numbered 5, like a shipped stage with
+// missions and a tip board: watchers at its top edge facing up and at its
+// left edge facing left see past the map, one facing down sees onto it.
+// Only the sight on the map is drawn; the shipped stage's tip board and
+// missions stay on the shipped stage, so the heads-up panel and, after the
+// win, the clear screen show no mission counts (not "1 / 0").
+TEST_F(EditorToolsPlayerTest, ATestPlayDrawsSightOnlyOnTheMapAndShowsNoShippedMissionsOrTips)
+{
+    // Numbered like shipped stage 5, and past every shipped stage.
+    for (const char* number : {"5", "55"})
+    {
+        SCOPED_TRACE(std::string("stage ") + number);
+        TearDown();
+        SetUp();
+        m_Replay.clear();
+        m_Frame = 20;
+        GetPlayerServices().loadFirstLevel = &LoadTestPlayWatch;
+        TestPlayWatching::g_Seen = {};
+        // The 8 x 6 grid's tile (x, y) is centred at (400 + 32x, 464 - 32y).
+        const auto to = [this](int x, int y) { DragToPoint(512, 384, 400 + 32 * x, 464 - 32 * y); };
+        TypeAt(100, 75, "8");
+        TypeAt(100, 175, "6");
+        TypeAt(100, 275, number);
+        TypeAt(100, 375, "1");
+        Press(412, 384);
+        m_Frame += 10;
+        Press(125, 15);
+        Press(125, 55); // Make Start Position
+        to(0, 0);
+        Press(125, 85); // Make End Position
+        to(7, 5);
+        Press(125, 15);
+        Press(125, 45); // ZOMBIE
+        Press(94, 115); // watcher
+        const struct
+        {
+            int facingX, facingY, x, y;
+        } watchers[] = {{157, 145, 3, 5}, {31, 145, 0, 2}, {221, 145, 5, 5}}; // up, left, down
+        for (const auto& w : watchers)
+        {
+            Press(w.facingX, w.facingY);
+            Press(125, 205); // Make Zombie
+            to(w.x, w.y);
+        }
+        Press(125, 45);
+        Press(899, 618); // PLAY
+        // Seven steps right along the bottom row, five up the right edge.
+        const std::string moves = "RRRRRRRUUUUU";
+        const int first = m_Frame + 150;
+        for (size_t i = 0; i < moves.size(); ++i)
+        {
+            const int f = first + (int)i * 40, dx = moves[i] == 'R' ? 35 : 0, dy = moves[i] == 'U' ? -35 : 0;
+            const auto at = [](int x, int y)
+            { return " " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
+            m_Replay += std::to_string(f) + " down 0" + at(512 - dx, 384 - dy) + std::to_string(f + 2) +
+                        " move 0" + at(512, 384) + std::to_string(f + 4) + " up 0" + at(512 + dx, 384 + dy);
+        }
+        UseReplay(m_Replay);
+        Host().SetFrameLimit(first + 40 * (long)moves.size() + 400);
+        SeedScriptingRandom(20261220u);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        const TestPlayWatching::Seen& seen = TestPlayWatching::g_Seen;
+        ASSERT_TRUE(seen.stage) << log.Text();
+        ASSERT_FALSE(seen.sightTiles.empty()) << log.Text();
+        int drawnOnTheMap = 0;
+        for (const auto& [at, drawn] : seen.sightTiles)
+        {
+            const bool onTheMap = at.x >= 0 && at.x <= 7 && at.y >= 0 && at.y <= 5;
+            SCOPED_TRACE("a sight tile at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            if (!onTheMap)
+                EXPECT_FALSE(drawn);
+            drawnOnTheMap += onTheMap && drawn;
+        }
+        EXPECT_GT(drawnOnTheMap, 0) << "the watcher facing down shows its sight on the map";
+        EXPECT_EQ(seen.tipBoards, 0);
+        EXPECT_EQ(seen.hudCounts, "[][][]");
+        EXPECT_EQ(seen.clearCounts, "[][][]") << "the stage is won and its clear screen shown";
     }
 }
 } // namespace
