@@ -3,7 +3,7 @@
 # shard should stay under a minute on a quiet core; ctest starts the
 # longest shards first on a fresh build folder from these seconds.
 # Registrations without a row run as one shard of about a second.
-set(VELMO_TEST_SHARDS_ClassesEditorTests 1 13)
+set(VELMO_TEST_SHARDS_ClassesEditorTests 2 69)
 set(VELMO_TEST_SHARDS_ClassesEffectsTests 1 13)
 set(VELMO_TEST_SHARDS_ClassesEffectsTests.ES2 1 13)
 set(VELMO_TEST_SHARDS_ClassesPlayerTests 3 100)

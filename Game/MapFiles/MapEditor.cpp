@@ -1,8 +1,12 @@
 #include "Game/MapFiles/MapEditor.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
@@ -626,6 +630,7 @@ NABRIX_DEFINE_CLASS(LevelAndScaleMaker, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&L::stageLevelTextToLoad>("stageLevelTextToLoad");
     b.Field<&L::episodeLevelTextToLoad>("episodeLevelTextToLoad");
     b.Field<&L::enteringEditor>("enteringEditor", nabrix::kFieldAttrPrivate);
+    b.Field<&L::noticeText>("noticeText", nabrix::kFieldAttrPrivate);
     b.Constructor<&L::Ctor>();
     b.Method<&L::Awake>("Awake");
     b.Method<&L::Start>("Start");
@@ -641,7 +646,8 @@ void LevelAndScaleMaker::Ctor()
         stageLevelText = S("0");
     scaleXText = S("0");
     scaleYText = S("0");
-    episodeText = S("0");
+    episodeText = S("1");
+    noticeText = S("");
     showBorder = true;
     stageLevelTextToLoad = S("");
     episodeLevelTextToLoad = S("");
@@ -657,6 +663,10 @@ void LevelAndScaleMaker::Awake()
     instance = this;
     isEditMode = true;
     showBorder = true;
+    // The episode field opens on the first episode the game has, not on 0.
+    const std::vector<int32_t> episodes = KnownEpisodes();
+    if (!episodes.empty())
+        episodeText = ZN::Str(std::to_string(episodes.front()));
     xmlDocToLoad = nullptr; // scene data brings an empty text
 
     VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
@@ -685,23 +695,27 @@ std::optional<int32_t> Number(String* text)
     return ParseDecimalInt32(text == nullptr ? std::string() : ZN::Utf8(text), NumberSpaces::kParse);
 }
 
-int32_t NumberOrThrow(String* text, const char* field)
+std::string TextOf(String* text)
 {
-    std::optional<int32_t> value = Number(text);
-    if (!value)
-        nabrix::Throw<System::FormatException>(ZN::Str(std::string(field) + ": '" +
-                                                       (text == nullptr ? std::string() : ZN::Utf8(text)) +
-                                                       "' is not a whole number"));
-    return *value;
+    return text == nullptr ? std::string() : ZN::Utf8(text);
 }
 
-int32_t SideOrThrow(String* text, const char* field)
+// Why a field's text is refused as a whole number, or empty.
+std::string NumberRefusal(String* text, const char* field)
 {
-    const int32_t side = NumberOrThrow(text, field);
+    return Number(text) ? std::string()
+                        : std::string(field) + ": '" + TextOf(text) + "' is not a whole number";
+}
+
+std::string SideRefusal(String* text, const char* field)
+{
+    std::string why = NumberRefusal(text, field);
+    if (!why.empty())
+        return why;
+    const int32_t side = *Number(text);
     if (side < 1 || side > 128)
-        nabrix::Throw<System::FormatException>(
-            ZN::Str(std::string(field) + ": " + std::to_string(side) + " is outside 1 to 128 tiles"));
-    return side;
+        return std::string(field) + ": " + std::to_string(side) + " is outside 1 to 128 tiles";
+    return std::string();
 }
 
 void LoadMapEditor()
@@ -753,20 +767,73 @@ void LevelAndScaleMaker::OnGUI()
         GUI::TextField(R((float)(w - 200), (float)(h - 260), 200, 30), episodeLevelTextToLoad);
     if (GUI::Button(R((float)(w - 200), (float)(h - 230), 200, 100), S("LOAD STAGE MODE")))
         PressLoadStageMode();
+    if (!enteringEditor && noticeText.Get() != nullptr && noticeText->length > 0)
+        DrawEditorNotice(noticeText);
 }
+
+std::vector<int32_t> LevelAndScaleMaker::KnownEpisodes()
+{
+    using GameData::DataContainer;
+    if (DataContainer::episodeDataInfoTableList.Get() == nullptr ||
+        DataContainer::episodeDataInfoTableList->get_Count() == 0)
+        GameData::DataIOManager::LoadBaseEpisodeData(nullptr);
+    std::vector<int32_t> episodes;
+    auto* rows = DataContainer::episodeDataInfoTableList.Get();
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+        if (auto* row = rows->get_Item(i))
+            if (std::optional<int32_t> id =
+                    ParseDecimalInt32(MapFileText::Cell(row, "episode_id"), NumberSpaces::kParse))
+                episodes.push_back(*id);
+    return episodes;
+}
+
+std::string LevelAndScaleMaker::EpisodeRefusal(int32_t episode)
+{
+    const std::vector<int32_t> episodes = KnownEpisodes();
+    if (std::find(episodes.begin(), episodes.end(), episode) != episodes.end())
+        return std::string();
+    if (episodes.empty())
+        return "Episode " + std::to_string(episode) + " cannot be checked: the episode table does not load";
+    std::string known;
+    for (size_t i = 0; i < episodes.size(); ++i)
+        known += (i == 0 ? "" : i + 1 == episodes.size() ? " or " : ", ") + std::to_string(episodes[i]);
+    return "The game has no episode " + std::to_string(episode) + ": choose " + known;
+}
+
+void LevelAndScaleMaker::Refuse(const std::string& why)
+{
+    noticeText = ZN::Str(why);
+    VelmoEngine::Debug::LogError(ZN::Str("LevelAndScaleMaker: " + why));
+}
+
+namespace
+{
+// The first refusal among the checks, or empty.
+std::string FirstRefusal(std::initializer_list<std::string> refusals)
+{
+    for (const std::string& why : refusals)
+        if (!why.empty())
+            return why;
+    return std::string();
+}
+} // namespace
 
 void LevelAndScaleMaker::GoToMapEditor()
 {
     // Every field is checked before anything changes: a bad one leaves the
-    // screen as it was.
-    const int32_t level = NumberOrThrow(stageLevelText, "stage level");
-    const int32_t x = SideOrThrow(scaleXText, "X size");
-    const int32_t y = SideOrThrow(scaleYText, "Y size");
-    const int32_t episode = NumberOrThrow(episodeText, "episode number");
-    stageLevel = level;
-    scaleX = x;
-    scaleY = y;
-    episodeNumber = episode;
+    // screen as it was, with a notice saying why.
+    std::string why =
+        FirstRefusal({NumberRefusal(stageLevelText, "stage level"), SideRefusal(scaleXText, "X size"),
+                      SideRefusal(scaleYText, "Y size"), NumberRefusal(episodeText, "episode number")});
+    if (why.empty())
+        why = EpisodeRefusal(*Number(episodeText));
+    if (!why.empty())
+        return Refuse(why);
+    noticeText = S("");
+    stageLevel = *Number(stageLevelText);
+    scaleX = *Number(scaleXText);
+    scaleY = *Number(scaleYText);
+    episodeNumber = *Number(episodeText);
     episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
     editMode = EDIT_MODE::map;
     enteringEditor = true;
@@ -775,12 +842,16 @@ void LevelAndScaleMaker::GoToMapEditor()
 
 void LevelAndScaleMaker::GoToStageEditor()
 {
-    const int32_t x = SideOrThrow(scaleXText, "X size");
-    const int32_t y = SideOrThrow(scaleYText, "Y size");
-    const int32_t episode = NumberOrThrow(episodeText, "episode number");
-    scaleX = x;
-    scaleY = y;
-    episodeNumber = episode;
+    std::string why = FirstRefusal({SideRefusal(scaleXText, "X size"), SideRefusal(scaleYText, "Y size"),
+                                    NumberRefusal(episodeText, "episode number")});
+    if (why.empty())
+        why = EpisodeRefusal(*Number(episodeText));
+    if (!why.empty())
+        return Refuse(why);
+    noticeText = S("");
+    scaleX = *Number(scaleXText);
+    scaleY = *Number(scaleYText);
+    episodeNumber = *Number(episodeText);
     editMode = EDIT_MODE::stage;
     episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
     enteringEditor = true;
@@ -789,6 +860,7 @@ void LevelAndScaleMaker::GoToStageEditor()
 
 void LevelAndScaleMaker::PressLoad()
 {
+    noticeText = S("");
     editMode = EDIT_MODE::map;
     xmlDocToLoad = LoadXml();
     if (xmlDocToLoad.Get() != nullptr)
@@ -802,6 +874,7 @@ void LevelAndScaleMaker::PressLoad()
 
 void LevelAndScaleMaker::PressLoadStageMode()
 {
+    noticeText = S("");
     editMode = EDIT_MODE::stage;
     xmlDocToLoad = LoadXmlForStageMode();
     if (xmlDocToLoad.Get() != nullptr)
@@ -859,7 +932,15 @@ String* LevelAndScaleMaker::LoadXmlForStageMode()
     editMode = EDIT_MODE::stage;
     if (episodeText.Get() != nullptr && episodeText->length > 0)
     {
-        episodeNumber = NumberOrThrow(episodeLevelTextToLoad, "episode to load");
+        std::string why = NumberRefusal(episodeLevelTextToLoad, "episode to load");
+        if (why.empty())
+            why = EpisodeRefusal(*Number(episodeLevelTextToLoad));
+        if (!why.empty())
+        {
+            Refuse(why);
+            return nullptr;
+        }
+        episodeNumber = *Number(episodeLevelTextToLoad);
         episodeText = ZN::Str("ep" + std::to_string(episodeNumber));
     }
     const std::string name = "StageData/StageSpotData_" + std::to_string(episodeNumber);

@@ -11,6 +11,9 @@
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Platform/Nabrix/Coroutine.h"
 
+#include <string>
+#include <vector>
+
 namespace System::Xml
 {
 struct XmlDocument;
@@ -513,6 +516,8 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
     nabrix::Ref<String> episodeLevelTextToLoad;
     // A button has sent the screen on to the editor this frame.
     bool enteringEditor;
+    // Why the last press was refused; shown until the next press.
+    nabrix::Ref<String> noticeText;
 
     void Ctor();
     void Awake();
@@ -526,7 +531,19 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
     // The stage (stage-spot) document's text, or null.
     String* LoadXml();
     String* LoadXmlForStageMode();
+    // The episodes the game has, from the episode table (loaded when the
+    // editor has not loaded it yet); empty when the table cannot be read.
+    static std::vector<int32_t> KnownEpisodes();
+    // The refusal of an episode the game does not have, or empty.
+    static std::string EpisodeRefusal(int32_t episode);
+    // Refuses the press: the notice on screen and an error in the log.
+    void Refuse(const std::string& why);
 };
+
+// Draws a notice in white on a dark panel: from (W/2 - 300, H/2 - 200)
+// where it fits, moved, wrapped and made smaller where it would leave the
+// screen. Returns the panel.
+VelmoEngine::Rect DrawEditorNotice(String* text);
 
 struct MapEditorManager : VelmoEngine::ScriptBehaviour
 {
@@ -553,6 +570,10 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     static nabrix::Ref<ListOf<Weapon*>> weaponList;
     static nabrix::Ref<ListOf<Collection*>> collectionList;
     static nabrix::Ref<ListOf<CheckPoint*>> checkPointList;
+    // Every door with a key made with "Make Door And Key" or loaded: a door
+    // stands only in its tile's list, so the save finds one left off the
+    // grid here.
+    static nabrix::Ref<ListOf<Door*>> madeDoorList;
     static nabrix::Ref<Tile> selectedTile;
     static nabrix::Ref<MapObject> justCreatedMapObject;
     static nabrix::Ref<MapObjectContainer> mapObjectContainer;

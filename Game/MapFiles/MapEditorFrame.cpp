@@ -263,35 +263,42 @@ void MapEditorManager::DeleteMapObject(VelmoEngine::GameObject* mapObject, bool 
     {
         // An object that never stood on the grid frees no tiles.
     }
-    Zombie* zombie = mapObject->GetComponent<Zombie>().Get();
-    if (Alive(zombie) && zombieList.Get() != nullptr && zombieList->Contains(zombie))
+    // A pick-up (isReselect) keeps the object in its kind's list, and a
+    // trigger keeps its hidden zombies: the object is only lifted, and it
+    // stays known until it is placed again or deleted.
+    if (!isReselect)
     {
-        if (U(zombie->type) == "trigger")
-            for (int32_t i = zombieList->get_Count() - 1; i >= 0; --i)
-            {
-                Zombie* hidden = zombieList->get_Item(i);
-                if (Alive(hidden) && hidden->trigger.Get() == zombie)
+        Zombie* zombie = mapObject->GetComponent<Zombie>().Get();
+        if (Alive(zombie) && zombieList.Get() != nullptr && zombieList->Contains(zombie))
+        {
+            if (U(zombie->type) == "trigger")
+                for (int32_t i = zombieList->get_Count() - 1; i >= 0; --i)
                 {
-                    zombieList->RemoveAt(i);
-                    RemoveIfListed<MapObject>(placedMapObjects, hidden);
-                    VelmoEngine::Object::Destroy(hidden->get_gameObject());
+                    Zombie* hidden = zombieList->get_Item(i);
+                    if (Alive(hidden) && hidden->trigger.Get() == zombie)
+                    {
+                        zombieList->RemoveAt(i);
+                        RemoveIfListed<MapObject>(placedMapObjects, hidden);
+                        VelmoEngine::Object::Destroy(hidden->get_gameObject());
+                    }
                 }
-            }
-        zombieList->Remove(zombie);
+            zombieList->Remove(zombie);
+        }
+        Obstacle* obstacle = mapObject->GetComponent<Obstacle>().Get();
+        if (Alive(obstacle) && obstacleList.Get() != nullptr && obstacleList->Contains(obstacle))
+        {
+            obstacleList->Remove(obstacle);
+            Log("Obstacle List Count : " + std::to_string(obstacleList->get_Count()));
+        }
+        RemoveIfListed<Trap>(trapList, mapObject->GetComponent<Trap>().Get());
+        RemoveIfListed<DoorKey>(doorKeyList, mapObject->GetComponent<DoorKey>().Get());
+        RemoveIfListed<SpecialTile>(specialTileList, mapObject->GetComponent<SpecialTile>().Get());
+        RemoveIfListed<Collection>(collectionList, mapObject->GetComponent<Collection>().Get());
+        RemoveIfListed<Weapon>(weaponList, mapObject->GetComponent<Weapon>().Get());
+        RemoveIfListed<CheckPoint>(checkPointList, mapObject->GetComponent<CheckPoint>().Get());
+        RemoveIfListed<Door>(madeDoorList, mapObject->GetComponent<Door>().Get());
     }
-    Obstacle* obstacle = mapObject->GetComponent<Obstacle>().Get();
-    if (Alive(obstacle) && obstacleList.Get() != nullptr && obstacleList->Contains(obstacle))
-    {
-        obstacleList->Remove(obstacle);
-        Log("Obstacle List Count : " + std::to_string(obstacleList->get_Count()));
-    }
-    RemoveIfListed<Trap>(trapList, mapObject->GetComponent<Trap>().Get());
-    RemoveIfListed<DoorKey>(doorKeyList, mapObject->GetComponent<DoorKey>().Get());
-    RemoveIfListed<SpecialTile>(specialTileList, mapObject->GetComponent<SpecialTile>().Get());
-    RemoveIfListed<Collection>(collectionList, mapObject->GetComponent<Collection>().Get());
     RemoveIfListed<MapObject>(placedMapObjects, object);
-    RemoveIfListed<Weapon>(weaponList, mapObject->GetComponent<Weapon>().Get());
-    RemoveIfListed<CheckPoint>(checkPointList, mapObject->GetComponent<CheckPoint>().Get());
     ++placedVersion;
     Door* door = mapObject->GetComponent<Door>().Get();
     for (int32_t i = 0; Alive(door) && tiles != nullptr && i < tiles->get_Count(); ++i)

@@ -83,6 +83,14 @@ String* Word(nabrix::ArrayOf<String*>* words, int32_t index)
     return (*words)[index];
 }
 
+// A made object is listed with its kind at once: the save knows it from
+// the start and refuses the map while it waits off the grid.
+template <class T> void Known(ListOf<T*>* list, T* object)
+{
+    if (list != nullptr && Alive(object) && !list->Contains(object))
+        list->Add(object);
+}
+
 int32_t ScreenW()
 {
     return VelmoEngine::Screen::get_width();
@@ -310,6 +318,7 @@ void MapEditorManager::MakeZombie()
     }
     Factory()->SetZombie(zombie);
     zombie->SetZombie(type, direction, (ZOMBIE_ROTATE_TYPE)zombieRotateTypeSelection, -1);
+    Known<Zombie>(zombieList, zombie);
 }
 
 void MapEditorManager::GUIMakeHiddenZombie()
@@ -408,6 +417,7 @@ void MapEditorManager::GUIMakeObstacle()
         {
             Factory()->SetMapObject(made);
             justCreatedMapObject = made;
+            Known<Obstacle>(obstacleList, made);
         }
     }
     if (flip && Alive(justCreatedMapObject.Get()))
@@ -473,8 +483,10 @@ void MapEditorManager::MakeTrap()
             if (Alive(trapList->get_Item(i)) && trapList->get_Item(i)->hasButton)
                 ++set;
     }
+    Known<Trap>(trapList, trap);
     trap->SetTrap(ZN::Str(t), set, CountOf(openNumText), CountOf(closeNumText), trapDirectionText,
                   hasTrapButton);
+    Known<Trap>(trapList, trap->button.Get());
 }
 
 void MapEditorManager::GUIMakeWeapon()
@@ -496,6 +508,7 @@ void MapEditorManager::GUIMakeWeapon()
             Factory()->SetAtSpawnPoint(weapon);
             weapon->type = Word(itemTypes, itemTypeNum);
             weapon->realItemArtKey = isFakeItem ? realAssetNameText.Get() : weaponAssetNameText.Get();
+            Known<Weapon>(weaponList, weapon);
         }
     }
     ListOf<String*>* keys =
@@ -682,7 +695,9 @@ void MapEditorManager::MakeDoorAndKey()
     if (!Alive(door))
         return;
     door->doorDirection = right ? DOOR_DIRECTION::Right : DOOR_DIRECTION::Up;
+    Known<Door>(madeDoorList, door);
     door->SetDoor(S("door"), n, -1, -1);
+    Known<DoorKey>(doorKeyList, door->key.Get());
 }
 
 void MapEditorManager::GUIMakeTile()
@@ -724,7 +739,10 @@ void MapEditorManager::GUIMakeCollection()
     {
         Collection* made = Factory()->CreateFromKey<Collection>(Episode(), S("object"), collectionArtKey);
         if (Alive(made))
+        {
             Factory()->SetAtSpawnPoint(made);
+            Known<Collection>(collectionList, made);
+        }
     }
     GUIScrollView(R(100, 40, 250, 300),
                   MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("object"), S("collection")),
@@ -785,27 +803,52 @@ void MapEditorManager::GUIStageSpotSave()
     DrawSaveDialog("stage_spot_data", true);
 }
 
+Rect GameMapFiles::DrawEditorNotice(String* text)
+{
+    // The plain style writes black, which vanishes on the editor's dark
+    // background and on dark tiles: the notice is white on a dark panel
+    // as wide as its text.
+    auto style = nabrix::New<VelmoEngine::GUIStyle>();
+    int32_t fontSize = 50;
+    style->set_fontSize(fontSize);
+    style->get_normal()->set_textColor(VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    const float w = (float)ScreenW(), h = (float)ScreenH();
+    // The text keeps 20 points from every edge (its panel 10).
+    const float edge = 20.0f;
+    auto content = nabrix::New<VelmoEngine::GUIContent>();
+    content->set_text(text);
+    const VelmoEngine::Vector2 size = style->CalcSize(content);
+    float width = size.x, height = size.y;
+    if (width > w - 2 * edge)
+    {
+        // Too long for one line: wrapped to the screen, smaller while the
+        // lines would run past its foot.
+        style->set_wordWrap(true);
+        width = std::max(w - 2 * edge, 1.0f);
+        height = style->CalcHeight(content, width);
+        while (height > h - 2 * edge && fontSize > 10)
+        {
+            fontSize -= 5;
+            style->set_fontSize(fontSize);
+            height = style->CalcHeight(content, width);
+        }
+    }
+    const float x = std::max(edge, std::min((float)(ScreenW() / 2 - 300), w - edge - width));
+    const float y = std::max(edge, std::min((float)(ScreenH() / 2 - 200), h - edge - height));
+    // Twice: the skin's box is half see-through.
+    const Rect panel = R(x - 10, y - 10, width + 20, height + 20);
+    GUI::Box(panel, S(""));
+    GUI::Box(panel, S(""));
+    GUI::Label(R(x, y, width, height), text, style);
+    return panel;
+}
+
 void MapEditorManager::GUINotice()
 {
     VelmoEngine::GUIStyle::get_none()->set_fontSize(50);
     if (!isNotice)
         return;
-    // The plain style writes black, which vanishes on the editor's dark
-    // background and on dark tiles: the notice is white on a dark panel
-    // as wide as its text.
-    auto style = nabrix::New<VelmoEngine::GUIStyle>();
-    style->set_fontSize(50);
-    style->get_normal()->set_textColor(VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
-    const int32_t w = ScreenW(), h = ScreenH();
-    Rect at = R((float)(w / 2 - 300), (float)(h / 2 - 200), 250, 200);
-    auto content = nabrix::New<VelmoEngine::GUIContent>();
-    content->set_text(noticeText);
-    const VelmoEngine::Vector2 size = style->CalcSize(content);
-    // Twice: the skin's box is half see-through.
-    const Rect panel = R(at.get_x() - 10, at.get_y() - 10, size.x + 20, size.y + 20);
-    GUI::Box(panel, S(""));
-    GUI::Box(panel, S(""));
-    GUI::Label(at, noticeText, style);
+    DrawEditorNotice(noticeText);
 }
 
 void MapEditorManager::GUIDeleteButton()

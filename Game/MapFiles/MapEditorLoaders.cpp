@@ -10,6 +10,7 @@
 // is not one ends that loader with an error naming the element and field;
 // the objects it made before stay valid and listed, and the other loaders
 // still run.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,18 @@ nabrix::Enumerator MapEditorManager::LoadCheckPoint()
 
 // ---------------------------------------------------------------- zombies
 
+namespace
+{
+// The zombie types and facings the ZOMBIE panel offers, each with its sprites.
+bool IsWord(std::initializer_list<const char*> words, const std::string& word)
+{
+    for (const char* w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+} // namespace
+
 nabrix::Enumerator MapEditorManager::LoadZombie()
 {
     RunLoader("LoadZombie",
@@ -504,11 +517,27 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
                       const std::string type = Needed(e, "type", where);
                       // The stage's own word for a trigger is read as one too.
                       const bool trigger = type == "trigger" || type == "hidden_trigger";
-                      Zombie* zombie = trigger ? Factory()->CreateHiddenZombieTrigger()
-                                       : Contains(type, "hidden")
-                                           ? Factory()->CreateHiddenZombie()
-                                           : Factory()->Create<Zombie>(S("ep1"), collection, file);
+                      const std::string direction = Needed(e, "direction", where);
+                      // A zombie shows the way it faces as the ZOMBIE panel
+                      // dresses it (the right sprite mirrored for left); the
+                      // file's art key stays what is written back.
+                      const bool facing = IsWord({"guard", "watcher", "runner", "boss"}, type) &&
+                                          IsWord({"left", "right", "up", "down"}, direction);
+                      const bool left = direction == "left";
+                      Zombie* zombie =
+                          trigger                    ? Factory()->CreateHiddenZombieTrigger()
+                          : Contains(type, "hidden") ? Factory()->CreateHiddenZombie()
+                          : facing                   ? Factory()->Create<Zombie>(
+                                         S("ep1"), S("zombie"),
+                                         ZN::Str(type + "_idle_" + (left ? std::string("right") : direction)))
+                                   : Factory()->Create<Zombie>(S("ep1"), collection, file);
                       zombie->filename = file;
+                      if (facing && left)
+                      {
+                          Vector3 scale = zombie->get_transform()->get_localScale();
+                          scale.x = -scale.x;
+                          zombie->get_transform()->set_localScale(scale);
+                      }
                       ObjectPosition cell{};
                       if (type == "boss")
                       {
@@ -531,7 +560,6 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
                           cell = Cell(Needed(e, "position", where), where + " <position>");
                       OnlyAt(zombie, cell);
                       PlaceOn(zombie, cell);
-                      const std::string direction = Needed(e, "direction", where);
                       const int32_t rotate = Integer(Needed(e, "rotate", where), where + " <rotate>");
                       const int32_t set = Integer(Needed(e, "set", where), where + " <set>");
                       // A trigger keeps the editor's own word, which it writes back.
@@ -790,6 +818,7 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
         [&]
         {
             doorKeyList->Clear();
+            madeDoorList->Clear();
             const ElementList elements = Elements(Document(this), "/stageData/doorData/door", "door");
             ListOf<Tile*>* tiles = Tiles();
             for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
@@ -836,6 +865,7 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
                         const float z = door->get_transform()->get_position().z;
                         door->get_transform()->set_position(Vector3{at.x, at.y, z});
                         tile->doors->Add(door);
+                        madeDoorList->Add(door);
                     }
                     else
                     {
@@ -1061,17 +1091,21 @@ void MapEditorManager::CheckPlacedMapObjectReselected()
                 if (tiles->get_Item(i)->doors.Get() != nullptr)
                     tiles->get_Item(i)->doors->Remove(door);
             door->isReselected = true;
+            door->positions = nullptr;
         }
         return;
     }
     Log("Object Reselected");
     placedMapObjects->Remove(selected);
     selected->isReselected = true;
-    // Off its tiles and out of the lists, but kept: the drop places it anew.
+    // Off its tiles but kept in its kind's list, where it stays known: the
+    // drop places it anew, and one let go off the grid has no cell until
+    // it is placed again (the save refuses the map meanwhile).
     DeleteMapObject(selected->get_gameObject(), true);
     if (selected->positions.Get() != nullptr && Alive(tileFactory.Get()))
         for (int32_t p = 0; p < selected->positions->Length(); ++p)
             if (Tile* tile = tileFactory->GetTileFromPosition((*selected->positions)[p].X,
                                                               (*selected->positions)[p].Y))
                 tile->UndoHilightForMapObjectPlaced();
+    selected->positions = nullptr;
 }

@@ -88,6 +88,7 @@ nabrix::Ref<ListOf<SpecialTile*>> MapEditorManager::specialTileList;
 nabrix::Ref<ListOf<Weapon*>> MapEditorManager::weaponList;
 nabrix::Ref<ListOf<Collection*>> MapEditorManager::collectionList;
 nabrix::Ref<ListOf<CheckPoint*>> MapEditorManager::checkPointList;
+nabrix::Ref<ListOf<Door*>> MapEditorManager::madeDoorList;
 nabrix::Ref<Tile> MapEditorManager::selectedTile;
 nabrix::Ref<MapObject> MapEditorManager::justCreatedMapObject;
 nabrix::Ref<MapObjectContainer> MapEditorManager::mapObjectContainer;
@@ -125,6 +126,7 @@ NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", 
     b.StaticField("weaponList", &M::weaponList);
     b.StaticField("collectionList", &M::collectionList);
     b.StaticField("checkPointList", &M::checkPointList);
+    b.StaticField("madeDoorList", &M::madeDoorList);
     b.StaticField("selectedTile", &M::selectedTile);
     b.StaticField("justCreatedMapObject", &M::justCreatedMapObject);
     b.StaticField("mapObjectContainer", &M::mapObjectContainer);
@@ -315,6 +317,7 @@ void MapEditorManager::Init()
     weaponList = nabrix::New<ListOf<Weapon*>>();
     collectionList = nabrix::New<ListOf<Collection*>>();
     checkPointList = nabrix::New<ListOf<CheckPoint*>>();
+    madeDoorList = nabrix::New<ListOf<Door*>>();
     canSelectTile = false;
     isStartPosition = false;
     isEndPosition = false;
@@ -396,6 +399,7 @@ bool MapEditorManager::SaveDocument(const std::string& xml)
     const std::string path = U(filePath);
     if (U(ZN::ZNStorage::GetFolder()).empty())
     {
+        Notice("Cannot save: there is no documents folder to save into");
         VelmoEngine::Debug::LogError(S("MapEditorManager : there is no documents folder to save into."));
         return false;
     }
@@ -405,7 +409,23 @@ bool MapEditorManager::SaveDocument(const std::string& xml)
     // file cannot be written.
     auto* document = nabrix::New<System::Xml::XmlDocument>();
     document->LoadUtf8(xml.data(), xml.size());
-    GameData::XmlHelper::SaveToXml(filePath, document);
+    try
+    {
+        GameData::XmlHelper::SaveToXml(filePath, document);
+    }
+    catch (const nabrix::ManagedException& failure)
+    {
+        // The author hears which file and why, on screen as in the log.
+        auto* error = nabrix::As<System::Exception>(failure.Get());
+        const std::string reason = error != nullptr ? U(error->get_Message()) : std::string();
+        const std::string name = std::filesystem::path(path).parent_path().filename().string() + "/" +
+                                 std::filesystem::path(path).filename().string();
+        const std::string notice = "Cannot save " + name + ": " + reason;
+        Notice(notice.c_str());
+        VelmoEngine::Debug::LogError(ZN::Str("MapEditorManager Save: " + path + " cannot be written (" +
+                                             std::string(failure.Get()->klass->name) + ": " + reason + ")"));
+        return false;
+    }
     return true;
 }
 
@@ -449,6 +469,8 @@ std::string KindWord(MapObject* object)
         return "item";
     if (nabrix::As<Collection>(object) != nullptr)
         return "collection";
+    if (nabrix::As<Door>(object) != nullptr)
+        return "door";
     return "object";
 }
 
@@ -482,7 +504,22 @@ MapObject* FirstUnplacedObject()
         return o;
     if (MapObject* o = FirstUnplaced<Weapon>(M::weaponList))
         return o;
-    return FirstUnplaced<Collection>(M::collectionList);
+    if (MapObject* o = FirstUnplaced<Collection>(M::collectionList))
+        return o;
+    // A door is written from its tile's list: one on no tile is lost.
+    ListOf<Tile*>* tiles = Alive(M::tileFactory.Get()) ? M::tileFactory->tiles.Get() : nullptr;
+    for (int32_t i = 0; M::madeDoorList.Get() != nullptr && i < M::madeDoorList->get_Count(); ++i)
+    {
+        Door* door = M::madeDoorList->get_Item(i);
+        if (!Alive(door))
+            continue;
+        bool onTile = false;
+        for (int32_t t = 0; !onTile && tiles != nullptr && t < tiles->get_Count(); ++t)
+            onTile = tiles->get_Item(t)->doors.Get() != nullptr && tiles->get_Item(t)->doors->Contains(door);
+        if (!onTile)
+            return door;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -497,6 +534,14 @@ void MapEditorManager::Save()
     if (n < 1)
     {
         Log("You input incorrect stage level");
+        return;
+    }
+    // A stage of an episode the game lacks has no tiles to stand on and
+    // cannot be played: it is never written.
+    const std::string episodeRefusal = LevelAndScaleMaker::EpisodeRefusal(entry->episodeNumber);
+    if (!episodeRefusal.empty())
+    {
+        Notice(episodeRefusal.c_str());
         return;
     }
     Append(root, "episodeID", std::to_string(entry->episodeNumber));

@@ -190,6 +190,9 @@ void MapObject::OnMouseDown()
         if (!Alive(copy))
             return;
         copy->isCopied = true;
+        // Known from now on, like every made object.
+        if (MapEditorManager::obstacleList.Get() != nullptr)
+            MapEditorManager::obstacleList->Add(copy);
         MoveTo(copy, copy->MouseWorldPosition());
         copiedMapObject = copy;
         MapEditorManager::SelectedMapObject = copy;
@@ -319,8 +322,8 @@ void Player::OnMouseUp()
     if (IsFence() || MapEditorManager::canSelectTile)
         return;
     MapObject::OnMouseUp();
-    if (positions.Get() != nullptr)
-        MapEditorManager::isStartPosition = true;
+    // Dropped off the grid after being picked up, the start is gone again.
+    MapEditorManager::isStartPosition = positions.Get() != nullptr;
 }
 
 void Target::OnMouseUp()
@@ -328,8 +331,7 @@ void Target::OnMouseUp()
     if (IsFence() || MapEditorManager::canSelectTile)
         return;
     MapObject::OnMouseUp();
-    if (positions.Get() != nullptr)
-        MapEditorManager::isEndPosition = true;
+    MapEditorManager::isEndPosition = positions.Get() != nullptr;
 }
 
 void Obstacle::OnMouseUp()

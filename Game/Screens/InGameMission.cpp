@@ -68,6 +68,15 @@ bool LimitType(EnumMissionType type)
 {
     return type == EnumMissionType::turn || type == EnumMissionType::time;
 }
+
+// Whether the stage has a row of the mission table: one without (a
+// designer's own stage) has no missions, where the manager's three records
+// hold only their defaults (a goal of nothing, met before a step).
+bool StageHasMissions()
+{
+    MissionManager* missions = MissionManager::instance.Get();
+    return missions != nullptr && missions->curMissionHashTable.Get() != nullptr;
+}
 } // namespace
 
 void InGameMission::Ctor()
@@ -148,6 +157,18 @@ void InGameMission::Init()
 
 void InGameMission::UpdateMissionInfo()
 {
+    if (!StageHasMissions())
+    {
+        // No row shows no mission: no icon, count or words.
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Required(At(Required(missionValue.Get()), i))->set_text(nabrix::StringEmpty());
+            Required(At(Required(missionImage.Get()), i))->set_enabled(false);
+            if (missionText.Get() != nullptr && missionText->Length() > 2)
+                Required(At(missionText, i))->set_text(nabrix::StringEmpty());
+        }
+        return;
+    }
     const std::string color = ZN::Utf8(stringColor);
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -198,9 +219,15 @@ void InGameMission::UpdateStarInfo()
     }
     if (missionStar.Get() == nullptr || missionStar->Length() < 3)
         return;
+    const bool missions = StageHasMissions();
     for (int32_t i = 0; i < 3; ++i)
     {
         MissionInfo* info = At(missionInfo, i);
+        if (!missions)
+        {
+            Required(At(missionStar, i))->get_gameObject()->SetActive(false);
+            continue;
+        }
         Required(At(missionStar, i))
             ->get_gameObject()
             ->SetActive(CheckMissionStar(info->_missionType, values[i], info->_missionValue));

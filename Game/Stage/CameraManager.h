@@ -47,10 +47,21 @@ struct CameraManager : VelmoEngine::ScriptBehaviour
     // the player's position before the step.
     bool CheckCameraMove(int32_t dir);
     // The camera position that frames tile (px, py) on the current stage.
+    // A stage that fits on the screen whole (narrower than 15 and lower
+    // than 9) has one framing, clear of the heads-up display.
     VelmoEngine::Vector3 Framing(float px, float py);
+    bool FitsOnTheScreen() const;
+    // The main camera's size as the scene has it, before a fit changed it
+    // (0 until the first fit).
+    float sceneOrthographicSize;
+    // The fitted framing; z is 0 until a fit is made.
+    VelmoEngine::Vector3 fitPosition;
 
 private:
     void ReadStageSize();
+    // For a stage that fits on the screen: the camera's size and position
+    // that show every tile of it clear of the heads-up display's pictures.
+    void FitClearOfHud();
     VelmoEngine::Vector3 ReadPosition(System::String* text);
 };
 

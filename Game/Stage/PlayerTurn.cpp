@@ -96,8 +96,24 @@ void PlayerManager::Start()
     }
     else
     {
+        // A restart from a checkpoint, or a stage started on its own
+        // (`-scene Stage`, which no screen sent here). The camera reads the
+        // stage's size and frames the start as a fresh start's opening ends,
+        // so it follows the player's steps on a big stage and centres a
+        // small one; a checkpoint's restore then moves it to the snapshot.
+        CameraManager* camera = nabrix::Checked(CameraManager::instance.Get());
+        const Vector3 framing = camera->GetCameraStartPos();
+        if (Object::op_Implicit(cameraTr.Get()))
+        {
+            // The camera keeps its depth: only where it looks changes.
+            Vector3 at = cameraTr->get_position();
+            at.x = framing.x;
+            at.y = framing.y;
+            cameraTr->set_position(at);
+            cameraReturnPos = at;
+        }
         TurnServices::PlayLoadingScreen(loadingManager);
-        nabrix::Checked(CameraManager::instance.Get())->CheckPointEndPosEffect();
+        camera->CheckPointEndPosEffect();
         TouchManager::isStartGame = true;
     }
 

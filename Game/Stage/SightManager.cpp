@@ -1,6 +1,7 @@
 #include "Game/Stage/SightManager.h"
 
 #include "Game/Screens/UIDebug.h"
+#include "Game/Stage/CameraManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
@@ -25,7 +26,9 @@ NABRIX_DEFINE_CLASS(SightManager, VelmoEngine::ScriptBehaviour, "Game", "", "Sig
     b.Field<&SightManager::flashCount>("flashCount");
     b.Field<&SightManager::isTracking>("isTracking");
     b.Field<&SightManager::flashColor>("flashColor");
+    b.Field<&SightManager::hiddenOffTheMap>("hiddenOffTheMap");
     b.Method<&SightManager::SetSightState>("SetSightState");
+    b.Method<&SightManager::LateUpdate>("LateUpdate");
     b.Method<&SightManager::CheckObstacle>("CheckObstacle");
     b.Method<&SightManager::SetTargetSight>("SetTargetSight");
     b.Method<&SightManager::SetNormalSight>("SetNormalSight");
@@ -112,8 +115,33 @@ const float kFlashStart = 0.5f;
 
 void SightManager::SetSightState(bool isEnableMesh, bool isEnableBox)
 {
+    hiddenOffTheMap = false;
     mesh->set_enabled(isEnableMesh);
     box->set_enabled(isEnableBox);
+}
+
+void SightManager::LateUpdate()
+{
+    GameStage::CameraManager* camera = GameStage::CameraManager::instance.Get();
+    VelmoEngine::MeshRenderer* drawing = mesh.Get();
+    if (camera == nullptr || !VelmoEngine::Object::op_Implicit(drawing) || camera->stageInfo.x < 1.0f ||
+        camera->stageInfo.y < 1.0f)
+        return;
+    // Tiles stand on whole cells; the map's cells run from 0 to its size
+    // less one.
+    const VelmoEngine::Vector3 at = get_transform()->get_position();
+    const bool onTheMap = at.x > -0.5f && at.y > -0.5f && at.x < camera->stageInfo.x - 0.5f &&
+                          at.y < camera->stageInfo.y - 0.5f;
+    if (!onTheMap && drawing->get_enabled())
+    {
+        drawing->set_enabled(false);
+        hiddenOffTheMap = true;
+    }
+    else if (onTheMap && hiddenOffTheMap)
+    {
+        drawing->set_enabled(true);
+        hiddenOffTheMap = false;
+    }
 }
 
 void SightManager::CheckObstacle(
@@ -139,6 +167,7 @@ void SightManager::SetTargetSight(float, float, bool isOutSight)
     flashCount = kFlashStart;
     if (!isTracking && isOutSight)
     {
+        hiddenOffTheMap = false;
         mesh->set_enabled(true);
         StartCoroutine(SightFlash());
     }
@@ -168,6 +197,7 @@ nabrix::Enumerator SightManager::SightFlash()
         mesh->get_material()->SetColor(TintColor(), flashColor);
         co_yield nabrix::New<VelmoEngine::WaitForSeconds>(kFlashStep);
     }
+    hiddenOffTheMap = false;
     mesh->set_enabled(false);
     flashColor.a = kFlashStart;
     mesh->get_material()->SetColor(TintColor(), flashColor);

@@ -30,8 +30,14 @@ struct SightManager : VelmoEngine::ScriptBehaviour
     float flashCount;
     bool isTracking;
     VelmoEngine::Color flashColor;
+    // The drawing was switched off by LateUpdate because the tile lies
+    // past the map's edge; it comes back when the tile is on the map again.
+    bool hiddenOffTheMap;
 
     void SetSightState(bool isEnableMesh, bool isEnableBox);
+    // A tile past the map's edge is not drawn: it sees nothing there, and a
+    // map smaller than the screen shows what lies around it.
+    void LateUpdate();
     // Switches the box off when an enabled obstacle collider stands exactly
     // on the tile; never switches it on.
     void CheckObstacle(System::Collections::Generic::List<VelmoEngine::BoxCollider2D*>* obstacleBoxs);

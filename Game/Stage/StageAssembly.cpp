@@ -13,6 +13,7 @@
 #include "Game/Data/CollectionManager.h"
 #include "Game/Data/MissionManager.h"
 #include "Game/Data/UserData.h"
+#include "Game/MapFiles/MapEditor.h"
 #include "Game/Screens/InGameMission.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/GameManager.h"
@@ -313,7 +314,9 @@ void StageManager::Start()
     GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
     if (!VelmoEngine::Object::op_Implicit(missions))
         missions = nullptr;
-    if (missions != nullptr)
+    // A designer's test play has no missions: its file holds none, and the
+    // shipped stage of its number is another map.
+    if (missions != nullptr && !GameMapFiles::LevelAndScaleMaker::isEditMode)
         missions->SetMission(stageData->_stageID);
     GameActors::KeyManager* keys = GameActors::KeyManager::instance.Get();
     if (keys != nullptr)
@@ -728,7 +731,9 @@ void StageManager::SetCheckPoint(CheckPointData* cdata)
 
 void StageManager::SetTipBoard()
 {
-    if (ingameTipHashTableList.Get() == nullptr)
+    // The boards of the shipped stage of a test play's number stand on
+    // another map.
+    if (ingameTipHashTableList.Get() == nullptr || GameMapFiles::LevelAndScaleMaker::isEditMode)
         return;
     const std::string key = std::to_string(stageData->_stageID);
     System::Collections::Hashtable* found = nullptr;

@@ -228,9 +228,12 @@ bool Alive(VelmoEngine::Object* o)
     return VelmoEngine::Object::op_Implicit(o);
 }
 
+// The stage's mission n (0 to 2), or null when the mission table has no row
+// for the stage (a designer's own stage): the manager's three records then
+// hold only their defaults, which name no mission of the stage.
 GameData::MissionInfo* MissionOf(GameData::MissionManager* m, int n)
 {
-    if (m == nullptr)
+    if (m == nullptr || m->curMissionHashTable.Get() == nullptr)
         return nullptr;
     return n == 0 ? m->missionInfo1.Get() : n == 1 ? m->missionInfo2.Get() : m->missionInfo3.Get();
 }
@@ -409,14 +412,15 @@ void PrintResult(const Result& r, int stage)
                  "put back\n",
                  r.checkedAfter);
     GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
+    if (MissionOf(missions, 0) == nullptr)
+    {
+        std::fprintf(g_Out, "missions: none (stage %d has no mission row): checked for winning alone\n",
+                     stage);
+        return;
+    }
     for (int n = 0; n < 3; ++n)
     {
         GameData::MissionInfo* info = MissionOf(missions, n);
-        if (info == nullptr)
-        {
-            std::fprintf(g_Out, "mission %d: none (stage %d has no mission row)\n", n + 1, stage);
-            continue;
-        }
         const bool isTurn = info->_missionType == GameData::EnumMissionType::turn;
         std::string met = (r.missionsMet >> n & 1) ? "can be met" : "cannot be met";
         // A turn mission below the fewest turns can never be met; another

@@ -7,7 +7,18 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/Screens/InGameMission.h"
+#include "Game/Stage/SightManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/Stage/TipInput.h"
+#include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Player/TimeManager.h"
@@ -19,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace
@@ -916,5 +928,392 @@ TEST_F(EditorToolsPlayerTest, AnAltCopyFollowsTheMouseWithNoButtonHeldAndDropsWh
     EXPECT_EQ((*copy->positions)[0].X, 3);
     EXPECT_EQ((*copy->positions)[0].Y, 2);
     EXPECT_FALSE(copy->isCopied);
+}
+} // namespace
+
+namespace
+{
+// Each kind of object made through its own panel and left where it
+// appeared (or carried off the grid again): SAVE and PLAY both refuse the
+// map, name the object, write nothing and play nothing.
+TEST_F(EditorToolsPlayerTest, AnObjectLeftOffTheGridIsNamedAndNeitherSavedNorPlayed)
+{
+    enum class Button
+    {
+        save,
+        play,
+    };
+    using Steps = std::function<void()>;
+    struct Case
+    {
+        const char* name;
+        Steps make;
+        const char* notice;
+        Button button;
+    } cases[] = {
+        {"a check point", [this] { Press(125, 15), Press(125, 115), Press(125, 15); },
+         "Place the check point on the grid first", Button::save},
+        {"a zombie", [this] { Press(125, 45), Press(125, 205), Press(125, 45); },
+         "Place the zombie on the grid first", Button::play},
+        {"a hidden zombie",
+         [this]
+         {
+             Press(125, 45), Press(125, 75), Press(125, 115);
+             DragFromSpawn(3, 3);
+             Press(125, 235), Press(125, 45);
+         },
+         "Place the hidden zombie on the grid first", Button::save},
+        {"an obstacle", [this] { Press(125, 75), Press(125, 105), Press(125, 75); },
+         "Place the obstacle on the grid first", Button::play},
+        {"a trap", [this] { Press(125, 105), Press(125, 135), Press(125, 105); },
+         "Place the trap on the grid first", Button::save},
+        {"a trap's button",
+         [this]
+         {
+             Press(125, 105), Press(125, 305), Press(125, 135);
+             DragFromSpawn(3, 1);
+             Press(125, 105);
+         },
+         "Place the trap on the grid first", Button::play},
+        {"an item", [this] { Press(125, 135), Press(125, 205), Press(125, 135); },
+         "Place the item on the grid first", Button::save},
+        {"a one-way tile's exit",
+         [this]
+         {
+             Press(125, 165), Press(125, 205);
+             DragFromSpawn(2, 2);
+             Press(125, 165);
+         },
+         "Place the special tile on the grid first", Button::play},
+        {"a door's key",
+         [this]
+         {
+             Press(125, 225), Press(187, 295), Press(125, 325);
+             DragFromSpawn(1, 1);
+             Press(125, 225);
+         },
+         "Place the key on the grid first", Button::save},
+        {"a door carried off the grid",
+         [this]
+         {
+             Press(125, 225), Press(187, 295), Press(125, 325);
+             DragToPoint(512, 384, 900, 300);
+             DragFromSpawn(0, 4);
+             Press(125, 225);
+         },
+         "Place the door on the grid first", Button::play},
+        {"a collection piece", [this] { Press(125, 285), Press(125, 325), Press(125, 285); },
+         "Place the collection on the grid first", Button::save},
+        {"a placed zombie picked up and let go off the grid",
+         [this]
+         {
+             Press(125, 45), Press(125, 205);
+             DragFromSpawn(1, 3);
+             DragToPoint(CellX(1), CellY(1) - 64, 900, 300);
+             Press(125, 45);
+         },
+         "Place the zombie on the grid first", Button::play},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Replay.clear();
+        m_Frame = 20;
+        NewMap();
+        Press(125, 15); // SETTING
+        Press(125, 55); // Make Start Position
+        DragFromSpawn(0, 0);
+        Press(125, 85); // Make End Position
+        DragFromSpawn(5, 4);
+        Press(125, 15);
+        c.make();
+        if (c.button == Button::save)
+            Press(899, 718);
+        else
+            Press(899, 618);
+        m_Frame += 40; // time enough for a test play to open
+        UseReplay(m_Replay);
+        Host().SetFrameLimit(m_Frame);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.notice)) << log.Text();
+        EXPECT_TRUE(SavedFiles().empty()) << "nothing written";
+        EXPECT_NE(MapEditorManager::tileFactory.Get(), nullptr) << "still in the editor";
+        if (c.button == Button::play)
+        {
+            EXPECT_TRUE(log.Contains("The stage was not saved: nothing to play")) << log.Text();
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// The editor's longest notices, on the entry screen and in the editor, at
+// the sizes it is used at: each stays inside the screen, wrapped or
+// smaller where one line would run past the edge. What the notice adds to
+// the screen is read against the same screen without it (the entry
+// screen's fields are white to its right edge).
+TEST_F(EditorToolsPlayerTest, LongNoticesStayInsideTheScreen)
+{
+    enum class Notice
+    {
+        unplaced,
+        unwritable,
+        episode,
+    };
+    const struct
+    {
+        const char* name;
+        int width, height;
+        Notice notice;
+        const char* text;
+    } cases[] = {
+        {"an unplaced check point at 1024 x 768", 1024, 768, Notice::unplaced,
+         "Place the check point on the grid first"},
+        {"an unplaced check point at 800 x 600", 800, 600, Notice::unplaced,
+         "Place the check point on the grid first"},
+        {"a file that cannot be written at 1024 x 768", 1024, 768, Notice::unwritable,
+         "Cannot save StageData/StageData_5.xml: "},
+        {"a file that cannot be written at 800 x 600", 800, 600, Notice::unwritable,
+         "Cannot save StageData/StageData_5.xml: "},
+        {"an episode the game lacks at 1024 x 768", 1024, 768, Notice::episode,
+         "The game has no episode 0: choose 1, 2, 3 or 4"},
+        {"an episode the game lacks at 800 x 600", 800, 600, Notice::episode,
+         "The game has no episode 0: choose 1, 2, 3 or 4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The screen of the case, with the notice asked for or not.
+        const auto screen = [&](bool ask, std::string& logText)
+        {
+            TearDown();
+            SetUp();
+            Host().SetScreenSize(c.height, c.width);
+            m_Replay.clear();
+            m_Frame = 20;
+            const int cx = c.width - c.width / 2, cy = c.height - c.height / 2;
+            // A 6 x 5 map: the tile (x, y) has its centre at (cx - 80 + 32x, cy + 64 - 32y).
+            TypeAt(100, 75, "6");
+            TypeAt(100, 175, "5");
+            TypeAt(100, 275, "5");
+            TypeAt(100, 375, c.notice == Notice::episode ? "0" : "1");
+            if (c.notice != Notice::episode || ask)
+                Press(cx - 100, cy); // Go to Map Editor
+            m_Frame += 10;
+            if (c.notice == Notice::unplaced)
+            {
+                Press(125, 15);
+                Press(125, 115); // Make Check Point, left where it appears
+                Press(125, 15);
+            }
+            else if (c.notice == Notice::unwritable)
+            {
+                Press(125, 15);
+                Press(125, 55);
+                DragToPoint(cx, cy, cx - 80, cy + 64);
+                Press(125, 85);
+                DragToPoint(cx, cy, cx - 80 + 160, cy + 64 - 128);
+                Press(125, 15);
+                std::filesystem::create_directories(Saved()); // a folder where the file goes
+            }
+            if (c.notice != Notice::episode && ask)
+                Press(c.width - 125, c.height - 50); // SAVE
+            m_Frame += 3;
+            UseReplay(m_Replay);
+            Host().SetFrameLimit(m_Frame);
+            LogCapture log;
+            EXPECT_EQ(RunPlayer(), 0) << log.Text();
+            logText = log.Text();
+            EXPECT_EQ(Host().LastFrameWidth(), c.width);
+            EXPECT_EQ(Host().LastFrameHeight(), c.height);
+            return Host().LastFrame();
+        };
+        std::string without, with;
+        const std::vector<uint8_t> before = screen(false, without);
+        const std::vector<uint8_t> frame = screen(true, with);
+        EXPECT_EQ(without.find(c.text), std::string::npos) << without;
+        EXPECT_NE(with.find(c.text), std::string::npos) << with;
+        ASSERT_EQ(frame.size(), size_t(c.width) * size_t(c.height) * 4);
+        ASSERT_EQ(before.size(), frame.size());
+        const auto white = [&](const std::vector<uint8_t>& f, int x, int y)
+        {
+            const uint8_t* p = &f[(size_t(y) * size_t(c.width) + size_t(x)) * 4];
+            return p[0] > 230 && p[1] > 230 && p[2] > 230;
+        };
+        // The notice's white letters are drawn, and none touches the right
+        // or the bottom edge.
+        int letters = 0, atTheEdge = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (white(frame, x, y) && !white(before, x, y))
+                {
+                    ++letters;
+                    atTheEdge += x >= c.width - 12 || y >= c.height - 12;
+                }
+        EXPECT_GT(letters, 500);
+        EXPECT_EQ(atTheEdge, 0);
+        if (c.notice == Notice::episode && c.width == 1024)
+        {
+            EXPECT_TRUE(FrameMatches("Editor/episode-notice.png"));
+        }
+    }
+}
+} // namespace
+
+// What a test play shows, noted each frame by a script that outlives the
+// scenes: the sight tiles drawn, the tip boards, and the mission counts of
+// the heads-up panel and of the clear screen.
+namespace TestPlayWatching
+{
+struct Seen
+{
+    bool stage = false;
+    int framesSinceStart = 0;
+    std::vector<std::pair<VelmoEngine::Vector3, bool>> sightTiles; // where, drawn
+    int tipBoards = 0;
+    std::string hudCounts, clearCounts;
+};
+Seen g_Seen;
+
+std::string Counts(GameScreens::InGameMission* panel)
+{
+    std::string text;
+    for (int32_t i = 0; panel->missionValue.Get() != nullptr && i < panel->missionValue->Length(); ++i)
+        if (VelmoEngine::UI::Text* value = (*panel->missionValue)[i])
+            text += "[" + ZN::Utf8(value->get_text()) + "]";
+    return text;
+}
+
+struct TestPlayWatch : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(TestPlayWatch);
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject().Get());
+        VelmoEngine::Application::LoadLevel(ZN::Str("LevelAndScaleMaker"));
+    }
+
+    void Update()
+    {
+        if (!VelmoEngine::Object::op_Implicit(GameStage::StageManager::instance.Get()))
+            return;
+        g_Seen.stage = true;
+        if (auto panels = VelmoEngine::Object::FindObjectsOfType<GameScreens::InGameMission>())
+            for (int32_t i = 0; i < panels->Length(); ++i)
+                ((*panels)[i]->bClear ? g_Seen.clearCounts : g_Seen.hudCounts) = Counts((*panels)[i]);
+        // The sight as it stands once the opening is over and the player
+        // has the turn.
+        if (!GameStage::TouchManager::isStartGame || ++g_Seen.framesSinceStart != 30)
+            return;
+        if (auto tiles = VelmoEngine::Object::FindObjectsOfType<GameStage::SightManager>())
+            for (int32_t i = 0; i < tiles->Length(); ++i)
+                g_Seen.sightTiles.push_back(
+                    {(*tiles)[i]->get_transform()->get_position(), (*tiles)[i]->mesh->get_enabled()});
+        auto boards = VelmoEngine::Object::FindObjectsOfType<GameStage::TipInput>();
+        g_Seen.tipBoards = boards.Get() != nullptr ? boards->Length() : 0;
+    }
+};
+} // namespace TestPlayWatching
+
+NABRIX_DEFINE_CLASS(TestPlayWatching::TestPlayWatch, VelmoEngine::ScriptBehaviour, "Game",
+                    "EditorPlayerTests", "TestPlayWatch")
+{
+    b.Method<&TestPlayWatching::TestPlayWatch::Start>("Start");
+    b.Method<&TestPlayWatching::TestPlayWatch::Update>("Update");
+}
+
+namespace
+{
+void LoadTestPlayWatch()
+{
+    LoadBootObjectWithScript("EditorPlayerTests", "TestPlayWatch");
+}
+
+// A test play of an 8 x 6 map numbered 5, like a shipped stage with
+// missions and a tip board: watchers at its top edge facing up and at its
+// left edge facing left see past the map, one facing down sees onto it.
+// Only the sight on the map is drawn; the shipped stage's tip board and
+// missions stay on the shipped stage, so the heads-up panel and, after the
+// win, the clear screen show no mission counts (not "1 / 0").
+TEST_F(EditorToolsPlayerTest, ATestPlayDrawsSightOnlyOnTheMapAndShowsNoShippedMissionsOrTips)
+{
+    // Numbered like shipped stage 5, and past every shipped stage.
+    for (const char* number : {"5", "55"})
+    {
+        SCOPED_TRACE(std::string("stage ") + number);
+        TearDown();
+        SetUp();
+        m_Replay.clear();
+        m_Frame = 20;
+        GetPlayerServices().loadFirstLevel = &LoadTestPlayWatch;
+        TestPlayWatching::g_Seen = {};
+        // The 8 x 6 grid's tile (x, y) is centred at (400 + 32x, 464 - 32y).
+        const auto to = [this](int x, int y) { DragToPoint(512, 384, 400 + 32 * x, 464 - 32 * y); };
+        TypeAt(100, 75, "8");
+        TypeAt(100, 175, "6");
+        TypeAt(100, 275, number);
+        TypeAt(100, 375, "1");
+        Press(412, 384);
+        m_Frame += 10;
+        Press(125, 15);
+        Press(125, 55); // Make Start Position
+        to(0, 0);
+        Press(125, 85); // Make End Position
+        to(7, 5);
+        Press(125, 15);
+        Press(125, 45); // ZOMBIE
+        Press(94, 115); // watcher
+        const struct
+        {
+            int facingX, facingY, x, y;
+        } watchers[] = {{157, 145, 3, 5}, {31, 145, 0, 2}, {221, 145, 5, 5}}; // up, left, down
+        for (const auto& w : watchers)
+        {
+            Press(w.facingX, w.facingY);
+            Press(125, 205); // Make Zombie
+            to(w.x, w.y);
+        }
+        Press(125, 45);
+        Press(899, 618); // PLAY
+        // Seven steps right along the bottom row, five up the right edge.
+        const std::string moves = "RRRRRRRUUUUU";
+        const int first = m_Frame + 150;
+        for (size_t i = 0; i < moves.size(); ++i)
+        {
+            const int f = first + (int)i * 40, dx = moves[i] == 'R' ? 35 : 0, dy = moves[i] == 'U' ? -35 : 0;
+            const auto at = [](int x, int y)
+            { return " " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
+            m_Replay += std::to_string(f) + " down 0" + at(512 - dx, 384 - dy) + std::to_string(f + 2) +
+                        " move 0" + at(512, 384) + std::to_string(f + 4) + " up 0" + at(512 + dx, 384 + dy);
+        }
+        UseReplay(m_Replay);
+        Host().SetFrameLimit(first + 40 * (long)moves.size() + 400);
+        SeedScriptingRandom(20261220u);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        const TestPlayWatching::Seen& seen = TestPlayWatching::g_Seen;
+        ASSERT_TRUE(seen.stage) << log.Text();
+        ASSERT_FALSE(seen.sightTiles.empty()) << log.Text();
+        int drawnOnTheMap = 0;
+        for (const auto& [at, drawn] : seen.sightTiles)
+        {
+            const bool onTheMap = at.x >= 0 && at.x <= 7 && at.y >= 0 && at.y <= 5;
+            SCOPED_TRACE("a sight tile at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            if (!onTheMap)
+                EXPECT_FALSE(drawn);
+            drawnOnTheMap += onTheMap && drawn;
+        }
+        EXPECT_GT(drawnOnTheMap, 0) << "the watcher facing down shows its sight on the map";
+        EXPECT_EQ(seen.tipBoards, 0);
+        EXPECT_EQ(seen.hudCounts, "[][][]");
+        EXPECT_EQ(seen.clearCounts, "[][][]") << "the stage is won and its clear screen shown";
+    }
 }
 } // namespace

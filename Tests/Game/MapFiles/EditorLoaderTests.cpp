@@ -654,9 +654,19 @@ TEST_F(EntryScreenTest, LoadStageModeOpensAnEpisodesSpots)
     EXPECT_EQ(Utf8(entry->episodeText), "ep3");
     EXPECT_EQ(entry->episodeNumber, 3);
 
-    // A field that is no number stops with an error; a missing file is logged.
-    entry->episodeLevelTextToLoad = S("three");
-    EXPECT_THROW(entry->PressLoadStageMode(), nabrix::ManagedException);
+    // A field that is no number, or an episode the game lacks, is refused
+    // with a notice; a missing file is logged.
+    for (const char* refused : {"three", "0", "5"})
+    {
+        SCOPED_TRACE(refused);
+        entry->episodeLevelTextToLoad = S(refused);
+        LogCapture log;
+        EXPECT_NO_THROW(entry->PressLoadStageMode());
+        EXPECT_EQ(entry->xmlDocToLoad.Get(), nullptr);
+        EXPECT_EQ(entry->episodeNumber, 3) << "nothing changes";
+        EXPECT_FALSE(Utf8(entry->noticeText).empty());
+        EXPECT_TRUE(log.Contains(Utf8(entry->noticeText))) << log.Text();
+    }
     entry->episodeLevelTextToLoad = S("4");
     LogCapture log;
     entry->PressLoadStageMode();
@@ -728,26 +738,27 @@ TEST_F(EntryScreenTest, ANewMapTakesItsNumbersOnlyWhenAllAreGood)
     } cases[] = {
         {"5", "4", "3", "2", true},   {"1", "128", "3", "2", true},  {"0", "4", "3", "2", false},
         {"5", "-1", "3", "2", false}, {"129", "4", "3", "2", false}, {"100000", "4", "3", "2", false},
-        {"5", "4", "x", "2", false},  {"5", "4", "3", "", false},
+        {"5", "4", "x", "2", false},  {"5", "4", "3", "", false},    {"5", "4", "3", "0", false},
+        {"5", "4", "3", "1", true},   {"5", "4", "3", "4", true},    {"5", "4", "3", "5", false},
+        {"5", "4", "3", "99", false}, {"5", "4", "3", "-1", false},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.x) + "x" + c.y);
+        SCOPED_TRACE(std::string(c.x) + "x" + c.y + ", level " + c.level + ", episode " + c.episode);
         entry->scaleX = entry->scaleY = 9;
         entry->scaleXText = S(c.x);
         entry->scaleYText = S(c.y);
         LevelAndScaleMaker::stageLevelText = S(c.level);
         entry->episodeText = S(c.episode);
-        bool raised = false;
-        try
-        {
-            entry->GoToMapEditor();
-        }
-        catch (const nabrix::ManagedException&)
-        {
-            raised = true;
-        }
-        EXPECT_EQ(raised, !c.goes);
+        entry->enteringEditor = false;
+        LogCapture log;
+        EXPECT_NO_THROW(entry->GoToMapEditor());
+        // A refusal is a notice on the screen and an error in the log.
+        const std::string notice = Utf8(entry->noticeText);
+        EXPECT_EQ(notice.empty(), c.goes) << notice;
+        EXPECT_EQ(entry->enteringEditor, c.goes);
+        if (!c.goes)
+            EXPECT_TRUE(log.Contains(notice)) << log.Text();
         if (c.goes)
         {
             EXPECT_EQ(entry->scaleX, std::stoi(c.x));
@@ -1099,10 +1110,11 @@ TEST_F(EditorToolTest, DeletingATriggerTakesItsHiddenZombiesAlongButNotTheOtherW
     MapEditorManager::DeleteMapObject(first->get_gameObject());
     EXPECT_EQ(zombies->get_Count(), 1) << "the trigger went with both its hidden zombies";
     EXPECT_EQ(zombies->get_Item(0), second);
-    // Deleting for a re-pick keeps the object and its selection.
+    // Deleting for a re-pick keeps the object, its selection and its place
+    // in the list (it stays known while it is carried).
     MapEditorManager::SelectedMapObject = second;
     MapEditorManager::DeleteMapObject(second->get_gameObject(), true);
-    EXPECT_EQ(zombies->get_Count(), 0);
+    EXPECT_EQ(zombies->get_Count(), 1);
     EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), second);
     RunFrames(1);
     EXPECT_TRUE(VelmoEngine::Object::op_Implicit(second));
@@ -1176,10 +1188,12 @@ TEST_F(EditorToolTest, TrapsTakeTheirSpriteNamesAndSetNumbers)
         {
             EXPECT_EQ(trap->get_transform()->get_localScale().x, -1.0f);
         }
-        // Placed, it joins the list and counts for the next button's set.
-        trap->positions = nabrix::ArrayOf<ObjectPosition>::New(1);
-        MapEditorManager::trapList->Add(trap);
-        EXPECT_EQ(MapEditorManager::trapList->get_Count(), before + 1);
+        // Made, it is listed at once with its button, and counts for the
+        // next button's set.
+        EXPECT_TRUE(MapEditorManager::trapList->Contains(trap));
+        EXPECT_EQ(MapEditorManager::trapList->get_Count(), before + (c.button ? 2 : 1));
+        if (c.button)
+            EXPECT_TRUE(MapEditorManager::trapList->Contains(trap->button.Get()));
     }
 }
 
@@ -1224,11 +1238,13 @@ TEST_F(EditorToolTest, ThreeDoorsWithKeysAtMost)
                 ASSERT_NE(door->key.Get(), nullptr);
                 EXPECT_EQ(door->key->setCount, n);
                 EXPECT_EQ(Utf8(door->key->type), "door_key");
-                door->key->positions = nabrix::ArrayOf<ObjectPosition>::New(1);
-                MapEditorManager::doorKeyList->Add(door->key);
+                // Door and key are known from the moment they are made.
+                EXPECT_TRUE(MapEditorManager::doorKeyList->Contains(door->key.Get()));
+                EXPECT_TRUE(MapEditorManager::madeDoorList->Contains(door));
             }
     }
     EXPECT_EQ(MapEditorManager::doorKeyList->get_Count(), 3);
+    EXPECT_EQ(MapEditorManager::madeDoorList->get_Count(), 3);
 }
 
 TEST_F(EditorToolTest, TheFenceTogglesMirrorTheSelectedTilesFences)

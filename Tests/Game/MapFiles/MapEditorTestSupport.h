@@ -78,6 +78,11 @@ protected:
                                                       "box_ep1\tep1\titem_box\titem\n"),
                                                     rows));
         GameData::DataContainer::artDataInfoTableList = rows;
+        // The game's four episodes, as the shipped episode table lists them.
+        ZN::RowList* episodes = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+            S("episode_id\tstage_map_id\n1\t1\n2\t2\n3\t3\n4\t4\n"), episodes));
+        GameData::DataContainer::episodeDataInfoTableList = episodes;
 
         entry = AddScript<LevelAndScaleMaker>(*MakeGameObject("Entry"));
         entry->stageLevel = 7;

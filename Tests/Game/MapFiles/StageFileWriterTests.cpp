@@ -11,7 +11,7 @@ using namespace MapEditorTests;
 
 class StageFileWriterTest : public MapEditorTest
 {
-protected:
+public:
     std::string SavedPath() const { return Documents() + "/StageData/StageData_7.xml"; }
 
     StageData* ReadBack()
@@ -218,6 +218,14 @@ TEST_F(StageFileWriterTest, AnIncompleteStageIsRefusedAndTheFileOnDiskKept)
          "You did NOT make start position", "You did NOT make start position"},
         {"no goal", [](StageFileWriterTest&) { MapEditorManager::isEndPosition = false; },
          "You did NOT make end position", "You did NOT make end position"},
+        // A stage of an episode the game lacks would open dark and broken.
+        {"episode 0", [](StageFileWriterTest& t) { t.entry->episodeNumber = 0; },
+         "The game has no episode 0: choose 1, 2, 3 or 4", "The game has no episode 0: choose 1, 2, 3 or 4"},
+        {"episode 5", [](StageFileWriterTest& t) { t.entry->episodeNumber = 5; },
+         "The game has no episode 5: choose 1, 2, 3 or 4", "The game has no episode 5: choose 1, 2, 3 or 4"},
+        {"episode -3", [](StageFileWriterTest& t) { t.entry->episodeNumber = -3; },
+         "The game has no episode -3: choose 1, 2, 3 or 4",
+         "The game has no episode -3: choose 1, 2, 3 or 4"},
     };
     Grid();
     for (const Case& c : cases)
@@ -228,6 +236,7 @@ TEST_F(StageFileWriterTest, AnIncompleteStageIsRefusedAndTheFileOnDiskKept)
         entry->stageLevel = 7;
         entry->scaleX = 6;
         entry->scaleY = 5;
+        entry->episodeNumber = 1;
         editor->noticeText = nullptr;
         editor->isNotice = false;
         MapEditorManager::isSaved = true;
@@ -315,13 +324,42 @@ TEST_F(StageFileWriterTest, AnObjectStillOffTheGridIsNamedAndNothingIsWritten)
     }
 }
 
-TEST_F(StageFileWriterTest, AFileThatCannotBeCreatedLeavesTheStageUnsaved)
+TEST_F(StageFileWriterTest, AFileThatCannotBeWrittenIsNamedOnTheScreenAndInTheLog)
 {
+    const struct
+    {
+        const char* name;
+        std::function<void(StageFileWriterTest&)> block;
+    } cases[] = {
+        {"a folder where the file should be",
+         [](StageFileWriterTest& t) { std::filesystem::create_directories(t.SavedPath()); }},
+        {"a file where the folder should be",
+         [](StageFileWriterTest& t)
+         {
+             std::filesystem::create_directories(t.Documents());
+             std::ofstream(t.Documents() + "/StageData") << "not a folder";
+         }},
+    };
     Grid();
-    PlaceStartAndGoal();
-    // A folder where the file should be.
-    std::filesystem::create_directories(SavedPath());
-    EXPECT_EQ(Raised([&] { editor->Save(); }), "IOException");
-    EXPECT_FALSE(MapEditorManager::isSaved);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Documents());
+        c.block(*this);
+        PlaceStartAndGoal();
+        editor->isNotice = false;
+        LogCapture log;
+        EXPECT_EQ(Raised([&] { editor->Save(); }), "") << "refused, not thrown";
+        EXPECT_FALSE(MapEditorManager::isSaved);
+        EXPECT_TRUE(editor->isNotice);
+        const std::string notice = Utf8(editor->noticeText);
+        EXPECT_EQ(notice.rfind("Cannot save StageData/StageData_7.xml: ", 0), 0u) << notice;
+        EXPECT_GT(notice.size(), std::string("Cannot save StageData/StageData_7.xml: ").size())
+            << "with a reason";
+        // The log keeps the whole path and the exception.
+        EXPECT_TRUE(
+            log.Contains("MapEditorManager Save: " + SavedPath() + " cannot be written (IOException: "))
+            << log.Text();
+    }
 }
 } // namespace

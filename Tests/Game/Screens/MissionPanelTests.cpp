@@ -109,6 +109,35 @@ TEST_F(MissionPanelTest, CountsShowPlainOrInTheColourTagByTypeAndLimit)
     }
 }
 
+// A stage without a row of the mission table (a designer's own stage) has
+// no missions: the manager's records keep their defaults, a goal of
+// nothing that the start already meets. Neither panel shows them: no
+// count ("1 / 0" before), no words, no icon, no star, before and after
+// the goal.
+TEST_F(MissionPanelTest, AStageWithoutAMissionRowShowsNoMissionOnEitherPanel)
+{
+    for (bool clear : {false, true})
+        for (int reached : {0, 1})
+        {
+            SCOPED_TRACE(std::string(clear ? "the result screen" : "the heads-up display") +
+                         (reached ? ", the goal reached" : ""));
+            auto* missions = AddScript<GameData::MissionManager>(*MakeGameObject("Missions"));
+            GameData::MissionManager::instance = missions;
+            missions->mission1curValue = reached;
+            InGameMission* panel = Panel(clear);
+            panel->Init();
+            panel->Update();
+            for (int i = 0; i < 3; ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(Utf8((*panel->missionValue)[i]->get_text()), "");
+                EXPECT_EQ(Utf8((*panel->missionText)[i]->get_text()), "");
+                EXPECT_FALSE((*panel->missionImage)[i]->get_enabled());
+                EXPECT_FALSE((*panel->missionStar)[i]->get_gameObject()->get_activeSelf());
+            }
+        }
+}
+
 TEST_F(MissionPanelTest, TurnAndTimeStarsLightOnlyOnTheResultScreen)
 {
     for (bool clear : {false, true})

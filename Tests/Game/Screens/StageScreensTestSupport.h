@@ -108,11 +108,13 @@ protected:
     }
 
     // The stage's mission service with three missions of these types,
-    // targets and description rows.
+    // targets and description rows, as read from the stage's row of the
+    // mission table.
     GameData::MissionManager* Missions(std::vector<std::pair<GameData::EnumMissionType, int>> missions)
     {
         auto* manager = AddScript<GameData::MissionManager>(*MakeGameObject("Missions"));
         GameData::MissionManager::instance = manager;
+        manager->curMissionHashTable = nabrix::New<ZN::Row>();
         nabrix::Ref<GameData::MissionInfo>* infos[3] = {&manager->missionInfo1, &manager->missionInfo2,
                                                         &manager->missionInfo3};
         for (int i = 0; i < 3; ++i)
