@@ -1,7 +1,9 @@
 // The effects sample scene: its camera draws a bright star, a ring and two
 // sprites through the bloom (with anamorphic flares) and the colour
 // correction curves (stored in the scene) of the first-pass script assembly,
-// its shaders from the scene's own content. The built
+// its shaders from the scene's own content; a second camera draws the star
+// through the fast bloom and the blur into a texture, shown in the top right
+// corner. The built
 // player's -png frame and the frame on each OpenGL ES device match their
 // reviewed references, and no effect reports a missing shader or switches
 // itself off.
@@ -39,6 +41,42 @@ int Sum(const std::vector<uint8_t>& pixels, int width, int x, int y)
 {
     const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
     return pixels[at] + pixels[at + 1] + pixels[at + 2];
+}
+
+// The corner view holds the only bright thing in the right quarter of the
+// frame: its star. Along the row through the star's brightest pixel, the
+// star rises from the view's dark background over `edge` pixels (from a
+// fifth to four fifths of the way up): about one for a sharp sprite, several
+// once blurred.
+struct CornerStar
+{
+    int background = 0;
+    int peak = 0;
+    int edge = 0;
+};
+
+CornerStar MeasureTheCornerStar(const std::vector<uint8_t>& pixels, int width, int height)
+{
+    const int left = width * 3 / 4, right = width * 97 / 100;
+    CornerStar star;
+    int row = 0, peakX = left;
+    for (int y = 0; y < height; ++y)
+        for (int x = left; x < right; ++x)
+            if (const int sum = Sum(pixels, width, x, y); sum > star.peak)
+            {
+                star.peak = sum;
+                row = y;
+                peakX = x;
+            }
+    star.background = Sum(pixels, width, left + 2, row);
+    const int low = star.background + (star.peak - star.background) / 5;
+    const int high = star.background + (star.peak - star.background) * 4 / 5;
+    for (int x = left; x < peakX; ++x)
+    {
+        const int sum = Sum(pixels, width, x, row);
+        star.edge += sum > low && sum < high;
+    }
+    return star;
 }
 } // namespace
 
@@ -96,6 +134,10 @@ TEST_P(SampleEffectsSceneOnEachDeviceTest, TheStarGlowsIntoTheBackground)
     // more red than blue.
     const size_t cornerAt = (size_t(height - 3) * size_t(width) + 2) * 4;
     EXPECT_GT(frame[cornerAt], frame[cornerAt + 2]);
+    // The corner's star, softened by the fast bloom and the blur.
+    const CornerStar star = MeasureTheCornerStar(frame, width, height);
+    EXPECT_GT(star.peak, star.background + 300);
+    EXPECT_GE(star.edge, 4) << "a sharp edge: the blur did not reach the corner view";
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/effects-sample-gles2.png"
                                                       : "Sample/effects-sample-gles3.png",
                                       frame.data(), width, height, 8));
