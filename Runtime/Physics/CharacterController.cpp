@@ -75,6 +75,11 @@ void SetManagedControllerHitFactory(ManagedControllerHitFactory factory)
     g_HitFactory = factory;
 }
 
+bool HasManagedControllerHitFactory()
+{
+    return g_HitFactory != nullptr;
+}
+
 NxControllerManager* GetControllerManager()
 {
     return g_ControllerManager;
