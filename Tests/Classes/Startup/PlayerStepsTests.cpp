@@ -26,6 +26,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/ObjectSeams.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -74,6 +75,10 @@ std::vector<std::string> g_EmptyHooks;
 // The classes of each library the first level found by name.
 std::vector<std::string> g_FoundByName;
 Font* g_DefaultFontAtLoad = nullptr;
+// The colour space the engine answers while the first level loads, and the
+// one the player settings hold.
+int g_ColorSpaceAtLoad = -2;
+int g_SettingsColorSpaceAtLoad = -2;
 Font* g_BuiltinArial = nullptr;
 
 // Per frame, at the player's input step.
@@ -210,6 +215,9 @@ void ReadSlotsAndWatchFrames()
             g_FoundByName.push_back(*n.nameSpace != '\0' ? std::string(n.nameSpace) + "." + n.name
                                                          : std::string(n.name));
     g_DefaultFontAtLoad = GetDefaultGUIFont();
+    g_ColorSpaceAtLoad = GetActiveColorSpace();
+    if (const PlayerSettings* settings = GetPlayerSettingsPointer())
+        g_SettingsColorSpaceAtLoad = settings->GetActiveColorSpace();
     if (g_ConnectControllerAtLoad)
         GCController::connect(true)->extendedGamepad()->buttonA().setValue(1);
     g_BuiltinArial = static_cast<Font*>(GetBuiltinResourceOfType(Font::kClassID, "Arial.ttf"));
@@ -251,6 +259,7 @@ protected:
         g_HookCaseCount = 0;
         g_NamedWhenTaken.clear();
         g_DefaultFontAtLoad = g_BuiltinArial = nullptr;
+        g_ColorSpaceAtLoad = g_SettingsColorSpaceAtLoad = -2;
         GetPlayerServices().loadFirstLevel = &ReadSlotsAndWatchFrames;
     }
     void TearDown() override
@@ -275,6 +284,10 @@ TEST_F(PlayerStepsTest, EveryStepIsInPlaceOnceThePlayerHasStarted)
     EXPECT_EQ(g_EmptyHooks, std::vector<std::string>());
     ASSERT_NE(g_BuiltinArial, nullptr);
     EXPECT_EQ(g_DefaultFontAtLoad, g_BuiltinArial) << "the font the player names at start-up";
+    // The engine's colour space is the player settings' (-1 would be no
+    // settings at all).
+    EXPECT_NE(g_SettingsColorSpaceAtLoad, -2) << "no player settings at load";
+    EXPECT_EQ(g_ColorSpaceAtLoad, g_SettingsColorSpaceAtLoad);
 }
 
 TEST_F(PlayerStepsTest, TheFrameEndStepsRunInEveryFrame)

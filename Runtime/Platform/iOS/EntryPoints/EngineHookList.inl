@@ -21,6 +21,8 @@ VELMO_ENGINE_HOOK(Engine, kEngineStart, persistentObjectHooks, [] {
     const PersistentObjectHooks& hooks = GetPersistentObjectHooks();
     return hooks.loadObject != nullptr && hooks.readObjectForLoadingThread != nullptr &&
            hooks.detachObjectFromFile != nullptr && hooks.canLoadObject != nullptr; })
+// The engine's own start-up.
+VELMO_ENGINE_HOOK(Engine, kRegistration, activeColorSpaceQuery, &HasActiveColorSpaceQuery)
 // The scripting runtime's: its registration installs them, and so does the
 // runtime's own start-up (InitializeScriptingRuntime, which the player's
 // main and every program that runs scripts make), so no one registration's
@@ -73,6 +75,7 @@ VELMO_ENGINE_HOOK(Engine, kEngineStart, spritesAfterGraphicsInitialized,
 VELMO_ENGINE_HOOK(Rendering, kRegistration, scriptImageFilterHooks, &HasScriptImageFilterHooks)
 VELMO_ENGINE_HOOK(Rendering, kRegistration, additiveLightmapsStep, &HasAdditiveLightmapsStep)
 VELMO_ENGINE_HOOK(Rendering, kRegistration, lineRendererCameraMatrices, &LineRenderer::HasCurrentCameraMatrices)
+VELMO_ENGINE_HOOK(Rendering, kRegistration, dynamicBatchingTexGenQuery, &HasPassNeedsObjectSpaceTexGenFunction)
 // Audio.
 VELMO_ENGINE_HOOK(Audio, kRegistration, scriptAudioFilterHooks, &HasScriptAudioFilterHooks)
 // Animation: legacy curves on skinned meshes' blend-shape weights.

@@ -7,6 +7,7 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/IMGUI/GUITexture.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Particles/ParticleRegistration.h"
 #include "Runtime/Physics/PhysicsRegistration.h"
@@ -156,6 +158,13 @@ int GetPlayerPrefsInt(const char* key, int defaultValue)
     return PlayerPrefs::GetInt(key, defaultValue);
 }
 
+// The player settings' colour space (gamma unless the device renders in
+// linear space), -1 before the settings exist.
+int ActiveColorSpaceOfPlayerSettings()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr ? settings->GetActiveColorSpace() : -1;
+}
 } // namespace
 
 bool InitializeEngine()
@@ -269,9 +278,11 @@ void RegisterEngineStartup(PlayerServices& services)
     FillSlot(services.unloadScene, &CleanupEngine);
     FillSlot(services.destroyPersistentManager, &DestroyPersistentManager);
     // The quality settings pick their level from the preferences; the player
-    // settings set the default cursor once the device exists.
+    // settings set the default cursor once the device exists and answer the
+    // active colour space.
     FillSlot(GetSettingsServices().getPlayerPrefsInt, &GetPlayerPrefsInt);
     FillSlot(GetSettingsServices().isGfxDevice, &IsGfxDevice);
+    SetActiveColorSpaceQuery(&ActiveColorSpaceOfPlayerSettings);
 }
 
 void InstallEngineStartupServices()

@@ -38,7 +38,7 @@ void InstallEngineStartupServices();
 // shutdown slots (persistent manager, path remapping, the three entry
 // points above, the global-manager loading, the build and player settings'
 // answers, the scene's unloading), the settings' services (the quality
-// settings read the player preferences).
+// settings read the player preferences) and the active colour-space query.
 void RegisterEngineStartup(PlayerServices& services);
 
 // Every registration of the engine's subsystems (each fills the player's
