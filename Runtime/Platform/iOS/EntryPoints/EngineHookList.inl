@@ -96,3 +96,8 @@ VELMO_ENGINE_HOOK(IMGUI, kRegistration, flushTextMeshCache, &HasFlushTextMeshCac
 // The entry points: the devices present through the shell.
 VELMO_ENGINE_HOOK(EntryPoints, kRegistration, gfxDevicePresentFrame, [] { return GetGfxDevicePlatformHooks().presentFrame != nullptr; })
 VELMO_ENGINE_HOOK(EntryPoints, kRegistration, gfxDeviceBackBufferFramebuffer, [] { return GetGfxDevicePlatformHooks().backBufferFramebuffer != nullptr; })
+// The managed API's library registration (RegisterManagedHooks): the
+// managed records the collision and controller-hit messages carry.
+VELMO_ENGINE_HOOK(None, kRegistration, managedCollisionFactory, &HasManagedCollisionFactory)
+VELMO_ENGINE_HOOK(None, kRegistration, managedControllerHitFactory, &HasManagedControllerHitFactory)
+VELMO_ENGINE_HOOK(None, kRegistration, managedCollision2DFactory, [] { return GetManagedCollision2DFactory() != nullptr; })
