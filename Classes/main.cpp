@@ -58,8 +58,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
         return 1;
     }
-    // The engine's own start-up and shutdown steps: classes, the global
-    // managers from "mainData", and everything unloaded at the end.
+    // Every subsystem's registration, once, in layer order: the engine's own
+    // start-up and shutdown steps (classes, the global managers from
+    // "mainData", everything unloaded at the end) and every step and hook
+    // the player and the layers below call. The graphics start checks them.
     InstallEngineStartupServices();
     if (EngineSetCommandLine(argc, argv) == 0)
         return -1;

@@ -1,5 +1,6 @@
 // The managed Collision2D that the 2D collision messages' script handlers
 // get, made from the physics module's contact record.
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
@@ -42,6 +43,9 @@ void* MakeCollision2D(const void* contactRecord)
     collision->m_Contacts = contacts;
     return collision;
 }
-
-const bool g_Collision2DFactoryInstalled = (SetManagedCollision2DFactory(&MakeCollision2D), true);
 } // namespace
+
+void InstallCollision2DFactory()
+{
+    SetManagedCollision2DFactory(&MakeCollision2D);
+}

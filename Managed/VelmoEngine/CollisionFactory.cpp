@@ -2,6 +2,7 @@
 // made from the physics manager's collision report for the side the report
 // is being sent to: the other party's body and collider, the relative
 // velocity as that side sees it and the contacts with this side first.
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -44,6 +45,9 @@ ScriptingObjectPtr MakeCollision(const CollisionReport& report)
     collision->m_Contacts = contacts;
     return collision;
 }
-
-const bool g_CollisionFactoryInstalled = (SetManagedCollisionFactory(&MakeCollision), true);
 } // namespace
+
+void InstallCollisionFactory()
+{
+    SetManagedCollisionFactory(&MakeCollision);
+}

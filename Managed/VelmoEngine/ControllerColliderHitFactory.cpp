@@ -1,5 +1,6 @@
 // The managed ControllerColliderHit that "OnControllerColliderHit" handlers
 // get, made from the character controller's record of one touched shape.
+#include "Managed/VelmoEngine/ManagedRegistration.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -26,6 +27,9 @@ ScriptingObjectPtr MakeControllerHit(CharacterController& controller, const Cont
     hit->m_Push = 0;
     return hit;
 }
-
-const bool g_ControllerHitFactoryInstalled = (SetManagedControllerHitFactory(&MakeControllerHit), true);
 } // namespace
+
+void InstallControllerColliderHitFactory()
+{
+    SetManagedControllerHitFactory(&MakeControllerHit);
+}

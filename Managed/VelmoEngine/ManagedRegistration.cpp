@@ -7,4 +7,7 @@ void RegisterManagedHooks()
     InstallPhysics2DMouseHitTest();
     InstallPhysics3DRaycasterQuery();
     InstallPhysics2DRaycasterQuery();
+    InstallCollisionFactory();
+    InstallControllerColliderHitFactory();
+    InstallCollision2DFactory();
 }

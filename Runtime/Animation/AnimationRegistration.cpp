@@ -31,7 +31,7 @@ void RegisterAnimation(PlayerServices&)
 {
     SetBuiltinModuleRegistration(BuiltinModule::kLegacyAnimation, &RegisterLegacyAnimationRuntimeModule);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-    callbacks.LegacyAnimationUpdate = &UpdateLegacyAnimations;
+    FillSlot(callbacks.LegacyAnimationUpdate, &UpdateLegacyAnimations);
     InstallAnimatorLoopCallbacks(callbacks);
     LegacyBlendShapeHooks blendShapes;
     blendShapes.findChannel = &FindLegacyBlendShapeChannel;

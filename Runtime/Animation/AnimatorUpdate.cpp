@@ -293,10 +293,10 @@ void CreateAnimatorManager()
 
 void InstallAnimatorLoopCallbacks(PlayerLoopCallbacks& callbacks)
 {
-    callbacks.AnimatorFixedUpdate1 = &AnimatorFixedUpdate1;
-    callbacks.AnimatorFixedUpdate2 = &AnimatorFixedUpdate2;
-    callbacks.AnimatorUpdate1 = &AnimatorUpdate1;
-    callbacks.AnimatorUpdate2 = &AnimatorUpdate2;
+    FillSlot(callbacks.AnimatorFixedUpdate1, &AnimatorFixedUpdate1);
+    FillSlot(callbacks.AnimatorFixedUpdate2, &AnimatorFixedUpdate2);
+    FillSlot(callbacks.AnimatorUpdate1, &AnimatorUpdate1);
+    FillSlot(callbacks.AnimatorUpdate2, &AnimatorUpdate2);
 }
 
 void DestroyAnimatorManager()

@@ -89,12 +89,12 @@ void RegisterAudio(PlayerServices& services)
     SetBuiltinModuleRegistration(BuiltinModule::kAudio, &RegisterAudioRuntimeModule);
     SetIAudio(&g_AudioModule);
     InstallAudioCustomFilterHooks();
-    services.updateAudio = [] { g_AudioModule.Update(); };
-    services.updateAudioFixed = [] { g_AudioModule.FixedUpdate(); };
-    services.setAudioPaused = [](bool paused) { g_AudioModule.SetPause(paused); };
-    services.updateVideoTextures = [] { g_AudioModule.UpdateVideoTextures(); };
-    services.stopVideoTextures = [] { g_AudioModule.StopVideoTextures(); };
-    services.pauseVideoTextures = [] { g_AudioModule.PauseVideoTextures(); };
+    FillSlot(services.updateAudio, [] { g_AudioModule.Update(); });
+    FillSlot(services.updateAudioFixed, [] { g_AudioModule.FixedUpdate(); });
+    FillSlot(services.setAudioPaused, [](bool paused) { g_AudioModule.SetPause(paused); });
+    FillSlot(services.updateVideoTextures, [] { g_AudioModule.UpdateVideoTextures(); });
+    FillSlot(services.stopVideoTextures, [] { g_AudioModule.StopVideoTextures(); });
+    FillSlot(services.pauseVideoTextures, [] { g_AudioModule.PauseVideoTextures(); });
 }
 
 void RegisterAudioRuntimeModule()

@@ -42,6 +42,14 @@ public:
                 m_Callbacks[i]();
     }
 
+    bool Contains(Callback callback) const
+    {
+        for (int i = 0; i < kMaxCallbacks; ++i)
+            if (m_Callbacks[i] == callback)
+                return true;
+        return false;
+    }
+
     Callback Get(int slot) const { return slot >= 0 && slot < kMaxCallbacks ? m_Callbacks[slot] : nullptr; }
 
 private:

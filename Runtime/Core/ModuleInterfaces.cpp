@@ -88,6 +88,11 @@ void SetActiveColorSpaceQuery(int (*playerSettingsColorSpace)())
     g_PlayerSettingsColorSpace = playerSettingsColorSpace;
 }
 
+bool HasActiveColorSpaceQuery()
+{
+    return g_PlayerSettingsColorSpace != nullptr;
+}
+
 MinMaxBox SegmentBatchBounds(const SegmentCastRecord* records, int count)
 {
     MinMaxBox box;

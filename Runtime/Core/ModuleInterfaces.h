@@ -45,9 +45,11 @@ IFrameTimeGate* GetFrameTimeGate();
 // the device renders in linear space, else 0). Render loops, textures and
 // the quality settings read it.
 int GetActiveColorSpace();
-// The player-settings manager installs its answer while it exists (null when
-// it goes); the core cannot include the settings themselves.
+// The engine's start-up installs the answer (the core cannot include the
+// settings themselves): -1 while no player-settings manager exists, else
+// the settings' own. Null: -1 always.
 void SetActiveColorSpaceQuery(int (*playerSettingsColorSpace)());
+bool HasActiveColorSpaceQuery();
 
 // One segment of a batched segment cast, as the caller packs it.
 struct SegmentCastRecord

@@ -171,7 +171,7 @@ void TransformDefaultLayoutVectors(const uint8_t* src, uint8_t* dst, int count, 
         return;
     // The identity keeps nearly every vertex as it is; the few it does not
     // get the full transform.
-    const bool identity = std::memcmp(m, kIdentity, sizeof(kIdentity)) == 0;
+    const bool identity = std::memcmp(m, kIdentityMatrix, sizeof(kIdentityMatrix)) == 0;
     // Positions alone, or positions and normals: every float of the block
     // is one the transform reads.
     const bool onlyTransformed = offsets.position == 0 && (offsets.normal < 0 ? stride == 12 : stride == 24);

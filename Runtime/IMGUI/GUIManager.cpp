@@ -77,8 +77,8 @@ struct RegisterGUIManager
 
 void InstallGUIManagerSteps(PlayerServices& services)
 {
-    services.dispatchGUIEvents = &DispatchGUIEvents;
-    services.repaintGUI = &RepaintGUI;
+    FillSlot(services.dispatchGUIEvents, &DispatchGUIEvents);
+    FillSlot(services.repaintGUI, &RepaintGUI);
     SetScriptGUIHook(&AddGUIBehaviour);
 }
 

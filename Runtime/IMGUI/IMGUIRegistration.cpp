@@ -20,8 +20,8 @@ void SetDefaultGUIFontByName(const char* fontName)
 
 void RegisterIMGUI(PlayerServices& services)
 {
-    services.advanceGlyphCacheFrame = &AdvanceFontFrameCounter;
-    services.setDefaultGUIFont = &SetDefaultGUIFontByName;
+    FillSlot(services.advanceGlyphCacheFrame, &AdvanceFontFrameCounter);
+    FillSlot(services.setDefaultGUIFont, &SetDefaultGUIFontByName);
     InstallGUIManagerSteps(services);
     InstallTextMeshCacheSteps(services);
     InstallGUIRepaintClip();

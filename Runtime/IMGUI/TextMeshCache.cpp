@@ -239,6 +239,6 @@ size_t GetTextMeshCacheSize()
 
 void InstallTextMeshCacheSteps(PlayerServices& services)
 {
-    services.purgeTextMeshCache = &PurgeForPlayer;
+    FillSlot(services.purgeTextMeshCache, &PurgeForPlayer);
     SetFlushTextMeshCacheFunction(&FlushTextMeshCache);
 }

@@ -23,10 +23,7 @@ void ClearInputEventsOfFrame()
 
 void RegisterInput(PlayerServices& services)
 {
-    if (services.updateInput == nullptr)
-        services.updateInput = &UpdateInputForFrame;
-    if (services.endInputFrame == nullptr)
-        services.endInputFrame = &EndInputFrame;
-    if (services.clearInputEvents == nullptr)
-        services.clearInputEvents = &ClearInputEventsOfFrame;
+    FillSlot(services.updateInput, &UpdateInputForFrame);
+    FillSlot(services.endInputFrame, &EndInputFrame);
+    FillSlot(services.clearInputEvents, &ClearInputEventsOfFrame);
 }

@@ -25,16 +25,11 @@ struct RegisterLoadingServices
 
 void RegisterLoading(PlayerServices& services)
 {
-    if (services.loadFirstLevel == nullptr)
-        services.loadFirstLevel = &LoadFirstLevel;
-    if (services.updateWebStreamProgress == nullptr)
-        services.updateWebStreamProgress = &UpdateAllWebStreamLoaders;
-    if (services.integrateLoadedObjects == nullptr)
-        services.integrateLoadedObjects = &IntegrateLoadedObjects;
-    if (services.stopLoadingThreadWork == nullptr)
-        services.stopLoadingThreadWork = &StopPreloadManager;
-    if (services.destroyPreloadManager == nullptr)
-        services.destroyPreloadManager = &DestroyPreloadManager;
+    FillSlot(services.loadFirstLevel, &LoadFirstLevel);
+    FillSlot(services.updateWebStreamProgress, &UpdateAllWebStreamLoaders);
+    FillSlot(services.integrateLoadedObjects, &IntegrateLoadedObjects);
+    FillSlot(services.stopLoadingThreadWork, &StopPreloadManager);
+    FillSlot(services.destroyPreloadManager, &DestroyPreloadManager);
     InstallCoroutineDownloadWaits();
 }
 

@@ -38,6 +38,11 @@ void SetPassNeedsObjectSpaceTexGenFunction(PassNeedsObjectSpaceTexGenFunction fu
     gNeedsTexGen = function;
 }
 
+bool HasPassNeedsObjectSpaceTexGenFunction()
+{
+    return gNeedsTexGen != nullptr;
+}
+
 void SetParticleRenderModeFunction(ParticleRenderModeFunction function)
 {
     gParticleRenderMode = function;

@@ -31,7 +31,9 @@ void SetBatchDrawFunction(int rendererType, BatchDrawFunction function);
 // Whether the pass generates texture coordinates from object-space positions
 // or normals (asked of the device by the pass; such passes are not batched).
 typedef bool (*PassNeedsObjectSpaceTexGenFunction)(const VertexChannelBindings& channels);
+// Installed by the rendering registration.
 void SetPassNeedsObjectSpaceTexGenFunction(PassNeedsObjectSpaceTexGenFunction function);
+bool HasPassNeedsObjectSpaceTexGenFunction();
 // A particle system renderer's render mode (4 = mesh particles).
 typedef int (*ParticleRenderModeFunction)(Renderer* renderer);
 void SetParticleRenderModeFunction(ParticleRenderModeFunction function);

@@ -303,5 +303,5 @@ void RegisterNavigation(PlayerServices&)
                                  [] {
                                      RegisterRuntimeModule({nullptr, nullptr});
                                  });
-    GetPlayerLoopCallbacks().NavMeshUpdate = &NavMeshUpdateCallback;
+    FillSlot(GetPlayerLoopCallbacks().NavMeshUpdate, &NavMeshUpdateCallback);
 }

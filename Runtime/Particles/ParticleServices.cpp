@@ -60,11 +60,16 @@ struct RegisterParticleServices
 } g_RegisterParticleServices;
 } // namespace
 
+bool HasParticleLevelLoadedCallback()
+{
+    return GetGlobalCallbacks().afterLevelLoaded.Contains(&UpdateParticlesAfterLevelLoad);
+}
+
 void RegisterParticles(PlayerServices& services)
 {
-    services.beginParticleUpdate = &BeginParticleUpdate;
-    services.endParticleUpdate = &EndParticleUpdate;
-    services.updateLegacyParticles = &UpdateAllParticleEmitters;
+    FillSlot(services.beginParticleUpdate, &BeginParticleUpdate);
+    FillSlot(services.endParticleUpdate, &EndParticleUpdate);
+    FillSlot(services.updateLegacyParticles, &UpdateAllParticleEmitters);
     if (services.prepareRenderers != &PrepareRenderersAfterParticles)
     {
         g_PrepareRenderers = services.prepareRenderers;

@@ -76,6 +76,11 @@ void SetManagedControllerHitFactory(ManagedControllerHitFactory factory)
     g_HitFactory = factory;
 }
 
+bool HasManagedControllerHitFactory()
+{
+    return g_HitFactory != nullptr;
+}
+
 NxControllerManager* GetControllerManager()
 {
     return g_ControllerManager;

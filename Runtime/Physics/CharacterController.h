@@ -97,6 +97,7 @@ private:
 typedef ScriptingObjectPtr (*ManagedControllerHitFactory)(CharacterController& controller,
                                                           const ControllerHitRecord& hit);
 void SetManagedControllerHitFactory(ManagedControllerHitFactory factory);
+bool HasManagedControllerHitFactory();
 
 // The kit's controller manager, made at physics start-up and released at
 // shutdown (PhysicsManager).

@@ -637,11 +637,11 @@ void RegisterPhysics(PlayerServices&)
 {
     SetBuiltinModuleRegistration(BuiltinModule::kPhysics, &RegisterPhysicsRuntimeModule);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-    callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
-    callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
-    callbacks.PhysicsResetInterpolatedPoses = &ResetInterpolatedPosesCallback;
-    callbacks.PhysicsInterpolate = &InterpolateCallback;
-    callbacks.ClothUpdate = &StepClothScenesForFrame;
+    FillSlot(callbacks.PhysicsFixedUpdate, &FixedUpdateCallback);
+    FillSlot(callbacks.PhysicsZeroTimeScaleUpdate, &ZeroStepCallback);
+    FillSlot(callbacks.PhysicsResetInterpolatedPoses, &ResetInterpolatedPosesCallback);
+    FillSlot(callbacks.PhysicsInterpolate, &InterpolateCallback);
+    FillSlot(callbacks.ClothUpdate, &StepClothScenesForFrame);
 }
 
 struct SavedPhysicMaterial

@@ -31,6 +31,11 @@ void SetManagedCollisionFactory(ManagedCollisionFactory factory)
     g_CollisionFactory = factory;
 }
 
+bool HasManagedCollisionFactory()
+{
+    return g_CollisionFactory != nullptr;
+}
+
 void PhysicsModule::SetRigidbodyState(Rigidbody& body, const RigidbodyState& state)
 {
     body.SetPosition(state.position);

@@ -46,3 +46,4 @@ void DestroyPhysicsModule();
 // The managed layer's maker of a script Collision from a collision report.
 typedef ScriptingObjectPtr (*ManagedCollisionFactory)(const CollisionReport& report);
 void SetManagedCollisionFactory(ManagedCollisionFactory factory);
+bool HasManagedCollisionFactory();

@@ -359,8 +359,8 @@ void RegisterPhysics2DRuntimeModule()
 void RegisterPhysics2D(PlayerServices&)
 {
     SetBuiltinModuleRegistration(BuiltinModule::kPhysics2D, &RegisterPhysics2DRuntimeModule);
-    GetPlayerLoopCallbacks().Physics2DFixedUpdate = &FixedUpdateCallback;
-    GetPlayerLoopCallbacks().Physics2DInterpolate = &InterpolateCallback;
+    FillSlot(GetPlayerLoopCallbacks().Physics2DFixedUpdate, &FixedUpdateCallback);
+    FillSlot(GetPlayerLoopCallbacks().Physics2DInterpolate, &InterpolateCallback);
 }
 
 // --------------------------------------------------------------- manager

@@ -1,7 +1,9 @@
 #pragma once
 // Functions the app shell provides to the engine's platform layer. They are
 // declared weak: a program without the shell (the engine's own tests) links
-// without them, and the engine skips a call whose function is absent.
+// without them, and the engine skips a call whose function is absent. The
+// player starts only through the shell, and its start-up refuses to go on
+// naming any of them missing (ShellFunctionsCheck.h).
 
 struct VelmoFrameStats;
 

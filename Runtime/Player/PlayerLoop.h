@@ -3,7 +3,10 @@
 // input, the fixed steps, the script stages with their delayed calls,
 // animation, particles, audio, rendering, the present and the per-frame
 // upkeep. The app shell runs it once per display-link tick. Main thread only.
+#include "Runtime/Player/PlayerSlotFill.h"
+
 #include <cstdint>
+#include <type_traits>
 
 // Host clock ticks (nanoseconds) spent per stage in the current frame,
 // handed to the shell with the present and set back to zero after it.
@@ -24,36 +27,15 @@ struct PlayerFrameTimings
 
 typedef void (*PlayerLoopCallback)();
 
-// Per-frame callbacks that modules install once when they start; an empty
-// slot's step is skipped.
+// Per-frame callbacks that modules install once when they start, declared
+// once in PlayerLoopCallbackSlots.inl; an empty slot's step is skipped.
 class Camera;
 
 struct PlayerLoopCallbacks
 {
-    PlayerLoopCallback AnimatorFixedUpdate1 = nullptr;
-    PlayerLoopCallback AnimatorFixedUpdate2 = nullptr;
-    PlayerLoopCallback AnimatorUpdate1 = nullptr;
-    PlayerLoopCallback AnimatorUpdate2 = nullptr;
-    // Updates the legacy animations of the list chosen by the time manager's
-    // in-fixed-step state; called in each fixed step and once in the frame.
-    PlayerLoopCallback LegacyAnimationUpdate = nullptr;
-    PlayerLoopCallback PhysicsResetInterpolatedPoses = nullptr;
-    PlayerLoopCallback PhysicsFixedUpdate = nullptr;
-    PlayerLoopCallback PhysicsInterpolate = nullptr;
-    PlayerLoopCallback PhysicsZeroTimeScaleUpdate = nullptr;
-    PlayerLoopCallback ClothUpdate = nullptr;
-    PlayerLoopCallback Physics2DFixedUpdate = nullptr;
-    PlayerLoopCallback Physics2DInterpolate = nullptr;
-    PlayerLoopCallback NavMeshUpdate = nullptr;
-    PlayerLoopCallback CanvasBeginFrame = nullptr;
-    PlayerLoopCallback CanvasPrepareCameraCanvases = nullptr;
-    PlayerLoopCallback CanvasSendWillRender = nullptr;
-    PlayerLoopCallback CanvasUpdateWorldCanvases = nullptr;
-    PlayerLoopCallback CanvasUpdateCameraCanvases = nullptr;
-    PlayerLoopCallback CanvasRenderOverlays = nullptr;
-    // A script-driven camera render: world canvases and the camera's own
-    // canvases submitted to that camera alone.
-    void (*CanvasRenderForCamera)(Camera* camera) = nullptr;
+#define VELMO_PLAYER_LOOP_CALLBACK(registration, slot, type) std::add_pointer_t<type> slot = nullptr;
+#include "Runtime/Player/PlayerLoopCallbackSlots.inl"
+#undef VELMO_PLAYER_LOOP_CALLBACK
 };
 
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
@@ -62,7 +44,8 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 // callbacks and services a program installed: the scripting layer's pending
 // finalizers at the end of the frame, and the shaders' release of programs
 // that failed in the frame's draws once the cameras have rendered. Each
-// subsystem installs its step from a static initialiser.
+// subsystem installs its step from its registration (RegisterScripting,
+// RegisterShaders).
 void SetPlayerLoopFinalizerStep(int (*step)());
 void SetPlayerLoopFailedShaderStep(PlayerLoopCallback step);
 bool HasPlayerLoopFinalizerStep();

@@ -658,7 +658,7 @@ Object* LookUpBuiltinShader(const char* name)
 
 void RegisterShaders(PlayerServices& services)
 {
-    services.releaseQueuedShaders = &Shader::ReleaseQueuedRuntimeShaders;
+    FillSlot(services.releaseQueuedShaders, &Shader::ReleaseQueuedRuntimeShaders);
     // Shaders whose programs failed in a frame's draws go to the default
     // shader once the player has rendered that frame's cameras.
     SetPlayerLoopFailedShaderStep(&Shader::ReleaseQueuedRuntimeShaders);

@@ -151,6 +151,6 @@ void ReleaseCursorForPlayer()
 
 void RegisterScreenManager(PlayerServices& services)
 {
-    services.setCursorInsideWindow = &SetCursorInsideWindowForPlayer;
-    services.releaseCursor = &ReleaseCursorForPlayer;
+    FillSlot(services.setCursorInsideWindow, &SetCursorInsideWindowForPlayer);
+    FillSlot(services.releaseCursor, &ReleaseCursorForPlayer);
 }

@@ -7,3 +7,6 @@ struct PlayerServices;
 // and the devices' hooks for a reload after a context loss (every texture
 // uploaded again, every render texture released).
 void RegisterTextures(PlayerServices& services);
+// The free temporaries' release after a level load, registered while the
+// texture services live (the runtime's init and clean-up).
+bool HasTextureLevelLoadedCallback();

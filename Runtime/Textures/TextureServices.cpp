@@ -68,12 +68,16 @@ struct RegisterTextureServices
 } g_RegisterTextureServices;
 } // namespace
 
+bool HasTextureLevelLoadedCallback()
+{
+    return GetGlobalCallbacks().afterLevelLoaded.Contains(&ReleaseAllFreeTemporaries);
+}
+
 void RegisterTextures(PlayerServices& services)
 {
     // After a context loss the devices upload every texture again and
     // release every render texture (made anew when next used).
     GetGfxDeviceEngineHooks().reloadTextures = &ReloadAllTextures;
     GetGfxDeviceEngineHooks().releaseRenderTextures = &ReleaseAllRenderTextures;
-    if (services.releaseTemporaryRenderTextures == nullptr)
-        services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
+    FillSlot(services.releaseTemporaryRenderTextures, &ReleaseTemporaryRenderTextures);
 }

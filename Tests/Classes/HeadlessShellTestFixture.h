@@ -19,9 +19,13 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/EGLTestFixture.h"
 
+#include <climits>
 #include <cstdlib>
 #include <stdlib.h>
 #include <string>
@@ -51,7 +55,13 @@ protected:
         NSLogSetSink(&Quiet);
         AppShellInit();
         EngineSetCommandLine(1, Argv());
-        EngineSetPaused(false); // a previous case in this process left it paused
+        // A previous case in this process left the player paused, and may
+        // have left the player's slots filled (a test that started the
+        // engine on its own gets the engine's registration): the pause is
+        // lifted with no slot asking for build settings that are gone.
+        GetPlayerServices() = PlayerServices{};
+        EngineSetPaused(false);
+        InstallShellOnlyPlayer();
         Host().SetCaptureFrames(true);
         // Frames no check reads run whole but are not rasterized: the last
         // frame of the test's frame limit is drawn, and a test keeps any
@@ -63,11 +73,43 @@ protected:
         Host().SetDrawOnlyKeptFrames(every == nullptr || std::string(every) != "1");
     }
 
+    // The shell's own tests start a player with no engine behind it: the
+    // engine's start-up steps are stand-ins that load and start nothing (the
+    // player makes the managers it owns from code), the hooks the engine's
+    // start-up would make are not looked for, and every registration is the
+    // product's, so the start-up check still names any other step or hook
+    // left empty.
+    static void InstallShellOnlyPlayer()
+    {
+        PlayerServices& services = GetPlayerServices();
+        services.createPersistentManager = [] {};
+        services.remapPath = [](const std::string&, const std::string&) {};
+        services.initializeEngine = [] { return true; };
+        services.preloadGlobalManagers = [](const std::string&) { return std::string(); };
+        services.initializeEngineGraphics = [] { return true; };
+        services.loadGlobalManagers = [](const std::string&)
+        {
+            CreatePlayerManagersFromCode();
+            return std::string();
+        };
+        services.awakeAndCollectManagers = [] {};
+        services.loadFirstLevel = [] {};
+        services.hasBuildSettings = [] { return true; };
+        services.hasPlayerSettings = [] { return true; };
+        services.getContentVersionNumber = [] { return INT_MAX; };
+        services.usesOnMouseEvents = [] { return false; };
+        services.unloadScene = [] {};
+        services.destroyPersistentManager = [] {};
+        SetPlayerStartsWithoutEngineForTesting(true);
+        InstallEngineStartupServices();
+    }
+
     void TearDown() override
     {
         // Engine start-up services a test installed (a level's data, say)
         // would start the next test's player with them.
         GetPlayerServices() = PlayerServices{};
+        SetPlayerStartsWithoutEngineForTesting(false);
         DisplayManager::DestroyForTesting();
         UIScreen::ResetExternalScreensForTesting();
         // A player that turned the interface to landscape leaves it turned:

@@ -27,6 +27,10 @@ protected:
     void SetUp() override
     {
         HeadlessShellTest::SetUp();
+        // The engine starts for real here: none of the shell-only player's
+        // stand-ins stays.
+        GetPlayerServices() = PlayerServices{};
+        SetPlayerStartsWithoutEngineForTesting(false);
         // The data folder's managers are written with the engine's classes
         // registered; the player then starts them again itself.
         Object::CleanupAllClasses();

@@ -73,8 +73,8 @@ void StartScriptingEngineClasses(void (*preRegisterMore)())
         },
         true);
     // The hooks the subsystems install below them, as the player's start-up
-    // (InitializeEngine) does.
-    RegisterEngineSubsystems(GetPlayerServices());
+    // does.
+    InstallEngineStartupServices();
 }
 
 ScriptRuntimeManager* LoadScriptingManager(const char* engineAssembly, const char* gameAssembly)

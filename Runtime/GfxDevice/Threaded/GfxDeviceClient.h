@@ -411,6 +411,9 @@ private:
     GfxDeviceWorker* m_Worker;
     GfxDevice* m_Real = nullptr;
     ThreadedDynamicVBO* m_DynamicVBO = nullptr;
+    // Whether the texgen queries' answer is false without asking the
+    // render thread.
+    bool TexGenAnswerKnownFalse() const;
     bool m_Serialize;
     bool m_Threaded;
     int m_OwnershipCount = 0;

@@ -7,7 +7,9 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,10 @@
 inline void WriteCameraLevelData(const std::string& bundleFolder)
 {
     SetCurrentThreadAsMainThread();
+    // The player starts the engine for real: the shell-only player's
+    // stand-ins go.
+    GetPlayerServices() = PlayerServices{};
+    SetPlayerStartsWithoutEngineForTesting(false);
     Object::CleanupAllClasses();
     Object::StaticInitialize();
     ASSERT_TRUE(InitializeEngine());

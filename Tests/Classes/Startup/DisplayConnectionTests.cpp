@@ -140,7 +140,7 @@ TEST_F(DisplayConnectionTest, AnExternalScreenComesRendersTakesAResolutionAndGoe
 
 TEST_F(DisplayConnectionTest, AScreenConnectedBeforeStartUpIsADisplayFromTheFirstFrame)
 {
-    GetPlayerServices().updateInput = nullptr;
+    GetPlayerServices().updateInput = [] {};
     UIScreen* tv = UIScreen::ConnectExternalScreen(CGSizeMake(40, 30), 1.0);
     Host().SetFrameLimit(2);
     ASSERT_EQ(RunPlayer(), 0);

@@ -26,6 +26,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/ObjectSeams.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerSlotsCheck.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/CameraRenderHooks.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -41,6 +43,7 @@
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -72,6 +75,10 @@ std::vector<std::string> g_EmptyHooks;
 // The classes of each library the first level found by name.
 std::vector<std::string> g_FoundByName;
 Font* g_DefaultFontAtLoad = nullptr;
+// The colour space the engine answers while the first level loads, and the
+// one the player settings hold.
+int g_ColorSpaceAtLoad = -2;
+int g_SettingsColorSpaceAtLoad = -2;
 Font* g_BuiltinArial = nullptr;
 
 // Per frame, at the player's input step.
@@ -208,6 +215,9 @@ void ReadSlotsAndWatchFrames()
             g_FoundByName.push_back(*n.nameSpace != '\0' ? std::string(n.nameSpace) + "." + n.name
                                                          : std::string(n.name));
     g_DefaultFontAtLoad = GetDefaultGUIFont();
+    g_ColorSpaceAtLoad = GetActiveColorSpace();
+    if (const PlayerSettings* settings = GetPlayerSettingsPointer())
+        g_SettingsColorSpaceAtLoad = settings->GetActiveColorSpace();
     if (g_ConnectControllerAtLoad)
         GCController::connect(true)->extendedGamepad()->buttonA().setValue(1);
     g_BuiltinArial = static_cast<Font*>(GetBuiltinResourceOfType(Font::kClassID, "Arial.ttf"));
@@ -249,6 +259,7 @@ protected:
         g_HookCaseCount = 0;
         g_NamedWhenTaken.clear();
         g_DefaultFontAtLoad = g_BuiltinArial = nullptr;
+        g_ColorSpaceAtLoad = g_SettingsColorSpaceAtLoad = -2;
         GetPlayerServices().loadFirstLevel = &ReadSlotsAndWatchFrames;
     }
     void TearDown() override
@@ -273,6 +284,10 @@ TEST_F(PlayerStepsTest, EveryStepIsInPlaceOnceThePlayerHasStarted)
     EXPECT_EQ(g_EmptyHooks, std::vector<std::string>());
     ASSERT_NE(g_BuiltinArial, nullptr);
     EXPECT_EQ(g_DefaultFontAtLoad, g_BuiltinArial) << "the font the player names at start-up";
+    // The engine's colour space is the player settings' (-1 would be no
+    // settings at all).
+    EXPECT_NE(g_SettingsColorSpaceAtLoad, -2) << "no player settings at load";
+    EXPECT_EQ(g_ColorSpaceAtLoad, g_SettingsColorSpaceAtLoad);
 }
 
 TEST_F(PlayerStepsTest, TheFrameEndStepsRunInEveryFrame)
@@ -524,68 +539,72 @@ TEST_F(PlayerStepsDeathTest, AStartUpWithASubsystemLeftOutNamesEveryStepAndHookI
     }
 }
 
-// A subsystem left out of every registration in the process, the engine's
-// start-up before the player's included: what only it installs is named,
-// though no test emptied it (the shaders' and textures' device hooks, the
-// failed-shader step and the built-in shader lookup come from nowhere else;
-// a built-in runtime module is named by its subsystem, not found through a
-// weak reference that would silently be null).
-struct LeftOutFromTheStart
+// Each registration left out of every registration in the process, the
+// engine's start-up before the player's included: the check names exactly
+// the slots and hooks declared as that registration's, though no test
+// emptied them. So each is written by that registration alone: one written twice
+// would still be filled, and a declared owner that is wrong would name
+// another list. A built-in runtime module is named by its subsystem, not
+// found through a weak reference that would silently be null.
+std::string ExpectedWhenLeftOut(const std::string& registration)
 {
-    const char* subsystem;
-    const char* message;
-};
+    std::vector<std::string> names;
+    for (const PlayerSlotOwner& owner : GetPlayerSlotOwners())
+        // The fixture loads its level with a step of its own.
+        if (owner.registration == registration && std::string(owner.slot) != "loadFirstLevel")
+            names.push_back(owner.slot);
+    for (const EngineHookOwner& owner : GetEngineHookOwners())
+        if (owner.registration == registration)
+            names.push_back(owner.hook);
+    return "   " + DescribeEmptyPlayerSlots(names) + "\n";
+}
 
-class SubsystemLeftOutDeathTest : public PlayerStepsDeathTest,
-                                  public testing::WithParamInterface<LeftOutFromTheStart>
+class SubsystemLeftOutDeathTest : public PlayerStepsDeathTest, public testing::WithParamInterface<std::string>
 {
 protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         if (testing::internal::InDeathTestChild())
-            LeaveEngineSubsystemOutForTesting(GetParam().subsystem);
+            LeaveEngineSubsystemOutForTesting(GetParam().c_str());
         PlayerStepsDeathTest::SetUp();
     }
 };
 
 TEST_P(SubsystemLeftOutDeathTest, StopsTheStartUpNamingWhatItInstalls)
 {
+    const std::string expected = ExpectedWhenLeftOut(GetParam());
     Host().SetFrameLimit(3);
-    EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(1), GetParam().message);
+    if (GetParam() == "Scripting")
+    {
+        // Its hooks come from the scripting runtime's start-up as well (the
+        // player's main makes it): the player runs its frames to the end.
+        ASSERT_EQ(expected, "   \n");
+        EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(3), "");
+        return;
+    }
+    ASSERT_NE(expected, "   \n") << "every registration fills something the check looks for";
+    EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(1), testing::HasSubstr(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachSubsystem, SubsystemLeftOutDeathTest,
-    testing::Values(
-        LeftOutFromTheStart{
-            "Shaders", "   the player's start-up left 5 steps empty, which its subsystem's registration "
-                       "fills: releaseQueuedShaders, playerLoopFailedShaderStep, gfxDeviceReloadShaders, "
-                       "gfxDeviceCompilingShaderName, builtinShaderLookup\n"},
-        LeftOutFromTheStart{"Textures",
-                            "   the player's start-up left 3 steps empty, which its subsystem's registration "
-                            "fills: releaseTemporaryRenderTextures, gfxDeviceReloadTextures, "
-                            "gfxDeviceReleaseRenderTextures\n"},
-        LeftOutFromTheStart{"Navigation",
-                            "   the player's start-up left 2 steps empty, which its subsystem's registration "
-                            "fills: NavMeshUpdate, navigationModule\n"},
-        LeftOutFromTheStart{"Terrain",
-                            "   the player's start-up left 1 step empty, which its subsystem's registration "
-                            "fills: terrainModule\n"},
-        LeftOutFromTheStart{"Loading",
-                            "   the player's start-up left 5 steps empty, which its subsystem's registration "
-                            "fills: updateWebStreamProgress, integrateLoadedObjects, stopLoadingThreadWork, "
-                            "destroyPreloadManager, coroutineDownloadWaits\n"},
-        LeftOutFromTheStart{"Particles",
-                            "   the player's start-up left 4 steps empty, which its subsystem's registration "
-                            "fills: beginParticleUpdate, updateLegacyParticles, endParticleUpdate, "
-                            "prepareRenderers\n"},
-        LeftOutFromTheStart{
-            "Audio", "   the player's start-up left 9 steps empty, which its subsystem's registration "
-                     "fills: updateAudioFixed, updateAudio, updateVideoTextures, setAudioPaused, "
-                     "stopVideoTextures, pauseVideoTextures, audioModule, iAudio, scriptAudioFilterHooks\n"}),
-    [](const testing::TestParamInfo<LeftOutFromTheStart>& info)
-    { return std::string(info.param.subsystem); });
+INSTANTIATE_TEST_SUITE_P(EachRegistration, SubsystemLeftOutDeathTest,
+                         testing::ValuesIn(GetEngineSubsystemNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Every slot and hook is declared as one registration's, and every name
+// used is one of the registrations the start-up runs (a misspelt one would
+// leave its rows out of the table above).
+TEST(PlayerSlotOwnersTest, EveryDeclaredRegistrationIsOneTheStartUpRuns)
+{
+    const std::vector<std::string> registrations = GetEngineSubsystemNames();
+    const auto known = [&](const std::string& name)
+    { return std::find(registrations.begin(), registrations.end(), name) != registrations.end(); };
+    for (const PlayerSlotOwner& owner : GetPlayerSlotOwners())
+        EXPECT_TRUE(known(owner.registration)) << owner.slot << ": " << owner.registration;
+    for (const EngineHookOwner& owner : GetEngineHookOwners())
+        EXPECT_TRUE(known(owner.registration) || std::string(owner.registration) == "None")
+            << owner.hook << ": " << owner.registration;
+}
 
 // What each library registers is found by name once the player has started:
 // nothing registers it before main, and the program links each library's

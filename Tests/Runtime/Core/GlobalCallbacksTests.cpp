@@ -81,12 +81,17 @@ TEST(GlobalCallbacksTest, ListsAreSeparateAndStartEmpty)
 
     globals.afterGraphicsInitialized.Register(&CallA);
     globals.afterLevelLoaded.Register(&CallB);
+    // What the start-up check asks of each list: one function, not another's.
+    EXPECT_TRUE(globals.afterGraphicsInitialized.Contains(&CallA));
+    EXPECT_FALSE(globals.afterGraphicsInitialized.Contains(&CallB));
+    EXPECT_FALSE(globals.afterSceneObjectsDestroyed.Contains(&CallA));
     g_Calls.clear();
     globals.afterGraphicsInitialized.Invoke();
     EXPECT_EQ(g_Calls, "A");
     globals.afterGraphicsInitialized.Unregister(&CallA);
     globals.afterLevelLoaded.Unregister(&CallB);
-    static_assert(sizeof(GlobalCallbacks) == 8 * sizeof(CallbackArray), "eight lists");
+    EXPECT_FALSE(globals.afterGraphicsInitialized.Contains(&CallA)) << "unregistered";
+    static_assert(sizeof(GlobalCallbacks) == 3 * sizeof(CallbackArray), "three lists, each one in use");
 }
 
 // ---- Runtime modules -------------------------------------------------------

@@ -79,13 +79,27 @@ protected:
     // Draws the scene on a fresh device of the renderer and reads it back.
     std::vector<uint8_t> Draw(int api, GfxDeviceFactory factory, bool threaded)
     {
+        std::vector<uint8_t> pixels;
+        OnFreshDevice(
+            api, factory, threaded,
+            [&](GfxDevice& device, const std::function<void(const std::function<void()>&)>& onDevice)
+            { pixels = DrawScene(device, onDevice); });
+        return pixels;
+    }
+
+    // Runs the body on a fresh device of the renderer, called directly or
+    // through the threaded client.
+    void OnFreshDevice(
+        int api, GfxDeviceFactory factory, bool threaded,
+        const std::function<void(GfxDevice&, const std::function<void(const std::function<void()>&)>&)>& body)
+    {
         EAGLContext::setCurrentContext(nullptr);
         delete m_Context;
         m_Context =
             EAGLContext::initWithAPI(api == 2 ? kEAGLRenderingAPIOpenGLES2 : kEAGLRenderingAPIOpenGLES3);
         EXPECT_NE(nullptr, m_Context);
         if (!m_Context || !EAGLContext::setCurrentContext(m_Context))
-            return {};
+            return;
         const GfxCapabilities savedCaps = gGraphicsCaps;
         GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
         const int renderer = api == 2 ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES30;
@@ -108,7 +122,7 @@ protected:
             else
                 f();
         };
-        std::vector<uint8_t> pixels = DrawScene(*device, onDevice);
+        body(*device, onDevice);
         SetGfxDevice(previous);
         delete device;
         RegisterGfxDeviceFactory(renderer, nullptr);
@@ -116,7 +130,49 @@ protected:
         // The worker gave the context back when it ended.
         EAGLContext::setCurrentContext(nullptr);
         EAGLContext::setCurrentContext(m_Context);
-        return pixels;
+    }
+
+    // What the device answers dynamic batching's texgen questions after each
+    // step: a fixed-function unit generating from positions, then from
+    // normals, then a GLSL program bound over it, then fixed function again.
+    std::vector<int> TexGenAnswers(int api, GfxDeviceFactory factory, bool threaded)
+    {
+        std::vector<int> answers;
+        OnFreshDevice(api, factory, threaded,
+                      [&](GfxDevice& d, const std::function<void(const std::function<void()>&)>& onDevice)
+                      {
+                          GpuProgramCreateContext programContext;
+                          std::unique_ptr<GlslGpuProgramGLES> program;
+                          onDevice([&]
+                                   { program.reset(new GlslGpuProgramGLES(kColorProgram, programContext)); });
+                          auto bindProgram = [&](GpuProgram* p)
+                          {
+                              GpuProgram* programs[kShaderStageCount] = {};
+                              GpuProgramParamTable* tables[kShaderStageCount] = {};
+                              const uint8_t* values[kShaderStageCount] = {};
+                              programs[1] = p;
+                              tables[1] = p ? programContext.paramTable : nullptr;
+                              d.SetShadersThreadable(programs, tables, values);
+                          };
+                          auto answer = [&] {
+                              answers.push_back(int(d.IsPositionRequiredForAnyTexGen()) * 2 +
+                                                int(d.IsNormalRequiredForAnyTexGen()));
+                          };
+                          bindProgram(nullptr);
+                          answer();
+                          d.SetTextureTransform(0, 2, 2, true, kIdentity); // object-space positions
+                          answer();
+                          d.SetTextureTransform(0, 2, 1, true, kIdentity); // from normals
+                          answer();
+                          bindProgram(program.get());
+                          answer();
+                          bindProgram(nullptr);
+                          answer();
+                          d.SetTextureTransform(0, 2, 0, true, kIdentity);
+                          answer();
+                          onDevice([&] { program.reset(); });
+                      });
+        return answers;
     }
 
     std::vector<uint8_t> DrawScene(GfxDevice& d,
@@ -255,4 +311,22 @@ TEST_F(ThreadedDevicePixels, TheGles3DeviceDrawsTheSameThroughTheWorker)
 TEST_F(ThreadedDevicePixels, TheGles2DeviceDrawsTheSameThroughTheWorker)
 {
     ExpectSameBothWays(2, &MakeGles2);
+}
+
+// The threaded client answers the texgen questions without the render
+// thread where it can: the answers stay the device's own, after each step
+// (position * 2 + normal).
+TEST_F(ThreadedDevicePixels, TheTexGenAnswersAreTheGles3DevicesThroughTheWorker)
+{
+    const std::vector<int> expected = {0, 2, 1, 0, 1, 0};
+    EXPECT_EQ(TexGenAnswers(3, &MakeGles3, false), expected);
+    EXPECT_EQ(TexGenAnswers(3, &MakeGles3, true), expected);
+}
+
+// The ES 2.0 device generates no coordinates in object space.
+TEST_F(ThreadedDevicePixels, TheTexGenAnswersAreTheGles2DevicesThroughTheWorker)
+{
+    const std::vector<int> expected = {0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(TexGenAnswers(2, &MakeGles2, false), expected);
+    EXPECT_EQ(TexGenAnswers(2, &MakeGles2, true), expected);
 }

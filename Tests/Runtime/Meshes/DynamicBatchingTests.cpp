@@ -3,6 +3,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/RenderingRegistration.h"
 #include "Tests/Runtime/Meshes/MeshTestFixture.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -305,6 +306,47 @@ TEST_F(DynamicBatchingTest, CollectorFlushesOnChangesAndDrawsSinglesDirectly)
     collector.Add(a, 0, &noPositions, a->GetTransformInfo().worldMatrix, 0);
     EXPECT_EQ(collector.GetItemCount(), 0);
     EXPECT_EQ(Calls(), "DrawVBO");
+}
+
+// The rendering registration's question to the device: a fixed-function
+// pass whose texture stages generate coordinates from object-space positions
+// or normals is drawn object by object, since a batch's vertices are already
+// in world space; any other pass is batched.
+TEST_F(DynamicBatchingTest, APassGeneratingObjectSpaceCoordinatesIsDrawnOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromPositions, fromNormals;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"no texgen", false, false, "BeginDynamic DynamicMesh DynamicMesh EndDynamic"},
+        {"from positions", true, false, "DrawVBO DrawVBO"},
+        {"from normals", false, true, "DrawVBO DrawVBO"},
+        {"from both", true, true, "DrawVBO DrawVBO"},
+    };
+    Mesh* mesh = NewGrid(2, 0x0B);
+    MeshRenderer* a = MakeDrawn(mesh);
+    MeshRenderer* b = MakeDrawn(mesh, Vector3f(1, 0, 0));
+    const VertexChannelBindings bindings = Bindings(0x0B);
+    InstallDynamicBatchingTexGenQuery();
+    ASSERT_TRUE(HasPassNeedsObjectSpaceTexGenFunction());
+    for (const Case& c : cases)
+    {
+        Device().texGenFromPositions = c.fromPositions;
+        Device().texGenFromNormals = c.fromNormals;
+        Calls();
+        {
+            DynamicBatchCollector collector;
+            collector.Add(a, 0, &bindings, a->GetTransformInfo().worldMatrix, 0);
+            collector.Add(b, 0, &bindings, b->GetTransformInfo().worldMatrix, 0);
+            collector.Flush();
+        }
+        EXPECT_EQ(Calls(), c.drawn) << c.name;
+    }
+    SetPassNeedsObjectSpaceTexGenFunction(nullptr);
+    Device().texGenFromPositions = Device().texGenFromNormals = false;
 }
 
 // What the recording device drew in one call of BatchDraw.

@@ -93,6 +93,10 @@ public:
         lastBatchTransformType = transformType;
         GfxThreadableDevice::EndDynamicBatching(transformType);
     }
+    // What the pass set last asks of the fixed-function texture stages.
+    bool IsPositionRequiredForAnyTexGen() const override { return texGenFromPositions; }
+    bool IsNormalRequiredForAnyTexGen() const override { return texGenFromNormals; }
+    bool texGenFromPositions = false, texGenFromNormals = false;
     void SetWorldMatrixAndType(const float matrix[16], int transformType) override
     {
         lastTransformType = transformType;

@@ -26,6 +26,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineHookSlots.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/ShellFunctionsCheck.h"
 #include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/Notifications.h"
@@ -101,16 +102,68 @@ bool GetMousePosition(float& x, float& y)
     return true;
 }
 
-void InstallInputServices()
+// The device's frame steps; a frame run before the graphics start (tools,
+// tests of the loop) has no device, which counts as valid and has no frame.
+bool IsGfxDeviceValid()
 {
-    PlayerServices& services = GetPlayerServices();
-    services.getMousePosition = &GetMousePosition;
-    services.shutdownTouchInput = &ShutdownTouches;
-    services.sendMouseEvents = &SendMouseEventsToScripts;
-    g_QuitRequestedWithoutInput = false;
-    g_QuitHandedToShell = false;
-    services.setQuitRequested = &SetQuitRequested;
-    services.isQuitRequested = &IsQuitRequested;
+    return !IsGfxDevice() || GetGfxDevice().IsValidState();
+}
+bool HandleInvalidGfxDevice()
+{
+    return IsGfxDevice() && GetGfxDevice().HandleInvalidState();
+}
+bool IsGfxDeviceInsideFrame()
+{
+    return IsGfxDevice() && GetGfxDevice().IsInsideFrame();
+}
+void BeginGfxFrame()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().BeginFrame();
+}
+void EndGfxFrame()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().EndFrame();
+}
+void PresentGfxFrame()
+{
+    if (!IsGfxDevice())
+        return;
+    // The present reaches the shell on the device's thread: it gets the
+    // frame's timings as they are now.
+    SnapshotFrameTimingsForPresent();
+    GetGfxDevice().PresentFrame();
+}
+void ResetGfxFrameStats()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().ResetFrameStats();
+}
+std::string GpuUnsupportedReasonOfDevice()
+{
+    return GetGpuUnsupportedReason(gGraphicsCaps);
+}
+
+// Everything the player's start-up checks before the first frame: the
+// libraries' registrations, the player's slots, the hooks of the layers
+// below and the shell's functions.
+void RefuseStartWithAnythingMissing()
+{
+    // A class a scene names would otherwise be missing with no word until
+    // the scene loads.
+    const std::string leftOut = DescribeLibrariesLeftOut(GetLibrariesLeftOut());
+    if (!leftOut.empty())
+        FailStart(leftOut.c_str());
+    std::vector<std::string> empty = FindEmptyPlayerSlots(GetPlayerServices(), GetPlayerLoopCallbacks());
+    for (const std::string& hook : FindEmptyEngineHooks())
+        empty.push_back(hook);
+    const std::string missing = DescribeEmptyPlayerSlots(empty);
+    if (!missing.empty())
+        FailStart(missing.c_str());
+    const std::string shell = DescribeMissingShellFunctions(FindMissingShellFunctions());
+    if (!shell.empty())
+        FailStart(shell.c_str());
 }
 
 void StartScreenManager()
@@ -154,6 +207,41 @@ void ApplyPlayerSettingsOrientations()
 }
 } // namespace
 
+void RegisterGfxDeviceEntryPoints(PlayerServices& services)
+{
+    FillSlot(services.isGfxDeviceValid, &IsGfxDeviceValid);
+    FillSlot(services.handleInvalidGfxDevice, &HandleInvalidGfxDevice);
+    FillSlot(services.isGfxDeviceInsideFrame, &IsGfxDeviceInsideFrame);
+    FillSlot(services.beginGfxFrame, &BeginGfxFrame);
+    FillSlot(services.endGfxFrame, &EndGfxFrame);
+    FillSlot(services.presentGfxFrame, &PresentGfxFrame);
+    FillSlot(services.resetGfxFrameStats, &ResetGfxFrameStats);
+    // A reason a test installed first stands for a GPU the device refuses.
+    FillSlot(services.gpuUnsupportedReason, &GpuUnsupportedReasonOfDevice);
+    InstallGfxDevicePlatformHooks();
+}
+
+void RegisterShellEntryPoints(PlayerServices& services)
+{
+    FillSlot(services.getMousePosition, &GetMousePosition);
+    FillSlot(services.getScreenSize, &GetScreenSize);
+    FillSlot(services.applyScreenRequests, &ApplyScreenRequests);
+    // The shell's notices (displays, ads) reach scripts before their Update.
+    FillSlot(services.dispatchShellEvents, &DeliverDeferredScriptEvents);
+    FillSlot(services.sendMouseEvents, &SendMouseEventsToScripts);
+    // Plug-ins' messages reach scripts once per frame; Game Center's answers
+    // at the very end of each frame.
+    FillSlot(services.deliverPluginMessages, &DeliverPluginMessages);
+    FillSlot(services.processGameCenterQueue, &ProcessGameCenterQueue);
+    FillSlot(services.startHardwareStatisticsReport, &StartHardwareStatisticsReport);
+    FillSlot(services.cancelHardwareStatisticsReport, &CancelHardwareStatisticsReport);
+    // The preferences are written when the player shuts down.
+    FillSlot(services.syncPlayerPrefs, &PlayerPrefs::SyncAndRelease);
+    FillSlot(services.shutdownTouchInput, &ShutdownTouches);
+    FillSlot(services.setQuitRequested, &SetQuitRequested);
+    FillSlot(services.isQuitRequested, &IsQuitRequested);
+}
+
 int EngineSetCommandLine(int argc, char** argv)
 {
     PlayerInitMainThread();
@@ -164,21 +252,9 @@ int EngineSetCommandLine(int argc, char** argv)
 void EngineStartWithoutGraphics(const char* bundlePath)
 {
     const std::string applicationFolder = bundlePath ? bundlePath : "";
-    // The preferences are written when the player shuts down; plug-ins'
-    // messages reach scripts once per frame.
-    PlayerServices& services = GetPlayerServices();
-    services.syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
-    services.deliverPluginMessages = &DeliverPluginMessages;
-    // Game Center's answers reach scripts at the very end of each frame.
-    services.processGameCenterQueue = &ProcessGameCenterQueue;
-    services.startHardwareStatisticsReport = &StartHardwareStatisticsReport;
-    services.cancelHardwareStatisticsReport = &CancelHardwareStatisticsReport;
-    services.applyScreenRequests = &ApplyScreenRequests;
-    services.getScreenSize = &GetScreenSize;
-    // The shell's notices (displays, ads) reach scripts before their Update.
-    services.dispatchShellEvents = &DeliverDeferredScriptEvents;
-    InstallInputServices();
-    RegisterEngineSubsystems(services);
+    // Every start begins without a quit asked for.
+    g_QuitRequestedWithoutInput = false;
+    g_QuitHandedToShell = false;
     StartScreenManager();
     // The folders scripts are told about (Application.dataPath) are the ones
     // the player was started from.
@@ -223,31 +299,6 @@ void EngineStartGraphics()
         GfxDeviceOwnershipScope ownership;
         AppShellGfxInited();
     }
-    PlayerServices& services = GetPlayerServices();
-    services.isGfxDeviceValid = [] { return GetGfxDevice().IsValidState(); };
-    services.handleInvalidGfxDevice = [] { return GetGfxDevice().HandleInvalidState(); };
-    services.isGfxDeviceInsideFrame = [] { return GetGfxDevice().IsInsideFrame(); };
-    services.beginGfxFrame = [] { GetGfxDevice().BeginFrame(); };
-    services.endGfxFrame = [] { GetGfxDevice().EndFrame(); };
-    services.presentGfxFrame = []
-    {
-        // The present reaches the shell on the device's thread: it gets the
-        // frame's timings as they are now.
-        SnapshotFrameTimingsForPresent();
-        GetGfxDevice().PresentFrame();
-    };
-    services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
-    // A reason already installed stands for a GPU the device refuses.
-    if (services.gpuUnsupportedReason == nullptr)
-        services.gpuUnsupportedReason = [] { return GetGpuUnsupportedReason(gGraphicsCaps); };
-    // Every enabled camera renders (and clears its rectangle) in the frame's
-    // rendering step, after the level's fog and ambient light reach the
-    // device.
-    services.renderCameras = []
-    {
-        ApplyRenderSettingsForFrame();
-        RenderAllCameras();
-    };
     // Cameras that draw to the screen measure their pixel rectangles in the
     // main display's back buffer.
     // On Metal the back buffer arrives with the first frame: until then the
@@ -261,23 +312,8 @@ void EngineStartGraphics()
         AppShellGetScreenSize(&width, &height);
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, float(width), float(height)));
     }
-    // Every step of the frame is in place before the first one runs. A shell
-    // started without the engine's start-up (on a data folder that is not a
-    // player build) has no player to check.
-    if (services.initializeEngine != nullptr)
-    {
-        // And every library's registration ran: a class a scene names would
-        // otherwise be missing with no word until the scene loads.
-        const std::string leftOut = DescribeLibrariesLeftOut(GetLibrariesLeftOut());
-        if (!leftOut.empty())
-            FailStart(leftOut.c_str());
-        std::vector<std::string> empty = FindEmptyPlayerSlots(services, GetPlayerLoopCallbacks());
-        for (const std::string& hook : FindEmptyEngineHooks())
-            empty.push_back(hook);
-        const std::string missing = DescribeEmptyPlayerSlots(empty);
-        if (!missing.empty())
-            FailStart(missing.c_str());
-    }
+    // Every step of the frame is in place before the first one runs.
+    RefuseStartWithAnythingMissing();
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
     InitTouches();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct PlayerServices;
 struct RenderSurfaceBase; // an engine surface record: one colour or depth buffer
 class UITouch;
 class UIView;
@@ -37,7 +38,11 @@ struct VelmoFrameStats
 // target), so the file lasts as long as the game time played.
 void EngineSetAudioOutput(bool window, const std::string& wavPath);
 
-// Life cycle.
+// Life cycle. The start expects the engine's subsystems registered
+// (InstallEngineStartupServices, from the player's main); the graphics
+// start refuses to go on, naming what is missing, when a library's
+// registration, a player slot, a hook of the layers below or a function of
+// the shell is absent.
 int EngineSetCommandLine(int argc, char** argv);
 void EngineStartWithoutGraphics(const char* bundlePath);
 void EngineStartGraphics();
@@ -122,6 +127,15 @@ void PresentFrameThroughShell();
 // on (a hook already filled stays); part of the entry points' registration
 // (RegisterEngineSubsystems).
 void InstallGfxDevicePlatformHooks();
+// The entry points' registrations (RegisterEngineSubsystems): the device's
+// player slots (validity, frames, the present, the GPU check) with the
+// devices' platform hooks ("EntryPoints"), and the slots the shell's side
+// of the engine fills ("Shell": mouse position and screen size, the
+// screen's requests, the shell's and plug-ins' messages, Game Center, the
+// hardware report, the preferences' sync, the touches' shutdown, the quit
+// flag).
+void RegisterGfxDeviceEntryPoints(PlayerServices& services);
+void RegisterShellEntryPoints(PlayerServices& services);
 // The shell's own GL work on the main thread (its surfaces) goes between
 // these: while the device runs on a render thread they hand its context
 // over and back. Calls nest.

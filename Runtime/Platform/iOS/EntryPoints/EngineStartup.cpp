@@ -7,6 +7,7 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/IMGUI/GUITexture.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Particles/ParticleRegistration.h"
 #include "Runtime/Physics/PhysicsRegistration.h"
@@ -155,21 +157,32 @@ int GetPlayerPrefsInt(const char* key, int defaultValue)
 {
     return PlayerPrefs::GetInt(key, defaultValue);
 }
+
+// The player settings' colour space (gamma unless the device renders in
+// linear space), -1 before the settings exist.
+int ActiveColorSpaceOfPlayerSettings()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr ? settings->GetActiveColorSpace() : -1;
+}
 } // namespace
 
 bool InitializeEngine()
 {
     SetCurrentThreadAsMainThread();
-    // Programs that start the engine without the player's start-up services
-    // (the content tools, tests) get the subsystems' hooks too.
-    RegisterEngineSubsystems(GetPlayerServices());
+    // A program that starts the engine without the player's start-up (the
+    // content tools, fuzzers, benchmarks) gets the subsystems' registrations
+    // here; the player's ran before it, and their slot holds this function.
+    if (GetPlayerServices().initializeEngine == nullptr)
+        InstallEngineStartupServices();
     ClearComponentRequirementTables();
     PreRegisterBuildClasses();
     Object::RegisterAllClasses();
     CreateMessageRegistry();
     GetManagerSlotTable().ResolveClassIDs();
-    // The temporary render-texture pool, the screen manager and the
-    // immediate-mode GUI managers join here when their subsystems exist.
+    // Each class's own initialisation: the module managers make their
+    // modules and set the interfaces the layers below reach them through
+    // (ModuleInterfaces.h), and register their global callbacks.
     Object::InitializeAllClasses();
     g_GraphicsInitialized = false;
     return true;
@@ -223,8 +236,7 @@ void UnloadAllObjects()
 
 void CleanupEngine()
 {
-    // Rendering is finished and the text-mesh cache emptied here once the
-    // device and text meshes are engine subsystems.
+    // Every object and manager first: their render resources go with them.
     UnloadAllObjects();
     // Caches of objects by instance identifier: the next engine hands out
     // the same identifiers to other objects.
@@ -250,44 +262,32 @@ int GetRuntimePlatform()
     return kIPhonePlayer;
 }
 
+void RegisterEngineStartup(PlayerServices& services)
+{
+    FillSlot(services.createPersistentManager, &CreatePersistentManagerForPlayer);
+    FillSlot(services.remapPath, &RemapPathForPlayer);
+    FillSlot(services.initializeEngine, &InitializeEngine);
+    FillSlot(services.preloadGlobalManagers, &PreloadGlobalManagers);
+    FillSlot(services.initializeEngineGraphics, &InitializeEngineGraphics);
+    FillSlot(services.loadGlobalManagers, &PlayerLoadGlobalManagers);
+    FillSlot(services.awakeAndCollectManagers, &AwakeAndCollectStartupManagers);
+    FillSlot(services.hasPlayerSettings, &HasPlayerSettingsManager);
+    FillSlot(services.hasBuildSettings, &HasBuildSettingsManager);
+    FillSlot(services.getContentVersionNumber, &GetContentVersionNumberOfBuild);
+    FillSlot(services.usesOnMouseEvents, &BuildUsesOnMouseEvents);
+    FillSlot(services.unloadScene, &CleanupEngine);
+    FillSlot(services.destroyPersistentManager, &DestroyPersistentManager);
+    // The quality settings pick their level from the preferences; the player
+    // settings set the default cursor once the device exists and answer the
+    // active colour space.
+    FillSlot(GetSettingsServices().getPlayerPrefsInt, &GetPlayerPrefsInt);
+    FillSlot(GetSettingsServices().isGfxDevice, &IsGfxDevice);
+    SetActiveColorSpaceQuery(&ActiveColorSpaceOfPlayerSettings);
+}
+
 void InstallEngineStartupServices()
 {
-    PlayerServices& services = GetPlayerServices();
-    services.createPersistentManager = &CreatePersistentManagerForPlayer;
-    services.remapPath = &RemapPathForPlayer;
-    services.initializeEngine = &InitializeEngine;
-    services.preloadGlobalManagers = &PreloadGlobalManagers;
-    services.initializeEngineGraphics = &InitializeEngineGraphics;
-    services.loadGlobalManagers = &PlayerLoadGlobalManagers;
-    services.awakeAndCollectManagers = &AwakeAndCollectStartupManagers;
-    services.hasPlayerSettings = &HasPlayerSettingsManager;
-    services.hasBuildSettings = &HasBuildSettingsManager;
-    services.getContentVersionNumber = &GetContentVersionNumberOfBuild;
-    services.usesOnMouseEvents = &BuildUsesOnMouseEvents;
-    // The procedural generation queue's frame service (nothing without a
-    // queue, which the player does not create).
-    services.updateProceduralTextures = &UpdateProceduralGenerationQueueForFrame;
-    // Renderers that were loaded, enabled or activated enter the renderer
-    // scene once per frame, before anything renders.
-    services.applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
-    // Visible skinned meshes are deformed once per frame, before the cameras.
-    services.runSkinning = &RunSkinningForRenderPass;
-    // Every enabled camera renders in the frame's rendering step.
-    // The level's fog and ambient light reach the device first.
-    services.renderCameras = []
-    {
-        ApplyRenderSettingsForFrame();
-        RenderAllCameras();
-    };
-    // One-frame renderers live until the frame was presented.
-    services.resetRendererSceneFrameData = &ClearSceneIntermediateRenderers;
-    // The quality settings pick their level from the preferences; the player
-    // settings set the default cursor once the device exists.
-    GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;
-    GetSettingsServices().isGfxDevice = &IsGfxDevice;
-    services.unloadScene = &CleanupEngine;
-    services.destroyPersistentManager = &DestroyPersistentManager;
-    RegisterEngineSubsystems(services);
+    RegisterEngineSubsystems(GetPlayerServices());
 }
 
 namespace
@@ -298,8 +298,10 @@ struct SubsystemRegistration
     void (*registerSubsystem)(PlayerServices& services);
 };
 
-// In layer order.
+// In layer order: the engine's own start-up first, the shell's entry
+// points last.
 const SubsystemRegistration kSubsystemRegistrations[] = {
+    {"Engine", &RegisterEngineStartup},
     {"Input", &RegisterInput},
     {"Scripting", &RegisterScripting},
     {"Loading", &RegisterLoading},
@@ -317,7 +319,8 @@ const SubsystemRegistration kSubsystemRegistrations[] = {
     {"iOS", &RegisterIOSPlatform},
     {"IMGUI", &RegisterIMGUI},
     {"UI", &RegisterUI},
-    {"EntryPoints", [](PlayerServices&) { InstallGfxDevicePlatformHooks(); }},
+    {"EntryPoints", &RegisterGfxDeviceEntryPoints},
+    {"Shell", &RegisterShellEntryPoints},
 };
 
 std::vector<std::string>& SubsystemsLeftOut()
@@ -338,4 +341,12 @@ void RegisterEngineSubsystems(PlayerServices& services)
 void LeaveEngineSubsystemOutForTesting(const char* name)
 {
     SubsystemsLeftOut().push_back(name);
+}
+
+std::vector<std::string> GetEngineSubsystemNames()
+{
+    std::vector<std::string> names;
+    for (const SubsystemRegistration& registration : kSubsystemRegistrations)
+        names.push_back(registration.name);
+    return names;
 }

@@ -2,6 +2,8 @@
 // The engine's own start-up and shutdown around the player: InitializeEngine
 // before any graphics exist, InitializeEngineGraphics once the device
 // exists, CleanupEngine when the player unloads its scene. Main thread only.
+#include <string>
+#include <vector>
 
 struct PlayerServices;
 
@@ -25,24 +27,32 @@ void UnloadAllObjects();
 // IPhonePlayer (8) of the managed RuntimePlatform enumeration.
 int GetRuntimePlatform();
 
-// Fills the player's start-up and shutdown slots (PlayerServices) with the
-// engine's: persistent manager, path remapping, the three entry points
-// above, the global-manager loading and the build settings' answers; the
-// quality settings read the player preferences. Then RegisterEngineSubsystems.
+// The player's start-up of the engine (the player's main, and the test
+// fixtures that start a whole player): runs RegisterEngineSubsystems on the
+// player's slots. It is the one call that registers the engine's
+// subsystems; InitializeEngine makes it for programs that start the engine
+// without the player (the content tools, fuzzers, benchmarks).
 void InstallEngineStartupServices();
 
-// The engine subsystems' registrations of their player steps and of the
-// hooks the layers below them call, in layer order: input, scripting,
-// loading, shaders, textures, the screen manager, rendering, audio, 3D and
-// 2D physics, navigation, terrain, animation (their player-loop steps and
-// built-in runtime modules), particles, the iOS layer, the immediate-mode
-// GUI, the canvas and the entry points' own.
-// The shell's start-up and InitializeEngine run them as well (a shell started
-// without the engine's start-up services still runs a frame whole, and tools
-// that start the engine get the same hooks); running them again changes
-// nothing.
+// The engine's own registration ("Engine"): the player's start-up and
+// shutdown slots (persistent manager, path remapping, the three entry
+// points above, the global-manager loading, the build and player settings'
+// answers, the scene's unloading), the settings' services (the quality
+// settings read the player preferences) and the active colour-space query.
+void RegisterEngineStartup(PlayerServices& services);
+
+// Every registration of the engine's subsystems (each fills the player's
+// slots it owns, PlayerServiceSlots.inl, and the hooks the layers below it
+// call), in layer order: the engine's own, input, scripting, loading,
+// shaders, textures, the screen manager, rendering, audio, 3D and 2D
+// physics, navigation, terrain, animation, particles, the iOS layer, the
+// immediate-mode GUI, the canvas, then the entry points' device and shell
+// slots. Each fills only what is still empty (FillSlot), so what a test
+// filled first is kept and running them again changes nothing.
 void RegisterEngineSubsystems(PlayerServices& services);
 // A test's player started with one subsystem's registration left out (named
 // as in the registration: "IMGUI", "Rendering", ...), to see the start-up's check
 // name what it would have filled.
 void LeaveEngineSubsystemOutForTesting(const char* name);
+// The registrations' names, in the order RegisterEngineSubsystems runs them.
+std::vector<std::string> GetEngineSubsystemNames();
