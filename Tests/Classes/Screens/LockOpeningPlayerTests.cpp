@@ -6,7 +6,9 @@
 // episodes opens: stage 101 is enabled in the stored table, the lock's
 // picture fades (a frame mid-fade matches its reviewed reference) and the
 // marker walks into episode 2, whose first stage becomes the current one.
-// With fewer stars than the episode asks for the lock stays shut.
+// With fewer stars than the episode asks for the lock stays shut, and the
+// marker standing on the episode's last spot leaves the lock's star numbers
+// in view.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/LocalText.h"
@@ -24,6 +26,7 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -60,8 +63,35 @@ struct Seen
     std::string storyEpisode;
     float markerTargetY = 0, spotY = 0;
     std::vector<uint8_t> frame;
+    // The marker's rectangle and the lock's star numbers', measured once
+    // the map has settled (world corners: left, bottom, right, top).
+    bool measured = false;
+    std::vector<float> marker, needed, earned;
 };
 Seen g_Seen;
+
+// The stage the seeded record comes back from (the marker stands on it).
+int g_SeedStage = 6;
+constexpr int kMeasureFrame = 580;
+
+std::vector<float> WorldRect(const char* name)
+{
+    VelmoEngine::GameObject* object = VelmoEngine::GameObject::Find(ZN::Str(name)).Get();
+    if (object == nullptr)
+        return {};
+    auto* rect = nabrix::As<VelmoEngine::RectTransform>(object->get_transform().Get());
+    if (rect == nullptr)
+        return {};
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners =
+        nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
+    rect->GetWorldCorners(corners.Get());
+    return {(*corners)[0].x, (*corners)[0].y, (*corners)[2].x, (*corners)[2].y};
+}
+
+bool Overlap(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == 4 && b.size() == 4 && a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
 
 // The first stage of episode 1 whose clear earns its first star (1: every
 // one, the hidden stage's too; a later one leaves the stages before it and
@@ -90,7 +120,7 @@ void SeedClearTable()
     ScreensPlayerTest::StoreClearTable(rows);
     // Back on the map from the episode's last stage, just below the lock.
     GameData::UserData::currentStage = GameData::UserData::lastStage =
-        GameData::UserData::lastStageWithoutHidden = 6;
+        GameData::UserData::lastStageWithoutHidden = g_SeedStage;
     GameData::UserData::SaveUserTable(nullptr);
     g_Seen.seeded = true;
 }
@@ -111,6 +141,13 @@ struct Observer : VelmoEngine::ScriptBehaviour
             if (frame == kSeedFrame)
                 SeedClearTable();
             return;
+        }
+        if (frame == kMeasureFrame)
+        {
+            g_Seen.measured = true;
+            g_Seen.marker = WorldRect("Marker");
+            g_Seen.needed = WorldRect("Lock 1 Needed");
+            g_Seen.earned = WorldRect("Lock 1 Earned");
         }
         auto* locks = ScreensPlayerTest::ComponentOf<GameScreens::EpisodeRockUI>("Stage Select");
         if (locks == nullptr)
@@ -173,6 +210,7 @@ protected:
     {
         g_Seen = Seen{};
         g_FirstStarred = 1;
+        g_SeedStage = 6;
     }
 
     // A first launch that stores the seeded progress, then the next launch
@@ -242,5 +280,26 @@ TEST_F(LockOpeningPlayerTest, TooFewStarsLeaveTheLockShut)
     EXPECT_EQ(g_Seen.fadeStartedAt, 0);
     EXPECT_EQ(StoredEnable(101), "false");
     EXPECT_EQ(GameData::UserData::lastEpisode, 1);
+}
+
+// Back on the map from episode 1's last stage, the marker stands on its
+// spot, just below the shut lock: the stars earned and needed beside the
+// lock stay in view.
+TEST_F(LockOpeningPlayerTest, TheMarkerOnTheEpisodesLastSpotLeavesTheLocksStarNumbersInView)
+{
+    g_FirstStarred = 6;
+    g_SeedStage = 10;
+    ASSERT_NO_FATAL_FAILURE(SeedThenRelaunch());
+
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kMeasureFrame + 10);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_TRUE(g_Seen.measured);
+    ASSERT_EQ(g_Seen.marker.size(), 4u) << "no marker on the map";
+    ASSERT_EQ(g_Seen.needed.size(), 4u);
+    ASSERT_EQ(g_Seen.earned.size(), 4u);
+    EXPECT_FALSE(Overlap(g_Seen.marker, g_Seen.needed)) << "the marker covers the stars needed";
+    EXPECT_FALSE(Overlap(g_Seen.marker, g_Seen.earned)) << "the marker covers the stars earned";
 }
 } // namespace
