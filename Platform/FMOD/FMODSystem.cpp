@@ -1080,6 +1080,9 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     // while a loading thread decodes.
     std::unique_ptr<fmodkit::ByteSource> source;
     FMOD_RESULT result = FMOD_OK;
+    // Bytes that are all there when the sound opens (memory or a file, not
+    // the caller's callbacks, which may be a download still arriving).
+    bool bytesThere = false;
     if (mode & FMOD_OPENUSER)
     {
     }
@@ -1089,6 +1092,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
             return FMOD_ERR_INVALID_PARAM;
         bool keep = (mode & FMOD_CREATESTREAM) != 0 && !(mode & FMOD_OPENMEMORY_POINT);
         source = fmodkit::MakeMemorySource(name_or_data, exinfo->length, keep);
+        bytesThere = true;
     }
     else if (exinfo != nullptr && exinfo->useropen != nullptr)
         result = fmodkit::MakeCallbackSource(name_or_data, *exinfo, source);
@@ -1097,6 +1101,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         std::string path = (mode & FMOD_UNICODE) ? Utf16ToUtf8(name_or_data) : std::string(name_or_data);
         result = fmodkit::MakeFileSource(path, exinfo != nullptr ? exinfo->fileoffset : 0,
                                          exinfo != nullptr ? exinfo->length : 0, source);
+        bytesThere = true;
     }
     if (result != FMOD_OK)
         return result;
@@ -1127,6 +1132,21 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     {
         state->lengthFrames = decoder->lengthFrames;
         state->lengthKnown = decoder->lengthFrames != 0;
+        if (bytesThere)
+        {
+            // The first block is decoded as the stream opens: data that
+            // passes for a header but gives no frame (damaged or foreign
+            // bytes) fails the open, as a sample of it does, instead of
+            // playing silence. The block stays as the start of the window.
+            const uint32_t first = 4096;
+            state->window.resize(size_t(first) * state->channels);
+            const uint32_t got = decoder->Read(state->window.data(), first);
+            if (got == 0)
+                return FMOD_ERR_FILE_EOF;
+            state->window.resize(size_t(got) * state->channels);
+            state->windowStart = 0;
+            state->windowFrames = got;
+        }
         state->decoder = std::move(decoder);
     }
     else
