@@ -144,6 +144,7 @@ void BM_WatcherStageStep(benchmark::State& state)
 {
     StartWorld();
     const bool everyoneHears = state.range(0) == 1;
+    // Argument 2: as 0, with the stage camera's limit areas.
     std::vector<Transform*> watchers;
     for (int i = 0; i < kWatchers; i++)
     {
@@ -164,6 +165,24 @@ void BM_WatcherStageStep(benchmark::State& state)
     Velmo::GameObject* view = MakeObject(Vector3f(8, 5, 0), true);
     AddKinematicBody(view);
     AddTrigger(view, Vector2f(16, 10));
+    if (state.range(0) == 2)
+    {
+        // The stage camera's four limit areas, each 100 x 200 units beside
+        // the view, hearing every collider in them (the game's camera
+        // watches them for its move-limit targets).
+        Velmo::GameObject* camera = MakeObject(Vector3f(7, 4.5f, 0), false);
+        AddKinematicBody(camera);
+        const struct
+        {
+            Vector2f offset, size;
+        } limits[] = {{{-56.9f, 0}, {100, 200}},
+                      {{56.9f, 0}, {100, 200}},
+                      {{0, 53.4f}, {200, 100}},
+                      {{0, -54.4f}, {200, 100}}};
+        for (const auto& limit : limits)
+            AddTrigger(MakeObject(Vector3f(limit.offset.x, limit.offset.y, 0), true, camera->GetTransform()),
+                       limit.size);
+    }
     Physics2DManager* manager = GetPhysics2DManager();
     manager->FixedUpdate();
     TriggerHearer2D::s_Heard = 0;
@@ -178,7 +197,7 @@ void BM_WatcherStageStep(benchmark::State& state)
     Counters(state);
     StopWorld();
 }
-BENCHMARK(BM_WatcherStageStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatcherStageStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorPiecesOnOneCellStep(benchmark::State& state)
 {
