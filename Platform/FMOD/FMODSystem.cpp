@@ -1166,6 +1166,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         }
         std::vector<float> chunk(size_t(8192) * state->channels);
         size_t keptSamples = 0;
+        bool heard = false;
         for (;;)
         {
             uint32_t got = decoder->Read(chunk.data(), 8192);
@@ -1174,6 +1175,8 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
             if ((keptSamples / state->channels + got) * frameBytes > kMaxDecodedBytes)
                 return FMOD_ERR_MEMORY;
             const size_t samples = size_t(got) * state->channels;
+            for (size_t i = 0; i < samples && !heard; ++i)
+                heard = chunk[i] != 0.0f;
             if (keeps16Bits)
             {
                 // Each value is k / 32768 for a 16-bit k: the product is k,
@@ -1189,6 +1192,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         }
         state->lengthFrames = keptSamples / state->channels;
         state->lengthKnown = true;
+        state->decodedSilence = !heard;
         if (state->lengthFrames == 0)
             return FMOD_ERR_FILE_EOF;
     }
@@ -1489,6 +1493,15 @@ FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, i
     Put(format, m_State->format);
     Put(channels, m_State->channels);
     Put(bits, m_State->bits);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getDecodedSilence(bool* silent)
+{
+    LOCK_OBJECT();
+    if (silent == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *silent = m_State->decodedSilence;
     return FMOD_OK;
 }
 

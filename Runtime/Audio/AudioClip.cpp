@@ -363,6 +363,20 @@ bool AudioClip::LoadSound()
     if (stream && !m_UseHardware && !streamingDownload)
         m_StreamInstances.push_back({m_Sound, nullptr, 0});
     QuerySoundInfo();
+    // Damaged data may decode to frames of nothing but zeros (MPEG frames
+    // whose contents are lost): the clip's own content says so once.
+    bool silent = false;
+    if (!m_FedByDownload && !m_FedByScript && m_Sound->getDecodedSilence(&silent) == FMOD_OK && silent)
+    {
+        unsigned frames = 0;
+        m_Sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+        WarningStringObject(
+            FormatString("AudioClip '%s': its sound data decodes to silence only (%u frames of "
+                         "zeros); it plays nothing audible",
+                         GetName(), frames)
+                .c_str(),
+            GetInstanceID());
+    }
     if (m_UseHardware && stream)
     {
         m_Sound->release();

@@ -910,6 +910,59 @@ TEST_F(AudioScene, AClipWhoseDataGivesNoFrameLogsItsNameAndTheReason)
     std::filesystem::remove_all(folder);
 }
 
+// A clip of the player's own content whose data decodes to nothing but
+// zeros (MPEG frames in a WAV clip's place whose contents are lost, a WAV
+// of silence) says so once, naming itself, decoded on load or kept
+// compressed; a clip with any sound in it says nothing.
+TEST_F(AudioScene, AClipThatDecodesToSilenceOnlyLogsItsName)
+{
+    // MPEG-1 Layer III frames (128 kbit/s, 44100 Hz, stereo) of zeros, and
+    // the same with their side information overwritten.
+    std::vector<uint8_t> silentMpeg;
+    for (int i = 0; i < 40; ++i)
+    {
+        std::vector<uint8_t> frame(417, 0);
+        frame[0] = 0xFF;
+        frame[1] = 0xFB;
+        frame[2] = 0x90;
+        silentMpeg.insert(silentMpeg.end(), frame.begin(), frame.end());
+    }
+    std::vector<uint8_t> lostSideInfo = silentMpeg;
+    for (size_t i = 0; i < lostSideInfo.size(); ++i)
+        if (i % 417 >= 4 && i % 417 < 36)
+            lostSideInfo[i] = 0xFF;
+    std::vector<float> faint(4410, 0.0f);
+    faint[2000] = 1.0f / 32768.0f;
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool silent;
+    } cases[] = {
+        {"mpeg of zeros", silentMpeg, true},
+        {"mpeg without side information", lostSideInfo, true},
+        {"wav of zeros", MakeWav(std::vector<float>(4410, 0.0f), 1, 44100, 16), true},
+        {"wav with one faint sample", MakeWav(faint, 1, 44100, 16), false},
+    };
+    for (const auto& c : cases)
+        for (int loadType : {0, 1})
+        {
+            SCOPED_TRACE(std::string(c.name) + (loadType == 0 ? ", decoded on load" : ", kept compressed"));
+            LogCapture log;
+            AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+            clip->SetName(c.name);
+            clip->SetFields(20, 0, false, false, loadType, c.bytes);
+            clip->AwakeAfterLoad(0);
+            ASSERT_NE(clip->GetSound(), nullptr) << log.Text();
+            EXPECT_EQ(log.Contains(std::string("AudioClip '") + c.name +
+                                   "': its sound data decodes to silence only ("),
+                      c.silent)
+                << log.Text();
+            EXPECT_EQ(log.Entries().size(), c.silent ? 1u : 0u) << log.Text();
+            Object::Delete(clip);
+        }
+}
+
 // The audio system closed and opened again (another device, new speaker
 // settings): a clip from a file that was decoded on load (its bytes went to
 // the kit) reads them there again and still plays.
