@@ -133,6 +133,11 @@ public:
         if (m_Stage->_episodeID < 1 || m_Stage->_episodeID > StageFile::kMaxEpisodeID)
             Fail("the episode number is outside 1 to " + std::to_string(StageFile::kMaxEpisodeID),
                  "stageData/episodeID");
+        if (m_Sink != nullptr && m_Sink->BuildableEpisodes() >= 0 &&
+            m_Stage->_episodeID > m_Sink->BuildableEpisodes())
+            Fail("the episode " + std::to_string(m_Stage->_episodeID) + " has no background (the game has " +
+                     std::to_string(m_Sink->BuildableEpisodes()) + ")",
+                 "stageData/episodeID");
         const std::string size = InnerText(Single(root, "stageSize"));
         auto sides = ParsePair(size);
         if (!sides || sides->first < 1 || sides->first > StageFile::kMaxSide || sides->second < 1 ||

@@ -3,7 +3,7 @@
 // files come from the content server and the player's storage, so the
 // reader takes nothing on trust: a text over 1 MiB, more than 4,096
 // elements of one kind, a side outside 1 to 128, an episode outside 1 to
-// 99, a cell that is not two
+// 99 (or past the episodes the sink can build), a cell that is not two
 // integers inside the stage, a set number or turn pair that is not a
 // number stops the load. A failure raises a managed FormatException whose
 // message names the file, the element and the field; records read before
@@ -28,6 +28,11 @@ struct StageFileSink
         (void)stage;
         return true;
     }
+    // How many episodes the game has a background for: a stage of a later
+    // episode is refused as its episode number is read, before anything of
+    // it is made, since the stage could not be built. Negative: no limit
+    // but the reader's own.
+    virtual int32_t BuildableEpisodes() const { return -1; }
 };
 
 struct StageFile : System::Object

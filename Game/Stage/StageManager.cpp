@@ -306,6 +306,13 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
 {
     explicit StageLoadSink(StageManager* stage) : m_Stage(stage) {}
 
+    // One background material an episode (a scene without the list is
+    // refused by the assembly, whatever the file).
+    int32_t BuildableEpisodes() const override
+    {
+        return m_Stage->bgMaterials.Get() != nullptr ? m_Stage->bgMaterials->Length() : -1;
+    }
+
     // The first row of the art table with the record's key; a key without
     // a row gives an empty row and a warning naming it.
     Hashtable* FindRow(String* artKey, const char* kind)
@@ -527,11 +534,14 @@ bool ReadStoredOrShipped(StageManager* self, String* text, const std::string& na
             StageFile::Read(shipped, stageData, ZN::Str(name), &sink);
             const std::string stored = "RV" + name + ".rvx";
             ZN::ZNStorage::Move(ZN::Str(stored), ZN::Str(stored + ".damaged"));
-            GameData::DataIOManager::SaveXmlToStorage(ZN::Str(name), shipped);
-            VelmoEngine::Debug::LogError(ZN::Str("StageManager: " + name + " is refused (" + refusal +
-                                                 "); the shipped copy is played and stored in its place, the "
-                                                 "refused file kept as " +
-                                                 stored + ".damaged"));
+            const bool saved = GameData::DataIOManager::SaveXmlToStorage(ZN::Str(name), shipped);
+            VelmoEngine::Debug::LogError(
+                ZN::Str("StageManager: " + name + " is refused (" + refusal +
+                        (saved ? "); the shipped copy is played and stored in its place, the "
+                                 "refused file kept as "
+                               : "); the shipped copy is played (storing it failed), the "
+                                 "refused file kept as ") +
+                        stored + ".damaged"));
             return true;
         }
         catch (const nabrix::ManagedException& failure)

@@ -356,6 +356,10 @@ public:
     FMOD_RESULT getMode(FMOD_MODE* mode);
     FMOD_RESULT getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits);
     FMOD_RESULT getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype);
+    // Kit extension: whether the sound is a sample whose every decoded value
+    // is zero (false for streams, which are not decoded ahead), so a caller
+    // can tell damaged data that decodes to silence from a sound.
+    FMOD_RESULT getDecodedSilence(bool* silent);
     FMOD_RESULT getUserData(void** userdata);
     FMOD_RESULT setUserData(void* userdata);
     FMOD_RESULT getSystemObject(System** system);

@@ -95,6 +95,9 @@ struct SoundState
     std::vector<int16_t> pcm16;
     uint64_t lengthFrames = 0;
     bool lengthKnown = false;
+    // A sample whose every decoded value is zero (never set for streams,
+    // which are not decoded ahead).
+    bool decodedSilence = false;
     // A stream: its decoder and a window of decoded frames; one channel at
     // a time plays it.
     std::unique_ptr<fmodkit::Decoder> decoder;

@@ -1103,6 +1103,9 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     // while a loading thread decodes.
     std::unique_ptr<fmodkit::ByteSource> source;
     FMOD_RESULT result = FMOD_OK;
+    // Bytes that are all there when the sound opens (memory or a file, not
+    // the caller's callbacks, which may be a download still arriving).
+    bool bytesThere = false;
     if (mode & FMOD_OPENUSER)
     {
     }
@@ -1112,6 +1115,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
             return FMOD_ERR_INVALID_PARAM;
         bool keep = (mode & FMOD_CREATESTREAM) != 0 && !(mode & FMOD_OPENMEMORY_POINT);
         source = fmodkit::MakeMemorySource(name_or_data, exinfo->length, keep);
+        bytesThere = true;
     }
     else if (exinfo != nullptr && exinfo->useropen != nullptr)
         result = fmodkit::MakeCallbackSource(name_or_data, *exinfo, source);
@@ -1120,6 +1124,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         std::string path = (mode & FMOD_UNICODE) ? Utf16ToUtf8(name_or_data) : std::string(name_or_data);
         result = fmodkit::MakeFileSource(path, exinfo != nullptr ? exinfo->fileoffset : 0,
                                          exinfo != nullptr ? exinfo->length : 0, source);
+        bytesThere = true;
     }
     if (result != FMOD_OK)
         return result;
@@ -1150,6 +1155,21 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     {
         state->lengthFrames = decoder->lengthFrames;
         state->lengthKnown = decoder->lengthFrames != 0;
+        if (bytesThere)
+        {
+            // The first block is decoded as the stream opens: data that
+            // passes for a header but gives no frame (damaged or foreign
+            // bytes) fails the open, as a sample of it does, instead of
+            // playing silence. The block stays as the start of the window.
+            const uint32_t first = 4096;
+            state->window.resize(size_t(first) * state->channels);
+            const uint32_t got = decoder->Read(state->window.data(), first);
+            if (got == 0)
+                return FMOD_ERR_FILE_EOF;
+            state->window.resize(size_t(got) * state->channels);
+            state->windowStart = 0;
+            state->windowFrames = got;
+        }
         state->decoder = std::move(decoder);
     }
     else
@@ -1169,6 +1189,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         }
         std::vector<float> chunk(size_t(8192) * state->channels);
         size_t keptSamples = 0;
+        bool heard = false;
         for (;;)
         {
             uint32_t got = decoder->Read(chunk.data(), 8192);
@@ -1177,6 +1198,8 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
             if ((keptSamples / state->channels + got) * frameBytes > kMaxDecodedBytes)
                 return FMOD_ERR_MEMORY;
             const size_t samples = size_t(got) * state->channels;
+            for (size_t i = 0; i < samples && !heard; ++i)
+                heard = chunk[i] != 0.0f;
             if (keeps16Bits)
             {
                 // Each value is k / 32768 for a 16-bit k: the product is k,
@@ -1192,6 +1215,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         }
         state->lengthFrames = keptSamples / state->channels;
         state->lengthKnown = true;
+        state->decodedSilence = !heard;
         if (state->lengthFrames == 0)
             return FMOD_ERR_FILE_EOF;
     }
@@ -1492,6 +1516,15 @@ FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, i
     Put(format, m_State->format);
     Put(channels, m_State->channels);
     Put(bits, m_State->bits);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getDecodedSilence(bool* silent)
+{
+    LOCK_OBJECT();
+    if (silent == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *silent = m_State->decodedSilence;
     return FMOD_OK;
 }
 

@@ -84,11 +84,12 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
             m_AudioData.clear();
             m_ResourcePath.clear();
             m_ResourceOffset = m_ResourceSize = 0;
-            // The place comes from the file: it must lie inside the
-            // resource file that is there.
+            // The place comes from the file: it must start inside the
+            // resource file that is there. A file cut short keeps what it
+            // holds of the clip, which plays that much.
             struct stat status;
             if (info.path.empty() || stat(info.path.c_str(), &status) != 0 ||
-                uint64_t(info.offset) + info.size > uint64_t(status.st_size) || info.size == 0)
+                uint64_t(info.offset) >= uint64_t(status.st_size) || info.size == 0)
                 ErrorStringObject(FormatString("AudioClip '%s': its streamed data (%u bytes at %u) is not "
                                                "inside the resource file '%s'",
                                                GetName(), info.size, info.offset, info.path.c_str())
@@ -99,6 +100,18 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
                 m_ResourcePath = info.path;
                 m_ResourceOffset = info.offset;
                 m_ResourceSize = info.size;
+                const uint64_t there = uint64_t(status.st_size) - info.offset;
+                if (there < info.size)
+                {
+                    m_ResourceSize = uint32_t(there);
+                    ErrorStringObject(
+                        FormatString("AudioClip '%s': its streamed data (%u bytes at %u) is cut "
+                                     "short in the resource file '%s' (%u bytes there); it plays "
+                                     "what is there",
+                                     GetName(), info.size, info.offset, info.path.c_str(), unsigned(there))
+                            .c_str(),
+                        GetInstanceID());
+                }
             }
         }
         else
@@ -352,6 +365,20 @@ bool AudioClip::LoadSound()
     if (stream && !m_UseHardware && !streamingDownload)
         m_StreamInstances.push_back({m_Sound, nullptr, 0});
     QuerySoundInfo();
+    // Damaged data may decode to frames of nothing but zeros (MPEG frames
+    // whose contents are lost): the clip's own content says so once.
+    bool silent = false;
+    if (!m_FedByDownload && !m_FedByScript && m_Sound->getDecodedSilence(&silent) == FMOD_OK && silent)
+    {
+        unsigned frames = 0;
+        m_Sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+        WarningStringObject(
+            FormatString("AudioClip '%s': its sound data decodes to silence only (%u frames of "
+                         "zeros); it plays nothing audible",
+                         GetName(), frames)
+                .c_str(),
+            GetInstanceID());
+    }
     if (m_UseHardware && stream)
     {
         m_Sound->release();

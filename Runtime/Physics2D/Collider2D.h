@@ -10,6 +10,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/Behaviour.h"
 
+#include <cstdint>
 #include <vector>
 
 class b2Body;
@@ -58,6 +59,11 @@ public:
     // Message handlers.
     void TransformChanged(int mask);
     void LayersChanged();
+
+    // The world manager's note of whether this collider's side of a trigger
+    // pair hears the messages, and the trigger pass it was found in.
+    uint32_t m_HearingPass = 0;
+    bool m_HearsTriggers = false;
 
 protected:
     PPtr<PhysicsMaterial2D> m_Material;

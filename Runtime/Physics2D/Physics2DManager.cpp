@@ -201,12 +201,16 @@ private:
 };
 
 // Collects the fixtures that a moving body's fixture box meets where one of
-// the two is a trigger, for the trigger pass.
+// the two is a trigger, for the trigger pass. Only pairs with a side that
+// hears trigger messages are kept; of two moving fixtures that both hear,
+// the one at the lower address keeps the pair, of two where one hears, the
+// one that hears (each side's own query finds the other).
 class TriggerCandidateQuery : public b2QueryCallback
 {
 public:
-    TriggerCandidateQuery(b2Fixture* source, std::vector<std::pair<b2Fixture*, b2Fixture*>>& out)
-        : m_Source(source), m_Out(out)
+    TriggerCandidateQuery(b2Fixture* source, bool sourceHears, Physics2DManager& manager,
+                          std::vector<std::pair<b2Fixture*, b2Fixture*>>& out)
+        : m_Source(source), m_SourceHears(sourceHears), m_Manager(manager), m_Out(out)
     {
     }
 
@@ -220,8 +224,13 @@ public:
             return true;
         if (other == m_Source->GetBody())
             return true;
-        // Two moving bodies find each other: keep the pair once.
-        if (other->GetType() != b2_staticBody && fixture < m_Source)
+        if (other->GetType() != b2_staticBody)
+        {
+            // Two moving bodies find each other: keep the pair once.
+            if (!m_SourceHears || (fixture < m_Source && m_Manager.HearsTriggers(fixture)))
+                return true;
+        }
+        else if (!m_SourceHears && !m_Manager.HearsTriggers(fixture))
             return true;
         // Broad-phase boxes are fattened: compare the tight boxes first.
         b2AABB box;
@@ -237,6 +246,8 @@ public:
 
 private:
     b2Fixture* m_Source;
+    bool m_SourceHears;
+    Physics2DManager& m_Manager;
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& m_Out;
 };
 
@@ -504,9 +515,66 @@ void Physics2DManager::DropForgottenTriggerPairs()
     }
 }
 
+namespace
+{
+// One walk over the components: a class without an entry for any of the
+// three messages is passed over without resolving its component.
+bool GameObjectHearsTriggers(Velmo::GameObject* go)
+{
+    MessageRegistry* registry = GetMessageRegistry();
+    if (go == nullptr || registry == nullptr)
+        return false;
+    const ScriptMessageId* messages[] = {&kOnTriggerEnter2D, &kOnTriggerStay2D, &kOnTriggerExit2D};
+    for (int i = 0; i < go->GetComponentCount(); i++)
+    {
+        const int32_t classID = go->GetComponentClassIDAtIndex(i);
+        for (const ScriptMessageId* message : messages)
+            if (registry->HasEntry(classID, message->GetMessageID()))
+            {
+                Velmo::Component* component = go->GetComponentAtIndex(i);
+                if (component != nullptr &&
+                    MessageRegistry::WillHandle(registry->GetHandlerTable(classID), component, *message))
+                    return true;
+            }
+    }
+    return false;
+}
+} // namespace
+
+bool Physics2DManager::HearsTriggers(b2Fixture* fixture)
+{
+    Collider2D* collider = ColliderOfFixture(fixture);
+    if (collider == nullptr)
+        return false;
+    if (collider->m_HearingPass == m_Pass)
+        return collider->m_HearsTriggers;
+    Velmo::GameObject* go = collider->GetGameObjectPtr();
+    bool hears = GameObjectHearsTriggers(go);
+    // The rigid body's game object hears for every collider of the body:
+    // asked once a pass for all of them.
+    Rigidbody2D* rigidbody = hears ? nullptr : collider->GetAttachedRigidbody();
+    if (rigidbody != nullptr && rigidbody->GetGameObjectPtr() != go)
+    {
+        if (rigidbody->m_HearingPass != m_Pass)
+        {
+            rigidbody->m_HearingPass = m_Pass;
+            rigidbody->m_HearsTriggers = GameObjectHearsTriggers(rigidbody->GetGameObjectPtr());
+        }
+        hears = rigidbody->m_HearsTriggers;
+    }
+    collider->m_HearingPass = m_Pass;
+    collider->m_HearsTriggers = hears;
+    return hears;
+}
+
 void Physics2DManager::RunTriggerPass()
 {
     b2World* world = g_World.world;
+    // Who hears trigger messages is asked once a pass per collider (the
+    // receivers' stamp moves every step: the write-back switches registry
+    // entries around its own writes).
+    if (++m_Pass == 0)
+        m_Pass = 1;
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& current = m_Current;
     current.clear();
     // Every moving body's fixtures against the triggers their boxes meet
@@ -529,19 +597,34 @@ void Physics2DManager::RunTriggerPass()
                     movingTriggers = true;
                     break;
                 }
+    // A fixture that hears nothing pairs only with those that do: with a
+    // moving one, that one's query finds it; with a static trigger, the grid
+    // does; with a static solid (when it is a trigger itself), Box2D's tree,
+    // asked only while some static solid hears.
+    bool staticSolidHears = false;
+    for (b2Fixture* solid : m_StaticTriggers.GetStaticSolids())
+        if (HearsTriggers(solid))
+        {
+            staticSolidHears = true;
+            break;
+        }
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         if (body->GetType() == b2_staticBody || !body->IsEnabled())
             continue;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
-            TriggerCandidateQuery query(fixture, candidates);
+            const bool hears = HearsTriggers(fixture);
+            TriggerCandidateQuery query(fixture, hears, *this, candidates);
             fixture->GetShape()->ComputeAABB(&query.m_Box, body->GetTransform(), 0);
-            if (movingTriggers)
+            if (hears ? movingTriggers : (staticSolidHears && fixture->IsSensor()))
                 world->QueryAABB(&query, query.m_Box);
             const b2AABB& box = query.m_Box;
             m_StaticTriggers.Query({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y},
-                                   [&](b2Fixture* other) {
+                                   [&](b2Fixture* other)
+                                   {
+                                       if (!hears && !HearsTriggers(other))
+                                           return;
                                        candidates.push_back(other < fixture ? std::make_pair(other, fixture)
                                                                             : std::make_pair(fixture, other));
                                    });

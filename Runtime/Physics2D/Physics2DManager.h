@@ -74,6 +74,13 @@ public:
     void MarkStaticFixturesChanged() { m_StaticTriggers.MarkDirty(); }
     const StaticTriggerGrid2D& GetStaticTriggerGrid() const { return m_StaticTriggers; }
 
+    // Whether the fixture's collider or its rigid body's game object has a
+    // component that hears a trigger message; asked once a trigger pass.
+    // Trigger pairs where neither side hears are never made: nobody could
+    // tell them, and a level editor's pile of thousands of pieces on one
+    // cell would otherwise hold every pair of them.
+    bool HearsTriggers(b2Fixture* fixture);
+
     // Queries. Depth ranges are the colliders' transform z, ends included,
     // taken in either order.
     int LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask,
@@ -105,6 +112,7 @@ private:
     std::vector<int32_t> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_ListsChanged = true;
+    uint32_t m_Pass = 0;
     std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;
     // The trigger fixture pairs found overlapping by the latest pass, lower
     // fixture address first.

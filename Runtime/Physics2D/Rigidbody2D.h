@@ -113,6 +113,11 @@ public:
     bool m_AngularDrivePending = false;
     float m_SavedAngularVelocity = 0;
 
+    // The world manager's note of whether this body's game object hears
+    // trigger messages, and the trigger pass it was found in.
+    uint32_t m_HearingPass = 0;
+    bool m_HearsTriggers = false;
+
 private:
     void RehomeColliders(bool all);
 

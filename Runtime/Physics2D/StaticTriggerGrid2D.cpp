@@ -9,6 +9,7 @@ void StaticTriggerGrid2D::Rebuild(b2World& world)
 {
     m_Dirty = false;
     m_Entries.clear();
+    m_StaticSolids.clear();
     m_Unplaced.clear();
     m_CellStart.clear();
     m_CellItems.clear();
@@ -20,7 +21,10 @@ void StaticTriggerGrid2D::Rebuild(b2World& world)
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
             if (!fixture->IsSensor())
+            {
+                m_StaticSolids.push_back(fixture);
                 continue;
+            }
             const b2Shape* shape = fixture->GetShape();
             b2AABB box;
             shape->ComputeAABB(&box, body->GetTransform(), 0);

@@ -24,6 +24,8 @@ public:
     // Indexes the sensor fixtures of the world's enabled static bodies.
     void Rebuild(b2World& world);
     size_t GetFixtureCount() const { return m_Entries.size(); }
+    // The solid (not trigger) fixtures of the same bodies, listed as found.
+    const std::vector<b2Fixture*>& GetStaticSolids() const { return m_StaticSolids; }
 
     // Calls visit(fixture) once for every indexed fixture whose tight box
     // overlaps `box` (touching edges count, as Box2D's box test does).
@@ -79,6 +81,7 @@ private:
     }
 
     std::vector<Entry> m_Entries;
+    std::vector<b2Fixture*> m_StaticSolids;
     // Fixtures whose boxes are not finite: tested one by one.
     std::vector<uint32_t> m_Unplaced;
     // Cell c lists m_CellItems[m_CellStart[c]] up to m_CellStart[c + 1].

@@ -255,7 +255,7 @@ void StageReplayPlayerTest::TearDown()
 }
 
 void StageReplayPlayerTest::Run(int stage, const std::string& replay, long frames, LogCapture& log,
-                                int keepAtStep)
+                                int keepAtStep, const std::string& expectedError)
 {
     g_Stage = stage;
     g_KeepAtStep = keepAtStep;
@@ -266,6 +266,10 @@ void StageReplayPlayerTest::Run(int stage, const std::string& replay, long frame
     Host().SetCaptureFrames(keepAtStep >= 0);
     Host().SetFrameLimit(frames);
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    bool unexpected = false;
+    for (const auto& entry : log.Entries())
+        unexpected |= entry.text.find("Exception") != std::string::npos &&
+                      (expectedError.empty() || entry.text.find(expectedError) == std::string::npos);
+    EXPECT_FALSE(unexpected) << log.Text();
 }
 } // namespace StageReplay

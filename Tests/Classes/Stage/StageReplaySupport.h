@@ -88,7 +88,9 @@ protected:
     void TearDown() override;
     // Plays the stage with the replay for `frames` frames; with `keepAtStep`
     // (1 the start) the frame of that returned turn is kept in g_Seen; 0
-    // only captures frames, for the host's last one.
-    void Run(int stage, const std::string& replay, long frames, LogCapture& log, int keepAtStep = -1);
+    // only captures frames, for the host's last one. No log line may name
+    // an exception but those holding `expectedError` (when given).
+    void Run(int stage, const std::string& replay, long frames, LogCapture& log, int keepAtStep = -1,
+             const std::string& expectedError = std::string());
 };
 } // namespace StageReplay

@@ -1,10 +1,12 @@
 // The episode map: spots built from stage-spot documents (places, stars,
 // which can be played, each episode's stars, the reached area, the limits
 // on outside input), and the marker's walks on entering the map.
+#include "Game/Data/DataIOManager.h"
 #include "Game/MapFiles/StageSpots.h"
 #include "Game/Screens/EpisodeRockUI.h"
 #include "Game/Screens/MapScroll.h"
 #include "Game/Screens/Profile.h"
+#include "Game/ZN/ZNStorage.h"
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -12,9 +14,15 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Tests/Game/Screens/ScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace
 {
@@ -374,5 +382,142 @@ TEST_F(MapSpotsTest, TheSpotsAWalkOpensLookOpenWhenTheMarkerArrives)
     EXPECT_TRUE(Playable(SpotNamed(6)));
     EXPECT_TRUE(Playable(SpotNamed(10001)));
     EXPECT_EQ(SpotNamed(6)->textStageID->get_color().r, 0.0f) << "the label of an open spot";
+}
+
+// A save whose write is lost, as on a full disk: the temporary file is gone
+// before it replaces the file.
+void LoseTheWrite(const std::string& temporaryPath)
+{
+    std::filesystem::remove(temporaryPath);
+}
+
+// A stored spot file the map cannot be built from (refused by the reader or
+// at a spot, or without a spot for a stage of the player's that the clear
+// table puts in its episode) gives way to the shipped copy when that one
+// can be built: it is shown and stored in its place, the refused bytes kept
+// aside, with one error naming the file (when the disk is full, the error
+// says it was not stored: the next launch falls back to the shipped copy).
+// Without a good copy the file is built as far as it goes, as before.
+TEST_F(MapSpotsTest, AStoredSpotFileTheMapCannotBuildGivesWayToTheShippedCopy)
+{
+    const std::string previousBundle = GetApplicationBundlePath();
+    SetApplicationBundlePath(m_Folder + "/bundle");
+    const std::string shippedFolder = m_Folder + "/bundle/Data/DataStorage";
+    const std::string stored = m_Folder + "/user/Documents/RVStageSpotData_1.rvx";
+    const std::string good = Document(Spot("1", 1, 2) + Spot("2", 3, 4));
+    const std::string outside = Document(Spot("1", 1, 1) + Spot("2", 17, 0));
+    const struct
+    {
+        const char* what;
+        std::string stored, shipped; // no shipped file when empty
+        int playerStage;
+        const char* rows;
+        std::vector<int> spots; // the stages with a spot afterwards
+        bool replaced;
+        const char* logged;    // the one error naming the file, or none
+        bool fullDisk = false; // the shipped copy's save fails
+    } cases[] = {
+        {"a spot outside the map",
+         outside,
+         good,
+         1,
+         "1\t1\ttrue\tfalse\tfalse\tfalse\n",
+         {1, 2},
+         true,
+         "StageSelectManager: StageSpotData_1 is refused (stage spot 2: the cell (17, 0) lies outside "
+         "0 to 16 across and 0 to 65 up); the shipped copy is shown and stored in its place, the refused "
+         "file kept as RVStageSpotData_1.rvx.damaged"},
+        {"a spot outside the map on a full disk",
+         outside,
+         good,
+         1,
+         "",
+         {1, 2},
+         true,
+         "StageSpotData_1 is refused (stage spot 2: the cell (17, 0) lies outside 0 to 16 across and 0 "
+         "to 65 up); the shipped copy is shown (storing it failed), the refused file kept as "
+         "RVStageSpotData_1.rvx.damaged",
+         true},
+        {"no XML", "stageSpotData", good, 1, "", {1, 2}, true, "StageSpotData_1 is refused ("},
+        {"a stage id that is no number",
+         Document(Spot("1", 1, 1) + Spot("x2", 2, 2)),
+         good,
+         1,
+         "",
+         {1, 2},
+         true,
+         "StageSpotData_1 is refused (stage spot x2: stageID is not a whole number"},
+        {"no spot for the player's stage",
+         Document(Spot("1", 1, 2)),
+         good,
+         2,
+         "1\t1\ttrue\ttrue\tfalse\tfalse\n1\t2\ttrue\tfalse\tfalse\tfalse\n",
+         {1, 2},
+         true,
+         "StageSpotData_1 is refused (it has no spot for the player's stage 2)"},
+        {"the player's stage in another episode",
+         Document(Spot("1", 1, 2)),
+         good,
+         101,
+         "1\t1\ttrue\ttrue\tfalse\tfalse\n2\t101\ttrue\tfalse\tfalse\tfalse\n",
+         {1},
+         false,
+         nullptr},
+        {"a refused shipped copy too",
+         outside,
+         Document(Spot("1", 1, -1)),
+         1,
+         "",
+         {1},
+         false,
+         "StageSpotData_1: the map stops here: stage spot 2: the cell (17, 0)"},
+        {"no shipped copy", outside, "", 1, "", {1}, false, "StageSpotData_1: the map stops here"},
+        {"a shipped copy without the player's stage either",
+         Document(Spot("1", 1, 2)),
+         Document(Spot("1", 1, 3)),
+         2,
+         "1\t2\ttrue\tfalse\tfalse\tfalse\n",
+         {1},
+         false,
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int32_t i = 0; i < manager->stageSpotDataList->get_Count(); ++i)
+            VelmoEngine::Object::DestroyImmediate(manager->stageSpotDataList->get_Item(i)->get_gameObject());
+        manager->stageSpotDataList->Clear();
+        std::filesystem::remove_all(m_Folder + "/user/Documents");
+        std::filesystem::remove_all(shippedFolder);
+        std::filesystem::create_directories(shippedFolder);
+        if (!c.shipped.empty())
+            std::ofstream(shippedFolder + "/StageSpotData_1.xml") << c.shipped;
+        ASSERT_TRUE(GameData::DataIOManager::SaveXmlToStorage(S("StageSpotData_1"), S(c.stored)));
+        GameData::DataContainer::stageClearDataInfoTableList = Table(std::string(kClearColumns) + c.rows);
+        UserData::currentStage = UserData::lastStage = UserData::lastStageWithoutHidden = c.playerStage;
+        LogCapture log;
+        if (c.fullDisk)
+            ZN::ZNStorage::SetBeforeReplaceHookForTesting(&LoseTheWrite);
+        Build({c.stored});
+        ZN::ZNStorage::SetBeforeReplaceHookForTesting(nullptr);
+        std::vector<int> spots;
+        for (int32_t i = 0; i < manager->stageSpotDataList->get_Count(); ++i)
+            spots.push_back(std::stoi(Utf8(manager->stageSpotDataList->get_Item(i)->stageID)));
+        EXPECT_EQ(spots, c.spots);
+        size_t errors = 0;
+        for (const auto& entry : log.Entries())
+            errors += entry.level == kConsoleLevelError &&
+                      entry.text.find("StageSpotData_1") != std::string::npos &&
+                      entry.text.rfind("ZNStorage", 0) != 0; // the failed save's own error
+        EXPECT_EQ(errors, c.logged != nullptr ? 1u : 0u) << log.Text();
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(Utf8(GameData::DataIOManager::LoadXMLFromStorage(S("StageSpotData_1"))),
+                  c.replaced ? c.shipped : c.stored);
+        EXPECT_EQ(std::filesystem::exists(stored + ".damaged"), c.replaced);
+        if (c.replaced)
+            EXPECT_EQ(Utf8((*manager->xmlFile)[0]), c.shipped);
+    }
+    SetApplicationBundlePath(previousBundle);
 }
 } // namespace

@@ -3,6 +3,9 @@
 // loads that must stop before the stage is built.
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/UserData.h"
+#include "Game/ZN/ZNStorage.h"
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -274,45 +277,93 @@ TEST_F(StageLoadTest, ALoadThatCannotGoOnStopsBeforeTheStageIsBuilt)
     }
 }
 
-// A stored stage file the reader refuses gives way to the shipped copy,
-// which replaces it (the refused bytes kept aside); without a good copy the
-// game goes back to the map. One error names the file either way.
+// A save whose write is lost, as on a full disk: the temporary file is gone
+// before it replaces the file.
+void LoseTheWrite(const std::string& temporaryPath)
+{
+    std::filesystem::remove(temporaryPath);
+}
+
+// A stored stage file the game cannot build (one the reader refuses, or of
+// an episode without a background) gives way to the shipped copy, which
+// replaces it (the refused bytes kept aside); without a good copy the game
+// goes back to the map. One error names the file either way, and nothing
+// of the refused file is made.
 TEST_F(StageLoadTest, ARefusedStoredStageGivesWayToTheShippedCopyOrTheMap)
 {
+    auto Triggers = []
+    { return VelmoEngine::Object::FindObjectsOfType<GameActors::TriggerManager>()->Length(); };
     Doc broken;
     broken.traps = Trap("1,1", "trap", "left", "spikes", "x,1");
+    auto ofEpisode = [](const char* episode)
+    {
+        Doc doc;
+        doc.episodeID = episode;
+        // A trigger record, made as it is read: a refused file makes none.
+        doc.zombies = Zombie("2,2", "hidden_trigger", "1", "zg");
+        return doc.Text();
+    };
     const std::string stored = m_Folder + "/user/Documents/RVStageData_7.rvx";
     const struct
     {
         const char* what;
-        std::string shipped;
-        bool built;
+        std::string refused, shipped;
+        int episode; // of the stage built, 0 none
         const char* logged;
+        bool fullDisk = false; // the shipped copy's save fails
     } cases[] = {
-        {"a good shipped copy", Doc().Text(), true,
+        {"a broken element, a good shipped copy", broken.Text(), Doc().Text(), 1,
          "StageManager: StageData_7 is refused (FormatException: StageData_7: "},
-        {"a broken shipped copy too", broken.Text() + " ", false,
+        {"a broken element, a good shipped copy, a full disk", broken.Text(), Doc().Text(), 1,
+         "StageManager: StageData_7 is refused (FormatException: StageData_7: ", true},
+        {"a broken element, a broken shipped copy too", broken.Text(), broken.Text() + " ", 0,
          "there is no good copy of it, so the game goes back to the map"},
+        {"the episode past the backgrounds, a good shipped copy", ofEpisode("5"), ofEpisode("4"), 4,
+         "StageManager: StageData_7 is refused (FormatException: StageData_7: stageData/episodeID: the "
+         "episode 5 has no background (the game has 4))"},
+        {"the reader's last episode, a good shipped copy", ofEpisode("99"), ofEpisode("1"), 1,
+         "the episode 99 has no background"},
+        {"the episode past the backgrounds, the shipped copy too", ofEpisode("5"), ofEpisode("6"), 0,
+         "the shipped copy too: FormatException: StageData_7: stageData/episodeID: the episode 6 has no "
+         "background"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         ForgetStored();
-        ASSERT_TRUE(GameData::DataIOManager::SaveXmlToStorage(S("StageData_7"), S(broken.Text())));
+        std::filesystem::remove(stored + ".damaged");
+        ASSERT_TRUE(GameData::DataIOManager::SaveXmlToStorage(S("StageData_7"), S(c.refused)));
         ShipStage(7, c.shipped);
         Scene s = MakeStage();
+        s.stage->bgMaterials = nabrix::ArrayOf<VelmoEngine::Material*>::New(4);
+        const int32_t triggersBefore = Triggers();
         LogCapture log;
+        if (c.fullDisk)
+            ZN::ZNStorage::SetBeforeReplaceHookForTesting(&LoseTheWrite);
         Wake(s);
-        EXPECT_EQ(s.stage->limitPos.Get() != nullptr, c.built);
+        ZN::ZNStorage::SetBeforeReplaceHookForTesting(nullptr);
+        EXPECT_EQ(s.stage->limitPos.Get() != nullptr, c.episode != 0);
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        if (c.episode != 0)
+            EXPECT_TRUE(log.Contains(c.fullDisk
+                                         ? "; the shipped copy is played (storing it failed), the refused "
+                                           "file kept as RVStageData_7.rvx.damaged"
+                                         : "; the shipped copy is played and stored in its place, the "
+                                           "refused file kept as RVStageData_7.rvx.damaged"))
+                << log.Text();
         size_t errors = 0;
         for (const auto& entry : log.Entries())
             errors += entry.text.find("StageData_7 is refused") != std::string::npos;
         EXPECT_EQ(errors, 1u);
-        if (c.built)
+        if (c.episode != 0)
         {
+            // Stored, or (the refused file aside) read from the shipped copy.
             EXPECT_EQ(Utf8(GameData::DataIOManager::LoadXMLFromStorage(S("StageData_7"))), c.shipped);
             EXPECT_TRUE(std::filesystem::exists(stored + ".damaged"));
+            EXPECT_EQ(s.stage->stageData->_episodeID, c.episode);
+            // Only the shipped copy's trigger records were made.
+            EXPECT_EQ(Triggers() - triggersBefore,
+                      c.shipped.find("hidden_trigger") != std::string::npos ? 1 : 0);
         }
         else
             EXPECT_FALSE(s.player->get_gameObject()->get_activeSelf());

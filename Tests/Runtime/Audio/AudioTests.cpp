@@ -601,14 +601,14 @@ namespace
 {
 // A stored streamed clip whose bytes are size bytes at offset of the
 // resource file at path.
-StreamBytes StreamedClipRecord(uint32_t size, uint32_t offset)
+StreamBytes StreamedClipRecord(uint32_t size, uint32_t offset, int32_t type = 14, const char* name = "Theme")
 {
     StreamBytes bytes;
-    AppendString(bytes, "Theme");
-    AppendInt32(bytes, 0);  // m_Format
-    AppendInt32(bytes, 14); // m_Type
-    bytes.push_back(0);     // m_3D
-    bytes.push_back(0);     // m_UseHardware
+    AppendString(bytes, name);
+    AppendInt32(bytes, 0);    // m_Format
+    AppendInt32(bytes, type); // m_Type
+    bytes.push_back(0);       // m_3D
+    bytes.push_back(0);       // m_UseHardware
     bytes.push_back(0);
     bytes.push_back(0);
     AppendInt32(bytes, 2); // m_Stream
@@ -631,11 +631,14 @@ void ReadWithStreamedImage(AudioClip& clip, StreamBytes bytes, const std::string
 }
 } // namespace
 
+// A streamed clip's bytes in the resource file: inside it they play; a file
+// cut short inside them plays what it holds, with one error naming the clip
+// and the bytes missing; a place that starts outside the file is refused.
 TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsideIt)
 {
     std::vector<uint8_t> ogg;
     {
-        FILE* file = fopen("/usr/share/sounds/freedesktop/stereo/bell.oga", "rb");
+        FILE* file = fopen("/usr/share/sounds/freedesktop/stereo/complete.oga", "rb");
         ASSERT_NE(file, nullptr);
         uint8_t buffer[4096];
         size_t got;
@@ -651,35 +654,78 @@ TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsid
     ASSERT_EQ(write(fd, ogg.data(), ogg.size()), ssize_t(ogg.size()));
     close(fd);
 
+    const uint32_t fileSize = uint32_t(padding.size() + ogg.size());
+    // A resource file that ends at half the clip.
+    char halfPath[] = "/tmp/velmo-audio-resS-half-XXXXXX";
+    fd = mkstemp(halfPath);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, padding.data(), padding.size()), ssize_t(padding.size()));
+    ASSERT_EQ(write(fd, ogg.data(), ogg.size() / 2), ssize_t(ogg.size() / 2));
+    close(fd);
+    const uint32_t halfSize = uint32_t(padding.size() + ogg.size() / 2);
+    // The clip decoded whole, for the frames a cut one still plays.
+    AudioClip* whole = MakeClip(ogg, false, 0, 14);
+    unsigned wholeFrames = 0;
+    ASSERT_NE(whole->GetSound(), nullptr);
+    whole->GetSound()->getLength(&wholeFrames, FMOD_TIMEUNIT_PCM);
     struct Case
     {
         const char* name;
         uint32_t size, offset;
         bool inside;
+        bool cut;          // the file ends inside the clip's bytes
+        bool half = false; // in the file that ends at half the clip
     } cases[] = {
-        {"inside", uint32_t(ogg.size()), 500, true},
-        {"past the end", uint32_t(ogg.size()), 600, false},
-        {"offset beyond the file", 10, 0xFFFFFFF0u, false},
-        {"empty", 0, 500, false},
+        {"inside", uint32_t(ogg.size()), 500, true, false},
+        {"running 100 bytes past the end", uint32_t(ogg.size() + 100), 500, false, true},
+        {"the file cut at half the clip", uint32_t(ogg.size()), 500, false, true, true},
+        {"offset at the file's end", 10, fileSize, false, false},
+        {"offset beyond the file", 10, 0xFFFFFFF0u, false, false},
+        {"empty", 0, 500, false, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const std::string file = c.half ? halfPath : path;
+        const uint32_t there = (c.half ? halfSize : fileSize) - std::min(c.offset, fileSize);
         AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
         LogCapture log;
-        ReadWithStreamedImage(*clip, StreamedClipRecord(c.size, c.offset), path);
+        ReadWithStreamedImage(*clip, StreamedClipRecord(c.size, c.offset), file);
         EXPECT_TRUE(clip->GetAudioData().empty());
-        if (c.inside)
+        if (c.inside || c.cut)
         {
-            EXPECT_EQ(clip->GetResourcePath(), path);
-            EXPECT_EQ(clip->GetResourceOffset(), 500u);
+            EXPECT_EQ(clip->GetResourcePath(), file);
+            EXPECT_EQ(clip->GetResourceOffset(), c.offset);
+            EXPECT_EQ(clip->GetResourceSize(), std::min(c.size, there));
+            EXPECT_EQ(log.Contains("AudioClip 'Theme': its streamed data (" + std::to_string(c.size) +
+                                   " bytes at " + std::to_string(c.offset) +
+                                   ") is cut short in the resource "
+                                   "file '" +
+                                   file + "' (" + std::to_string(there) +
+                                   " bytes there); it plays what is there"),
+                      c.cut)
+                << log.Text();
+            EXPECT_EQ(log.Entries().size(), c.cut ? 1u : 0u) << log.Text();
             clip->AwakeAfterLoad(0);
             EXPECT_EQ(clip->GetLoadState(), 0);
             EXPECT_EQ(clip->GetStreamInstanceCount(), 1u);
             AudioSource* source = MakeSource("theme", clip);
             source->Play();
             m_Manager->Update();
-            EXPECT_GT(Peak(Render(20000), 0), 0.01f);
+            // What is there plays: of a clip cut at half its bytes, its
+            // whole pages (a third of its frames).
+            const std::vector<float> out = Render(wholeFrames + 4410);
+            EXPECT_GT(Peak(out, 0), 0.01f);
+            size_t heard = 0;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (out[i] != 0.0f)
+                    heard = i / 2;
+            if (c.half)
+                EXPECT_GT(heard, size_t(wholeFrames) / 4) << "of " << wholeFrames;
+            else
+                EXPECT_GT(heard, size_t(wholeFrames) * 9 / 10) << "of " << wholeFrames;
+            source->Stop(true);
+            m_Manager->Update();
         }
         else
         {
@@ -690,6 +736,7 @@ TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsid
         }
     }
     unlink(path);
+    unlink(halfPath);
 }
 
 TEST_F(AudioScene, SoundsAreMadeOnAnotherThreadWhileTheMixerRuns)
@@ -792,6 +839,130 @@ TEST_F(AudioScene, AClipWithDataTheKitRefusesLogsItsNameAndTheReason)
         std::vector<float> out = Render(2048);
         EXPECT_EQ(Peak(out, 0), 0.0f);
     }
+}
+
+// A clip whose data opens but gives no frame (an Ogg Vorbis file of its
+// headers only, a WAV file of its header only) says so once, naming itself
+// and the reason, however it is loaded: decoded on load, streamed from its
+// bytes, or streamed from the resource file. Its source plays silence.
+TEST_F(AudioScene, AClipWhoseDataGivesNoFrameLogsItsNameAndTheReason)
+{
+    std::vector<uint8_t> ogg;
+    {
+        std::ifstream in("/usr/share/sounds/freedesktop/stereo/bell.oga", std::ios::binary);
+        ogg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(ogg.size(), 1000u);
+    // The first page with a granule position holds audio: cut there.
+    size_t firstAudio = 0;
+    for (size_t at = 0; at + 14 <= ogg.size() && firstAudio == 0; ++at)
+    {
+        if (memcmp(ogg.data() + at, "OggS", 4) != 0)
+            continue;
+        uint64_t granule = 0;
+        memcpy(&granule, ogg.data() + at + 6, 8);
+        if (granule != 0)
+            firstAudio = at;
+    }
+    ASSERT_GT(firstAudio, 0u);
+    const std::vector<uint8_t> oggHeaders(ogg.begin(), ogg.begin() + long(firstAudio));
+    std::vector<uint8_t> wavHeader = MakeWav(std::vector<float>(1000, 0.5f), 1, 44100, 16);
+    wavHeader.resize(44);
+    wavHeader[40] = wavHeader[41] = wavHeader[42] = wavHeader[43] = 0; // no data
+    char folder[] = "/tmp/velmo-audio-noframe-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const struct
+    {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        int type;
+    } data[] = {{"ogg headers", oggHeaders, 14}, {"wav header", wavHeader, 20}};
+    const char* loads[] = {"decoded on load", "streamed from its bytes", "streamed from the resource file"};
+    MakeListener(Vector3f(0, 0, 0));
+    for (const auto& d : data)
+        for (int load = 0; load < 3; ++load)
+        {
+            SCOPED_TRACE(std::string(d.name) + ", " + loads[load]);
+            LogCapture log;
+            AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+            if (load < 2)
+            {
+                clip->SetName(d.name);
+                clip->SetFields(d.type, 0, false, false, load, d.bytes);
+            }
+            else
+            {
+                const std::string path = std::string(folder) + "/" + d.name + ".resS";
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(d.bytes.data()), std::streamsize(d.bytes.size()));
+                ReadWithStreamedImage(*clip, StreamedClipRecord(uint32_t(d.bytes.size()), 0, d.type, d.name),
+                                      path);
+                ASSERT_EQ(clip->GetResourcePath(), path);
+            }
+            clip->AwakeAfterLoad(0);
+            EXPECT_TRUE(log.Contains(std::string("AudioClip '") + d.name +
+                                     "': its sound data could not be read (End of file unexpectedly reached"))
+                << log.Text();
+            EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+            AudioSource* source = MakeSource("player", clip);
+            source->Play();
+            m_Manager->Update();
+            EXPECT_EQ(Peak(Render(2048), 0), 0.0f);
+        }
+    std::filesystem::remove_all(folder);
+}
+
+// A clip of the player's own content whose data decodes to nothing but
+// zeros (MPEG frames in a WAV clip's place whose contents are lost, a WAV
+// of silence) says so once, naming itself, decoded on load or kept
+// compressed; a clip with any sound in it says nothing.
+TEST_F(AudioScene, AClipThatDecodesToSilenceOnlyLogsItsName)
+{
+    // MPEG-1 Layer III frames (128 kbit/s, 44100 Hz, stereo) of zeros, and
+    // the same with their side information overwritten.
+    std::vector<uint8_t> silentMpeg;
+    for (int i = 0; i < 40; ++i)
+    {
+        std::vector<uint8_t> frame(417, 0);
+        frame[0] = 0xFF;
+        frame[1] = 0xFB;
+        frame[2] = 0x90;
+        silentMpeg.insert(silentMpeg.end(), frame.begin(), frame.end());
+    }
+    std::vector<uint8_t> lostSideInfo = silentMpeg;
+    for (size_t i = 0; i < lostSideInfo.size(); ++i)
+        if (i % 417 >= 4 && i % 417 < 36)
+            lostSideInfo[i] = 0xFF;
+    std::vector<float> faint(4410, 0.0f);
+    faint[2000] = 1.0f / 32768.0f;
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool silent;
+    } cases[] = {
+        {"mpeg of zeros", silentMpeg, true},
+        {"mpeg without side information", lostSideInfo, true},
+        {"wav of zeros", MakeWav(std::vector<float>(4410, 0.0f), 1, 44100, 16), true},
+        {"wav with one faint sample", MakeWav(faint, 1, 44100, 16), false},
+    };
+    for (const auto& c : cases)
+        for (int loadType : {0, 1})
+        {
+            SCOPED_TRACE(std::string(c.name) + (loadType == 0 ? ", decoded on load" : ", kept compressed"));
+            LogCapture log;
+            AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+            clip->SetName(c.name);
+            clip->SetFields(20, 0, false, false, loadType, c.bytes);
+            clip->AwakeAfterLoad(0);
+            ASSERT_NE(clip->GetSound(), nullptr) << log.Text();
+            EXPECT_EQ(log.Contains(std::string("AudioClip '") + c.name +
+                                   "': its sound data decodes to silence only ("),
+                      c.silent)
+                << log.Text();
+            EXPECT_EQ(log.Entries().size(), c.silent ? 1u : 0u) << log.Text();
+            Object::Delete(clip);
+        }
 }
 
 // The audio system closed and opened again (another device, new speaker

@@ -658,3 +658,173 @@ TEST(StaticTriggerGridTest, QueriesFindExactlyTheOverlappingFixturesOnce)
     }
 }
 } // namespace
+
+// Trigger pairs where neither side hears a trigger message are never made:
+// a side hears when its collider's game object or its rigid body's has a
+// receiver. The sides that hear get the same enter, stay and exit as ever.
+class TriggerHearingTest : public Physics2DScene
+{
+protected:
+    // A game object without a recorder unless it hears.
+    Velmo::GameObject* Make(const char* name, const Vector3f& position, BodyKind2D kind, bool trigger,
+                            bool hears)
+    {
+        Velmo::GameObject* go =
+            hears ? MakeObject(name, position) : CreateGameObject(name, "Transform", nullptr);
+        go->GetTransform()->SetLocalPosition(position);
+        if (kind != kNoBody)
+            AddBody(go, kind);
+        AddBox(go, Vector2f(1, 1), trigger);
+        return go;
+    }
+};
+
+TEST_F(TriggerHearingTest, OnlyPairsWithASideThatHearsAreMadeAndTheyReportAsEver)
+{
+    struct Side
+    {
+        BodyKind2D kind;
+        bool trigger;
+        bool hears;
+    };
+    const struct Case
+    {
+        const char* what;
+        Side mover, still;
+    } cases[] = {
+        {"kinematic trigger on kinematic trigger, both hear",
+         {kKinematicBody, true, true},
+         {kKinematicBody, true, true}},
+        {"kinematic trigger on kinematic trigger, mover hears",
+         {kKinematicBody, true, true},
+         {kKinematicBody, true, false}},
+        {"kinematic trigger on kinematic trigger, still hears",
+         {kKinematicBody, true, false},
+         {kKinematicBody, true, true}},
+        {"kinematic trigger on kinematic trigger, none hears",
+         {kKinematicBody, true, false},
+         {kKinematicBody, true, false}},
+        {"kinematic on static trigger, tile hears",
+         {kKinematicBody, false, false},
+         {kStaticBody, true, true}},
+        {"kinematic on static trigger, mover hears",
+         {kKinematicBody, false, true},
+         {kStaticBody, true, false}},
+        {"kinematic on static trigger, none hears",
+         {kKinematicBody, false, false},
+         {kStaticBody, true, false}},
+        {"kinematic trigger on static solid, solid hears",
+         {kKinematicBody, true, false},
+         {kStaticBody, false, true}},
+        {"kinematic trigger on static solid, mover hears",
+         {kKinematicBody, true, true},
+         {kStaticBody, false, false}},
+        {"kinematic trigger on static solid, none hears",
+         {kKinematicBody, true, false},
+         {kStaticBody, false, false}},
+        {"kinematic solid on kinematic trigger, trigger hears",
+         {kKinematicBody, false, false},
+         {kKinematicBody, true, true}},
+        {"kinematic trigger on kinematic solid, solid hears",
+         {kKinematicBody, true, false},
+         {kKinematicBody, false, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Velmo::GameObject* mover =
+            Make("mover", Vector3f(-3, 0, 0), c.mover.kind, c.mover.trigger, c.mover.hears);
+        Velmo::GameObject* still =
+            Make("still", Vector3f(0, 0, 0), c.still.kind, c.still.trigger, c.still.hears);
+        auto expect = [&](const char* message)
+        {
+            // The still side was made later: its smaller identifier leads.
+            Messages expected;
+            if (c.still.hears)
+                expected.push_back(std::string("still:") + message + ":mover");
+            if (c.mover.hears)
+                expected.push_back(std::string("mover:") + message + ":still");
+            return expected;
+        };
+        Step();
+        EXPECT_TRUE(TakeMessages().empty());
+        mover->GetTransform()->SetLocalPosition(Vector3f(0.2f, 0, 0));
+        Step();
+        EXPECT_EQ(TakeMessages(), expect("OnTriggerEnter2D"));
+        EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), c.mover.hears || c.still.hears ? 1u : 0u);
+        Step();
+        EXPECT_EQ(TakeMessages(), expect("OnTriggerStay2D"));
+        mover->GetTransform()->SetLocalPosition(Vector3f(3, 0, 0));
+        Step();
+        EXPECT_EQ(TakeMessages(), expect("OnTriggerExit2D"));
+        Step();
+        EXPECT_TRUE(TakeMessages().empty());
+        DestroyGameObject(mover);
+        DestroyGameObject(still);
+        Step();
+        TakeMessages();
+    }
+}
+
+// A watcher's sight tile is a child collider on the zombie's kinematic body:
+// the body's game object hears for it.
+TEST_F(TriggerHearingTest, AChildColliderHearsThroughItsRigidBodysGameObject)
+{
+    Velmo::GameObject* zombie = Make("zombie", Vector3f(0, 0, 0), kKinematicBody, true, true);
+    Velmo::GameObject* sight = CreateGameObject("sight", "Transform", nullptr);
+    sight->GetTransform()->SetParent(zombie->GetTransform());
+    sight->GetTransform()->SetLocalPosition(Vector3f(3, 0, 0));
+    AddBox(sight, Vector2f(1, 1), true);
+    Make("player", Vector3f(3, 0, 0), kKinematicBody, true, false);
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"zombie:OnTriggerEnter2D:player"}));
+    // A quiet trigger on the ground, over a quiet mover, hears nothing until
+    // it is moved under the zombie's body: then it hears through it.
+    Velmo::GameObject* stray = Make("stray", Vector3f(6, 0, 0), kNoBody, true, false);
+    Make("walker", Vector3f(6, 0, 0), kKinematicBody, true, false);
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"zombie:OnTriggerStay2D:player"}));
+    stray->GetTransform()->SetParent(zombie->GetTransform());
+    stray->GetTransform()->SetLocalPosition(Vector3f(6, 0, 0));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"zombie:OnTriggerEnter2D:walker", "zombie:OnTriggerStay2D:player"}));
+}
+
+// Thousands of pieces on one cell, none hearing, over a tile that hears:
+// only the tile's pairs are made, and each piece enters the tile once.
+TEST_F(TriggerHearingTest, APileOfQuietPiecesOnOneCellMakesOnlyTheTilesPairs)
+{
+    Make("tile", Vector3f(0, 0, 0), kStaticBody, true, true);
+    constexpr int kPieces = 600;
+    for (int i = 0; i < kPieces; i++)
+        Make("piece", Vector3f(0, 0, 0), kKinematicBody, true, false);
+    Step();
+    const Messages heard = TakeMessages();
+    EXPECT_EQ(heard.size(), (size_t)kPieces);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "tile:OnTriggerEnter2D:piece"), kPieces);
+    EXPECT_EQ(GetPhysics2DManager()->GetTriggerPairCount(), (size_t)kPieces);
+    EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), (size_t)kPieces);
+    Step();
+    EXPECT_EQ(TakeMessages().size(), (size_t)kPieces);
+}
+
+// A side that starts hearing while inside is told as the pair begins for
+// it (enter, then stay); one that stops hearing is told nothing more.
+TEST_F(TriggerHearingTest, AHearerAddedInsideEntersAndOneRemovedHearsNoMore)
+{
+    Velmo::GameObject* mover = Make("mover", Vector3f(0, 0, 0), kKinematicBody, true, false);
+    Make("still", Vector3f(0, 0, 0), kKinematicBody, true, false);
+    Step();
+    EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 0u);
+    std::string error;
+    Velmo::Component* recorder = AddComponent(*mover, ContactRecorder2D::kClassID, nullptr, &error);
+    ASSERT_NE(recorder, nullptr) << error;
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerEnter2D:still"}));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerStay2D:still"}));
+    DestroyObjectWithChecks(recorder);
+    Step();
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 0u);
+}
