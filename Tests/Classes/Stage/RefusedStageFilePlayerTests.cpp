@@ -4,6 +4,7 @@
 // player's turn comes at its start), which replaces the stored file (kept
 // aside), with one error naming the file.
 #include "Game/Data/DataIOManager.h"
+#include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Runtime/Core/Logging.h"
