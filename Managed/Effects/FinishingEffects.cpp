@@ -336,7 +336,9 @@ void DrawVignetting(const VignettingPass& pass, RenderTexture* source, RenderTex
         Fx::SetFloat(pass.vignette, "_Intensity", pass.intensity);
         Fx::SetFloat(pass.vignette, "_Blur", pass.blur);
         Fx::SetTexture(pass.vignette, "_VignetteTex", color2A);
-        Fx::Blit(source, color, pass.vignette, 0);
+        // Without blur the blurred copy mixes in nothing: the pass that
+        // leaves it out gives the same pixels for one texture read fewer.
+        Fx::Blit(source, color, pass.vignette, pass.blur != 0.0f ? 0 : 1);
     }
 
     Fx::SetFloat(pass.chromAberration, "_ChromaticAberration", pass.chromaticAberration);
