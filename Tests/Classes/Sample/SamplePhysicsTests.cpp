@@ -4,7 +4,7 @@
 // what lands on it. On the stepped clock the messages arrive on the same
 // frames every run, and the -png frame after a fixed number of frames
 // matches its reference. Through the player's own start-up in this process,
-// every body stays on the floor, within its rim, for 600 frames.
+// every body stays on the floor, within its rim, for 3,000 frames.
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -124,12 +124,12 @@ protected:
     }
 };
 
-TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorForSixHundredFrames)
+TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorForThreeThousandFrames)
 {
-    Host().SetFrameLimit(600);
+    Host().SetFrameLimit(3000);
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_GE(g_Bodies.frames, 599);
+    EXPECT_GE(g_Bodies.frames, 2999);
     EXPECT_EQ(g_Bodies.bodies, 6u) << "all six dropped, none gone";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
 }
