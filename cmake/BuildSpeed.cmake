@@ -7,6 +7,7 @@
 #                      builds: their reports read file:line from the program
 #                      itself and give none from .dwo files.
 #   VELMO_LINKER       the linker (-fuse-ld=...); lld when it is installed.
+#   (sanitized builds)  debug sections compressed in objects and programs.
 
 option(VELMO_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
 find_program(VELMO_LLD_PROGRAM ld.lld)
@@ -27,6 +28,15 @@ if(VELMO_SPLIT_DWARF AND NOT VELMO_SANITIZE STREQUAL "")
 endif()
 if(VELMO_SPLIT_DWARF)
   add_compile_options(-gsplit-dwarf)
+endif()
+# Sanitized builds keep their debug information in the objects and programs,
+# and every sanitized program holds the whole engine's instrumentation: the
+# debug sections are compressed (zlib) in the objects and again at link, so
+# the build folder holds far less; the sanitizers' symbolizer and gdb read
+# them as they are.
+if(NOT VELMO_SANITIZE STREQUAL "" OR VELMO_FUZZ)
+  add_compile_options(-gz=zlib)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 if(NOT VELMO_LINKER STREQUAL "")
   add_link_options(-fuse-ld=${VELMO_LINKER})

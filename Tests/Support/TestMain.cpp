@@ -49,7 +49,16 @@ bool SelectShard()
     for (std::string& name : names)
         if (TestFilterMatches(filter, name) && (narrow == nullptr || TestFilterMatches(narrow, name)))
             selected.push_back(std::move(name));
-    const std::vector<std::string> mine = ShardRun(selected, which);
+    // The registration's measured times may have chosen where each shard
+    // begins (Tests/TestShards.cmake); a narrower run, or a test renamed
+    // since, splits by count instead.
+    const char* starts = std::getenv("VELMO_TEST_SHARD_STARTS");
+    bool usedStarts = false;
+    const std::vector<std::string> mine =
+        ShardRunFrom(selected, which, SplitTestNames(starts != nullptr ? starts : ""), usedStarts);
+    if (starts != nullptr && *starts != '\0' && !usedStarts && (narrow == nullptr || *narrow == '\0'))
+        std::printf("The shards' measured starts no longer name tests of this program in order: split by "
+                    "count (refresh them with scripts/test-shards)\n");
     std::string run;
     for (const std::string& name : mine)
         run += (run.empty() ? "" : ":") + name;

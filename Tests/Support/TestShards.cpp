@@ -1,5 +1,6 @@
 #include "Tests/Support/TestShards.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 bool ParseTestShard(const std::string& text, TestShard& shard)
@@ -84,4 +85,43 @@ std::vector<std::string> ShardRun(const std::vector<std::string>& names, const T
     const size_t begin = index * base + (index < longer ? index : longer);
     const size_t length = base + (index < longer ? 1 : 0);
     return std::vector<std::string>(names.begin() + long(begin), names.begin() + long(begin + length));
+}
+
+std::vector<std::string> ShardRunFrom(const std::vector<std::string>& names, const TestShard& shard,
+                                      const std::vector<std::string>& starts, bool& usedStarts)
+{
+    usedStarts = false;
+    if (starts.size() + 1 != size_t(shard.count))
+        return ShardRun(names, shard);
+    // Where each shard begins: 0 for the first, then each start's place.
+    std::vector<size_t> begins{0};
+    for (const std::string& start : starts)
+    {
+        const auto found = std::find(names.begin(), names.end(), start);
+        const size_t at = size_t(found - names.begin());
+        if (found == names.end() || at <= begins.back())
+            return ShardRun(names, shard);
+        begins.push_back(at);
+    }
+    begins.push_back(names.size());
+    usedStarts = true;
+    const size_t index = size_t(shard.index);
+    return std::vector<std::string>(names.begin() + long(begins[index]),
+                                    names.begin() + long(begins[index + 1]));
+}
+
+std::vector<std::string> SplitTestNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
 }

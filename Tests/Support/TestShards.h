@@ -23,3 +23,15 @@ bool TestFilterMatches(const std::string& filter, const std::string& name);
 // The shard's own run of consecutive names: the names split into `count`
 // runs whose lengths differ by at most one, the earlier runs the longer.
 std::vector<std::string> ShardRun(const std::vector<std::string>& names, const TestShard& shard);
+
+// The shard's run when measured times chose where each shard begins:
+// `starts` names the first test of shards 2 to `count`, in order. When a
+// start is not among `names` (a test renamed or removed, a narrower
+// filter), the starts are out of order or there are not `count - 1` of
+// them, the names are split as ShardRun splits them and `usedStarts` is
+// false: every test still runs once, in one shard.
+std::vector<std::string> ShardRunFrom(const std::vector<std::string>& names, const TestShard& shard,
+                                      const std::vector<std::string>& starts, bool& usedStarts);
+
+// The names of a colon-separated list ("A.b:C.d"); empty parts are dropped.
+std::vector<std::string> SplitTestNames(const std::string& list);

@@ -170,8 +170,12 @@ struct Observer : VelmoEngine::ScriptBehaviour
         if (g_Scenes.empty() || g_Scenes.back().second != scene)
             g_Scenes.push_back({frame, scene});
         for (int wanted : g_Wanted)
+        {
+            if (wanted == frame + 1)
+                DrawThisFrame(); // read back in the next update
             if (wanted == frame)
                 g_Frames[frame] = PlatformHost::Current()->LastFrame();
+        }
         // The ready popup is found by name only while it is active.
         const bool ready = VelmoEngine::Object::op_Implicit(VelmoEngine::GameObject::Find(ZN::Str("Ready")));
         if (g_ReadyShown.empty() || g_ReadyShown.back().second != ready)
@@ -265,9 +269,6 @@ const Reference kReferences[] = {
 
 TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToTheFirstStage)
 {
-    // Each game screen keeps a whole-player run that rasterizes every
-    // frame; the frames this one reads also come as the screens reach them.
-    Host().SetDrawOnlyKeptFrames(false);
     for (const Reference& r : kReferences)
         g_Wanted.push_back(r.frame + 1);
     UseReplay(FirstLaunchReplay());
@@ -376,7 +377,6 @@ TEST_F(FirstLaunchPlayerTest, ASecondLaunchSkipsThePrologueAndTheBackKeyClosesTh
     // goes, and the user folder the first launch wrote comes back for the
     // second.
     RelaunchOnUserData();
-    Host().SetDrawOnlyKeptFrames(false); // the frames it reads come as the map reaches them
     std::string replay;
     auto tap = [&](int frame, int x, int y) { replay += ScreensPlayerTest::Tap(frame, x, y); };
     tap(230, 333, 302);

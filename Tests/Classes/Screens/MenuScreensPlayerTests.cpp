@@ -166,6 +166,13 @@ struct Observer : VelmoEngine::ScriptBehaviour
                 SeedCollection();
             return;
         }
+        // Keep reads the frame drawn last: the frame before each kept one
+        // is drawn (read back in the next update).
+        for (const int kept : {kWear - 5, kCreditTap - 10, kCreditClose - 20, kLastFrame - 2})
+            if (frame + 1 == kept)
+                DrawThisFrame();
+        if (g_Seen.unlockStartedAt != 0 && frame + 1 == g_Seen.unlockStartedAt + 22)
+            DrawThisFrame();
         if (scene == "StageSelect")
             OnMap(frame);
         else if (scene == "Stage")
@@ -426,9 +433,6 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     }
     ASSERT_TRUE(g_Seen.seeded);
     RelaunchOnUserData();
-    // The menu screens keep a whole-player run that rasterizes every frame;
-    // the frames this one reads also come as the screens reach them.
-    Host().SetDrawOnlyKeptFrames(false);
 
     // Second run. Points of the 667 x 375 screen: the menu bar's tabs down
     // the left edge, the episode's open button, the carousel, the costume's

@@ -83,6 +83,8 @@ struct Boot : VelmoEngine::ScriptBehaviour
             g_Seen.bubbleAt = frame;
             g_Seen.line = ZN::Utf8(nabrix::Checked(bubbles->bubbleText1.Get())->get_text());
         }
+        if (frame + 1 == g_Seen.bubbleAt + 40)
+            DrawThisFrame();               // read back in the next update
         if (frame == g_Seen.bubbleAt + 40) // in, and holding
             g_Seen.frames["bubble"] = PlatformHost::Current()->LastFrame();
         if (g_Seen.freedAt == 0 && frame > g_Seen.bubbleAt + 1 && !bubbles->isUse1)
@@ -95,6 +97,8 @@ struct Boot : VelmoEngine::ScriptBehaviour
             g_Seen.tipTitle = ZN::Utf8((*popup->text)[0]->get_text());
             g_Seen.tipText = ZN::Utf8((*popup->text)[1]->get_text());
         }
+        if (g_Seen.tipAt != 0 && frame + 1 == g_Seen.tipAt + 30)
+            DrawThisFrame();                                 // read back in the next update
         if (g_Seen.tipAt != 0 && frame == g_Seen.tipAt + 30) // faded in
             g_Seen.frames["tip-popup"] = PlatformHost::Current()->LastFrame();
     }
@@ -145,9 +149,6 @@ protected:
 
 TEST_F(StageBubblePopupPlayerTest, ABubbleComesAndGoesThenATipPopupFadesIn)
 {
-    // Each game screen keeps a whole-player run that rasterizes every
-    // frame; the frames this one reads also come as the screens reach them.
-    Host().SetDrawOnlyKeptFrames(false);
     Host().SetFrameLimit(900);
     Host().SetCaptureFrames(true);
     LogCapture log;

@@ -273,6 +273,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
             g_Seen.readyStage = GameStage::GameManager::selectedStageNumber;
             g_Seen.markerWalkedTo = GameData::UserData::currentStage;
         }
+        if (frame + 1 == g_Seen.readyShownAt + 30)
+            DrawThisFrame();                   // read back in the next update
         if (frame == g_Seen.readyShownAt + 30) // the popup has faded in
         {
             Keep("ready-stage-2");
@@ -361,6 +363,15 @@ struct Observer : VelmoEngine::ScriptBehaviour
         if (g_Seen.clearShownAt == 0)
             g_Seen.clearShownAt = frame;
         WatchBursts(frame);
+        // Keep reads the frame drawn last: the frames before the kept ones
+        // are drawn, the flash's from the screen's first frame on (it grows
+        // four units a frame).
+        if (g_Seen.frames.count("white-flash") == 0)
+            DrawThisFrame();
+        if (g_Seen.starsLandedAt != 0 && frame + 1 == g_Seen.starsLandedAt + 20)
+            DrawThisFrame();
+        if (g_Seen.buttonsUpAt != 0 && frame + 1 == g_Seen.buttonsUpAt + 40)
+            DrawThisFrame();
         if (result->bWhiteEffecting && result->fWhiteScale >= 16.0f)
             Keep("white-flash");
         if (g_Seen.starsLandedAt == 0 && result->bButtonAnimationPlaying)
@@ -461,9 +472,6 @@ int CountOf(const std::vector<std::string>& lines, const std::string& line)
 
 TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToStageTwoAndOpensItsPopup)
 {
-    // Each game screen keeps a whole-player run that rasterizes every
-    // frame; the frames this one reads also come as the screens reach them.
-    Host().SetDrawOnlyKeptFrames(false);
     UseReplay(Replay());
     Host().SetFrameLimit(3400 + kAfterStart);
     Host().SetCaptureFrames(true);

@@ -89,3 +89,57 @@ TEST(TestShardRuns, EveryNameRunsOnceInConsecutiveRunsOfNearlyEqualLength)
             EXPECT_LE(longest - shortest, 1u);
         }
 }
+
+TEST(TestShardRuns, MeasuredStartsSplitWhereTheySayElseTheCountSplitHolds)
+{
+    const std::vector<std::string> all = {"A.a", "A.b", "B.a", "B.b", "C.a", "C.b"};
+    struct Case
+    {
+        const char* what;
+        int count;
+        std::vector<std::string> starts;
+        bool used;
+        std::vector<std::vector<std::string>> runs; // when used
+    };
+    const Case cases[] = {
+        {"one shard, no starts", 1, {}, true, {all}},
+        {"a long first test alone",
+         3,
+         {"A.b", "C.b"},
+         true,
+         {{"A.a"}, {"A.b", "B.a", "B.b", "C.a"}, {"C.b"}}},
+        {"the last test alone", 2, {"C.b"}, true, {{"A.a", "A.b", "B.a", "B.b", "C.a"}, {"C.b"}}},
+        {"a start renamed since", 3, {"A.b", "C.renamed"}, false, {}},
+        {"starts out of order", 3, {"C.a", "A.b"}, false, {}},
+        {"one start twice", 3, {"B.a", "B.a"}, false, {}},
+        {"a start on the first test", 2, {"A.a"}, false, {}},
+        {"fewer starts than shards", 3, {"B.a"}, false, {}},
+        {"more starts than shards", 2, {"B.a", "C.a"}, false, {}},
+        {"no starts for several shards", 4, {}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> joined;
+        for (int index = 0; index < c.count; ++index)
+        {
+            bool used = !c.used;
+            const std::vector<std::string> run = ShardRunFrom(all, TestShard{index, c.count}, c.starts, used);
+            EXPECT_EQ(used, c.used);
+            if (c.used)
+                EXPECT_EQ(run, c.runs[size_t(index)]);
+            else
+                EXPECT_EQ(run, ShardRun(all, TestShard{index, c.count}));
+            joined.insert(joined.end(), run.begin(), run.end());
+        }
+        EXPECT_EQ(joined, all); // in order, each once
+    }
+}
+
+TEST(TestShardRuns, StartListsSplitAtColons)
+{
+    EXPECT_EQ(SplitTestNames(""), std::vector<std::string>{});
+    EXPECT_EQ(SplitTestNames("A.b"), std::vector<std::string>{"A.b"});
+    EXPECT_EQ(SplitTestNames("A.b:P/C.d/1"), (std::vector<std::string>{"A.b", "P/C.d/1"}));
+    EXPECT_EQ(SplitTestNames(":A.b::C.d:"), (std::vector<std::string>{"A.b", "C.d"}));
+}
