@@ -129,7 +129,6 @@ protected:
 
 TEST_F(HiddenStageNoticePlayerTest, TheNoticeHoldsTheResultsButtonsUntilItsOkClosesIt)
 {
-    Host().SetDrawOnlyKeptFrames(false);
     UseReplay(Replay());
     Host().SetFrameLimit(kLastFrame);
     LogCapture log;
