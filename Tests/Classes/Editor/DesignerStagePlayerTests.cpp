@@ -28,6 +28,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/HudPictures.h"
 #include "Tests/Classes/StageSolverRun.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -41,10 +42,7 @@
 
 namespace DesignerStageWatching
 {
-struct Box
-{
-    float left, bottom, right, top; // screen pixels from the bottom left
-};
+using Box = ScreenBox;
 
 // Where the player and the camera stood at the last frame of the stage,
 // and, once the heads-up display has faded in after input came on, the
@@ -72,26 +70,7 @@ Box TileBox(VelmoEngine::Camera* camera, float x, float y)
 // screen-wide cover.
 void MeasureHud(float screenWidth)
 {
-    auto canvases = VelmoEngine::Object::FindObjectsOfType<VelmoEngine::Canvas>();
-    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners =
-        nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
-    for (int32_t c = 0; c < canvases->Length(); ++c)
-    {
-        auto images =
-            (*canvases)[c]->get_gameObject()->GetComponentsInChildren<VelmoEngine::UI::Image>(false);
-        for (int32_t i = 0; i < images->Length(); ++i)
-        {
-            VelmoEngine::UI::Image* image = (*images)[i];
-            if (!image->get_enabled() || image->get_color().a <= 0)
-                continue;
-            auto* rect = nabrix::As<VelmoEngine::RectTransform>(image->get_transform().Get());
-            rect->GetWorldCorners(corners.Get());
-            Box box{(*corners)[0].x, (*corners)[0].y, (*corners)[2].x, (*corners)[2].y};
-            if (box.right - box.left >= 0.9f * screenWidth || box.right <= box.left || box.top <= box.bottom)
-                continue;
-            g_Watched.hud.push_back({ZN::Utf8(image->get_gameObject()->get_name()), box});
-        }
-    }
+    g_Watched.hud = DrawnHudPictures(screenWidth);
 }
 
 struct DesignerStageWatch : VelmoEngine::ScriptBehaviour

@@ -19,6 +19,7 @@
 #include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Tests/Classes/HudPictures.h"
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -36,10 +37,7 @@ namespace
 {
 using namespace StageReplay;
 
-struct Box
-{
-    float left, bottom, right, top; // screen pixels from the bottom left
-};
+using Box = ScreenBox;
 
 bool Overlap(const Box& a, const Box& b, float sliver = 0)
 {
@@ -106,26 +104,7 @@ int g_Stage = 0;
 // screen-wide cover.
 void CollectHud(float screenWidth)
 {
-    auto canvases = VelmoEngine::Object::FindObjectsOfType<VelmoEngine::Canvas>();
-    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Vector3>> corners =
-        nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
-    for (int32_t c = 0; c < canvases->Length(); ++c)
-    {
-        auto images =
-            (*canvases)[c]->get_gameObject()->GetComponentsInChildren<VelmoEngine::UI::Image>(false);
-        for (int32_t i = 0; i < images->Length(); ++i)
-        {
-            VelmoEngine::UI::Image* image = (*images)[i];
-            if (!image->get_enabled() || image->get_color().a <= 0)
-                continue;
-            auto* rect = nabrix::As<VelmoEngine::RectTransform>(image->get_transform().Get());
-            rect->GetWorldCorners(corners.Get());
-            Box box{(*corners)[0].x, (*corners)[0].y, (*corners)[2].x, (*corners)[2].y};
-            if (box.right - box.left >= 0.9f * screenWidth || box.right <= box.left || box.top <= box.bottom)
-                continue;
-            g_Framed.hud.push_back({ZN::Utf8(image->get_gameObject()->get_name()), box});
-        }
-    }
+    g_Framed.hud = DrawnHudPictures(screenWidth);
 }
 
 void Watch()
