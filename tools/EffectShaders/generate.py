@@ -172,10 +172,14 @@ shader("NoiseAndGrainDX11.shader", "Hidden/NoiseAndGrainDX11", "Film grain of th
   {"note": "combine the image with the softened grain", "frag": frag(ng_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec3 m = texture2D(_NoiseTex, uv).rgb;\n  gl_FragColor = vec4(Overlay(m, c.rgb), c.a);")}])
 
 # ---------------------------------------------------------------- vignetting
-shader("Vignetting.shader", "Hidden/Vignetting", "Darkens the corners, mixing in the blurred copy where _Blur asks for it.",
+shader("Vignetting.shader", "Hidden/Vignetting", """Darkens the corners, mixing in the blurred copy where _Blur asks for it
+(pass 0); pass 1 is the same without the blurred copy, for a _Blur of 0,
+which mixes none of it in.""",
  ['_MainTex ("Base", 2D) = "white" {}', '_VignetteTex ("Vignette", 2D) = "white" {}'],
  [{"frag": frag(MAIN + "uniform sampler2D _VignetteTex;\nuniform float _Intensity;\nuniform float _Blur;\n",
-   "vec2 d = (uv - 0.5) * 2.0;\n  float r = dot(d, d);\n  vec4 c = texture2D(_MainTex, uv);\n  vec4 b = texture2D(_VignetteTex, uv);\n  c = mix(c, b, clamp(_Blur * r, 0.0, 1.0));\n  gl_FragColor = vec4(c.rgb * max(1.0 - r * _Intensity, 0.0), c.a);")}])
+   "vec2 d = (uv - 0.5) * 2.0;\n  float r = dot(d, d);\n  vec4 c = texture2D(_MainTex, uv);\n  vec4 b = texture2D(_VignetteTex, uv);\n  c = mix(c, b, clamp(_Blur * r, 0.0, 1.0));\n  gl_FragColor = vec4(c.rgb * max(1.0 - r * _Intensity, 0.0), c.a);")},
+  {"frag": frag(MAIN + "uniform float _Intensity;\n",
+   "vec2 d = (uv - 0.5) * 2.0;\n  float r = dot(d, d);\n  vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb * max(1.0 - r * _Intensity, 0.0), c.a);")}])
 shader("SeparableBlur.shader", "Hidden/SeparableBlur", "One separable blur direction, seven taps along \"offsets\".",
  ['_MainTex ("Base", 2D) = "" {}'],
  [{"frag": frag(MAIN + "uniform vec4 offsets;\n",
