@@ -101,7 +101,7 @@ TEST_F(LocalTextTest, EveryOtherLanguageTranslatesTheEnglishTexts)
         std::set<std::string> spelledAlike;
     } languages[] = {
         {"LocalText_Kor", {}},
-        {"LocalText_Fre", {"Options", "Collection"}},
+        {"LocalText_Fre", {"Options", "Collection", "Costumes"}},
         {"LocalText_Ger", {"Sound", "Episode 1", "Episode 2", "Episode 3", "Episode 4"}},
         {"LocalText_Jap", {}},
         {"LocalText_Chi", {}},

@@ -10,6 +10,8 @@ from .scene import (ASSETS, behaviour, BUTTON_ICONS, call, calls_button, clip, c
 # by row (the "system" column; the game's name stands as it is): rows of
 # the language table, counted from 0.
 COSTUME_LOCK_ROW = 93
+# The costume screen's title: the local text row of its "system" word.
+COSTUME_TITLE_ROW = 9
 
 
 LOGIN_ROW = 94
@@ -157,11 +159,15 @@ def menu_screens(s):
     s.ui("Collection Blocker", "Collection", (0, 0), (1920, 1080),
          [image("Collection Blocker", None, (0, 0, 0, 0))], active=False)
 
-    # The costume screen, over the collection screen.
+    # The costume screen, over the collection screen and laid out as it is:
+    # its title at the top, the carousel on a row panel like an episode's.
     s.ui("Costume", "Canvas", (0, 0), (1920, 1080),
-         [image("Costume", None, (0.12, 0.1, 0.14, 1)), behaviour("Costume", "CostumeUIManager", {
+         [image("Costume", None, (0.1, 0.12, 0.14, 1)), behaviour("Costume", "CostumeUIManager", {
              "costumePrefab": sprite_ref("Costume Slot/Costume"), "contents": "Costume Contents",
              "popupCostumeRock": "Costume Lock Popup", "index": -1})], active=False)
+    s.ui("Costume Title", "Costume", (0, 470), (900, 90),
+         table_text("Costume Title", COSTUME_TITLE_ROW, "system", 56))
+    s.ui("Costume Row", "Costume", (0, -10), (1400, 640), [image("Costume Row", None, (0.16, 0.16, 0.2, 0.9))])
     s.ui("Costume Swipe", "Costume", (0, 0), (1920, 1080),
          [image("Costume Swipe", None, (1, 1, 1, 0)),
           trigger("Costume Swipe", [(POINTER_DOWN, "Costume Swipe/CostumeSwipeUI", "OnMouseDown"),
