@@ -144,7 +144,9 @@ void BM_WatcherStageStep(benchmark::State& state)
 {
     StartWorld();
     const bool everyoneHears = state.range(0) == 1;
-    // Argument 2: as 0, with the stage camera's limit areas.
+    // Argument 2: as 0, with the stage camera's limit areas; 3: as 2, the
+    // areas and their move-limit target on a layer of their own that meets
+    // only itself (as the game's content has them).
     std::vector<Transform*> watchers;
     for (int i = 0; i < kWatchers; i++)
     {
@@ -165,8 +167,13 @@ void BM_WatcherStageStep(benchmark::State& state)
     Velmo::GameObject* view = MakeObject(Vector3f(8, 5, 0), true);
     AddKinematicBody(view);
     AddTrigger(view, Vector2f(16, 10));
-    if (state.range(0) == 2)
+    if (state.range(0) >= 2)
     {
+        const bool ownLayer = state.range(0) == 3;
+        constexpr int kLimitLayer = 8;
+        if (ownLayer)
+            for (int layer = 0; layer < 32; layer++)
+                GetPhysics2DSettings()->SetIgnoreLayerCollision(kLimitLayer, layer, layer != kLimitLayer);
         // The stage camera's four limit areas, each 100 x 200 units beside
         // the view, hearing every collider in them (the game's camera
         // watches them for its move-limit targets).
@@ -180,8 +187,18 @@ void BM_WatcherStageStep(benchmark::State& state)
                       {{0, 53.4f}, {200, 100}},
                       {{0, -54.4f}, {200, 100}}};
         for (const auto& limit : limits)
-            AddTrigger(MakeObject(Vector3f(limit.offset.x, limit.offset.y, 0), true, camera->GetTransform()),
-                       limit.size);
+        {
+            Velmo::GameObject* area =
+                MakeObject(Vector3f(limit.offset.x, limit.offset.y, 0), true, camera->GetTransform());
+            AddTrigger(area, limit.size);
+            if (ownLayer)
+                area->SetLayer(kLimitLayer);
+        }
+        // The stage's left edge: the target the left area meets.
+        Velmo::GameObject* edge = MakeObject(Vector3f(-1, 64, 0), false);
+        AddTrigger(edge, Vector2f(0.1f, 128));
+        if (ownLayer)
+            edge->SetLayer(kLimitLayer);
     }
     Physics2DManager* manager = GetPhysics2DManager();
     manager->FixedUpdate();
@@ -197,7 +214,7 @@ void BM_WatcherStageStep(benchmark::State& state)
     Counters(state);
     StopWorld();
 }
-BENCHMARK(BM_WatcherStageStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatcherStageStep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorPiecesOnOneCellStep(benchmark::State& state)
 {

@@ -58,10 +58,14 @@ MessageHandlerTable* PrepareInstallTable(int32_t classID)
 const MessageHandlerTable MessageRegistry::s_EmptyTable;
 
 std::atomic<uint64_t> g_MessageReceiversStamp{1};
+std::atomic<uint64_t> g_MessageHandlersStamp{1};
 
-void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles)
+void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles, bool restoring)
 {
-    BumpMessageReceiversStamp();
+    if (restoring)
+        g_MessageReceiversStamp.fetch_add(1, std::memory_order_relaxed);
+    else
+        BumpMessageReceiversStamp();
     if ((uint32_t)classID >= (uint32_t)m_ClassCount || (uint32_t)messageID >= (uint32_t)m_MessageCount)
         return;
     size_t bit = (size_t)classID + (size_t)messageID * (size_t)m_ClassCount;

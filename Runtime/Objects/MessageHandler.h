@@ -47,7 +47,9 @@ public:
         size_t bit = (size_t)classID + (size_t)messageID * (size_t)m_ClassCount;
         return (m_Matrix[bit >> 6] >> (bit & 63)) & 1;
     }
-    void SetEntry(int32_t classID, int32_t messageID, bool handles);
+    // `restoring`: a switch that the caller turns back within the step (the
+    // physics write-backs); it leaves the handlers' stamp alone.
+    void SetEntry(int32_t classID, int32_t messageID, bool handles, bool restoring = false);
 
     // The bits of one message for every class, for a send that asks them
     // class after class (HasEntry with the message's part worked out once).
@@ -155,13 +157,28 @@ void InstallDefaultMessageHandler(int32_t classID, MessageHandlerFunction handle
 // reads and bumps it, and no bump may be lost. Only equality is asked of it,
 // so no ordering beyond the count itself is needed.
 extern std::atomic<uint64_t> g_MessageReceiversStamp;
+// The same but for the physics write-backs' transform-change switches, which
+// turn a registry bit off and on again around their own writes every step:
+// what depends on who handles other messages (which colliders hear trigger
+// messages) keys on this one and stays valid across steps. Script instances
+// made or dropped move it too.
+extern std::atomic<uint64_t> g_MessageHandlersStamp;
+inline void BumpMessageHandlersStamp()
+{
+    g_MessageHandlersStamp.fetch_add(1, std::memory_order_relaxed);
+}
 inline void BumpMessageReceiversStamp()
 {
     g_MessageReceiversStamp.fetch_add(1, std::memory_order_relaxed);
+    BumpMessageHandlersStamp();
 }
 inline uint64_t MessageReceiversStamp()
 {
     return g_MessageReceiversStamp.load(std::memory_order_relaxed);
+}
+inline uint64_t MessageHandlersStamp()
+{
+    return g_MessageHandlersStamp.load(std::memory_order_relaxed);
 }
 
 // Sends the message to one object when its class has the bit.

@@ -426,7 +426,7 @@ void PhysicsManager::SetTransformMessageEnabled(bool enabled)
 {
     if (MessageRegistry* registry = GetMessageRegistry())
         for (int32_t classID : m_ColliderClasses)
-            registry->SetEntry(classID, kOnTransformChanged.GetMessageID(), enabled);
+            registry->SetEntry(classID, kOnTransformChanged.GetMessageID(), enabled, true);
     m_TransformMessagesEnabled = enabled;
 }
 
@@ -519,7 +519,7 @@ void PhysicsManager::InterpolateBodies()
     MessageRegistry* registry = GetMessageRegistry();
     SetTransformMessageEnabled(false);
     if (registry != nullptr)
-        registry->SetEntry(Rigidbody::kClassID, kOnTransformChanged.GetMessageID(), false);
+        registry->SetEntry(Rigidbody::kClassID, kOnTransformChanged.GetMessageID(), false, true);
     TimeManager* time = GetTimeManager();
     float dt = 0, t = 0;
     if (time != nullptr)
@@ -565,7 +565,7 @@ void PhysicsManager::InterpolateBodies()
     }
     SetTransformMessageEnabled(true);
     if (registry != nullptr)
-        registry->SetEntry(Rigidbody::kClassID, kOnTransformChanged.GetMessageID(), true);
+        registry->SetEntry(Rigidbody::kClassID, kOnTransformChanged.GetMessageID(), true, true);
 }
 
 void PhysicsManager::SimulateZeroStep()

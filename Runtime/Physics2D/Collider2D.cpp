@@ -205,9 +205,15 @@ void Collider2D::DestroyFixtures(bool keepContacts)
 
 void Collider2D::CreateFixtures(b2FixtureDef& def, b2Body* body, const std::vector<const b2Shape*>* shapes)
 {
+    // The body may be another one, whose game object hears otherwise.
+    m_HearingStamp = 0;
     Velmo::GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy() || !GetEnabled() || body == nullptr || !WorldUnlocked())
         return;
+    // The world's contact filter stands in for Box2D's own filtering, so the
+    // group index is free to carry the game object's layer: the trigger
+    // pass sifts by it without reaching the game object.
+    def.filter.groupIndex = (int16_t)(go->GetLayer() & 31);
     float friction = 0.4f;
     float restitution = 0.0f;
     PhysicsMaterial2D* material = m_Material.Dereference();
@@ -257,6 +263,7 @@ void Collider2D::CreateFixtures(b2FixtureDef& def, b2Body* body, const std::vect
             m_Fixtures.push_back(body->CreateFixture(&copy));
         }
     }
+
     if (refused)
         ErrorStringObject(
             FormatString("The 2D collider on '%s' has a shape reaching more than %.0f units from "
@@ -363,10 +370,21 @@ void Collider2D::TransformChanged(int mask)
 void Collider2D::LayersChanged()
 {
     // Every piece of a multi-piece collider carries the layer: refilter all.
+    // Inside the world's step the fixtures cannot be refiltered; the next
+    // trigger pass brings their layers up to date.
     if (!WorldUnlocked())
+    {
+        if (!m_Fixtures.empty())
+            NoteLayerChangedInStep2D();
         return;
+    }
+    Velmo::GameObject* go = GetGameObjectPtr();
     for (b2Fixture* fixture : m_Fixtures)
-        fixture->Refilter();
+    {
+        b2Filter filter = fixture->GetFilterData();
+        filter.groupIndex = go != nullptr ? (int16_t)(go->GetLayer() & 31) : 0;
+        fixture->SetFilterData(filter);
+    }
 }
 
 VELMO_CLASS_PREREGISTRATION(Collider2D, Collider2D::PreRegister(&Collider2D::InitializeClass))

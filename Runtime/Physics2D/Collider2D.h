@@ -61,8 +61,9 @@ public:
     void LayersChanged();
 
     // The world manager's note of whether this collider's side of a trigger
-    // pair hears the messages, and the trigger pass it was found in.
-    uint32_t m_HearingPass = 0;
+    // pair hears the messages, and the handlers' stamp it was found at (0:
+    // ask again).
+    uint64_t m_HearingStamp = 0;
     bool m_HearsTriggers = false;
 
 protected:

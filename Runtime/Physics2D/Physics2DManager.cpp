@@ -48,6 +48,7 @@ struct WorldRecord
 
 WorldRecord g_World;
 ContactFilter2D g_ContactFilter;
+bool g_LayerChangedInStep = false;
 
 constexpr float kFarDepth = 3.4028235e38f;
 constexpr float kInfiniteRayLength = 100000.0f;
@@ -205,12 +206,28 @@ private:
 // hears trigger messages are kept; of two moving fixtures that both hear,
 // the one at the lower address keeps the pair, of two where one hears, the
 // one that hears (each side's own query finds the other).
+// Whether the layer matrix lets the two fixtures' objects meet. Asked while
+// the candidates are gathered, so a large trigger on a layer of its own (the
+// stage camera's limit areas) costs one test per fixture its box covers
+// instead of a candidate each.
+// The layers are those the fixtures carry (Collider2D::CreateFixtures); the
+// rules ask the game objects themselves afterwards.
+bool LayersMeet(b2Fixture* a, b2Fixture* b, const Physics2DSettings* settings)
+{
+    if (settings == nullptr)
+        return true;
+    const std::vector<uint32_t>& matrix = settings->GetLayerCollisionMatrix();
+    const int layerA = a->GetFilterData().groupIndex & 31, layerB = b->GetFilterData().groupIndex & 31;
+    return (size_t)layerA >= matrix.size() || ((matrix[(size_t)layerA] >> layerB) & 1u) != 0;
+}
+
 class TriggerCandidateQuery : public b2QueryCallback
 {
 public:
     TriggerCandidateQuery(b2Fixture* source, bool sourceHears, Physics2DManager& manager,
                           std::vector<std::pair<b2Fixture*, b2Fixture*>>& out)
-        : m_Source(source), m_SourceHears(sourceHears), m_Manager(manager), m_Out(out)
+        : m_Source(source), m_SourceHears(sourceHears), m_Manager(manager), m_Out(out),
+          m_Settings(GetPhysics2DSettings())
     {
     }
 
@@ -223,6 +240,8 @@ public:
         if (fixture->IsSensor() && other->GetType() == b2_staticBody)
             return true;
         if (other == m_Source->GetBody())
+            return true;
+        if (!LayersMeet(fixture, m_Source, m_Settings))
             return true;
         if (other->GetType() != b2_staticBody)
         {
@@ -249,6 +268,7 @@ private:
     bool m_SourceHears;
     Physics2DManager& m_Manager;
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& m_Out;
+    const Physics2DSettings* m_Settings;
 };
 
 // The exact test of two fixtures whose tight boxes overlap.
@@ -314,6 +334,11 @@ bool ShouldFixturesTouch2D(b2Fixture* a, b2Fixture* b)
 }
 
 // ------------------------------------------------------------------ world
+
+void NoteLayerChangedInStep2D()
+{
+    g_LayerChangedInStep = true;
+}
 
 void CreatePhysics2DWorld()
 {
@@ -415,7 +440,7 @@ void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
 {
     if (MessageRegistry* registry = GetMessageRegistry())
         for (int32_t classID : m_ColliderClasses)
-            registry->SetEntry(classID, kOnTransformChanged.GetMessageID(), enabled);
+            registry->SetEntry(classID, kOnTransformChanged.GetMessageID(), enabled, true);
     m_TransformMessagesEnabled = enabled;
 }
 
@@ -546,7 +571,11 @@ bool Physics2DManager::HearsTriggers(b2Fixture* fixture)
     Collider2D* collider = ColliderOfFixture(fixture);
     if (collider == nullptr)
         return false;
-    if (collider->m_HearingPass == m_Pass)
+    // Kept while no object's components, script instances or message
+    // entries change (and reset when the collider's fixtures are rebuilt,
+    // which is when its body may change).
+    const uint64_t stamp = MessageHandlersStamp();
+    if (collider->m_HearingStamp == stamp)
         return collider->m_HearsTriggers;
     Velmo::GameObject* go = collider->GetGameObjectPtr();
     bool hears = GameObjectHearsTriggers(go);
@@ -555,14 +584,14 @@ bool Physics2DManager::HearsTriggers(b2Fixture* fixture)
     Rigidbody2D* rigidbody = hears ? nullptr : collider->GetAttachedRigidbody();
     if (rigidbody != nullptr && rigidbody->GetGameObjectPtr() != go)
     {
-        if (rigidbody->m_HearingPass != m_Pass)
+        if (rigidbody->m_HearingStamp != stamp)
         {
-            rigidbody->m_HearingPass = m_Pass;
+            rigidbody->m_HearingStamp = stamp;
             rigidbody->m_HearsTriggers = GameObjectHearsTriggers(rigidbody->GetGameObjectPtr());
         }
         hears = rigidbody->m_HearsTriggers;
     }
-    collider->m_HearingPass = m_Pass;
+    collider->m_HearingStamp = stamp;
     collider->m_HearsTriggers = hears;
     return hears;
 }
@@ -570,11 +599,26 @@ bool Physics2DManager::HearsTriggers(b2Fixture* fixture)
 void Physics2DManager::RunTriggerPass()
 {
     b2World* world = g_World.world;
-    // Who hears trigger messages is asked once a pass per collider (the
-    // receivers' stamp moves every step: the write-back switches registry
-    // entries around its own writes).
-    if (++m_Pass == 0)
-        m_Pass = 1;
+    // Who hears trigger messages is asked again only after the handlers'
+    // stamp moves (HearsTriggers).
+    if (g_LayerChangedInStep)
+    {
+        g_LayerChangedInStep = false;
+        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+                 fixture = fixture->GetNext())
+            {
+                Collider2D* collider = ColliderOfFixture(fixture);
+                Velmo::GameObject* go = collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
+                b2Filter filter = fixture->GetFilterData();
+                const int16_t layer = go != nullptr ? (int16_t)(go->GetLayer() & 31) : 0;
+                if (filter.groupIndex != layer)
+                {
+                    filter.groupIndex = layer;
+                    fixture->SetFilterData(filter);
+                }
+            }
+    }
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& current = m_Current;
     current.clear();
     // Every moving body's fixtures against the triggers their boxes meet
@@ -608,6 +652,7 @@ void Physics2DManager::RunTriggerPass()
             staticSolidHears = true;
             break;
         }
+    Physics2DSettings* settings = GetPhysics2DSettings();
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         if (body->GetType() == b2_staticBody || !body->IsEnabled())
@@ -623,6 +668,8 @@ void Physics2DManager::RunTriggerPass()
             m_StaticTriggers.Query({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y},
                                    [&](b2Fixture* other)
                                    {
+                                       if (!LayersMeet(fixture, other, settings))
+                                           return;
                                        if (!hears && !HearsTriggers(other))
                                            return;
                                        candidates.push_back(other < fixture ? std::make_pair(other, fixture)
@@ -630,7 +677,6 @@ void Physics2DManager::RunTriggerPass()
                                    });
         }
     }
-    Physics2DSettings* settings = GetPhysics2DSettings();
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& admitted = m_Admitted;
     admitted.clear();
     for (const auto& pair : candidates)
@@ -818,7 +864,7 @@ void Physics2DManager::Interpolate()
     SetTransformMessagesEnabled(false);
     MessageRegistry* registry = GetMessageRegistry();
     if (registry != nullptr)
-        registry->SetEntry(Rigidbody2D::kClassID, kOnTransformChanged.GetMessageID(), false);
+        registry->SetEntry(Rigidbody2D::kClassID, kOnTransformChanged.GetMessageID(), false, true);
     const float elapsed = (float)time->GetCurTime() - (float)time->GetFixedTime();
     const float step = time->GetFixedDeltaTime();
     float fraction = step > 0 ? elapsed / step : 1.0f;
@@ -859,7 +905,7 @@ void Physics2DManager::Interpolate()
         rb.m_Writing = false;
     }
     if (registry != nullptr)
-        registry->SetEntry(Rigidbody2D::kClassID, kOnTransformChanged.GetMessageID(), true);
+        registry->SetEntry(Rigidbody2D::kClassID, kOnTransformChanged.GetMessageID(), true, true);
     SetTransformMessagesEnabled(true);
 }
 

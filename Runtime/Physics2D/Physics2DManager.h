@@ -112,7 +112,6 @@ private:
     std::vector<int32_t> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_ListsChanged = true;
-    uint32_t m_Pass = 0;
     std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;
     // The trigger fixture pairs found overlapping by the latest pass, lower
     // fixture address first.
@@ -154,6 +153,9 @@ private:
 
 void CreatePhysics2DWorld();
 void DestroyPhysics2DWorld();
+// A collider's layer changed while the world stepped: its fixtures carry the
+// old layer until the next trigger pass refreshes every fixture's.
+void NoteLayerChangedInStep2D();
 b2World* GetPhysics2DWorld();
 b2Body* GetPhysics2DGroundBody();
 Physics2DManager* GetPhysics2DManager();

@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -109,8 +110,10 @@ struct Tessellation
     std::deque<Vector2f> vertices;
     std::vector<int> triangles;
     std::vector<int> current;
-    // Coordinates handed to GLU must stay where they are until it is done.
-    std::deque<GLdouble> coordinates;
+    // Coordinates handed to GLU must stay where they are until it is done,
+    // each point's three side by side (a deque of plain numbers would split
+    // some points across its blocks).
+    std::deque<std::array<GLdouble, 3>> coordinates;
 };
 
 void TessBegin(GLenum, void* user)
@@ -213,11 +216,8 @@ void DecomposePolygonPaths2D(const std::vector<std::vector<Vector2f>>& paths,
         for (const Vector2f& p : path)
         {
             t.vertices.push_back(p);
-            t.coordinates.push_back(p.x);
-            GLdouble* c = &t.coordinates.back();
-            t.coordinates.push_back(p.y);
-            t.coordinates.push_back(0);
-            gluTessVertex(tess, c, (void*)(intptr_t)(t.vertices.size() - 1));
+            t.coordinates.push_back({p.x, p.y, 0});
+            gluTessVertex(tess, t.coordinates.back().data(), (void*)(intptr_t)(t.vertices.size() - 1));
         }
         gluTessEndContour(tess);
     }

@@ -114,8 +114,8 @@ public:
     float m_SavedAngularVelocity = 0;
 
     // The world manager's note of whether this body's game object hears
-    // trigger messages, and the trigger pass it was found in.
-    uint32_t m_HearingPass = 0;
+    // trigger messages, and the handlers' stamp it was found at.
+    uint64_t m_HearingStamp = 0;
     bool m_HearsTriggers = false;
 
 private:

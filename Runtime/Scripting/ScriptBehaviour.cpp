@@ -363,6 +363,7 @@ int ScriptBehaviour::ReleaseBeforeDestroy()
     if (m_ScriptCache != nullptr)
     {
         m_Methods = nullptr;
+        BumpMessageHandlersStamp();
         ReleaseScriptAssetCache(m_ScriptCache);
         m_ScriptCache = nullptr;
     }
@@ -503,6 +504,8 @@ void ScriptBehaviour::RebuildFromScript(ScriptingClassPtr klass, ScriptingObject
 
 void ScriptBehaviour::ReleaseMonoInstance()
 {
+    // Which messages this component handles changes with its instance.
+    BumpMessageHandlersStamp();
     {
         ObjectMapLock lock;
         UnbindScriptingWrapperLocked(this);
@@ -534,6 +537,10 @@ void ScriptBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObje
                                           ScriptAsset* asset)
 {
     ReleaseMonoInstance();
+    struct BumpOnReturn
+    {
+        ~BumpOnReturn() { BumpMessageHandlersStamp(); }
+    } bump;
     EnsureScriptCache(klass, asset);
     const int type = GetScriptType();
     if (!IsValidScriptClassType(type))

@@ -149,6 +149,10 @@ def script(owner, script_name, fields=None, name=None):
 
 
 PARTICLE_LAYER = 2  # the sorting layer "Particle", over the stage's levels
+# The physics layer of the camera's limit areas and their move-limit targets:
+# it meets only itself (the layer matrix in mainData), so the areas, which
+# cover most of a large stage, hear their targets and nothing else.
+LIMIT_LAYER = 8
 
 
 def packed(colour):
@@ -919,7 +923,7 @@ def main():
                                                                      "m_Center": list(offset)}},
                                script(name, "CameraMoveLimitCheck",
                                       {"cameraMoveLimitManager": "CameraManager/CameraMoveLimitManager",
-                                       "limitArea": kind})]))
+                                       "limitArea": kind})], layer=LIMIT_LAYER))
     sgo("SkAnimationManager", [transform(), script("SkAnimationManager", "SkAnimationManager",
                                                    {"skAnimations": libraries})])
     sgo("OrderManager", [transform(), script("OrderManager", "OrderManager")])
@@ -934,7 +938,7 @@ def main():
     for g in ["Left", "Right", "Up", "Down"]:
         sgo("Gradation " + g, [transform((0, 0, -301))])
         scene.append(go("Move Limit " + g, [transform(), {"class": "BoxCollider2D", "fields": {"m_Size": [0.1, 0.1]}}],
-                        tag=limit_tag[g]))
+                        tag=limit_tag[g], layer=LIMIT_LAYER))
     reach = [("Weapon Reach Left", (-1, 0)), ("Weapon Reach Right", (1, 0)), ("Weapon Reach Up", (0, 1)),
              ("Weapon Reach Down", (0, -1))]
     # The player: its art is the root the facing flips and the clips move;

@@ -394,6 +394,72 @@ TEST_F(ContactReportTest, ALayerChangeRefiltersEveryPieceOfAPolygonCollider)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
+// Trigger pairs follow a layer moved between steps and the matrix changed
+// between steps, whether the tile is found through the static grid or
+// through the world's tree (a kinematic tile), each piece of a polygon
+// tile included: the pair ends at the next step and begins again when the
+// layers meet once more.
+TEST_F(ContactReportTest, ATriggerPairFollowsLayerAndMatrixChangesBetweenSteps)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    const struct
+    {
+        const char* name;
+        BodyKind2D tileKind;
+        bool polygon;
+        bool moveLayer; // else the matrix changes
+    } cases[] = {
+        {"static tile moved to an ignored layer", kStaticBody, false, true},
+        {"kinematic tile moved to an ignored layer", kKinematicBody, false, true},
+        {"static polygon tile moved to an ignored layer", kStaticBody, true, true},
+        {"static tile whose layer the matrix stops meeting", kStaticBody, false, false},
+        {"kinematic tile whose layer the matrix stops meeting", kKinematicBody, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* tile = nullptr;
+        if (c.polygon)
+        {
+            tile = MakeObject("tile", Vector3f(0, 0, 0));
+            std::string error;
+            auto* polygon = static_cast<PolygonCollider2D*>(
+                AddComponent(*tile, PolygonCollider2D::kClassID, nullptr, &error));
+            ASSERT_NE(polygon, nullptr) << error;
+            const std::vector<Vector2f> l = {{-1, -1}, {3, -1}, {3, 0}, {0, 0}, {0, 3}, {-1, 3}};
+            polygon->SetPoints(l.data(), l.size());
+            polygon->SetIsTrigger(true);
+            ASSERT_GE(polygon->GetFixtures().size(), 2u);
+        }
+        else
+            tile = MakeBoxObject("tile", Vector3f(0, 0, 0), c.tileKind, Vector2f(1, 1), true);
+        if (!c.moveLayer)
+            tile->SetLayer(9);
+        Velmo::GameObject* mover =
+            MakeBoxObject("mover", Vector3f(0.25f, 0.25f, 0), kKinematicBody, Vector2f(1, 1), true);
+        Step();
+        EXPECT_TRUE(Has(TakeMessages(), "tile:OnTriggerEnter2D:mover"));
+        m_Settings->SetIgnoreLayerCollision(0, 9, true);
+        if (c.moveLayer)
+            tile->SetLayer(9);
+        Step();
+        EXPECT_TRUE(Has(TakeMessages(), "tile:OnTriggerExit2D:mover"));
+        Step();
+        EXPECT_TRUE(TakeMessages().empty());
+        if (c.moveLayer)
+            tile->SetLayer(0);
+        else
+            m_Settings->SetIgnoreLayerCollision(0, 9, false);
+        Step();
+        EXPECT_TRUE(Has(TakeMessages(), "tile:OnTriggerEnter2D:mover"));
+        DestroyGameObject(mover);
+        DestroyGameObject(tile);
+        m_Settings->SetIgnoreLayerCollision(0, 9, false);
+        Step();
+        TakeMessages();
+    }
+}
+
 // A collider of two pieces whose touch on a trigger passes from one piece
 // to the other within one step never stopped touching it: it stays, moved
 // by its transform or by its own velocity.

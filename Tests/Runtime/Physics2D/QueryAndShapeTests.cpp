@@ -211,6 +211,9 @@ TEST_F(QueryTest, PolygonPathsBecomeConvexPiecesUnderTheOddRule)
          1,
          1},
         {"a circle of 40 points", {MakeRegularPolygon2D(40, 3, 3, 0, 0)}, 5, 40},
+        // Past the first few dozen points each point's coordinates must
+        // still reach the tessellator whole.
+        {"a circle of 300 points", {MakeRegularPolygon2D(300, 3, 3, 0, 0)}, 38, 300},
     };
     for (const PolygonCase& c : cases)
     {
@@ -225,6 +228,19 @@ TEST_F(QueryTest, PolygonPathsBecomeConvexPiecesUnderTheOddRule)
         EXPECT_LE(pieces, c.maxPieces);
         for (b2Fixture* fixture : polygon->GetFixtures())
             EXPECT_LE(static_cast<const b2PolygonShape*>(fixture->GetShape())->m_count, 8);
+        if (std::string(c.name).rfind("a circle", 0) == 0)
+        {
+            // The pieces cover the polygon exactly: their areas add up to it.
+            const int n = (int)c.paths[0].size();
+            float area = 0;
+            for (b2Fixture* fixture : polygon->GetFixtures())
+            {
+                b2MassData mass;
+                fixture->GetShape()->ComputeMass(&mass, 1.0f);
+                area += mass.mass;
+            }
+            EXPECT_NEAR(area, 0.5f * n * 9.0f * std::sin(2.0f * 3.14159265f / n), 0.01f);
+        }
         if (std::string(c.name) == "frame")
         {
             EXPECT_TRUE(polygon->OverlapPoint(Vector2f(0.5f, 2)));
