@@ -1,5 +1,6 @@
 #include "tools/ContentBuilder/ContentBuilder.h"
 
+#include "Platform/Umbra/Umbra.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -148,6 +150,7 @@ private:
     bool ImportVexil(Import& in);
     bool ImportHeightmap(Import& in);
     bool ImportMesh(Import& in);
+    bool ImportOcclusion(Import& in);
     bool MakeSprite(Import& in);
     // The object a reference names (a name in the file, or {"file", "object"}),
     // or null.
@@ -314,7 +317,7 @@ bool FloatOf(const json& value, float& out)
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
 const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",      "components", "png",
                                    "vexil", "ttf",   "fontSize",  "fontTexture", "mesh",       "sprite",
-                                   "audio", "3d",    "heightmap", "text"};
+                                   "audio", "3d",    "heightmap", "text",        "occlusion"};
 const char* const kHeightmapKeys[] = {"png", "size"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",      "triangles",
                                  "submeshes", "skin",    "bindposes", "blendshapes", "bonenames"};
@@ -687,6 +690,8 @@ const Build::Importer Build::kImporters[] = {
     {"heightmap", TerrainData::kClassID, "TerrainData", false, false, nullptr, nullptr,
      &Build::ImportHeightmap},
     {"mesh", Mesh::kClassID, "Mesh", false, false, nullptr, nullptr, &Build::ImportMesh},
+    {"occlusion", SceneSettings::kClassID, "SceneSettings", true, false, nullptr, nullptr,
+     &Build::ImportOcclusion},
     {"sprite", Sprite::kClassID, "Sprite", false, false, nullptr, nullptr, &Build::MakeSprite},
 };
 
@@ -849,6 +854,27 @@ bool Build::ImportVexil(Import& in)
     auto* shader = static_cast<Shader*>(source.object);
     if (!shader->SetScript(text))
         return in.Fail("vexil", path + " is not a valid Vexil shader");
+    return true;
+}
+
+// A level's baked occlusion data, as tools/OcclusionDataWriter wrote it (the
+// build bakes each Content/Occlusion description): refused here unless the
+// player's occlusion kit reads it, so a level never ships data it would drop.
+bool Build::ImportOcclusion(Import& in)
+{
+    std::string bytes;
+    if (!in.ReadFile(bytes, true))
+        return false;
+    Umbra::OcclusionData* data = Umbra::OcclusionLoadData(bytes.data(), bytes.size());
+    if (data == nullptr)
+        return in.Fail("occlusion",
+                       in.path + " is not occlusion data: its header, counts or size do not match");
+    const int problem = Umbra::OcclusionCheckData(data);
+    Umbra::OcclusionFreeData(data);
+    if (problem != 0)
+        return in.Fail("occlusion", in.path + " is occlusion data of a format the player no longer reads");
+    static_cast<SceneSettings*>(in.source.object)
+        ->SetOcclusionBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return true;
 }
 
