@@ -164,6 +164,7 @@ private:
                     const std::vector<std::string>& logged);
     bool WriteFile(SourceFile& file);
     void CheckTransformHierarchy();
+    void CheckOcclusionTables();
     std::string ContentPath(const std::string& path) const;
 
     // Emitting an object's stream from its type tree, the source's fields and
@@ -1707,6 +1708,44 @@ void Build::CheckTransformHierarchy()
         }
 }
 
+// The player gives an occlusion object whose row of the renderer table is
+// missing or empty a placeholder, and culls nothing for it, without a word:
+// the build names the row instead (and a gate's row of the portal table).
+void Build::CheckOcclusionTables()
+{
+    for (auto& file : m_Files)
+        for (const SourceObject& source : file->objects)
+        {
+            auto* settings = ObjectCast<SceneSettings>(source.object);
+            const Umbra::OcclusionData* data = settings != nullptr ? settings->GetOcclusionData() : nullptr;
+            if (data == nullptr)
+                continue;
+            const std::vector<LazyObjectPtr>& rows = settings->GetObjects();
+            for (int i = 0; i < Umbra::OcclusionObjectCount(data); ++i)
+            {
+                const int user = Umbra::OcclusionObjectUserIndex(data, i);
+                if (user < 0 || size_t(user) >= rows.size())
+                    Fail(*file, source.name, "m_PVSObjectsArray",
+                         "the occlusion data's object " + std::to_string(i) + " is row " +
+                             std::to_string(user) + ", but the table has " + std::to_string(rows.size()) +
+                             " rows");
+                else if (rows[size_t(user)].GetInstanceID() == 0)
+                    Fail(*file, source.name, "m_PVSObjectsArray.Array[" + std::to_string(user) + "]",
+                         "the occlusion data's object " + std::to_string(i) +
+                             " is this row, which names no renderer");
+            }
+            const std::vector<LazyObjectPtr>& portals = settings->GetPortals();
+            for (int g = 0; g < Umbra::OcclusionGateCount(data); ++g)
+            {
+                const int64_t row = int64_t(Umbra::OcclusionGateUserIndex(data, g)) - int64_t(rows.size());
+                if (row < 0 || row >= int64_t(portals.size()) || portals[size_t(row)].GetInstanceID() == 0)
+                    Fail(*file, source.name, "m_PVSPortalsArray",
+                         "the occlusion data's gate " + std::to_string(g) + " is row " + std::to_string(row) +
+                             " of the portals (its index less the renderer rows), which names no portal");
+            }
+        }
+}
+
 bool Build::WriteFile(SourceFile& file)
 {
     SerializedFileWriter writer;
@@ -1786,6 +1825,8 @@ bool Build::Run(std::string& error)
 
     if (m_Errors.empty())
         CheckTransformHierarchy();
+    if (m_Errors.empty())
+        CheckOcclusionTables();
 
     if (m_Errors.empty())
     {

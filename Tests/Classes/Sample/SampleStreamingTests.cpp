@@ -265,7 +265,7 @@ protected:
 void SampleStreamingTest::RunAndCheck(const char* device)
 {
     // A bound, should the yard never come: the test then fails below.
-    Host().SetFrameLimit(3000);
+    Host().SetFrameLimit(1200);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     const std::string text = log.Text();

@@ -807,6 +807,67 @@ TEST_F(ContentBuilderTest, SceneSettingsTakeTheBakedOcclusionDataOnlyWhenThePlay
         << error;
 }
 
+// Every object of the data has its row of the renderer table, naming a
+// renderer, and every gate its row of the portal table: a short table, an
+// empty row or a gate without its portal fails the build at that field.
+TEST_F(ContentBuilderTest, OcclusionDataWhoseObjectsOrGatesLackTheirRowsFailsTheBuild)
+{
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Folder + "/generated/Occlusion"));
+    const std::vector<uint8_t> gated = Umbra::WriteOcclusionData(
+        {{0, Umbra::Box{{-1, -1, -1}, {1, 1, 1}}}, {1, Umbra::Box{{2, 0, 2}, {3, 1, 3}}}}, {},
+        {{2, Umbra::Box{{-2, -2, 4}, {2, 2, 4.2f}}}});
+    ASSERT_TRUE(
+        WriteBytesToFile(gated.data(), gated.size(), m_Folder + "/generated/Occlusion/gated.occlusion"));
+    struct Case
+    {
+        const char* what;
+        const char* tables;
+        const char* message; // empty: the build succeeds
+    };
+    const Case cases[] = {
+        {"a row short",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer"], "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         "field \"m_PVSObjectsArray\": the occlusion data's object 1 is row 1, but the table has 1 rows"},
+        {"an empty row",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer", null], "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         "field \"m_PVSObjectsArray.Array[1]\": the occlusion data's object 1 is this row, which names no "
+         "renderer"},
+        {"no portal", R"("m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer"])",
+         "field \"m_PVSPortalsArray\": the occlusion data's gate 0 is row 0 of the portals"},
+        {"a row too many for the gate",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer", "Crate/MeshRenderer"],
+            "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         "field \"m_PVSPortalsArray\": the occlusion data's gate 0 is row -1 of the portals"},
+        {"every row",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer"],
+            "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("level.json", std::string(R"({"file": "level", "objects": [
+          {"name": "Crate", "class": "GameObject", "id": 1, "fields": {"m_IsActive": true},
+           "components": [{"class": "Transform", "id": 2}, {"class": "MeshRenderer", "id": 3}]},
+          {"name": "Door", "class": "GameObject", "id": 5, "fields": {"m_IsActive": true},
+           "components": [{"class": "Transform", "id": 6}, {"class": "OcclusionPortal", "id": 7}]},
+          {"name": "SceneSettings", "class": "SceneSettings", "id": 4, "occlusion": "Occlusion/gated.occlusion",
+           "fields": {)") + c.tables +
+                                 "}}]}");
+        std::string error;
+        LogCapture log;
+        const bool built = Build(error, m_Folder + "/generated");
+        if (*c.message == '\0')
+        {
+            EXPECT_TRUE(built) << error;
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_NE(error.find(std::string("object \"SceneSettings\": ") + c.message), std::string::npos)
+            << error;
+    }
+}
+
 // A clip plays in 2D unless its source asks for 3D (a positioned sound);
 // a flag that is no boolean, or one on an object made from no audio file,
 // is refused.
