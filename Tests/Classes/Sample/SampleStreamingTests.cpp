@@ -36,7 +36,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -117,7 +116,7 @@ private:
 };
 
 // What each frame showed, read around its cameras' rendering.
-struct Frame
+struct StreamingFrame
 {
     bool occlusionOn = true;
     bool crateSeen = false, cubeSeen = false, ballSeen = false;
@@ -126,12 +125,12 @@ struct Frame
 
 // The loaded level's occlusion data: its object count and the rows of its
 // renderer table.
-struct Data
+struct OcclusionTables
 {
     int objects = 0, rows = 0;
 };
 
-Renderer* RendererOf(const char* path)
+Renderer* RendererAtPath(const char* path)
 {
     Transform* transform = FindActiveGameObjectByPath(path);
     if (transform == nullptr)
@@ -172,7 +171,7 @@ protected:
         s_AtlasBeforeFirstDraw = s_AtlasAdopted = false;
         s_AtlasWidth = 0;
         s_YardFrame = 0;
-        s_Data = Data();
+        s_Data = OcclusionTables();
         // Every frame is rasterized: the last one is read.
         Host().SetDrawOnlyKeptFrames(false);
     }
@@ -219,7 +218,7 @@ protected:
 
     static void RenderCamerasWatching()
     {
-        Frame frame;
+        StreamingFrame frame;
         frame.occlusionOn = s_Frames.size() != kFrameWithoutOcclusion;
         SetOcclusionCulling(frame.occlusionOn);
         TerrainData* yard = YardGround();
@@ -238,9 +237,9 @@ protected:
             s_AtlasAdopted = atlas != nullptr && atlas->GetInstanceID() != 0;
             s_AtlasWidth = atlas != nullptr ? atlas->GetImageWidth() : 0;
         }
-        Renderer* crate = RendererOf("Hidden Crate");
-        Renderer* cube = RendererOf("Cube");
-        Renderer* ball = RendererOf("Ball");
+        Renderer* crate = RendererAtPath("Hidden Crate");
+        Renderer* cube = RendererAtPath("Cube");
+        Renderer* ball = RendererAtPath("Ball");
         frame.crateSeen = crate != nullptr && crate->IsSeenByAnyCamera();
         frame.cubeSeen = cube != nullptr && cube->IsSeenByAnyCamera();
         frame.ballSeen = ball != nullptr && ball->IsSeenByAnyCamera();
@@ -254,12 +253,12 @@ protected:
 
     static inline void (*s_LoadFirstLevel)() = nullptr;
     static inline void (*s_RenderCameras)() = nullptr;
-    static inline std::vector<Frame> s_Frames;
+    static inline std::vector<StreamingFrame> s_Frames;
     static inline WatchedPhysics s_Physics;
     static inline bool s_AtlasBeforeFirstDraw = false, s_AtlasAdopted = false;
     static inline int s_AtlasWidth = 0;
     static inline size_t s_YardFrame = 0;
-    static inline Data s_Data;
+    static inline OcclusionTables s_Data;
 };
 
 void SampleStreamingTest::RunAndCheck(const char* device)
@@ -281,7 +280,7 @@ void SampleStreamingTest::RunAndCheck(const char* device)
     for (size_t i = 1; i < s_Frames.size(); ++i)
     {
         SCOPED_TRACE("frame " + std::to_string(i));
-        const Frame& f = s_Frames[i];
+        const StreamingFrame& f = s_Frames[i];
         EXPECT_TRUE(f.cubeSeen);
         EXPECT_TRUE(f.ballSeen);
         // Seen in the frame without occlusion culling; a renderer hears that
