@@ -1,5 +1,6 @@
 #include "tools/ContentBuilder/ContentBuilder.h"
 
+#include "Platform/Umbra/Umbra.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -148,6 +150,7 @@ private:
     bool ImportVexil(Import& in);
     bool ImportHeightmap(Import& in);
     bool ImportMesh(Import& in);
+    bool ImportOcclusion(Import& in);
     bool MakeSprite(Import& in);
     // The object a reference names (a name in the file, or {"file", "object"}),
     // or null.
@@ -161,6 +164,7 @@ private:
                     const std::vector<std::string>& logged);
     bool WriteFile(SourceFile& file);
     void CheckTransformHierarchy();
+    void CheckOcclusionTables();
     std::string ContentPath(const std::string& path) const;
 
     // Emitting an object's stream from its type tree, the source's fields and
@@ -314,7 +318,7 @@ bool FloatOf(const json& value, float& out)
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
 const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",      "components", "png",
                                    "vexil", "ttf",   "fontSize",  "fontTexture", "mesh",       "sprite",
-                                   "audio", "3d",    "heightmap", "text"};
+                                   "audio", "3d",    "heightmap", "text",        "occlusion"};
 const char* const kHeightmapKeys[] = {"png", "size"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",      "triangles",
                                  "submeshes", "skin",    "bindposes", "blendshapes", "bonenames"};
@@ -687,6 +691,8 @@ const Build::Importer Build::kImporters[] = {
     {"heightmap", TerrainData::kClassID, "TerrainData", false, false, nullptr, nullptr,
      &Build::ImportHeightmap},
     {"mesh", Mesh::kClassID, "Mesh", false, false, nullptr, nullptr, &Build::ImportMesh},
+    {"occlusion", SceneSettings::kClassID, "SceneSettings", true, false, nullptr, nullptr,
+     &Build::ImportOcclusion},
     {"sprite", Sprite::kClassID, "Sprite", false, false, nullptr, nullptr, &Build::MakeSprite},
 };
 
@@ -849,6 +855,27 @@ bool Build::ImportVexil(Import& in)
     auto* shader = static_cast<Shader*>(source.object);
     if (!shader->SetScript(text))
         return in.Fail("vexil", path + " is not a valid Vexil shader");
+    return true;
+}
+
+// A level's baked occlusion data, as tools/OcclusionDataWriter wrote it (the
+// build bakes each Content/Occlusion description): refused here unless the
+// player's occlusion kit reads it, so a level never ships data it would drop.
+bool Build::ImportOcclusion(Import& in)
+{
+    std::string bytes;
+    if (!in.ReadFile(bytes, true))
+        return false;
+    Umbra::OcclusionData* data = Umbra::OcclusionLoadData(bytes.data(), bytes.size());
+    if (data == nullptr)
+        return in.Fail("occlusion",
+                       in.path + " is not occlusion data: its header, counts or size do not match");
+    const int problem = Umbra::OcclusionCheckData(data);
+    Umbra::OcclusionFreeData(data);
+    if (problem != 0)
+        return in.Fail("occlusion", in.path + " is occlusion data of a format the player no longer reads");
+    static_cast<SceneSettings*>(in.source.object)
+        ->SetOcclusionBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return true;
 }
 
@@ -1681,6 +1708,44 @@ void Build::CheckTransformHierarchy()
         }
 }
 
+// The player gives an occlusion object whose row of the renderer table is
+// missing or empty a placeholder, and culls nothing for it, without a word:
+// the build names the row instead (and a gate's row of the portal table).
+void Build::CheckOcclusionTables()
+{
+    for (auto& file : m_Files)
+        for (const SourceObject& source : file->objects)
+        {
+            auto* settings = ObjectCast<SceneSettings>(source.object);
+            const Umbra::OcclusionData* data = settings != nullptr ? settings->GetOcclusionData() : nullptr;
+            if (data == nullptr)
+                continue;
+            const std::vector<LazyObjectPtr>& rows = settings->GetObjects();
+            for (int i = 0; i < Umbra::OcclusionObjectCount(data); ++i)
+            {
+                const int user = Umbra::OcclusionObjectUserIndex(data, i);
+                if (user < 0 || size_t(user) >= rows.size())
+                    Fail(*file, source.name, "m_PVSObjectsArray",
+                         "the occlusion data's object " + std::to_string(i) + " is row " +
+                             std::to_string(user) + ", but the table has " + std::to_string(rows.size()) +
+                             " rows");
+                else if (rows[size_t(user)].GetInstanceID() == 0)
+                    Fail(*file, source.name, "m_PVSObjectsArray.Array[" + std::to_string(user) + "]",
+                         "the occlusion data's object " + std::to_string(i) +
+                             " is this row, which names no renderer");
+            }
+            const std::vector<LazyObjectPtr>& portals = settings->GetPortals();
+            for (int g = 0; g < Umbra::OcclusionGateCount(data); ++g)
+            {
+                const int64_t row = int64_t(Umbra::OcclusionGateUserIndex(data, g)) - int64_t(rows.size());
+                if (row < 0 || row >= int64_t(portals.size()) || portals[size_t(row)].GetInstanceID() == 0)
+                    Fail(*file, source.name, "m_PVSPortalsArray",
+                         "the occlusion data's gate " + std::to_string(g) + " is row " + std::to_string(row) +
+                             " of the portals (its index less the renderer rows), which names no portal");
+            }
+        }
+}
+
 bool Build::WriteFile(SourceFile& file)
 {
     SerializedFileWriter writer;
@@ -1760,6 +1825,8 @@ bool Build::Run(std::string& error)
 
     if (m_Errors.empty())
         CheckTransformHierarchy();
+    if (m_Errors.empty())
+        CheckOcclusionTables();
 
     if (m_Errors.empty())
     {

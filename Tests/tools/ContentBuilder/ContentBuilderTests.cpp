@@ -3,6 +3,7 @@
 // nothing; a good build is read back through the persistent manager with
 // fields, references within and across files, a PNG texture and a game
 // object's components in place.
+#include "Platform/Umbra/Umbra.h"
 #include "tools/ContentBuilder/ContentBuilder.h"
 
 #include "Managed/VelmoEngine.UI/HorizontalOrVerticalLayoutGroup.h"
@@ -18,12 +19,14 @@
 #include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -43,6 +46,7 @@
 
 #include <sstream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -712,6 +716,155 @@ TEST_F(ContentBuilderTest, TextAssetsHoldTheirFilesBytes)
         ASSERT_NE(asset, nullptr);
         EXPECT_EQ(asset->GetName(), std::string("Table"));
         EXPECT_EQ(asset->GetScriptText(), table);
+    }
+}
+
+// A level's scene settings take the occlusion data the build baked (found in
+// the generated folder, as the build puts it there) and read back with it
+// and their renderer table; a file the player's kit would refuse (empty,
+// header only, cut short, one byte long, the other byte order, another
+// version) fails the build naming the object and the field, as does the
+// key on another class or without a path.
+TEST_F(ContentBuilderTest, SceneSettingsTakeTheBakedOcclusionDataOnlyWhenThePlayerReadsIt)
+{
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Folder + "/generated/Occlusion"));
+    const std::vector<uint8_t> baked = Umbra::WriteOcclusionData(
+        {{0, Umbra::Box{{-1, -1, -1}, {1, 1, 1}}}, {1, Umbra::Box{{2, 0, 2}, {3, 1, 3}}}},
+        {Umbra::Box{{-0.5f, -0.5f, -3}, {0.5f, 0.5f, -2}}}, {});
+    auto write = [&](const char* name, std::vector<uint8_t> bytes)
+    { ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), m_Folder + "/generated/Occlusion/" + name)); };
+    write("good.occlusion", baked);
+    write("empty.occlusion", {});
+    write("header.occlusion", std::vector<uint8_t>(baked.begin(), baked.begin() + 12));
+    write("short.occlusion", std::vector<uint8_t>(baked.begin(), baked.end() - 1));
+    std::vector<uint8_t> longer = baked;
+    longer.push_back(0);
+    write("long.occlusion", longer);
+    std::vector<uint8_t> swapped = baked;
+    std::reverse(swapped.begin(), swapped.begin() + 4);
+    write("swapped.occlusion", swapped);
+    std::vector<uint8_t> version = baked;
+    version[4] = 2;
+    write("version.occlusion", version);
+
+    struct Case
+    {
+        const char* what;
+        const char* settings;
+        const char* message; // empty: the build succeeds
+    };
+    const char* const kNotData = "is not occlusion data: its header, counts or size do not match";
+    const Case cases[] = {
+        {"a missing file", R"("occlusion": "Occlusion/none.occlusion")", "cannot read "},
+        {"an empty file", R"("occlusion": "Occlusion/empty.occlusion")", "cannot read "},
+        {"the header alone", R"("occlusion": "Occlusion/header.occlusion")", kNotData},
+        {"a byte short", R"("occlusion": "Occlusion/short.occlusion")", kNotData},
+        {"a byte long", R"("occlusion": "Occlusion/long.occlusion")", kNotData},
+        {"the other byte order", R"("occlusion": "Occlusion/swapped.occlusion")", kNotData},
+        {"another version", R"("occlusion": "Occlusion/version.occlusion")",
+         "is occlusion data of a format the player no longer reads"},
+        {"not a path", R"("occlusion": 3)", "expected a path"},
+        {"baked data", R"("occlusion": "Occlusion/good.occlusion")", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("level.json", std::string(R"({"file": "level", "objects": [
+          {"name": "Crate", "class": "GameObject", "id": 1, "fields": {"m_IsActive": true},
+           "components": [{"class": "Transform", "id": 2}, {"class": "MeshRenderer", "id": 3}]},
+          {"name": "SceneSettings", "class": "SceneSettings", "id": 4, )") +
+                                 c.settings + R"(,
+           "fields": {"m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer"]}}]})");
+        std::string error;
+        LogCapture log;
+        if (*c.message != '\0')
+        {
+            EXPECT_FALSE(Build(error, m_Folder + "/generated"));
+            EXPECT_NE(error.find("object \"SceneSettings\": field \"occlusion\": "), std::string::npos)
+                << error;
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(Build(error, m_Folder + "/generated")) << error;
+        SceneSettings* settings = Load<SceneSettings>("level", 4);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(settings->GetOcclusionData(), nullptr);
+        EXPECT_EQ(Umbra::OcclusionObjectCount(settings->GetOcclusionData()), 2);
+        ASSERT_EQ(settings->GetObjects().size(), 2u);
+        Renderer* crate = Load<Renderer>("level", 3);
+        ASSERT_NE(crate, nullptr);
+        EXPECT_EQ(settings->GetObjects()[0].GetInstanceID(), crate->GetInstanceID());
+        EXPECT_EQ(log.Text().find("Occlusion"), std::string::npos) << log.Text();
+    }
+
+    Source("level.json", R"({"file": "level", "objects": [
+      {"name": "Paint", "class": "Material", "id": 1, "occlusion": "Occlusion/good.occlusion"}]})");
+    std::string error;
+    EXPECT_FALSE(Build(error, m_Folder + "/generated"));
+    EXPECT_NE(
+        error.find("object \"Paint\": field \"occlusion\": only a SceneSettings is made from this source"),
+        std::string::npos)
+        << error;
+}
+
+// Every object of the data has its row of the renderer table, naming a
+// renderer, and every gate its row of the portal table: a short table, an
+// empty row or a gate without its portal fails the build at that field.
+TEST_F(ContentBuilderTest, OcclusionDataWhoseObjectsOrGatesLackTheirRowsFailsTheBuild)
+{
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Folder + "/generated/Occlusion"));
+    const std::vector<uint8_t> gated = Umbra::WriteOcclusionData(
+        {{0, Umbra::Box{{-1, -1, -1}, {1, 1, 1}}}, {1, Umbra::Box{{2, 0, 2}, {3, 1, 3}}}}, {},
+        {{2, Umbra::Box{{-2, -2, 4}, {2, 2, 4.2f}}}});
+    ASSERT_TRUE(
+        WriteBytesToFile(gated.data(), gated.size(), m_Folder + "/generated/Occlusion/gated.occlusion"));
+    struct Case
+    {
+        const char* what;
+        const char* tables;
+        const char* message; // empty: the build succeeds
+    };
+    const Case cases[] = {
+        {"a row short",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer"], "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         "field \"m_PVSObjectsArray\": the occlusion data's object 1 is row 1, but the table has 1 rows"},
+        {"an empty row",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer", null], "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         "field \"m_PVSObjectsArray.Array[1]\": the occlusion data's object 1 is this row, which names no "
+         "renderer"},
+        {"no portal", R"("m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer"])",
+         "field \"m_PVSPortalsArray\": the occlusion data's gate 0 is row 0 of the portals"},
+        {"a row too many for the gate",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer", "Crate/MeshRenderer"],
+            "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         "field \"m_PVSPortalsArray\": the occlusion data's gate 0 is row -1 of the portals"},
+        {"every row",
+         R"("m_PVSObjectsArray": ["Crate/MeshRenderer", "Crate/MeshRenderer"],
+            "m_PVSPortalsArray": ["Door/OcclusionPortal"])",
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("level.json", std::string(R"({"file": "level", "objects": [
+          {"name": "Crate", "class": "GameObject", "id": 1, "fields": {"m_IsActive": true},
+           "components": [{"class": "Transform", "id": 2}, {"class": "MeshRenderer", "id": 3}]},
+          {"name": "Door", "class": "GameObject", "id": 5, "fields": {"m_IsActive": true},
+           "components": [{"class": "Transform", "id": 6}, {"class": "OcclusionPortal", "id": 7}]},
+          {"name": "SceneSettings", "class": "SceneSettings", "id": 4, "occlusion": "Occlusion/gated.occlusion",
+           "fields": {)") + c.tables +
+                                 "}}]}");
+        std::string error;
+        LogCapture log;
+        const bool built = Build(error, m_Folder + "/generated");
+        if (*c.message == '\0')
+        {
+            EXPECT_TRUE(built) << error;
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_NE(error.find(std::string("object \"SceneSettings\": ") + c.message), std::string::npos)
+            << error;
     }
 }
 
