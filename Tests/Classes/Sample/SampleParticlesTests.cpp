@@ -5,7 +5,9 @@
 // fall, bounce off a plane and burst again where they die; the fountain on
 // the right runs every module that changes particles as they live (their
 // velocity, force, wind, speed limit, rotation, size, colour and the frame
-// of the atlas they show, over their life and by their speed).
+// of the atlas they show, over their life and by their speed); the embers
+// on the left start prewarmed, placed by the closed form of their
+// rotation, velocity and force.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -25,6 +27,20 @@ struct FountainPixels
 {
     int green = 0, yellow = 0;
 };
+
+// Warm pixels in the embers' part of the frame (left of the orange token's
+// leftmost place, from above the arm to below the window).
+int CountEmberPixels(const PlayerFrame& frame)
+{
+    int seen = 0;
+    for (int y = int(0.24f * float(frame.height)); y < int(0.43f * float(frame.height)); ++y)
+        for (int x = int(0.20f * float(frame.width)); x < int(0.33f * float(frame.width)); ++x)
+        {
+            const uint8_t* p = &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+            seen += p[0] > p[2] + 30 && p[0] > 110;
+        }
+    return seen;
+}
 
 FountainPixels CountFountainPixels(const PlayerFrame& frame)
 {
@@ -95,7 +111,8 @@ TEST(SampleParticlesTest, ATapPlaysABurstThatBouncesOffAPlaneAndBurstsWhereItDie
 // the atlas over their life: the young ones show the head, older ones the
 // star, ring and crate, fading out. Two seconds in, both of the first
 // frames show in the fountain's part of the frame, which matches its
-// reference; at the first frame nothing has been emitted there yet.
+// reference; at the first frame nothing has been emitted there yet, while
+// the prewarmed embers are already spread over theirs.
 TEST(SampleParticlesTest, TheFountainRunsItsParticlesThroughTheAtlasAsTheyRiseAndFall)
 {
     struct Case
@@ -119,6 +136,7 @@ TEST(SampleParticlesTest, TheFountainRunsItsParticlesThroughTheAtlasAsTheyRiseAn
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         ASSERT_TRUE(frame.read) << frame.output;
         EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        EXPECT_GT(CountEmberPixels(frame), 100) << "the embers, prewarmed";
         const FountainPixels seen = CountFountainPixels(frame);
         if (c.flowing)
         {
