@@ -13,6 +13,14 @@ using VelmoEngine::RuntimeAnimatorController;
 using VelmoEngine::SkeletonBone;
 using VelmoEngine::WrapperlessIcall;
 
+NABRIX_DEFINE_ENUM(VelmoEngine::AvatarIKGoal, "VelmoEngine", "VelmoEngine", "AvatarIKGoal")
+{
+    b.Value("LeftFoot", 0);
+    b.Value("RightFoot", 1);
+    b.Value("LeftHand", 2);
+    b.Value("RightHand", 3);
+}
+
 NABRIX_DEFINE_CLASS(RuntimeAnimatorController, VelmoEngine::Object, "VelmoEngine", "VelmoEngine",
                     "RuntimeAnimatorController")
 {
@@ -34,6 +42,10 @@ NABRIX_DEFINE_CLASS(Animator, VelmoEngine::Behaviour, "VelmoEngine", "VelmoEngin
     b.Method<&A::SetIntegerString>("SetIntegerString", kInternal).Attribute<WrapperlessIcall>();
     b.Method<&A::SetTriggerString>("SetTriggerString", kInternal).Attribute<WrapperlessIcall>();
     b.Method<&A::ResetTriggerString>("ResetTriggerString", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<&A::SetIKPosition>("SetIKPosition");
+    b.Method<&A::INTERNAL_CALL_SetIKPosition>("INTERNAL_CALL_SetIKPosition", kInternal)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&A::SetIKPositionWeight>("SetIKPositionWeight").Attribute<WrapperlessIcall>();
 }
 
 void Animator::SetBool(System::String* name, bool value)
@@ -95,6 +107,26 @@ void Animator::ResetTriggerString(System::String* name)
     static nabrix::InternalCall<void(Animator*, System::String*)> icall(
         kInternalCallLookup_Animator_ResetTriggerString);
     icall(this, name);
+}
+
+void Animator::SetIKPosition(VelmoEngine::AvatarIKGoal goal, Vector3 goalPosition)
+{
+    INTERNAL_CALL_SetIKPosition(this, goal, goalPosition);
+}
+
+void Animator::INTERNAL_CALL_SetIKPosition(Animator* self, VelmoEngine::AvatarIKGoal goal,
+                                           Vector3& goalPosition)
+{
+    static nabrix::InternalCall<void(Animator*, VelmoEngine::AvatarIKGoal, Vector3&)> icall(
+        kInternalCallLookup_Animator_INTERNAL_CALL_SetIKPosition);
+    icall(self, goal, goalPosition);
+}
+
+void Animator::SetIKPositionWeight(VelmoEngine::AvatarIKGoal goal, float value)
+{
+    static nabrix::InternalCall<void(Animator*, VelmoEngine::AvatarIKGoal, float)> icall(
+        kInternalCallLookup_Animator_SetIKPositionWeight);
+    icall(this, goal, value);
 }
 
 // ---------------------------------------------------------------- records

@@ -3,13 +3,24 @@
 // controller, the name hash), RuntimeAnimatorController, and the records
 // that describe a state, a transition and a playing clip, and the humanoid
 // description records (a human bone with its limit, a skeleton bone).
-// Failed parameter writes change nothing and report nothing.
+// Failed parameter writes change nothing and report nothing. A humanoid's
+// scripts place its hands and feet from OnAnimatorIK (SetIKPosition and
+// SetIKPositionWeight).
 #include "Managed/VelmoEngine/Component.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
 namespace VelmoEngine
 {
+// The four limb goals of a humanoid, in the order of its pose's goals.
+enum class AvatarIKGoal : int32_t
+{
+    LeftFoot = 0,
+    RightFoot = 1,
+    LeftHand = 2,
+    RightHand = 3,
+};
+
 struct RuntimeAnimatorController : Object
 {
     NABRIX_CLASS_BODY(RuntimeAnimatorController);
@@ -29,6 +40,19 @@ struct Animator : Behaviour
     void SetIntegerString(System::String* name, int32_t value);
     void SetTriggerString(System::String* name);
     void ResetTriggerString(System::String* name);
+
+    // The goal's position in world space and how far (0 to 1; above 1 acts
+    // as 1, 0 or below not at all) the limb reaches for it, for the IK pass
+    // that follows the OnAnimatorIK call they are made from; each request
+    // lasts that one pass (the next frame's animation starts afresh). On an
+    // Animator that is not a humanoid, or has not evaluated yet, they do
+    // nothing. A goal outside AvatarIKGoal, a position that is not finite
+    // or a weight that is not a number throws ArgumentException; a destroyed
+    // Animator NullReferenceException.
+    void SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition);
+    void SetIKPositionWeight(AvatarIKGoal goal, float value);
+
+    static void INTERNAL_CALL_SetIKPosition(Animator* self, AvatarIKGoal goal, Vector3& goalPosition);
 };
 
 struct AnimatorStateInfo
@@ -108,3 +132,4 @@ struct SkeletonBone
     int32_t transformModified;
 };
 } // namespace VelmoEngine
+NABRIX_DECLARE_ENUM(VelmoEngine::AvatarIKGoal);

@@ -1142,7 +1142,11 @@
     X(Animator_SetBoolString, "VelmoEngine.Animator", "SetBoolString", "(System.String,System.Boolean)")     \
     X(Animator_SetIntegerString, "VelmoEngine.Animator", "SetIntegerString", "(System.String,System.Int32)") \
     X(Animator_SetTriggerString, "VelmoEngine.Animator", "SetTriggerString", "(System.String)")              \
-    X(Animator_ResetTriggerString, "VelmoEngine.Animator", "ResetTriggerString", "(System.String)")
+    X(Animator_ResetTriggerString, "VelmoEngine.Animator", "ResetTriggerString", "(System.String)")          \
+    X(Animator_INTERNAL_CALL_SetIKPosition, "VelmoEngine.Animator", "INTERNAL_CALL_SetIKPosition",           \
+      "(VelmoEngine.Animator,VelmoEngine.AvatarIKGoal,VelmoEngine.Vector3&)")                                \
+    X(Animator_SetIKPositionWeight, "VelmoEngine.Animator", "SetIKPositionWeight",                           \
+      "(VelmoEngine.AvatarIKGoal,System.Single)")
 
 // The legacy GUI elements (Runtime/Bindings/GUIElementBindings.cpp)
 #define VELMO_GUIELEMENT_INTERNAL_CALLS(X)                                                                   \

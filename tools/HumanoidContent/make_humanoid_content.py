@@ -10,7 +10,9 @@
                                            controller on the same avatar (the joints
                                            sample's walker uses them)
   Content/Data/level12.level.json          the scene: both models, built of boxes on
-                                           their bone Transforms, walking in place;
+                                           their bone Transforms, walking in place, the
+                                           tall one holding its right hand on a ball by
+                                           IK from a script's OnAnimatorIK;
                                            between them the rod, skinned from the
                                            skeleton pose of an Animator without
                                            Transforms, swaying on its root motion
@@ -72,6 +74,10 @@ MODELS = {
 COLORS = {"Short": [0.85, 0.35, 0.25, 1], "Tall": [0.25, 0.55, 0.85, 1]}
 PLACES = {"Short": -1.1, "Tall": 1.1}
 FRAMES = 30
+# The ball the tall model's right hand holds (goal 3), in front of its right
+# shoulder and within the arm's reach; its script sets the goal in every
+# OnAnimatorIK.
+REACH = {"owner": "Tall", "goal": 3, "ball": (1.4, 1.48, -0.22), "size": 0.1}
 
 
 def crc(text):
@@ -437,14 +443,28 @@ def box(owner, label, parent, centre, size, material):
                 {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": ASSETS, "object": material}]}}]}
 
 
+def reach_objects():
+    return [{"name": "Ball", "class": "GameObject", "fields": {"m_IsActive": True},
+             "components": [
+                 {"class": "Transform", "fields": {"m_LocalPosition": list(REACH["ball"]),
+                                                   "m_LocalScale": [REACH["size"]] * 3}},
+                 {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources",
+                                                               "object": "New-Sphere.fbx"}}},
+                 {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": ASSETS, "object": "Ball Material"}]}}]}]
+
+
 def model_objects(owner, bones):
-    objects = [{"name": owner, "class": "GameObject", "fields": {"m_IsActive": True},
-                "components": [
-                    {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
-                    {"class": "Animator", "fields": {
-                        "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
-                        "m_Controller": {"file": ASSETS, "object": "Walk Controller"},
-                        "m_ApplyRootMotion": False}}]}]
+    components = [
+        {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
+        {"class": "Animator", "fields": {
+            "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
+            "m_Controller": {"file": ASSETS, "object": "Walk Controller"},
+            "m_ApplyRootMotion": False}}]
+    if owner == REACH["owner"]:
+        components.append({"class": "ScriptBehaviour", "name": owner + "/SampleHandReach", "fields": {
+            "m_Script": {"file": ASSETS, "object": "SampleHandReach Script"},
+            "animator": owner + "/Animator", "target": "Ball/Transform", "goal": REACH["goal"], "weight": 1}})
+    objects = [{"name": owner, "class": "GameObject", "fields": {"m_IsActive": True}, "components": components}]
     children = {}
     for name, parent, offset in bones:
         children.setdefault(parent, []).append((name, offset))
@@ -494,7 +514,12 @@ def main():
                rod_mesh(),
                {"name": "Rod Material", "class": "Material",
                 "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
-                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.35, 0.8, 0.3, 1]}]}}}]
+                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.35, 0.8, 0.3, 1]}]}}},
+               {"name": "Ball Material", "class": "Material",
+                "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.95, 0.8, 0.2, 1]}]}}},
+               {"name": "SampleHandReach Script", "class": "ScriptAsset",
+                "fields": {"m_ClassName": "SampleHandReach", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
     level = [
         {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
          "components": [
@@ -516,6 +541,7 @@ def main():
     for owner, bones in MODELS.items():
         level += model_objects(owner, bones)
     level += rod_objects()
+    level += reach_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

@@ -36,7 +36,7 @@ bool Near(const uint8_t* a, const uint8_t* b, int tolerance)
 
 // Where things are, as fractions of the picture: the button's extent along
 // the row and column through its centre, and the box of the counter's white
-// text in the top tenth.
+// text in the top tenth, in the middle half of the width.
 struct Layout
 {
     float buttonLeft = 1, buttonRight = 0, buttonTop = 1, buttonBottom = 0;
@@ -62,9 +62,12 @@ Layout Measure(const Picture& picture)
             layout.buttonTop = std::min(layout.buttonTop, float(y) / float(picture.height));
             layout.buttonBottom = std::max(layout.buttonBottom, float(y + 1) / float(picture.height));
         }
+    // The counter is centred; the middle half of the width leaves out the
+    // immediate-mode GUI window in the top left corner, which is laid out
+    // in screen pixels and does not scale with the canvas.
     const uint8_t white[3] = {255, 255, 255};
     for (int y = 0; y < picture.height / 10; y++)
-        for (int x = 0; x < picture.width; x++)
+        for (int x = picture.width / 4; x < picture.width * 3 / 4; x++)
             if (Near(picture.At(x, y), white, 60))
             {
                 layout.textLeft = std::min(layout.textLeft, float(x) / float(picture.width));
