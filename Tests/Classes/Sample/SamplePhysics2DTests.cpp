@@ -152,7 +152,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        StartOnScene("Physics2DSample");
+        StartOnScene(m_Scene);
         // Each frame one refresh of the host's clock, as on a device.
         Host().UseSteppedClock();
         TimeManager::SetClockOverrideForTesting(&Physics2DSampleClock);
@@ -167,6 +167,8 @@ protected:
         TimeManager::SetClockOverrideForTesting(nullptr);
         WholePlayerTest::TearDown();
     }
+
+    const char* m_Scene = "Physics2DSample";
 };
 
 std::string At(int frame, const Pose& p)
@@ -339,5 +341,22 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
                                                       {"SpringJoint2D", 1},
                                                       {"WheelJoint2D", 2}};
     EXPECT_EQ(g_Shapes.jointKinds, expectedKinds);
+}
+// The pointer rests on the screen's corner, over the sample's left wall, so
+// the mouse events remember that wall as the last thing under it. A second
+// player in this process (as the whole-player tests start one after
+// another) hands the wall's identifier to another object; the events of its
+// first frames must not take that object for the wall.
+TEST_F(SamplePhysics2DRunTest, TheNextPlayerInThisProcessDoesNotSendMouseEventsToTheLastOnesObjects)
+{
+    Host().SetFrameLimit(5);
+    EXPECT_EQ(RunPlayer(), 0);
+    TearDown();
+    m_Scene = "Sample";
+    SetUp();
+    Host().SetFrameLimit(5);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(log.Text().find("NullReferenceException"), std::string::npos) << log.Text();
 }
 } // namespace SamplePhysics2D
