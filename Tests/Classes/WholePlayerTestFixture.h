@@ -8,6 +8,7 @@
 // installed, the command line included, is dropped again after the test.
 #include "Managed/VelmoEngine/GUILayoutUtility.h"
 #include "Managed/VelmoEngine/GUIStateObjects.h"
+#include "Managed/VelmoEngine/SendMouseEvents.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
@@ -56,9 +57,11 @@ protected:
         // The managed GUI's statics outlive the player in this process (a
         // player process runs once, and everything still reachable was
         // finalized when its scripting runtime stopped): the next run
-        // starts them afresh.
+        // starts them afresh. So do the mouse events' last hits: the next
+        // engine hands their objects' identifiers to other objects.
         VelmoEngine::GUILayoutUtility::Reset();
         VelmoEngine::GUIStateObjects::Clear();
+        VelmoEngine::SendMouseEvents::ResetState();
         HeadlessShellTest::TearDown();
     }
 
