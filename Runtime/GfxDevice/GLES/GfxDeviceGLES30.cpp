@@ -587,6 +587,25 @@ void GfxDeviceGLES30::SetStencilState(const StencilStateObject* state, int stenc
 
 void GfxDeviceGLES30::Clear(int flags, const float color[4], float depth, int stencil)
 {
+    static const float kFrameStartColor[4] = {0, 0, 0, 1};
+    if (m_BackBufferClearPending && !m_CurrentFramebuffer)
+    {
+        // A clear of the whole back buffer makes the frame-start clear too:
+        // the buffers it leaves get the frame start's values.
+        if (m_ScissorEnabled != 1 && !m_ClipAll)
+        {
+            m_BackBufferClearPending = false;
+            if ((flags & kGfxClearColor) == 0)
+                color = kFrameStartColor;
+            if ((flags & kGfxClearDepth) == 0)
+                depth = 1.0f;
+            if ((flags & kGfxClearStencil) == 0)
+                stencil = 0;
+            flags |= kGfxClearColor | kGfxClearDepth | kGfxClearStencil;
+        }
+        else
+            ResolveBackBufferClear();
+    }
     if (FramebufferHasNoColor())
         flags &= ~kGfxClearColor;
     GLbitfield mask = 0;
@@ -1100,13 +1119,35 @@ void GfxDeviceGLES30::BeginFrame()
     // framebuffer) there is nothing to clear.
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return;
+    // Clearing every buffer tells a tiled GPU not to load the last frame. The
+    // clear waits for the back buffer's first use: a camera clearing it
+    // whole makes both in one (the rasterizer here clears every pixel of
+    // each).
+    m_BackBufferClearPending = true;
+}
+
+void GfxDeviceGLES30::ResolveBackBufferClear()
+{
+    if (!m_BackBufferClearPending || m_CurrentFramebuffer)
+        return;
+    m_BackBufferClearPending = false;
     // Under the clip-all switch the clear stays clipped like everything else.
     const bool scissor = m_ScissorEnabled == 1 && !m_ClipAll;
+    GLboolean colorMask[4];
+    GLboolean depthMask = GL_TRUE;
+    GLint stencilMask = 255, stencilBackMask = 255;
+    GLfloat clearColor[4];
+    GLfloat clearDepth = 1.0f;
+    GLint clearStencil = 0;
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glGetIntegerv(GL_STENCIL_BACK_WRITEMASK, &stencilBackMask);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
     if (scissor)
         glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, 4096, 4096);
-    // Clearing every buffer tells a tiled GPU not to load the last frame; the
-    // masks must let the clear through.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(255);
@@ -1114,24 +1155,35 @@ void GfxDeviceGLES30::BeginFrame()
     glClearStencil(0);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    m_ColorWriteMask = 15;
-    m_CurrentBlend = nullptr;
-    m_CurrentStencil = nullptr;
-    m_StencilRef = -1;
-    if (m_CurrentDepth && !m_CurrentDepth->sourceState.depthWrite)
-    {
-        // The depth mask was opened for the clear: the mirror follows.
-        GfxDepthState d = m_CurrentDepth->sourceState;
-        d.depthWrite = true;
-        m_CurrentDepth = CreateDepthState(d);
-    }
-    glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
+    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    glDepthMask(depthMask);
+    glStencilMaskSeparate(GL_FRONT, (GLuint)stencilMask);
+    glStencilMaskSeparate(GL_BACK, (GLuint)stencilBackMask);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClearDepthf(clearDepth);
+    glClearStencil(clearStencil);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
 }
 
 void GfxDeviceGLES30::EndFrame()
 {
+    // A frame that never drew to the back buffer still shows it cleared.
+    if (m_BackBufferClearPending)
+    {
+        FramebufferGLES30* bound = m_CurrentFramebuffer;
+        if (bound)
+        {
+            BindBackBufferFramebuffer();
+            m_CurrentFramebuffer = nullptr;
+        }
+        ResolveBackBufferClear();
+        if (bound)
+        {
+            m_CurrentFramebuffer = bound;
+            BindCurrentFramebufferForDraw();
+        }
+    }
     if (!m_CurrentFramebuffer)
     {
         const GLenum depth = GL_DEPTH_ATTACHMENT;
@@ -1290,6 +1342,7 @@ GpuProgramParamTable* GfxDeviceGLES30::ApplyFixedFunctionProgram(UniformValueCac
 
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
+    ResolveBackBufferClear();
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     const BuiltinIndices& b = Builtins();
     UpdateWorldView();
@@ -1635,6 +1688,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
 {
     if (!rgba32 || width <= 0 || height <= 0)
         return false;
+    ResolveBackBufferClear();
     FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
     if (m_CurrentFramebuffer)
     {
@@ -1718,6 +1772,8 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSu
         ErrorString("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported");
         return;
     }
+    // Grabbed from the back buffer, it shows its frame-start clear.
+    ResolveBackBufferClear();
     RenderSurfaceGLES30* destination = ToSurfaceGLES30(surface);
     bool multisampled;
     if (m_CurrentFramebuffer)

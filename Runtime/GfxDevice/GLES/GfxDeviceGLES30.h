@@ -147,6 +147,9 @@ public:
 
     bool QueryFrameStatsReset() override { return true; }
     void BeginFrame() override;
+    // Makes the pending frame-start clear when the back buffer is bound,
+    // leaving GL's state as it was.
+    void ResolveBackBufferClear();
     void EndFrame() override;
     void PresentToScreen() override;
     bool IsValidState() override;
@@ -216,6 +219,10 @@ private:
     float m_PolygonOffsetFactor, m_PolygonOffsetUnits;
     int m_ScissorEnabled;
     bool m_ClipAll = false;
+    // The frame-start clear of the back buffer, not yet made: the first
+    // full clear of the back buffer takes it in, anything else drawn to or
+    // read from the back buffer makes it first (ResolveBackBufferClear).
+    bool m_BackBufferClearPending = false;
     bool m_Winding;
     bool m_InvertFrontFace;
     int m_Viewport[4];
