@@ -524,13 +524,13 @@ EPISODE_3 = [
     # Arrows along the way to the exit, traps in the gaps, a checkpoint.
     stage(204, ["#E######",
                 "#....p.1",
-                "#.~....#",
+                "#......#",
                 "#####^##",
                 "#..C...#",
-                "#.~..~.#",
+                "#......#",
                 "#^######",
                 "2......#",
-                "#...~..#",
+                "#......#",
                 "######S#"],
           launchers=[("1", "left", "1,2", -1), ("2", "right", "1,3", -1)], piece="photo_piece_13"),
     # Swamps on the launchers' rows and a guard between them.

@@ -126,6 +126,9 @@ def solve(solver, stage, all_missions=False):
             if not most.startswith("3 by "):
                 sys.exit("stage %d: no route meets every mission\n%s" % (stage, run.stdout))
             return most[len("3 by "):]
+        unmet = [l for l in run.stdout.splitlines() if l.startswith("mission ") and not l.endswith("can be met")]
+        if run.returncode == 0 and unmet and not all_missions:
+            sys.exit("stage %d: %s (set the missions again: --missions)" % (stage, "; ".join(unmet)))
         if run.returncode == 0:
             return int(lines["fewest turns"]), int(lines["states"]), lines["moves"]
         if not (run.returncode == 2 and int(lines.get("states", "0")) <= 1):
