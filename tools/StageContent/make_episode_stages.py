@@ -415,7 +415,7 @@ EPISODE_2 = [
                 "#...^...#",
                 "#9#...#.#",
                 "####S####"],
-          zombies=[zombie("boss", "1", 0, "right", 0, "1234")], tip="9"),
+          zombies=[zombie("boss", "3", 0, "left", 0, "3412")], tip="9"),
     # The boss's round is the only way up, a trap in the gap below it and
     # bushes to wait in.
     stage(107, ["#E######",
@@ -546,7 +546,7 @@ EPISODE_3 = [
           zombies=[zombie("guard", "3", 0, "left")],
           launchers=[("1", "left", "1,2", -1), ("2", "right", "1,3", -1)]),
     # The boss walks round the mill pond; a launcher fires below it.
-    stage(206, ["#E#######",
+    stage(206, ["#######E#",
                 "#.......#",
                 "#1.....2#",
                 "#.~~~~~.#",

@@ -250,14 +250,60 @@ def set_missions(solver, stages, loose):
             f.write("\n".join(lines))
 
 
+# The stage-file element and type of each kind of danger, to take one away.
+DANGER_TYPES = {"guard": ("zombie", "guard"), "watcher": ("zombie", "watcher"), "runner": ("zombie", "runner"),
+                "boss": ("zombie", "boss"), "trap": ("trap", "trap"), "launcher": ("trap", "range"),
+                "swamp": ("trap", "swamp")}
+
+
+def interplay(solver, stages):
+    """For each stage, its states and fewest turns with each kind of danger
+    taken away: a kind whose absence changes neither does not act on the
+    others."""
+    import tempfile
+    jobs = []
+    folder = tempfile.mkdtemp(prefix="velmo-interplay-")
+    for s in stages:
+        text = read(os.path.join(STORAGE, "StageData_%d.txt" % s))
+        for kind in kinds(text):
+            if kind not in DANGER_TYPES:
+                continue
+            element, kind_type = DANGER_TYPES[kind]
+            without = re.sub(r"<%s>(?:(?!</%s>).)*<type>%s</type>(?:(?!</%s>).)*</%s>"
+                             % (element, element, kind_type, element, element), "", text)
+            path = os.path.join(folder, "%d-%s" % (s, kind))
+            os.mkdir(path)
+            path = os.path.join(path, "StageData_%d.txt" % s)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(without)
+            jobs.append((s, kind, path))
+
+    def figures(path):
+        out = subprocess.run([solver, "-max-states", "3000", path], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout
+        lines = dict(l.split(": ", 1) for l in out.splitlines() if ": " in l)
+        return lines.get("states", "?"), lines.get("fewest turns", "none")
+
+    with concurrent.futures.ThreadPoolExecutor(int(os.environ.get("VELMO_SOLVER_JOBS", "4"))) as pool:
+        results = list(pool.map(lambda j: figures(j[2]), jobs))
+    for (s, kind, _), (states, turns) in zip(jobs, results):
+        print("%d without %s: %s states, fewest turns %s" % (s, kind, states, turns))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("solver")
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--stages", help="only these stages, comma-separated: print their rows")
+    parser.add_argument("--interplay", action="store_true",
+                        help="the states and turns of each stage (or --stages) with each danger taken away")
     parser.add_argument("--missions", action="store_true",
                         help="first set the missions of episodes 2 to 4 from the solver's routes")
     args = parser.parse_args()
+    if args.interplay:
+        interplay(args.solver, [int(s) for s in args.stages.split(",")] if args.stages else
+                  [s for s in map_stages() if episode_of(s) > 1])
+        return
     if args.missions:
         stages = [s for s in map_stages() if episode_of(s) > 1]
         if args.stages:
