@@ -370,17 +370,17 @@ EPISODE_2 = [
                 "#S.....#"],
           zombies=[zombie("watcher", "1", 0, "down", 2)],
           piece="photo_piece_7"),
-    # A runner looks along the top quay; a guard walks the one below.
+    # A spark trap in the gap to the top quay; a guard walks the one below.
     stage(103, ["#######E#",
                 "#.......#",
-                "#...1...#",
-                "#.#######",
+                "#.......#",
+                "#^#######",
                 "#.......#",
                 "#...*..2#",
                 "#######.#",
                 "#.......#",
                 "#S......#"],
-          zombies=[zombie("runner", "1", 0, "left", 3), zombie("guard", "2", 0, "left")]),
+          zombies=[zombie("guard", "2", 0, "left")]),
     # Spark traps in the gaps, a guard on each floor and a checkpoint.
     stage(104, ["#E#####",
                 "#....p#",
@@ -443,7 +443,7 @@ EPISODE_2 = [
                 "#......S#"],
           zombies=[zombie("guard", "2", 0, "right")],
           launchers=[("1", "right", "1,2", -1)]),
-    # A gate opens and shuts under a runner's eyes; traps beside a guard.
+    # A gate opens and shuts under a watcher's eyes; traps beside a guard.
     stage(109, ["#####E###",
                 "#p....1.#",
                 "#.......#",
@@ -454,8 +454,8 @@ EPISODE_2 = [
                 "#######.#",
                 "#.......#",
                 "#S......#"],
-          zombies=[zombie("runner", "1", 0, "left", 3), zombie("guard", "2", 0, "right")],
-          gates=[(3, 6, "up", "2,2")], piece="photo_piece_10"),
+          zombies=[zombie("watcher", "1", 0, "left", 2), zombie("guard", "2", 0, "right")],
+          gates=[(3, 6, "up", "1,2")], piece="photo_piece_10"),
     # The boss, a key below its round, a trap on it, a watcher and a guard:
     # the harbour's last.
     stage(110, ["####E####",
@@ -560,8 +560,8 @@ EPISODE_3 = [
           launchers=[("5", "right", "1,2", -1)]),
     # A runner watches the gap to the top floor; a guard, swamps and bushes.
     stage(207, ["#E######",
-                "#...~.p#",
-                "#*..1..#",
+                "#...~1.#",
+                "#*....p#",
                 "######.#",
                 "#..~...#",
                 "#.*..2.#",
@@ -711,14 +711,14 @@ EPISODE_4 = [
                 "#p.....b#",
                 "1.......#",
                 "#######.#",
-                "#b......#",
-                "#...3...2",
+                "#b..3...#",
+                "#.......2",
                 "#.#######",
                 "#.......#",
                 "#.......#",
                 "#######S#"],
           zombies=[zombie("guard", "3", 0, "right")],
-          launchers=[("1", "right", "1,3", -1), ("2", "left", "1,3", -1)], piece="photo_piece_19"),
+          launchers=[("1", "right", "1,2", -1), ("2", "left", "1,2", -1)], piece="photo_piece_19"),
     # A citizen across the swamps, a runner on watch.
     stage(308, ["#E#######",
                 "#..~....#",
@@ -735,7 +735,7 @@ EPISODE_4 = [
     # The boss, a key below its round, a citizen inside it and a watcher
     # at the door.
     stage(309, ["###E#####",
-                "#p.l..5.#",
+                "#p.l.5..#",
                 "#1.....2#",
                 "#.#.c.#.#",
                 "#.#...#.#",
