@@ -558,7 +558,7 @@ EPISODE_3 = [
                 "#######S#"],
           zombies=[zombie("boss", "1", 0, "right", 0, "1234")],
           launchers=[("5", "right", "1,2", -1)]),
-    # A runner watches the gap to the top floor; a guard, swamps and bushes.
+    # A runner looks along the row to the exit; a guard, swamps and bushes.
     stage(207, ["#E######",
                 "#...~1.#",
                 "#*....p#",
