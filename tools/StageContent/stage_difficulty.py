@@ -182,7 +182,7 @@ def page(table):
            "Fewest turns and states searched are the stage solver's (docs/stage-files-and-sk2d.md,",
            "\"Checking a stage\"): the states it searched before a win met all three missions, the",
            "fairer measure of a puzzle, since straight walking adds turns but few states. The",
-           "corridor is the longest straight run of one-wide tiles every way to the exit walks.", "",
+           "corridor is the longest straight stretch of one-wide tiles every way to the exit walks.", "",
            "The rules for episodes 2 to 4: no such corridor longer than 3 tiles; from each episode's",
            "third stage on, at least two kinds of danger (guard, watcher, runner, boss, trap,",
            "launcher, swamp); each episode's stage 10 among its two hardest normal stages by states;",
