@@ -5,17 +5,29 @@
   Content/DataStorage/StageSpotData_E.txt the spots of episode E's map
 
 A stage is drawn as text, its top row first (the stage's highest row), one
-character a tile of its seven playable columns, and listed with x counted
-from the plan's first column; zombies, fences, door fences and launchers are
-listed apart, with their tiles.
+character a tile, rows of one width from 3 to 9 columns (a design wider than
+the camera's middle columns would reach the screen's edges); x is counted
+from the plan's first column. A digit is a floor tile that a zombie, a
+boss's round (its spots in order, "1234"), a launcher or the stage's tip
+board names; fences and door fences are listed apart with their tiles.
 
-Every shipped stage, the hand-drawn ones of episode 1 too, is then centred
-in its fifteen columns, rock filling the columns on either side: the camera
-frames a stage of fifteen or fewer columns around column 7, so a design in
-columns 4 to 10 stays clear of the screen's edges and of the mission panel
-over the top left. Centring moves every tile of the stage file and the
-stage's tip boards in IngameTipData.txt; a stage already centred is left as
-it is, so the generator can be run again.
+The stages are puzzles rather than walks: lanes joined at alternate ends
+put each danger on the way, no stretch of one-wide corridor that every way
+to the exit walks is longer than three tiles, and from an episode's third
+stage on at least two kinds of danger meet. The solver is the designer's
+measure: tools/StageContent/stage_difficulty.py writes every stage's fewest
+turns and states searched to docs/stage-difficulty.md and checks the rules
+(each episode's stage 10 among its two hardest, each first stage beyond the
+previous episode's first).
+
+A generated stage is written in the middle of its fifteen columns, rock
+filling the columns on either side, and its tip board stands on its plan's
+tile. Every other shipped stage, episode 1's hand-drawn ones, is centred
+the same way: the camera frames a stage of fifteen or fewer columns around
+column 7, so a design in the middle columns stays clear of the screen's
+edges and of the mission panel over the top left. Centring moves every tile
+of the stage file and the stage's tip boards in IngameTipData.txt; a stage
+already centred is left as it is, so the generator can be run again.
 
   .  floor        #  rock            S  start        E  exit
   C  checkpoint   ^  spark trap      ~  swamp        *  bush
@@ -24,7 +36,9 @@ it is, so the generator can be run again.
   o  one-way hole (in)  O  its way out     t  two-way hole   T  its pair
 
 Check a stage after changing it: build/tools/StageSolver/StageSolver
-Content/DataStorage/StageData_N.txt. Run: python3 tools/StageContent/make_episode_stages.py
+Content/DataStorage/StageData_N.txt, then write its missions and the table
+again (stage_difficulty.py --missions). Run:
+python3 tools/StageContent/make_episode_stages.py
 """
 import os
 import re
@@ -32,7 +46,9 @@ import re
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 STORAGE = os.path.join(ROOT, "Content", "DataStorage")
 WIDTH = 15
-PLAY = 7
+# The widest design: the camera frames a stage of 15 columns around column 7,
+# and columns 3 to 11 stay clear of the screen's edges.
+MAX_PLAY = 9
 
 ZOMBIE_ART = {"guard": "zombie_guard", "watcher": "zombie_watcher", "runner": "zombie_runner",
               "boss": "zombie_boss", "hidden_guard": "zombie_guard", "hidden_trigger": "trigger_hidden"}
@@ -44,10 +60,10 @@ def zombie(kind, x, y, direction, rotate=0, boss_spots="", set_=-1):
 
 
 def stage(number, rows, zombies=(), fences=(), gates=(), launchers=(), trap_turn="1,2", citizen=None,
-          piece=None, buttons=()):
+          piece=None, buttons=(), tip=None):
     return dict(number=number, rows=rows, zombies=list(zombies), fences=list(fences), gates=list(gates),
                 launchers=list(launchers), trap_turn=trap_turn, citizen=citizen, piece=piece,
-                buttons=list(buttons))
+                buttons=list(buttons), tip=tip)
 
 
 def cell(x, y):
@@ -150,15 +166,51 @@ def first_columns():
     return out
 
 
-def write_stage(plan, episode):
+def resolved(plan):
+    """The plan with its marks read: a digit in the rows is a floor tile that
+    a zombie, a boss's round, a launcher or the tip board names by that
+    digit; the design stands in the middle of the stage's columns."""
     rows = plan["rows"]
-    height = len(rows)
-    assert all(len(r) == PLAY for r in rows), plan["number"]
+    width = len(rows[0])
+    assert all(len(r) == width for r in rows) and 3 <= width <= MAX_PLAY, plan["number"]
+    left = (WIDTH - width) // 2
+    marks = {}
     tiles = {}
     for i, row in enumerate(rows):
-        y = height - 1 - i
+        y = len(rows) - 1 - i
         for x, ch in enumerate(row):
-            tiles[(x, y)] = ch
+            if ch.isdigit():
+                assert ch not in marks, (plan["number"], ch)
+                marks[ch] = (left + x, y)
+                ch = "."
+            tiles[(left + x, y)] = ch
+
+    def at(mark):
+        return marks[mark] if isinstance(mark, str) else (left + mark[0], mark[1])
+
+    zombies = []
+    for d in plan["zombies"]:
+        x, y = at(d["x"]) if isinstance(d["x"], str) else (left + d["x"], d["y"])
+        spots = d["spots"]
+        if spots and "," not in spots:
+            spots = "|".join(cell(*marks[m]) for m in spots)
+        elif spots:
+            spots = "|".join(cell(left + int(c.split(",")[0]), int(c.split(",")[1])) for c in spots.split("|"))
+        zombies.append(dict(d, x=x, y=y, spots=spots))
+    launchers = [at(l[0]) + tuple(l[1:]) if isinstance(l[0], str) else (left + l[0],) + tuple(l[1:])
+                 for l in plan["launchers"]]
+    gates = [(left + x, y) + tuple(rest) for (x, y, *rest) in plan["gates"]]
+    fences = [(left + x, y, dirs) for (x, y, dirs) in plan["fences"]]
+    buttons = [(left + x, y, set_) for (x, y, set_) in plan["buttons"]]
+    tip = at(plan["tip"]) if plan["tip"] is not None else None
+    return dict(plan, tiles=tiles, height=len(rows), left=left, width=width, zombies=zombies,
+                launchers=launchers, gates=gates, fences=fences, buttons=buttons, tip=tip)
+
+
+def write_stage(plan, episode):
+    plan = resolved(plan)
+    tiles = plan["tiles"]
+    height = plan["height"]
 
     def find(ch):
         return [p for p, c in sorted(tiles.items(), key=lambda t: (t[0][1], t[0][0])) if c == ch]
@@ -191,7 +243,7 @@ def write_stage(plan, episode):
                    d["spots"]) for d in plan["zombies"])
     out.append("  <zombieData>%s</zombieData>" % z)
 
-    rocks = find("#") + [(x, y) for y in range(height) for x in range(PLAY, WIDTH)]
+    rocks = find("#") + [(x, y) for y in range(height) for x in range(WIDTH) if (x, y) not in tiles]
     rocks.sort(key=lambda p: (p[0], p[1]))
     o = "".join("<obstacle><assetName></assetName><size>1,1</size><position>%s</position><direction>none"
                 "</direction><artKey>rock_1x1</artKey></obstacle>" % cell(*p) for p in rocks)
@@ -265,8 +317,12 @@ def write_stage(plan, episode):
     else:
         out.append("  <collectionData></collectionData>")
     out.append("</stageData>")
+    # A design whose outer column is rock from top to bottom moves to the
+    # middle as a narrower one: the board moves with it.
+    text, shift = centred("\n".join(out) + "\n")
     with open(os.path.join(STORAGE, "StageData_%d.txt" % plan["number"]), "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(text)
+    return (plan["tip"][0] + shift, plan["tip"][1]) if plan["tip"] else None
 
 
 def write_spots(episode, plans, spots, hidden_spot, hidden_after):
@@ -290,387 +346,471 @@ def write_spots(episode, plans, spots, hidden_spot, hidden_after):
         f.write("\n".join(out) + "\n")
 
 
-# Episode 2, the harbour: episode 1's ideas two at a time, then the boss.
+# Episode 2, the harbour: zombies in pairs, then the boss. The quays are
+# lanes joined at alternate ends, so every danger stands on the way.
 EPISODE_2 = [
-    # A guard walks the quay; the bushes hide the way past it.
-    stage(101, ["###E###",
-                "#.....#",
-                "#.....#",
-                "#*#.#.#",
-                "#.....#",
-                "#.....#",
-                "##.*.##",
-                "##...##",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 1, 7, "right"), zombie("guard", 5, 4, "left")]),
-    # The key behind a turning watcher opens the gate to the exit.
-    stage(102, ["###E###",
-                "##p..##",
-                "###l###",
-                "#.....#",
-                "#k....#",
-                "#.....#",
-                "#...###",
-                "#.....#",
-                "#.....#",
-                "###S###"],
-          zombies=[zombie("watcher", 5, 4, "left", 2)], piece="photo_piece_7"),
-    # A runner at the end of a row looks one way, then the other: cross
-    # while it looks away.
-    stage(103, ["###E###",
-                "#.....#",
-                "#.....#",
-                "#.#.#.#",
-                ".......",
-                "#.#.#.#",
-                "#.....#",
-                "##...##",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("runner", 0, 5, "right", 3)]),
-    # Two spark traps at the gaps, a guard between them and a checkpoint.
-    stage(104, ["###E###",
+    # Two guards walk the quays; the bushes are where to wait.
+    stage(101, ["#E#####",
+                "#...*.#",
+                "#1....#",
+                "#####.#",
+                "#...2.#",
+                "#.*...#",
+                "#S#####"],
+          zombies=[zombie("guard", "1", 0, "right"), zombie("guard", "2", 0, "left")]),
+    # The key lies below a turning watcher's room; a guard walks the way to it.
+    stage(102, ["######E#",
+                "#p....l#",
+                "#..1...#",
+                "#.######",
+                "#......#",
+                "#k.....#",
+                "######.#",
+                "#......#",
+                "#S.....#"],
+          zombies=[zombie("watcher", "1", 0, "down", 2)],
+          piece="photo_piece_7"),
+    # A spark trap in the gap to the top quay; a guard walks the one below.
+    stage(103, ["#######E#",
+                "#.......#",
+                "#.......#",
+                "#^#######",
+                "#.......#",
+                "#...*..2#",
+                "#######.#",
+                "#.......#",
+                "#S......#"],
+          zombies=[zombie("guard", "2", 0, "left")]),
+    # Spark traps in the gaps, a guard on each floor and a checkpoint.
+    stage(104, ["#E#####",
                 "#....p#",
-                "#.....#",
-                "###^###",
+                "#1....#",
+                "#####^#",
                 "#..C..#",
-                "#.....#",
-                "###^###",
-                "#.....#",
-                "###S###"],
-          zombies=[zombie("guard", 1, 6, "right"), zombie("guard", 5, 3, "left")], piece="photo_piece_8"),
-    # A hole under the watcher's nose leads past the wall.
-    stage(105, ["###E###",
-                "#.....#",
-                "#..O..#",
-                "#######",
+                "#....2#",
+                "#^#####",
                 "#.....#",
                 "#.....#",
-                "#o....#",
-                "#.....#",
-                "#.....#",
-                "###S###"],
-          zombies=[zombie("watcher", 4, 4, "left", 1)]),
-    # The boss walks its round of the warehouse: keep to the other side.
-    stage(106, ["###E###",
-                "#.....#",
-                "#.....#",
-                "#.###.#",
-                "#.###.#",
-                "#.###.#",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("boss", 5, 3, "up", 0, "5,3|5,8|1,8|1,3")]),
-    # The boss again, with bushes to wait in.
-    stage(107, ["###E###",
-                "#p....#",
-                "#*...*#",
-                "#.###.#",
-                "#.###.#",
-                "#*...*#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("boss", 3, 7, "left", 0, "3,7|1,7|1,3|3,3|5,3|5,7")], piece="photo_piece_9"),
-    # A launcher fires along the pier; a guard walks beside it.
-    stage(108, ["###E###",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "......#",
-                "##...##",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 1, 6, "right")],
-          launchers=[(0, 4, "right", "1,1", -1)]),
-    # A gate opens and shuts; a runner watches the yard behind it.
-    stage(109, ["###E###",
-                "#....p#",
-                "#.....#",
-                "#.....#",
-                "###.###",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("runner", 1, 7, "right", 3)],
-          gates=[(3, 5, "up", "2,2")], piece="photo_piece_10"),
-    # The boss, a key and a trap: the harbour's last stage.
-    stage(110, ["###E###",
-                "#.....#",
-                "###l###",
-                "#.....#",
-                "#.....#",
-                "#.#.#.#",
-                "#.....#",
-                "#k..^.#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("boss", 5, 6, "left", 0, "5,6|1,6|1,3|5,3")]),
-    # The hidden stage: keys and holes, no zombie.
-    stage(20000, ["###E###",
-                  "#..O..#",
-                  "#######",
-                  "#o....#",
-                  "#####r#",
-                  "#q....#",
-                  "###l###",
-                  "#k#.#.#",
-                  "#.....#",
-                  "###S###"]),
+                "#####S#"],
+          zombies=[zombie("guard", "1", 0, "right"), zombie("guard", "2", 0, "left")], piece="photo_piece_8"),
+    # A hole leads past the wall to a watcher's nose; a guard walks to it.
+    stage(105, ["####E###",
+                "#..O...#",
+                "#.1....#",
+                "########",
+                "#......#",
+                "#.2...o#",
+                "#.######",
+                "#......#",
+                "#.....S#"],
+          zombies=[zombie("watcher", "1", 0, "right", 1), zombie("guard", "2", 0, "right")]),
+    # The boss walks its round of the warehouse; a trap guards the short way.
+    stage(106, ["####E####",
+                "#.......#",
+                "#1.....2#",
+                "#.#####.#",
+                "#.#...#.#",
+                "#.#.#.#.#",
+                "#4.....3#",
+                "#...^...#",
+                "#9#...#.#",
+                "####S####"],
+          zombies=[zombie("boss", "3", 0, "left", 0, "3412")], tip="9"),
+    # The boss's round is the only way up, a trap in the gap below it and
+    # bushes to wait in.
+    stage(107, ["#E######",
+                "#.*....#",
+                "#.####.#",
+                "#1..*.2#",
+                "#.#..#.#",
+                "#.#p.#.#",
+                "#4....3#",
+                "#......#",
+                "###^####",
+                "#*.....#",
+                "######S#"],
+          zombies=[zombie("boss", "1", 0, "right", 0, "1234")],
+          piece="photo_piece_9"),
+    # A launcher fires along the pier's top; a guard walks the quay below.
+    stage(108, ["#####E###",
+                "#.......#",
+                "1.......#",
+                "#######.#",
+                "#.......#",
+                "#....2..#",
+                "#.#######",
+                "#.......#",
+                "#......S#"],
+          zombies=[zombie("guard", "2", 0, "right")],
+          launchers=[("1", "right", "1,2", -1)]),
+    # A gate opens and shuts under a watcher's eyes; traps beside a guard.
+    stage(109, ["#####E###",
+                "#p....1.#",
+                "#.......#",
+                "###.#####",
+                "#.......#",
+                "#.^.2.^.#",
+                "#.......#",
+                "#######.#",
+                "#.......#",
+                "#S......#"],
+          zombies=[zombie("watcher", "1", 0, "left", 2), zombie("guard", "2", 0, "right")],
+          gates=[(3, 6, "up", "1,2")], piece="photo_piece_10"),
+    # The boss, a key below its round, a trap on it, a watcher and a guard:
+    # the harbour's last.
+    stage(110, ["####E####",
+                "#...l...#",
+                "#1.....2#",
+                "#.#.#.#.#",
+                "#4..^..3#",
+                "#####.###",
+                "#.k.....#",
+                "#...5...#",
+                "#.#####.#",
+                "#.6.....#",
+                "####S####"],
+          zombies=[zombie("boss", "1", 0, "right", 0, "1234"), zombie("watcher", "5", 0, "down", 2),
+                   zombie("guard", "6", 0, "right")]),
+    # The hidden stage: keys and a hole, no zombie.
+    stage(20000, ["###E####",
+                  "#..r.O.#",
+                  "########",
+                  "#.q..#.#",
+                  "#.##.#o#",
+                  "#....l.#",
+                  "#k##.###",
+                  "#..#...#",
+                  "#......#",
+                  "##S#####"]),
 ]
 
-# Episode 3, the old mill: swamps and arrows with what came before.
+# Episode 3, the old mill: swamps and launchers beside the zombies.
 EPISODE_3 = [
-    # A swamp slows the step beside a guard's walk.
-    stage(201, ["###E###",
-                "#.....#",
-                "#..~..#",
-                "#.....#",
-                "##...##",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 1, 6, "right")]),
-    # Swamps in a watcher's sight.
-    stage(202, ["###E###",
-                "#p....#",
-                "#.~.~.#",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "#.....#",
-                "###S###"],
-          zombies=[zombie("watcher", 3, 6, "down", 0)], piece="photo_piece_12"),
-    # Two launchers on alternate rows.
-    stage(203, ["###E###",
-                "#.....#",
-                "##...##",
-                "#......",
-                "##...##",
-                "......#",
-                "##...##",
-                "###S###"],
-          launchers=[(0, 2, "right", "1,1", -1), (6, 4, "left", "1,2", -1)]),
-    # Arrows, a trap and a checkpoint.
-    stage(204, ["###E###",
-                "#....p.",
-                "##...##",
-                "#.....#",
-                "###^###",
-                "#..C..#",
-                "#.....#",
-                "##...##",
-                "......#",
-                "###S###"],
-          launchers=[(0, 1, "right", "1,2", -1), (6, 8, "left", "1,2", -1)], piece="photo_piece_13"),
-    # A swamp on the launcher's row.
-    stage(205, ["###E###",
-                "#.....#",
-                "#~~.~~#",
-                "#......",
-                "##~.~##",
-                "......#",
-                "#..~..#",
-                "#.....#",
-                "###S###"],
-          launchers=[(6, 5, "left", "1,1", -1), (0, 3, "right", "1,1", -1)]),
-    # The boss walks round the mill pond.
-    stage(206, ["###E###",
-                "#.....#",
-                "#.~~~.#",
-                "#.~~~.#",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("boss", 1, 3, "up", 0, "1,3|1,6|5,6|5,3")]),
-    # A runner, a swamp and a bush.
-    stage(207, ["###E###",
-                "#p....#",
-                "#*....#",
-                "#.....#",
-                "#..~..#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("runner", 5, 6, "left", 4)], piece="photo_piece_14"),
-    # A gate and a launcher.
-    stage(208, ["###E###",
-                "#.....#",
-                "###.###",
-                "......#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          gates=[(3, 4, "up", "1,2")],
-          launchers=[(0, 3, "right", "1,1", -1)]),
-    # A key, swamps and a guard.
-    stage(209, ["###E###",
-                "##.p.##",
-                "###l###",
-                "#.....#",
-                "#.~.~.#",
-                "#k....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 5, 5, "left")], piece="photo_piece_15"),
-    # The boss, a launcher and a hole: the mill's last stage.
-    stage(210, ["###E###",
-                "#.....#",
-                "#.###.#",
-                "#..O..#",
-                "#######",
-                "#....o#",
-                ".......",
-                "#.#.#.#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("boss", 1, 4, "right", 0, "1,4|5,4")],
-          launchers=[(0, 4, "right", "1,2", -1)]),
+    # Swamps slow the steps between two guards' walks.
+    stage(201, ["######E#",
+                "#..~...#",
+                "#1...~.#",
+                "#.######",
+                "#..~...#",
+                "#~.....#",
+                "######.#",
+                "#9..~..#",
+                "#S.....#"],
+          zombies=[zombie("guard", "1", 0, "right")], tip="9"),
+    # Swamps in a turning watcher's sight, a guard in the gap below.
+    stage(202, ["####E####",
+                "#p..~...#",
+                "#.~.1.~.#",
+                "#.#####.#",
+                "#...~...#",
+                "#.~...~.#",
+                "###.2.###",
+                "#.......#",
+                "#..~.~..#",
+                "####S####"],
+          zombies=[zombie("watcher", "1", 0, "down", 2), zombie("guard", "2", 0, "right")],
+          piece="photo_piece_12"),
+    # Two launchers on the lanes, swamps on the way.
+    stage(203, ["###E#####",
+                "#.......#",
+                "1..~....#",
+                "#######.#",
+                "#.......#",
+                "#..~.~..2",
+                "#.#######",
+                "#...~...#",
+                "#......S#"],
+          launchers=[("1", "right", "1,1", -1), ("2", "left", "1,2", -1)]),
+    # Arrows along the way to the exit, traps in the gaps, a checkpoint.
+    stage(204, ["#E######",
+                "#....p.1",
+                "#......#",
+                "#####^##",
+                "#..C...#",
+                "#......#",
+                "#^######",
+                "2......#",
+                "#......#",
+                "######S#"],
+          launchers=[("1", "left", "1,2", -1), ("2", "right", "1,3", -1)], piece="photo_piece_13"),
+    # Swamps on the launchers' rows and a guard between them.
+    stage(205, ["####E####",
+                "#.~...~.#",
+                "#..~.~..1",
+                "#.#####.#",
+                "#...3...#",
+                "2.~...~.#",
+                "###.#.###",
+                "#.......#",
+                "####S####"],
+          zombies=[zombie("guard", "3", 0, "left")],
+          launchers=[("1", "left", "1,2", -1), ("2", "right", "1,3", -1)]),
+    # The boss walks round the mill pond; a launcher fires below it.
+    stage(206, ["#######E#",
+                "#.......#",
+                "#1.....2#",
+                "#.~~~~~.#",
+                "#.~~#~~.#",
+                "#.~~#~~.#",
+                "#4.....3#",
+                "5.......#",
+                "#######.#",
+                "#######S#"],
+          zombies=[zombie("boss", "1", 0, "right", 0, "1234")],
+          launchers=[("5", "right", "1,2", -1)]),
+    # A runner looks along the row to the exit; a guard, swamps and bushes.
+    stage(207, ["#E######",
+                "#...~1.#",
+                "#*....p#",
+                "######.#",
+                "#..~...#",
+                "#.*..2.#",
+                "#.######",
+                "#..~...#",
+                "#....*.#",
+                "######S#"],
+          zombies=[zombie("runner", "1", 0, "left", 4), zombie("guard", "2", 0, "left")],
+          piece="photo_piece_14"),
+    # A gate, a launcher and a watcher above them.
+    stage(208, ["#####E###",
+                "#.......#",
+                "#.~.#.~.#",
+                "#..1....#",
+                "###.#####",
+                "2.......#",
+                "#.#.~.#.#",
+                "#...#...#",
+                "#.~...~.#",
+                "####S####"],
+          zombies=[zombie("watcher", "1", 0, "right", 2)],
+          gates=[(3, 5, "up", "1,2")],
+          launchers=[("2", "right", "1,1", -1)]),
+    # A key, swamps, a watcher and a guard.
+    stage(209, ["#####E###",
+                "#p...l..#",
+                "#.~.1...#",
+                "#######.#",
+                "#.~.....#",
+                "#k..~.2.#",
+                "#.#######",
+                "#...~...#",
+                "#.~.....#",
+                "#######S#"],
+          zombies=[zombie("watcher", "1", 0, "down", 2), zombie("guard", "2", 0, "left")],
+          piece="photo_piece_15"),
+    # The boss's round with a swamp on it, the key below it, a launcher on
+    # the watcher's row and a guard at the start: the mill's last.
+    stage(210, ["####E####",
+                "#...l...#",
+                "#1.....2#",
+                "#.#.#.#.#",
+                "#4..~..3#",
+                "#####.###",
+                "#.k.....#",
+                "8...5...#",
+                "#.#####.#",
+                "#.6.....#",
+                "####S####"],
+          zombies=[zombie("boss", "1", 0, "right", 0, "1234"), zombie("watcher", "5", 0, "down", 2),
+                   zombie("guard", "6", 0, "left")],
+          launchers=[("8", "right", "1,2", -1)]),
     # The hidden stage: swamps and a launcher.
-    stage(30000, ["###E###",
+    stage(30000, ["#####E#",
                   "#.....#",
-                  "#~~.~~#",
-                  "......#",
-                  "#.....#",
-                  "##...##",
-                  "###S###"],
-          launchers=[(0, 3, "right", "1,2", -1)]),
+                  "1.~...#",
+                  "#.#####",
+                  "#..~..#",
+                  "#####.#",
+                  "#.~...#",
+                  "#S....#"],
+          launchers=[("1", "right", "1,2", -1)]),
 ]
 
-# Episode 4, the hospital: citizens to lead out, articles and the weapon.
+# Episode 4, the hospital: citizens to lead out, articles and the bat, in
+# the zombies' ways.
 EPISODE_4 = [
-    # A citizen waits beside the way out.
-    stage(301, ["###E###",
-                "#.....#",
-                "#c....#",
-                "#.....#",
-                "##...##",
-                "#.....#",
-                "###S###"],
-          zombies=[zombie("watcher", 5, 4, "left", 0)], citizen=["citizen1_girl"]),
+    # A citizen waits below a guard's walk, past a turning watcher.
+    stage(301, ["####E####",
+                "#.......#",
+                "#.2.....#",
+                "#######.#",
+                "#c......#",
+                "#...1...#",
+                "#.#######",
+                "#9......#",
+                "#.......#",
+                "#######S#"],
+          zombies=[zombie("watcher", "1", 0, "down", 2), zombie("guard", "2", 0, "right")],
+          citizen=["citizen1_girl"], tip="9"),
     # A bag left behind a guard's walk.
-    stage(302, ["###E###",
-                "#.....#",
-                "#p....#",
-                "#....b#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 1, 5, "right")], piece="photo_piece_17"),
-    # The bat: knock the watcher down from behind.
+    stage(302, ["#E######",
+                "#.....b#",
+                "#..1...#",
+                "#.######",
+                "#p.....#",
+                "#......#",
+                "######.#",
+                "#9.....#",
+                "#......#",
+                "#S######"],
+          zombies=[zombie("guard", "1", 0, "right")],
+          piece="photo_piece_17", tip="9"),
+    # The bat: knock the watcher down from behind, past a spark trap.
     stage(303, ["###E###",
-                "##...##",
-                "##...##",
-                "##...##",
-                "#w....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("watcher", 3, 5, "up", 0)]),
-    # A citizen in a guard's walk.
-    stage(304, ["###E###",
                 "#.....#",
-                "#p...c#",
-                "#.....#",
+                "#..1..#",
                 "#.#.#.#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 1, 6, "right")], citizen=["citizen2_boy"], piece="photo_piece_18"),
-    # Two citizens and a turning watcher.
-    stage(305, ["###E###",
-                "#.....#",
-                "#c...c#",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("watcher", 3, 4, "up", 2)], citizen=["citizen3_man", "citizen3_man"]),
-    # The bat against a guard.
-    stage(306, ["###E###",
-                "#.....#",
-                "#.....#",
-                "#.....#",
                 "#w....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 1, 5, "right")]),
-    # Bags on the launcher's rows.
-    stage(307, ["###E###",
-                "#....p#",
-                ".....b#",
-                "##...##",
-                "#b.....",
-                "##...##",
-                "###S###"],
-          launchers=[(0, 4, "right", "1,3", -1), (6, 2, "left", "1,3", -1)], piece="photo_piece_19"),
-    # A citizen across a swamp, a runner on watch.
-    stage(308, ["###E###",
+                "#...^.#",
+                "#####.#",
+                "#..9..#",
                 "#.....#",
-                "#c.~..#",
-                "#.....#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("runner", 5, 5, "left", 3)], citizen=["citizen2_boy"]),
-    # The boss, a key and a citizen.
-    stage(309, ["###E###",
-                "##p..##",
-                "###l###",
-                "#.....#",
-                "#.###.#",
-                "#.c..k#",
-                "#.....#",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("boss", 1, 5, "right", 0, "1,5|5,5|5,2|1,2")], citizen=["citizen3_man"], piece="photo_piece_20"),
+                "#S#####"],
+          zombies=[zombie("watcher", "1", 0, "down", 0)], tip="9"),
+    # A citizen at the end of a guard's walk, traps in the aisles.
+    stage(304, ["####E####",
+                "#p......#",
+                "#1..^...#",
+                "#.#######",
+                "#......c#",
+                "#...^..2#",
+                "#######.#",
+                "#..^....#",
+                "#.......#",
+                "#S#######"],
+          zombies=[zombie("guard", "1", 0, "right"), zombie("guard", "2", 0, "left")],
+          citizen=["citizen2_boy"], piece="photo_piece_18"),
+    # Two citizens, a turning watcher and a runner.
+    stage(305, ["####E####",
+                "#c......#",
+                "#...1...#",
+                "#######.#",
+                "#......c#",
+                "#..2....#",
+                "#.#######",
+                "#.......#",
+                "#...#...#",
+                "#.......#",
+                "#######S#"],
+          zombies=[zombie("watcher", "1", 0, "up", 2), zombie("runner", "2", 0, "right", 3)],
+          citizen=["citizen3_man", "citizen3_man"]),
+    # The bat against a guard, a launcher across the ward above.
+    stage(306, ["######E#",
+                "#......#",
+                "1......#",
+                "#.######",
+                "#..2...#",
+                "#......#",
+                "######.#",
+                "#......#",
+                "#w.....#",
+                "#S######"],
+          zombies=[zombie("guard", "2", 0, "left")], launchers=[("1", "right", "1,2", -1)]),
+    # Bags on the launchers' rows, a guard between.
+    stage(307, ["####E####",
+                "#p.....b#",
+                "1.......#",
+                "#######.#",
+                "#b..3...#",
+                "#.......2",
+                "#.#######",
+                "#.......#",
+                "#.......#",
+                "#######S#"],
+          zombies=[zombie("guard", "3", 0, "right")],
+          launchers=[("1", "right", "1,2", -1), ("2", "left", "1,2", -1)], piece="photo_piece_19"),
+    # A citizen across the swamps, a runner on watch.
+    stage(308, ["#E#######",
+                "#..~....#",
+                "#....1..#",
+                "#######.#",
+                "#c..~...#",
+                "#.~.....#",
+                "#.#######",
+                "#..~....#",
+                "#.......#",
+                "#######S#"],
+          zombies=[zombie("runner", "1", 0, "left", 3)],
+          citizen=["citizen2_boy"]),
+    # The boss, a key below its round, a citizen inside it and a watcher
+    # at the door.
+    stage(309, ["###E#####",
+                "#p.l.5..#",
+                "#1.....2#",
+                "#.#.c.#.#",
+                "#.#...#.#",
+                "#4.....3#",
+                "#######.#",
+                "#.k.....#",
+                "#.......#",
+                "#S#######"],
+          zombies=[zombie("boss", "1", 0, "right", 0, "1234"), zombie("watcher", "5", 0, "left", 2)],
+          citizen=["citizen3_man"], piece="photo_piece_20"),
     # Everything at once: the hospital's last stage.
-    stage(310, ["###E###",
-                "#.c.b.#",
-                "###^###",
-                "#.....#",
-                "##...##",
-                "##...##",
-                "###S###"],
-          zombies=[zombie("guard", 5, 3, "left")], citizen=["citizen1_girl"]),
+    stage(310, ["####E####",
+                "#c.....b#",
+                "#.#^#^#.#",
+                "#...1...#",
+                "#######.#",
+                "#~..2..~#",
+                "#...^...#",
+                "#.#######",
+                "#.......#",
+                "#.......#",
+                "#######S#"],
+          zombies=[zombie("guard", "1", 0, "right"), zombie("watcher", "2", 0, "down", 2)],
+          citizen=["citizen1_girl"]),
     # The hidden stage: citizens between traps.
     stage(40000, ["###E###",
                   "#.....#",
                   "#c.^.c#",
+                  "#.#.#.#",
+                  "#.^.^.#",
                   "#.....#",
-                  "##.^.##",
-                  "##...##",
                   "###S###"], citizen=["citizen2_boy", "citizen3_man"]),
 ]
 
 EPISODES = {2: EPISODE_2, 3: EPISODE_3, 4: EPISODE_4}
-# Rows of way out below the exit, by stage: an episode's stages take more
-# turns from the first to the tenth.
-WAY_OUT = {103: 1, 104: 5, 105: 8, 106: 3, 107: 5, 108: 8, 109: 7, 110: 4,
-           203: 3, 204: 2, 205: 4, 206: 6, 207: 3, 208: 7, 209: 6, 210: 6,
-           302: 1, 304: 2, 305: 3, 306: 5, 307: 6, 308: 5, 309: 1, 310: 5}
 SPOTS = [(3, 3), (9, 6), (14, 10), (8, 15), (4, 21), (10, 27), (14, 33), (8, 40), (4, 47), (10, 54)]
 HIDDEN_SPOTS = {2: (2, 14), 3: (15, 18), 4: (2, 24)}
 
 
+def place_tips(tips):
+    """Stands each generated stage's tip board on its plan's tile: the
+    board's row of the tip table names the stage."""
+    path = os.path.join(STORAGE, "IngameTipData.txt")
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = f.read().split("\n")
+    head = lines[0].rstrip("\r").split("\t")
+    grid = head.index("tipGrid1")
+    placed = set()
+    for n, line in enumerate(lines[1:], 1):
+        cells = line.split("\t")
+        number = int(cells[0]) if cells[0] else None
+        if number not in tips:
+            continue
+        assert tips[number] is not None, "stage %d has a tip row but its plan no board" % number
+        cells[grid] = cell(*tips[number])
+        lines[n] = "\t".join(cells)
+        placed.add(number)
+    missing = [n for n, t in tips.items() if t is not None and n not in placed]
+    assert not missing, "boards without a row in the tip table: %s" % missing
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("\n".join(lines))
+
+
 def main():
     before = first_columns()
+    tips = {}
     for episode, plans in EPISODES.items():
         for plan in plans:
-            rows = plan["rows"]
-            plan = dict(plan, rows=rows[:1] + ["###.###"] * WAY_OUT.get(plan["number"], 0) + rows[1:])
-            write_stage(plan, episode)
+            tips[plan["number"]] = write_stage(plan, episode)
+            before.pop(str(plan["number"]), None)
         if len([p for p in plans if p["number"] < 10000]) >= len(SPOTS):
             write_spots(episode, plans, SPOTS, HIDDEN_SPOTS[episode], (episode - 1) * 100 + 3)
+    # The generated stages are written centred; only hand-drawn ones move.
     centre_stages(before)
+    place_tips(tips)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 // The shipped stages proved by the stage solver: every spot of the four
 // episodes' maps leads to a shipped stage and every shipped stage stands on a
 // map; the
-// solver wins each stage it decides within its bounds, its turn mission
-// allows the fewest turns to win, and every mission is one the solver can
-// meet and names what the stage holds.
+// solver wins each stage it decides within its bounds, in the fewest turns
+// and after the states the difficulty table gives, its turn mission allows
+// the fewest turns to win, and every mission is one the solver can meet and
+// names what the stage holds.
+#include "Tests/Classes/Stage/StageDifficultyTable.h"
 #include "Tests/Classes/StageSolverRun.h"
 
 #include <gtest/gtest.h>
@@ -313,24 +315,15 @@ TEST(ShippedStages, EveryMissionOfEveryStageNamesWhatItsStageHolds)
     }
 }
 
-// The fewest turns to win each normal stage of episodes 2 to 4, as the
-// solver finds them: within an episode a stage takes as many turns as the
-// one before it or more.
-const std::map<int, int> kFewestTurns = {{101, 11}, {102, 13}, {103, 14}, {104, 15}, {105, 15}, {106, 16},
-                                         {107, 17}, {108, 18}, {109, 21}, {110, 25}, {201, 10}, {202, 11},
-                                         {203, 12}, {204, 13}, {205, 14}, {206, 15}, {207, 16}, {208, 17},
-                                         {209, 18}, {210, 20}, {301, 6},  {302, 7},  {303, 10}, {304, 11},
-                                         {305, 11}, {306, 11}, {307, 14}, {308, 15}, {309, 17}, {310, 17}};
-
-TEST(ShippedStages, EachLaterEpisodesStagesTakeNoFewerTurnsThanTheStageBefore)
+// The solver's fewest turns and states searched of every stage on a map,
+// as docs/stage-difficulty.md gives them (tools/StageContent/
+// stage_difficulty.py writes it; ShippedStageDifficultyTests keeps its
+// rules).
+const std::map<int, StageDifficulty::Row>& DifficultyTable()
 {
-    for (int e = 2; e <= 4; ++e)
-        for (int n = 2; n <= 10; ++n)
-        {
-            const int stage = (e - 1) * 100 + n;
-            SCOPED_TRACE("stage " + std::to_string(stage));
-            EXPECT_GE(kFewestTurns.at(stage), kFewestTurns.at(stage - 1));
-        }
+    static const auto table =
+        StageDifficulty::ParseTable(ReadText(std::string(VELMO_SOURCE_DIR) + "/docs/stage-difficulty.md"));
+    return table;
 }
 
 class ShippedStageSolved : public testing::TestWithParam<int>
@@ -353,9 +346,16 @@ TEST_P(ShippedStageSolved, CanBeWonWithinItsTurnMissionAndEveryMissionCanBeMet)
     ASSERT_EQ(run.status, 0) << "stage " << stage << " cannot be won:\n" << run.out << run.err;
     const int fewest = run.Number("fewest turns");
     ASSERT_GT(fewest, 0) << run.out;
-    if (auto known = kFewestTurns.find(stage); known != kFewestTurns.end())
+    const auto known = DifficultyTable().find(stage);
+    if (known == DifficultyTable().end())
+        ADD_FAILURE() << "stage " << stage << " has no row in docs/stage-difficulty.md";
+    else
     {
-        EXPECT_EQ(fewest, known->second) << "the fewest turns changed: keep the episode's order\n" << run.out;
+        EXPECT_EQ(fewest, known->second.turns) << "the fewest turns changed: write the table again\n"
+                                               << run.out;
+        EXPECT_EQ(run.Number("states"), known->second.states)
+            << "the states searched changed: write the table again\n"
+            << run.out;
     }
     // The route that meets every mission ("3 by MOVES") and the turn mission
     // of a later episode's stage, three turns above it.

@@ -178,7 +178,8 @@ struct StageCase
 // each footprint and per black tile and bush, one per range trap and lock.
 // The stages are fifteen tiles wide: each design stands in the middle,
 // walls of 1 x 1 rocks on either side (8, 8, 7 and 8 columns of 12, 12, 12
-// and 14; 8 columns of 10 and 12 rows on stages 102 and 310).
+// and 14; 8 columns of 9 rows and 9 columns of 11 rows on stages 102 and
+// 310).
 const StageCase kStages[] = {
     // Stage 1: a 2 x 2 house at 9,2 and a mirrored 2 x 1 rock at 4,9.
     {1,
@@ -190,10 +191,12 @@ const StageCase kStages[] = {
     {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png", {}, {}},
     {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png", {}, {}},
     // The harbour's key, lock, turning watcher and collection piece, drawn
-    // with episode 2's ground.
-    {102, {true, 102, 1, 37 + 80, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
-    // The hospital's last stage: a citizen, a bag, a trap and a guard.
-    {310, {true, 310, 1, 60 + 96, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
+    // with episode 2's ground: its lanes' 33 rocks and the lock, 7 columns
+    // of rock beside them.
+    {102, {true, 102, 1, 34 + 63, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
+    // The hospital's last stage: a citizen, a bag, three traps and two
+    // swamps, a guard and a watcher; 49 rocks, 6 columns of rock beside them.
+    {310, {true, 310, 2, 49 + 66, 0, 5, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
 };
 
 // One player run a case: the player starts once a process fixture.

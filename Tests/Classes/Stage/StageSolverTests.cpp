@@ -199,7 +199,7 @@ TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinT
         GTEST_SKIP() << "no shipped mission row has both a turn mission of 13 or more and an attack mission";
     const std::string rowFile = std::string(folder) + "/StageData_" + std::to_string(row.stage) + ".xml";
     std::ofstream(rowFile) << DetourStage(row.stage);
-    const SolverRun bounded = RunStageSolver(rowFile, "-max-states 60");
+    const SolverRun bounded = RunStageSolver(rowFile, "-max-states 100");
     EXPECT_EQ(bounded.status, 0) << bounded.out << bounded.err;
     EXPECT_EQ(bounded.Get("mission " + std::to_string(row.attackMission)),
               "attack " + std::to_string(row.attack) + ": cannot be met within " + std::to_string(row.turns) +

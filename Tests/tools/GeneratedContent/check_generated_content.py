@@ -34,8 +34,10 @@ GENERATORS = [
     "tools/EditorContent/make_editor_content.py",
     "tools/EditorContent/make_prototype_content.py",
 ]
-# Scripts with a main guard that write nothing under Content/.
-NOT_GENERATORS = ["tools/MallocSites/report.py"]
+# Scripts with a main guard that write nothing under Content/ as run here.
+# The stage difficulty script runs the built stage solver (its table and the
+# missions it sets are kept by the stage tests, which run the solver too).
+NOT_GENERATORS = ["tools/MallocSites/report.py", "tools/StageContent/stage_difficulty.py"]
 # What the generators read and write: the copy holds these folders only.
 COPIED = ["tools", "Content"]
 
