@@ -178,7 +178,8 @@ struct StageCase
 // each footprint and per black tile and bush, one per range trap and lock.
 // The stages are fifteen tiles wide: each design stands in the middle,
 // walls of 1 x 1 rocks on either side (8, 8, 7 and 8 columns of 12, 12, 12
-// and 14; 8 columns of 10 and 12 rows on stages 102 and 310).
+// and 14; 8 columns of 10, 11 and 12 rows on stages 102, 207 and 310, and its
+// bush counted with them on 207).
 const StageCase kStages[] = {
     // Stage 1: a 2 x 2 house at 9,2 and a mirrored 2 x 1 rock at 4,9.
     {1,
@@ -189,11 +190,35 @@ const StageCase kStages[] = {
     {2, {true, 2, 1, 1 + 96, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png", {}, {}},
     {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png", {}, {}},
     {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png", {}, {}},
-    // The harbour's key, lock, turning watcher and collection piece, drawn
-    // with episode 2's ground.
+    // Each later episode in its own look, through the keys every episode's
+    // stages name: the harbour's crates on its planks with its key, lock,
+    // turning watcher and collection piece.
     {102, {true, 102, 1, 37 + 80, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
-    // The hospital's last stage: a citizen, a bag, a trap and a guard.
+    // The mill's sacks on its straw-strewn yard, the runner by its swamp
+    // and the wheat to hide in.
+    {207, {true, 207, 1, 88 + 45, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0}, "Stage/stage-207.png", {}, {}},
+    // The hospital's cabinets on its tiles, in its last stage: a citizen, a
+    // bag, a trap and a guard.
     {310, {true, 310, 1, 60 + 96, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
+    // Test stages no map leads to (Tests/Fixtures/Stage), one an episode:
+    // its larger obstacles (a 2 x 1 at 4,2, a 2 x 2 at 9,4) and its fences
+    // (a boxed tile at 7,3 and an upper edge at 10,1) in its own look, on
+    // the footprints the town's have.
+    {72,
+     {true, 72, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     "Stage/episode-2-pieces.png",
+     {"4,2", "5,2", "9,4", "10,4", "9,5", "10,5", "4,5", "5,5"},
+     {"6,2", "8,4", "9,6", "11,5", "7,3"}},
+    {73,
+     {true, 73, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     "Stage/episode-3-pieces.png",
+     {"4,2", "5,2", "9,4", "10,4", "9,5", "10,5", "4,5", "5,5"},
+     {"6,2", "8,4", "9,6", "11,5", "7,3"}},
+    {74,
+     {true, 74, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     "Stage/episode-4-pieces.png",
+     {"4,2", "5,2", "9,4", "10,4", "9,5", "10,5", "4,5", "5,5"},
+     {"6,2", "8,4", "9,6", "11,5", "7,3"}},
 };
 
 // One player run a case: the player starts once a process fixture.
