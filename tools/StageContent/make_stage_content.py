@@ -225,9 +225,13 @@ def main():
     art = read_art()
     # Sprites: one cell per sprite of the art table, then the scene's own.
     sprite_kind = {}
+    episode_names = []  # the episodes' own cells, on an atlas of their own
     for row in art:
         sprite = row["art_sprite_id"]
-        if sprite and not sprite.isdigit() and sprite not in sprite_kind:
+        if sprite in stage_art.EPISODE_ART:
+            if sprite not in episode_names:
+                episode_names.append(sprite)
+        elif sprite and not sprite.isdigit() and sprite not in sprite_kind:
             sprite_kind[sprite] = row["art_data_type"]
     extra = {"player": ("disc", "#3c78dc"), "goal": ("star", "#fadc3c"), "tipboard": ("rect", "#c8a064"), "crow": ("disc", "#282832"),
              "mark": ("ring", "#e63232"), "null": ("rect", "#00000000"), "button": ("rect", "#c83c3c"),
@@ -251,7 +255,16 @@ def main():
     with open(os.path.join(ROOT, "Content/Art/stage.sheet.json"), "w") as f:
         json.dump(sheet, f, indent=1)
         f.write("\n")
-    sprite_id = {n: i for i, n in enumerate(names)}
+    # The episodes' obstacles, props and fences: a second atlas, so the
+    # town's keeps its cells where they are.
+    episode_sheet = {"size": [SHEET_WIDTH, CELL], "sprites": [
+        {"name": name, "rect": [i * CELL, 0, CELL, CELL], "shapes": stage_art.art(name)}
+        for i, name in enumerate(episode_names)]}
+    assert len(episode_names) * CELL <= SHEET_WIDTH
+    with open(os.path.join(ROOT, "Content/Art/stage_episodes.sheet.json"), "w") as f:
+        json.dump(episode_sheet, f, indent=1)
+        f.write("\n")
+    sprite_id = {n: i for i, n in enumerate(names + episode_names)}
     global WARNING_CELL
     WARNING_CELL = sprite_id["warning"]
 
@@ -263,6 +276,11 @@ def main():
     objects.append({"name": "Stage Sprites", "class": "Material",
                     "fields": {"m_Shader": "Stage Sprites Shader",
                                "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Stage Atlas", "m_Scale": [1, 1]}}]}}})
+    objects.append({"name": "Stage Episode Atlas", "class": "Texture2D", "png": "Art/stage_episodes.png",
+                    "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1}, "m_IsReadable": False}})
+    objects.append({"name": "Stage Episode Sprites", "class": "Material",
+                    "fields": {"m_Shader": "Stage Sprites Shader",
+                               "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Stage Episode Atlas", "m_Scale": [1, 1]}}]}}})
     # The worn costume: the player's sprite draws with a material of its
     # own, whose texture the costume service swaps for the costume's
     # picture (one 64 x 64 picture a costume). The citizens' sprites have
@@ -282,9 +300,9 @@ def main():
         objects.append({"name": name, "class": "Material",
                         "fields": {"m_Shader": "Stage Sprites Shader",
                                    "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": texture, "m_Scale": [1, 1]}}]}}})
-    sprite_materials = ["Stage Sprites"] + sorted(set(costume_materials.values()))
-    # The ground of each episode, its texture repeated once per tile.
-    ground = ["#5a6e46", "#6e5a46", "#46506e", "#3c3c46"]
+    sprite_materials = ["Stage Sprites"] + sorted(set(costume_materials.values())) + ["Stage Episode Sprites"]
+    # The ground of each episode, its texture repeated once per tile: the
+    # town's plain, the others' their own floor (stage_art.FLOORS).
     for e in range(1, 5):
         objects.append({"name": "Ground %d" % e, "class": "Texture2D", "png": "Art/stage_ground%d.png" % e,
                         "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 0}, "m_IsReadable": False}})
@@ -293,11 +311,13 @@ def main():
         objects.append({"name": "Background %d" % e, "class": "Material",
                         "fields": {"m_Shader": {"file": "velmo default resources", "object": "Sprites-Default.shader"},
                                    "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Ground %d" % e, "m_Scale": [1, 1]}}]}}})
+        floor = stage_art.FLOORS[e]() if e in stage_art.FLOORS else [
+            {"shape": "rect", "rect": [0, 0, 64, 64], "color": "#5a6e46"},
+            {"shape": "line", "from": [0, 0], "to": [63, 0], "width": 2, "color": "#28281e"},
+            {"shape": "line", "from": [0, 0], "to": [0, 63], "width": 2, "color": "#28281e"}]
         with open(os.path.join(ROOT, "Content/Art/stage_ground%d.sheet.json" % e), "w") as f:
-            json.dump({"size": [64, 64], "sprites": [{"name": "ground", "rect": [0, 0, 64, 64], "shapes": [
-                {"shape": "rect", "rect": [0, 0, 64, 64], "color": ground[e - 1]},
-                {"shape": "line", "from": [0, 0], "to": [63, 0], "width": 2, "color": "#28281e"},
-                {"shape": "line", "from": [0, 0], "to": [0, 63], "width": 2, "color": "#28281e"}]}]}, f, indent=1)
+            json.dump({"size": [64, 64], "sprites": [{"name": "ground", "rect": [0, 0, 64, 64], "shapes": floor}]},
+                      f, indent=1)
             f.write("\n")
     # A quad with white vertex colours for the background.
     objects.append({"name": "Background Quad", "class": "Mesh", "mesh": {
@@ -437,10 +457,12 @@ def main():
     # The sprite collection: a unit quad a cell of the atlas.
     definitions = []
     inset = 0.5 / SHEET_WIDTH
-    for i, name in enumerate(names):
+    for i, name in enumerate(names + episode_names):
+        material = costume_materials.get(name, "Stage Sprites")
+        if i >= len(names):
+            material, i = "Stage Episode Sprites", i - len(names)
         u0 = i * CELL / SHEET_WIDTH + inset
         u1 = (i + 1) * CELL / SHEET_WIDTH - inset
-        material = costume_materials.get(name, "Stage Sprites")
         if material == "Player Costume":
             # The costume's own picture fills its texture.
             u0, u1 = 0.5 / CELL, 1 - 0.5 / CELL

@@ -371,3 +371,188 @@ def art(name):
     """The shapes of a sprite, or None when the art has no picture of it."""
     make = ART.get(name)
     return make() if make is not None else None
+
+
+# Each episode's own obstacles, fences and floor. The stages of every
+# episode name the same art keys (rock_1x1 for the walls and the obstacles
+# in a room, rock_2x1 and house_2x2 for the larger ones, fence_wood for a
+# fence); an episode gives a key its own look with an art row of its own
+# (its art_episode), and the stage draws the row of its own episode. Traps,
+# doors, keys, holes, bushes (the scene's own prefab), items and figures
+# keep one look, so a rule learnt in the town reads the same everywhere. Each picture fills its 64 x 64 cell with a dark outline
+# and a shadow at its foot, so that a wall of them reads as a row of things
+# standing on the floor and each stands apart from the floor's colour.
+
+
+def grid_edges(shapes, colour="#28281e"):
+    """The tile's top and left edge lines the town's ground has too: the
+    grid a turn moves on stays visible on every floor."""
+    return shapes + [line((0, 0), (63, 0), 2, colour), line((0, 0), (0, 63), 2, colour)]
+
+
+def harbour_planks():
+    """The quay's deck: four weathered boards across the tile, two of them
+    butted and nailed."""
+    shapes = [rect(0, 0, 64, 64, "#564a3c")]
+    for k, colour in enumerate(["#7c6c58", "#766652", "#80705a", "#786852"]):
+        y = k * 16
+        shapes += [rect(0, y + 1, 64, 15, colour), rect(0, y + 1, 64, 1, "#8e7e68")]
+    for y, seam in ((16, 40), (48, 22)):
+        shapes += [rect(seam, y + 1, 1, 15, "#564a3c"), disc((seam - 3, y + 8), 1, "#463c30"),
+                   disc((seam + 4, y + 8), 1, "#463c30")]
+    return grid_edges(shapes, "#2a241c")
+
+
+def harbour_crate():
+    """A cargo crate: a frame round three boards, a brace across them and a
+    rope lashed round it."""
+    edge, wood, frame, seam = "#3a2410", "#a87a46", "#8a5e32", "#7a522a"
+    return [rect(4, 58, 58, 5, "#00000060"), rect(3, 3, 58, 57, edge), rect(6, 6, 52, 51, wood),
+            rect(6, 23, 52, 1, seam), rect(6, 40, 52, 1, seam),
+            line((12, 51), (52, 12), 5, frame),
+            rect(6, 6, 52, 5, frame), rect(6, 52, 52, 5, frame), rect(6, 6, 5, 51, frame), rect(53, 6, 5, 51, frame),
+            rect(6, 6, 52, 1, "#c49660"), rect(3, 28, 58, 6, "#5a3c1c"), rect(3, 29, 58, 4, "#d8b878"),
+            ring((32, 31), 6, 3, "#5a3c1c")]
+
+
+def harbour_rope():
+    """A hawser: a fence is drawn as a bar a tenth of a tile thick, so the
+    rope's twist fills the whole cell and shows whichever way it is
+    squeezed."""
+    return [rect(0, 0, 64, 64, "#c8a060")] + [poly([(x, 0), (x + 8, 0), (x + 24, 64), (x + 16, 64)], "#8c6432")
+                                              for x in range(-24, 64, 16)]
+
+
+def harbour_boat():
+    """A rowing boat moored at the water's edge (drawn for two tiles)."""
+    return [rect(0, 0, 64, 64, "#1e3c5a"), rect(0, 0, 64, 8, "#7a6a56"), rect(0, 8, 64, 3, "#3a322a")] + \
+        [line((x, y), (x + 10, y), 2, "#5a8cb4") for x, y in ((6, 20), (40, 16), (24, 54), (50, 50))] + \
+        [poly([(6, 36), (14, 24), (50, 24), (60, 36), (50, 48), (14, 48)], "#3a2410"),
+         poly([(10, 36), (16, 27), (48, 27), (56, 36), (48, 45), (16, 45)], "#a86a38"),
+         rect(22, 27, 4, 18, "#6e4622"), rect(38, 27, 4, 18, "#6e4622"), line((32, 8), (32, 24), 2, "#d2aa64")]
+
+
+def harbour_shed():
+    """The harbour master's shed: a tarred board wall under a tin roof."""
+    return [rect(4, 60, 58, 3, "#00000060"), rect(2, 4, 60, 18, "#3c4650"),
+            rect(4, 6, 56, 14, "#8c9aa6")] + [rect(x, 6, 2, 14, "#5a6672") for x in range(8, 60, 8)] + \
+        [rect(6, 22, 52, 38, "#2c2824"), rect(8, 22, 48, 36, "#4a4038")] + \
+        [rect(x, 22, 1, 36, "#2c2824") for x in range(14, 56, 6)] + \
+        [rect(26, 36, 12, 22, "#23201c"), rect(12, 28, 8, 7, "#c8dcf0"), rect(44, 28, 8, 7, "#c8dcf0")]
+
+
+def mill_floor():
+    """The mill's yard: packed earth strewn with straw."""
+    shapes = [rect(0, 0, 64, 64, "#8a7248")]
+    shapes += [disc(c, 3, "#7a6440") for c in ((14, 12), (46, 22), (24, 46), (54, 52))]
+    shapes += [line(a, b, 2, "#d2b464") for a, b in (((6, 26), (18, 22)), ((36, 8), (48, 12)), ((30, 34), (40, 40)),
+                                                    ((8, 56), (16, 50)), ((44, 40), (58, 36)), ((50, 4), (58, 10)))]
+    return grid_edges(shapes, "#3a2e1c")
+
+
+def mill_sacks():
+    """Two sacks of flour, one leant on the other, tied at the neck and
+    stamped with an ear of wheat, a sheaf of wheat behind them."""
+    def sack(x, y, w, h):
+        return [poly([(x, y + h), (x + 2, y + 10), (x + w // 2 - 6, y + 4), (x + w // 2 + 6, y + 4),
+                      (x + w - 2, y + 10), (x + w, y + h)], "#4a3c28"),
+                poly([(x + 3, y + h - 3), (x + 5, y + 12), (x + w // 2 - 5, y + 7), (x + w // 2 + 5, y + 7),
+                      (x + w - 5, y + 12), (x + w - 3, y + h - 3)], "#e6d8b4"),
+                rect(x + w // 2 - 5, y, 10, 7, "#4a3c28"), rect(x + w // 2 - 3, y + 1, 6, 5, "#c8b488"),
+                rect(x + w // 2 - 6, y + 6, 12, 3, "#8c5a2c")]
+    sheaf = []
+    for x, top in ((6, 4), (12, 1), (19, 5), (46, 2), (53, 6), (58, 3)):
+        sheaf += [line((x, 40), (x, top + 6), 3, "#8c6a1e"), disc((x, top + 4), 4, "#8c6a1e"),
+                  disc((x, top + 4), 3, "#f0d264")]
+    stamp = [line((44, 50), (44, 36), 2, "#b48c3c")] + [disc((44 + dx, y), 2, "#b48c3c") for y in (38, 42, 46)
+                                                          for dx in (-2, 2)]
+    return [rect(3, 58, 59, 5, "#00000060")] + sheaf + sack(2, 12, 32, 48) + sack(26, 16, 36, 44) + stamp
+
+
+def mill_fence():
+    """Weathered rails between two posts, filling the cell (a fence is
+    drawn as a thin bar)."""
+    return [rect(0, 0, 64, 64, "#b4945e"), rect(0, 30, 64, 4, "#8a7048"), rect(4, 0, 8, 64, "#5a4a34"),
+            rect(52, 0, 8, 64, "#5a4a34")]
+
+
+def mill_cart():
+    """A hay cart on a spoked wheel (drawn for two tiles)."""
+    return [rect(4, 58, 58, 5, "#00000060"), rect(4, 14, 56, 28, "#4a3018"), rect(6, 16, 52, 24, "#a0703c"),
+            poly([(6, 16), (14, 4), (50, 4), (58, 16)], "#e6c25a"), ring((20, 46), 14, 10, "#3a2410"),
+            ring((44, 46), 14, 10, "#3a2410")] + \
+        [line((20 + dx, 46 + dy), (20 - dx, 46 - dy), 2, "#3a2410") for dx, dy in ((10, 0), (0, 10), (7, 7), (7, -7))] + \
+        [line((44 + dx, 46 + dy), (44 - dx, 46 - dy), 2, "#3a2410") for dx, dy in ((10, 0), (0, 10), (7, 7), (7, -7))]
+
+
+def mill_wheel():
+    """The mill's great water wheel: a rim, spokes and paddles over its race."""
+    c = (32, 30)
+    paddles = [(32, 2), (52, 10), (60, 30), (52, 50), (32, 58), (12, 50), (4, 30), (12, 10)]
+    return [rect(0, 50, 64, 14, "#2a4a6a"), rect(0, 52, 64, 3, "#6a9ac8"), ring(c, 28, 22, "#3a2410"),
+            ring(c, 26, 24, "#a0703c")] + \
+        [line(c, p, 4, "#3a2410") for p in paddles] + [line(c, p, 2, "#a0703c") for p in paddles] + \
+        [rect(p[0] - 4, p[1] - 4, 8, 8, "#6e4622") for p in paddles] + [disc(c, 6, "#3a2410"),
+                                                                         disc(c, 3, "#8c8c8c")]
+
+
+def hospital_tiles():
+    """The ward's floor: four warm pale tiles a grid cell, grouted, so the
+    white cabinets and the figures stand out on it."""
+    shapes = [rect(0, 0, 64, 64, "#7c7264")]
+    for tx in (0, 32):
+        for ty in (0, 32):
+            shapes += [rect(tx + 1, ty + 1, 30, 30, "#b0a48e"), rect(tx + 1, ty + 1, 30, 2, "#c2b8a2"),
+                       rect(tx + 1, ty + 1, 2, 30, "#c2b8a2")]
+    return grid_edges(shapes, "#3c362e")
+
+
+def hospital_cabinet():
+    """A medicine cabinet: a white steel case, two glass doors over a
+    shelf, a red cross on its top."""
+    return [rect(4, 58, 58, 5, "#00000070"), rect(3, 2, 58, 58, "#2c3438"), rect(6, 5, 52, 52, "#d4dce0"),
+            rect(6, 5, 52, 11, "#b4c0c6"), rect(29, 6, 6, 9, "#d22828"), rect(27, 8, 10, 5, "#d22828"),
+            rect(10, 19, 21, 34, "#5a6a72"), rect(33, 19, 21, 34, "#5a6a72"),
+            rect(12, 21, 17, 30, "#a8c8d8"), rect(35, 21, 17, 30, "#a8c8d8"),
+            rect(12, 35, 17, 2, "#7894a4"), rect(35, 35, 17, 2, "#7894a4"),
+            line((15, 24), (21, 30), 2, "#d4e6ee"), line((38, 24), (44, 30), 2, "#d4e6ee"),
+            rect(27, 31, 2, 8, "#3c464c"), rect(35, 31, 2, 8, "#3c464c")]
+
+
+
+def hospital_curtain():
+    """A ward curtain's pale green folds, filling the cell (a fence is
+    drawn as a thin bar)."""
+    return [rect(0, 0, 64, 64, "#9ad2be")] + [rect(x, 0, 4, 64, "#6aa490") for x in range(0, 64, 8)] + \
+        [rect(0, y, 64, 4, "#6aa490") for y in range(0, 64, 8)]
+
+
+def hospital_bed():
+    """A ward bed its whole length (drawn for two tiles, across)."""
+    return [rect(2, 58, 60, 5, "#00000070"), rect(2, 6, 60, 52, "#3c464c"), rect(4, 8, 56, 48, "#c8d2d8"),
+            rect(6, 12, 12, 40, "#f0f4f6"), poly([(22, 8), (60, 8), (60, 56), (22, 56)], "#4a78b4"),
+            rect(22, 8, 4, 48, "#e6eef2"), line((34, 12), (34, 52), 2, "#36629c"),
+            line((46, 12), (46, 52), 2, "#36629c")]
+
+
+def hospital_desk():
+    """The ward's desk: a counter, a lamp, papers and a telephone."""
+    return [rect(2, 58, 60, 5, "#00000070"), rect(2, 20, 60, 38, "#2c3438"), rect(4, 22, 56, 34, "#b4a08c"),
+            rect(4, 22, 56, 6, "#d2c0aa"), rect(10, 32, 14, 10, "#f0f0f0"), rect(12, 34, 10, 1, "#8c8c8c"),
+            rect(12, 37, 10, 1, "#8c8c8c"), rect(36, 30, 14, 8, "#2c2c2c"), disc((43, 34), 2, "#d22828"),
+            rect(8, 4, 4, 18, "#5a646c"), poly([(2, 4), (18, 4), (14, 12), (6, 12)], "#e6dc8c")]
+
+
+# The episodes' cells, by the sprite names their art rows give.
+EPISODE_ART = {
+    "harbour_crate": harbour_crate, "harbour_rope": harbour_rope, "harbour_boat": harbour_boat,
+    "harbour_shed": harbour_shed,
+    "mill_sacks": mill_sacks, "mill_fence": mill_fence, "mill_cart": mill_cart, "mill_wheel": mill_wheel,
+    "hospital_cabinet": hospital_cabinet, "hospital_curtain": hospital_curtain, "hospital_bed": hospital_bed,
+    "hospital_desk": hospital_desk,
+}
+ART.update(EPISODE_ART)
+
+# The floor of episodes 2 to 4, repeated once a tile (the town's is its
+# plain green ground).
+FLOORS = {2: harbour_planks, 3: mill_floor, 4: hospital_tiles}

@@ -194,9 +194,31 @@ const StageCase kStages[] = {
     // with episode 2's ground: its lanes' 33 rocks and the lock, 7 columns
     // of rock beside them.
     {102, {true, 102, 1, 34 + 63, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
+    // The mill's sacks on its straw-strewn yard, the runner by its swamp
+    // and the wheat to hide in.
+    {207, {true, 207, 1, 88 + 45, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0}, "Stage/stage-207.png", {}, {}},
     // The hospital's last stage: a citizen, a bag, three traps and two
     // swamps, a guard and a watcher; 49 rocks, 6 columns of rock beside them.
     {310, {true, 310, 2, 49 + 66, 0, 5, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},
+    // Test stages no map leads to (Tests/Fixtures/Stage), one an episode:
+    // its larger obstacles (a 2 x 1 at 4,2, a 2 x 2 at 9,4) and its fences
+    // (a boxed tile at 7,3 and an upper edge at 10,1) in its own look, on
+    // the footprints the town's have.
+    {72,
+     {true, 72, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     "Stage/episode-2-pieces.png",
+     {"4,2", "5,2", "9,4", "10,4", "9,5", "10,5", "4,5", "5,5"},
+     {"6,2", "8,4", "9,6", "11,5", "7,3"}},
+    {73,
+     {true, 73, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     "Stage/episode-3-pieces.png",
+     {"4,2", "5,2", "9,4", "10,4", "9,5", "10,5", "4,5", "5,5"},
+     {"6,2", "8,4", "9,6", "11,5", "7,3"}},
+    {74,
+     {true, 74, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     "Stage/episode-4-pieces.png",
+     {"4,2", "5,2", "9,4", "10,4", "9,5", "10,5", "4,5", "5,5"},
+     {"6,2", "8,4", "9,6", "11,5", "7,3"}},
 };
 
 // One player run a case: the player starts once a process fixture.
