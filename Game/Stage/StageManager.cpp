@@ -313,21 +313,12 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
         return m_Stage->bgMaterials.Get() != nullptr ? m_Stage->bgMaterials->Length() : -1;
     }
 
-    // The art row of the record's key: the first one of the stage's own
-    // episode ("ep" and its number), else the first with the key. Every
-    // episode's stages name the same keys (rock_1x1 for a wall or an
-    // obstacle, fence_wood for a fence), and an episode draws its own look by
-    // giving a key a row of its own; a key only one episode has a row for
-    // draws that row everywhere. A key without a row gives an empty row and
-    // a warning naming it.
+    // The first row of the art table with the record's key; a key without
+    // a row gives an empty row and a warning naming it.
     Hashtable* FindRow(String* artKey, const char* kind)
     {
         GameStage::RowList* rows = m_Stage->artHashTableList;
         const std::u16string_view key = ZN::View(artKey);
-        const StageData* stage = m_Stage->stageData.Get();
-        const std::string episode =
-            stage != nullptr ? "ep" + std::to_string(stage->_episodeID) : std::string();
-        Hashtable* found = nullptr;
         if (rows != nullptr && artKey != nullptr)
         {
             for (int32_t i = 0; i < rows->get_Count(); ++i)
@@ -337,21 +328,12 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
                     continue;
                 System::Object* value = row->get_Item(ZN::Str("art_key"));
                 auto* text = nabrix::As<String>(value);
-                if (text == nullptr || ZN::View(text) != key)
-                    continue;
-                if (found == nullptr)
-                    found = row;
-                if (CellText(row, "art_episode") == episode)
+                if (text != nullptr && ZN::View(text) == key)
                 {
-                    found = row;
-                    break;
+                    m_Stage->tempHashTable = row;
+                    return row;
                 }
             }
-        }
-        if (found != nullptr)
-        {
-            m_Stage->tempHashTable = found;
-            return found;
         }
         VelmoEngine::Debug::LogWarning(ZN::Str("StageManager: the " + std::string(kind) + " art key \"" +
                                                ZN::Utf8(artKey) +

@@ -70,10 +70,30 @@ def cell(x, y):
     return "%d,%d" % (x, y)
 
 
+# Each later episode draws its walls, obstacles and fences in its own look:
+# its stages name art keys of their own (rows of the art table's episode).
+EPISODE_ART = {
+    2: {"rock_1x1": "harbour_crate", "rock_2x1": "harbour_boat", "house_2x2": "harbour_shed",
+        "fence_wood": "harbour_rope"},
+    3: {"rock_1x1": "mill_sacks", "rock_2x1": "mill_cart", "house_2x2": "mill_wheel", "fence_wood": "mill_fence"},
+    4: {"rock_1x1": "hospital_cabinet", "rock_2x1": "hospital_bed", "house_2x2": "hospital_desk",
+        "fence_wood": "hospital_curtain"},
+}
+WALLS = ["rock_1x1"] + [keys["rock_1x1"] for keys in EPISODE_ART.values()]
+
+
+def episode_art(episode, key):
+    return EPISODE_ART.get(episode, {}).get(key, key)
+
+
+def episode_of_text(text):
+    return int(re.search(r"<episodeID>(\d+)</episodeID>", text).group(1))
+
+
 ROCK = ("<obstacle><assetName></assetName><size>1,1</size><position>%d,%d</position><direction>none"
-        "</direction><artKey>rock_1x1</artKey></obstacle>")
+        "</direction><artKey>%s</artKey></obstacle>")
 ROCK_RE = re.compile(r"<obstacle><assetName></assetName><size>1,1</size><position>(-?\d+),(-?\d+)</position>"
-                     r"<direction>none</direction><artKey>rock_1x1</artKey></obstacle>")
+                     r"<direction>none</direction><artKey>(?:%s)</artKey></obstacle>" % "|".join(WALLS))
 TILE_RE = re.compile(r"<(position|startPosition|endPosition|bossSpot)>([^<]*)</\1>")
 
 
@@ -108,7 +128,8 @@ def centred(text):
         return "<%s>%s</%s>" % (m.group(1), "|".join(cells), m.group(1))
 
     text = TILE_RE.sub(moved, text)
-    border = "".join(ROCK % (x, y) for x in range(width) if not first + shift <= x <= last + shift
+    wall = episode_art(episode_of_text(text), "rock_1x1")
+    border = "".join(ROCK % (x, y, wall) for x in range(width) if not first + shift <= x <= last + shift
                      for y in range(height))
     assert text.count("</obstacleData>") == 1
     return text.replace("</obstacleData>", border + "</obstacleData>"), shift
@@ -246,11 +267,11 @@ def write_stage(plan, episode):
     rocks = find("#") + [(x, y) for y in range(height) for x in range(WIDTH) if (x, y) not in tiles]
     rocks.sort(key=lambda p: (p[0], p[1]))
     o = "".join("<obstacle><assetName></assetName><size>1,1</size><position>%s</position><direction>none"
-                "</direction><artKey>rock_1x1</artKey></obstacle>" % cell(*p) for p in rocks)
+                "</direction><artKey>%s</artKey></obstacle>" % (cell(*p), episode_art(episode, "rock_1x1")) for p in rocks)
     out.append("  <obstacleData>%s</obstacleData>" % o)
 
-    f = "".join("<fence><position>%s</position><artKey>fence_wood</artKey>%s</fence>"
-                % (cell(x, y), "".join("<direction>%s</direction>" % d for d in dirs))
+    f = "".join("<fence><position>%s</position><artKey>%s</artKey>%s</fence>"
+                % (cell(x, y), episode_art(episode, "fence_wood"), "".join("<direction>%s</direction>" % d for d in dirs))
                 for (x, y, dirs) in plan["fences"])
     out.append("  <fenceData>%s</fenceData>" % f)
 

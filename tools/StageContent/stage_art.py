@@ -373,13 +373,15 @@ def art(name):
     return make() if make is not None else None
 
 
-# Each episode's own obstacles, fences and floor. The stages of every
-# episode name the same art keys (rock_1x1 for the walls and the obstacles
-# in a room, rock_2x1 and house_2x2 for the larger ones, fence_wood for a
-# fence); an episode gives a key its own look with an art row of its own
-# (its art_episode), and the stage draws the row of its own episode. Traps,
-# doors, keys, holes, bushes (the scene's own prefab), items and figures
-# keep one look, so a rule learnt in the town reads the same everywhere. Each picture fills its 64 x 64 cell with a dark outline
+# Each episode's own obstacles, fences and floor. The stages of episodes 2
+# to 4 name art keys of their own for their walls and obstacles (the
+# harbour's crate, boat and shed, the mill's sacks, cart and wheel, the
+# hospital's cabinet, bed and desk) and fences (rope, rails, curtain), on the
+# footprints of the town's rock_1x1, rock_2x1, house_2x2 and fence_wood
+# (tools/StageContent/make_episode_stages.py). Traps, doors, keys, holes,
+# bushes (the scene's own prefab), items and figures keep one look, so a
+# rule learnt in the town reads the same everywhere. Each picture fills its
+# 64 x 64 cell with a dark outline
 # and a shadow at its foot, so that a wall of them reads as a row of things
 # standing on the floor and each stands apart from the floor's colour.
 

@@ -194,9 +194,9 @@ const StageCase kStages[] = {
     // with episode 2's ground: its lanes' 33 rocks and the lock, 7 columns
     // of rock beside them.
     {102, {true, 102, 1, 34 + 63, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}, "Stage/stage-102.png", {}, {}},
-    // The mill's sacks on its straw-strewn yard, the runner by its swamp
-    // and the wheat to hide in.
-    {207, {true, 207, 1, 88 + 45, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0}, "Stage/stage-207.png", {}, {}},
+    // The mill's sacks on its straw-strewn yard: two zombies, three traps
+    // and three bushes of wheat to hide in.
+    {207, {true, 207, 2, 113, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0}, "Stage/stage-207.png", {}, {}},
     // The hospital's last stage: a citizen, a bag, three traps and two
     // swamps, a guard and a watcher; 49 rocks, 6 columns of rock beside them.
     {310, {true, 310, 2, 49 + 66, 0, 5, 0, 0, 0, 0, 0, 2, 1, 0}, "Stage/stage-310.png", {}, {}},

@@ -118,51 +118,6 @@ TEST_F(StageLoadTest, EachKindTakesItsClipFromTheFirstArtRowOfItsKey)
     EXPECT_EQ(stage->GetPlayerManager(), scene.player);
 }
 
-// Every episode's stages name the same keys; a key with a row of the
-// stage's own episode draws that row, whatever comes first in the table,
-// and a key without one draws its first row, of whichever episode.
-TEST_F(StageLoadTest, AStageDrawsTheArtRowOfItsOwnEpisodeAndElseTheFirstOfTheKey)
-{
-    ShipArt(kArt + ArtRow(20, "wall", "ep1", "boulder", "idle", "none", "FALSE") +
-            ArtRow(21, "wall", "ep3", "sacks", "idle", "none", "TRUE") +
-            ArtRow(22, "wall", "ep2", "crate", "idle", "none", "FALSE") +
-            ArtRow(23, "wall", "ep2", "barrel", "idle", "none", "FALSE") +
-            ArtRow(24, "boat", "ep2", "boat", "idle", "none", "FALSE"));
-    const struct
-    {
-        const char* episode;
-        const char* wallClip;
-        const char* wallEpisode;
-        bool wallAnimated;
-        const char* fenceClip;
-    } cases[] = {
-        {"1", "boulder_idle_none", "ep1", false, "boulder_idle"},
-        // The first of two rows of the stage's episode wins.
-        {"2", "crate_idle_none", "ep2", false, "crate_idle"},
-        {"3", "sacks_idle_none", "ep3", true, "sacks_idle"},
-        // No row of episode 4: the key's first row.
-        {"4", "boulder_idle_none", "ep1", false, "boulder_idle"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string("episode ") + c.episode);
-        ForgetStored();
-        Doc doc;
-        doc.episodeID = c.episode;
-        doc.obstacles = Obstacle("4,4", "1,1", "wall") + Obstacle("5,4", "2,1", "boat");
-        doc.fences = Fence("2,3", "wall", {"left"});
-        StageData* data = Load(doc)->stageData;
-        ASSERT_EQ(data->_obstacles->get_Count(), 2);
-        EXPECT_EQ(Clip(data->_obstacles->get_Item(0)->_clip), c.wallClip);
-        EXPECT_EQ(Utf8(data->_obstacles->get_Item(0)->_ep), c.wallEpisode);
-        EXPECT_EQ(data->_obstacles->get_Item(0)->_isAnim, c.wallAnimated);
-        EXPECT_EQ(Clip(data->_fences->get_Item(0)->_clip), c.fenceClip);
-        // A key only episode 2 has a row for draws it in every episode.
-        EXPECT_EQ(Clip(data->_obstacles->get_Item(1)->_clip), "boat_idle_none");
-        EXPECT_EQ(Utf8(data->_obstacles->get_Item(1)->_ep), "ep2");
-    }
-}
-
 TEST_F(StageLoadTest, ArticlesAndWeaponsTakeTheCostumeAndCitizensNever)
 {
     struct Case
