@@ -251,8 +251,8 @@ TEST_F(StageLoadTest, ALoadThatCannotGoOnStopsBeforeTheStageIsBuilt)
         std::function<void(StageLoadTest&, Scene&)> arrange;
         const char* logged;
     } cases[] = {
-        {"no stage document", [](StageLoadTest&, Scene&) { GameStage::GameManager::selectedStageNumber = 99; },
-         "StageData_99"},
+        {"no stage document",
+         [](StageLoadTest&, Scene&) { GameStage::GameManager::selectedStageNumber = 99; }, "StageData_99"},
         {"a broken element",
          [](StageLoadTest& t, Scene&)
          {
