@@ -106,21 +106,82 @@ set(VELMO_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information flag for the tes
 # off as well, to catch a file that leans on another's includes).
 option(VELMO_UNITY_BUILD "Compile the libraries' and test programs' sources in groups" ON)
 set(VELMO_UNITY_GROUP_SIZE 8 CACHE STRING "Files per unity group, on average")
+# Names the runtime declares at global scope that the managed API and the
+# game also use for classes of their own (velmo_unity_groups).
+set(VELMO_UNITY_RUNTIME_NAMES
+  ADBannerView Animation AnimationCurve AnimationEvent AnimationState Animator AssetBundle AsyncOperation
+  AudioClip AudioListener AudioSource Behaviour BoxCollider BoxCollider2D Camera CameraClearFlags
+  CapsuleCollider CharacterController CharacterInfo CharacterJoint CircleCollider2D Collider Collider2D
+  ComputeBuffer ConfigurableJoint ConstantForce EdgeCollider2D File FixedJoint Font ForceMode ForceMode2D
+  GUIStyleState GameManager Gradient HingeJoint Joint Keyframe LineRenderer Material Mesh MeshCollider
+  MeshFilter MeshRenderer MeshTopology Object ParticleSystem PhysicMaterial PhysicsMaterial2D Plane
+  PlayerPrefs PolygonCollider2D QualitySettings Ray RaycastHit RectOffset RenderTexture RenderTextureFormat
+  Renderer Rigidbody Rigidbody2D RuntimeAnimatorController ScriptBehaviour Shader SphereCollider SpringJoint
+  Sprite SpriteRenderer TerrainChangedFlags TerrainData TerrainRenderFlags TextAnchor TextAsset
+  TextGenerationSettings TextGenerator Texture Texture2D Texture3D TextureFormat Transform TreeInstance
+  UICharInfo UILineInfo UIVertex WWW WebCamTexture)
 function(velmo_unity_groups target sources)
   if(NOT VELMO_UNITY_BUILD)
     return()
   endif()
-  # With USING_DECLARATIONS, a file-scope using-declaration (using A::B;) also
-  # keeps a file alone: the managed API's classes have the names of the
-  # runtime's global ones, and the two would meet in one group.
+  # A file-scope using-directive keeps a file alone: it would reach into the
+  # files after it in its group. A using-declaration (using A::B;) only
+  # brings one name to file scope: to the files after it, the name means
+  # the same or clashes with theirs, which the compiler reports. With
+  # USING_DECLARATIONS (the managed API and the game), a using-declaration
+  # of a name the runtime also declares at global scope keeps a file alone
+  # (VELMO_UNITY_RUNTIME_NAMES: the managed API's classes have the names of
+  # the runtime's own, and the two would clash in a group); a name missing
+  # from the list shows as such a clash. A using line inside a block (a
+  # named namespace of the file's own, a function) reaches no other file;
+  # one in an unnamed namespace reaches them all. The braces and namespace
+  # lines at the start of a line (Allman, no namespace indentation:
+  # .clang-format) tell where a line is.
   set(alone "^using namespace ")
   if(ARGV2 STREQUAL "USING_DECLARATIONS")
+    list(JOIN VELMO_UNITY_RUNTIME_NAMES "|" runtime_names)
+    set(alone "^using namespace |^using [A-Za-z_:]+::(${runtime_names}) *;")
+  elseif(ARGV2 STREQUAL "ALL_USING_DECLARATIONS")
+    # The game: any file-scope using-declaration keeps a file alone. Its
+    # files' unnamed-namespace helpers share names (Log, Cell, CellText,
+    # Described, Entry, ParseInt), and two of its headers give the name GA
+    # to different things (Game/Online/GameAnalytics.h, Platform's
+    # GameAnalytics/GA.h): those files would clash in a group.
     set(alone "^using [A-Za-z_:]+[^=]*$")
   endif()
   set(grouped)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} directives REGEX "${alone}")
-    if(directives)
+    file(STRINGS ${source} lines REGEX "^(using |namespace|{|})")
+    # The blocks around each line: "anonymous" for an unnamed namespace,
+    # whose names every later file of the group sees as well, "block" for
+    # any other (a named namespace, a class, a function).
+    set(blocks)
+    set(opening block)
+    set(file_scope_using OFF)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^namespace")
+        if(line MATCHES "^namespace *({ *)?$")
+          set(opening anonymous)
+        else()
+          set(opening block)
+        endif()
+        if(line MATCHES "{ *$")
+          list(APPEND blocks ${opening})
+          set(opening block)
+        endif()
+      elseif(line MATCHES "^{")
+        list(APPEND blocks ${opening})
+        set(opening block)
+      elseif(line MATCHES "^}")
+        if(blocks)
+          list(POP_BACK blocks)
+        endif()
+      elseif(NOT "block" IN_LIST blocks AND line MATCHES "${alone}")
+        set(file_scope_using ON)
+        break()
+      endif()
+    endforeach()
+    if(file_scope_using)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     else()
       list(APPEND grouped ${source})

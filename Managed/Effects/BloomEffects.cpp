@@ -13,7 +13,6 @@
 using Effects::Bloom;
 using Effects::BloomAndLensFlares;
 using Effects::FastBloom;
-using namespace Effects::Attributes;
 
 NABRIX_DEFINE_ENUM(Effects::TweakMode, Effects::kEffectsAssembly, "", "Bloom/TweakMode")
 {
@@ -118,8 +117,9 @@ NABRIX_DEFINE_CLASS(Bloom, Effects::PostEffectsBase, Effects::kEffectsAssembly, 
     b.Method<&C::BrightFilterColor>("BrightFilter");
     b.Method<&C::Vignette>("Vignette");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Bloom and Glow/Bloom">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Bloom and Glow/Bloom">);
 }
 
 NABRIX_DEFINE_CLASS(BloomAndLensFlares, Effects::PostEffectsBase, Effects::kEffectsAssembly, "",
@@ -170,9 +170,9 @@ NABRIX_DEFINE_CLASS(BloomAndLensFlares, Effects::PostEffectsBase, Effects::kEffe
     b.Method<&C::BrightFilter>("BrightFilter");
     b.Method<&C::Vignette>("Vignette");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Bloom and Glow/BloomAndFlares (3.5, Deprecated)">);
+        &Effects::Attributes::Menu<"Image Effects/Bloom and Glow/BloomAndFlares (3.5, Deprecated)">);
 }
 
 namespace
@@ -200,8 +200,9 @@ NABRIX_DEFINE_CLASS(FastBloom, Effects::PostEffectsBase, Effects::kEffectsAssemb
     b.Method<&C::OnDisable>("OnDisable");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Bloom and Glow/Bloom (Optimized)">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Bloom and Glow/Bloom (Optimized)">);
 }
 
 namespace Effects

@@ -13,7 +13,6 @@
 #include "Managed/VelmoEngine/Transform.h"
 
 using Effects::CameraMotionBlur;
-using namespace Effects::Attributes;
 
 namespace
 {
@@ -93,8 +92,9 @@ NABRIX_DEFINE_CLASS(CameraMotionBlur, Effects::PostEffectsBase, Effects::kEffect
     b.Method<&C::StartFrame>("StartFrame");
     b.Method<&C::divRoundUp>("divRoundUp");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Camera/Camera Motion Blur">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Camera/Camera Motion Blur">);
 }
 
 namespace Effects

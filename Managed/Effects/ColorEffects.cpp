@@ -17,7 +17,6 @@ using Effects::ColorCorrectionLut;
 using Effects::ContrastEnhance;
 using Effects::Crease;
 using Effects::EdgeDetectEffectNormals;
-using namespace Effects::Attributes;
 
 NABRIX_DEFINE_ENUM(Effects::ColorCorrectionMode, Effects::kEffectsAssembly, "", "ColorCorrectionMode")
 {
@@ -71,7 +70,7 @@ NABRIX_DEFINE_CLASS(ColorCorrectionCurves, Effects::PostEffectsBase, Effects::kE
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Color Adjustments/Color Correction (Curves, Saturation)">);
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Color Correction (Curves, Saturation)">);
 }
 
 NABRIX_DEFINE_CLASS(ColorCorrectionLut, Effects::PostEffectsBase, Effects::kEffectsAssembly, "",
@@ -92,7 +91,7 @@ NABRIX_DEFINE_CLASS(ColorCorrectionLut, Effects::PostEffectsBase, Effects::kEffe
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Color Adjustments/Color Correction (3D Lookup Texture)">);
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Color Correction (3D Lookup Texture)">);
 }
 
 NABRIX_DEFINE_CLASS(ContrastEnhance, Effects::PostEffectsBase, Effects::kEffectsAssembly, "",
@@ -110,9 +109,9 @@ NABRIX_DEFINE_CLASS(ContrastEnhance, Effects::PostEffectsBase, Effects::kEffects
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Color Adjustments/Contrast Enhance (Unsharp Mask)">);
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Contrast Enhance (Unsharp Mask)">);
 }
 
 NABRIX_DEFINE_CLASS(Crease, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "Crease")
@@ -131,8 +130,9 @@ NABRIX_DEFINE_CLASS(Crease, Effects::PostEffectsBase, Effects::kEffectsAssembly,
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Edge Detection/Crease Shading">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Edge Detection/Crease Shading">);
 }
 
 NABRIX_DEFINE_CLASS(EdgeDetectEffectNormals, Effects::PostEffectsBase, Effects::kEffectsAssembly, "",
@@ -157,8 +157,9 @@ NABRIX_DEFINE_CLASS(EdgeDetectEffectNormals, Effects::PostEffectsBase, Effects::
     b.Method<&C::SetCameraFlag>("SetCameraFlag");
     b.Method<&C::OnRenderImage>("OnRenderImage").Attribute<VelmoEngine::ImageEffectOpaque>();
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Edge Detection/Edge Detection">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Edge Detection/Edge Detection">);
 }
 
 namespace Effects

@@ -11,7 +11,6 @@
 #include "Managed/VelmoEngine/Quaternion.h"
 
 using Effects::DepthOfField34;
-using namespace Effects::Attributes;
 
 int32_t DepthOfField34::SMOOTH_DOWNSAMPLE_PASS = 6;
 float DepthOfField34::BOKEH_EXTRA_BLUR = 2.0f;
@@ -104,8 +103,9 @@ NABRIX_DEFINE_CLASS(DepthOfField34, Effects::PostEffectsBase, Effects::kEffectsA
     b.Method<&C::ReleaseTextures>("ReleaseTextures");
     b.Method<&C::AllocateTextures>("AllocateTextures");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Camera/Depth of Field (deprecated)">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Camera/Depth of Field (deprecated)">);
 }
 
 namespace Effects

@@ -8,7 +8,6 @@
 #include "Managed/VelmoEngine/Mathf.h"
 
 using Effects::DepthOfFieldScatter;
-using namespace Effects::Attributes;
 
 NABRIX_DEFINE_ENUM(Effects::ScatterBlurType, Effects::kEffectsAssembly, "", "DepthOfFieldScatter/BlurType")
 {
@@ -61,9 +60,9 @@ NABRIX_DEFINE_CLASS(DepthOfFieldScatter, Effects::PostEffectsBase, Effects::kEff
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Method<&C::WriteCoc>("WriteCoc");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Camera/Depth of Field (Lens Blur, Scatter, DX11)">);
+        &Effects::Attributes::Menu<"Image Effects/Camera/Depth of Field (Lens Blur, Scatter, DX11)">);
 }
 
 namespace Effects

@@ -15,7 +15,6 @@ using Effects::NoiseAndGrain;
 using Effects::ScreenOverlay;
 using Effects::TiltShiftHdr;
 using Effects::Vignetting;
-using namespace Effects::Attributes;
 
 float NoiseAndGrain::TILE_AMOUNT = 64.0f;
 
@@ -73,9 +72,10 @@ NABRIX_DEFINE_CLASS(NoiseAndGrain, Effects::PostEffectsBase, Effects::kEffectsAs
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Method<&C::DrawNoiseQuadGrid>("DrawNoiseQuadGrid");
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Noise/Noise And Grain (Filmic)">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Noise/Noise And Grain (Filmic)">);
 }
 
 NABRIX_DEFINE_CLASS(Vignetting, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "Vignetting")
@@ -98,10 +98,10 @@ NABRIX_DEFINE_CLASS(Vignetting, Effects::PostEffectsBase, Effects::kEffectsAssem
     b.Constructor<&C::Ctor>();
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Camera/Vignette and Chromatic Aberration">);
+        &Effects::Attributes::Menu<"Image Effects/Camera/Vignette and Chromatic Aberration">);
 }
 
 NABRIX_DEFINE_CLASS(TiltShiftHdr, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "TiltShiftHdr")
@@ -117,9 +117,10 @@ NABRIX_DEFINE_CLASS(TiltShiftHdr, Effects::PostEffectsBase, Effects::kEffectsAss
     b.Constructor<&C::Ctor>();
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Camera/Tilt Shift (Lens Blur)">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Camera/Tilt Shift (Lens Blur)">);
 }
 
 NABRIX_DEFINE_CLASS(ScreenOverlay, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "ScreenOverlay")
@@ -133,9 +134,10 @@ NABRIX_DEFINE_CLASS(ScreenOverlay, Effects::PostEffectsBase, Effects::kEffectsAs
     b.Constructor<&C::Ctor>();
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Other/Screen Overlay">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Other/Screen Overlay">);
 }
 
 namespace Effects

@@ -11,7 +11,6 @@
 
 using Effects::GlobalFog;
 using Effects::SunShafts;
-using namespace Effects::Attributes;
 
 NABRIX_DEFINE_ENUM(Effects::FogMode, Effects::kEffectsAssembly, "", "FogMode")
 {
@@ -53,9 +52,10 @@ NABRIX_DEFINE_CLASS(GlobalFog, Effects::PostEffectsBase, Effects::kEffectsAssemb
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Method<&C::CustomGraphicsBlit>("CustomGraphicsBlit");
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Rendering/Global Fog">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Rendering/Global Fog">);
 }
 
 NABRIX_DEFINE_CLASS(SunShafts, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "SunShafts")
@@ -78,9 +78,10 @@ NABRIX_DEFINE_CLASS(SunShafts, Effects::PostEffectsBase, Effects::kEffectsAssemb
     b.Constructor<&C::Ctor>();
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Rendering/Sun Shafts">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Rendering/Sun Shafts">);
 }
 
 namespace Effects

@@ -12,10 +12,18 @@
 #include "Managed/VelmoEngine/SystemInfo.h"
 #include "Managed/VelmoEngine/Time.h"
 
-using namespace Effects;
-using namespace Effects::Attributes;
+using Effects::ColorCorrectionEffect;
+using Effects::GrayscaleEffect;
+using Effects::ImageEffectBase;
+using Effects::ImageEffects;
+using Effects::MotionBlur;
+using Effects::NoiseEffect;
+using Effects::SepiaToneEffect;
+using Effects::TwirlEffect;
+using Effects::VortexEffect;
 
-NABRIX_DEFINE_CLASS(ImageEffectBase, VelmoEngine::ScriptBehaviour, kEffectsAssembly, "", "ImageEffectBase")
+NABRIX_DEFINE_CLASS(ImageEffectBase, VelmoEngine::ScriptBehaviour, Effects::kEffectsAssembly, "",
+                    "ImageEffectBase")
 {
     using C = ImageEffectBase;
     b.Field<&C::shader>("shader");
@@ -24,46 +32,49 @@ NABRIX_DEFINE_CLASS(ImageEffectBase, VelmoEngine::ScriptBehaviour, kEffectsAssem
     b.Method<&C::get_material>("get_material");
     b.Virtual<&C::OnDisable>("OnDisable");
     b.Method<&C::Main>("Main");
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"">);
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(&Effects::Attributes::Menu<"">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
 }
 
-NABRIX_DEFINE_CLASS(ImageEffects, System::Object, kEffectsAssembly, "", "ImageEffects")
+NABRIX_DEFINE_CLASS(ImageEffects, System::Object, Effects::kEffectsAssembly, "", "ImageEffects")
 {
     using C = ImageEffects;
     b.Method<&C::RenderDistortion>("RenderDistortion");
     b.Method<&C::Blit>("Blit");
     b.Method<&C::BlitWithMaterial>("BlitWithMaterial");
     b.Method<&C::Main>("Main");
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(&Effects::Attributes::Menu<"">);
 }
 
-NABRIX_DEFINE_CLASS(ColorCorrectionEffect, ImageEffectBase, kEffectsAssembly, "", "ColorCorrectionEffect")
+NABRIX_DEFINE_CLASS(ColorCorrectionEffect, ImageEffectBase, Effects::kEffectsAssembly, "",
+                    "ColorCorrectionEffect")
 {
     b.Field<&ColorCorrectionEffect::textureRamp>("textureRamp");
     b.Method<&ColorCorrectionEffect::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Color Adjustments/Color Correction (Ramp)">);
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Color Correction (Ramp)">);
 }
 
-NABRIX_DEFINE_CLASS(GrayscaleEffect, ImageEffectBase, kEffectsAssembly, "", "GrayscaleEffect")
+NABRIX_DEFINE_CLASS(GrayscaleEffect, ImageEffectBase, Effects::kEffectsAssembly, "", "GrayscaleEffect")
 {
     b.Field<&GrayscaleEffect::textureRamp>("textureRamp");
     b.Field<&GrayscaleEffect::rampOffset>("rampOffset");
     b.Method<&GrayscaleEffect::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Color Adjustments/Grayscale">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Grayscale">);
 }
 
-NABRIX_DEFINE_CLASS(SepiaToneEffect, ImageEffectBase, kEffectsAssembly, "", "SepiaToneEffect")
+NABRIX_DEFINE_CLASS(SepiaToneEffect, ImageEffectBase, Effects::kEffectsAssembly, "", "SepiaToneEffect")
 {
     b.Method<&SepiaToneEffect::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Color Adjustments/Sepia Tone">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Sepia Tone">);
 }
 
-NABRIX_DEFINE_CLASS(TwirlEffect, ImageEffectBase, kEffectsAssembly, "", "TwirlEffect")
+NABRIX_DEFINE_CLASS(TwirlEffect, ImageEffectBase, Effects::kEffectsAssembly, "", "TwirlEffect")
 {
     b.Field<&TwirlEffect::radius>("radius");
     b.Field<&TwirlEffect::angle>("angle");
@@ -71,10 +82,11 @@ NABRIX_DEFINE_CLASS(TwirlEffect, ImageEffectBase, kEffectsAssembly, "", "TwirlEf
     b.Constructor<&TwirlEffect::Ctor>();
     b.Method<&TwirlEffect::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Displacement/Twirl">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Displacement/Twirl">);
 }
 
-NABRIX_DEFINE_CLASS(VortexEffect, ImageEffectBase, kEffectsAssembly, "", "VortexEffect")
+NABRIX_DEFINE_CLASS(VortexEffect, ImageEffectBase, Effects::kEffectsAssembly, "", "VortexEffect")
 {
     b.Field<&VortexEffect::radius>("radius");
     b.Field<&VortexEffect::angle>("angle");
@@ -82,10 +94,11 @@ NABRIX_DEFINE_CLASS(VortexEffect, ImageEffectBase, kEffectsAssembly, "", "Vortex
     b.Constructor<&VortexEffect::Ctor>();
     b.Method<&VortexEffect::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Displacement/Vortex">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Displacement/Vortex">);
 }
 
-NABRIX_DEFINE_CLASS(MotionBlur, ImageEffectBase, kEffectsAssembly, "", "MotionBlur")
+NABRIX_DEFINE_CLASS(MotionBlur, ImageEffectBase, Effects::kEffectsAssembly, "", "MotionBlur")
 {
     b.Field<&MotionBlur::blurAmount>("blurAmount");
     b.Field<&MotionBlur::extraBlur>("extraBlur");
@@ -95,11 +108,12 @@ NABRIX_DEFINE_CLASS(MotionBlur, ImageEffectBase, kEffectsAssembly, "", "MotionBl
     b.Override<&MotionBlur::OnDisable>("OnDisable");
     b.Method<&MotionBlur::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Blur/Motion Blur (Color Accumulation)">);
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Blur/Motion Blur (Color Accumulation)">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
 }
 
-NABRIX_DEFINE_CLASS(NoiseEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, "", "NoiseEffect")
+NABRIX_DEFINE_CLASS(NoiseEffect, VelmoEngine::ScriptBehaviour, Effects::kEffectsAssembly, "", "NoiseEffect")
 {
     using C = NoiseEffect;
     b.Field<&C::monochrome>("monochrome");
@@ -130,8 +144,9 @@ NABRIX_DEFINE_CLASS(NoiseEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly,
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Method<&C::Main>("Main");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Noise/Noise and Scratches">);
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Noise/Noise and Scratches">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
 }
 
 namespace Effects

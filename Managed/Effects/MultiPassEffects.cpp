@@ -14,8 +14,11 @@
 
 #include <cmath>
 
-using namespace Effects;
-using namespace Effects::Attributes;
+using Effects::BlurEffect;
+using Effects::ContrastStretchEffect;
+using Effects::GlowEffect;
+using Effects::Material;
+using Effects::SSAOEffect;
 
 Material* BlurEffect::m_Material = nullptr;
 
@@ -26,7 +29,7 @@ NABRIX_DEFINE_ENUM(Effects::SSAOSamples, Effects::kEffectsAssembly, "", "SSAOSam
     b.Value("High", 2);
 }
 
-NABRIX_DEFINE_CLASS(GlowEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, "", "GlowEffect")
+NABRIX_DEFINE_CLASS(GlowEffect, VelmoEngine::ScriptBehaviour, Effects::kEffectsAssembly, "", "GlowEffect")
 {
     using C = GlowEffect;
     b.Field<&C::glowIntensity>("glowIntensity");
@@ -51,11 +54,12 @@ NABRIX_DEFINE_CLASS(GlowEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, 
     b.Method<&C::BlitGlow>("BlitGlow");
     b.Method<&C::Main>("Main");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Bloom and Glow/Glow (Deprecated)">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Bloom and Glow/Glow (Deprecated)">);
 }
 
-NABRIX_DEFINE_CLASS(BlurEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, "", "BlurEffect")
+NABRIX_DEFINE_CLASS(BlurEffect, VelmoEngine::ScriptBehaviour, Effects::kEffectsAssembly, "", "BlurEffect")
 {
     using C = BlurEffect;
     b.Field<&C::iterations>("iterations");
@@ -71,10 +75,10 @@ NABRIX_DEFINE_CLASS(BlurEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, 
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Method<&C::Main>("Main");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Blur/Blur">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(&Effects::Attributes::Menu<"Image Effects/Blur/Blur">);
 }
 
-NABRIX_DEFINE_CLASS(ContrastStretchEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, "",
+NABRIX_DEFINE_CLASS(ContrastStretchEffect, VelmoEngine::ScriptBehaviour, Effects::kEffectsAssembly, "",
                     "ContrastStretchEffect")
 {
     using C = ContrastStretchEffect;
@@ -103,10 +107,11 @@ NABRIX_DEFINE_CLASS(ContrastStretchEffect, VelmoEngine::ScriptBehaviour, kEffect
     b.Method<&C::CalculateAdaptation>("CalculateAdaptation");
     b.Method<&C::Main>("Main");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Color Adjustments/Contrast Stretch">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Contrast Stretch">);
 }
 
-NABRIX_DEFINE_CLASS(SSAOEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, "", "SSAOEffect")
+NABRIX_DEFINE_CLASS(SSAOEffect, VelmoEngine::ScriptBehaviour, Effects::kEffectsAssembly, "", "SSAOEffect")
 {
     using C = SSAOEffect;
     b.Field<&C::m_Radius>("m_Radius");
@@ -130,9 +135,9 @@ NABRIX_DEFINE_CLASS(SSAOEffect, VelmoEngine::ScriptBehaviour, kEffectsAssembly, 
     b.Method<&C::OnRenderImage>("OnRenderImage").Attribute<VelmoEngine::ImageEffectOpaque>();
     b.Method<&C::Main>("Main");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Rendering/Screen Space Ambient Occlusion">);
+        &Effects::Attributes::Menu<"Image Effects/Rendering/Screen Space Ambient Occlusion">);
 }
 
 namespace Effects

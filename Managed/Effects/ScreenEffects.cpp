@@ -15,7 +15,6 @@ using Effects::AmbientObscurance;
 using Effects::AntialiasingAsPostEffect;
 using Effects::Blur;
 using Effects::Fisheye;
-using namespace Effects::Attributes;
 
 NABRIX_DEFINE_ENUM(Effects::AAMode, Effects::kEffectsAssembly, "", "AAMode")
 {
@@ -62,9 +61,9 @@ NABRIX_DEFINE_CLASS(AmbientObscurance, Effects::PostEffectsBase, Effects::kEffec
     b.Method<&C::OnDisable>("OnDisable");
     b.Method<&C::OnRenderImage>("OnRenderImage").Attribute<VelmoEngine::ImageEffectOpaque>();
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::AddComponentMenu>(
-        &Menu<"Image Effects/Rendering/Screen Space Ambient Obscurance">);
+        &Effects::Attributes::Menu<"Image Effects/Rendering/Screen Space Ambient Obscurance">);
 }
 
 NABRIX_DEFINE_CLASS(AntialiasingAsPostEffect, Effects::PostEffectsBase, Effects::kEffectsAssembly, "",
@@ -98,8 +97,9 @@ NABRIX_DEFINE_CLASS(AntialiasingAsPostEffect, Effects::PostEffectsBase, Effects:
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Other/Antialiasing">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Other/Antialiasing">);
 }
 
 NABRIX_DEFINE_CLASS(Blur, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "Blur")
@@ -117,8 +117,9 @@ NABRIX_DEFINE_CLASS(Blur, Effects::PostEffectsBase, Effects::kEffectsAssembly, "
     b.Method<&C::OnDisable>("OnDisable");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Blur/Blur (Optimized)">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Blur/Blur (Optimized)">);
 }
 
 NABRIX_DEFINE_CLASS(Fisheye, Effects::PostEffectsBase, Effects::kEffectsAssembly, "", "Fisheye")
@@ -132,8 +133,9 @@ NABRIX_DEFINE_CLASS(Fisheye, Effects::PostEffectsBase, Effects::kEffectsAssembly
     b.Override<&C::CheckResources>("CheckResources");
     b.Method<&C::OnRenderImage>("OnRenderImage");
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Displacement/Fisheye">);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Displacement/Fisheye">);
 }
 
 namespace Effects

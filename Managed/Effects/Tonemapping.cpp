@@ -12,7 +12,6 @@
 #include <vector>
 
 using Effects::Tonemapping;
-using namespace Effects::Attributes;
 
 NABRIX_DEFINE_ENUM(Effects::TonemapperType, Effects::kEffectsAssembly, "", "TonemapperType")
 {
@@ -58,9 +57,10 @@ NABRIX_DEFINE_CLASS(Tonemapping, Effects::PostEffectsBase, Effects::kEffectsAsse
     b.Method<&C::OnDisable>("OnDisable");
     b.Method<&C::CreateInternalRenderTexture>("CreateInternalRenderTexture");
     b.Method<&C::OnRenderImage>("OnRenderImage").Attribute<VelmoEngine::ImageEffectTransformsToLDR>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireCamera);
+    b.Attribute<VelmoEngine::RequireComponent>(&Effects::Attributes::RequireCamera);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
-    b.Attribute<VelmoEngine::AddComponentMenu>(&Menu<"Image Effects/Color Adjustments/Tonemapping">);
+    b.Attribute<VelmoEngine::AddComponentMenu>(
+        &Effects::Attributes::Menu<"Image Effects/Color Adjustments/Tonemapping">);
 }
 
 namespace Effects

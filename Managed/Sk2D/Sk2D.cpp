@@ -12,7 +12,18 @@
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/TextGenerator.h"
 
-using namespace Sk2D;
+using Sk2D::Color;
+using Sk2D::sk2dBaseSprite;
+using Sk2D::sk2dSlicedSprite;
+using Sk2D::sk2dSprite;
+using Sk2D::sk2dSpriteCollection;
+using Sk2D::sk2dSpriteCollectionData;
+using Sk2D::sk2dSpriteDefinition;
+using Sk2D::sk2dSystem;
+using Sk2D::sk2dTextMesh;
+using Sk2D::String;
+using Sk2D::Vector2;
+using Sk2D::Vector3;
 using VelmoEngine::Color32;
 
 namespace
@@ -24,7 +35,7 @@ String* S(const char* text)
 
 std::string U(String* s)
 {
-    return Utf8OrNull(s);
+    return Sk2D::Utf8OrNull(s);
 }
 
 uint8_t Byte(float v)

@@ -9,7 +9,16 @@
 #include "Managed/VelmoEngine/Random.h"
 #include "Managed/VelmoEngine/Time.h"
 
-using namespace Sk2D;
+using Sk2D::sk2dAnimatedSprite;
+using Sk2D::sk2dBaseSprite;
+using Sk2D::sk2dSprite;
+using Sk2D::sk2dSpriteAnimation;
+using Sk2D::sk2dSpriteAnimationClip;
+using Sk2D::sk2dSpriteAnimationFrame;
+using Sk2D::sk2dSpriteAnimator;
+using Sk2D::sk2dSpriteCollectionData;
+using Sk2D::sk2dUpdateManager;
+using Sk2D::String;
 using WrapMode = sk2dSpriteAnimationClip::WrapMode;
 
 namespace

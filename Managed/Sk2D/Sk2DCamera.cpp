@@ -3,7 +3,8 @@
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/GameObject.h"
 
-using namespace Sk2D;
+using Sk2D::sk2dCamera;
+using Sk2D::sk2dCameraSettings;
 
 NABRIX_DEFINE_CLASS(sk2dCameraSettings, System::Object, "Sk2D", "", "sk2dCameraSettings")
 {

@@ -14,7 +14,17 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/List.h"
 
-using namespace Sk2D;
+using Sk2D::sk2dBaseSprite;
+using Sk2D::sk2dSlicedSprite;
+using Sk2D::sk2dSpriteDefinition;
+using Sk2D::sk2dUIAudioManager;
+using Sk2D::sk2dUICamera;
+using Sk2D::sk2dUIDropDownMenu;
+using Sk2D::sk2dUIHoverItem;
+using Sk2D::sk2dUIItem;
+using Sk2D::sk2dUIManager;
+using Sk2D::sk2dUIUpDownButton;
+using Sk2D::String;
 using VelmoEngine::Events::VelmoEvent;
 template <class T> using ListOf = System::Collections::Generic::List<T>;
 

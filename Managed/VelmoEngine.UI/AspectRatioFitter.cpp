@@ -6,10 +6,15 @@
 #include "Managed/VelmoEngine.UI/SetPropertyUtility.h"
 #include "Managed/VelmoEngine/Attributes.h"
 
-using namespace VelmoEngine::UI;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::DrivenTransformProperties;
 using VelmoEngine::RectTransform;
 using VelmoEngine::Vector2;
+using VelmoEngine::UI::AspectRatioFitter;
+using VelmoEngine::UI::ILayoutController;
+using VelmoEngine::UI::ILayoutSelfController;
+using VelmoEngine::UI::LayoutRebuilder;
+using VelmoEngine::UI::SetPropertyUtility;
 using AspectMode = AspectRatioFitter::AspectMode;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::UI::AspectRatioFitter::AspectMode, "VelmoEngine.UI", "VelmoEngine.UI",

@@ -4,9 +4,16 @@
 #include "Managed/VelmoEngine.UI/EventSystem/EventInterfaces.h"
 #include "Managed/VelmoEngine/Time.h"
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::IPointerClickHandler;
+using VelmoEngine::EventSystems::ISubmitHandler;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::UIBehaviour;
 using VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+using VelmoEngine::UI::Button;
+using VelmoEngine::UI::Selectable;
 using VelmoEngine::UI::Controls::Formerly;
 using ButtonClickedEvent = Button::ButtonClickedEvent;
 

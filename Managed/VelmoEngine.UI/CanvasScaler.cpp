@@ -5,9 +5,9 @@
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Screen.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Mathf;
 using VelmoEngine::Vector2;
+using VelmoEngine::UI::CanvasScaler;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::UI::CanvasScaler::ScaleMode, "VelmoEngine.UI", "VelmoEngine.UI",
                    "CanvasScaler/ScaleMode")

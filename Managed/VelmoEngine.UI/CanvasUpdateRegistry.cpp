@@ -5,7 +5,9 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 
-using namespace VelmoEngine::UI;
+using VelmoEngine::UI::CanvasUpdate;
+using VelmoEngine::UI::CanvasUpdateRegistry;
+using VelmoEngine::UI::ICanvasElement;
 using EngineObject = VelmoEngine::Object;
 
 NABRIX_DEFINE_ENUM(CanvasUpdate, "VelmoEngine.UI", "VelmoEngine.UI", "CanvasUpdate")

@@ -4,8 +4,12 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Time.h"
 
-using namespace VelmoEngine::UI::CoroutineTween;
 using VelmoEngine::Color;
+using VelmoEngine::UI::CoroutineTween::ColorTween;
+using VelmoEngine::UI::CoroutineTween::ColorTweenCallback;
+using VelmoEngine::UI::CoroutineTween::ColorTweenCallbackBase;
+using VelmoEngine::UI::CoroutineTween::ColorTweenMode;
+using VelmoEngine::UI::CoroutineTween::ITweenValue;
 
 NABRIX_DEFINE_INTERFACE(ITweenValue, "VelmoEngine.UI", "VelmoEngine.UI.CoroutineTween", "ITweenValue")
 {
@@ -92,7 +96,7 @@ nabrix::Class* VelmoEngine::UI::CoroutineTween::Detail::TweenRunnerDefinition()
 // Graphics always use this instantiation: register it with the others.
 NABRIX_GENERIC_INSTANCES(ColorTweenRunner)
 {
-    return TweenRunner<ColorTween>::StaticClass();
+    return VelmoEngine::UI::CoroutineTween::TweenRunner<ColorTween>::StaticClass();
 }
 
 void ColorTween::TweenValue(float floatPercentage)

@@ -7,8 +7,13 @@
 #include "Managed/VelmoEngine.UI/SetPropertyUtility.h"
 #include "Managed/VelmoEngine/Attributes.h"
 
-using namespace VelmoEngine::UI;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::RectTransform;
+using VelmoEngine::UI::ContentSizeFitter;
+using VelmoEngine::UI::ILayoutController;
+using VelmoEngine::UI::ILayoutSelfController;
+using VelmoEngine::UI::LayoutRebuilder;
+using VelmoEngine::UI::LayoutUtility;
 using FitMode = ContentSizeFitter::FitMode;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::UI::ContentSizeFitter::FitMode, "VelmoEngine.UI", "VelmoEngine.UI",

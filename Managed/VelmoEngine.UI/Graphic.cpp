@@ -14,7 +14,6 @@
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Transform.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Color;
 using VelmoEngine::Color32;
 using VelmoEngine::Rect;
@@ -22,6 +21,9 @@ using VelmoEngine::UIVertex;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
 using VelmoEngine::Events::VelmoAction;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::GraphicRegistry;
+using VelmoEngine::UI::ICanvasElement;
 using EngineObject = VelmoEngine::Object;
 using ComponentList = System::Collections::Generic::List<VelmoEngine::Component*>;
 
@@ -53,7 +55,7 @@ template <class I> bool Implements(System::Object* o)
 
 VelmoEngine::Material* Graphic::s_DefaultUI;
 VelmoEngine::Texture2D* Graphic::s_WhiteTexture;
-ObjectPool<Graphic::VertexList>* Graphic::s_VboPool;
+VelmoEngine::UI::ObjectPool<Graphic::VertexList>* Graphic::s_VboPool;
 
 NABRIX_DEFINE_CLASS(Graphic, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI", "VelmoEngine.UI",
                     "Graphic")
@@ -156,8 +158,8 @@ void Graphic::Ctor()
 {
     if (s_VboPool == nullptr)
     {
-        using Action = ObjectPool<VertexList>::Action;
-        s_VboPool = nabrix::New<ObjectPool<VertexList>>(
+        using Action = VelmoEngine::UI::ObjectPool<VertexList>::Action;
+        s_VboPool = nabrix::New<VelmoEngine::UI::ObjectPool<VertexList>>(
             static_cast<Action*>(nabrix::DelegateCreate(Action::StaticClass(), nullptr,
                                                         nabrix::MethodOf<&Graphic::OnVboGet>::method)),
             static_cast<Action*>(nabrix::DelegateCreate(Action::StaticClass(), nullptr,

@@ -14,7 +14,6 @@
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Transform.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Camera;
 using VelmoEngine::Canvas;
 using VelmoEngine::Quaternion;
@@ -23,6 +22,9 @@ using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
 using VelmoEngine::EventSystems::RaycasterPhysicsHit;
 using VelmoEngine::EventSystems::RaycastResult;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::GraphicRaycaster;
+using VelmoEngine::UI::GraphicRegistry;
 using EngineObject = VelmoEngine::Object;
 
 namespace

@@ -3,9 +3,10 @@
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/Mathf.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Mathf;
 using VelmoEngine::RectTransform;
+using VelmoEngine::UI::GridLayoutGroup;
+using VelmoEngine::UI::LayoutGroup;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::UI::GridLayoutGroup::Corner, "VelmoEngine.UI", "VelmoEngine.UI",
                    "GridLayoutGroup/Corner")

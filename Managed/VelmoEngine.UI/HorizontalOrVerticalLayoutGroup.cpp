@@ -4,9 +4,13 @@
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/Mathf.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Mathf;
 using VelmoEngine::RectTransform;
+using VelmoEngine::UI::HorizontalLayoutGroup;
+using VelmoEngine::UI::HorizontalOrVerticalLayoutGroup;
+using VelmoEngine::UI::LayoutGroup;
+using VelmoEngine::UI::LayoutUtility;
+using VelmoEngine::UI::VerticalLayoutGroup;
 
 NABRIX_DEFINE_CLASS(HorizontalOrVerticalLayoutGroup, VelmoEngine::UI::LayoutGroup, "VelmoEngine.UI",
                     "VelmoEngine.UI", "HorizontalOrVerticalLayoutGroup")

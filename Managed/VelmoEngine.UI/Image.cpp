@@ -14,7 +14,6 @@
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/VelmoException.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Color32;
 using VelmoEngine::Mathf;
 using VelmoEngine::Rect;
@@ -22,6 +21,11 @@ using VelmoEngine::UIVertex;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector4;
 using VelmoEngine::Sprites::DataUtility;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::Image;
+using VelmoEngine::UI::MaskableGraphic;
+using VelmoEngine::UI::SetPropertyUtility;
 using EngineObject = VelmoEngine::Object;
 using Vector2Array = nabrix::ArrayOf<Vector2>;
 

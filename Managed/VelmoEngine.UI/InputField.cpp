@@ -29,9 +29,18 @@
 #include <cmath>
 #include <cwctype>
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
+using VelmoEngine::EventSystems::EventSystem;
+using VelmoEngine::EventSystems::IBeginDragHandler;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::IEndDragHandler;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::IPointerClickHandler;
+using VelmoEngine::EventSystems::ISubmitHandler;
+using VelmoEngine::EventSystems::IUpdateSelectedHandler;
 using VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+using VelmoEngine::UI::ICanvasElement;
+using VelmoEngine::UI::InputField;
 using VelmoEngine::UI::Controls::Formerly;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::KeyCode;

@@ -7,7 +7,12 @@
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
-using namespace VelmoEngine::UI;
+namespace Controls = VelmoEngine::UI::Controls;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::ILayoutIgnorer;
+using VelmoEngine::UI::LayoutElement;
+using VelmoEngine::UI::LayoutRebuilder;
+using VelmoEngine::UI::SetPropertyUtility;
 
 NABRIX_DEFINE_CLASS(LayoutElement, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI", "VelmoEngine.UI",
                     "LayoutElement")

@@ -7,9 +7,15 @@
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/GameObject.h"
 
-using namespace VelmoEngine::UI;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::RectTransform;
 using VelmoEngine::TextAnchor;
+using VelmoEngine::UI::ILayoutController;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::ILayoutGroup;
+using VelmoEngine::UI::ILayoutIgnorer;
+using VelmoEngine::UI::LayoutGroup;
+using VelmoEngine::UI::LayoutRebuilder;
 using EngineObject = VelmoEngine::Object;
 
 NABRIX_DEFINE_CLASS(LayoutGroup, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI", "VelmoEngine.UI",
@@ -128,7 +134,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         if (!child->get_gameObject()->get_activeInHierarchy())
             continue;
         if (EngineObject::op_Inequality(ignorer, nullptr) &&
-            AsInterface<ILayoutIgnorer>(ignorer)->get_ignoreLayout())
+            VelmoEngine::UI::AsInterface<ILayoutIgnorer>(ignorer)->get_ignoreLayout())
             continue;
         children->Add(child);
     }

@@ -6,7 +6,15 @@
 #include "Managed/VelmoEngine/Component.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
-using namespace VelmoEngine::UI;
+using VelmoEngine::UI::CanvasUpdate;
+using VelmoEngine::UI::CanvasUpdateRegistry;
+using VelmoEngine::UI::ComponentListPool;
+using VelmoEngine::UI::ICanvasElement;
+using VelmoEngine::UI::ILayoutController;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::ILayoutGroup;
+using VelmoEngine::UI::ILayoutSelfController;
+using VelmoEngine::UI::LayoutRebuilder;
 using EngineObject = VelmoEngine::Object;
 
 namespace
@@ -61,7 +69,7 @@ void LayoutRebuilder::MarkLayoutRootForRebuild(VelmoEngine::RectTransform* contr
     LayoutRebuilder rebuilder{};
     rebuilder.Ctor(controller);
     CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(
-        AsCanvasElement(nabrix::Box(LayoutRebuilder::StaticClass(), &rebuilder)));
+        VelmoEngine::UI::AsCanvasElement(nabrix::Box(LayoutRebuilder::StaticClass(), &rebuilder)));
 }
 
 void LayoutRebuilder::StripDisabledBehavioursFromList(ComponentList* components)
@@ -119,19 +127,19 @@ void SubscribeToDrivenProperties()
 
 void CalculateHorizontal(VelmoEngine::Component* c)
 {
-    AsInterface<ILayoutElement>(c)->CalculateLayoutInputHorizontal();
+    VelmoEngine::UI::AsInterface<ILayoutElement>(c)->CalculateLayoutInputHorizontal();
 }
 void CalculateVertical(VelmoEngine::Component* c)
 {
-    AsInterface<ILayoutElement>(c)->CalculateLayoutInputVertical();
+    VelmoEngine::UI::AsInterface<ILayoutElement>(c)->CalculateLayoutInputVertical();
 }
 void SetHorizontal(VelmoEngine::Component* c)
 {
-    AsInterface<ILayoutController>(c)->SetLayoutHorizontal();
+    VelmoEngine::UI::AsInterface<ILayoutController>(c)->SetLayoutHorizontal();
 }
 void SetVertical(VelmoEngine::Component* c)
 {
-    AsInterface<ILayoutController>(c)->SetLayoutVertical();
+    VelmoEngine::UI::AsInterface<ILayoutController>(c)->SetLayoutVertical();
 }
 
 bool IsSelfController(VelmoEngine::Component* c)

@@ -9,8 +9,10 @@
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::RectTransform;
+using VelmoEngine::UI::ComponentListPool;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::LayoutUtility;
 
 NABRIX_DEFINE_CLASS(LayoutUtility, System::Object, "VelmoEngine.UI", "VelmoEngine.UI", "LayoutUtility")
 {
@@ -124,7 +126,7 @@ float LayoutUtility::GetLayoutProperty(RectTransform* rect, Property property, f
         auto* behaviour = nabrix::As<VelmoEngine::Behaviour>(component);
         if (behaviour != nullptr && (!behaviour->get_enabled() || !behaviour->get_isActiveAndEnabled()))
             continue;
-        auto* element = AsInterface<ILayoutElement>(component);
+        auto* element = VelmoEngine::UI::AsInterface<ILayoutElement>(component);
         const int32_t priority = element->get_layoutPriority();
         if (priority < bestPriority)
             continue;

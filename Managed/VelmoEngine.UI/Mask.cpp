@@ -14,7 +14,14 @@
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
-using namespace VelmoEngine::UI;
+using VelmoEngine::UI::ComponentListPool;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::IGraphicEnabledDisabled;
+using VelmoEngine::UI::IMask;
+using VelmoEngine::UI::IMaskable;
+using VelmoEngine::UI::IMaterialModifier;
+using VelmoEngine::UI::Mask;
+using VelmoEngine::UI::Misc;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::Material;
 using ComponentList = System::Collections::Generic::List<VelmoEngine::Component*>;

@@ -1,6 +1,7 @@
 #include "Managed/VelmoEngine.UI/MaskInterfaces.h"
 
-using namespace VelmoEngine::UI;
+using VelmoEngine::UI::IMask;
+using VelmoEngine::UI::IMaskable;
 
 NABRIX_DEFINE_INTERFACE(IMask, "VelmoEngine.UI", "VelmoEngine.UI", "IMask")
 {

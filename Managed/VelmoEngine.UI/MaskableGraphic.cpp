@@ -8,8 +8,8 @@
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Transform.h"
 
+using VelmoEngine::UI::IMaskable;
 using VelmoEngine::UI::MaskableGraphic;
-using namespace VelmoEngine::UI;
 using ComponentList = System::Collections::Generic::List<VelmoEngine::Component*>;
 
 NABRIX_DEFINE_CLASS(MaskableGraphic, VelmoEngine::UI::Graphic, "VelmoEngine.UI", "VelmoEngine.UI",

@@ -6,12 +6,14 @@
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Color32;
 using VelmoEngine::Rect;
 using VelmoEngine::UIVertex;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::MaskableGraphic;
+using VelmoEngine::UI::RawImage;
 
 namespace
 {

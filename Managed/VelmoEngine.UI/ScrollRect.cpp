@@ -12,14 +12,21 @@
 
 #include <limits>
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::Bounds;
 using VelmoEngine::Mathf;
 using VelmoEngine::Rect;
 using VelmoEngine::RectTransformUtility;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
+using VelmoEngine::EventSystems::IBeginDragHandler;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::IEndDragHandler;
+using VelmoEngine::EventSystems::IInitializePotentialDragHandler;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::IScrollHandler;
+using VelmoEngine::UI::ICanvasElement;
+using VelmoEngine::UI::ScrollRect;
 using ScrollRectEvent = ScrollRect::ScrollRectEvent;
 using EngineObject = VelmoEngine::Object;
 using FloatAction = VelmoEngine::Events::VelmoActionOf<float>;

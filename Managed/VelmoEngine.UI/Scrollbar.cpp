@@ -9,12 +9,19 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::Mathf;
 using VelmoEngine::Rect;
 using VelmoEngine::RectTransformUtility;
 using VelmoEngine::Vector2;
+using VelmoEngine::EventSystems::IBeginDragHandler;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::IInitializePotentialDragHandler;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::UI::ICanvasElement;
+using VelmoEngine::UI::Scrollbar;
+using VelmoEngine::UI::Selectable;
+using VelmoEngine::UI::SetPropertyUtility;
 using ScrollEvent = Scrollbar::ScrollEvent;
 using EngineObject = VelmoEngine::Object;
 

@@ -17,14 +17,27 @@
 #include <cmath>
 #include <limits>
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::Color;
 using VelmoEngine::Quaternion;
 using VelmoEngine::Rect;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::EventSystem;
+using VelmoEngine::EventSystems::IDeselectHandler;
+using VelmoEngine::EventSystems::IMoveHandler;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::IPointerDownHandler;
+using VelmoEngine::EventSystems::IPointerEnterHandler;
+using VelmoEngine::EventSystems::IPointerExitHandler;
+using VelmoEngine::EventSystems::IPointerUpHandler;
+using VelmoEngine::EventSystems::ISelectHandler;
+using VelmoEngine::EventSystems::MoveDirection;
 using VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+using VelmoEngine::UI::Image;
+using VelmoEngine::UI::Navigation;
+using VelmoEngine::UI::Selectable;
 using VelmoEngine::UI::Controls::Formerly;
 using EngineObject = VelmoEngine::Object;
 

@@ -4,10 +4,13 @@
 #include "Managed/VelmoEngine.UI/Selectable.h"
 #include "Managed/VelmoEngine/Sprite.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Color;
 using VelmoEngine::Color32;
 using VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+using VelmoEngine::UI::AnimationTriggers;
+using VelmoEngine::UI::ColorBlock;
+using VelmoEngine::UI::Navigation;
+using VelmoEngine::UI::SpriteState;
 using VelmoEngine::UI::Controls::Formerly;
 
 // ---------------------------------------------------------------- ColorBlock

@@ -9,12 +9,17 @@
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Transform.h"
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
 using VelmoEngine::Mathf;
 using VelmoEngine::Rect;
 using VelmoEngine::RectTransformUtility;
 using VelmoEngine::Vector2;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::IInitializePotentialDragHandler;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::UI::ICanvasElement;
+using VelmoEngine::UI::Selectable;
+using VelmoEngine::UI::Slider;
 using SliderEvent = Slider::SliderEvent;
 using EngineObject = VelmoEngine::Object;
 

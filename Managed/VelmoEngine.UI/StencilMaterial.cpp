@@ -7,7 +7,9 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 
-using namespace VelmoEngine::UI;
+using VelmoEngine::UI::MatEntry;
+using VelmoEngine::UI::Misc;
+using VelmoEngine::UI::StencilMaterial;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::Material;
 

@@ -6,12 +6,17 @@
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Mathf;
 using VelmoEngine::Rect;
 using VelmoEngine::TextGenerationSettings;
 using VelmoEngine::UIVertex;
 using VelmoEngine::Vector2;
+using VelmoEngine::UI::FontData;
+using VelmoEngine::UI::FontUpdateTracker;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::MaskableGraphic;
+using VelmoEngine::UI::Text;
 using EngineObject = VelmoEngine::Object;
 
 namespace

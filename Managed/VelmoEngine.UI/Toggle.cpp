@@ -5,9 +5,19 @@
 #include "Managed/VelmoEngine.UI/Graphic.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 
-using namespace VelmoEngine::UI;
-using namespace VelmoEngine::EventSystems;
+namespace Controls = VelmoEngine::UI::Controls;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::IPointerClickHandler;
+using VelmoEngine::EventSystems::ISubmitHandler;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::UIBehaviour;
 using VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::ICanvasElement;
+using VelmoEngine::UI::Selectable;
+using VelmoEngine::UI::Toggle;
+using VelmoEngine::UI::ToggleGroup;
 using VelmoEngine::UI::Controls::Formerly;
 using ToggleEvent = Toggle::ToggleEvent;
 using EngineObject = VelmoEngine::Object;

@@ -4,7 +4,14 @@
 #include "Managed/VelmoEngine/CanvasRenderer.h"
 #include "Managed/VelmoEngine/Material.h"
 
-using namespace VelmoEngine::UI;
+using VelmoEngine::UI::IGraphicEnabledDisabled;
+using VelmoEngine::UI::ILayoutController;
+using VelmoEngine::UI::ILayoutElement;
+using VelmoEngine::UI::ILayoutGroup;
+using VelmoEngine::UI::ILayoutIgnorer;
+using VelmoEngine::UI::ILayoutSelfController;
+using VelmoEngine::UI::IMaterialModifier;
+using VelmoEngine::UI::IVertexModifier;
 
 NABRIX_DEFINE_INTERFACE(IMaterialModifier, "VelmoEngine.UI", "VelmoEngine.UI", "IMaterialModifier")
 {

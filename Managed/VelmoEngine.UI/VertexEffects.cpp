@@ -4,12 +4,17 @@
 #include "Managed/VelmoEngine.UI/UIInterfaces.h"
 #include "Managed/VelmoEngine/Attributes.h"
 
-using namespace VelmoEngine::UI;
 using VelmoEngine::Color;
 using VelmoEngine::Color32;
 using VelmoEngine::Mathf;
 using VelmoEngine::UIVertex;
 using VelmoEngine::Vector2;
+using VelmoEngine::UI::BaseVertexEffect;
+using VelmoEngine::UI::Graphic;
+using VelmoEngine::UI::IVertexModifier;
+using VelmoEngine::UI::Outline;
+using VelmoEngine::UI::PositionAsUV1;
+using VelmoEngine::UI::Shadow;
 using EngineObject = VelmoEngine::Object;
 
 namespace

@@ -1,6 +1,24 @@
 #include "Managed/VelmoEngine/Attributes.h"
 
-using namespace VelmoEngine;
+namespace Serialization = VelmoEngine::Serialization;
+using VelmoEngine::AddComponentMenu;
+using VelmoEngine::AssemblyIsEditorAssembly;
+using VelmoEngine::DisallowMultipleComponent;
+using VelmoEngine::ExecuteInEditMode;
+using VelmoEngine::HideInInspector;
+using VelmoEngine::ImageEffectOpaque;
+using VelmoEngine::ImageEffectTransformsToLDR;
+using VelmoEngine::NotConvertedAttribute;
+using VelmoEngine::PropertyAttribute;
+using VelmoEngine::RangeAttribute;
+using VelmoEngine::RequireComponent;
+using VelmoEngine::SelectionBaseAttribute;
+using VelmoEngine::SerializeField;
+using VelmoEngine::SerializePrivateVariables;
+using VelmoEngine::SpaceAttribute;
+using VelmoEngine::TextAreaAttribute;
+using VelmoEngine::TooltipAttribute;
+using VelmoEngine::WritableAttribute;
 
 namespace
 {

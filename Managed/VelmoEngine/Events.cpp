@@ -10,7 +10,18 @@
 #include <cstring>
 #include <string>
 
-using namespace VelmoEngine::Events;
+namespace Reflection = VelmoEngine::Events::Reflection;
+using VelmoEngine::Events::ArgumentCache;
+using VelmoEngine::Events::BaseInvokableCall;
+using VelmoEngine::Events::InvokableCall;
+using VelmoEngine::Events::InvokableCallList;
+using VelmoEngine::Events::PersistentCall;
+using VelmoEngine::Events::PersistentCallGroup;
+using VelmoEngine::Events::PersistentListenerMode;
+using VelmoEngine::Events::VelmoAction;
+using VelmoEngine::Events::VelmoEvent;
+using VelmoEngine::Events::VelmoEventBase;
+using VelmoEngine::Events::VelmoEventCallState;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::ISerializationCallbackReceiver;
 using ObjectArray = nabrix::ArrayOf<System::Object*>;
@@ -409,12 +420,13 @@ System::String* AssemblyQualifiedName(nabrix::Class* k)
 BaseInvokableCall* NewSharedCachedCall(EngineObject* target, const nabrix::Method* method,
                                        System::Object* argument, nabrix::Class* argumentClass)
 {
-    using Shared = CachedInvokableCall<System::Object*>;
+    using Shared = VelmoEngine::Events::CachedInvokableCall<System::Object*>;
     auto* call = static_cast<Shared*>(nabrix::ObjectNew(Shared::StaticClass()));
     call->m_Arg1 = ObjectArray::New(1);
     call->BaseInvokableCall::Ctor(target, const_cast<nabrix::Method*>(method));
-    call->Delegate = static_cast<VelmoActionOf<System::Object*>*>(Reflection::CreateDelegate(
-        VelmoActionOf<System::Object*>::StaticClass(), {argumentClass}, target, method));
+    call->Delegate = static_cast<VelmoEngine::Events::VelmoActionOf<System::Object*>*>(
+        Reflection::CreateDelegate(VelmoEngine::Events::VelmoActionOf<System::Object*>::StaticClass(),
+                                   {argumentClass}, target, method));
     call->m_Arg1->Items()[0] = argument;
     return call;
 }
@@ -525,14 +537,17 @@ nabrix::Ref<BaseInvokableCall> PersistentCall::GetRuntimeCall(VelmoEventBase* th
     case PersistentListenerMode::Object:
         return GetObjectCall(m_Target, method, m_Arguments);
     case PersistentListenerMode::Int:
-        return nabrix::New<CachedInvokableCall<int32_t>>(m_Target.Get(), method, m_Arguments->m_IntArgument);
+        return nabrix::New<VelmoEngine::Events::CachedInvokableCall<int32_t>>(m_Target.Get(), method,
+                                                                              m_Arguments->m_IntArgument);
     case PersistentListenerMode::Float:
-        return nabrix::New<CachedInvokableCall<float>>(m_Target.Get(), method, m_Arguments->m_FloatArgument);
+        return nabrix::New<VelmoEngine::Events::CachedInvokableCall<float>>(m_Target.Get(), method,
+                                                                            m_Arguments->m_FloatArgument);
     case PersistentListenerMode::String:
-        return nabrix::New<CachedInvokableCall<System::String*>>(m_Target.Get(), method,
-                                                                 m_Arguments->m_StringArgument.Get());
+        return nabrix::New<VelmoEngine::Events::CachedInvokableCall<System::String*>>(
+            m_Target.Get(), method, m_Arguments->m_StringArgument.Get());
     case PersistentListenerMode::Bool:
-        return nabrix::New<CachedInvokableCall<bool>>(m_Target.Get(), method, m_Arguments->m_BoolArgument);
+        return nabrix::New<VelmoEngine::Events::CachedInvokableCall<bool>>(m_Target.Get(), method,
+                                                                           m_Arguments->m_BoolArgument);
     }
     return nullptr;
 }
@@ -897,15 +912,15 @@ nabrix::Ref<BaseInvokableCall> VelmoEvent::GetDelegate(System::Object* target, v
 // when the engine's classes register.
 NABRIX_GENERIC_INSTANCES(EventInstances)
 {
-    VelmoEventOf<VelmoEngine::Color>::StaticClass();
-    VelmoEventOf<float>::StaticClass();
-    VelmoEventOf<VelmoEngine::Vector2>::StaticClass();
-    VelmoEventOf<bool>::StaticClass();
-    VelmoEventOf<System::String*>::StaticClass();
-    CachedInvokableCall<int32_t>::StaticClass();
-    CachedInvokableCall<float>::StaticClass();
-    CachedInvokableCall<bool>::StaticClass();
-    CachedInvokableCall<System::String*>::StaticClass();
-    CachedInvokableCall<System::Object*>::StaticClass();
-    return InvokableCallOf<int32_t>::StaticClass();
+    VelmoEngine::Events::VelmoEventOf<VelmoEngine::Color>::StaticClass();
+    VelmoEngine::Events::VelmoEventOf<float>::StaticClass();
+    VelmoEngine::Events::VelmoEventOf<VelmoEngine::Vector2>::StaticClass();
+    VelmoEngine::Events::VelmoEventOf<bool>::StaticClass();
+    VelmoEngine::Events::VelmoEventOf<System::String*>::StaticClass();
+    VelmoEngine::Events::CachedInvokableCall<int32_t>::StaticClass();
+    VelmoEngine::Events::CachedInvokableCall<float>::StaticClass();
+    VelmoEngine::Events::CachedInvokableCall<bool>::StaticClass();
+    VelmoEngine::Events::CachedInvokableCall<System::String*>::StaticClass();
+    VelmoEngine::Events::CachedInvokableCall<System::Object*>::StaticClass();
+    return VelmoEngine::Events::InvokableCallOf<int32_t>::StaticClass();
 }

@@ -5,7 +5,15 @@
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
-using namespace VelmoEngine;
+using VelmoEngine::Bounds;
+using VelmoEngine::Plane;
+using VelmoEngine::Ray;
+using VelmoEngine::Ray2D;
+using VelmoEngine::Rect;
+using VelmoEngine::Vector2;
+using VelmoEngine::Vector3;
+using VelmoEngine::VelmoString;
+using VelmoEngine::WrapperlessIcall;
 
 static_assert(sizeof(Bounds) == 24 && sizeof(Ray) == 24, "laid out as the native AABB and Ray");
 
@@ -328,13 +336,13 @@ bool Rect::op_Inequality(Rect lhs, Rect rhs)
 System::String* Rect::ToString()
 {
     const float values[] = {m_XMin, m_YMin, m_Width, m_Height};
-    return FormatFloats("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", values, 4);
+    return VelmoEngine::FormatFloats("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", values, 4);
 }
 
 int32_t Rect::GetHashCode()
 {
-    return SingleHash(m_XMin) ^ (SingleHash(m_Width) << 2) ^ (SingleHash(m_YMin) >> 2) ^
-           (SingleHash(m_Height) >> 1);
+    return VelmoEngine::SingleHash(m_XMin) ^ (VelmoEngine::SingleHash(m_Width) << 2) ^
+           (VelmoEngine::SingleHash(m_YMin) >> 2) ^ (VelmoEngine::SingleHash(m_Height) >> 1);
 }
 
 bool Rect::Equals(System::Object* other)
@@ -342,8 +350,8 @@ bool Rect::Equals(System::Object* other)
     if (other == nullptr || other->klass != StaticClass())
         return false;
     auto* r = static_cast<Rect*>(nabrix::Unbox(other));
-    return SingleEquals(m_XMin, r->m_XMin) && SingleEquals(m_YMin, r->m_YMin) &&
-           SingleEquals(m_Width, r->m_Width) && SingleEquals(m_Height, r->m_Height);
+    return VelmoEngine::SingleEquals(m_XMin, r->m_XMin) && VelmoEngine::SingleEquals(m_YMin, r->m_YMin) &&
+           VelmoEngine::SingleEquals(m_Width, r->m_Width) && VelmoEngine::SingleEquals(m_Height, r->m_Height);
 }
 
 // ---------------------------------------------------------------- Ray, Ray2D

@@ -5,7 +5,11 @@
 #include "Platform/Nabrix/Corlib/Formatting.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
-using namespace VelmoEngine;
+using VelmoEngine::LayerMask;
+using VelmoEngine::NotRenamedAttribute;
+using VelmoEngine::TrackedReference;
+using VelmoEngine::VelmoString;
+using VelmoEngine::WrapperlessIcall;
 
 NABRIX_DEFINE_VALUETYPE(LayerMask, "VelmoEngine", "VelmoEngine", "LayerMask")
 {

@@ -7,7 +7,12 @@
 #include "Platform/Nabrix/Corlib/Reflection.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
-using namespace VelmoEngine;
+using VelmoEngine::Color;
+using VelmoEngine::Color32;
+using VelmoEngine::Mathf;
+using VelmoEngine::Vector4;
+using VelmoEngine::VelmoString;
+using VelmoEngine::WrapperlessIcall;
 
 namespace
 {

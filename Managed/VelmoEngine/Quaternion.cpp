@@ -6,7 +6,11 @@
 #include "Platform/Nabrix/Corlib/Reflection.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
-using namespace VelmoEngine;
+using VelmoEngine::Matrix4x4;
+using VelmoEngine::Quaternion;
+using VelmoEngine::Vector3;
+using VelmoEngine::Vector4;
+using VelmoEngine::WrapperlessIcall;
 
 static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix4x4) == 64, "laid out as the native types");
 
@@ -143,12 +147,13 @@ bool Quaternion::op_Inequality(Quaternion lhs, Quaternion rhs)
 System::String* Quaternion::ToString()
 {
     const float values[] = {x, y, z, w};
-    return FormatFloats("({0:F1}, {1:F1}, {2:F1}, {3:F1})", values, 4);
+    return VelmoEngine::FormatFloats("({0:F1}, {1:F1}, {2:F1}, {3:F1})", values, 4);
 }
 
 int32_t Quaternion::GetHashCode()
 {
-    return SingleHash(x) ^ (SingleHash(y) << 2) ^ (SingleHash(z) >> 2) ^ (SingleHash(w) >> 1);
+    return VelmoEngine::SingleHash(x) ^ (VelmoEngine::SingleHash(y) << 2) ^
+           (VelmoEngine::SingleHash(z) >> 2) ^ (VelmoEngine::SingleHash(w) >> 1);
 }
 
 bool Quaternion::Equals(System::Object* other)
@@ -156,7 +161,8 @@ bool Quaternion::Equals(System::Object* other)
     if (other == nullptr || other->klass != StaticClass())
         return false;
     auto* q = static_cast<Quaternion*>(nabrix::Unbox(other));
-    return SingleEquals(x, q->x) && SingleEquals(y, q->y) && SingleEquals(z, q->z) && SingleEquals(w, q->w);
+    return VelmoEngine::SingleEquals(x, q->x) && VelmoEngine::SingleEquals(y, q->y) &&
+           VelmoEngine::SingleEquals(z, q->z) && VelmoEngine::SingleEquals(w, q->w);
 }
 
 // ---------------------------------------------------------------- Matrix4x4
@@ -441,9 +447,9 @@ Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFa
 System::String* Matrix4x4::ToString()
 {
     const float values[] = {m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33};
-    return FormatFloats("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
-                        "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n",
-                        values, 16);
+    return VelmoEngine::FormatFloats("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+                                     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n",
+                                     values, 16);
 }
 
 System::String* Matrix4x4::ToString(System::String* format)

@@ -5,10 +5,31 @@
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
-using namespace VelmoEngine::SocialPlatforms;
-using namespace VelmoEngine::SocialPlatforms::Impl;
-using namespace VelmoEngine::SocialPlatforms::GameCenter;
 using VelmoEngine::WrapperlessIcall;
+using VelmoEngine::SocialPlatforms::AchievementsCallback;
+using VelmoEngine::SocialPlatforms::BoolCallback;
+using VelmoEngine::SocialPlatforms::DescriptionsCallback;
+using VelmoEngine::SocialPlatforms::IAchievement;
+using VelmoEngine::SocialPlatforms::ILeaderboard;
+using VelmoEngine::SocialPlatforms::ILocalUser;
+using VelmoEngine::SocialPlatforms::IScore;
+using VelmoEngine::SocialPlatforms::ISocialPlatform;
+using VelmoEngine::SocialPlatforms::ScoresCallback;
+using VelmoEngine::SocialPlatforms::TimeScope;
+using VelmoEngine::SocialPlatforms::UsersCallback;
+using VelmoEngine::SocialPlatforms::UserState;
+using VelmoEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+using VelmoEngine::SocialPlatforms::GameCenter::GcAchievementData;
+using VelmoEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData;
+using VelmoEngine::SocialPlatforms::GameCenter::GcLeaderboard;
+using VelmoEngine::SocialPlatforms::GameCenter::GcScoreData;
+using VelmoEngine::SocialPlatforms::GameCenter::GcUserProfileData;
+using VelmoEngine::SocialPlatforms::Impl::Achievement;
+using VelmoEngine::SocialPlatforms::Impl::AchievementDescription;
+using VelmoEngine::SocialPlatforms::Impl::Leaderboard;
+using VelmoEngine::SocialPlatforms::Impl::LocalUser;
+using VelmoEngine::SocialPlatforms::Impl::Score;
+using VelmoEngine::SocialPlatforms::Impl::UserProfile;
 
 namespace
 {
@@ -166,7 +187,8 @@ void GcLeaderboard::SetScores(nabrix::ArrayOf<GcScoreData>* scoreDatas)
     const int32_t n = nabrix::Checked(scoreDatas)->Length();
     auto* scores = nabrix::ArrayOf<IScore*>::New(n);
     for (int32_t i = 0; i < n; ++i)
-        scores->Items()[i] = AsInterface<IScore>(scoreDatas->Items()[i].ToScore());
+        scores->Items()[i] =
+            VelmoEngine::SocialPlatforms::AsInterface<IScore>(scoreDatas->Items()[i].ToScore());
     m_GenericLeaderboard->SetScores(scores);
 }
 
@@ -174,7 +196,8 @@ void GcLeaderboard::SetLocalScore(GcScoreData scoreData)
 {
     if (m_GenericLeaderboard == nullptr)
         return;
-    m_GenericLeaderboard->SetLocalUserScore(AsInterface<IScore>(scoreData.ToScore()));
+    m_GenericLeaderboard->SetLocalUserScore(
+        VelmoEngine::SocialPlatforms::AsInterface<IScore>(scoreData.ToScore()));
 }
 
 void GcLeaderboard::SetMaxRange(uint32_t maxRange)
@@ -351,7 +374,7 @@ LocalUser* GameCenterPlatform::ReadLocalUser()
 
 ILocalUser* GameCenterPlatform::get_localUser()
 {
-    return AsInterface<ILocalUser>(ReadLocalUser());
+    return VelmoEngine::SocialPlatforms::AsInterface<ILocalUser>(ReadLocalUser());
 }
 
 bool GameCenterPlatform::VerifyAuthentication()
@@ -500,12 +523,13 @@ void GameCenterPlatform::LoadUsers(nabrix::ArrayOf<System::String*>* userIds, Us
 
 IAchievement* GameCenterPlatform::CreateAchievement()
 {
-    return AsInterface<IAchievement>(nabrix::New<Achievement>(nabrix::StringNewUtf8("unknown"), 0.0));
+    return VelmoEngine::SocialPlatforms::AsInterface<IAchievement>(
+        nabrix::New<Achievement>(nabrix::StringNewUtf8("unknown"), 0.0));
 }
 
 ILeaderboard* GameCenterPlatform::CreateLeaderboard()
 {
-    return AsInterface<ILeaderboard>(nabrix::New<Leaderboard>());
+    return VelmoEngine::SocialPlatforms::AsInterface<ILeaderboard>(nabrix::New<Leaderboard>());
 }
 
 void GameCenterPlatform::ShowAchievementsUI()

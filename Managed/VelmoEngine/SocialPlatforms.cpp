@@ -7,8 +7,28 @@
 #include <cstdio>
 #include <string>
 
-using namespace VelmoEngine::SocialPlatforms;
-using namespace VelmoEngine::SocialPlatforms::Impl;
+using VelmoEngine::SocialPlatforms::AchievementsCallback;
+using VelmoEngine::SocialPlatforms::BoolCallback;
+using VelmoEngine::SocialPlatforms::DescriptionsCallback;
+using VelmoEngine::SocialPlatforms::IAchievement;
+using VelmoEngine::SocialPlatforms::IAchievementDescription;
+using VelmoEngine::SocialPlatforms::ILeaderboard;
+using VelmoEngine::SocialPlatforms::ILocalUser;
+using VelmoEngine::SocialPlatforms::IScore;
+using VelmoEngine::SocialPlatforms::ISocialPlatform;
+using VelmoEngine::SocialPlatforms::IUserProfile;
+using VelmoEngine::SocialPlatforms::Range;
+using VelmoEngine::SocialPlatforms::ScoresCallback;
+using VelmoEngine::SocialPlatforms::TimeScope;
+using VelmoEngine::SocialPlatforms::UsersCallback;
+using VelmoEngine::SocialPlatforms::UserScope;
+using VelmoEngine::SocialPlatforms::UserState;
+using VelmoEngine::SocialPlatforms::Impl::Achievement;
+using VelmoEngine::SocialPlatforms::Impl::AchievementDescription;
+using VelmoEngine::SocialPlatforms::Impl::Leaderboard;
+using VelmoEngine::SocialPlatforms::Impl::LocalUser;
+using VelmoEngine::SocialPlatforms::Impl::Score;
+using VelmoEngine::SocialPlatforms::Impl::UserProfile;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::SocialPlatforms::UserState, "VelmoEngine", "VelmoEngine.SocialPlatforms",
                    "UserState")
@@ -448,13 +468,13 @@ void LocalUser::Ctor()
 void LocalUser::Authenticate(BoolCallback* callback)
 {
     nabrix::Checked(VelmoEngine::ActivePlatform::get_Instance())
-        ->Authenticate(AsInterface<ILocalUser>(this), callback);
+        ->Authenticate(VelmoEngine::SocialPlatforms::AsInterface<ILocalUser>(this), callback);
 }
 
 void LocalUser::LoadFriends(BoolCallback* callback)
 {
     nabrix::Checked(VelmoEngine::ActivePlatform::get_Instance())
-        ->LoadFriends(AsInterface<ILocalUser>(this), callback);
+        ->LoadFriends(VelmoEngine::SocialPlatforms::AsInterface<ILocalUser>(this), callback);
 }
 
 NABRIX_DEFINE_CLASS(Achievement, System::Object, "VelmoEngine", "VelmoEngine.SocialPlatforms.Impl",
@@ -509,7 +529,7 @@ System::String* Achievement::ToString()
 {
     Text text;
     text << get_id() << " - " << get_percentCompleted() << " - " << get_completed() << " - " << get_hidden()
-         << " - " << DateTimeText(get_lastReportedDate());
+         << " - " << VelmoEngine::SocialPlatforms::Impl::DateTimeText(get_lastReportedDate());
     return text.Make();
 }
 
@@ -609,7 +629,8 @@ System::String* Score::ToString()
 {
     Text text;
     text << "Rank: '" << static_cast<int64_t>(m_Rank) << "' Value: '" << get_value() << "' Category: '"
-         << get_leaderboardID() << "' PlayerID: '" << m_UserID << "' Date: '" << DateTimeText(m_Date);
+         << get_leaderboardID() << "' PlayerID: '" << m_UserID << "' Date: '"
+         << VelmoEngine::SocialPlatforms::Impl::DateTimeText(m_Date);
     return text.Make();
 }
 
@@ -658,7 +679,8 @@ void Leaderboard::Ctor()
     userScope_ = UserScope::Global;
     timeScope_ = TimeScope::AllTime;
     m_Loading = false;
-    m_LocalUserScore = AsInterface<IScore>(nabrix::New<Score>(nabrix::StringNewUtf8("Invalid"), int64_t(0)));
+    m_LocalUserScore = VelmoEngine::SocialPlatforms::AsInterface<IScore>(
+        nabrix::New<Score>(nabrix::StringNewUtf8("Invalid"), int64_t(0)));
     m_MaxRange = 0;
     m_Scores = nabrix::ArrayOf<IScore*>::New(0);
     m_Title = nabrix::StringNewUtf8("Invalid");
@@ -668,7 +690,7 @@ void Leaderboard::Ctor()
 bool Leaderboard::get_loading()
 {
     return nabrix::Checked(VelmoEngine::ActivePlatform::get_Instance())
-        ->GetLoading(AsInterface<ILeaderboard>(this));
+        ->GetLoading(VelmoEngine::SocialPlatforms::AsInterface<ILeaderboard>(this));
 }
 
 System::String* Leaderboard::ToString()

@@ -13,12 +13,12 @@ using VelmoEngine::TextEditor;
 
 namespace
 {
-std::u16string Chars(System::String* s)
+std::u16string EditorChars(System::String* s)
 {
     return std::u16string(s->Chars(), (size_t)s->get_Length());
 }
 
-System::String* NewString(const std::u16string& s)
+System::String* NewEditorString(const std::u16string& s)
 {
     return nabrix::StringNewUtf16(s.data(), (int32_t)s.size());
 }
@@ -199,7 +199,7 @@ void TextEditor::SelectAll()
 
 bool TextEditor::DeleteSelection()
 {
-    const std::u16string text = Chars(Text());
+    const std::u16string text = EditorChars(Text());
     const int32_t length = (int32_t)text.size();
     pos = std::min(pos, length);
     selectPos = std::min(selectPos, length);
@@ -209,7 +209,7 @@ bool TextEditor::DeleteSelection()
     // outside the text.
     const int32_t lower = std::max(0, std::min(pos, selectPos));
     const int32_t higher = std::max(0, std::max(pos, selectPos));
-    SetText(NewString(text.substr(0, (size_t)lower) + text.substr((size_t)higher)));
+    SetText(NewEditorString(text.substr(0, (size_t)lower) + text.substr((size_t)higher)));
     if (pos < selectPos)
         selectPos = pos;
     else
@@ -223,10 +223,10 @@ void TextEditor::ReplaceSelection(System::String* replace)
     DeleteSelection();
     if (replace == nullptr)
         nabrix::RaiseNamed("System", "ArgumentNullException", "Value cannot be null.\nParameter name: value");
-    std::u16string text = Chars(Text());
+    std::u16string text = EditorChars(Text());
     const int32_t at = std::clamp(pos, 0, (int32_t)text.size());
-    text.insert((size_t)at, Chars(replace));
-    SetText(NewString(text));
+    text.insert((size_t)at, EditorChars(replace));
+    SetText(NewEditorString(text));
     pos = selectPos = at + replace->get_Length();
     ClearCursorPos();
     UpdateScrollOffset();
@@ -244,11 +244,11 @@ void TextEditor::Copy()
 {
     if (pos == selectPos || isPasswordField)
         return;
-    const std::u16string text = Chars(Text());
+    const std::u16string text = EditorChars(Text());
     const int32_t length = (int32_t)text.size();
     const int32_t lower = std::clamp(std::min(pos, selectPos), 0, length);
     const int32_t higher = std::clamp(std::max(pos, selectPos), 0, length);
-    GUIUtility::set_systemCopyBuffer(NewString(text.substr((size_t)lower, (size_t)(higher - lower))));
+    GUIUtility::set_systemCopyBuffer(NewEditorString(text.substr((size_t)lower, (size_t)(higher - lower))));
 }
 
 bool TextEditor::Paste()

@@ -9,7 +9,10 @@
 #include "Platform/Nabrix/Corlib/Reflection.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
-using namespace VelmoEngine;
+using VelmoEngine::Vector2;
+using VelmoEngine::Vector3;
+using VelmoEngine::Vector4;
+using VelmoEngine::WrapperlessIcall;
 
 namespace VelmoEngine
 {
@@ -242,18 +245,18 @@ Vector3 Vector2::op_Implicit(Vector2 v)
 System::String* Vector2::ToString()
 {
     const float values[] = {x, y};
-    return FormatFloats("({0:F1}, {1:F1})", values, 2);
+    return VelmoEngine::FormatFloats("({0:F1}, {1:F1})", values, 2);
 }
 
 int32_t Vector2::GetHashCode()
 {
-    return SingleHash(x) ^ (SingleHash(y) << 2);
+    return VelmoEngine::SingleHash(x) ^ (VelmoEngine::SingleHash(y) << 2);
 }
 
 bool Vector2::Equals(System::Object* other)
 {
     Vector2* v = Unboxed<Vector2>(other);
-    return v != nullptr && SingleEquals(x, v->x) && SingleEquals(y, v->y);
+    return v != nullptr && VelmoEngine::SingleEquals(x, v->x) && VelmoEngine::SingleEquals(y, v->y);
 }
 
 // ---------------------------------------------------------------- Vector3
@@ -491,7 +494,7 @@ bool Vector3::op_Inequality(Vector3 lhs, Vector3 rhs)
 System::String* Vector3::ToString()
 {
     const float values[] = {x, y, z};
-    return FormatFloats("({0:F1}, {1:F1}, {2:F1})", values, 3);
+    return VelmoEngine::FormatFloats("({0:F1}, {1:F1}, {2:F1})", values, 3);
 }
 
 System::String* Vector3::ToString(System::String* format)
@@ -505,13 +508,14 @@ System::String* Vector3::ToString(System::String* format)
 
 int32_t Vector3::GetHashCode()
 {
-    return SingleHash(x) ^ (SingleHash(y) << 2) ^ (SingleHash(z) >> 2);
+    return VelmoEngine::SingleHash(x) ^ (VelmoEngine::SingleHash(y) << 2) ^ (VelmoEngine::SingleHash(z) >> 2);
 }
 
 bool Vector3::Equals(System::Object* other)
 {
     Vector3* v = Unboxed<Vector3>(other);
-    return v != nullptr && SingleEquals(x, v->x) && SingleEquals(y, v->y) && SingleEquals(z, v->z);
+    return v != nullptr && VelmoEngine::SingleEquals(x, v->x) && VelmoEngine::SingleEquals(y, v->y) &&
+           VelmoEngine::SingleEquals(z, v->z);
 }
 
 // ---------------------------------------------------------------- Vector4
@@ -638,17 +642,18 @@ Vector4 Vector4::op_Implicit(Vector2 v)
 System::String* Vector4::ToString()
 {
     const float values[] = {x, y, z, w};
-    return FormatFloats("({0:F1}, {1:F1}, {2:F1}, {3:F1})", values, 4);
+    return VelmoEngine::FormatFloats("({0:F1}, {1:F1}, {2:F1}, {3:F1})", values, 4);
 }
 
 int32_t Vector4::GetHashCode()
 {
-    return SingleHash(x) ^ (SingleHash(y) << 2) ^ (SingleHash(z) >> 2) ^ (SingleHash(w) >> 1);
+    return VelmoEngine::SingleHash(x) ^ (VelmoEngine::SingleHash(y) << 2) ^
+           (VelmoEngine::SingleHash(z) >> 2) ^ (VelmoEngine::SingleHash(w) >> 1);
 }
 
 bool Vector4::Equals(System::Object* other)
 {
     Vector4* v = Unboxed<Vector4>(other);
-    return v != nullptr && SingleEquals(x, v->x) && SingleEquals(y, v->y) && SingleEquals(z, v->z) &&
-           SingleEquals(w, v->w);
+    return v != nullptr && VelmoEngine::SingleEquals(x, v->x) && VelmoEngine::SingleEquals(y, v->y) &&
+           VelmoEngine::SingleEquals(z, v->z) && VelmoEngine::SingleEquals(w, v->w);
 }

@@ -9,23 +9,10 @@
 // RegisterProgramLibraries from the libraries it links, lowest layer first
 // (velmo_link_program in cmake/VelmoTargets.cmake); the scripting runtime's
 // start-up, the first class lookup by name and UIApplicationMain call it.
-#include <cstddef>
+#include "Platform/Host/ProgramLibraryList.h"
+
 #include <string>
 #include <vector>
-
-struct ProgramLibrary
-{
-    const char* name; // what the registration registers, as start-up names it
-    void (*registration)();
-};
-
-// Defined by every program (written by its build); registers the program's
-// libraries through RegisterLibraries.
-void RegisterProgramLibraries();
-
-// Runs each library's registration once, in the order given, except one
-// left out for testing, which the start-up check then names.
-void RegisterLibraries(const ProgramLibrary* libraries, size_t count);
 
 // A test's start-up that lacks one library's registration: call before
 // anything registers (the library's things are then never found by name).

@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace EditorStageFuzzFile
+{
+
 namespace
 {
 using namespace MapEditorTests;
@@ -145,3 +148,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scene.Open(data, size);
     return 0;
 }
+} // namespace EditorStageFuzzFile

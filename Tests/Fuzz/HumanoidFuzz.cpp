@@ -17,6 +17,9 @@
 #include <cstring>
 #include <vector>
 
+namespace HumanoidFuzzFile
+{
+
 namespace
 {
 int ConsumeConsoleText(int, const char*, va_list)
@@ -97,3 +100,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EvaluateHumanoidSkeleton(*avatar, *input, *memory, *workspace, *output);
     return 0;
 }
+} // namespace HumanoidFuzzFile

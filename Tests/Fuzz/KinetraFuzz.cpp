@@ -14,6 +14,9 @@
 #include <cstring>
 #include <vector>
 
+namespace KinetraFuzzFile
+{
+
 namespace
 {
 int ConsumeConsoleText(int, const char*, va_list)
@@ -132,3 +135,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Step(*controller, clips, allocator, data, size);
     return 0;
 }
+} // namespace KinetraFuzzFile

@@ -40,6 +40,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace StageFileFuzzFile
+{
+
 namespace
 {
 using namespace GameMapFiles;
@@ -354,3 +357,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BuildInScene(data, size);
     return 0;
 }
+} // namespace StageFileFuzzFile

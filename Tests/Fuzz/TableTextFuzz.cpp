@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace TableTextFuzzFile
+{
+
 namespace
 {
 using namespace GameData;
@@ -150,3 +153,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+} // namespace TableTextFuzzFile

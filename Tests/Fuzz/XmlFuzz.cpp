@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace XmlFuzzFile
+{
+
 namespace
 {
 using namespace System::Xml;
@@ -135,3 +138,4 @@ static int TestOne(const uint8_t* data, size_t size)
         std::abort();
     return 0;
 }
+} // namespace XmlFuzzFile

@@ -3,7 +3,10 @@
 #include "Managed/VelmoEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/VelmoEngine/Camera.h"
 
-using namespace VelmoEngine::EventSystems;
+using VelmoEngine::EventSystems::BaseRaycaster;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::RaycasterManager;
+using VelmoEngine::EventSystems::UIBehaviour;
 
 NABRIX_DEFINE_CLASS(BaseRaycaster, UIBehaviour, "VelmoEngine.UI", "VelmoEngine.EventSystems", "BaseRaycaster")
 {

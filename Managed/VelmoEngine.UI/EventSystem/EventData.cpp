@@ -10,7 +10,17 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
-using namespace VelmoEngine::EventSystems;
+namespace Detail = VelmoEngine::EventSystems::Detail;
+using VelmoEngine::EventSystems::AxisEventData;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::BaseInputModule;
+using VelmoEngine::EventSystems::BaseRaycaster;
+using VelmoEngine::EventSystems::EventHandle;
+using VelmoEngine::EventSystems::EventSystem;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::MoveDirection;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::RaycastResult;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::GameObject;
 

@@ -12,7 +12,15 @@
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
 
-using namespace VelmoEngine::EventSystems;
+namespace Detail = VelmoEngine::EventSystems::Detail;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::BaseInputModule;
+using VelmoEngine::EventSystems::EventSystem;
+using VelmoEngine::EventSystems::ExecuteEvents;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::RaycasterManager;
+using VelmoEngine::EventSystems::RaycastResult;
+using VelmoEngine::EventSystems::UIBehaviour;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::GameObject;
 

@@ -3,7 +3,27 @@
 #include "Managed/VelmoEngine.UI/EventSystem/EventInterfaces.h"
 #include "Managed/VelmoEngine/Attributes.h"
 
-using namespace VelmoEngine::EventSystems;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::EventTrigger;
+using VelmoEngine::EventSystems::EventTriggerType;
+using VelmoEngine::EventSystems::IBeginDragHandler;
+using VelmoEngine::EventSystems::ICancelHandler;
+using VelmoEngine::EventSystems::IDeselectHandler;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::IDropHandler;
+using VelmoEngine::EventSystems::IEndDragHandler;
+using VelmoEngine::EventSystems::IInitializePotentialDragHandler;
+using VelmoEngine::EventSystems::IMoveHandler;
+using VelmoEngine::EventSystems::IPointerClickHandler;
+using VelmoEngine::EventSystems::IPointerDownHandler;
+using VelmoEngine::EventSystems::IPointerEnterHandler;
+using VelmoEngine::EventSystems::IPointerExitHandler;
+using VelmoEngine::EventSystems::IPointerUpHandler;
+using VelmoEngine::EventSystems::IScrollHandler;
+using VelmoEngine::EventSystems::ISelectHandler;
+using VelmoEngine::EventSystems::ISubmitHandler;
+using VelmoEngine::EventSystems::IUpdateSelectedHandler;
+using VelmoEngine::EventSystems::PointerEventData;
 using Entry = EventTrigger::Entry;
 using TriggerEvent = EventTrigger::TriggerEvent;
 

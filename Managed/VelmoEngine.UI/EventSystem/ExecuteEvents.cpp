@@ -8,10 +8,28 @@
 
 #include <string>
 
-using namespace VelmoEngine::EventSystems;
 using VelmoEngine::Component;
 using VelmoEngine::GameObject;
 using VelmoEngine::Transform;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::ExecuteEvents;
+using VelmoEngine::EventSystems::IBeginDragHandler;
+using VelmoEngine::EventSystems::ICancelHandler;
+using VelmoEngine::EventSystems::IDeselectHandler;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::IDropHandler;
+using VelmoEngine::EventSystems::IEndDragHandler;
+using VelmoEngine::EventSystems::IInitializePotentialDragHandler;
+using VelmoEngine::EventSystems::IMoveHandler;
+using VelmoEngine::EventSystems::IPointerClickHandler;
+using VelmoEngine::EventSystems::IPointerDownHandler;
+using VelmoEngine::EventSystems::IPointerEnterHandler;
+using VelmoEngine::EventSystems::IPointerExitHandler;
+using VelmoEngine::EventSystems::IPointerUpHandler;
+using VelmoEngine::EventSystems::IScrollHandler;
+using VelmoEngine::EventSystems::ISelectHandler;
+using VelmoEngine::EventSystems::ISubmitHandler;
+using VelmoEngine::EventSystems::IUpdateSelectedHandler;
 using EngineObject = VelmoEngine::Object;
 
 namespace

@@ -12,7 +12,22 @@
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 
-using namespace VelmoEngine::EventSystems;
+namespace Detail = VelmoEngine::EventSystems::Detail;
+using VelmoEngine::EventSystems::AxisEventData;
+using VelmoEngine::EventSystems::BaseEventData;
+using VelmoEngine::EventSystems::BaseInputModule;
+using VelmoEngine::EventSystems::EventSystem;
+using VelmoEngine::EventSystems::ExecuteEvents;
+using VelmoEngine::EventSystems::IDragHandler;
+using VelmoEngine::EventSystems::InputButton;
+using VelmoEngine::EventSystems::IPointerClickHandler;
+using VelmoEngine::EventSystems::MoveDirection;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::PointerInputModule;
+using VelmoEngine::EventSystems::RaycastResult;
+using VelmoEngine::EventSystems::StandaloneInputModule;
+using VelmoEngine::EventSystems::TouchInputModule;
+using VelmoEngine::EventSystems::UIBehaviour;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::GameObject;
 using VelmoEngine::Input;

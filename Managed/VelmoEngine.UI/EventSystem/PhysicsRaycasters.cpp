@@ -9,7 +9,13 @@
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Transform.h"
 
-using namespace VelmoEngine::EventSystems;
+using VelmoEngine::EventSystems::BaseRaycaster;
+using VelmoEngine::EventSystems::Physics2DRaycaster;
+using VelmoEngine::EventSystems::PhysicsRaycaster;
+using VelmoEngine::EventSystems::PointerEventData;
+using VelmoEngine::EventSystems::RaycasterPhysics;
+using VelmoEngine::EventSystems::RaycasterPhysicsHit;
+using VelmoEngine::EventSystems::RaycastResult;
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::Camera;
 using VelmoEngine::Vector2;

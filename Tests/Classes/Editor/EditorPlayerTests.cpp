@@ -33,6 +33,9 @@
 #include <functional>
 #include <string>
 
+namespace EditorPlayerTests
+{
+
 namespace
 {
 using namespace GameMapFiles;
@@ -1317,3 +1320,4 @@ TEST_F(EditorToolsPlayerTest, ATestPlayDrawsSightOnlyOnTheMapAndShowsNoShippedMi
     }
 }
 } // namespace
+} // namespace EditorPlayerTests

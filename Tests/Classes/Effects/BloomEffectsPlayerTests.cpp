@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace BloomEffectsPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -701,3 +704,4 @@ TEST_P(BloomEffectsPlayerTest, FastBloomMakesANewMaterialAfterBeingDisabled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, BloomEffectsPlayerTest, testing::Values(2, 3), ApiName);
+} // namespace BloomEffectsPlayerTests

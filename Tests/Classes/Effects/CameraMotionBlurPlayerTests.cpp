@@ -14,6 +14,9 @@
 
 #include <algorithm>
 
+namespace CameraMotionBlurPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -271,3 +274,4 @@ TEST_P(CameraMotionBlurPlayerTest, ReconstructionBlursTheImageOfATurningCamera)
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, CameraMotionBlurPlayerTest, testing::Values(2, 3), ApiName);
+} // namespace CameraMotionBlurPlayerTests

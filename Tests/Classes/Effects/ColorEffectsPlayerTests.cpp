@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ColorEffectsPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -419,3 +422,4 @@ TEST_P(ColorEffectsPlayerTest, LuminanceEdgesOutlineTheShapesOverTheBackgroundCo
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, ColorEffectsPlayerTest, testing::Values(2, 3), ApiName);
+} // namespace ColorEffectsPlayerTests

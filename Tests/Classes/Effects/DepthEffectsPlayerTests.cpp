@@ -25,6 +25,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace DepthEffectsPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -332,3 +335,4 @@ TEST_P(DepthEffectsPlayerTest, OverMeshRenderersMatchesItsReference)
 
 INSTANTIATE_TEST_SUITE_P(Api, DepthEffectsPlayerTest, testing::ValuesIn(AllRuns()), RunName);
 } // namespace
+} // namespace DepthEffectsPlayerTests

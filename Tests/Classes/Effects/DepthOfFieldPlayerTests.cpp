@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+namespace DepthOfFieldPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -226,3 +229,4 @@ TEST_P(DepthOfFieldPlayerTest, BokehSplatsSpritesFromQuarterSizeSourcesAndADowns
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, DepthOfFieldPlayerTest, testing::Values(2, 3), ApiName);
+} // namespace DepthOfFieldPlayerTests

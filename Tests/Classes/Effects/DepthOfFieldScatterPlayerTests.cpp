@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+namespace DepthOfFieldScatterPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -208,3 +211,4 @@ TEST_P(DepthOfFieldScatterPlayerTest, TheComputeBranchScattersFromItsBuffersWher
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, DepthOfFieldScatterPlayerTest, testing::Values(2, 3), ApiName);
+} // namespace DepthOfFieldScatterPlayerTests

@@ -21,6 +21,9 @@
 #include <cmath>
 #include <cstdio>
 
+namespace ImageEffectsPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -565,3 +568,4 @@ TEST_P(ImageEffectsPlayerTest, TheCameraTakesTheEffectsFlagsFromTheirMethods)
 
 INSTANTIATE_TEST_SUITE_P(Api, ImageEffectsPlayerTest, testing::Values(2, 3), ApiName);
 } // namespace
+} // namespace ImageEffectsPlayerTests

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 
+namespace PostEffectsPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -784,3 +787,4 @@ TEST_P(EffectsPlayerTest, TonemappingWithoutHalfFloatTargetsReportsAndPassesTheI
 
 INSTANTIATE_TEST_SUITE_P(Api, EffectsPlayerTest, testing::Values(2, 3), ApiName);
 } // namespace
+} // namespace PostEffectsPlayerTests

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+namespace ScreenEffectsPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -297,3 +300,4 @@ TEST_P(ScreenEffectsPlayerTest, FisheyeScalesItsStrengthByTheAspect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, ScreenEffectsPlayerTest, testing::Values(2, 3), ApiName);
+} // namespace ScreenEffectsPlayerTests

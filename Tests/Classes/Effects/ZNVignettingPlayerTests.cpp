@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+namespace ZNVignettingPlayerTests
+{
+
 namespace
 {
 using namespace EffectsTest;
@@ -129,3 +132,4 @@ TEST_P(ZNVignettingPlayerTest, EdgeCasesOfPrepassLuminanceOddSizesAndMode)
 
 INSTANTIATE_TEST_SUITE_P(Api, ZNVignettingPlayerTest, testing::Values(2, 3), ApiName);
 } // namespace
+} // namespace ZNVignettingPlayerTests

@@ -19,6 +19,9 @@
 #include <sstream>
 #include <string>
 
+namespace DamagedTablesPlayerTests
+{
+
 namespace DamagedTablesPlayer
 {
 constexpr int kTitleTap = 230, kSeenFrame = 290;
@@ -199,3 +202,4 @@ TEST_F(DamagedTablesPlayerTest, ShippedFilesLostFromTheDataFolderAreNamedAndTheP
     }
 }
 } // namespace
+} // namespace DamagedTablesPlayerTests

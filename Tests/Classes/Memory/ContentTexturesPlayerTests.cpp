@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace ContentTexturesPlayerTests
+{
+
 namespace ContentTexturesPlayer
 {
 struct Held
@@ -120,3 +123,4 @@ TEST_F(ContentTexturesPlayerTest, TheAtlasesKeepNoMemoryCopyAfterTheirUploadAndR
     EXPECT_EQ(g_Seen.refusal.rfind("Texture 'Screens Atlas' is not readable", 0), 0u) << g_Seen.refusal;
 }
 } // namespace
+} // namespace ContentTexturesPlayerTests

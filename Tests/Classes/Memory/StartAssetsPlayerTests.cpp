@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+namespace StartAssetsPlayerTests
+{
+
 namespace StartAssetsPlayer
 {
 // (class name, object name) of every shader, texture and clip in memory.
@@ -124,3 +127,4 @@ TEST_F(StartAssetsPlayerTest, NeitherTheFirstSceneNorTheTitleLoadsWhatOnlyOtherS
             << c.asset.first << " '" << c.asset.second << "' is loaded " << c.when;
 }
 } // namespace
+} // namespace StartAssetsPlayerTests

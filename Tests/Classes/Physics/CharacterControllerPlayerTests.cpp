@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+namespace CharacterControllerPlayerTests
+{
+
 namespace ControllerLoop
 {
 std::vector<std::string> g_Events;
@@ -163,3 +166,4 @@ TEST_F(CharacterControllerPlayerTest, AHandlerThatDisablesTheControllerEndsTheMo
     EXPECT_EQ(g_Events, expected) << log.Text();
 }
 } // namespace
+} // namespace CharacterControllerPlayerTests

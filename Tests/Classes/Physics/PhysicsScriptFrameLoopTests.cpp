@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+namespace PhysicsScriptFrameLoopTests
+{
+
 namespace PhysicsScriptLoop
 {
 using VelmoEngine::Vector3;
@@ -251,3 +254,4 @@ TEST_F(PhysicsScriptFrameLoopTest, AScriptCastsRaysAndDrivesBodiesAndCollidersIn
     EXPECT_EQ(forceModes, 1) << "a force mode outside the enumeration is refused by the kit\n" << log.Text();
 }
 } // namespace
+} // namespace PhysicsScriptFrameLoopTests

@@ -32,6 +32,9 @@
 #include <cmath>
 #include <vector>
 
+namespace SampleSoundReloadTests
+{
+
 namespace SampleSoundReload
 {
 // The frames (counted from 1) of each step; the run plays kFrames.
@@ -228,3 +231,4 @@ INSTANTIATE_TEST_SUITE_P(Moments, SampleSoundReloadTest,
                                          std::vector<long>{2}),
                          MomentName);
 } // namespace
+} // namespace SampleSoundReloadTests

@@ -27,6 +27,9 @@
 #include <iterator>
 #include <vector>
 
+namespace SampleSoundRolloffTests
+{
+
 namespace SampleSoundRolloff
 {
 // The click's tone (Content/Audio/Click.sound.json: 1760 Hz for 0.1 s, three frames).
@@ -161,3 +164,4 @@ TEST_F(SampleSoundRolloffPlayerTest, TheClickFadesWithTheListenersDistanceAsItsL
     }
 }
 } // namespace
+} // namespace SampleSoundRolloffTests

@@ -26,6 +26,9 @@
 #include <cmath>
 #include <vector>
 
+namespace SampleSoundTimingTests
+{
+
 namespace SampleSoundTiming
 {
 constexpr long kClickFrame = 45, kFrames = 90;
@@ -174,3 +177,4 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, SampleSoundTimingCaseTest,
                          [](const testing::TestParamInfo<Timing>& info)
                          { return info.param.targetFrameRate > 0 ? "Target60" : "DefaultTarget"; });
 } // namespace
+} // namespace SampleSoundTimingTests

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace CanvasControlsPlayerTests
+{
+
 namespace CanvasControlsPlayer
 {
 // The walks: the scene and its frame (stepped clock, 60 a second).
@@ -227,3 +230,4 @@ TEST_F(CanvasControlsPlayerTest, EveryImageHasASpriteAndEveryButtonALabelOrAnIco
     EXPECT_EQ(g_Seen.problems, std::vector<std::string>{});
 }
 } // namespace
+} // namespace CanvasControlsPlayerTests

@@ -30,6 +30,9 @@
 #include <string>
 #include <vector>
 
+namespace CollectedPiecePlayerTests
+{
+
 namespace CollectedPiecePlayer
 {
 // Frames of the replay: the first launch's taps as in the first launch
@@ -243,3 +246,4 @@ TEST_F(CollectedPiecePlayerTest, APieceTakenInStageOneShowsOnTheCollectionScreen
     EXPECT_TRUE(MatchesReferenceImage("Screens/collected-piece.png", g_Seen.frame.data(), width, height, 8));
 }
 } // namespace
+} // namespace CollectedPiecePlayerTests

@@ -48,6 +48,9 @@
 #include <algorithm>
 #include <string>
 
+namespace CollectionLockPopupPlayerTests
+{
+
 namespace CollectionLockPopupPlayer
 {
 constexpr int kTitleTap = 230, kFirstRunEnd = 300, kCollectionTab = 360, kLockTap = 420, kStoryTap = 460,
@@ -267,3 +270,4 @@ TEST_F(CollectionLockPopupPlayerTest, ItsWordsSayWhatOpensTheEpisodeAndWhatItsBu
     }
 }
 } // namespace
+} // namespace CollectionLockPopupPlayerTests

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace CollectionPicturesPlayerTests
+{
+
 namespace CollectionPicturesPlayer
 {
 constexpr int kTitleTap = 230, kSeedFrame = 290, kFirstRunEnd = 300, kCollectionTab = 360, kLook = 420,
@@ -199,3 +202,4 @@ TEST_F(CollectionPicturesPlayerTest, EveryPieceHasItsPictureAndAnOwnedPieceOfEpi
         MatchesReferenceImage("Screens/collection-four-episodes.png", g_Seen.frame.data(), width, height, 8));
 }
 } // namespace
+} // namespace CollectionPicturesPlayerTests

@@ -20,6 +20,9 @@
 #include <map>
 #include <string>
 
+namespace CollectionPiecePopupPlayerTests
+{
+
 namespace CollectionPiecePopupPlayer
 {
 constexpr int kTitleTap = 230, kSeedFrame = 290, kCollectionTab = 360, kFirstPiece = 420, kFirstClose = 480,
@@ -123,3 +126,4 @@ TEST_F(CollectionPiecePopupPlayerTest, AnOwnedPieceShowsItsTitleAndStory)
               (Texts{"Photo Piece 5", "The whole town, the night before it went quiet."}));
 }
 } // namespace
+} // namespace CollectionPiecePopupPlayerTests

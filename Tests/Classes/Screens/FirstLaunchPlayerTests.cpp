@@ -49,6 +49,9 @@
 #include <string>
 #include <vector>
 
+namespace FirstLaunchPlayerTests
+{
+
 namespace ScreensPlayer
 {
 // The frames the observer keeps, by number, and the scenes by the frame
@@ -403,3 +406,4 @@ TEST_F(FirstLaunchPlayerTest, ASecondLaunchSkipsThePrologueAndTheBackKeyClosesTh
     EXPECT_LT(g_ReadyShown[2].first, SecondLaunchBackFrame + 60);
 }
 } // namespace
+} // namespace FirstLaunchPlayerTests

@@ -22,6 +22,9 @@
 
 #include <string>
 
+namespace HiddenStageNoticePlayerTests
+{
+
 namespace HiddenStageNoticePlayer
 {
 // Frames of the replay: stage 1's spot and the ready popup's start once
@@ -146,3 +149,4 @@ TEST_F(HiddenStageNoticePlayerTest, TheNoticeHoldsTheResultsButtonsUntilItsOkClo
     EXPECT_LT(g_Seen.nextFadeAt, kNextTap + 5);
 }
 } // namespace
+} // namespace HiddenStageNoticePlayerTests

@@ -51,6 +51,9 @@
 #include <string>
 #include <vector>
 
+namespace HiddenStagePlayerTests
+{
+
 namespace HiddenStagePlayer
 {
 constexpr int kTitleTap = 230, kSeedFrame = 290, kLastFrame = 700;
@@ -237,3 +240,4 @@ TEST_F(HiddenStagePlayerTest, TheWalkFromStageThreeUnlocksTheHiddenStageAndTheMa
     EXPECT_EQ(GameData::UserData::lastStage, 4);
 }
 } // namespace
+} // namespace HiddenStagePlayerTests

@@ -51,6 +51,9 @@
 #include <string>
 #include <vector>
 
+namespace LockOpeningPlayerTests
+{
+
 namespace LockOpeningPlayer
 {
 constexpr int kTitleTap = 230, kSeedFrame = 290, kLastFrame = 1000;
@@ -303,3 +306,4 @@ TEST_F(LockOpeningPlayerTest, TheMarkerOnTheEpisodesLastSpotLeavesTheLocksStarNu
     EXPECT_FALSE(Overlap(g_Seen.marker, g_Seen.earned)) << "the marker covers the stars earned";
 }
 } // namespace
+} // namespace LockOpeningPlayerTests

@@ -29,6 +29,9 @@
 
 #include <string>
 
+namespace LockedSpotPlayerTests
+{
+
 namespace LockedSpotPlayer
 {
 // The lock sound's blip.
@@ -208,3 +211,4 @@ TEST_F(LockedSpotPlayerTest, OnceStageOneIsClearedTheTapOnStageTwoOpensItsPopupW
     EXPECT_LT(WavStrength(left, kLaterSpotTap, kLaterSpotTap + 20, kLockHz), kHeard / 10);
 }
 } // namespace
+} // namespace LockedSpotPlayerTests

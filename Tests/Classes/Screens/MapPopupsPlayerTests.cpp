@@ -24,6 +24,12 @@
 #include <string>
 #include <vector>
 
+namespace MapPopupsPlayerTests
+{
+
+namespace MapPopupsPlayerTests
+{
+
 namespace MapPopupsPlayer
 {
 constexpr int kTitleTap = 230, kLockClose = 360, kFirstOpen = 400, kEvery = 40;
@@ -326,3 +332,5 @@ TEST_F(MapPopupsPlayerTest, TheCompleteCollectionNoticeWaitsForTheEntryFade)
     EXPECT_FALSE(GameStage::GameManager::bNextStage);
 }
 } // namespace
+} // namespace MapPopupsPlayerTests
+} // namespace MapPopupsPlayerTests

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+namespace MapScrollPlayerTests
+{
+
 namespace MapScrollPlayer
 {
 // Replay frames of the second launch.
@@ -271,3 +274,4 @@ TEST_F(MapScrollPlayerTest, NothingOfTheMapShowsThroughTheBannerOverIt)
     EXPECT_EQ(through, 0) << "of " << checked << " pixels of the band";
 }
 } // namespace
+} // namespace MapScrollPlayerTests

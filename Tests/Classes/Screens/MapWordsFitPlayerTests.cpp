@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+namespace MapWordsFitPlayerTests
+{
+
 namespace MapWordsFitPlayer
 {
 // The title's tap; a frame on the map (under the prologue) once its
@@ -230,3 +233,4 @@ TEST_F(MapWordsFitPlayerTest, TheOptionsCaptionsAndTheReadyPopupsMissionLinesSho
         ADD_FAILURE() << misfit;
 }
 } // namespace
+} // namespace MapWordsFitPlayerTests

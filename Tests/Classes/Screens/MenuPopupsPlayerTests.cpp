@@ -19,6 +19,9 @@
 
 #include <string>
 
+namespace MenuPopupsPlayerTests
+{
+
 namespace MenuPopupsPlayer
 {
 // Frames of the second run (stepped clock, 60 a second).
@@ -174,3 +177,4 @@ TEST_F(MenuPopupsPlayerTest, TheCostumeLockAndSignInPopupsSpeakThePlayersLanguag
     }
 }
 } // namespace
+} // namespace MenuPopupsPlayerTests

@@ -62,6 +62,9 @@
 #include <string>
 #include <vector>
 
+namespace MenuScreensPlayerTests
+{
+
 namespace MenuScreensPlayer
 {
 // Frames of the second run's replay (stepped clock, 60 a second).
@@ -537,3 +540,4 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     }
 }
 } // namespace
+} // namespace MenuScreensPlayerTests

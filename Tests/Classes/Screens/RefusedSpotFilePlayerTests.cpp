@@ -26,6 +26,9 @@
 #include <sstream>
 #include <string>
 
+namespace RefusedSpotFilePlayerTests
+{
+
 namespace RefusedSpotFilePlayer
 {
 // The title's tap, the frame the first launch stores the refused file,
@@ -191,3 +194,4 @@ TEST_F(RefusedSpotFilePlayerTest, TheMapOfARefusedStoredSpotFileIsTheShippedCopy
     }
 }
 } // namespace
+} // namespace RefusedSpotFilePlayerTests

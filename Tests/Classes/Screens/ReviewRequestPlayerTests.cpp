@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace ReviewRequestPlayerTests
+{
+
 namespace ReviewRequestPlayer
 {
 constexpr int kTitleTap = 230, kNoTap = 420, kNoUp = kNoTap + 6, kLastFrame = 460;
@@ -212,3 +215,4 @@ TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatI
     EXPECT_EQ(ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(0), "enableReviewPopup"))), "False");
 }
 } // namespace
+} // namespace ReviewRequestPlayerTests

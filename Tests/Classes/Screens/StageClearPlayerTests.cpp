@@ -62,6 +62,9 @@
 #include <string>
 #include <vector>
 
+namespace StageClearPlayerTests
+{
+
 namespace StageClearPlayer
 {
 // Frames of the replay: stage 1's spot and the ready popup's start once
@@ -566,3 +569,4 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     }
 }
 } // namespace
+} // namespace StageClearPlayerTests

@@ -23,6 +23,9 @@
 #include <map>
 #include <string>
 
+namespace TallScreenPlayerTests
+{
+
 namespace TallScreenPlayer
 {
 // Frames: the title's Play button and the prologue's first page.
@@ -225,3 +228,4 @@ TEST_F(TallScreenPlayerTest, OnATallPhoneThePlayRingTheNextArrowAndTheFirstSpotS
     EXPECT_EQ(g_Tall.readyShownAt, kSpotTap + 2) << "stage 1's ready popup opens from its spot";
 }
 } // namespace
+} // namespace TallScreenPlayerTests

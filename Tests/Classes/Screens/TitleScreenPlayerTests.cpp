@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+namespace TitleScreenPlayerTests
+{
+
 namespace TitleScreenPlayer
 {
 constexpr int kLastFrame = 1500;
@@ -158,3 +161,4 @@ TEST_F(TitleScreenPlayerTest, ZombiesTakeTurnsInFrontTheDriftTurnsAtItsEndAndThe
     EXPECT_LE(g_Seen.frontAlpha, 0.25f);
 }
 } // namespace
+} // namespace TitleScreenPlayerTests

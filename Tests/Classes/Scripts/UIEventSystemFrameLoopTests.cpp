@@ -30,6 +30,9 @@
 #include <functional>
 #include <string>
 
+namespace UIEventSystemFrameLoopTests
+{
+
 namespace UIEventGame
 {
 using namespace VelmoEngine::EventSystems;
@@ -418,3 +421,4 @@ TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitMoveSelectionAndTriggersThrou
     EXPECT_EQ(kept, expected) << log.Text();
 }
 } // namespace
+} // namespace UIEventSystemFrameLoopTests

@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+namespace UIGraphicRaycastFrameLoopTests
+{
+
 namespace UIRaycastGame
 {
 using namespace VelmoEngine::EventSystems;
@@ -135,3 +138,4 @@ TEST_F(UIGraphicRaycastFrameLoopTest, ATapOnAnImageReachesItsClickHandlerAndNotT
     EXPECT_EQ(g_Log, "4:Button.click 6:Background.click") << log.Text();
 }
 } // namespace
+} // namespace UIGraphicRaycastFrameLoopTests

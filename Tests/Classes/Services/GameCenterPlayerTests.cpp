@@ -105,7 +105,7 @@ NABRIX_DEFINE_CLASS(LeaderScript, VelmoEngine::ScriptBehaviour, "GameCenterGame"
 
 namespace
 {
-void LoadLevel()
+void LoadGameCenterLevel()
 {
     Velmo::GameObject* go = CreateGameObject("Leader", "Transform", nullptr);
     std::string error;
@@ -119,7 +119,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadLevel;
+        GetPlayerServices().loadFirstLevel = &LoadGameCenterLevel;
         GameCenterGame::g_Frames.clear();
         GameCenterGame::g_Heard.clear();
         GameKit::ResetForTesting();

@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+namespace GameCenterTests
+{
+
 using namespace VelmoEngine::SocialPlatforms;
 using namespace VelmoEngine::SocialPlatforms::Impl;
 using namespace VelmoEngine::SocialPlatforms::GameCenter;
@@ -572,3 +575,4 @@ TEST_F(SocialTextTest, TextForms)
     EXPECT_NE(nabrix::As<GameCenterPlatform>(static_cast<System::Object*>(platform)), nullptr);
 }
 } // namespace
+} // namespace GameCenterTests

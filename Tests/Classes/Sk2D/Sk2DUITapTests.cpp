@@ -88,7 +88,7 @@ NABRIX_DEFINE_CLASS(ButtonScene, VelmoEngine::ScriptBehaviour, "Game", "Sk2DTaps
 
 namespace
 {
-std::string g_Error;
+std::string g_TapError;
 
 // The first scene: the kit's camera (also the UI camera) ten units back,
 // the UI manager and the button scene.
@@ -98,12 +98,12 @@ void LoadSceneWithButton()
     go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
     std::string error;
     if (AddComponent(*go, ::Camera::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
+        g_TapError += error;
     for (nabrix::Class* klass : {Sk2D::sk2dCamera::StaticClass(), Sk2D::sk2dUICamera::StaticClass(),
                                  Sk2D::sk2dUIManager::StaticClass(), ButtonScene::StaticClass()})
     {
         AddComponent(*go, kClassIDScriptBehaviour, klass, &error);
-        g_Error += error;
+        g_TapError += error;
     }
 }
 
@@ -114,7 +114,7 @@ protected:
     {
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithButton;
-        g_Error.clear();
+        g_TapError.clear();
         Sk2DTaps::g_Events.clear();
     }
     void TearDown() override
@@ -145,7 +145,7 @@ TEST_F(Sk2DUITapTest, AReplayedTapOnTheButtonClicksItAndTapsBesideItDoNot)
     Host().SetFrameLimit(14);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(g_Error, "");
+    EXPECT_EQ(g_TapError, "");
     EXPECT_EQ(Sk2DTaps::g_Events, "down(shown)@4 release@5 click@5 down(shown)@7 release@9 ") << log.Text();
 }
 } // namespace

@@ -18,6 +18,9 @@
 #include <sstream>
 #include <string>
 
+namespace RefusedStageFilePlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -103,3 +106,4 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageOfAnEpisodeWithoutABackgroundPlay
     }
 }
 } // namespace
+} // namespace RefusedStageFilePlayerTests

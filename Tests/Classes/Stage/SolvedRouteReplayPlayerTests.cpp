@@ -45,6 +45,9 @@
 #include <string>
 #include <vector>
 
+namespace SolvedRouteReplayPlayerTests
+{
+
 namespace SolvedRouteReplayPlayer
 {
 constexpr int kTitleTap = 230, kSeedFrame = 290;
@@ -369,3 +372,4 @@ INSTANTIATE_TEST_SUITE_P(OneStageOfEachEpisode, SolvedRouteReplayPlayerTest,
                          [](const testing::TestParamInfo<int>& info)
                          { return "Stage" + std::to_string(info.param); });
 } // namespace
+} // namespace SolvedRouteReplayPlayerTests

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace StageEffectCapturePlayerTests
+{
+
 namespace CaptureTests
 {
 // What the callbacks saw, as "true@frame" each.
@@ -210,3 +213,4 @@ TEST_F(StageEffectCapturePlayerTest, EverySpritePlaybackFormLeavesTheSpriteAsItW
     EXPECT_EQ(g_Capture.spriteAfter, g_Capture.spriteBefore);
 }
 } // namespace
+} // namespace StageEffectCapturePlayerTests

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace StageEffectsPlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -127,3 +130,4 @@ TEST_P(StageEffectsPlayerTest, TheEndsEffectShowsATenthOfASecondLater)
 INSTANTIATE_TEST_SUITE_P(Shipped, StageEffectsPlayerTest, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<EffectCase>& info) { return info.param.name; });
 } // namespace
+} // namespace StageEffectsPlayerTests

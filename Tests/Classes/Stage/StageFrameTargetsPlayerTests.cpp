@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+namespace StageFrameTargetsPlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -86,3 +89,4 @@ TEST_F(StageFrameTargetsPlayerTest, AStageFrameHoldsTheCamerasIntermediateAndThe
     }
 }
 } // namespace
+} // namespace StageFrameTargetsPlayerTests

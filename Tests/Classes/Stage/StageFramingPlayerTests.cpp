@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+namespace StageFramingPlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -224,3 +227,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, StageFramingPlayerTest, testing::ValuesIn(kFra
                                     (info.param.screenWidth == 667 ? "Wide" : "FourByThree");
                          });
 } // namespace
+} // namespace StageFramingPlayerTests

@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+namespace StagePopupsPlayerTests
+{
+
 namespace
 {
 using GameStage::StageManager;
@@ -332,3 +335,4 @@ TEST_F(StagePopupsPlayerTest, ClearingStageTenOpensTheHiddenStagesNoticeWhichIts
     EXPECT_TRUE(g_Popup.closed) << "the notice stays over the result screen";
 }
 } // namespace
+} // namespace StagePopupsPlayerTests

@@ -53,6 +53,9 @@
 #include <string>
 #include <vector>
 
+namespace StagePresentationPlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -946,3 +949,4 @@ TEST_F(StageFacingPlayerTest, ASideFacingZombieShowsItsMarkOnTheSideItFaces)
 INSTANTIATE_TEST_SUITE_P(Shipped, StagePresentationPlayerTest, testing::ValuesIn(kLooks),
                          [](const testing::TestParamInfo<LookCase>& info) { return info.param.name; });
 } // namespace
+} // namespace StagePresentationPlayerTests

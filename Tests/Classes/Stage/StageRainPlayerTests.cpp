@@ -14,6 +14,9 @@
 #include <cstring>
 #include <vector>
 
+namespace StageRainPlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -79,3 +82,4 @@ TEST_F(StageRainPlayerTest, TheRainFallsThroughTheCamerasView)
     EXPECT_GT(g_Rain.inView * 2, g_Rain.particles) << g_Rain.inView << " of " << g_Rain.particles;
 }
 } // namespace
+} // namespace StageRainPlayerTests

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace StageScreenEdgesPlayerTests
+{
+
 namespace
 {
 using namespace StageReplay;
@@ -147,3 +150,4 @@ TEST_P(StageScreenEdgesPlayerTest, TheShadesCoverTheWholeScreenAndThePauseButton
 INSTANTIATE_TEST_SUITE_P(Shipped, StageScreenEdgesPlayerTest, testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 } // namespace
+} // namespace StageScreenEdgesPlayerTests

@@ -27,6 +27,9 @@
 #include <iterator>
 #include <vector>
 
+namespace InterfaceSoundWavTests
+{
+
 namespace InterfaceSoundWav
 {
 using UIType = GameActors::BGMManager::UIType;
@@ -212,3 +215,4 @@ TEST_F(InterfaceSoundWavPlayerTest, EachTypeSoundsItsClipOneFrameLaterAndNothing
     EXPECT_NEAR(two / one, 2.0, 0.05) << "one " << one << ", two " << two;
 }
 } // namespace
+} // namespace InterfaceSoundWavTests

@@ -41,6 +41,9 @@
 #include <string>
 #include <vector>
 
+namespace ControlsFrameLoopTests
+{
+
 namespace UIControlsGame
 {
 using namespace VelmoEngine::EventSystems;
@@ -629,3 +632,4 @@ TEST_F(ControlsFrameLoopTest, MovesNavigateBetweenSelectablesAutomaticallyAndByE
     EXPECT_EQ(g_Log, "1:A 4:B 8:C 12:A 19:A.click") << m_PlayerLog;
 }
 } // namespace
+} // namespace ControlsFrameLoopTests

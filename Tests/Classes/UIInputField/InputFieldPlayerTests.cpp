@@ -52,6 +52,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
+namespace InputFieldPlayerTests
+{
+
 namespace UIInputGame
 {
 using VelmoEngine::UI::InputField;
@@ -391,3 +394,4 @@ TEST_F(InputFieldPlayerTest, HoldingADragPastTheRightEdgeExtendsTheSelectionStep
                        "28:First.end=the quick brown fox jumps over the lazy dog\n");
 }
 } // namespace
+} // namespace InputFieldPlayerTests

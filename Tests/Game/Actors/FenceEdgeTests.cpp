@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+namespace FenceEdgeTests
+{
+
 namespace
 {
 using namespace ZombieTests;
@@ -327,3 +330,4 @@ TEST_F(FenceEdgeTest, AFenceOrAClosedDoorFenceBlocksExactlyTheStepAcrossItsEdgeF
         }
 }
 } // namespace
+} // namespace FenceEdgeTests

@@ -9,6 +9,9 @@
 #include "Tests/Game/Data/GameScriptTest.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace AchieveTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -211,3 +214,4 @@ TEST_F(AchieveTest, ABrokenCountOrAShortTableChangesNothing)
     EXPECT_EQ(Reports(), "");
 }
 } // namespace
+} // namespace AchieveTests

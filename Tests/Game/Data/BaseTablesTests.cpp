@@ -6,6 +6,9 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace BaseTablesTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -296,3 +299,4 @@ TEST_F(BaseTablesTest, KeyListsAndFirstKeysFollowTheColumnOrder)
         EXPECT_EQ(Utf8(f.key), f.column);
 }
 } // namespace
+} // namespace BaseTablesTests

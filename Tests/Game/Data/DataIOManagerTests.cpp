@@ -8,6 +8,9 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace DataIOManagerTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -479,3 +482,4 @@ TEST_F(DataIOManagerTest, ASyncNeverCompletes)
     EXPECT_TRUE(g_Reports.empty());
 }
 } // namespace
+} // namespace DataIOManagerTests

@@ -13,6 +13,9 @@
 #include <functional>
 #include <sstream>
 
+namespace DownloadedContentCheckTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -292,3 +295,4 @@ TEST(StageList, MillionsOfDroppedLinesGiveOneWarning)
     }
 }
 } // namespace
+} // namespace DownloadedContentCheckTests

@@ -11,6 +11,9 @@
 #include <string>
 #include <utility>
 
+namespace LocalTextTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -186,3 +189,4 @@ TEST_F(LocalTextTest, TheBaseLoadTakesTheLanguagesTableIntoBothHolders)
     EXPECT_EQ(Utf8(LocalTextData::GetLocalText(1, S("system"))), "Play");
 }
 } // namespace
+} // namespace LocalTextTests

@@ -7,6 +7,9 @@
 #include "Tests/Game/Data/GameScriptTest.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace MissionTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -287,3 +290,4 @@ TEST_F(MissionTest, ATimeMissionCountsRealSecondsUntilItsValueIsPassed)
     EXPECT_EQ(m->curTime, before - 2);
 }
 } // namespace
+} // namespace MissionTests

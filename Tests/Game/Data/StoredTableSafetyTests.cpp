@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace StoredTableSafetyTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -247,3 +250,4 @@ TEST_F(StoredTableSafetyTest, AGoodTableMendsItsCopyAtOnce)
         }
 }
 } // namespace
+} // namespace StoredTableSafetyTests

@@ -6,6 +6,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace UITextMeshTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -54,3 +57,4 @@ TEST_F(UITextMeshTest, AMissingTextFailsTheWakeAndLeavesTheTextEmpty)
     EXPECT_TRUE(log.Contains("KeyNotFoundException")) << log.Text();
 }
 } // namespace
+} // namespace UITextMeshTests

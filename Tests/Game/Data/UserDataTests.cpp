@@ -12,6 +12,9 @@
 #include <functional>
 #include <sstream>
 
+namespace UserDataTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -531,3 +534,4 @@ TEST_F(UserDataTest, AnEmptiedTableWithoutAGoodCopyIsKeptAsideBeforeTheShippedOn
             EXPECT_EQ(DataContainer::stageClearDataInfoTableList->get_Count(), 44);
         }
 }
+} // namespace UserDataTests

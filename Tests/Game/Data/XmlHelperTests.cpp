@@ -8,6 +8,9 @@
 #include "Tests/Game/Data/GameScriptTest.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace XmlHelperTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -200,3 +203,4 @@ TEST(ShippedArtTable, EveryContentRowHasAKey)
     EXPECT_EQ((size_t)table->get_Count(), lines - 1);
 }
 } // namespace
+} // namespace XmlHelperTests

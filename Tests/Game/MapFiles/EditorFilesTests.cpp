@@ -5,6 +5,9 @@
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace EditorFilesTests
+{
+
 namespace
 {
 using namespace MapEditorTests;
@@ -298,3 +301,4 @@ TEST_F(EditorFilesTest, TestPlayStartsOnlyAfterASave)
     EXPECT_FALSE(MapEditorManager::isStartPosition); // the editor's state is cleared
 }
 } // namespace
+} // namespace EditorFilesTests

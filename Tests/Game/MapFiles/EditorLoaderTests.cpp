@@ -17,6 +17,9 @@
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace EditorLoaderTests
+{
+
 namespace
 {
 using namespace MapEditorTests;
@@ -1649,3 +1652,4 @@ TEST_F(EditorToolTest, ANoticeStaysTwoSecondsFromTheFirstOne)
     EXPECT_EQ(Utf8(editor->noticeText), "");
 }
 } // namespace
+} // namespace EditorLoaderTests

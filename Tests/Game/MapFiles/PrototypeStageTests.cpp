@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PrototypeStageTests
+{
+
 namespace
 {
 using namespace MapEditorTests;
@@ -407,3 +410,4 @@ TEST_F(PrototypeSceneTest, AMapObjectShowsTheOfferedSpriteOfItsAssetName)
     EXPECT_EQ(obstacle->get_transform()->get_position().z, -1.0f) << "the rest of the wake-up goes on";
 }
 } // namespace
+} // namespace PrototypeStageTests

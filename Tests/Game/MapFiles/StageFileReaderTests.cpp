@@ -7,6 +7,9 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Game/StageDocument.h"
 
+namespace StageFileReaderTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -318,3 +321,4 @@ TEST_F(StageFileReaderTest, OversizedInputIsRefusedBeforeAnythingIsRead)
     EXPECT_NE(error.find("over 1 MiB"), std::string::npos) << error;
 }
 } // namespace
+} // namespace StageFileReaderTests

@@ -5,6 +5,9 @@
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace StageFileWriterTests
+{
+
 namespace
 {
 using namespace MapEditorTests;
@@ -363,3 +366,4 @@ TEST_F(StageFileWriterTest, AFileThatCannotBeWrittenIsNamedOnTheScreenAndInTheLo
     }
 }
 } // namespace
+} // namespace StageFileWriterTests

@@ -27,6 +27,9 @@
 
 #include <cmath>
 
+namespace StageSpotTests
+{
+
 namespace
 {
 using namespace MapEditorTests;
@@ -355,3 +358,4 @@ TEST_F(StageSpotTest, ReadyOpensTheStageThroughTheStageSelectManager)
     EXPECT_EQ(Utf8(manager->readyStageID), "105");
 }
 } // namespace
+} // namespace StageSpotTests

@@ -17,6 +17,9 @@
 
 #include <map>
 
+namespace ClearModalTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -407,3 +410,4 @@ TEST_F(ClearModalTest, RetryAndMenuWaitForTheCollectionPopupAndASecondPressSends
     EXPECT_EQ(GameManager::gamePlayNumber, 2) << "the menu counts no play";
 }
 } // namespace
+} // namespace ClearModalTests

@@ -18,6 +18,9 @@
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace LocksAndCutScenesTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -448,3 +451,4 @@ TEST_F(LocksTest, TheLockPopupsReplayButtonTellsTheStoryOnceHoweverOftenThePopup
     EXPECT_EQ(story->mainImage->get_sprite().Get(), (*story->episode2SceneList)[1]);
 }
 } // namespace
+} // namespace LocksAndCutScenesTests

@@ -6,6 +6,9 @@
 #include "Tests/Game/Screens/ScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace LogoTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -85,3 +88,4 @@ TEST_F(LogoTest, NextSceneBeforeTheSequenceLoadsNothing)
     EXPECT_FALSE(log.Contains("Load MainMenu"));
 }
 } // namespace
+} // namespace LogoTests

@@ -7,6 +7,9 @@
 #include "Tests/Game/Screens/ScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace MapScrollTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -153,3 +156,4 @@ TEST_F(MapScrollTest, TheScrollBarGlidesTheMapToAHeightSpeedingUpWhenAsked)
     EXPECT_EQ(bar->targetY, 0);
 }
 } // namespace
+} // namespace MapScrollTests

@@ -24,6 +24,9 @@
 #include <fstream>
 #include <vector>
 
+namespace MapSpotsTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -521,3 +524,4 @@ TEST_F(MapSpotsTest, AStoredSpotFileTheMapCannotBuildGivesWayToTheShippedCopy)
     SetApplicationBundlePath(previousBundle);
 }
 } // namespace
+} // namespace MapSpotsTests

@@ -10,6 +10,9 @@
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace MenuBarTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -244,3 +247,4 @@ TEST_F(MenuBarTest, TheMapsBackKeyClosesThePopupsInOrderThenGoesBackToTheMapTabT
     delete input;
 }
 } // namespace
+} // namespace MenuBarTests

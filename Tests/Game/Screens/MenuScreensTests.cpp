@@ -17,6 +17,9 @@
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace MenuScreensTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -846,3 +849,4 @@ TEST_F(OptionsTest, WithoutConfigurationTwitterIsNotSetUpCrossPromotionIdlesAndE
     EXPECT_EQ(GameScreens::OptionUI::TweetAddress(S("x")), "") << "no tweet host: no page";
 }
 } // namespace
+} // namespace MenuScreensTests

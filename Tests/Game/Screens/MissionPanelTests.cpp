@@ -5,6 +5,9 @@
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace MissionPanelTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -263,3 +266,4 @@ TEST_F(ReadyMissionsTest, AnUnknownTypeWordOrAMissingRowNeverShowsTheStageBefore
     EXPECT_TRUE(log.Contains("No missions for stage \"6\"")) << log.Text();
 }
 } // namespace
+} // namespace MissionPanelTests

@@ -5,6 +5,9 @@
 #include "Managed/VelmoEngine/Object.h"
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 
+namespace ModalTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -72,3 +75,4 @@ TEST_F(ModalTest, APauseScreenIsListedWhileItExistsAndAResultScreenNever)
     EXPECT_EQ(GameStage::GameManager::popupList->get_Count(), 0);
 }
 } // namespace
+} // namespace ModalTests

@@ -21,6 +21,9 @@
 
 #include <set>
 
+namespace PauseScreenTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -390,3 +393,4 @@ TEST_F(BubbleTest, AnUnknownArtKeyIsRefusedAndItsSlotFreed)
     EXPECT_TRUE(log.Contains("no bubble row has the art key \"stranger\"")) << log.Text();
 }
 } // namespace
+} // namespace PauseScreenTests

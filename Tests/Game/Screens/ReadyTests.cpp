@@ -9,6 +9,9 @@
 #include "Tests/Game/Screens/ScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace ReadyTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -148,3 +151,4 @@ TEST_F(ReadyTest, ThePopupFadesInOverTwentyFramesWithItsBackgroundAtMostAQuarter
     EXPECT_FALSE(ready->rawImage->get_gameObject()->get_activeSelf());
 }
 } // namespace
+} // namespace ReadyTests

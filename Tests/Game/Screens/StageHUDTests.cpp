@@ -5,6 +5,9 @@
 #include "Game/Screens/StageHUD.h"
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 
+namespace StageHUDTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -90,3 +93,4 @@ TEST_F(StageHUDTest, APressAnimatesAtTimeScaleZeroAndAColourPressNeedsItsDownFir
     EXPECT_EQ(tint->changeImage->get_color().r, 1.0f);
 }
 } // namespace
+} // namespace StageHUDTests

@@ -3,6 +3,9 @@
 #include "Game/Screens/StageSelector.h"
 #include "Tests/Game/Screens/ScreensTestSupport.h"
 
+namespace StageLauncherTests
+{
+
 namespace
 {
 using namespace ScreensTests;
@@ -30,3 +33,4 @@ TEST_F(ScreensTest, TheLauncherShowsStageOneAndPlacesItsButtonByTheScreensHalves
     EXPECT_EQ(GameStage::GameManager::loadedSceneList->get_Count(), 0);
 }
 } // namespace
+} // namespace StageLauncherTests

@@ -10,6 +10,9 @@
 #include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
 
+namespace GameManagerTests
+{
+
 namespace
 {
 using namespace StageTests;
@@ -123,3 +126,4 @@ TEST_F(GameManagerTest, StaticCoroutinesRunEveryFrameOnOneHost)
     EXPECT_EQ(GameManager::CoroutineHost(), host);
 }
 } // namespace
+} // namespace GameManagerTests

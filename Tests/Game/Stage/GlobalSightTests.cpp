@@ -3,6 +3,9 @@
 #include "Tests/Game/Stage/SightTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace GlobalSightTests
+{
+
 namespace
 {
 using namespace SightTests;
@@ -320,3 +323,4 @@ TEST_F(WeaponSightTest, AZombieFacingThePlayerOnTheTileHidesIt)
     EXPECT_FALSE(tile->meshRenderer->get_enabled());
 }
 } // namespace
+} // namespace GlobalSightTests

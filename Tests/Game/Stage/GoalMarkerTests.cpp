@@ -7,6 +7,9 @@
 #include "Tests/Game/Stage/StageTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace GoalMarkerTests
+{
+
 namespace GoalMarkerScripts
 {
 std::vector<std::string> g_Calls;
@@ -118,3 +121,4 @@ TEST_F(GoalMarkerTest, TheGlowRestartsFromEmpty)
                                         "Ground.Play(children)"}));
 }
 } // namespace
+} // namespace GoalMarkerTests

@@ -14,6 +14,9 @@
 #include "Tests/Game/Stage/SightTestSupport.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
 
+namespace PlayerFeedbackTests
+{
+
 namespace PlayerFeedbackScripts
 {
 // Records the integer parameters an animator is given.
@@ -353,3 +356,4 @@ TEST_F(PlayerFeedbackTest, LaterLocateSoundsOfATurnPlaySofter)
         << "the count already includes the zombie itself when its sound plays";
 }
 } // namespace
+} // namespace PlayerFeedbackTests

@@ -7,6 +7,9 @@
 #include "Tests/Game/Stage/PlayerTurnTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace PlayerTurnTests
+{
+
 namespace PlayerTurnScripts
 {
 // Asks for a step inside a frame's Update, as the touch handler does, so
@@ -565,3 +568,4 @@ TEST_F(PlayerMarkersTest, AnActiveTrapUnderAReportingZombieStunsIt)
     EXPECT_TRUE(player->isPlayerTurn);
 }
 } // namespace
+} // namespace PlayerTurnTests

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace ShippedTipBoardsTests
+{
+
 namespace
 {
 using namespace TurnTests;
@@ -141,3 +144,4 @@ TEST_F(ShippedTipBoardsTest, EveryBoardIsWholeOnScreenWhereverTheStageCameraStan
     }
 }
 } // namespace
+} // namespace ShippedTipBoardsTests

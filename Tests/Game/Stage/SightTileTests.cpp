@@ -3,6 +3,9 @@
 // count and debug display.
 #include "Tests/Game/Stage/SightTestSupport.h"
 
+namespace SightTileTests
+{
+
 namespace
 {
 using namespace SightTests;
@@ -297,3 +300,4 @@ TEST_F(SightStateTest, MissingPanelOrTrackingLookIsAScriptError)
     EXPECT_EQ(Raised([&] { tile->TrackingShadow(); }), "IndexOutOfRangeException");
 }
 } // namespace
+} // namespace SightTileTests

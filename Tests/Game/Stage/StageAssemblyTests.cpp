@@ -31,6 +31,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 
+namespace StageAssemblyTests
+{
+
 namespace StageAssemblyScripts
 {
 // Stands in for the rain's particle system: records what the stage asks of it.
@@ -1006,3 +1009,4 @@ TEST_F(ShippedStageTest, EachStageOfTheFirstEpisodeIsBuiltWhole)
     }
 }
 } // namespace
+} // namespace StageAssemblyTests

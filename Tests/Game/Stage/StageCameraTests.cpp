@@ -4,6 +4,9 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Tests/Game/Stage/PlayerTurnTestSupport.h"
 
+namespace StageCameraTests
+{
+
 namespace
 {
 using namespace TurnTests;
@@ -209,3 +212,4 @@ TEST(SwipeSectorTest, TheSectorsAreAsWideAsTheStandardDegree)
             << c.sector << ": (" << c.dx << ", " << c.dy << ")";
 }
 } // namespace
+} // namespace StageCameraTests

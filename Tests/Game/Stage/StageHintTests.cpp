@@ -8,6 +8,9 @@
 #include "Managed/VelmoEngine/Audio.h"
 #include "Tests/Game/Stage/StageEndTestSupport.h"
 
+namespace StageHintTests
+{
+
 namespace
 {
 using namespace StageTests;
@@ -163,3 +166,4 @@ TEST_F(StageHintTest, TheCheckPointRestartFadesToWhiteInTwentyFramesWhateverTheF
     EXPECT_GE(stage->fadeImage->get_color().a, 1.0f) << "20 steps";
 }
 } // namespace
+} // namespace StageHintTests

@@ -12,6 +12,9 @@
 
 #include <filesystem>
 
+namespace StageLoadTests
+{
+
 namespace
 {
 using namespace StageTests;
@@ -41,7 +44,7 @@ protected:
         StageTest::SetUp();
         ShipArt(kArt);
         ShipUserCollections("1\t7\tTRUE\tfalse\tFALSE\tcoin\n");
-        GameManager::selectedStageNumber = 7;
+        GameStage::GameManager::selectedStageNumber = 7;
     }
 
     // Ships the document as stage 7 and wakes a controller on it.
@@ -248,8 +251,8 @@ TEST_F(StageLoadTest, ALoadThatCannotGoOnStopsBeforeTheStageIsBuilt)
         std::function<void(StageLoadTest&, Scene&)> arrange;
         const char* logged;
     } cases[] = {
-        {"no stage document", [](StageLoadTest&, Scene&) { GameManager::selectedStageNumber = 99; },
-         "StageData_99"},
+        {"no stage document",
+         [](StageLoadTest&, Scene&) { GameStage::GameManager::selectedStageNumber = 99; }, "StageData_99"},
         {"a broken element",
          [](StageLoadTest& t, Scene&)
          {
@@ -267,7 +270,7 @@ TEST_F(StageLoadTest, ALoadThatCannotGoOnStopsBeforeTheStageIsBuilt)
     {
         LogCapture log;
         ForgetStored();
-        GameManager::selectedStageNumber = 7;
+        GameStage::GameManager::selectedStageNumber = 7;
         ShipStage(7, Doc().Text());
         Scene s = MakeStage();
         c.arrange(*this, s);
@@ -394,3 +397,4 @@ TEST_F(StageLoadTest, TwoLibrariesOfOneNameStopTheLoad)
     EXPECT_TRUE(log.Contains("ArgumentException")) << log.Text();
 }
 } // namespace
+} // namespace StageLoadTests

@@ -3,6 +3,9 @@
 // a boss's chase path, bushes, and running into a zombie.
 #include "Tests/Game/Stage/SightTestSupport.h"
 
+namespace SwampSightTests
+{
+
 namespace
 {
 using namespace SightTests;
@@ -289,3 +292,4 @@ TEST_F(SwampSightTest, RunningIntoAZombieHalfATileAheadLosesTheStage)
     }
 }
 } // namespace
+} // namespace SwampSightTests

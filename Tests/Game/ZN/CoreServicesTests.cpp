@@ -10,6 +10,9 @@
 #include <cmath>
 #include <ctime>
 
+namespace CoreServicesTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -279,3 +282,4 @@ TEST_F(CoreServicesTest, PlatformAdaptersAnswerWithTheirFixedResults)
     ZNPlatform::set_currentServerUnixTime(0);
 }
 } // namespace
+} // namespace CoreServicesTests

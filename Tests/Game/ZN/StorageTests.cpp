@@ -8,6 +8,9 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace StorageTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -228,3 +231,4 @@ TEST(SecurityTest, ADamagedBodyReadsAsNothingWithAWarning)
     }
 }
 } // namespace
+} // namespace StorageTests

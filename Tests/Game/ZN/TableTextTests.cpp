@@ -7,6 +7,9 @@
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace TableTextTests
+{
+
 namespace
 {
 using namespace GameTests;
@@ -322,3 +325,4 @@ TEST(TableTextTest, SpecialCharactersAreSpelledOutAndBack)
     EXPECT_EQ(ZNStringParser::ParseDecryptSpecialCharacters(nullptr), nullptr);
 }
 } // namespace
+} // namespace TableTextTests

@@ -20,6 +20,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace Sk2DSpriteTests
+{
+
 namespace
 {
 using namespace Sk2D;
@@ -334,3 +337,4 @@ TEST_F(Sk2DAnimatorTest, AnAnimatedSpritePlaysFromItsOwnLibrary)
     EXPECT_EQ(sprite->get_spriteId(), 2);
 }
 } // namespace
+} // namespace Sk2DSpriteTests

@@ -14,6 +14,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace Sk2DUIItemTests
+{
+
 namespace Sk2DUIItemTestScripts
 {
 struct EventLog : VelmoEngine::ScriptBehaviour
@@ -201,3 +204,4 @@ TEST_F(Sk2DUIItemTest, ItemSoundsPlayOnPressAndClick)
     EXPECT_EQ(Text(log->text), "down tick release up click clack");
 }
 } // namespace
+} // namespace Sk2DUIItemTests

@@ -18,6 +18,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace CanvasUpdateRegistryTests
+{
+
 using namespace VelmoEngine::UI;
 
 namespace
@@ -220,3 +223,4 @@ TEST_F(CanvasUpdateRegistryTest, AnExceptionEndsOnlyThatElementsStep)
     EXPECT_TRUE(log.Contains("rebuild failed")) << log.Text();
     EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingGraphics());
 }
+} // namespace CanvasUpdateRegistryTests

@@ -14,6 +14,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace ColorTweenTests
+{
+
 using namespace VelmoEngine::UI::CoroutineTween;
 using VelmoEngine::Color;
 
@@ -232,3 +235,4 @@ TEST_F(ColorTweenTest, ARunnerWithoutItsHostWarnsAndDropsTheTween)
     EXPECT_TRUE(log.Contains("Coroutine container not configured"));
     EXPECT_TRUE(TweenHost::s_Seen.empty());
 }
+} // namespace ColorTweenTests

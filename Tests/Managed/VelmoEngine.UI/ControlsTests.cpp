@@ -23,6 +23,9 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Managed/VelmoEngine.UI/GraphicTestFixture.h"
 
+namespace ControlsTests
+{
+
 using namespace VelmoEngine::UI;
 using namespace VelmoEngine::EventSystems;
 using VelmoEngine::Color;
@@ -565,3 +568,4 @@ TEST_F(ControlsTest, ANewDirectionFlipsTheControlsLayoutWhenAsked)
     CheckDirectionFlipsLayout(MakeControl<Scrollbar>("Bar", 0, 0, 20, 100));
 }
 } // namespace
+} // namespace ControlsTests

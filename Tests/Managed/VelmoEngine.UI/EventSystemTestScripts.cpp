@@ -5,11 +5,12 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
-using namespace EventSystemTests;
+namespace EventSystemTests
+{
 
-std::string EventSystemTests::g_Log;
+std::string g_Log;
 
-void EventSystemTests::Note(VelmoEngine::Component* self, const char* event)
+void Note(VelmoEngine::Component* self, const char* event)
 {
     if (!g_Log.empty())
         g_Log += " ";
@@ -184,3 +185,4 @@ void BoxRaycaster::Raycast(PointerEventData* eventData, ResultList* resultAppend
         resultAppendList->Add(hit);
     }
 }
+} // namespace EventSystemTests

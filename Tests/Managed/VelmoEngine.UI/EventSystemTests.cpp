@@ -16,6 +16,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace EventSystemTestsFile
+{
+
 using namespace VelmoEngine::EventSystems;
 using EventSystemTests::BoxRaycaster;
 using EventSystemTests::ClickOnly;
@@ -445,3 +448,4 @@ TEST_F(EventSystemTest, DebugTextsOfTheSystemAndThePointer)
         "<b>pointerDrag</b>: \n<b>Use Drag Threshold</b>: True\n");
 }
 } // namespace
+} // namespace EventSystemTestsFile

@@ -24,6 +24,9 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Managed/VelmoEngine.UI/GraphicTestFixture.h"
 
+namespace GraphicRaycasterTests
+{
+
 using namespace VelmoEngine::EventSystems;
 using VelmoEngine::UI::GraphicRaycaster;
 using Blocking = GraphicRaycaster::BlockingObjects;
@@ -295,3 +298,4 @@ TEST_F(GraphicRaycasterTest, EventCameraAndPrioritiesFollowTheRenderMode)
     EXPECT_EQ(m_Raycaster->get_renderOrderPriority(), INT32_MIN);
 }
 } // namespace
+} // namespace GraphicRaycasterTests

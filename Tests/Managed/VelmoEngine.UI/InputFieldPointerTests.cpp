@@ -22,6 +22,9 @@
 #include "Tests/Managed/VelmoEngine.UI/TextTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace InputFieldPointerTests
+{
+
 using VelmoEngine::UI::InputField;
 using VelmoEngine::UI::Text;
 using namespace VelmoEngine::EventSystems;
@@ -298,3 +301,4 @@ TEST_F(InputFieldPointerTest, TheClipboardGoesThroughTheTextEditor)
     SetClipboardText("");
 }
 } // namespace
+} // namespace InputFieldPointerTests

@@ -15,6 +15,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace PhysicsRaycasterTests
+{
+
 using namespace VelmoEngine::EventSystems;
 using ManagedGameObject = VelmoEngine::GameObject;
 
@@ -140,3 +143,4 @@ TEST_F(PhysicsRaycasterTest, NothingIsHitUntilPhysicsIsInstalledThenHitsComeNear
     EXPECT_EQ(results->get_Item(0).sortingLayer, 0);
 }
 } // namespace
+} // namespace PhysicsRaycasterTests

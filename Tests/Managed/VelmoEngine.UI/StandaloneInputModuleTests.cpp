@@ -14,6 +14,9 @@
 #include "Tests/Managed/VelmoEngine.UI/EventSystemTestScripts.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace StandaloneInputModuleTests
+{
+
 using namespace VelmoEngine::EventSystems;
 using EventSystemTests::BoxRaycaster;
 using EventSystemTests::g_Log;
@@ -206,3 +209,4 @@ TEST_F(StandaloneInputModuleTest, MousePressClickDoubleClickDragDropAndScroll)
     EXPECT_FALSE(m_System->IsPointerOverGameObject());
 }
 } // namespace
+} // namespace StandaloneInputModuleTests

@@ -31,6 +31,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace EngineClassesTests
+{
+
 namespace EngineClassTests
 {
 // Not `using VelmoEngine::Object`: with the engine's ::Object in scope every
@@ -430,3 +433,4 @@ TEST_F(EngineClassesTest, TheAttributeHelperReadsOwnAttributesUpToScriptBehaviou
     EXPECT_TRUE(Helper::CheckIsEditorScript(TypeOf(EditModeChild::StaticClass())));
     EXPECT_FALSE(Helper::CheckIsEditorScript(nullptr));
 }
+} // namespace EngineClassesTests

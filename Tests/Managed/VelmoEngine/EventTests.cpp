@@ -17,6 +17,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+namespace EventTests
+{
+
 using namespace VelmoEngine::Events;
 using Mode = PersistentListenerMode;
 
@@ -581,3 +584,4 @@ TEST_F(EventTest, BeginInvokePassesTheArgumentsAndCallsTheCallbackAfterTheCall)
     EXPECT_NE(nabrix::FindMethod(VelmoAction::StaticClass(), "BeginInvoke", 2), nullptr);
     EXPECT_NE(nabrix::FindMethod(VelmoAction::StaticClass(), "EndInvoke", 1), nullptr);
 }
+} // namespace EventTests

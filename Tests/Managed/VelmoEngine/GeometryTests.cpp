@@ -8,6 +8,9 @@
 #include "Runtime/Math/Intersection.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 
+namespace GeometryTests
+{
+
 using namespace VelmoEngine;
 using ManagedRay = VelmoEngine::Ray;
 using ManagedPlane = VelmoEngine::Plane;
@@ -263,3 +266,4 @@ TEST(ManagedRayAndPlane, DirectionsDistancesAndTexts)
         EXPECT_NEAR(enter, c.enter, 1e-5f) << c.direction.x;
     }
 }
+} // namespace GeometryTests

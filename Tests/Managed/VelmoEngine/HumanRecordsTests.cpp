@@ -9,6 +9,9 @@
 #include "Managed/VelmoEngine/Animator.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 
+namespace HumanRecordsTests
+{
+
 using namespace VelmoEngine;
 using namespace ValueTypeTests;
 
@@ -79,3 +82,4 @@ TEST(ManagedHumanRecords, ABonesNamesAreItsProperties)
     EXPECT_EQ(Text(bone.get_humanName().Get()), "LeftHand");
     EXPECT_EQ(Text(bone.m_BoneName.Get()), "mixamorig:LeftHand");
 }
+} // namespace HumanRecordsTests

@@ -13,6 +13,9 @@
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace LayerMaskTests
+{
+
 using namespace VelmoEngine;
 using namespace ValueTypeTests;
 
@@ -187,3 +190,4 @@ TEST(ManagedScriptAttributes, ReadThroughReflection)
     auto* member = nabrix::Cast<System::Reflection::DefaultMemberAttribute>(classAttributes[0]);
     EXPECT_EQ(Text(member->get_MemberName()), "Item");
 }
+} // namespace LayerMaskTests

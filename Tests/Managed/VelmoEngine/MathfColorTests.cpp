@@ -7,6 +7,9 @@
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 
+namespace MathfColorTests
+{
+
 using namespace VelmoEngine;
 using namespace ValueTypeTests;
 
@@ -266,3 +269,4 @@ TEST(ManagedColor, Texts)
     EXPECT_EQ(Text(Color{-0.0005f, 0.0005f, kNaN, 12.3456f}.ToString()), "RGBA(-0.001, 0.001, NaN, 12.346)");
     EXPECT_EQ(Text(Color32{255, 0, 10, 255}.ToString()), "RGBA(255, 0, 10, 255)");
 }
+} // namespace MathfColorTests

@@ -11,6 +11,9 @@
 #include "Runtime/Math/Rotation.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 
+namespace QuaternionMatrixTests
+{
+
 using namespace VelmoEngine;
 using namespace ValueTypeTests;
 
@@ -326,3 +329,4 @@ TEST(ManagedMatrix, EqualityHashAndTexts)
     EXPECT_EQ(Text(odd.ToString()).substr(0, 39), "0.00000\t0.00000\t-123456.70000\tInfinity\n");
     EXPECT_EQ(Text(odd.ToString(nullptr)).substr(0, 27), "0\t1E-06\t-123456.7\tInfinity\n");
 }
+} // namespace QuaternionMatrixTests

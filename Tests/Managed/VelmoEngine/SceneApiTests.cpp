@@ -29,6 +29,9 @@
 
 namespace SceneApiTests
 {
+
+namespace SceneApiTests
+{
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::Component;
 using VelmoEngine::GameObject;
@@ -878,3 +881,4 @@ TEST_F(SceneApiTest, StoredEventArgumentsKeepTheirFormerFieldNames)
         EXPECT_NE(AttributeOf(f->attributes, VelmoEngine::SerializeField::StaticClass()), nullptr);
     }
 }
+} // namespace SceneApiTests

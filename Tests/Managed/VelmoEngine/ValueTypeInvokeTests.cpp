@@ -16,6 +16,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 
+namespace ValueTypeInvokeTests
+{
+
 using namespace VelmoEngine;
 using namespace ValueTypeTests;
 
@@ -254,3 +257,4 @@ TEST(ManagedValueTypesThroughInvoke, InternalCallMembersMatchTheirListedNames)
         EXPECT_TRUE(ScriptingMethodHasAttribute(method, wrapperless)) << c.lookup;
     }
 }
+} // namespace ValueTypeInvokeTests

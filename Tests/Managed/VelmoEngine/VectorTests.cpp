@@ -8,6 +8,9 @@
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 
+namespace VectorTests
+{
+
 using namespace VelmoEngine;
 using namespace ValueTypeTests;
 
@@ -288,3 +291,4 @@ TEST(ManagedVectors, HashCodesAndTexts)
     EXPECT_EQ(Raised([] { Vector3{}.ToString(nabrix::StringNewUtf8("Q")); }),
               "FormatException: Format specifier was invalid.");
 }
+} // namespace VectorTests

@@ -11,6 +11,9 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+namespace DecoderTests
+{
+
 using namespace fmodtest;
 
 namespace
@@ -617,3 +620,4 @@ TEST(FMODDecoderTest, DamagedOggAndMpegClipsPlayWhatDecodesWithinFullScaleOrAreR
         }
     }
 }
+} // namespace DecoderTests

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <functional>
 
+namespace EffectTests
+{
+
 using namespace fmodtest;
 
 namespace
@@ -463,3 +466,4 @@ TEST(FMODEffectTest, EffectUnitsStartWithTheirDefaultsAndBypassPassesThrough)
     out = rig.Play(Sine(4000, kRate, 4410, 0.5f), 4410);
     EXPECT_NEAR(Peak(out, 0), 0.5f, 1e-3);
 }
+} // namespace EffectTests

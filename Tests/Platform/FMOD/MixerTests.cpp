@@ -12,6 +12,9 @@
 #include <mutex>
 #include <thread>
 
+namespace MixerTests
+{
+
 using namespace fmodtest;
 
 namespace
@@ -680,3 +683,4 @@ TEST(FMODMixerTest, A16BitSampleMixesTheSameSamplesAsItsFloats)
                 }
         }
 }
+} // namespace MixerTests

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace AnimatorComponentTests
+{
+
 namespace
 {
 std::vector<std::string> g_Calls;
@@ -577,3 +580,4 @@ TEST_F(AnimatorTest, ScriptsWriteParametersByNameQuietly)
     EXPECT_TRUE(raised);
 }
 } // namespace
+} // namespace AnimatorComponentTests

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace AnimatorControllerTests
+{
+
 namespace
 {
 using namespace kinetra;
@@ -134,3 +137,4 @@ TEST_F(AnimatorControllerTest, ChainOfBasesLeadingBackReadsAsNoBase)
     EXPECT_EQ(reports, 3u) << "once per override controller";
 }
 } // namespace
+} // namespace AnimatorControllerTests

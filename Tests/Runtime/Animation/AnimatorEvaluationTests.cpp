@@ -14,6 +14,9 @@
 #include <cmath>
 #include <random>
 
+namespace AnimatorEvaluationTests
+{
+
 namespace
 {
 using namespace kinetra;
@@ -416,3 +419,4 @@ TEST(AnimatorEvaluation, SingleSlotCopyThresholdAndDefaultsFillingTheRest)
     }
 }
 } // namespace
+} // namespace AnimatorEvaluationTests

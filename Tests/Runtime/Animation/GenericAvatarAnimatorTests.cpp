@@ -31,6 +31,9 @@
 #include <memory>
 #include <vector>
 
+namespace GenericAvatarAnimatorTests
+{
+
 namespace
 {
 using namespace kinetra;
@@ -349,3 +352,4 @@ TEST_F(GenericAvatarAnimatorTest, AnAnimatorThatDropsItsObjectsMakesTheRendererB
     EXPECT_TRUE(prepared.empty()) << "no Animator, no bones";
 }
 } // namespace
+} // namespace GenericAvatarAnimatorTests

@@ -39,6 +39,9 @@
 #include <string>
 #include <vector>
 
+namespace HumanoidAnimatorTests
+{
+
 namespace HumanoidIKLayers
 {
 // What the script heard, frame by frame, and the goals it sets: the left
@@ -949,3 +952,4 @@ TEST_F(SkinnedHumanoidTest, ASkinnedMeshWithoutBonesTakesItsMatricesFromTheAnima
     EXPECT_FALSE(renderer->CollectBoneMatrices(matrices, 2));
 }
 } // namespace
+} // namespace HumanoidAnimatorTests

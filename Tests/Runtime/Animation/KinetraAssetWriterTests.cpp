@@ -26,6 +26,9 @@
 #include <cstring>
 #include <string>
 
+namespace KinetraAssetWriterTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -359,3 +362,4 @@ TEST_F(KinetraAssetWriterTest, ConstantsDamagedInTheDataFileAreRefusedOnLoading)
         }
     }
 }
+} // namespace KinetraAssetWriterTests

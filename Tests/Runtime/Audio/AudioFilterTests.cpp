@@ -34,6 +34,9 @@
 #include <cmath>
 #include <functional>
 
+namespace AudioFilterTests
+{
+
 using namespace fmodtest;
 using Velmo::GameObject;
 
@@ -575,3 +578,4 @@ TEST_F(AudioFilterScene, TheReverbFiltersPresetsAndUserSettingsAreHeardInTheTail
     EXPECT_GT(user, generic * 2);
     EXPECT_EQ(off, 0.0);
 }
+} // namespace AudioFilterTests

@@ -45,6 +45,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace AudioTests
+{
+
 using namespace fmodtest;
 using Velmo::GameObject;
 
@@ -1185,3 +1188,4 @@ TEST(AudioDeviceTest, NoAudioDeviceFallsBackToNoSoundWithOneLine)
     else
         unsetenv("SDL_AUDIODRIVER");
 }
+} // namespace AudioTests

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace BlendTreeTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -249,3 +252,4 @@ TEST(BlendTree, MaximumActiveLeaves)
     for (const Case& c : cases)
         EXPECT_EQ(GetBlendTreeMaxActiveLeaves(*c.tree), c.expected) << c.name;
 }
+} // namespace BlendTreeTests

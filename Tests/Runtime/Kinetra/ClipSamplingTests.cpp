@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+namespace ClipSamplingTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -216,3 +219,4 @@ TEST(ClipSampling, MemoryAndOutputGiveEveryAllocationBack)
     DestroyClipOutput(output, counting);
     EXPECT_EQ(counting.live, 0);
 }
+} // namespace ClipSamplingTests

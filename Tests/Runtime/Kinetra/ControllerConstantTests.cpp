@@ -9,6 +9,9 @@
 #include <functional>
 #include <iterator>
 
+namespace ControllerConstantTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -395,3 +398,4 @@ TEST(ControllerConstant, FuzzSeedsHoldAcceptedConstants)
         EXPECT_EQ(ReadClipConstant(clip, allocator, reason) != nullptr, c.clip) << c.file << reason;
     }
 }
+} // namespace ControllerConstantTests

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <random>
 
+namespace HumanoidTests
+{
+
 namespace
 {
 using namespace kinetra;
@@ -902,3 +905,4 @@ TEST(FeetStabilisationTest, AHeldFootMovesNoFasterThanItsLimit)
     goal.t = {0.5f, 0, 0, 0};
     EXPECT_EQ(StabilizeFootGoal(goal, xform(), 0, 0, 0, 0, 0).t.x, 0.5f);
 }
+} // namespace HumanoidTests

@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace KinetraBlobTests
+{
+
 using namespace kinetra;
 using kinetra::memory::ChainedAllocator;
 
@@ -360,3 +363,4 @@ TEST(KinetraTransfer, ArraysPlacedInAResourceImageConsumeItsReferenceAndStayAsTh
         EXPECT_EQ(log.Contains("out of range"), c.outside) << log.Text();
     }
 }
+} // namespace KinetraBlobTests

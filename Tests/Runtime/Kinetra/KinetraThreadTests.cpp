@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace KinetraThreadTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -117,3 +120,4 @@ TEST(KinetraThreads, OneControllerEvaluatedFromSeveralThreadsAtOnce)
     for (const std::vector<float>& result : results)
         EXPECT_EQ(result, alone);
 }
+} // namespace KinetraThreadTests

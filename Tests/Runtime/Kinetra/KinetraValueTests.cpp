@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+namespace KinetraValueTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -341,3 +344,4 @@ TEST(ValueArray, CreateAndDestroyGiveEveryAllocationBack)
     DestroyValueArrayConstant(copy, counting);
     EXPECT_EQ(counting.live, 0);
 }
+} // namespace KinetraValueTests

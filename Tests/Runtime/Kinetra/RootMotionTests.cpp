@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace RootMotionTests
+{
+
 namespace
 {
 using namespace kinetra;
@@ -298,3 +301,4 @@ TEST(DerivedMotion, OptionsAgainstHandValues)
     }
 }
 } // namespace
+} // namespace RootMotionTests

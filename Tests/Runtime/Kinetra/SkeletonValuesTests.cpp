@@ -12,6 +12,9 @@
 #include <cmath>
 #include <vector>
 
+namespace SkeletonValuesTests
+{
+
 namespace
 {
 using namespace kinetra;
@@ -212,3 +215,4 @@ TEST(SkeletonValuesTest, GenericWorkspacesGetTheirRootMotionPosesAndOutputsFollo
     DestroyAvatarOutput(without, allocator);
 }
 } // namespace
+} // namespace SkeletonValuesTests

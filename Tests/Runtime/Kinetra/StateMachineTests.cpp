@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+namespace StateMachineTests
+{
+
 using namespace kinetra;
 using kinetra_test::Blob;
 
@@ -429,3 +432,4 @@ TEST(StateMachine, PausedStatesStayPutButStillLeaveByTheirTransitions)
         EXPECT_TRUE(std::isfinite(run.memory->m_CurrentStatePreviousTime));
     }
 }
+} // namespace StateMachineTests

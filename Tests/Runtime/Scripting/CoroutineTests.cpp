@@ -16,6 +16,9 @@
 #include <functional>
 #include <thread>
 
+namespace CoroutineTests
+{
+
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
 using Velmo::GameObject;
@@ -633,3 +636,4 @@ TEST_F(CoroutineTest, StartingOrStoppingFromAnotherThreadIsLoggedAndRefused)
     EXPECT_EQ(TakeTrace(), Strings{}); // nothing started ran
     EXPECT_EQ(m_Native->GetCoroutineCount(), 1);
 }
+} // namespace CoroutineTests

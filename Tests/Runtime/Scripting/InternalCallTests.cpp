@@ -24,6 +24,9 @@
     X(Gadget_INTERNAL_get_size, "IcallTests.Gadget", "INTERNAL_get_size", "(IcallTests.Size&)")              \
     X(Gadget_SetLabel, "IcallTests.Gadget", "SetLabel", "(System.String,System.Boolean)")
 
+namespace InternalCallTests
+{
+
 VELMO_DECLARE_INTERNAL_CALL_NAMES(ICALL_TEST_LIST)
 VELMO_DECLARE_INTERNAL_CALL_REGISTRATIONS(ICALL_TEST_LIST)
 
@@ -401,3 +404,4 @@ TEST_F(Unwrap, DestroyedObjectRaisesAndUnloadedAssetLoadsAgain)
     EXPECT_EQ(reloaded->GetInstanceID(), fileID);
     Object::Delete(reloaded);
 }
+} // namespace InternalCallTests

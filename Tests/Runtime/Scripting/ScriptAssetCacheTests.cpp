@@ -15,6 +15,9 @@
 #include "Tests/Runtime/Scripting/ScriptObjectTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace ScriptAssetCacheTests
+{
+
 // Messages of these tests, numbered with the engine's when the registry is made.
 ScriptMessageId kOnObjectTestText("OnObjectTestText", kSendToScripts, 49);
 ScriptMessageId kOnObjectTestFlag("OnObjectTestFlag", kSendToScripts, kMessageParameterBool);
@@ -498,3 +501,4 @@ TEST_F(ScriptCacheTest, BuildingOnASecondThreadWhileTheMainThreadReleases)
     for (const ScriptingClassPtr klass : classes)
         EXPECT_EQ(m_Manager->FindScriptCache(GetScriptAssetCacheKeyHash(klass)), nullptr);
 }
+} // namespace ScriptAssetCacheTests

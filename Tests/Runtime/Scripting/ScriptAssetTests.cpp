@@ -14,6 +14,9 @@
 #include "Tests/Runtime/Scripting/ScriptObjectTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace ScriptAssetTests
+{
+
 namespace AssetTests
 {
 struct Door : ObjectTests::ScriptBehaviour
@@ -209,3 +212,4 @@ TEST_F(ScriptAssetTest, SerializedForm)
     copy->AwakeAfterLoad(0);
     EXPECT_EQ(copy->GetScriptClass(), Level::StaticClass());
 }
+} // namespace ScriptAssetTests

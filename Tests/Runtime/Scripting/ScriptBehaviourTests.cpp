@@ -25,6 +25,9 @@
 #include <functional>
 #include <utility>
 
+namespace ScriptBehaviourTests
+{
+
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
 using Velmo::GameObject;
@@ -1098,3 +1101,4 @@ TEST_F(ScriptMessageTest, RegisteredMessagesReachScriptsByTheirOptions)
     EXPECT_TRUE(go->WillHandleMessage(kOnBehaviourTestInt));
     EXPECT_FALSE(plain->WillHandleMessage(kOnBehaviourTestInt));
 }
+} // namespace ScriptBehaviourTests

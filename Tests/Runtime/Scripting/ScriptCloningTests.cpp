@@ -15,6 +15,9 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Tests/Runtime/Scripting/ScriptFieldTestClasses.h"
 
+namespace ScriptCloningTests
+{
+
 using namespace FieldTests;
 using Velmo::GameObject;
 
@@ -164,3 +167,4 @@ TEST_F(ScriptCloneTest, DestroyAfterADelayWaitsForItsTime)
         RunFrame(0.1);
     EXPECT_EQ(Object::FindLoadedObject(lateID), nullptr);
 }
+} // namespace ScriptCloningTests

@@ -24,6 +24,9 @@
 #include <cstring>
 #include <functional>
 
+namespace ScriptFieldSerializationTests
+{
+
 using namespace FieldTests;
 using Velmo::GameObject;
 
@@ -1193,3 +1196,4 @@ TEST_F(ScriptFieldDamageTest, SerializationCallbacksRunOncePerTransferAroundTheF
     EXPECT_TRUE(log.Contains("the callback failed")) << log.Text();
     EXPECT_EQ(again.size(), written.size());
 }
+} // namespace ScriptFieldSerializationTests

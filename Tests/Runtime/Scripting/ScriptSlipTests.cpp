@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <functional>
 
+namespace ScriptSlipTests
+{
+
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
 using Velmo::GameObject;
@@ -215,3 +218,4 @@ TEST_F(ScriptSlipTest, AScriptThatDestroysItsGameObjectAndThenRaisesIsLoggedAndT
         DestroyObjectWithChecks(bystander);
     }
 }
+} // namespace ScriptSlipTests

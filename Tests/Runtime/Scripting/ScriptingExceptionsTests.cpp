@@ -10,6 +10,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+namespace ScriptingExceptionsTests
+{
+
 namespace RaiseTests
 {
 // The adapter the script calls: what it does is set by the test.
@@ -147,3 +150,4 @@ TEST(RaiseManagedExceptions, VelmoExceptionWithoutTheEngineAssemblyIsStillCatcha
     EXPECT_EQ(e->klass, System::Exception::StaticClass());
     EXPECT_EQ(Message(e), "Tag: Enemy is not defined!");
 }
+} // namespace ScriptingExceptionsTests

@@ -15,6 +15,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace ScriptingInvocationTests
+{
+
 namespace InvocationTests
 {
 using System::Object;
@@ -464,3 +467,4 @@ TEST_F(ScriptInvocation, InstanceMethodWithoutTargetThrowsInsteadOfCrashing)
     ASSERT_EQ(g_logged.size(), 1u);
     EXPECT_EQ(g_logged[0].instanceID, 77);
 }
+} // namespace ScriptingInvocationTests

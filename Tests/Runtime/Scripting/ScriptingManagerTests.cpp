@@ -16,6 +16,9 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
 
+namespace ScriptingManagerTests
+{
+
 // The engine's assembly and a game's, as far as these tests need them.
 namespace ManagerTests
 {
@@ -352,3 +355,4 @@ TEST_F(ScriptingManagerTest, SerializedFormRoundTrips)
     EXPECT_EQ(GetScriptingManager(), copy);
     Object::Delete(copy);
 }
+} // namespace ScriptingManagerTests

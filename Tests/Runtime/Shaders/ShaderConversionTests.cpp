@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+namespace ShaderConversionTests
+{
+
 using namespace Vexil;
 
 namespace
@@ -799,3 +802,4 @@ TEST_F(ShaderAssetTest, DestroyingTheErrorShaderFreesTheDefaultAndANewOneTakesOv
     EXPECT_EQ(GetBuiltinShaderResource("Internal-ErrorShader.shader"), again);
 }
 } // namespace
+} // namespace ShaderConversionTests

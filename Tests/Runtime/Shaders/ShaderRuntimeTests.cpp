@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace ShaderRuntimeTests
+{
+
 using namespace Vexil;
 
 namespace
@@ -226,3 +229,4 @@ TEST(StateKeys, HashTheListedValuesOnly)
     EXPECT_NE(ComputeStateKey({a, b}, &one), ComputeStateKey({a, b}, &two));
 }
 } // namespace
+} // namespace ShaderRuntimeTests

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace ProceduralFuzzSeedTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -71,3 +74,4 @@ TEST(ProceduralFuzzSeed, TheCommittedSeedsAreAPackageTextureAndMaterialThatGener
     StopProceduralEngine();
 }
 } // namespace
+} // namespace ProceduralFuzzSeedTests

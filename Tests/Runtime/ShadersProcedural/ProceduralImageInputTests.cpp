@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ProceduralImageInputTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -175,3 +178,4 @@ TEST_F(ProceduralImageInputTest, WithoutATextureTheKitGetsNoImage)
     EXPECT_EQ(material->GetImageInputCaches()[0].kitPixels, nullptr);
 }
 } // namespace
+} // namespace ProceduralImageInputTests

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ProceduralMaterialTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -238,3 +241,4 @@ TEST_F(ProceduralMaterialTest, ReloadingWithoutProceduralMaterialsDoesNothing)
     EXPECT_FALSE(Queue().IsWaitingForLoad());
 }
 } // namespace
+} // namespace ProceduralMaterialTests

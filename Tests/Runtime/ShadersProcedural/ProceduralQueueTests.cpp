@@ -11,6 +11,9 @@
 #include <cstring>
 #include <thread>
 
+namespace ProceduralQueueTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -217,3 +220,4 @@ TEST_F(ProceduralQueueTest, TheWorkerLinksAndGeneratesAWaitingMaterialWhoseImage
     EXPECT_FALSE(Queue().ServeOnce());
 }
 } // namespace
+} // namespace ProceduralQueueTests

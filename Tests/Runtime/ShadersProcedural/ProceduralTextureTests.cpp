@@ -19,6 +19,9 @@
 #include <cstring>
 #include <string>
 
+namespace ProceduralTextureTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -261,3 +264,4 @@ TEST_F(ProceduralTextureFileTest, ADeviceUploadRereadsTheBakedBytesFromDisk)
     EXPECT_EQ(madeHere->GetUploadState(), kProceduralUploadNone);
 }
 } // namespace
+} // namespace ProceduralTextureTests

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <thread>
 
+namespace ProceduralThreadTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -173,3 +176,4 @@ TEST_F(ProceduralThreadTest, ImageTexturesDestroyedAndReplacedWhileTheWorkerRead
     Object::Delete(image);
 }
 } // namespace
+} // namespace ProceduralThreadTests

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SubstanceLinkingTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -362,3 +365,4 @@ TEST_F(SubstanceLinkingTest, WhenEveryMaterialFailsItsInputsNothingIsLeftAllocat
     EXPECT_EQ(SubstanceStandInCallCount(kSubstanceStepLinkerContextInit), 1);
 }
 } // namespace
+} // namespace SubstanceLinkingTests

@@ -22,6 +22,9 @@
 
 #include <vector>
 
+namespace ProceduralPixelTests
+{
+
 using namespace procedural_test;
 
 namespace
@@ -213,3 +216,4 @@ TEST_F(ProceduralPixels, ARenderersCopyIsACloneWhoseFirstImageReplacesTheSourceT
     EXPECT_EQ(material->GetTexture(mainTex), texture);
 }
 } // namespace
+} // namespace ProceduralPixelTests

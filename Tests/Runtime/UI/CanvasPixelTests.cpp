@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+namespace CanvasPixelTests
+{
+
 namespace
 {
 using namespace UITest;
@@ -357,3 +360,4 @@ TEST_F(CanvasPixels, ScriptDrivenCameraRenderSubmitsItsCanvases)
     EXPECT_EQ(GetCameraIntermediateRenderers(*camera).GetCount(), 0) << "dropped after the render";
 }
 } // namespace
+} // namespace CanvasPixelTests

@@ -10,6 +10,9 @@
 #include <iterator>
 #include <unistd.h>
 
+namespace SoundGeneratorTests
+{
+
 using namespace fmodtest;
 
 namespace
@@ -87,3 +90,4 @@ TEST(SoundGeneratorTest, WrittenSoundsDecodeToTheDescribedToneTheSameEveryTime)
         unlink(path.c_str());
     rmdir(folder);
 }
+} // namespace SoundGeneratorTests
