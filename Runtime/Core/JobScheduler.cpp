@@ -7,8 +7,10 @@
 #include "Runtime/Core/Thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <sched.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -172,6 +174,26 @@ bool ProcessBarrier()
 #else
     return false;
 #endif
+}
+
+// A process barrier for a worker that has announced it is falling asleep.
+// Workers fall asleep together at the end of a batch; each barrier stops
+// every running thread of the process, and the kernel lets one run at a
+// time. So they are taken one at a time here, and a worker whose
+// announcement came before a barrier began needs none of its own: when it
+// gets its turn and two barriers have ended since it looked (the first may
+// have been under way already), the second began after its announcement.
+bool SharedProcessBarrier()
+{
+    static std::mutex turn;
+    static std::atomic<uint64_t> ended{0};
+    const uint64_t seen = ended.load(std::memory_order_seq_cst);
+    std::lock_guard<std::mutex> lock(turn);
+    if (ended.load(std::memory_order_relaxed) >= seen + 2)
+        return true;
+    const bool done = ProcessBarrier();
+    ended.fetch_add(1, std::memory_order_seq_cst);
+    return done;
 }
 
 // Round `round` of a pause spin: twice the pauses of the round before, up to
@@ -702,7 +724,7 @@ void* JobScheduler::WorkerLoop(void* data)
         // announcement above and the reads below. A submit already past its
         // read of the flag may leave this worker asleep; its job is not lost,
         // as the group's waiter runs whatever is left (WaitForGroup).
-        if (scheduler->m_ProcessBarrier.load(std::memory_order_relaxed) && !ProcessBarrier())
+        if (scheduler->m_ProcessBarrier.load(std::memory_order_relaxed) && !SharedProcessBarrier())
             scheduler->m_ProcessBarrier.store(false, std::memory_order_seq_cst);
         // Look once more after announcing: a job submitted between the
         // search and the announcement saw no idle worker to wake.
