@@ -214,6 +214,9 @@ void Collider2D::CreateFixtures(b2FixtureDef& def, b2Body* body, const std::vect
     // group index is free to carry the game object's layer: the trigger
     // pass sifts by it without reaching the game object.
     def.filter.groupIndex = (int16_t)(go->GetLayer() & 31);
+    // The mask bits keep whether the fixture hears trigger messages
+    // (Physics2DManager::HearsTriggers); 0: not asked yet.
+    def.filter.maskBits = 0;
     float friction = 0.4f;
     float restitution = 0.0f;
     PhysicsMaterial2D* material = m_Material.Dereference();

@@ -568,13 +568,40 @@ bool GameObjectHearsTriggers(Velmo::GameObject* go)
 
 bool Physics2DManager::HearsTriggers(b2Fixture* fixture)
 {
-    Collider2D* collider = ColliderOfFixture(fixture);
+    // The answer rides in the fixture itself, read with it on every pass:
+    // its mask bits (free, as the world's contact filter replaces Box2D's
+    // filtering) hold the epoch it was found in and, in the top bit, the
+    // answer. Set in place: refiltering would touch the fixture's contacts.
+    const uint64_t stamp = MessageHandlersStamp();
+    if (stamp != m_HearingEpochStamp)
+    {
+        m_HearingEpochStamp = stamp;
+        if (++m_HearingEpoch > kHearingEpochMask)
+        {
+            // After 32,767 epochs the numbers come round: every kept answer
+            // is forgotten first.
+            m_HearingEpoch = 1;
+            if (b2World* world = g_World.world)
+                for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+                    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+                        const_cast<b2Filter&>(f->GetFilterData()).maskBits = 0;
+        }
+    }
+    b2Filter& kept = const_cast<b2Filter&>(fixture->GetFilterData());
+    if ((kept.maskBits & kHearingEpochMask) == m_HearingEpoch)
+        return (kept.maskBits & kHearsBit) != 0;
+    const bool hears = ColliderHearsTriggers(ColliderOfFixture(fixture), stamp);
+    kept.maskBits = (uint16_t)(m_HearingEpoch | (hears ? kHearsBit : 0));
+    return hears;
+}
+
+bool Physics2DManager::ColliderHearsTriggers(Collider2D* collider, uint64_t stamp)
+{
     if (collider == nullptr)
         return false;
     // Kept while no object's components, script instances or message
     // entries change (and reset when the collider's fixtures are rebuilt,
     // which is when its body may change).
-    const uint64_t stamp = MessageHandlersStamp();
     if (collider->m_HearingStamp == stamp)
         return collider->m_HearsTriggers;
     Velmo::GameObject* go = collider->GetGameObjectPtr();

@@ -75,7 +75,8 @@ public:
     const StaticTriggerGrid2D& GetStaticTriggerGrid() const { return m_StaticTriggers; }
 
     // Whether the fixture's collider or its rigid body's game object has a
-    // component that hears a trigger message; asked once a trigger pass.
+    // component that hears a trigger message; asked again once the
+    // handlers' stamp has moved.
     // Trigger pairs where neither side hears are never made: nobody could
     // tell them, and a level editor's pile of thousands of pieces on one
     // cell would otherwise hold every pair of them.
@@ -100,6 +101,9 @@ public:
     Rigidbody2DLink& GetInterpolationList() { return m_InterpolationList; }
 
 private:
+    static constexpr uint16_t kHearingEpochMask = 0x7FFF;
+    static constexpr uint16_t kHearsBit = 0x8000;
+    bool ColliderHearsTriggers(Collider2D* collider, uint64_t stamp);
     void RunTriggerPass();
     void DropForgottenTriggerPairs();
     // The admitted candidate pairs (sorted) that overlap, in their order.
@@ -126,6 +130,10 @@ private:
     bool m_TriggerPairIndexBuilt = false;
     // Scratch lists of the trigger pass, kept to save allocations.
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
+    // The hearing epoch (1 to 32767): it moves with the handlers' stamp, and
+    // a fixture's mask bits keep the answer of the epoch it was found in.
+    uint64_t m_HearingEpochStamp = 0;
+    uint16_t m_HearingEpoch = 1;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Changed;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Admitted;

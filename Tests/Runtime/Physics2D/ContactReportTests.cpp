@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -894,3 +895,34 @@ TEST_F(TriggerHearingTest, AHearerAddedInsideEntersAndOneRemovedHearsNoMore)
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 0u);
 }
+
+namespace
+{
+// Whether a fixture hears is kept in the fixture with the epoch it was found
+// in; the epochs come round after 32,767 moves of the handlers' stamp. A
+// tile asked once, given a hearer, and asked again exactly a round later
+// (one of these counts lands there) must be asked afresh, not answered from
+// the number it kept.
+TEST_F(TriggerHearingTest, AKeptAnswerIsAskedAgainWhenTheEpochsComeRound)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    Velmo::GameObject* mover = Make("mover", Vector3f(5, 0, 0), kKinematicBody, true, false);
+    b2Fixture* moverFixture = mover->QueryComponent<BoxCollider2D>()->GetFixtures().front();
+    for (int moves = 32760; moves <= 32775; moves++)
+    {
+        SCOPED_TRACE(moves);
+        Velmo::GameObject* tile = Make("tile", Vector3f(0, 0, 0), kStaticBody, true, false);
+        b2Fixture* tileFixture = tile->QueryComponent<BoxCollider2D>()->GetFixtures().front();
+        EXPECT_FALSE(manager->HearsTriggers(tileFixture));
+        std::string error;
+        ASSERT_NE(AddComponent(*tile, ContactRecorder2D::kClassID, nullptr, &error), nullptr) << error;
+        for (int i = 0; i < moves; i++)
+        {
+            BumpMessageHandlersStamp();
+            manager->HearsTriggers(moverFixture);
+        }
+        EXPECT_TRUE(manager->HearsTriggers(tileFixture));
+        DestroyGameObject(tile);
+    }
+}
+} // namespace
