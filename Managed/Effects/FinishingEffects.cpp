@@ -308,7 +308,10 @@ void DrawVignetting(const VignettingPass& pass, RenderTexture* source, RenderTex
 {
     const int32_t rtW = nabrix::Checked(source)->get_width();
     const int32_t rtH = source->get_height();
-    const bool doPrepass = pass.blur != 0.0f || pass.intensity != 0.0f;
+    // Without blur, the simple aberration darkens each of its taps as the
+    // vignette pass would have: one full-screen pass and texture fewer.
+    const bool merged = pass.blur == 0.0f && pass.intensity != 0.0f && !pass.advanced;
+    const bool doPrepass = !merged && (pass.blur != 0.0f || pass.intensity != 0.0f);
     const float widthOverHeight = float(rtW) / float(rtH);
     const float oneOverBaseSize = 1.0f / 512.0f;
 
@@ -351,7 +354,9 @@ void DrawVignetting(const VignettingPass& pass, RenderTexture* source, RenderTex
                  1.0f / VelmoEngine::Mathf::Max(kSmallestNormal, pass.luminanceDependency));
     RenderTexture* input = doPrepass ? color.Get() : source;
     input->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
-    Fx::Blit(input, destination, pass.chromAberration, pass.advanced ? 2 : 1);
+    if (merged)
+        Fx::SetFloat(pass.chromAberration, "_Intensity", pass.intensity);
+    Fx::Blit(input, destination, pass.chromAberration, merged ? 3 : pass.advanced ? 2 : 1);
     Fx::Release(color);
     Fx::Release(color2A);
 }

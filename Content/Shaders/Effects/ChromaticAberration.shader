@@ -1,5 +1,8 @@
 // The half-size copy for the corner blur and the two final aberration
-// passes, simple and advanced.
+// passes, simple and advanced; pass 3 is the simple one over the unblurred
+// vignette, darkening each tap as the vignette pass would have, at
+// the texel an edge-clamped tap reads (one full-screen pass and texture
+// fewer).
 Shader "Hidden/ChromaticAberration" {
   Properties {
     _MainTex ("Base", 2D) = "" {}
@@ -200,6 +203,91 @@ void main() {
   float w = clamp(_AxialAberration * dot(d, d) * min(Luminance(abs(a.rgb - c.rgb)) * _Luminance, 1.0), 0.0, 1.0);
   vec4 m = mix(c, a, w);
   _glesFragColor = vec4(texture(_MainTex, uv - o).r, m.g, texture(_MainTex, uv + o).b, m.a);
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+    }
+    // Pass 3: simple aberration over the vignette
+    Pass {
+      ZTest Always Cull Off ZWrite Off
+      Program "vp" {
+        SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+varying vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+uniform float _Intensity;
+void main() {
+  vec2 d = uv - 0.5;
+  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
+  vec4 c = texture2D(_MainTex, uv);
+  vec2 lo = 0.5 * _MainTex_TexelSize.xy;
+  vec2 e = (clamp(uv - o, lo, 1.0 - lo) - 0.5) * 2.0;
+  vec2 f = (clamp(uv + o, lo, 1.0 - lo) - 0.5) * 2.0;
+  float vc = max(1.0 - dot(d, d) * 4.0 * _Intensity, 0.0);
+  float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
+  float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
+  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r * vl, c.g * vc, texture2D(_MainTex, uv + o).b * vr, c.a);
+}
+#endif
+" }
+        SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+out vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 _glesFragColor;
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+uniform float _Intensity;
+void main() {
+  vec2 d = uv - 0.5;
+  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
+  vec4 c = texture(_MainTex, uv);
+  vec2 lo = 0.5 * _MainTex_TexelSize.xy;
+  vec2 e = (clamp(uv - o, lo, 1.0 - lo) - 0.5) * 2.0;
+  vec2 f = (clamp(uv + o, lo, 1.0 - lo) - 0.5) * 2.0;
+  float vc = max(1.0 - dot(d, d) * 4.0 * _Intensity, 0.0);
+  float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
+  float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
+  _glesFragColor = vec4(texture(_MainTex, uv - o).r * vl, c.g * vc, texture(_MainTex, uv + o).b * vr, c.a);
 }
 #endif
 " }

@@ -205,7 +205,7 @@ TEST_P(EffectsPlayerTest, TheBorderIsDrawnOncePerPassAndTheHelperDrawsNothing)
                      });
         })));
     EXPECT_EQ(Frame(1), (Lines{"border", "active 20x10", "pass 0", "quads 4", "pass 1", "quads 4", "pass 2",
-                               "quads 4"}));
+                               "quads 4", "pass 3", "quads 4"}));
 }
 
 // ---------------------------------------------------------------- batch meshes
@@ -319,16 +319,15 @@ TEST_P(EffectsPlayerTest, VignettingWithoutPrepassOnlyAberratesTheSource)
                                "blit 64x64 -> screen pass 1"}));
 }
 
-// Without blur the vignette draws through its pass without the blurred copy
-// (pass 1), which gives the same pixels for one texture read fewer.
-TEST_P(EffectsPlayerTest, VignettingWithoutBlurHasNoVignetteTexture)
+// Without blur (and in the simple mode) the aberration darkens its own taps
+// as the vignette would have: no prepass and no texture of it, one pass (3)
+// onto the screen.
+TEST_P(EffectsPlayerTest, VignettingWithoutBlurDrawsInOnePass)
 {
     ASSERT_TRUE(RunFrames(With([](Velmo::GameObject& camera) { g_Vignetting = AddVignetting(camera); })));
-    EXPECT_EQ(Frame(1), (Lines{"temporary 64x64 format 0", "float _Intensity 0.375", "float _Blur 0",
-                               "texture _VignetteTex none", "blit 64x64 -> 64x64 pass 1",
-                               "float _ChromaticAberration 0.2", "float _AxialAberration 0.5",
+    EXPECT_EQ(Frame(1), (Lines{"float _ChromaticAberration 0.2", "float _AxialAberration 0.5",
                                "vector _BlurDistance (-2.5, 2.5, 0, 0)", "float _Luminance 4",
-                               "blit 64x64 -> screen pass 1", "release 64x64"}));
+                               "float _Intensity 0.375", "blit 64x64 -> screen pass 3"}));
 }
 
 // ---------------------------------------------------------------- tonemapping

@@ -68,16 +68,15 @@ TEST_P(ZNVignettingPlayerTest, TheBlurredVignetteRunsTwoHalfSizeRoundsThenTheAbe
     EXPECT_TRUE(MatchesReferenceImage(Reference("zn-vignetting-blur"), Pixels().data(), 64, 64, kTolerance));
 }
 
-// Without blur the vignette draws through its pass without the blurred copy
-// (pass 1), which gives the same pixels for one texture read fewer.
-TEST_P(ZNVignettingPlayerTest, WithoutBlurTheVignetteDarkensTheCornersInOnePrepass)
+// Without blur the aberration darkens its own taps as the vignette would
+// have: the corners darken in one pass onto the screen, the picture as the
+// two passes drew it (within the references' tolerance).
+TEST_P(ZNVignettingPlayerTest, WithoutBlurTheVignetteDarkensTheCornersInTheAberrationsPass)
 {
     ASSERT_TRUE(RunFrames(With([](Velmo::GameObject& camera) { g_Vignette = AddVignette(camera); })));
-    EXPECT_EQ(Frame(1), (Lines{"temporary 64x64 format 0", "float _Intensity 0.375", "float _Blur 0",
-                               "texture _VignetteTex none", "blit 64x64 -> 64x64 pass 1",
-                               "float _ChromaticAberration 0.2", "float _AxialAberration 0.5",
+    EXPECT_EQ(Frame(1), (Lines{"float _ChromaticAberration 0.2", "float _AxialAberration 0.5",
                                "vector _BlurDistance (-2.5, 2.5, 0, 0)", "float _Luminance 4",
-                               "blit 64x64 -> screen pass 1", "release 64x64"}));
+                               "float _Intensity 0.375", "blit 64x64 -> screen pass 3"}));
     EXPECT_TRUE(MatchesReferenceImage(Reference("zn-vignetting"), Pixels().data(), 64, 64, kTolerance));
 }
 

@@ -1,10 +1,10 @@
 // The screen-sized render targets a stage frame holds, in the whole player:
 // the camera draws into an intermediate with depth (the image-filter chain's
-// first target), the vignette darkens it into a prepass image without depth
-// and its aberration pass writes the screen itself. Nothing else of the
-// screen's size is made, and the same two temporaries serve every frame: a
-// third, or a pool that makes new ones as frames go by, would hold one
-// screen more (4 MB at the player's 1334 x 750).
+// first target), and the vignette's aberration pass, which darkens its own
+// taps, writes the screen itself from it. Nothing else of the screen's size
+// is made, and the same temporary serves every frame: another, or a pool
+// that makes new ones as frames go by, would hold one screen more (4 MB at
+// the player's 1334 x 750).
 #include "Managed/VelmoEngine/Camera.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -70,14 +70,15 @@ protected:
     }
 };
 
-TEST_F(StageFrameTargetsPlayerTest, AStageFrameHoldsTheCamerasIntermediateAndTheVignettesPrepassOnly)
+TEST_F(StageFrameTargetsPlayerTest, AStageFrameHoldsTheCamerasIntermediateOnly)
 {
     LogCapture log;
     Run(2, "", 130, log);
     ASSERT_EQ(g_Samples.size(), 2u) << log.Text();
+    // The camera's intermediate; the vignette, without blur, darkens in the
+    // aberration's pass and needs no screen-sized target of its own.
     const std::set<ScreenTarget> expected = {
-        {"TempBuffer 1", RenderTexture::kDepth24},   // the camera's intermediate
-        {"TempBuffer 2", RenderTexture::kDepthNone}, // the vignette's prepass
+        {"TempBuffer 1", RenderTexture::kDepth24},
     };
     for (const Sample& sample : g_Samples)
     {
