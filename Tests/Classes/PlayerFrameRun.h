@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,19 @@ struct PlayerFrame
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 };
+
+// The scripts' lines of a player's output (shown with -verbose), each once:
+// the lines naming the frame they were written at, without the copy the
+// system log carries with the process prefix.
+inline std::vector<std::string> ScriptFrameLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" at frame ") != std::string::npos && line.find("VelmoPlayer[") == std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
 
 #ifdef VELMO_PLAYER_PATH
 // Copies the data folder the build wrote beside the player into a test's own

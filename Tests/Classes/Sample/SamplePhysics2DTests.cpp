@@ -40,18 +40,6 @@
 // samples' tests.
 namespace SamplePhysics2D
 {
-// The scripts' lines (shown with -verbose), each once (a copy in the
-// system log carries the process prefix).
-std::vector<std::string> EventLines(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" at frame ") != std::string::npos && line.find("VelmoPlayer[") == std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
 TEST(SamplePhysics2DTest, TheBulletBallStrikesTheDoorTheDiscreteOneStepsThroughAndTheStarIsOutlined)
 {
     PlayerFolder folder("velmo-sample-physics2d", VELMO_PLAYER_PATH);
@@ -70,7 +58,7 @@ TEST(SamplePhysics2DTest, TheBulletBallStrikesTheDoorTheDiscreteOneStepsThroughA
         "Quick Ball struck Backstop at frame 25", "launched Bullet Ball at frame 61",
         "Bullet Ball struck Door at frame 63",
     };
-    EXPECT_EQ(EventLines(frame.output), expected) << frame.output;
+    EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics2d.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
 }

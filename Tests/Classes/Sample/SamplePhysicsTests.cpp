@@ -31,18 +31,6 @@
 
 namespace
 {
-// The scripts' lines (shown with -verbose), each once (a copy in the
-// system log carries the process prefix).
-std::vector<std::string> EventLines(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" at frame ") != std::string::npos && line.find("VelmoPlayer[") == std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
 TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
 {
     PlayerFolder folder("velmo-sample-physics", VELMO_PLAYER_PATH);
@@ -69,7 +57,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
         "dropped Sphere 5 at frame 81",
         "dropped Capsule 6 at frame 101",
     };
-    EXPECT_EQ(EventLines(frame.output), expected) << frame.output;
+    EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
 }
