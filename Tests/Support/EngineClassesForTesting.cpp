@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <cstring>
 #include <vector>
 
 void StartEngineClasses(void (*preRegisterMore)(), bool resolveManagerSlots)
@@ -124,4 +125,14 @@ void UnloadScriptedScene(ScriptRuntimeManager* manager, const std::vector<nabrix
     ClearComponentRequirementTables();
     SetComponentScriptingHooks(ComponentScriptingHooks{});
     SetScriptingAssemblyImages(previousImages);
+}
+
+Velmo::GameObject* FindLoadedGameObject(const char* name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
+    for (Object* o : objects)
+        if (std::strcmp(o->GetName(), name) == 0)
+            return static_cast<Velmo::GameObject*>(o);
+    return nullptr;
 }

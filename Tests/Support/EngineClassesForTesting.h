@@ -5,6 +5,10 @@
 #include <vector>
 
 class ScriptRuntimeManager;
+namespace Velmo
+{
+class GameObject;
+}
 namespace nabrix
 {
 struct Image;
@@ -44,3 +48,7 @@ void DeleteObjectsThenScriptingManager(ScriptRuntimeManager* manager);
 // registry and the component tables are cleared, and the assemblies the
 // runtime knew before the scene (previousImages) are put back.
 void UnloadScriptedScene(ScriptRuntimeManager* manager, const std::vector<nabrix::Image*>& previousImages);
+
+// The first loaded game object of that name, or null (a whole-player test
+// looking at the scene it runs).
+Velmo::GameObject* FindLoadedGameObject(const char* name);

@@ -20,6 +20,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -69,22 +70,12 @@ const char* const kBodies[] = {"Ball", "Door", "Walker", "Link1", "Link2", "Link
 std::map<std::string, std::vector<Vector3f>> g_Joints;
 int g_JointsFrame = 0;
 
-Velmo::GameObject* FindGameObject(const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-        if (std::strcmp(o->GetName(), name) == 0)
-            return static_cast<Velmo::GameObject*>(o);
-    return nullptr;
-}
-
 void WatchTheBodies()
 {
     RunSkinningForRenderPass();
     ++g_JointsFrame;
     for (const char* name : kBodies)
-        if (Velmo::GameObject* body = FindGameObject(name))
+        if (Velmo::GameObject* body = FindLoadedGameObject(name))
         {
             std::vector<Vector3f>& track = g_Joints[name];
             track.resize(size_t(g_JointsFrame), Vector3f(0, 1e6f, 0));

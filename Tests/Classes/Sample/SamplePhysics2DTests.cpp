@@ -22,6 +22,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -86,22 +87,12 @@ struct Shapes
 };
 Shapes g_Shapes;
 
-Velmo::GameObject* FindGameObject(const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-        if (std::strcmp(o->GetName(), name) == 0)
-            return static_cast<Velmo::GameObject*>(o);
-    return nullptr;
-}
-
 void WatchTheBodies()
 {
     RunSkinningForRenderPass();
     ++g_Frame;
     for (const char* name : kBodies)
-        if (Velmo::GameObject* body = FindGameObject(name))
+        if (Velmo::GameObject* body = FindLoadedGameObject(name))
         {
             std::vector<Pose>& track = g_Poses[name];
             track.resize(size_t(g_Frame));
@@ -110,7 +101,7 @@ void WatchTheBodies()
             track.back() = Pose{p.x, p.y, 2.0f * std::atan2(q.z, q.w) * 57.29578f};
         }
     g_Shapes = Shapes();
-    if (Velmo::GameObject* star = FindGameObject("Star"))
+    if (Velmo::GameObject* star = FindLoadedGameObject("Star"))
         if (auto* polygon = star->QueryComponent<PolygonCollider2D>())
         {
             g_Shapes.starHasPolygon = true;
