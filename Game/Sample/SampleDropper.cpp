@@ -1,4 +1,5 @@
 #include "Game/Sample/SampleDropper.h"
+#include "Game/Sample/SampleLog.h"
 
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -53,21 +54,6 @@ NABRIX_DEFINE_CLASS(SampleTapProbe, VelmoEngine::ScriptBehaviour, "Game", "Sampl
 
 namespace
 {
-std::string NameOf(VelmoEngine::Object* object)
-{
-    if (!VelmoEngine::Object::op_Implicit(object))
-        return "";
-    std::vector<char> name;
-    nabrix::StringToUtf8(object->get_name().Get(), name);
-    return std::string(name.data());
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(nabrix::StringNewUtf8(
-        (text + " at frame " + std::to_string(VelmoEngine::Time::get_frameCount())).c_str()));
-}
-
 const VelmoEngine::PrimitiveType kShapes[] = {
     VelmoEngine::PrimitiveType::Sphere, VelmoEngine::PrimitiveType::Capsule,
     VelmoEngine::PrimitiveType::Cylinder, VelmoEngine::PrimitiveType::Cube};
@@ -90,12 +76,12 @@ void SampleDropper::FixedUpdate()
     nabrix::Ref<VelmoEngine::GameObject> go = VelmoEngine::GameObject::CreatePrimitive(shape);
     if (!VelmoEngine::Object::op_Implicit(go))
         return;
-    const std::string name = NameOf(go) + " " + std::to_string(dropped + 1);
+    const std::string name = ObjectName(go) + " " + std::to_string(dropped + 1);
     go->set_name(nabrix::StringNewUtf8(name.c_str()));
     go->get_transform()->set_position(VelmoEngine::Vector3{dropped % 2 == 0 ? leftX : rightX, height, 0});
     go->AddComponent<VelmoEngine::Rigidbody>();
     dropped++;
-    Log("dropped " + name);
+    LogAtFrame("dropped " + name);
 }
 
 void SampleZone::Start()
@@ -106,7 +92,7 @@ void SampleZone::Start()
 void SampleZone::OnTriggerEnter(VelmoEngine::Collider* other)
 {
     enters++;
-    Log("zone entered by " + NameOf(other));
+    LogAtFrame("zone entered by " + ObjectName(other));
     ShowCounts();
 }
 
@@ -125,7 +111,7 @@ void SampleFloor::OnCollisionEnter(VelmoEngine::Collision* collision)
     std::string normal;
     if (contacts != nullptr && contacts->get_Length() > 0)
         normal = contacts->Items()[0].m_Normal.y < 0 ? ", normal down" : ", normal up";
-    Log("floor hit by " + NameOf(collision->get_gameObject()) + normal);
+    LogAtFrame("floor hit by " + ObjectName(collision->get_gameObject()) + normal);
 }
 
 void SampleTapProbe::Update()
@@ -139,12 +125,12 @@ void SampleTapProbe::Update()
     VelmoEngine::RaycastHit hit{};
     const float forever = std::numeric_limits<float>::infinity();
     if (VelmoEngine::Physics::Raycast(ray, hit, forever, VelmoEngine::Physics::kDefaultRaycastLayers))
-        Log("the camera's ray names " + NameOf(hit.get_collider()));
+        LogAtFrame("the camera's ray names " + ObjectName(hit.get_collider()));
     else
-        Log("the camera's ray names nothing");
+        LogAtFrame("the camera's ray names nothing");
 }
 
 void SampleTapProbe::OnMouseDown()
 {
-    Log(NameOf(get_gameObject()) + " pressed");
+    LogAtFrame(ObjectName(get_gameObject()) + " pressed");
 }

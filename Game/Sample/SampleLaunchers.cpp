@@ -1,4 +1,5 @@
 #include "Game/Sample/SampleLaunchers.h"
+#include "Game/Sample/SampleLog.h"
 
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -44,21 +45,6 @@ NABRIX_DEFINE_CLASS(SampleOutlined, VelmoEngine::ScriptBehaviour, "Game", "Sampl
 
 namespace
 {
-std::string NameOf(VelmoEngine::Object* object)
-{
-    if (!VelmoEngine::Object::op_Implicit(object))
-        return "";
-    std::vector<char> name;
-    nabrix::StringToUtf8(object->get_name().Get(), name);
-    return std::string(name.data());
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(nabrix::StringNewUtf8(
-        (text + " at frame " + std::to_string(VelmoEngine::Time::get_frameCount())).c_str()));
-}
-
 // Launched on the launchFrame-th frame counted from the first, so a replayed
 // run launches on the same frame.
 bool LaunchDue(int32_t startFrame, int32_t launchFrame)
@@ -81,7 +67,7 @@ void SampleLauncher::FixedUpdate()
         return;
     launched = true;
     body->set_velocity(velocity);
-    Log("launched " + NameOf(get_gameObject()));
+    LogAtFrame("launched " + ObjectName(get_gameObject()));
 }
 
 void SampleLauncher::OnCollisionEnter(VelmoEngine::Collision* collision)
@@ -90,7 +76,7 @@ void SampleLauncher::OnCollisionEnter(VelmoEngine::Collision* collision)
     if (!launched || struck || collision == nullptr)
         return;
     struck = true;
-    Log(NameOf(get_gameObject()) + " struck " + NameOf(collision->get_gameObject()));
+    LogAtFrame(ObjectName(get_gameObject()) + " struck " + ObjectName(collision->get_gameObject()));
 }
 
 void SampleLauncher2D::Start()
@@ -109,7 +95,7 @@ void SampleLauncher2D::FixedUpdate()
     launched = true;
     // A force held for exactly one fixed step gives the body the impulse.
     body->AddForce(VelmoEngine::Vector2{impulse.x / step, impulse.y / step});
-    Log("launched " + NameOf(get_gameObject()));
+    LogAtFrame("launched " + ObjectName(get_gameObject()));
 }
 
 void SampleLauncher2D::OnCollisionEnter2D(VelmoEngine::Collision2D* collision)
@@ -118,7 +104,7 @@ void SampleLauncher2D::OnCollisionEnter2D(VelmoEngine::Collision2D* collision)
     if (!launched || struck || collision == nullptr)
         return;
     struck = true;
-    Log(NameOf(get_gameObject()) + " struck " + NameOf(collision->get_gameObject()));
+    LogAtFrame(ObjectName(get_gameObject()) + " struck " + ObjectName(collision->get_gameObject()));
 }
 
 void SampleOutlined::Awake()
@@ -127,8 +113,8 @@ void SampleOutlined::Awake()
         get_gameObject()->AddComponent<VelmoEngine::PolygonCollider2D>();
     if (!VelmoEngine::Object::op_Implicit(collider))
     {
-        Log(NameOf(get_gameObject()) + " got no polygon collider");
+        LogAtFrame(ObjectName(get_gameObject()) + " got no polygon collider");
         return;
     }
-    Log(NameOf(get_gameObject()) + " outlined by its sprite");
+    LogAtFrame(ObjectName(get_gameObject()) + " outlined by its sprite");
 }

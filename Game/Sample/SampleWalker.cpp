@@ -1,4 +1,5 @@
 #include "Game/Sample/SampleWalker.h"
+#include "Game/Sample/SampleLog.h"
 
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -35,23 +36,6 @@ NABRIX_DEFINE_CLASS(SampleTapTarget, VelmoEngine::ScriptBehaviour, "Game", "Samp
     b.Method<&SampleTapTarget::OnMouseDown>("OnMouseDown");
 }
 
-namespace
-{
-std::string NameOf(VelmoEngine::Object* object)
-{
-    if (!VelmoEngine::Object::op_Implicit(object))
-        return "";
-    std::vector<char> name;
-    nabrix::StringToUtf8(object->get_name().Get(), name);
-    return std::string(name.data());
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(nabrix::StringNewUtf8(text.c_str()));
-}
-} // namespace
-
 void SampleWalker::Start()
 {
     startFrame = VelmoEngine::Time::get_frameCount();
@@ -79,15 +63,14 @@ void SampleWalker::Update()
 void SampleWalker::OnTriggerEnter2D(VelmoEngine::Collider2D* other)
 {
     enters++;
-    Log("walker entered " + NameOf(other) + " at frame " +
-        std::to_string(VelmoEngine::Time::get_frameCount()));
+    LogAtFrame("walker entered " + ObjectName(other));
     ShowCounts();
 }
 
 void SampleWalker::OnTriggerExit2D(VelmoEngine::Collider2D* other)
 {
     exits++;
-    Log("walker left " + NameOf(other) + " at frame " + std::to_string(VelmoEngine::Time::get_frameCount()));
+    LogAtFrame("walker left " + ObjectName(other));
     ShowCounts();
 }
 
@@ -101,7 +84,7 @@ void SampleWalker::ShowCounts()
 void SampleTapTarget::OnMouseDown()
 {
     taps++;
-    Log("tap target tapped at frame " + std::to_string(VelmoEngine::Time::get_frameCount()));
+    LogAtFrame("tap target tapped");
     if (VelmoEngine::Object::op_Implicit(label))
         label->set_text(nabrix::StringNewUtf8(("Taps: " + std::to_string(taps)).c_str()));
 }

@@ -1,0 +1,25 @@
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/Time.h"
+
+#include <vector>
+
+namespace Sample
+{
+std::string ObjectName(VelmoEngine::Object* object)
+{
+    if (!VelmoEngine::Object::op_Implicit(object))
+        return "";
+    std::vector<char> name;
+    nabrix::StringToUtf8(object->get_name().Get(), name);
+    return std::string(name.data());
+}
+
+void LogAtFrame(const std::string& text)
+{
+    VelmoEngine::Debug::Log(nabrix::StringNewUtf8(
+        (text + " at frame " + std::to_string(VelmoEngine::Time::get_frameCount())).c_str()));
+}
+} // namespace Sample
