@@ -24,6 +24,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/EGLTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <climits>
 #include <cstdlib>
@@ -45,8 +46,8 @@ protected:
     void SetUp() override
     {
         EGLTestFixture::SetUp();
-        char folder[] = "/tmp/velmo-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-bundle-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_BundleFolder = folder;
         ASSERT_TRUE(CreateDirectory(JoinPath(m_BundleFolder, "Data")));
         ASSERT_TRUE(WriteBytesToFile("", 0, JoinPath(m_BundleFolder, "Data/mainData")));

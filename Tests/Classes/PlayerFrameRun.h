@@ -4,6 +4,7 @@
 // holds a hard link to it and the data folder a test writes beside it, and
 // the frame it saves with -png read back.
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ class PlayerFolder
 public:
     PlayerFolder(const char* name, const char* playerPath)
     {
-        std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+        std::string pattern = TestTemporaryPath(std::string(name) + "-XXXXXX");
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         m_Folder = pattern;

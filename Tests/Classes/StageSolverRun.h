@@ -2,6 +2,7 @@
 // Header-only: runs the stage solver (tools/StageSolver) on a stage file as
 // a designer does, and reads what it printed: its "name: value" lines, its
 // error output and its exit status.
+#include "Tests/Support/TestTemporary.h"
 #include "tools/StageSolver/SanitizedBuild.h"
 
 #include <cstdio>
@@ -47,8 +48,8 @@ struct SolverRun
 inline SolverRun RunStageSolver(const std::string& stageFile, const std::string& extra = "")
 {
     SolverRun run;
-    char errName[] = "/tmp/velmo-solver-err-XXXXXX";
-    const int errFd = mkstemp(errName);
+    std::string errName = TestTemporaryPath("velmo-solver-err-XXXXXX");
+    const int errFd = mkstemp(errName.data());
     if (errFd >= 0)
         close(errFd);
     const std::string command = std::string("'") + VELMO_STAGE_SOLVER_PATH + "' " + extra + " '" + stageFile +
@@ -61,13 +62,13 @@ inline SolverRun RunStageSolver(const std::string& stageFile, const std::string&
         run.out.append(buffer, n);
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* err = fopen(errName, "r"))
+    if (FILE* err = fopen(errName.c_str(), "r"))
     {
         for (size_t n; (n = fread(buffer, 1, sizeof buffer, err)) > 0;)
             run.err.append(buffer, n);
         fclose(err);
     }
-    std::remove(errName);
+    std::remove(errName.c_str());
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);)
     {

@@ -22,6 +22,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -110,8 +111,8 @@ struct BundleFuzzer
             /*resolveManagerSlots=*/true);
         TagManager::InitializeTagTables();
         scripting = LoadScriptingManager("VelmoEngine.dll", "FuzzGame.dll");
-        char pattern[] = "/tmp/velmo-bundlefuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        std::string pattern = TestTemporaryPath("velmo-bundlefuzz-XXXXXX");
+        if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         SetBaseFolder(pattern);
         CreatePathNamePersistentManager();

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -51,10 +52,10 @@ bool Same(Bytes* a, Bytes* b)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetLogRedirectCallback(&ConsumeConsoleText);
-    char folder[] = "/tmp/velmo-storage-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder = TestTemporaryPath("velmo-storage-fuzz-XXXXXX");
+    if (mkdtemp(folder.data()) == nullptr)
         std::abort();
-    setenv("VELMO_USER_DATA", folder, 1);
+    setenv("VELMO_USER_DATA", folder.c_str(), 1);
     g_Stored = std::string(folder) + "/Documents/RVFuzz.rvd";
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();

@@ -18,6 +18,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -57,8 +58,8 @@ void Write(const std::string& path, const std::string& bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetLogRedirectCallback(&ConsumeConsoleText);
-    char folder[] = "/tmp/velmo-user-tables-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder = TestTemporaryPath("velmo-user-tables-fuzz-XXXXXX");
+    if (mkdtemp(folder.data()) == nullptr)
         std::abort();
     setenv("VELMO_USER_DATA", (std::string(folder) + "/user").c_str(), 1);
     g_Documents = std::string(folder) + "/user/Documents";

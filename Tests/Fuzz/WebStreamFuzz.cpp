@@ -12,6 +12,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Loading/WebStream/WebStreamFile.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -33,8 +34,8 @@ std::string UserDataFolder()
 {
     static const std::string folder = []
     {
-        char pattern[] = "/tmp/velmo-fuzz-cache-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = TestTemporaryPath("velmo-fuzz-cache-XXXXXX");
+        const char* made = mkdtemp(pattern.data());
         std::string path = made != nullptr ? made : "";
         if (!path.empty())
             setenv("VELMO_USER_DATA", path.c_str(), 1);

@@ -4,6 +4,7 @@
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,14 +14,10 @@ void EGLTestFixture::SetUp()
 {
     // Devices keep linked programs in a cache: each test gets an empty one
     // of its own, so no test loads what an earlier run stored.
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary != nullptr && *temporary == '/' ? temporary : "/tmp") +
-                          "/velmo-gl-cache-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) != nullptr)
+    std::string pattern = TestTemporaryPath("velmo-gl-cache-XXXXXX");
+    if (mkdtemp(pattern.data()) != nullptr)
     {
-        m_ProgramCacheRoot = buffer.data();
+        m_ProgramCacheRoot = pattern;
         SetProgramBinaryCacheRoot(m_ProgramCacheRoot);
     }
     m_Host = PlatformHost::Create(PlatformHostKind::Headless);

@@ -23,6 +23,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,8 +49,8 @@ LevelLoadFuzzer::LevelLoadFuzzer()
         /*resolveManagerSlots=*/true);
     TagManager::InitializeTagTables();
     m_ScriptingManager = LoadScriptingManager("VelmoEngine.dll", "FuzzGame.dll");
-    char pattern[] = "/tmp/velmo-levelfuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    std::string pattern = TestTemporaryPath("velmo-levelfuzz-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     m_Folder = pattern;
     SetBaseFolder(m_Folder);

@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -55,8 +56,8 @@ Physics2DFuzzer::Physics2DFuzzer()
 {
     SetCurrentThreadAsMainThread();
     StartEngineClasses(&PreRegisterPhysics2D, /*resolveManagerSlots=*/true);
-    char pattern[] = "/tmp/velmo-physics2dfuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    std::string pattern = TestTemporaryPath("velmo-physics2dfuzz-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     m_Folder = pattern;
     SetBaseFolder(m_Folder);

@@ -28,6 +28,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -129,8 +130,8 @@ Physics3DFuzzer::Physics3DFuzzer()
     manager->Reset();
     SetManagerInSlot(kPhysicsManagerSlot, manager);
     manager->AwakeAfterLoad(kDidLoadThreaded);
-    char pattern[] = "/tmp/velmo-physics3dfuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    std::string pattern = TestTemporaryPath("velmo-physics3dfuzz-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     m_Folder = pattern;
     SetBaseFolder(m_Folder);

@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -236,8 +237,8 @@ SerializedFileFuzzer::SerializedFileFuzzer()
     // Script behaviours of the input read their fields into "FuzzFields".
     m_ScriptingManager = LoadScriptingManager("VelmoEngine.dll", "FuzzGame.dll");
 
-    char pattern[] = "/tmp/velmo-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    std::string pattern = TestTemporaryPath("velmo-fuzz-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     m_Folder = pattern;
     SetBaseFolder(m_Folder);

@@ -1,5 +1,5 @@
 #pragma once
-// A test's own folder under /tmp for what the game reads and writes outside
+// A test's own temporary folder for what the game reads and writes outside
 // the engine: while it is held, VELMO_USER_DATA names its "user" folder (the
 // game's documents and preferences) and, when asked, the application bundle
 // is its "bundle" folder (the shipped data). Release puts back what was
@@ -7,6 +7,7 @@
 // test that stops on a failed assertion leaves nothing behind.
 #include "Runtime/Core/FileUtilities.h"
 #include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,13 +28,13 @@ public:
     TemporaryGameFolder& operator=(const TemporaryGameFolder&) = delete;
     ~TemporaryGameFolder() { Release(); }
 
-    // Makes /tmp/velmo-<kind>-XXXXXX and points the user data (and with
+    // Makes velmo-<kind>-XXXXXX in the temporary folder and points the user data (and with
     // Bundle::Own the application bundle) into it; false when the folder
     // cannot be made (nothing is changed then).
     bool Make(const std::string& kind, Bundle bundle = Bundle::Own)
     {
         Release();
-        std::string pattern = "/tmp/velmo-" + kind + "-XXXXXX";
+        std::string pattern = TestTemporaryPath("velmo-" + kind + "-XXXXXX");
         if (mkdtemp(pattern.data()) == nullptr)
             return false;
         m_Path = pattern;

@@ -261,8 +261,12 @@ def interplay(solver, stages):
     taken away: a kind whose absence changes neither does not act on the
     others."""
     import tempfile
+    with tempfile.TemporaryDirectory(prefix="velmo-interplay-") as folder:
+        interplay_in(solver, stages, folder)
+
+
+def interplay_in(solver, stages, folder):
     jobs = []
-    folder = tempfile.mkdtemp(prefix="velmo-interplay-")
     for s in stages:
         text = read(os.path.join(STORAGE, "StageData_%d.txt" % s))
         for kind in kinds(text):

@@ -4,6 +4,7 @@
 // music's low-pass by distance and reverb zone heard in the mix.
 #include <gtest/gtest.h>
 
+#include "Tests/Support/TestTemporary.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +21,8 @@ namespace
 // Exit status of the player run with the arguments; its output is dropped.
 int RunPlayerForExit(const std::vector<std::string>& arguments, std::string* err = nullptr)
 {
-    char errPath[] = "/tmp/velmo-audio-err-XXXXXX";
-    const int errFd = mkstemp(errPath);
+    std::string errPath = TestTemporaryPath("velmo-audio-err-XXXXXX");
+    const int errFd = mkstemp(errPath.data());
     const pid_t pid = fork();
     if (pid == 0)
     {
@@ -43,7 +44,7 @@ int RunPlayerForExit(const std::vector<std::string>& arguments, std::string* err
         std::ifstream in(errPath);
         err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    unlink(errPath);
+    unlink(errPath.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
@@ -77,8 +78,8 @@ struct TempFolder
     std::string path;
     TempFolder()
     {
-        char folder[] = "/tmp/velmo-audio-run-XXXXXX";
-        path = mkdtemp(folder) != nullptr ? folder : "";
+        std::string folder = TestTemporaryPath("velmo-audio-run-XXXXXX");
+        path = mkdtemp(folder.data()) != nullptr ? folder : "";
     }
     ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
 };

@@ -2,6 +2,7 @@
 // its messages and its exit codes, including an interrupt in the middle of a
 // run.
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,8 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, bool noDisplay = 
 
 std::string TemporaryFolder()
 {
-    char folder[] = "/tmp/velmo-player-run-XXXXXX";
-    return mkdtemp(folder) != nullptr ? folder : "";
+    std::string folder = TestTemporaryPath("velmo-player-run-XXXXXX");
+    return mkdtemp(folder.data()) != nullptr ? folder : "";
 }
 
 bool IsPng(const std::string& path)

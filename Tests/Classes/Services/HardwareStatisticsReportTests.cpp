@@ -11,6 +11,7 @@
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <memory>
 #include <string>
@@ -33,8 +34,8 @@ protected:
     {
         WholePlayerTest::SetUp();
         // Kept apart from the bundle, so a second start finds what the first wrote.
-        char folder[] = "/tmp/velmo-user-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-user-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_UserData = folder;
         m_Environment = std::make_unique<ScopedEnvironment>("VELMO_USER_DATA", m_UserData.c_str());
         m_Server.Route("/HWStats.cgi",

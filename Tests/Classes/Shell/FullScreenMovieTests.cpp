@@ -22,6 +22,7 @@
 #include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -188,8 +189,8 @@ TEST_F(MovieShellTest, TheEngineIsPausedFromTheStartUntilTheMoviesViewHasGone)
 // there, or (here, where no movie decoder exists) the player's reason.
 TEST_F(MovieShellTest, AMovieThatCannotPlayLogsOneLineSayingWhy)
 {
-    char folder[] = "/tmp/velmo-movie-bundle-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestTemporaryPath("velmo-movie-bundle-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string raw = std::string(folder) + "/Data/Raw";
     std::filesystem::create_directories(raw);
     std::ofstream(raw + "/logo.mp4") << "not really a movie";

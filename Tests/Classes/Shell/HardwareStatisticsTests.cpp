@@ -6,6 +6,7 @@
 #include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +166,8 @@ class ServicesConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/velmo-services-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-services-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         m_File = m_Folder + "/services.json";
     }

@@ -4,6 +4,7 @@
 #include "Platform/Services/ServicesRecorder.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ class OnlineServicesConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/velmo-online-config-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-online-config-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         m_File = m_Folder + "/services.json";
         // Another test of this program may have left its records.

@@ -16,6 +16,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ class SplashScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/velmo-splash-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-splash-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         m_PreviousBundle = NSBundle::mainBundle()->bundlePath();
         NSBundle::setMainBundlePath(m_Folder);

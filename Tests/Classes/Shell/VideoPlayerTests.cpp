@@ -7,6 +7,7 @@
 #include "Classes/ShellFlags.h"
 #include "Classes/Velmo/VideoPlayer.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,8 @@ class VideoPlayerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char path[] = "/tmp/velmo-movie-XXXXXX";
-        int fd = mkstemp(path);
+        std::string path = TestTemporaryPath("velmo-movie-XXXXXX");
+        int fd = mkstemp(path.data());
         close(fd);
         m_Path = path;
         // Three 4 x 2 frames at 0, 1 and 2 seconds of a 3 second movie.

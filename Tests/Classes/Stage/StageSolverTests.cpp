@@ -8,6 +8,7 @@
 // put back plays on as the state it was, whichever way the pages a turn
 // wrote are found.
 #include "Tests/Classes/StageSolverRun.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ TEST(StageSolver, AnswersABadFileAWalledGoalAndAStageBeyondItsBoundClearly)
         {"unknown way of finding written pages", SmallStage("3,5", "", ""), "-track-writes fast", 3, "",
          "-track-writes takes auto, compare or compare-read-pagemap, not \"fast\""},
     };
-    char folder[] = "/tmp/velmo-solver-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestTemporaryPath("velmo-solver-test-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     for (const SolverCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -176,8 +177,8 @@ MissionRowPick TurnAndAttackRow()
 TEST(StageSolver, PlaysEndedStatesAgainToTheSameAnswerAndLooksForMissionsWithinTheTurnMission)
 {
     SKIP_WHERE_THE_STAGE_SOLVER_CANNOT_SEARCH();
-    char folder[] = "/tmp/velmo-solver-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestTemporaryPath("velmo-solver-test-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string file = std::string(folder) + "/StageData_7.xml";
     std::ofstream(file) << DetourStage(7);
     const SolverRun kept = RunStageSolver(file);

@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdlib>
 #include <string>
@@ -21,8 +22,8 @@ protected:
     void SetUp() override
     {
         HeadlessShellTest::SetUp();
-        char folder[] = "/tmp/velmo-userdata-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-userdata-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_UserData = folder;
         setenv("VELMO_USER_DATA", m_UserData.c_str(), 1);
         NSUserDefaults::resetStandardUserDefaults();

@@ -22,6 +22,7 @@
 #include "Tests/Classes/Web/WebTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/WebStreamWriter/WebStreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ protected:
         m_PreRegisterMoreClasses = [] { AssetBundle::PreRegister(); };
         ScriptTestFixture::SetUp();
         ShutdownDownloadCache();
-        char folder[] = "/tmp/velmo-cache-or-download-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-cache-or-download-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         setenv("VELMO_USER_DATA", m_Folder.c_str(), 1);
         SetBaseFolder(m_Folder);

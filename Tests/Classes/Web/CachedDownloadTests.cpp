@@ -12,6 +12,7 @@
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/WebStreamWriter/WebStreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ protected:
     void SetUp() override
     {
         ShutdownDownloadCache();
-        char folder[] = "/tmp/velmo-cached-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-cached-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_UserData = folder;
         setenv("VELMO_USER_DATA", m_UserData.c_str(), 1);
     }

@@ -9,6 +9,7 @@
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
 #include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -406,8 +407,8 @@ TEST(DownloadTest, ACancelledConnectionsQueuedEventsAreDropped)
 
 TEST(DownloadTest, AFileUrlIsNotAnHttpResponse)
 {
-    char folder[] = "/tmp/velmo-web-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestTemporaryPath("velmo-web-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string path = std::string(folder) + "/data.txt";
     FILE* file = fopen(path.c_str(), "wb");
     fputs("local bytes", file);
@@ -424,7 +425,7 @@ TEST(DownloadTest, AFileUrlIsNotAnHttpResponse)
     EXPECT_STREQ(missing->GetError(), "The requested URL was not found on this server.");
     missing->Release();
     remove(path.c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
 }
 
 TEST(DownloadTest, ReferencesKeepADownloadAliveUntilTheLastRelease)

@@ -1,4 +1,5 @@
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -158,8 +159,8 @@ void LoopbackHttpServer::MakeTlsContext()
     SSL_CTX_use_certificate(m_TlsContext, certificate);
     SSL_CTX_use_PrivateKey(m_TlsContext, key);
 
-    char path[] = "/tmp/velmo-loopback-trust-XXXXXX";
-    const int file = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-loopback-trust-XXXXXX");
+    const int file = mkstemp(path.data());
     m_TrustStore = path;
     FILE* out = fdopen(file, "w");
     PEM_write_X509(out, certificate);

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ class ManagedPlayerPrefs : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/velmo-userdata-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-userdata-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_UserData = folder;
         setenv("VELMO_USER_DATA", m_UserData.c_str(), 1);
         NSUserDefaults::resetStandardUserDefaults();

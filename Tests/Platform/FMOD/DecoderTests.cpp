@@ -3,6 +3,7 @@
 // theme's Ogg files), and damaged or unsupported data failing cleanly.
 #include "Platform/FMOD/FMODDecoders.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -247,8 +248,8 @@ TEST(FMODDecoderTest, OggFromAFileRegionAndAsAStreamMatchesTheSample)
     std::vector<uint8_t> bytes = ReadFile(path);
     ASSERT_FALSE(bytes.empty());
     // The same bytes inside a bigger file, as a resource file holds them.
-    char container[] = "/tmp/velmo-fmod-region-XXXXXX";
-    int fd = mkstemp(container);
+    std::string container = TestTemporaryPath("velmo-fmod-region-XXXXXX");
+    int fd = mkstemp(container.data());
     ASSERT_GE(fd, 0);
     std::vector<uint8_t> padding(1234, 0xAB);
     ASSERT_EQ(write(fd, padding.data(), padding.size()), ssize_t(padding.size()));
@@ -263,7 +264,7 @@ TEST(FMODDecoderTest, OggFromAFileRegionAndAsAStreamMatchesTheSample)
     info.fileoffset = 1234;
     info.length = unsigned(bytes.size());
     FMOD::Sound* stream = nullptr;
-    ASSERT_EQ(kit.system->createSound(container, FMOD_CREATESTREAM, &info, &stream), FMOD_OK);
+    ASSERT_EQ(kit.system->createSound(container.c_str(), FMOD_CREATESTREAM, &info, &stream), FMOD_OK);
     unsigned sampleLength = 0, streamLength = 0;
     sample->getLength(&sampleLength, FMOD_TIMEUNIT_PCM);
     stream->getLength(&streamLength, FMOD_TIMEUNIT_PCM);
@@ -296,8 +297,9 @@ TEST(FMODDecoderTest, OggFromAFileRegionAndAsAStreamMatchesTheSample)
     info.fileoffset = unsigned(bytes.size());
     info.length = 5000;
     FMOD::Sound* outside = nullptr;
-    EXPECT_EQ(kit.system->createSound(container, FMOD_CREATESTREAM, &info, &outside), FMOD_ERR_FILE_BAD);
-    unlink(container);
+    EXPECT_EQ(kit.system->createSound(container.c_str(), FMOD_CREATESTREAM, &info, &outside),
+              FMOD_ERR_FILE_BAD);
+    unlink(container.c_str());
 }
 
 TEST(FMODDecoderTest, ALoopingOggStreamRepeatsTheDecodedSoundAndRestarts)
@@ -455,12 +457,12 @@ TEST(FMODDecoderTest, ALoopingUserStreamAsksItsCallbackOnEveryPass)
 TEST(FMODDecoderTest, FilesByUTF16NameAndMissingFiles)
 {
     std::vector<uint8_t> wav = MakeWav({0.5f, 0.5f}, 1, 44100, 16);
-    char path[] = "/tmp/velmo-fmod-utf16-XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-fmod-utf16-XXXXXX");
+    int fd = mkstemp(path.data());
     ASSERT_EQ(write(fd, wav.data(), wav.size()), ssize_t(wav.size()));
     close(fd);
     std::vector<uint16_t> wide;
-    for (const char* p = path; *p; ++p)
+    for (const char* p = path.c_str(); *p; ++p)
         wide.push_back(uint16_t(*p));
     wide.push_back(0);
     wide.push_back(0);
@@ -469,8 +471,8 @@ TEST(FMODDecoderTest, FilesByUTF16NameAndMissingFiles)
     EXPECT_EQ(
         kit.system->createSound(reinterpret_cast<const char*>(wide.data()), FMOD_UNICODE, nullptr, &sound),
         FMOD_OK);
-    unlink(path);
-    EXPECT_EQ(kit.system->createSound(path, FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+    unlink(path.c_str());
+    EXPECT_EQ(kit.system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
 }
 
 namespace

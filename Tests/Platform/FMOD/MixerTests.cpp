@@ -2,6 +2,7 @@
 // levels and routing, pitch, loop seams, delayed starts, priority stealing,
 // channel ends, 3D roll-off, pan and doppler.
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -361,15 +362,15 @@ TEST(FMODMixerTest, ErrorTextsCoverTheTableAndNothingElse)
 
 TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
 {
-    char path[] = "/tmp/velmo-fmod-wav-XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-fmod-wav-XXXXXX");
+    int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     close(fd);
     {
         FMOD::System* system = nullptr;
         FMOD::System_Create(&system);
         system->setOutput(FMOD_OUTPUTTYPE_WAVWRITER_NRT);
-        ASSERT_EQ(system->init(100, 0, path), FMOD_OK);
+        ASSERT_EQ(system->init(100, 0, path.data()), FMOD_OK);
         std::vector<uint8_t> bytes = ConstantWav(0.5f, 1000);
         FMOD_CREATESOUNDEXINFO info{};
         info.length = unsigned(bytes.size());
@@ -380,7 +381,7 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
         // Closed and opened again (the engine's audio reload): the file
         // goes on where it stopped.
         ASSERT_EQ(system->close(), FMOD_OK);
-        ASSERT_EQ(system->init(100, 0, path), FMOD_OK);
+        ASSERT_EQ(system->init(100, 0, path.data()), FMOD_OK);
         system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
         system->advanceOutput(500, nullptr);
         system->release();
@@ -390,7 +391,7 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
     reader->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
     reader->init(4, 0, nullptr);
     FMOD::Sound* written = nullptr;
-    ASSERT_EQ(reader->createSound(path, FMOD_DEFAULT, nullptr, &written), FMOD_OK);
+    ASSERT_EQ(reader->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &written), FMOD_OK);
     unsigned length = 0;
     written->getLength(&length, FMOD_TIMEUNIT_PCM);
     EXPECT_EQ(length, 1500u);
@@ -405,7 +406,7 @@ TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
     EXPECT_NEAR(out[2 * 10], kHalf, 1e-3);
     EXPECT_NEAR(out[2 * 1100], kHalf, 1e-3);
     reader->release();
-    unlink(path);
+    unlink(path.c_str());
 }
 
 TEST(FMODMixerTest, TheRealTimeOutputMixesOnItsOwnThread)

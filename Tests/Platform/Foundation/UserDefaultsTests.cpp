@@ -1,6 +1,7 @@
 // The user defaults' file: every kind of value written and read back by a new
 // instance, a write cut short before the rename, and damaged files.
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ class UserDefaultsFile : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/velmo-defaults-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-defaults-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
         m_Path = m_Folder + "/prefs";
     }

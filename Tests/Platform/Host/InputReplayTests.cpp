@@ -1,6 +1,7 @@
 // Replay files of host input: what a good file yields, and each kind of bad
 // line refused with its line number and nothing kept.
 #include "Platform/Host/HostInput.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -237,15 +238,15 @@ TEST(InputReplayTest, FilesThatCannotBeReadAreRefused)
     EXPECT_FALSE(LoadInputReplay("/nonexistent/replay.txt", events, error));
     EXPECT_EQ(error, "cannot open the replay file /nonexistent/replay.txt");
 
-    char path[] = "/tmp/velmo-replay-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-replay-XXXXXX");
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     const std::string text = "1 down 0 1 1\n2 jump\n";
     ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
     close(fd);
     EXPECT_FALSE(LoadInputReplay(path, events, error));
     EXPECT_EQ(error, std::string(path) + ", line 2: unknown action 'jump'");
-    unlink(path);
+    unlink(path.c_str());
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include "Platform/Nabrix/Corlib/DateTime.h"
 #include "Platform/Nabrix/Corlib/IO.h"
+#include "Tests/Support/TestTemporary.h"
 
 namespace
 {
@@ -65,8 +66,8 @@ class FileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/velmo-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-file-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(m_Folder); }

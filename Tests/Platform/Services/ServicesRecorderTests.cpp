@@ -2,6 +2,7 @@
 // and the GameAnalytics stand-in that records through it.
 #include "Platform/GameAnalytics/GA.h"
 #include "Platform/Services/ServicesRecorder.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,8 +51,8 @@ TEST_F(ServicesRecorderTest, KeepsCallsInOrderWithTheirFrame)
 
 TEST_F(ServicesRecorderTest, RegisteredSecretsNeverReachARecordOrTheLog)
 {
-    char path[] = "/tmp/velmo-services-log-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-services-log-XXXXXX");
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     close(fd);
     std::string error;
@@ -74,7 +75,7 @@ TEST_F(ServicesRecorderTest, RegisteredSecretsNeverReachARecordOrTheLog)
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    unlink(path);
+    unlink(path.c_str());
     EXPECT_EQ(text.str().find("tok-9f8e7d"), std::string::npos);
     EXPECT_EQ(text.str().find("4321"), std::string::npos);
     const nlohmann::json line = nlohmann::json::parse(text.str());

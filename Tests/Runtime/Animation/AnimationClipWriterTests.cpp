@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ protected:
     {
         SetCurrentThreadAsMainThread();
         StartAllEngineClasses();
-        char pattern[] = "/tmp/velmo-clip-writer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-clip-writer-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         ASSERT_TRUE(CreateDirectory(m_Folder + "/Data"));
     }

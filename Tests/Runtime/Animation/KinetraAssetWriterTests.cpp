@@ -19,6 +19,7 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ protected:
     {
         SetCurrentThreadAsMainThread();
         StartAllEngineClasses();
-        char pattern[] = "/tmp/velmo-kinetra-writer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-kinetra-writer-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         ASSERT_TRUE(CreateDirectory(m_Folder + "/Data"));
     }

@@ -32,6 +32,7 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -649,8 +650,8 @@ TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsid
             ogg.insert(ogg.end(), buffer, buffer + got);
         fclose(file);
     }
-    char path[] = "/tmp/velmo-audio-resS-XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-audio-resS-XXXXXX");
+    int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     std::vector<uint8_t> padding(500, 0x55);
     ASSERT_EQ(write(fd, padding.data(), padding.size()), ssize_t(padding.size()));
@@ -659,8 +660,8 @@ TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsid
 
     const uint32_t fileSize = uint32_t(padding.size() + ogg.size());
     // A resource file that ends at half the clip.
-    char halfPath[] = "/tmp/velmo-audio-resS-half-XXXXXX";
-    fd = mkstemp(halfPath);
+    std::string halfPath = TestTemporaryPath("velmo-audio-resS-half-XXXXXX");
+    fd = mkstemp(halfPath.data());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, padding.data(), padding.size()), ssize_t(padding.size()));
     ASSERT_EQ(write(fd, ogg.data(), ogg.size() / 2), ssize_t(ogg.size() / 2));
@@ -738,8 +739,8 @@ TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsid
             EXPECT_EQ(clip->GetLoadState(), 3);
         }
     }
-    unlink(path);
-    unlink(halfPath);
+    unlink(path.c_str());
+    unlink(halfPath.c_str());
 }
 
 TEST_F(AudioScene, SoundsAreMadeOnAnotherThreadWhileTheMixerRuns)
@@ -872,8 +873,8 @@ TEST_F(AudioScene, AClipWhoseDataGivesNoFrameLogsItsNameAndTheReason)
     std::vector<uint8_t> wavHeader = MakeWav(std::vector<float>(1000, 0.5f), 1, 44100, 16);
     wavHeader.resize(44);
     wavHeader[40] = wavHeader[41] = wavHeader[42] = wavHeader[43] = 0; // no data
-    char folder[] = "/tmp/velmo-audio-noframe-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestTemporaryPath("velmo-audio-noframe-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const struct
     {
         const char* name;
@@ -973,8 +974,8 @@ TEST_F(AudioScene, AClipThatDecodesToSilenceOnlyLogsItsName)
 // the kit) reads them there again and still plays.
 TEST_F(AudioScene, AClipDecodedOnLoadFromAFileStillPlaysAfterTheAudioSystemReloads)
 {
-    char pattern[] = "/tmp/velmo-audio-reload-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-audio-reload-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     SetBaseFolder(folder);
     CreatePathNamePersistentManager();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,8 @@ namespace
 {
 std::string MakeTempFolder()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/velmo-files-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
+    std::string pattern = TestTemporaryPath("velmo-files-XXXXXX");
+    const char* made = mkdtemp(pattern.data());
     return made != nullptr ? std::string(made) : std::string();
 }
 

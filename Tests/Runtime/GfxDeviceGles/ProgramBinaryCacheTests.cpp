@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +89,8 @@ protected:
         GlesContextFixture::SetUp();
         if (HasFatalFailure())
             return;
-        char folder[] = "/tmp/velmo-binary-cache-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
+        std::string folder = TestTemporaryPath("velmo-binary-cache-XXXXXX");
+        ASSERT_NE(nullptr, mkdtemp(folder.data()));
         m_Root = folder;
         SetProgramBinaryCacheRoot(m_Root);
         DetectCommonGLESCapabilities(m_Caps);
@@ -202,8 +203,8 @@ protected:
         GlesContextFixture::SetUp();
         if (HasFatalFailure())
             return;
-        char folder[] = "/tmp/velmo-device-cache-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(folder));
+        std::string folder = TestTemporaryPath("velmo-device-cache-XXXXXX");
+        ASSERT_NE(nullptr, mkdtemp(folder.data()));
         m_Root = folder;
         SetProgramBinaryCacheRoot(m_Root);
         m_SavedCaps = gGraphicsCaps;

@@ -6,6 +6,7 @@
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalFixedFunction.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,8 @@ bool CompilesWithClang(const std::string& text, std::string& errors)
 {
     if (!ClangInstalled())
         return true;
-    char path[] = "/tmp/velmo-metal-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-metal-XXXXXX");
+    const int fd = mkstemp(path.data());
     if (fd < 0)
         return false;
     close(fd);
@@ -140,7 +141,7 @@ bool CompilesWithClang(const std::string& text, std::string& errors)
     const bool ok = std::system(command.c_str()) == 0;
     std::ifstream in(log);
     errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::remove(path);
+    std::remove(path.c_str());
     std::remove(log.c_str());
     return ok;
 }

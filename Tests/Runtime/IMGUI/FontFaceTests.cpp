@@ -5,6 +5,7 @@
 #include "Runtime/Platform/iOS/SystemFontTable.h"
 #include "Tests/Runtime/IMGUI/FontTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -165,8 +166,8 @@ TEST_F(FontFaceTest, InstalledFontMapPrefersCanonicalStyleNames)
 
 TEST_F(FontFaceTest, UnopenableInstalledFileIsRememberedAsNoFace)
 {
-    char pattern[] = "/tmp/velmo-fonts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-fonts-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     // The table knows "Arial": the file is listed without being opened ...
     ASSERT_TRUE(WriteBytesToFile("garbage", 7, JoinPath(folder, "Arial.TTF")));

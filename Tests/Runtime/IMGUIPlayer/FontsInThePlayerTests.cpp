@@ -21,6 +21,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ NABRIX_DEFINE_CLASS(FontRebuildCounter, System::Object, "Game", "", "FontRebuild
 
 TEST(FontsInThePlayerTest, DefaultFontResolvesByNameAndGeneratesText)
 {
-    char pattern[] = "/tmp/velmo-fonts-player-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-fonts-player-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string application = pattern;
     const std::string data = JoinPath(application, "Data");
     const GfxCapabilities savedCaps = gGraphicsCaps;

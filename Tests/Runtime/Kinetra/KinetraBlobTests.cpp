@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -313,14 +314,14 @@ struct ImageHolder
 
 TEST(KinetraTransfer, ArraysPlacedInAResourceImageConsumeItsReferenceAndStayAsTheyWere)
 {
-    char path[] = "/tmp/velmo-kinetra-image-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-kinetra-image-XXXXXX");
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     const uint8_t payload[16] = {};
     ASSERT_EQ(write(fd, payload, sizeof(payload)), (ssize_t)sizeof(payload));
     close(fd);
     ResourceImage image(path, kResourceImageDefault);
-    std::remove(path);
+    std::remove(path.c_str());
     ResourceImage* images[kResourceImageKindCount] = {nullptr, &image, nullptr};
 
     struct Case

@@ -20,6 +20,7 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/LevelFileWriter.h"
 
 #include <cstdlib>
@@ -85,8 +86,8 @@ void LevelLoadingTest::SetUp()
                 s_PreRegisterMoreClasses();
         },
         true);
-    char pattern[] = "/tmp/velmo-loading-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-loading-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_Folder = pattern;
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();

@@ -11,6 +11,7 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ protected:
     {
         SetCurrentThreadAsMainThread();
         StartEngineClasses([] { BuildSettings::PreRegister(); }, true);
-        char pattern[] = "/tmp/velmo-levels-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-levels-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

@@ -14,6 +14,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -28,8 +29,8 @@ TEST(ResourcesStartupTest, ThePlayersStartUpLoadsTheIndexAndRegistersTheBuiltinR
     Object::CleanupAllClasses();
     Object::StaticInitialize();
     ASSERT_TRUE(InitializeEngine());
-    char pattern[] = "/tmp/velmo-resources-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-resources-startup-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     std::string error;
     ASSERT_TRUE(WritePlayerDataFolder(folder, error)) << error;

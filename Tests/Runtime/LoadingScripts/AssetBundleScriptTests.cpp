@@ -20,6 +20,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/WebStreamWriter/WebStreamWriter.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ protected:
     {
         m_PreRegisterMoreClasses = [] { AssetBundle::PreRegister(); };
         ScriptTestFixture::SetUp();
-        char pattern[] = "/tmp/velmo-bundles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-bundles-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

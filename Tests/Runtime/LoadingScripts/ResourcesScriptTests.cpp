@@ -26,6 +26,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdlib>
@@ -123,8 +124,8 @@ protected:
         ScriptTestFixture::SetUp();
         GetPlayerServices().integrateLoadedObjects = [] { GetPreloadManager().IntegrateOnMainThread(); };
         g_Trace.clear();
-        char pattern[] = "/tmp/velmo-resources-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-resources-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

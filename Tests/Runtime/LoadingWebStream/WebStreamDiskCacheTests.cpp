@@ -9,6 +9,7 @@
 #include "Runtime/Loading/WebStream/WebStreamDiskCache.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/WebStreamWriter/WebStreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ protected:
     void SetUp() override
     {
         ShutdownDownloadCache();
-        char folder[] = "/tmp/velmo-cache-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-cache-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_UserData = folder;
         setenv("VELMO_USER_DATA", m_UserData.c_str(), 1);
     }

@@ -10,6 +10,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/MeshFileWriter.h"
 
 #include <cmath>
@@ -329,8 +330,8 @@ TEST_F(MeshSerializationTest, DamagedPlainRecordsAreRefused)
 
 TEST_F(MeshSerializationTest, WrittenFileLoadsBackThroughThePersistentManager)
 {
-    char pattern[] = "/tmp/velmo-mesh-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-mesh-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     SetBaseFolder(folder);
     CreatePathNamePersistentManager();

@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Runtime/Particles/ParticleTestFixture.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/LevelFileWriter.h"
 
 #include <cstdlib>
@@ -26,8 +27,8 @@ protected:
     void SetUp() override
     {
         ParticleTestFixture::SetUp();
-        char pattern[] = "/tmp/velmo-subemitters-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-subemitters-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

@@ -8,6 +8,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ class PlayerPrefsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/velmo-userdata-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-userdata-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_UserData = folder;
         const char* previous = std::getenv("VELMO_USER_DATA");
         m_HadPrevious = previous != nullptr;

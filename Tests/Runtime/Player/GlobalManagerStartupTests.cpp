@@ -26,6 +26,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -57,8 +58,8 @@ protected:
         Object::CleanupAllClasses();
         Object::StaticInitialize();
         ASSERT_TRUE(InitializeEngine());
-        char pattern[] = "/tmp/velmo-startup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-startup-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

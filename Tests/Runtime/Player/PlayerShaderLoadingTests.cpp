@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -32,8 +33,8 @@ protected:
         Object::CleanupAllClasses();
         Object::StaticInitialize();
         ASSERT_TRUE(InitializeEngine());
-        char pattern[] = "/tmp/velmo-player-shaders-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-player-shaders-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

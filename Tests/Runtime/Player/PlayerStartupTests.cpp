@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Player/PlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,8 +103,8 @@ protected:
         s.awakeAndCollectManagers = RECORD("AwakeAndCollectManagers");
         s.loadFirstLevel = RECORD("LoadFirstLevel");
 
-        char folder[] = "/tmp/velmo-player-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestTemporaryPath("velmo-player-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
     }
 

@@ -32,6 +32,7 @@
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestGameObjects.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -182,8 +183,8 @@ protected:
 
     void WriteLightMeshes()
     {
-        char pattern[] = "/tmp/velmo-deferred-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-deferred-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_ResourceFolder = pattern;
         const std::string file = m_ResourceFolder + "/velmo default resources";
         std::vector<Vector3f> vertices;

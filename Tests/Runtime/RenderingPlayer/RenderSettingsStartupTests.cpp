@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ protected:
         Object::CleanupAllClasses();
         Object::StaticInitialize();
         ASSERT_TRUE(InitializeEngine());
-        char pattern[] = "/tmp/velmo-rendersettings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-rendersettings-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

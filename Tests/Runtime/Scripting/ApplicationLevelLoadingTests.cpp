@@ -23,6 +23,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/LevelFileWriter.h"
 
 #include <cstdlib>
@@ -98,8 +99,8 @@ protected:
         // As the player's frame does.
         GetPlayerServices().integrateLoadedObjects = [] { GetPreloadManager().IntegrateOnMainThread(); };
         g_Trace.clear();
-        char pattern[] = "/tmp/velmo-app-levels-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-app-levels-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdlib>
@@ -262,8 +263,8 @@ void ScriptFieldTest::SetUp()
 {
     ScriptTestFixture::SetUp();
     FieldTests::g_AwakeSeen.clear();
-    char pattern[] = "/tmp/velmo-fields-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-fields-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_Folder = pattern;
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();

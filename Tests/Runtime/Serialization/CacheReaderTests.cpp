@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/CacheReader.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ protected:
     static constexpr size_t kBlock = 16;
     void SetUp() override
     {
-        char path[] = "/tmp/velmo-cache-XXXXXX";
-        int fd = mkstemp(path);
+        std::string path = TestTemporaryPath("velmo-cache-XXXXXX");
+        int fd = mkstemp(path.data());
         ASSERT_GE(fd, 0);
         m_Path = path;
         m_Content.resize(40);

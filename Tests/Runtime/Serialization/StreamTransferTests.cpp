@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Serialization/MemoryBlocks.h"
 #include "Tests/Runtime/Serialization/TransferTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -260,8 +261,8 @@ TEST_F(StreamTransferTest, ObjectInsideAFileRoundTripsAcrossCacheBlocksAndEvicti
 
     // The object sits at an unaligned-to-block offset 7100 of a file, after
     // other data, as in a serialized file.
-    char path[] = "/tmp/velmo-stream-XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-stream-XXXXXX");
+    int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     Bytes file(7100 + bytes.size() + 50, 0xCD);
     std::copy(bytes.begin(), bytes.end(), file.begin() + 7100);
@@ -277,7 +278,7 @@ TEST_F(StreamTransferTest, ObjectInsideAFileRoundTripsAcrossCacheBlocksAndEvicti
         EXPECT_LE(cache.GetCachedBlockCount(), 2u) << "nothing locked after the read";
         EXPECT_TRUE(capture.Entries().empty()) << capture.Text();
     }
-    std::remove(path);
+    std::remove(path.c_str());
 }
 
 TEST_F(StreamTransferTest, ReferencesWithAndWithoutFileRelativeFlag)

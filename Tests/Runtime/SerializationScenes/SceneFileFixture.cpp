@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +122,8 @@ void SceneFileFixture::SetUp()
     SetCurrentThreadAsMainThread();
     MessageProbe::ReceiverClasses().clear();
     StartEngineClasses([] { MessageProbe::PreRegister(&MessageProbe::InitializeClass); });
-    char pattern[] = "/tmp/velmo-scene-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-scene-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_Folder = pattern;
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,8 @@ void PersistentTestFixture::SetUp()
     g_OnTestAwake = nullptr;
     g_LookUpSelfDuringThreadAwake = false;
     g_SelfLookUpResults = 0;
-    char pattern[] = "/tmp/velmo-sf-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-sf-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_Folder = pattern;
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();

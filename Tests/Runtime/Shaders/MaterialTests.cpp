@@ -15,6 +15,7 @@
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -276,8 +277,8 @@ TEST_F(MaterialTest, StateKeysFollowTheValuesTheRenderStateReads)
 
 TEST_F(MaterialTest, SavedAndLoadedThroughTheWriter)
 {
-    char pattern[] = "/tmp/velmo-material-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-material-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     SetBaseFolder(folder);
     CreatePathNamePersistentManager();
@@ -334,8 +335,8 @@ TEST_F(MaterialTest, SavedAndLoadedThroughTheWriter)
 
 TEST_F(MaterialTest, ADuplicateSavedNameKeepsTheFirstValue)
 {
-    char pattern[] = "/tmp/velmo-material-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-material-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     SetBaseFolder(folder);
     CreatePathNamePersistentManager();

@@ -11,6 +11,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/LevelFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -216,8 +217,8 @@ protected:
     void SetUp() override
     {
         ProceduralTextureTest::SetUp();
-        char pattern[] = "/tmp/velmo-procedural-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-procedural-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

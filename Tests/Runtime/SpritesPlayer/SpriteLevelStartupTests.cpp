@@ -27,6 +27,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "tools/SerializedFileWriter/TextureFileWriter.h"
 
@@ -134,8 +135,8 @@ template <class T> T* OnlyObjectOfType()
 
 TEST(SpriteLevelStartupTest, FirstLevelSpritesAndLinesAreReadyForTheCameras)
 {
-    char pattern[] = "/tmp/velmo-spritelevel-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-spritelevel-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     const GfxCapabilities savedCaps = gGraphicsCaps;
     gGraphicsCaps.npotTextures = 2;

@@ -8,6 +8,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -383,8 +384,8 @@ TEST_F(TextureTest, ImageDataLivesInTheResourceImageWhenTheFileHasOne)
     // The stream keeps only the count and the offset.
     EXPECT_LT(bytes.size(), 80u);
 
-    char path[] = "/tmp/velmo-texture-resG-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-texture-resG-XXXXXX");
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, sink.bytes.data(), sink.bytes.size()), (ssize_t)sink.bytes.size());
     close(fd);
@@ -394,7 +395,7 @@ TEST_F(TextureTest, ImageDataLivesInTheResourceImageWhenTheFileHasOne)
         SCOPED_TRACE(imageSize);
         if (imageSize < sink.bytes.size())
         {
-            ASSERT_EQ(truncate(path, (off_t)imageSize), 0);
+            ASSERT_EQ(truncate(path.c_str(), (off_t)imageSize), 0);
         }
         ResourceImage image(path, kResourceImageGPU);
         ResourceImage* images[3] = {&image, nullptr, nullptr};
@@ -421,7 +422,7 @@ TEST_F(TextureTest, ImageDataLivesInTheResourceImageWhenTheFileHasOne)
             EXPECT_EQ(copy->GetImageData(), nullptr) << "a reference past the image's end";
         }
     }
-    unlink(path);
+    unlink(path.c_str());
 }
 
 TEST_F(TextureTest, ReleasingATextureDetachesItsUsers)

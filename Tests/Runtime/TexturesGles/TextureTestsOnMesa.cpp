@@ -35,6 +35,7 @@
 // The device fixture is shared with the device's own pixel tests.
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.cpp"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.cpp"
+#include "Tests/Support/TestTemporary.h"
 
 namespace
 {
@@ -224,8 +225,8 @@ protected:
                 PreRegisterEngineClass_Cubemap();
                 PreRegisterEngineClass_Texture3D();
             });
-        char pattern[] = "/tmp/velmo-textures-gles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-textures-gles-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestTemporary.h"
 
 namespace
 {
@@ -73,8 +74,8 @@ void WriteSharedAssets(const std::string& folder, const std::vector<uint8_t>& pi
 
 TEST(TexturesInThePlayerTest, LevelTexturesLoadBuiltinsExistAndThePoolIsCollectedEachFrame)
 {
-    char pattern[] = "/tmp/velmo-textures-player-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-textures-player-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     const GfxCapabilities savedCaps = gGraphicsCaps;
     gGraphicsCaps.hasRenderToTexture = true;

@@ -41,6 +41,7 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneFolderTeardown.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ protected:
     {
         SetCurrentThreadAsMainThread();
         StartAllEngineClasses();
-        char pattern[] = "/tmp/velmo-content-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestTemporaryPath("velmo-content-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         ASSERT_TRUE(CreateDirectory(m_Folder + "/Data"));
         // A 2 x 1 PNG: red, then green.

@@ -2,6 +2,7 @@
 // file and the field; what it writes decodes through the audio kit to the
 // described tone, the same bytes every time.
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
+#include "Tests/Support/TestTemporary.h"
 #include "tools/SoundGenerator/SoundGenerator.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,8 @@ TEST(SoundGeneratorTest, WrittenSoundsDecodeToTheDescribedToneTheSameEveryTime)
         << error;
     std::vector<float> samples = RenderSound(description);
     ASSERT_EQ(samples.size(), 44100u);
-    char folder[] = "/tmp/velmo-sounds-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = TestTemporaryPath("velmo-sounds-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string wav = std::string(folder) + "/tone.wav", ogg = std::string(folder) + "/tone.ogg",
                       again = std::string(folder) + "/again.ogg";
     ASSERT_TRUE(WriteWavFile(wav, samples, 1, 44100, error)) << error;
@@ -88,6 +89,6 @@ TEST(SoundGeneratorTest, WrittenSoundsDecodeToTheDescribedToneTheSameEveryTime)
     }
     for (const std::string& path : {wav, ogg, again})
         unlink(path.c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
 }
 } // namespace SoundGeneratorTests

@@ -4,6 +4,7 @@
 #include "tools/SpriteSheetGenerator/SpriteSheet.h"
 
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -230,8 +231,8 @@ TEST(SpriteSheetTest, BrokenDescriptionsFailNamingTheSpriteAndTheField)
 
 TEST(SpriteSheetTest, TheToolWritesTheSheetAsAPNG)
 {
-    char pattern[] = "/tmp/velmo-sheet-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestTemporaryPath("velmo-sheet-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     const std::string description = folder + "/sheet.json";
     std::ofstream(description) << R"({"size": [3, 2], "sprites": [

@@ -4,6 +4,7 @@
 // and in one mapped from a file, also where that file's area was unmapped by
 // a later turn and mapped again (where a page no copy is stored for shows
 // the file's bytes, not zeros) -- whichever way the written pages are found.
+#include "Tests/Support/TestTemporary.h"
 #include "tools/StageSolver/SanitizedBuild.h"
 #include "tools/StageSolver/SolverSnapshot.h"
 
@@ -109,10 +110,10 @@ TEST(SolverSnapshot, StatesComeBackAsTakenWithPagesPutBackWrittenAgainAndPagesCl
 {
     if (StageSolver::kSanitizedBuild)
         GTEST_SKIP() << StageSolver::kSanitizedBuildMessage;
-    char path[] = "/tmp/velmo-snapshot-test-XXXXXX";
-    const int fd = ::mkstemp(path);
+    std::string path = TestTemporaryPath("velmo-snapshot-test-XXXXXX");
+    const int fd = ::mkstemp(path.data());
     ASSERT_GE(fd, 0);
-    ::unlink(path);
+    ::unlink(path.c_str());
     const std::string bytes(2 * kPage, 'f');
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
     const struct
