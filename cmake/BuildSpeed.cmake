@@ -141,13 +141,6 @@ function(velmo_unity_groups target sources)
   if(ARGV2 STREQUAL "USING_DECLARATIONS")
     list(JOIN VELMO_UNITY_RUNTIME_NAMES "|" runtime_names)
     set(alone "^using namespace |^using [A-Za-z_:]+::(${runtime_names}) *;")
-  elseif(ARGV2 STREQUAL "ALL_USING_DECLARATIONS")
-    # The game: any file-scope using-declaration keeps a file alone. Its
-    # files' unnamed-namespace helpers share names (Log, Cell, CellText,
-    # Described, Entry, ParseInt), and two of its headers give the name GA
-    # to different things (Game/Online/GameAnalytics.h, Platform's
-    # GameAnalytics/GA.h): those files would clash in a group.
-    set(alone "^using [A-Za-z_:]+[^=]*$")
   endif()
   set(grouped)
   foreach(source IN LISTS sources)

@@ -11,7 +11,6 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 // shared with stage objects

@@ -8,9 +8,6 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
 using GameActors::BGMManager;
-using VelmoEngine::AudioClip;
-using VelmoEngine::AudioSource;
-using VelmoEngine::Object;
 
 namespace
 {
@@ -21,7 +18,7 @@ nabrix::Ref<VelmoEngine::WaitForSeconds> Wait(float seconds)
 
 // Whether a clip array has the entry; an index outside it leaves the
 // channel as it is, logged.
-bool Has(nabrix::ArrayOf<AudioClip*>* clips, int32_t index, const char* what)
+bool Has(nabrix::ArrayOf<VelmoEngine::AudioClip*>* clips, int32_t index, const char* what)
 {
     if (clips != nullptr && index >= 0 && index < clips->Length())
         return true;
@@ -153,7 +150,7 @@ void BGMManager::SwitchBGM(bool isTurnOn)
 // Every fade: a start check once; then each step ends, aborts or moves the
 // volume and waits.
 #define VELMO_FADE_DOWN(source, step, wait, mark, stops)                                                     \
-    AudioSource* s = nabrix::Checked(source.Get());                                                          \
+    VelmoEngine::AudioSource* s = nabrix::Checked(source.Get());                                             \
     if (s->get_volume() == 0.0f)                                                                             \
         co_return;                                                                                           \
     for (;;)                                                                                                 \
@@ -185,7 +182,7 @@ nabrix::Enumerator BGMManager::CoVolumeDownDetect(){
 
 nabrix::Enumerator BGMManager::CoVolumeDownEpiByDetect()
 {
-    AudioSource* s = nabrix::Checked(episodeSource.Get());
+    VelmoEngine::AudioSource* s = nabrix::Checked(episodeSource.Get());
     if (!(s->get_volume() > 0.1f))
         co_return;
     for (;;)
@@ -199,7 +196,7 @@ nabrix::Enumerator BGMManager::CoVolumeDownEpiByDetect()
 
 nabrix::Enumerator BGMManager::CoGameEnd()
 {
-    AudioSource* s = nabrix::Checked(episodeSource.Get());
+    VelmoEngine::AudioSource* s = nabrix::Checked(episodeSource.Get());
     if (s->get_volume() == 0.0f)
     {
         s->set_volume(0.1f);
@@ -216,7 +213,7 @@ nabrix::Enumerator BGMManager::CoGameEnd()
 
 nabrix::Enumerator BGMManager::CoVolumeUpTheme()
 {
-    AudioSource* s = nabrix::Checked(themeSource.Get());
+    VelmoEngine::AudioSource* s = nabrix::Checked(themeSource.Get());
     // By the theme index: -1 the theme, 0 to 4 a cut scene's, else as it is.
     auto choose = [this, s]()
     {
@@ -245,9 +242,9 @@ nabrix::Enumerator BGMManager::CoVolumeUpTheme()
     }
 }
 
-nabrix::Enumerator BGMManager::CoVolumeUpMenu(AudioClip* clip)
+nabrix::Enumerator BGMManager::CoVolumeUpMenu(VelmoEngine::AudioClip* clip)
 {
-    AudioSource* s = nabrix::Checked(menuSource.Get());
+    VelmoEngine::AudioSource* s = nabrix::Checked(menuSource.Get());
     if (!s->get_isPlaying())
     {
         s->set_clip(clip);
@@ -264,9 +261,9 @@ nabrix::Enumerator BGMManager::CoVolumeUpMenu(AudioClip* clip)
     }
 }
 
-nabrix::Enumerator BGMManager::CoVolumeUpEpi(AudioClip* clip)
+nabrix::Enumerator BGMManager::CoVolumeUpEpi(VelmoEngine::AudioClip* clip)
 {
-    AudioSource* s = nabrix::Checked(episodeSource.Get());
+    VelmoEngine::AudioSource* s = nabrix::Checked(episodeSource.Get());
     if (!(s->get_isPlaying() && s->get_clip().Get() == clip))
     {
         s->Stop();
@@ -284,9 +281,9 @@ nabrix::Enumerator BGMManager::CoVolumeUpEpi(AudioClip* clip)
     }
 }
 
-nabrix::Enumerator BGMManager::CoVolumeUpDetect(AudioClip* clip)
+nabrix::Enumerator BGMManager::CoVolumeUpDetect(VelmoEngine::AudioClip* clip)
 {
-    AudioSource* s = nabrix::Checked(detectSource.Get());
+    VelmoEngine::AudioSource* s = nabrix::Checked(detectSource.Get());
     if (s->get_volume() == 1.0f)
         co_return;
     co_yield Wait(2.0f);
@@ -295,7 +292,7 @@ nabrix::Enumerator BGMManager::CoVolumeUpDetect(AudioClip* clip)
         s->set_clip(clip);
         s->Play();
     }
-    AudioSource* episode = nabrix::Checked(episodeSource.Get());
+    VelmoEngine::AudioSource* episode = nabrix::Checked(episodeSource.Get());
     for (;;)
     {
         if (s->get_volume() >= 1.0f || !isPlayDetect)
@@ -306,7 +303,7 @@ nabrix::Enumerator BGMManager::CoVolumeUpDetect(AudioClip* clip)
     }
 }
 
-nabrix::Enumerator BGMManager::CoResetBGM(AudioSource* audio)
+nabrix::Enumerator BGMManager::CoResetBGM(VelmoEngine::AudioSource* audio)
 {
     // The restart dip: down in ten steps, the clip again from its start,
     // up in ten steps. It checks no mark.

@@ -1,6 +1,7 @@
 #include "Game/Actors/BubbleManager.h"
 
 #include "Game/Data/BaseTables.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -70,11 +71,7 @@ namespace
 {
 const VelmoEngine::Color kOpaqueWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-std::string CellText(System::Collections::Hashtable* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(nabrix::Checked(row), column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
+using ZN::CellText;
 
 // The whole number of a cell; anything else raises FormatException.
 int32_t WholeNumberOf(const std::string& text)

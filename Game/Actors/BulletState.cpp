@@ -11,7 +11,6 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
 using GameActors::BulletState;
-using VelmoEngine::Object;
 
 NABRIX_DEFINE_CLASS(BulletState, VelmoEngine::ScriptBehaviour, "Game", "", "BulletState")
 {

@@ -8,7 +8,6 @@
 #include "Managed/VelmoEngine/Renderer.h"
 
 using GameActors::BushCheck;
-using VelmoEngine::Object;
 
 NABRIX_DEFINE_CLASS(BushCheck, VelmoEngine::ScriptBehaviour, "Game", "", "BushCheck")
 {

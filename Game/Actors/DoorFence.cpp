@@ -15,7 +15,6 @@
 
 using GameActors::DoorManager;
 using GameActors::DoorState;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 namespace
@@ -23,7 +22,7 @@ namespace
 // Side edges share the "_right" clips; every other edge the "_up" ones.
 void PlayDoorClip(DoorManager* door, const char* moment)
 {
-    if (!Object::op_Implicit(door->skAnimator.Get()))
+    if (!VelmoEngine::Object::op_Implicit(door->skAnimator.Get()))
         return;
     const std::string d = ZN::Utf8(door->doorState->_direction);
     const bool side = d == "left" || d == "right";
@@ -39,10 +38,10 @@ void SetCollider(DoorManager* door, bool enabled)
 // its edge.
 void ClearBlock(DoorManager* door)
 {
-    if (!Object::op_Implicit(door->player.Get()))
+    if (!VelmoEngine::Object::op_Implicit(door->player.Get()))
         return;
     auto pm = door->player->GetComponent<GameStage::PlayerManager>();
-    if (!Object::op_Implicit(pm.Get()))
+    if (!VelmoEngine::Object::op_Implicit(pm.Get()))
         return;
     const Vector3 d = door->get_transform()->get_position();
     const Vector3 p = door->player->get_transform()->get_position();

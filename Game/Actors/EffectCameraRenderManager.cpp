@@ -12,7 +12,6 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
 using GameActors::EffectCameraRenderManager;
-using VelmoEngine::Object;
 using ZN::ZNCallbackOnFinish;
 
 NABRIX_DEFINE_CLASS(EffectCameraRenderManager, VelmoEngine::ScriptBehaviour, "Game", "",

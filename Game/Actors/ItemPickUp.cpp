@@ -25,63 +25,59 @@
 
 using GameActors::ItemManager;
 using VelmoEngine::Color;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 namespace
 {
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kWhiteTint{1.0f, 1.0f, 1.0f, 1.0f};
 
-void Particles(VelmoEngine::Component* system, const char* what)
-{
-    bool withChildren = true;
-    void* args[1] = {&withChildren};
-    GameStage::InvokeByName(system, what, 1, args);
-}
+using GameStage::InvokeWithChildren;
 
 void SetSortingLayer(VelmoEngine::Component* system, const char* layer)
 {
-    if (!Object::op_Implicit(system))
+    if (!VelmoEngine::Object::op_Implicit(system))
         return;
     auto renderer = system->GetComponent<VelmoEngine::Renderer>();
-    if (Object::op_Implicit(renderer.Get()))
+    if (VelmoEngine::Object::op_Implicit(renderer.Get()))
         renderer->set_sortingLayerName(ZN::Str(layer));
 }
 
 void Tint(VelmoEngine::Renderer* renderer, const char* property, Color color)
 {
-    if (Object::op_Implicit(renderer))
+    if (VelmoEngine::Object::op_Implicit(renderer))
         renderer->get_material()->SetColor(ZN::Str(property), color);
 }
 
 void RemoveItem(Vector3 at)
 {
-    if (auto* checkPoints = GameStage::CheckPointManager::instance.Get(); Object::op_Implicit(checkPoints))
+    if (auto* checkPoints = GameStage::CheckPointManager::instance.Get();
+        VelmoEngine::Object::op_Implicit(checkPoints))
         checkPoints->AddDeleteItem(at);
 }
 
 void Bubble(System::String* artKey)
 {
-    if (auto* bubbles = GameActors::BubbleManager::instance.Get(); Object::op_Implicit(bubbles))
+    if (auto* bubbles = GameActors::BubbleManager::instance.Get(); VelmoEngine::Object::op_Implicit(bubbles))
         bubbles->BubblePop(artKey);
 }
 
 void Mission(GameData::EnumMissionType type, System::String* value)
 {
-    if (auto* missions = GameData::MissionManager::instance.Get(); Object::op_Implicit(missions))
+    if (auto* missions = GameData::MissionManager::instance.Get(); VelmoEngine::Object::op_Implicit(missions))
         missions->UpdateMission(type, value);
 }
 
 void Sparkle(Vector3 at)
 {
-    if (auto* particles = GameActors::ParticleManager::instance.Get(); Object::op_Implicit(particles))
+    if (auto* particles = GameActors::ParticleManager::instance.Get();
+        VelmoEngine::Object::op_Implicit(particles))
         particles->FxItemGet(at);
 }
 
 void FadeSkins(ItemManager* item, Color fade)
 {
     for (int32_t i = 0; item->citizenSkins.Get() != nullptr && i < item->citizenSkins->Length(); ++i)
-        if (VelmoEngine::Renderer* skin = (*item->citizenSkins)[i]; Object::op_Implicit(skin))
+        if (VelmoEngine::Renderer* skin = (*item->citizenSkins)[i]; VelmoEngine::Object::op_Implicit(skin))
             skin->get_material()->set_color(fade);
 }
 
@@ -95,7 +91,7 @@ int32_t Side(float scaleX)
 
 void ItemManager::Start()
 {
-    color = kWhite;
+    color = kWhiteTint;
     SetSortingLayer(fxItemIdle, "Level1");
     if (auto* stage = GameStage::StageManager::instance.Get(); Object::op_Implicit(stage))
         playerManager = stage->GetPlayerManager();
@@ -163,7 +159,7 @@ nabrix::Enumerator ItemManager::FlashEffect()
     if (!isFlash)
     {
         if (!isResque)
-            Tint(meshRenderer, "_TintColor", kWhite);
+            Tint(meshRenderer, "_TintColor", kWhiteTint);
         co_return;
     }
     StepFlashAlpha(color.a, upAndDown);
@@ -178,8 +174,8 @@ nabrix::Enumerator ItemManager::CoDestroy()
     co_yield nullptr;
     if (Object::op_Implicit(skSprite.Get()))
         skSprite->set_SortingOrder(900);
-    Particles(fxItemIdle, "Stop");
-    Particles(fxItemIdle, "Clear");
+    InvokeWithChildren(fxItemIdle, "Stop");
+    InvokeWithChildren(fxItemIdle, "Clear");
     Sparkle(get_transform()->get_position());
     if (Object::op_Implicit(meshRenderer.Get()) && Object::op_Implicit(alphaShader.Get()))
         meshRenderer->get_material()->set_shader(alphaShader);
@@ -211,7 +207,7 @@ nabrix::Enumerator ItemManager::CoDestroy()
         co_yield nullptr;
     }
     // ...and fades out in ten steps.
-    color = kWhite;
+    color = kWhiteTint;
     for (float left = 1.0f; left > 0.0f; left -= 0.1f)
     {
         color.a -= 0.1f;
@@ -237,11 +233,11 @@ nabrix::Enumerator ItemManager::CoCitizenDie(float scaleX)
     if (Object::op_Implicit(citizenAnim.Get()))
         citizenAnim->Play(ZN::Str("Die"));
     for (int32_t i = 0; citizenBloods.Get() != nullptr && i < citizenBloods->Length(); ++i)
-        Particles((*citizenBloods)[i], "Play");
+        InvokeWithChildren((*citizenBloods)[i], "Play");
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(3.0f);
     // Faded here, not in a coroutine of its own: the death runs on the
     // killing zombie.
-    for (Color fade = kWhite; fade.a > 0.0f;)
+    for (Color fade = kWhiteTint; fade.a > 0.0f;)
     {
         fade.a -= 0.1f;
         FadeSkins(this, fade);
@@ -262,7 +258,7 @@ void ItemManager::CitizenRescueEffect(float scaleX)
 nabrix::Enumerator ItemManager::CoCitizenRescueEffect()
 {
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.5f);
-    for (Color fade = kWhite; fade.a > 0.0f;)
+    for (Color fade = kWhiteTint; fade.a > 0.0f;)
     {
         fade.a -= 0.1f;
         FadeSkins(this, fade);

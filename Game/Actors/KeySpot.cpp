@@ -26,17 +26,11 @@
 using GameActors::KeyCheck;
 using GameActors::KeyManager;
 using GameStage::PlayerManager;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 namespace
 {
-void Particles(VelmoEngine::Component* system, const char* what)
-{
-    bool withChildren = true;
-    void* args[1] = {&withChildren};
-    GameStage::InvokeByName(system, what, 1, args);
-}
+using GameStage::InvokeWithChildren;
 
 void SetAnimState(VelmoEngine::Component* animator, int32_t value)
 {
@@ -129,16 +123,16 @@ void KeyCheck::OpenLook()
             doorAnimator->Play(afterClip);
         if (Object::op_Implicit(wireAnim.Get()))
             wireAnim->Play(ZN::Str("cutting"));
-        Particles(fxWireCut1, "Play");
-        Particles(fxWireCut2, "Play");
-        Particles(fxWireSmoke, "Play");
+        InvokeWithChildren(fxWireCut1, "Play");
+        InvokeWithChildren(fxWireCut2, "Play");
+        InvokeWithChildren(fxWireSmoke, "Play");
         break;
     case 2:
     {
         const bool across = ZN::Utf8(afterClip).find("up") != std::string::npos;
         if (Object::op_Implicit(holeAnim.Get()))
             holeAnim->Play(ZN::Str(across ? "width" : "height"));
-        Particles(across ? fxLadderHeight : fxLadderWidth, "Play");
+        InvokeWithChildren(across ? fxLadderHeight : fxLadderWidth, "Play");
         if (Object::op_Implicit(holeMesh.Get()))
             holeMesh->set_enabled(false);
         break;
@@ -146,9 +140,9 @@ void KeyCheck::OpenLook()
     case 1:
         if (Object::op_Implicit(doorAnimator.Get()))
             doorAnimator->Play(afterClip);
-        Particles(fxFireOn, "Stop");
-        Particles(fxFireOn, "Clear");
-        Particles(fxFireOff, "Play");
+        InvokeWithChildren(fxFireOn, "Stop");
+        InvokeWithChildren(fxFireOn, "Clear");
+        InvokeWithChildren(fxFireOff, "Play");
         isExtinguishFire = true;
         if (Object::op_Implicit(sfxFire.Get()))
             sfxFire->set_volume(0.0f);

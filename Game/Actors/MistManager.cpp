@@ -16,7 +16,6 @@
 
 using GameActors::MistManager;
 using VelmoEngine::GameObject;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 NABRIX_DEFINE_CLASS(MistManager, VelmoEngine::ScriptBehaviour, "Game", "", "MistManager")
@@ -40,9 +39,9 @@ namespace
 {
 GameObject* Bank(MistManager* m, int32_t prefab)
 {
-    auto made = nabrix::As<GameObject>(Object::Instantiate(nabrix::Checked((*m->mists)[prefab]),
-                                                           Vector3{100.0f, 100.0f, 0.0f},
-                                                           m->get_transform()->get_rotation()));
+    auto made = nabrix::As<GameObject>(VelmoEngine::Object::Instantiate(nabrix::Checked((*m->mists)[prefab]),
+                                                                        Vector3{100.0f, 100.0f, 0.0f},
+                                                                        m->get_transform()->get_rotation()));
     m->mistList->Add(made);
     return made;
 }

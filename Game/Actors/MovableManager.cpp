@@ -11,7 +11,6 @@ using GameActors::MovableManager;
 using GameActors::TrapManager;
 using GameActors::TrapState;
 using GameActors::ZombieManager;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 NABRIX_DEFINE_CLASS(MovableManager, VelmoEngine::ScriptBehaviour, "Game", "", "MovableManager")

@@ -6,7 +6,6 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
 using GameActors::ParticleManager;
-using VelmoEngine::Object;
 
 nabrix::Ref<ParticleManager> ParticleManager::instance;
 

@@ -10,7 +10,6 @@
 #include <cmath>
 
 using GameActors::SoundManager;
-using VelmoEngine::Object;
 
 nabrix::Ref<SoundManager> SoundManager::instance;
 

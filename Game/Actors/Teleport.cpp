@@ -16,9 +16,8 @@
 
 using GameActors::SpecialManager;
 using GameActors::SpecialState;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
-using Kind = SpecialState::EnumType;
+using SpecialKind = SpecialState::EnumType;
 
 void SpecialManager::Awake()
 {
@@ -31,12 +30,12 @@ void SpecialManager::Start()
 {
     GameStage::StageManager* stage = nabrix::Checked(GameStage::StageManager::instance.Get());
     player = stage->GetPlayer();
-    const Kind kind = nabrix::Checked(specialState.Get())->_type;
-    if (kind == Kind::Exit)
+    const SpecialKind kind = nabrix::Checked(specialState.Get())->_type;
+    if (kind == SpecialKind::Exit)
         return;
-    const Kind wanted = kind == Kind::Enter        ? Kind::Exit
-                        : kind == Kind::RoundTrip1 ? Kind::RoundTrip2
-                                                   : Kind::RoundTrip1;
+    const SpecialKind wanted = kind == SpecialKind::Enter        ? SpecialKind::Exit
+                               : kind == SpecialKind::RoundTrip1 ? SpecialKind::RoundTrip2
+                                                                 : SpecialKind::RoundTrip1;
     auto tiles = stage->GetSpecialManagers();
     for (int32_t i = 0; tiles != nullptr && i < tiles->get_Count(); ++i)
     {
@@ -58,7 +57,7 @@ void SpecialManager::OnTriggerEnter2D(VelmoEngine::Collider2D* coll)
 {
     // Compared as text: the project need not define every tag named here.
     if (ZN::Utf8(nabrix::Checked(coll)->get_gameObject()->get_tag()) != "Player" ||
-        specialState->_type == Kind::Exit)
+        specialState->_type == SpecialKind::Exit)
         return;
     if (Object::op_Implicit(enterMesh.Get()))
         enterMesh->set_enabled(false);
@@ -66,7 +65,7 @@ void SpecialManager::OnTriggerEnter2D(VelmoEngine::Collider2D* coll)
 
 void SpecialManager::Teleport()
 {
-    if (nabrix::Checked(specialState.Get())->_type == Kind::Exit || !hasPartner)
+    if (nabrix::Checked(specialState.Get())->_type == SpecialKind::Exit || !hasPartner)
         return;
     GameStage::StageManager* stage = nabrix::Checked(GameStage::StageManager::instance.Get());
     VelmoEngine::Transform* playerTr = nabrix::Checked(player.Get())->get_transform();

@@ -25,15 +25,14 @@ using GameActors::TrapManager;
 using GameActors::TrapState;
 using GameStage::PlayerManager;
 using GameStage::StageManager;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
-using Kind = TrapState::EnumType;
+using TrapKind = TrapState::EnumType;
 
 namespace
 {
-bool SameTile(VelmoEngine::Component* a, VelmoEngine::GameObject* b)
+bool OnSameTile(VelmoEngine::Component* a, VelmoEngine::GameObject* b)
 {
-    if (!Object::op_Implicit(a) || !Object::op_Implicit(b))
+    if (!VelmoEngine::Object::op_Implicit(a) || !VelmoEngine::Object::op_Implicit(b))
         return false;
     const Vector3 p = a->get_transform()->get_position();
     const Vector3 q = b->get_transform()->get_position();
@@ -42,8 +41,8 @@ bool SameTile(VelmoEngine::Component* a, VelmoEngine::GameObject* b)
 
 PlayerManager* PlayerOf(VelmoEngine::GameObject* player)
 {
-    if (Object::op_Implicit(player))
-        if (auto pm = player->GetComponent<PlayerManager>(); Object::op_Implicit(pm.Get()))
+    if (VelmoEngine::Object::op_Implicit(player))
+        if (auto pm = player->GetComponent<PlayerManager>(); VelmoEngine::Object::op_Implicit(pm.Get()))
             return pm.Get();
     return nabrix::Checked(PlayerManager::instance.Get());
 }
@@ -77,12 +76,12 @@ void TrapManager::Start()
             movableManagers = pm->movableManagers;
     audioSource = GetComponent<VelmoEngine::AudioSource>();
     TrapState* ts = nabrix::Checked(trapState.Get());
-    if (ts->_type == Kind::TrapSet)
+    if (ts->_type == TrapKind::TrapSet)
     {
         for (int32_t i = 0; stage->trapList.Get() != nullptr && i < stage->trapList->get_Count(); ++i)
         {
             auto tm = stage->trapList->get_Item(i)->GetComponent<TrapManager>();
-            if (Object::op_Implicit(tm.Get()) && tm->trapState->_type == Kind::Button &&
+            if (Object::op_Implicit(tm.Get()) && tm->trapState->_type == TrapKind::Button &&
                 tm->trapState->_set == ts->_set)
             {
                 buttonTrapManager = tm;
@@ -97,7 +96,7 @@ void TrapManager::Start()
         }
         auto zombies = stage->zombieManagerList;
         for (int32_t i = 0; zombies.Get() != nullptr && i < zombies->get_Count(); ++i)
-            if (SameTile(zombies->get_Item(i), buttonTrapManager->get_gameObject()))
+            if (OnSameTile(zombies->get_Item(i), buttonTrapManager->get_gameObject()))
             {
                 ts->_isTrapOn = true;
                 OnLook();
@@ -105,13 +104,13 @@ void TrapManager::Start()
                 break;
             }
     }
-    else if (ts->_type == Kind::RangeSet)
+    else if (ts->_type == TrapKind::RangeSet)
     {
         auto launchers = stage->rangeTrapManagerList;
         for (int32_t i = 0; launchers.Get() != nullptr && i < launchers->get_Count(); ++i)
         {
             TrapManager* tm = launchers->get_Item(i);
-            if (tm->trapState->_type == Kind::RangeButton && tm->trapState->_set == ts->_set)
+            if (tm->trapState->_type == TrapKind::RangeButton && tm->trapState->_set == ts->_set)
             {
                 buttonTrapManager = tm;
                 break;
@@ -128,16 +127,16 @@ void TrapManager::Interchange()
 {
     switch (nabrix::Checked(trapState.Get())->_type)
     {
-    case Kind::Trap:
+    case TrapKind::Trap:
         StartCoroutine(CoTrapWork());
         break;
-    case Kind::TrapSet:
+    case TrapKind::TrapSet:
         CoTrapButtonCheck();
         break;
-    case Kind::Range:
+    case TrapKind::Range:
         FireRange();
         break;
-    case Kind::RangeSet:
+    case TrapKind::RangeSet:
         RangeTrapButtonCheck();
         break;
     default:
@@ -152,7 +151,7 @@ nabrix::Enumerator TrapManager::CoTrapWork()
     co_yield nullptr;
     TrapState* ts = trapState;
     ++ts->_curTurn;
-    const bool playerHere = SameTile(this, player);
+    const bool playerHere = OnSameTile(this, player);
     if (playerHere && ts->_isTrapOn)
     {
         HitLook();
@@ -217,7 +216,7 @@ void TrapManager::CoTrapButtonCheck()
     }
     if (!ts->_isTrapOn)
         return;
-    if (SameTile(this, player))
+    if (OnSameTile(this, player))
     {
         TrapClipControl(TrapClipType::On);
         HitLook();
@@ -229,7 +228,7 @@ void TrapManager::CoTrapButtonCheck()
     for (int32_t i = 0; zombies.Get() != nullptr && i < zombies->get_Count(); ++i)
     {
         ZombieManager* z = zombies->get_Item(i);
-        if (SameTile(z, get_gameObject()))
+        if (OnSameTile(z, get_gameObject()))
         {
             HitLook();
             TrapClipControl(TrapClipType::On);
@@ -385,7 +384,7 @@ void TrapManager::TrapClipControl(TrapClipType type)
     for (int32_t i = 0; movableManagers.Get() != nullptr && i < movableManagers->Length(); ++i)
     {
         MovableManager* marker = (*movableManagers)[i];
-        if (SameTile(marker, get_gameObject()))
+        if (OnSameTile(marker, get_gameObject()))
         {
             if (Object::op_Implicit(marker->markSprite.Get()))
                 marker->markSprite->set_color(VelmoEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
@@ -408,13 +407,13 @@ nabrix::Enumerator TrapManager::CoPlayOneShot(VelmoEngine::AudioClip* clip, floa
 void TrapManager::LoadSaveData()
 {
     TrapState* ts = nabrix::Checked(trapState.Get());
-    if (ts->_type == Kind::Range)
+    if (ts->_type == TrapKind::Range)
     {
         if (trapCount == 0 && Object::op_Implicit(skAnimator.Get()))
             skAnimator->Play(Pose("ready", ts->_direction));
         return;
     }
-    if ((ts->_type == Kind::Trap || ts->_type == Kind::TrapSet) && ts->_isTrapOn)
+    if ((ts->_type == TrapKind::Trap || ts->_type == TrapKind::TrapSet) && ts->_isTrapOn)
     {
         GameStage::TurnServices::ParticlePlay(fxTrapOn);
         StopAndClear(fxTrapReady);
@@ -422,7 +421,7 @@ void TrapManager::LoadSaveData()
         look = 1;
         TrapClipControl(TrapClipType::On);
     }
-    else if (ts->_type == Kind::Trap && trapCount == 1)
+    else if (ts->_type == TrapKind::Trap && trapCount == 1)
     {
         StopAndClear(fxTrapOn);
         GameStage::TurnServices::ParticlePlay(fxTrapReady);

@@ -17,7 +17,6 @@
 using GameActors::TriggerManager;
 using GameMapFiles::ZombieData;
 using VelmoEngine::GameObject;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 NABRIX_DEFINE_CLASS(TriggerManager, VelmoEngine::ScriptBehaviour, "Game", "", "TriggerManager")
@@ -39,7 +38,7 @@ NABRIX_DEFINE_CLASS(TriggerManager, VelmoEngine::ScriptBehaviour, "Game", "", "T
 namespace
 {
 // "x,y" as two numbers; a record without them is named and left out.
-bool XY(ZombieData* record, float& x, float& y)
+bool RecordXY(ZombieData* record, float& x, float& y)
 {
     const std::string s = ZN::Utf8(record->_position);
     const size_t comma = s.find(',');
@@ -65,15 +64,15 @@ GameObject* ZombieTemplate(TriggerManager* trigger, std::string kind)
         kind.erase(0, 7);
     GameStage::StageManager* stage = GameStage::StageManager::instance.Get();
     for (int32_t i = 0; i < 4; ++i)
-        if (kind == kKinds[i] && Object::op_Implicit(stage) && stage->zombies.Get() != nullptr &&
-            i < stage->zombies->Length() && Object::op_Implicit((*stage->zombies)[i]))
+        if (kind == kKinds[i] && VelmoEngine::Object::op_Implicit(stage) && stage->zombies.Get() != nullptr &&
+            i < stage->zombies->Length() && VelmoEngine::Object::op_Implicit((*stage->zombies)[i]))
             return (*stage->zombies)[i];
     return trigger->zombie;
 }
 
 void SetPicture(Sk2D::sk2dSpriteAnimator* animator, ZombieData* record)
 {
-    if (!Object::op_Implicit(animator))
+    if (!VelmoEngine::Object::op_Implicit(animator))
         return;
     GameStage::DressAnimator(animator, GameStage::LibraryName("animation_{0}_bg", record->_ep), record->_clip,
                              record->_isAnim);
@@ -111,7 +110,7 @@ void TriggerManager::SetZombie(ZombieData* record)
 {
     float x = 0.0f;
     float y = 0.0f;
-    if (!XY(record, x, y))
+    if (!RecordXY(record, x, y))
         return;
     GameObject* original = ZombieTemplate(this, ZN::Utf8(record->_type));
     if (!Object::op_Implicit(original))
@@ -134,7 +133,7 @@ void TriggerManager::SetBrokenObject(ZombieData* record)
 {
     float x = 0.0f;
     float y = 0.0f;
-    if (!XY(record, x, y))
+    if (!RecordXY(record, x, y))
         return;
     GameStage::StageManager* stage = nabrix::Checked(GameStage::StageManager::instance.Get());
     auto obstacles = stage->GetObstacles();

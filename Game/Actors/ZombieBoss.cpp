@@ -8,6 +8,7 @@
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/Animation.h"
@@ -44,20 +45,7 @@ bool Toward(Vector3 from, BossSpot to, Look& look)
     return true;
 }
 
-Look Clockwise(Look look)
-{
-    switch (look)
-    {
-    case Look::Left:
-        return Look::Up;
-    case Look::Up:
-        return Look::Right;
-    case Look::Right:
-        return Look::Down;
-    default:
-        return Look::Left;
-    }
-}
+using StageShared::Clockwise;
 
 GameStage::TrackingManager* BossMarks()
 {

@@ -8,6 +8,7 @@
 #include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/SightManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -24,20 +25,7 @@ using Look = GameActors::ZombieState::EnumLookDirection;
 
 namespace
 {
-Look Clockwise(Look look)
-{
-    switch (look)
-    {
-    case Look::Left:
-        return Look::Up;
-    case Look::Up:
-        return Look::Right;
-    case Look::Right:
-        return Look::Down;
-    default:
-        return Look::Left;
-    }
-}
+using StageShared::Clockwise;
 
 GameStage::TrackingManager* Marks()
 {

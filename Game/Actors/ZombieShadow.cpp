@@ -76,7 +76,7 @@ void Add(ShadowList* list, int32_t x, int32_t y)
 }
 
 // (k, 0) for k from `from` outward to 10 (step 1) or -10 (step -1).
-void Row(ShadowList* list, int32_t from, int32_t step)
+void AddRow(ShadowList* list, int32_t from, int32_t step)
 {
     for (int32_t k = from; step > 0 ? k <= 10 : k >= -10; k += step)
         Add(list, k, 0);
@@ -100,9 +100,9 @@ void AddBlockedTile(ShadowList* list, const Vector3& local)
     const int32_t x = (int32_t)std::trunc(local.x);
     const int32_t y = (int32_t)std::trunc(local.y);
     if (x >= 1)
-        Row(list, x, 1);
+        AddRow(list, x, 1);
     else if (x <= -1)
-        Row(list, x, -1);
+        AddRow(list, x, -1);
     else if (y >= 1)
         Column(list, y, 1);
     else if (y <= -1)
@@ -118,12 +118,12 @@ bool AddFenceShadow(ShadowList* list, Look look, const Vector3& f, const Vector3
     case Look::Left:
         if (!(f.x < from.x && f.y == from.y))
             return false;
-        Row(list, (int32_t)std::trunc(f.x - from.x) - 1, -1);
+        AddRow(list, (int32_t)std::trunc(f.x - from.x) - 1, -1);
         return true;
     case Look::Right:
         if (!(f.x > from.x && f.y == from.y))
             return false;
-        Row(list, (int32_t)std::trunc(f.x - from.x) + 1, 1);
+        AddRow(list, (int32_t)std::trunc(f.x - from.x) + 1, 1);
         return true;
     case Look::Up:
         if (!(f.y > from.y && f.x == from.x))

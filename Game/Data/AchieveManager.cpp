@@ -10,9 +10,13 @@
 
 #include <string>
 
+using GameData::AchieveDataIOManager;
+using GameData::AchieveManager;
+using GameData::AchieveType;
+using GameData::DataContainer;
+using GameData::DataIOManager;
 using System::String;
 using VelmoEngine::Debug;
-using namespace GameData;
 
 NABRIX_DEFINE_ENUM(GameData::AchieveType, "Game", "", "AchieveType")
 {
@@ -75,7 +79,7 @@ bool ParseCount(System::Object* cell, int32_t& out)
     return true;
 }
 
-void Report(int32_t row, float percent)
+void ReportProgress(int32_t row, float percent)
 {
     nabrix::ArrayOf<String*>* ids = ZN::ZNGameCenter::GetAchievementIDArray();
     ZN::ZNGameCenter::ReportProgressAchievement((*ids)[row], percent);
@@ -258,7 +262,7 @@ void AchieveManager::IngAchieve(int32_t achieveIndex, int32_t count)
         return;
     }
     for (int32_t row = achieveIndex; row <= last; ++row)
-        Report(row, 100.0f * (float)count / (float)goals[row]);
+        ReportProgress(row, 100.0f * (float)count / (float)goals[row]);
 }
 
 void AchieveManager::SuccessAchieve(int32_t achieveIndex)
@@ -268,18 +272,18 @@ void AchieveManager::SuccessAchieve(int32_t achieveIndex)
         Debug::LogError(ZN::Str("AchieveManager: no achievement " + std::to_string(achieveIndex)));
         return;
     }
-    Report(achieveIndex, 100.0f);
+    ReportProgress(achieveIndex, 100.0f);
     if (achieveIndex == 12)
-        Report(13, 100.0f * 1.0f / 20.0f);
+        ReportProgress(13, 100.0f * 1.0f / 20.0f);
     else if (achieveIndex == 14)
     {
-        Report(15, 100.0f * 1.0f / 15.0f);
-        Report(16, 100.0f * 1.0f / 30.0f);
+        ReportProgress(15, 100.0f * 1.0f / 15.0f);
+        ReportProgress(16, 100.0f * 1.0f / 30.0f);
     }
     else if (achieveIndex == 17)
     {
-        Report(18, 100.0f * 1.0f / 35.0f);
-        Report(19, 100.0f * 1.0f / 70.0f);
+        ReportProgress(18, 100.0f * 1.0f / 35.0f);
+        ReportProgress(19, 100.0f * 1.0f / 70.0f);
     }
 }
 

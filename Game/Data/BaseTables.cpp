@@ -7,7 +7,42 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
 
-using namespace GameData;
+using GameData::AchieveData;
+using GameData::AchieveDataIOManager;
+using GameData::ArtDataInfo;
+using GameData::ArtDataIOManager;
+using GameData::BaseAchieveDataKey;
+using GameData::BaseArtDataKey;
+using GameData::BaseBubbleDataKey;
+using GameData::BaseCollectionDataKey;
+using GameData::BaseCutSceneDataKey;
+using GameData::BaseEpisodeDataKey;
+using GameData::BaseIngameTipDataKey;
+using GameData::BaseLocalTextKey;
+using GameData::BaseMissionDataKey;
+using GameData::BaseStageClearDataKey;
+using GameData::BaseUserCollectionDataKey;
+using GameData::BaseUserDataKey;
+using GameData::BubbleData;
+using GameData::BubbleDataIOManager;
+using GameData::CollectionDataInfo;
+using GameData::CollectionDataIOManager;
+using GameData::CutSceneData;
+using GameData::CutSceneDataIOManager;
+using GameData::DataContainer;
+using GameData::EpisodeDataInfo;
+using GameData::EpisodeDataIOManager;
+using GameData::IngameTipData;
+using GameData::IngameTipDataIOManager;
+using GameData::MissionDataInfo;
+using GameData::MissionDataIOManager;
+using GameData::Row;
+using GameData::RowList;
+using GameData::StageClearDataIOManager;
+using GameData::StagelearDataInfo;
+using GameData::TextList;
+using GameData::UserCollectionData;
+using GameData::UserCollectionDataIOManager;
 using System::String;
 using ZN::ZNStringParser;
 
@@ -46,7 +81,7 @@ void ReadCell(bool& field, System::Object* cell)
 // Reads every row into values carried from row to row, appending a copy per
 // row to the typed list (when there is one).
 template <class Record>
-void FillTyped(RowList* rows, ListOf<Record>* typed, void (*readRow)(Record* values, Row* row))
+void FillTyped(RowList* rows, GameData::ListOf<Record>* typed, void (*readRow)(Record* values, Row* row))
 {
     Record* values = nabrix::New<Record>();
     for (int32_t i = 0; i < nabrix::Checked(rows)->get_Count(); ++i)
@@ -142,26 +177,26 @@ GAME_DEFINE_RECORD_CLASS(CutSceneData, GAME_CUT_SCENE_COLUMNS)
 
 // ---------------------------------------------------------------- DataContainer
 
-nabrix::Ref<ListOf<ArtDataInfo>> DataContainer::artDataInfoList;
+nabrix::Ref<GameData::ListOf<ArtDataInfo>> DataContainer::artDataInfoList;
 nabrix::Ref<RowList> DataContainer::artDataInfoTableList;
-nabrix::Ref<ListOf<EpisodeDataInfo>> DataContainer::episodeDataInfoList;
+nabrix::Ref<GameData::ListOf<EpisodeDataInfo>> DataContainer::episodeDataInfoList;
 nabrix::Ref<RowList> DataContainer::episodeDataInfoTableList;
-nabrix::Ref<ListOf<MissionDataInfo>> DataContainer::missionDataInfoList;
+nabrix::Ref<GameData::ListOf<MissionDataInfo>> DataContainer::missionDataInfoList;
 nabrix::Ref<RowList> DataContainer::missionDataInfoTableList;
 nabrix::Ref<RowList> DataContainer::stageClearDataInfoTableList;
-nabrix::Ref<ListOf<StagelearDataInfo>> DataContainer::stageClearDataInfoList;
+nabrix::Ref<GameData::ListOf<StagelearDataInfo>> DataContainer::stageClearDataInfoList;
 nabrix::Ref<RowList> DataContainer::localTextDataInfoTableList;
 nabrix::Ref<RowList> DataContainer::collectionDataInfoTableList;
 nabrix::Ref<RowList> DataContainer::userCollectionDataInfoTableList;
-nabrix::Ref<ListOf<UserCollectionData>> DataContainer::userCollectionDataInfoList;
+nabrix::Ref<GameData::ListOf<UserCollectionData>> DataContainer::userCollectionDataInfoList;
 nabrix::Ref<RowList> DataContainer::bubbleDataInfoTableList;
-nabrix::Ref<ListOf<BubbleData>> DataContainer::bubbleDataInfoList;
+nabrix::Ref<GameData::ListOf<BubbleData>> DataContainer::bubbleDataInfoList;
 nabrix::Ref<RowList> DataContainer::cutSceneDataInfoTableList;
-nabrix::Ref<ListOf<CutSceneData>> DataContainer::cutSceneDataInfoList;
+nabrix::Ref<GameData::ListOf<CutSceneData>> DataContainer::cutSceneDataInfoList;
 nabrix::Ref<RowList> DataContainer::ingameTipDataInfoTableList;
-nabrix::Ref<ListOf<IngameTipData>> DataContainer::ingameTipDataInfoList;
+nabrix::Ref<GameData::ListOf<IngameTipData>> DataContainer::ingameTipDataInfoList;
 nabrix::Ref<RowList> DataContainer::achieveDataInfoTableList;
-nabrix::Ref<ListOf<AchieveData>> DataContainer::achieveDataInfoList;
+nabrix::Ref<GameData::ListOf<AchieveData>> DataContainer::achieveDataInfoList;
 
 #define GAME_CONTAINER_LISTS_(X)                                                                             \
     X(artDataInfoList, ListOf<ArtDataInfo>)                                                                  \

@@ -19,10 +19,13 @@
 
 #include <cmath>
 
+using GameData::CollectionManager;
+using GameData::CostumeManager;
+using GameData::DataContainer;
+using GameData::UserData;
 using System::String;
 using VelmoEngine::Color;
 using VelmoEngine::Vector3;
-using namespace GameData;
 
 NABRIX_DEFINE_CLASS(CollectionManager, VelmoEngine::ScriptBehaviour, "Game", "", "CollectionManager")
 {

@@ -6,6 +6,7 @@
 #include "Game/Data/TableShapes.h"
 #include "Game/Data/UserData.h"
 #include "Game/ZN/ZNDebug.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNSecurity.h"
 #include "Game/ZN/ZNStorage.h"
 #include "Game/ZN/ZNText.h"
@@ -20,7 +21,32 @@
 #include <string>
 #include <vector>
 
-using namespace GameData;
+using GameData::AchieveDataIOManager;
+using GameData::ArtDataIOManager;
+using GameData::BubbleDataIOManager;
+using GameData::CollectionDataIOManager;
+using GameData::CutSceneDataIOManager;
+using GameData::DataContainer;
+using GameData::DataIOManager;
+using GameData::EpisodeDataIOManager;
+using GameData::FindShippedTextAsset;
+using GameData::IngameTipDataIOManager;
+using GameData::LoadForBaseCallback;
+using GameData::LoadForBaseParameters;
+using GameData::LoadShippedTextAsset;
+using GameData::LocalTextDataIOManager;
+using GameData::MissionDataIOManager;
+using GameData::RowList;
+using GameData::ShapeOfTable;
+using GameData::ShippedFileState;
+using GameData::StageClearDataIOManager;
+using GameData::StoredTableFault;
+using GameData::TableShape;
+using GameData::TextList;
+using GameData::UserCollectionDataIOManager;
+using GameData::UserDataIOManager;
+using GameData::ZNCallbackOnFinish;
+using GameData::ZNCallbackVoidFromVoid;
 using System::String;
 using ZN::ZNCallbackVoidFromFinish;
 using ZN::ZNDebug;
@@ -141,10 +167,7 @@ Bytes* Utf8Bytes(String* text)
     return System::Text::Encoding::get_UTF8()->GetBytes(nabrix::Checked(text));
 }
 
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
+using ZNHelpers::S;
 } // namespace
 
 // ---------------------------------------------------------------- reading

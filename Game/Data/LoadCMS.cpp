@@ -27,10 +27,22 @@
 #include <filesystem>
 #include <unordered_set>
 
+using GameData::ArtDataIOManager;
+using GameData::BubbleDataIOManager;
+using GameData::CutSceneDataIOManager;
+using GameData::DataContainer;
+using GameData::DataIOManager;
+using GameData::DownloadedTableFault;
+using GameData::EpisodeDataIOManager;
+using GameData::IngameTipDataIOManager;
+using GameData::LoadCMS;
+using GameData::LocalTextDataIOManager;
+using GameData::MissionDataIOManager;
+using GameData::TableShape;
+using GameData::UserData;
 using System::String;
 using VelmoEngine::Debug;
 using VelmoEngine::Vector3;
-using namespace GameData;
 
 float LoadCMS::checkSeconds = 120.0f;
 
@@ -294,7 +306,7 @@ String* NoKey()
     return nullptr;
 }
 
-const TableKind* KindOf(const std::string& file)
+const TableKind* TableKindOf(const std::string& file)
 {
     static const TableKind kinds[] = {
         {"RVArtData.rvd", &ArtDataIOManager::get_baseArtDataFirstKey, LoadCMS::kMaxTableRows},
@@ -364,7 +376,7 @@ String* LoadCMS::CheckDownloadedFile(String* filename, nabrix::ArrayOf<uint8_t>*
         const bool spots = name.rfind("RVStageSpotData_", 0) == 0 && EndsWith(name, ".rvx");
         if (EndsWith(name, ".rvd") && name != VERSION_FILE_NAME)
         {
-            const TableKind* kind = KindOf(name);
+            const TableKind* kind = TableKindOf(name);
             String* key = kind->firstKey();
             ZN::RowList* rows = nullptr;
             if (!ZN::ZNStringParser::ParseTableText(text, rows, key, name))

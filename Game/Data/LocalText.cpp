@@ -7,7 +7,12 @@
 #include <map>
 #include <string>
 
-using namespace GameData;
+using GameData::BaseLocalTextKey;
+using GameData::LocalTextData;
+using GameData::LocalTextDataIOManager;
+using GameData::Row;
+using GameData::RowList;
+using GameData::UITextMesh;
 using System::String;
 
 NABRIX_DEFINE_ENUM(ZN_LANGUAGE, "Game", "", "ZN_LANGUAGE")

@@ -10,9 +10,14 @@
 
 #include <string>
 
+using GameData::DataContainer;
+using GameData::EnumMissionType;
+using GameData::EnumRewardType;
+using GameData::MissionInfo;
+using GameData::MissionManager;
+using GameData::UserData;
 using System::String;
 using VelmoEngine::Debug;
-using namespace GameData;
 
 NABRIX_DEFINE_ENUM(GameData::EnumMissionType, "Game", "", "EnumMissionType")
 {
@@ -77,7 +82,7 @@ namespace
 {
 // A decimal integer as int.Parse reads it: white space around, an optional
 // sign, digits, within 32 bits.
-bool ParseDecimal(System::Object* cell, int32_t& out)
+bool ParseDecimalCell(System::Object* cell, int32_t& out)
 {
     String* text = nabrix::As<String>(cell);
     if (text == nullptr)
@@ -109,7 +114,7 @@ bool ParseDecimal(System::Object* cell, int32_t& out)
     return true;
 }
 
-bool KindOf(System::Object* cell, EnumMissionType& kind)
+bool MissionKindOf(System::Object* cell, EnumMissionType& kind)
 {
     static const std::pair<std::u16string_view, EnumMissionType> words[] = {
         {u"goal", EnumMissionType::goal}, {u"turn", EnumMissionType::turn},
@@ -128,7 +133,7 @@ bool KindOf(System::Object* cell, EnumMissionType& kind)
     return false;
 }
 
-System::Object* CellOf(ZN::Row* row, const std::string& column)
+System::Object* RowCell(ZN::Row* row, const std::string& column)
 {
     return ZN::Cell(row, column.c_str());
 }
@@ -187,16 +192,16 @@ bool MissionManager::SetUp(int32_t stage)
         return false;
     };
     for (int n = 0; n < 3; ++n)
-        KindOf(CellOf(row, "mission" + std::to_string(n + 1) + "Type"), infos[n]->_missionType);
+        MissionKindOf(RowCell(row, "mission" + std::to_string(n + 1) + "Type"), infos[n]->_missionType);
     for (int n = 0; n < 3; ++n)
     {
         const std::string column = "mission" + std::to_string(n + 1) + "Value";
-        if (!ParseDecimal(CellOf(row, column), infos[n]->_missionValue))
+        if (!ParseDecimalCell(RowCell(row, column), infos[n]->_missionValue))
             return fail(column);
     }
     for (int n = 0; n < 3; ++n)
     {
-        String* word = nabrix::As<String>(CellOf(row, "mission" + std::to_string(n + 1) + "RewardType"));
+        String* word = nabrix::As<String>(RowCell(row, "mission" + std::to_string(n + 1) + "RewardType"));
         if (word != nullptr && ZN::View(word) == u"gold")
             infos[n]->_rewardType = EnumRewardType::gold;
         else if (word != nullptr && ZN::View(word) == u"energy")
@@ -204,8 +209,8 @@ bool MissionManager::SetUp(int32_t stage)
     }
     for (int n = 0; n < 3; ++n)
         infos[n]->_detailArtKey =
-            nabrix::As<String>(CellOf(row, "mission" + std::to_string(n + 1) + "DetailArtKey"));
-    if (!ParseDecimal(CellOf(row, "mission1DetailName"), infos[0]->_detailName))
+            nabrix::As<String>(RowCell(row, "mission" + std::to_string(n + 1) + "DetailArtKey"));
+    if (!ParseDecimalCell(RowCell(row, "mission1DetailName"), infos[0]->_detailName))
         return fail("mission1DetailName");
     const int32_t costume = UserData::costumeNum;
     for (int n = 1; n < 3; ++n)
@@ -216,7 +221,7 @@ bool MissionManager::SetUp(int32_t stage)
             const std::string column =
                 "costume" + std::to_string(costume) + "Mission" + std::to_string(n + 1) + "Des";
             int32_t value = 0;
-            if (!ParseDecimal(CellOf(row, column), value))
+            if (!ParseDecimalCell(RowCell(row, column), value))
                 return fail(column);
             if (value >= 0)
             {
@@ -224,13 +229,13 @@ bool MissionManager::SetUp(int32_t stage)
                 continue;
             }
         }
-        if (!ParseDecimal(CellOf(row, plain), infos[n]->_detailName))
+        if (!ParseDecimalCell(RowCell(row, plain), infos[n]->_detailName))
             return fail(plain);
     }
     for (int n = 0; n < 3; ++n)
     {
         const std::string column = "mission" + std::to_string(n + 1) + "Description";
-        if (!ParseDecimal(CellOf(row, column), infos[n]->_description))
+        if (!ParseDecimalCell(RowCell(row, column), infos[n]->_description))
             return fail(column);
     }
     int32_t* counters[3] = {&mission1curValue, &mission2curValue, &mission3curValue};

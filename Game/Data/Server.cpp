@@ -6,9 +6,14 @@
 #include "Platform/Nabrix/Corlib/List.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
+using GameData::AssetBundleLoader;
+using GameData::RVGamePlatform;
+using GameData::Server;
+using GameData::ServerRequestData;
+using GameData::ServerResponseData;
+using GameData::ServerType;
 using System::String;
 using System::Collections::Hashtable;
-using namespace GameData;
 using ZN::ZNRestAPI;
 
 NABRIX_DEFINE_ENUM(GameData::ServerType, "Game", "", "ServerType")

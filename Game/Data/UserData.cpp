@@ -7,7 +7,13 @@
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/SystemInfo.h"
 
-using namespace GameData;
+using GameData::BaseUserDataKey;
+using GameData::DataContainer;
+using GameData::DataIOManager;
+using GameData::StageClearDataIOManager;
+using GameData::UserCollectionDataIOManager;
+using GameData::UserData;
+using GameData::UserDataIOManager;
 using System::String;
 using ZN::ZNCallbackOnFinish;
 using ZN::ZNStringParser;

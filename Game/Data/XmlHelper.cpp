@@ -8,10 +8,26 @@
 #include "Platform/Foundation/DurableFile.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 
+using GameData::AssetBundleLoader;
+using GameData::CSVParser;
+using GameData::GateInfo;
+using GameData::ItemInfo;
+using GameData::LoadShippedTextAsset;
+using GameData::MapDataInfo;
+using GameData::ObstacleInfo;
+using GameData::PlayerInfo;
+using GameData::RVGamePlatform;
+using GameData::TileInfo;
+using GameData::TrapInfo;
+using GameData::WallInfo;
+using GameData::XmlHelper;
+using GameData::ZombieInfo;
 using System::String;
 using System::Collections::Hashtable;
-using namespace System::Xml::Serialization;
-using namespace GameData;
+using System::Xml::Serialization::XmlAttributeAttribute;
+using System::Xml::Serialization::XmlElementAttribute;
+using System::Xml::Serialization::XmlRootAttribute;
+using System::Xml::Serialization::XmlSerializer;
 
 #define GAME_XML_ROOT(Name)                                                                                  \
     [](System::Object* a) { static_cast<XmlRootAttribute*>(a)->elementName = nabrix::StringNewUtf8(Name); }

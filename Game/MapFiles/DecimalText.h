@@ -16,4 +16,10 @@ enum class NumberSpaces
 };
 
 std::optional<int32_t> ParseDecimalInt32(std::string_view text, NumberSpaces spaces);
+
+// A whole number as Int32.Parse reads it.
+inline std::optional<int32_t> ParseInt32(std::string_view text)
+{
+    return ParseDecimalInt32(text, NumberSpaces::kParse);
+}
 } // namespace GameMapFiles

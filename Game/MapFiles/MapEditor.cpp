@@ -9,6 +9,7 @@
 #include "Game/Data/DataIOManager.h"
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapFileText.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -21,14 +22,37 @@
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/Xml.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPoint;
+using GameMapFiles::Collection;
+using GameMapFiles::Door;
+using GameMapFiles::DoorKey;
+using GameMapFiles::DrawEditorNotice;
+using GameMapFiles::Fence;
+using GameMapFiles::LevelAndScaleMaker;
+using GameMapFiles::ListOf;
+using GameMapFiles::MapEditorManager;
+using GameMapFiles::MapObject;
+using GameMapFiles::MapObjectContainer;
+using GameMapFiles::MapObjectFactory;
+using GameMapFiles::NumberSpaces;
+using GameMapFiles::ObjectPosition;
+using GameMapFiles::Obstacle;
+using GameMapFiles::ParseDecimalInt32;
+using GameMapFiles::Player;
+using GameMapFiles::SpecialTile;
+using GameMapFiles::Target;
+using GameMapFiles::Tile;
+using GameMapFiles::TileFactory;
+using GameMapFiles::Trap;
+using GameMapFiles::Weapon;
+using GameMapFiles::Zombie;
 using System::String;
 using VelmoEngine::Color;
 using VelmoEngine::Vector3;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::S;
 
 } // namespace
 
@@ -681,21 +705,16 @@ void LevelAndScaleMaker::Start()
 
 namespace
 {
-VelmoEngine::Rect R(float x, float y, float w, float h)
-{
-    VelmoEngine::Rect r{};
-    r.Set(x, y, w, h);
-    return r;
-}
+using ZNHelpers::R;
 
 // A decimal integer as the fields take it; a grid side must be 1 to 128 as
 // the stage reader refuses others.
-std::optional<int32_t> Number(String* text)
+std::optional<int32_t> FieldNumber(String* text)
 {
     return ParseDecimalInt32(text == nullptr ? std::string() : ZN::Utf8(text), NumberSpaces::kParse);
 }
 
-std::string TextOf(String* text)
+std::string TextOrEmpty(String* text)
 {
     return text == nullptr ? std::string() : ZN::Utf8(text);
 }
@@ -703,8 +722,8 @@ std::string TextOf(String* text)
 // Why a field's text is refused as a whole number, or empty.
 std::string NumberRefusal(String* text, const char* field)
 {
-    return Number(text) ? std::string()
-                        : std::string(field) + ": '" + TextOf(text) + "' is not a whole number";
+    return FieldNumber(text) ? std::string()
+                             : std::string(field) + ": '" + TextOrEmpty(text) + "' is not a whole number";
 }
 
 std::string SideRefusal(String* text, const char* field)
@@ -712,7 +731,7 @@ std::string SideRefusal(String* text, const char* field)
     std::string why = NumberRefusal(text, field);
     if (!why.empty())
         return why;
-    const int32_t side = *Number(text);
+    const int32_t side = *FieldNumber(text);
     if (side < 1 || side > 128)
         return std::string(field) + ": " + std::to_string(side) + " is outside 1 to 128 tiles";
     return std::string();
@@ -826,14 +845,14 @@ void LevelAndScaleMaker::GoToMapEditor()
         FirstRefusal({NumberRefusal(stageLevelText, "stage level"), SideRefusal(scaleXText, "X size"),
                       SideRefusal(scaleYText, "Y size"), NumberRefusal(episodeText, "episode number")});
     if (why.empty())
-        why = EpisodeRefusal(*Number(episodeText));
+        why = EpisodeRefusal(*FieldNumber(episodeText));
     if (!why.empty())
         return Refuse(why);
     noticeText = S("");
-    stageLevel = *Number(stageLevelText);
-    scaleX = *Number(scaleXText);
-    scaleY = *Number(scaleYText);
-    episodeNumber = *Number(episodeText);
+    stageLevel = *FieldNumber(stageLevelText);
+    scaleX = *FieldNumber(scaleXText);
+    scaleY = *FieldNumber(scaleYText);
+    episodeNumber = *FieldNumber(episodeText);
     episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
     editMode = EDIT_MODE::map;
     enteringEditor = true;
@@ -845,13 +864,13 @@ void LevelAndScaleMaker::GoToStageEditor()
     std::string why = FirstRefusal({SideRefusal(scaleXText, "X size"), SideRefusal(scaleYText, "Y size"),
                                     NumberRefusal(episodeText, "episode number")});
     if (why.empty())
-        why = EpisodeRefusal(*Number(episodeText));
+        why = EpisodeRefusal(*FieldNumber(episodeText));
     if (!why.empty())
         return Refuse(why);
     noticeText = S("");
-    scaleX = *Number(scaleXText);
-    scaleY = *Number(scaleYText);
-    episodeNumber = *Number(episodeText);
+    scaleX = *FieldNumber(scaleXText);
+    scaleY = *FieldNumber(scaleYText);
+    episodeNumber = *FieldNumber(episodeText);
     editMode = EDIT_MODE::stage;
     episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
     enteringEditor = true;
@@ -913,8 +932,8 @@ String* ParsedText(String* text, const std::string& name)
 
 String* LevelAndScaleMaker::LoadXml()
 {
-    std::optional<int32_t> n = Number(stageLevelTextToLoad);
-    std::optional<int32_t> episode = Number(episodeText);
+    std::optional<int32_t> n = FieldNumber(stageLevelTextToLoad);
+    std::optional<int32_t> episode = FieldNumber(episodeText);
     episodeText = ZN::Str("ep" + (episodeText.Get() != nullptr ? ZN::Utf8(episodeText) : std::string()));
     if (!n || !episode)
         return nullptr;
@@ -934,13 +953,13 @@ String* LevelAndScaleMaker::LoadXmlForStageMode()
     {
         std::string why = NumberRefusal(episodeLevelTextToLoad, "episode to load");
         if (why.empty())
-            why = EpisodeRefusal(*Number(episodeLevelTextToLoad));
+            why = EpisodeRefusal(*FieldNumber(episodeLevelTextToLoad));
         if (!why.empty())
         {
             Refuse(why);
             return nullptr;
         }
-        episodeNumber = *Number(episodeLevelTextToLoad);
+        episodeNumber = *FieldNumber(episodeLevelTextToLoad);
         episodeText = ZN::Str("ep" + std::to_string(episodeNumber));
     }
     const std::string name = "StageData/StageSpotData_" + std::to_string(episodeNumber);

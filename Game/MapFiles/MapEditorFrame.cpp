@@ -8,6 +8,7 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapEditorShared.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
@@ -20,32 +21,43 @@
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPoint;
+using GameMapFiles::Collection;
+using GameMapFiles::Door;
+using GameMapFiles::DoorKey;
+using GameMapFiles::Fence;
+using GameMapFiles::LevelAndScaleMaker;
+using GameMapFiles::ListOf;
+using GameMapFiles::MapEditorManager;
+using GameMapFiles::MapObject;
+using GameMapFiles::MapObjectContainer;
+using GameMapFiles::Obstacle;
+using GameMapFiles::SpecialTile;
+using GameMapFiles::Tile;
+using GameMapFiles::TileFactory;
+using GameMapFiles::Trap;
+using GameMapFiles::Weapon;
+using GameMapFiles::Zombie;
 using System::String;
 using VelmoEngine::Color;
 using VelmoEngine::Vector3;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::Alive;
+using MapFileText::Cell;
+using MapFileText::Contains;
+using MapFileText::kEdge;
+using MapFileText::kWhite;
+using MapFileText::Log;
+using MapFileText::Position;
+using MapFileText::S;
+using MapFileText::Tiles;
+using MapFileText::U;
 
-constexpr float kEdge = 0.16f;
 // Float positions of tiles and objects a whole number of tiles apart differ
 // by rounding only; half a tile "inclusive" has to survive that.
 constexpr float kSlack = 1e-4f;
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-Vector3 Position(VelmoEngine::Component* component)
-{
-    return component->get_transform()->get_position();
-}
-
-ListOf<Tile*>* Tiles()
-{
-    TileFactory* grid = MapEditorManager::tileFactory.Get();
-    return Alive(grid) ? grid->tiles.Get() : nullptr;
-}
-
 template <class T> void RemoveIfListed(ListOf<T*>* list, T* item)
 {
     if (list != nullptr && Alive(item) && list->Contains(item))

@@ -8,9 +8,11 @@
 
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapEditorShared.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/MapFiles/StageSpots.h"
 #include "Game/Stage/CheckPointManager.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -24,7 +26,26 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPoint;
+using GameMapFiles::Collection;
+using GameMapFiles::Door;
+using GameMapFiles::DoorKey;
+using GameMapFiles::DrawEditorNotice;
+using GameMapFiles::LevelAndScaleMaker;
+using GameMapFiles::ListOf;
+using GameMapFiles::MapEditorManager;
+using GameMapFiles::MapObject;
+using GameMapFiles::MapObjectContainer;
+using GameMapFiles::NumberSpaces;
+using GameMapFiles::Obstacle;
+using GameMapFiles::ParseDecimalInt32;
+using GameMapFiles::Player;
+using GameMapFiles::SpecialTile;
+using GameMapFiles::StageSpotData;
+using GameMapFiles::Target;
+using GameMapFiles::Trap;
+using GameMapFiles::Weapon;
+using GameMapFiles::Zombie;
 using System::String;
 using VelmoEngine::GUI;
 using VelmoEngine::Rect;
@@ -32,14 +53,14 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::Alive;
+using MapFileText::Entry;
+using MapFileText::Factory;
+using MapFileText::Log;
+using MapFileText::S;
+using MapFileText::U;
 
-Rect R(float x, float y, float w, float h)
-{
-    Rect r{};
-    r.Set(x, y, w, h);
-    return r;
-}
+using ZNHelpers::R;
 
 nabrix::ArrayOf<String*>* Words(std::initializer_list<const char*> words)
 {
@@ -55,25 +76,9 @@ nabrix::ArrayOf<String*>* RotationWords()
     return Words({"none", "left", "right", "opposite"});
 }
 
-LevelAndScaleMaker* Entry()
-{
-    LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get();
-    if (!Alive(entry))
-        nabrix::RaiseNullReference();
-    return entry;
-}
-
-String* Episode()
+String* EntryEpisode()
 {
     return Entry()->episodeText;
-}
-
-MapObjectContainer* Factory()
-{
-    MapObjectContainer* container = MapEditorManager::mapObjectContainer.Get();
-    if (!Alive(container))
-        nabrix::Throw<System::NullReferenceException>(S("the editor has no object factory"));
-    return container;
 }
 
 String* Word(nabrix::ArrayOf<String*>* words, int32_t index)
@@ -196,8 +201,8 @@ void MapEditorManager::GUIScrollView(Rect r, ListOf<String*>* stringList, bool& 
                 indexNum = i;
                 nameText = stringList->get_Item(i);
                 if (!String::IsNullOrEmpty(collectionName))
-                    Factory()->MakdObjectImage(Episode(), collectionName, stringList->get_Item(i), objImgPosX,
-                                               objImgPosY);
+                    Factory()->MakdObjectImage(EntryEpisode(), collectionName, stringList->get_Item(i),
+                                               objImgPosX, objImgPosY);
             }
         }
         GUI::EndScrollView();
@@ -244,7 +249,7 @@ void MapEditorManager::GUIMakeCheckPoint()
         return;
     if (GUI::Button(R(0, 70, 250, 30), S("Make Check Point")))
     {
-        CheckPoint* cp = Factory()->Create<CheckPoint>(Episode(), S("object"), S("checkpoint_open"));
+        CheckPoint* cp = Factory()->Create<CheckPoint>(EntryEpisode(), S("object"), S("checkpoint_open"));
         if (Alive(cp) && !checkPointList->Contains(cp))
             checkPointList->Add(cp);
     }
@@ -404,7 +409,7 @@ void MapEditorManager::GUIMakeObstacle()
         Obstacle* made = nullptr;
         try
         {
-            made = Factory()->CreateFromKey<Obstacle>(Episode(), S("object"), assetNameText);
+            made = Factory()->CreateFromKey<Obstacle>(EntryEpisode(), S("object"), assetNameText);
         }
         catch (const nabrix::ManagedException&)
         {
@@ -425,8 +430,8 @@ void MapEditorManager::GUIMakeObstacle()
     // The art table's obstacles: the floor, door and fence art of the "bg"
     // collection make no obstacle.
     GUIScrollView(R(100, 70, 250, 300),
-                  MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("object"), S("obstacle")), show,
-                  scrollViewVector, indexNumber, assetNameText, 125.0f, (float)(ScreenH() - 280),
+                  MapObjectContainer::GetSpriteKeyListFromType(EntryEpisode(), S("object"), S("obstacle")),
+                  show, scrollViewVector, indexNumber, assetNameText, 125.0f, (float)(ScreenH() - 280),
                   S("object"));
     GUI::EndGroup();
 }
@@ -466,7 +471,7 @@ void MapEditorManager::MakeTrap()
                                : d == "down"               ? "_attack_down"
                                                            : "";
     const std::string name = t + (t == "trap" ? "_idle" : "") + suffix;
-    Trap* trap = Factory()->Create<Trap>(Episode(), S("object"), ZN::Str(name));
+    Trap* trap = Factory()->Create<Trap>(EntryEpisode(), S("object"), ZN::Str(name));
     if (!Alive(trap))
         return;
     Factory()->SetTrap(trap);
@@ -502,7 +507,8 @@ void MapEditorManager::GUIMakeWeapon()
     preItemTypeNum = itemTypeNum;
     if (GUI::Button(R(0, 40, 250, 30), S("Make Item")))
     {
-        Weapon* weapon = Factory()->Create<Weapon>(Episode(), S("object"), FindFileName(weaponAssetNameText));
+        Weapon* weapon =
+            Factory()->Create<Weapon>(EntryEpisode(), S("object"), FindFileName(weaponAssetNameText));
         if (Alive(weapon))
         {
             Factory()->SetAtSpawnPoint(weapon);
@@ -512,7 +518,7 @@ void MapEditorManager::GUIMakeWeapon()
         }
     }
     ListOf<String*>* keys =
-        MapObjectContainer::GetSpriteKeyList(Episode(), S("object"), Word(itemTypes, itemTypeNum));
+        MapObjectContainer::GetSpriteKeyList(EntryEpisode(), S("object"), Word(itemTypes, itemTypeNum));
     GUIScrollView(R(100, 70, 250, 300), keys, weaponShow, weaponScrollViewVector, weaponIndexNumber,
                   weaponAssetNameText, 125.0f, (float)(ScreenH() - 400), S("object"));
     if (!weaponShow)
@@ -542,7 +548,7 @@ void MapEditorManager::MakeSpecialTile()
 {
     const std::string t = U(Word(specialTypes, specialTileTypeNum));
     SpecialTile* entry =
-        Factory()->Create<SpecialTile>(Episode(), S("object"), ZN::Str(t == "bush" ? t : t + "_enter"));
+        Factory()->Create<SpecialTile>(EntryEpisode(), S("object"), ZN::Str(t == "bush" ? t : t + "_enter"));
     if (!Alive(entry))
         return;
     entry->type = ZN::Str(t);
@@ -563,7 +569,7 @@ void MapEditorManager::MakeSpecialTile()
     entry->setCount = s;
     specialTileList->Add(entry);
     entry->SetSetCount();
-    SpecialTile* exit = Factory()->Create<SpecialTile>(Episode(), S("object"), ZN::Str(exitType));
+    SpecialTile* exit = Factory()->Create<SpecialTile>(EntryEpisode(), S("object"), ZN::Str(exitType));
     if (!Alive(exit))
         return;
     for (int32_t i = 0; i < specialTileList->get_Count(); ++i)
@@ -605,9 +611,9 @@ void MapEditorManager::GUIMakeFence()
     else if (IsPressed(kKeyS))
         isfenceDirectionDown = !isfenceDirectionDown;
     GUIScrollView(R(100, 70, 250, 300),
-                  MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("bg"), S("fence")), fenceShow,
-                  fenceViewVector, fenceIndexNumber, fenceNameString, 125.0f, (float)(ScreenH() - 400),
-                  S("bg"));
+                  MapObjectContainer::GetSpriteKeyListFromType(EntryEpisode(), S("bg"), S("fence")),
+                  fenceShow, fenceViewVector, fenceIndexNumber, fenceNameString, 125.0f,
+                  (float)(ScreenH() - 400), S("bg"));
     if (tile)
         MirrorFenceToggles();
     GUI::EndGroup();
@@ -690,8 +696,9 @@ void MapEditorManager::MakeDoorAndKey()
     if (n > 3)
         return;
     const bool right = doorDirectionNum == 0;
-    Door* door = Factory()->Create<Door>(
-        Episode(), S("bg"), ZN::Str("bg_door" + std::to_string(n) + "_none_" + (right ? "right" : "up")));
+    Door* door =
+        Factory()->Create<Door>(EntryEpisode(), S("bg"),
+                                ZN::Str("bg_door" + std::to_string(n) + "_none_" + (right ? "right" : "up")));
     if (!Alive(door))
         return;
     door->doorDirection = right ? DOOR_DIRECTION::Right : DOOR_DIRECTION::Up;
@@ -717,14 +724,15 @@ void MapEditorManager::GUIMakeTile()
     }
     if (make && tile && Alive(selectedTile.Get()))
     {
-        selectedTile = tileFactory->SetTileSprite(selectedTile, Episode(), tileArtKey);
+        selectedTile = tileFactory->SetTileSprite(selectedTile, EntryEpisode(), tileArtKey);
         selectedTile->type = S("deco");
         selectedTile->artKey = tileArtKey;
     }
     if (flip && Alive(selectedTile.Get()))
         selectedTile->Flip();
-    GUIScrollView(R(100, 70, 250, 300), MapObjectContainer::GetSpriteKeyList(Episode(), S("deco")), tileShow,
-                  tileScrollViewVector, tileIndex, tileArtKey, 125.0f, (float)(ScreenH() - 450), S("deco"));
+    GUIScrollView(R(100, 70, 250, 300), MapObjectContainer::GetSpriteKeyList(EntryEpisode(), S("deco")),
+                  tileShow, tileScrollViewVector, tileIndex, tileArtKey, 125.0f, (float)(ScreenH() - 450),
+                  S("deco"));
     GUI::EndGroup();
     GUI::set_enabled(true);
 }
@@ -737,7 +745,8 @@ void MapEditorManager::GUIMakeCollection()
     GUI::Box(R(0, 0, 250, 80), S(""));
     if (GUI::Button(R(0, 10, 250, 30), S("Make Collection")))
     {
-        Collection* made = Factory()->CreateFromKey<Collection>(Episode(), S("object"), collectionArtKey);
+        Collection* made =
+            Factory()->CreateFromKey<Collection>(EntryEpisode(), S("object"), collectionArtKey);
         if (Alive(made))
         {
             Factory()->SetAtSpawnPoint(made);
@@ -745,7 +754,7 @@ void MapEditorManager::GUIMakeCollection()
         }
     }
     GUIScrollView(R(100, 40, 250, 300),
-                  MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("object"), S("collection")),
+                  MapObjectContainer::GetSpriteKeyListFromType(EntryEpisode(), S("object"), S("collection")),
                   collectionScrollShow, collectionScrollVector, collectionIndex, collectionArtKey, 125.0f,
                   (float)(ScreenH() - 450), S("object"));
     GUI::EndGroup();

@@ -18,6 +18,7 @@
 #include "Game/Data/DataIOManager.h"
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapEditorShared.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -27,7 +28,27 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Corlib/Xml.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPoint;
+using GameMapFiles::Collection;
+using GameMapFiles::Door;
+using GameMapFiles::DoorKey;
+using GameMapFiles::LevelAndScaleMaker;
+using GameMapFiles::ListOf;
+using GameMapFiles::MapEditorManager;
+using GameMapFiles::MapObject;
+using GameMapFiles::MapObjectContainer;
+using GameMapFiles::NumberSpaces;
+using GameMapFiles::ObjectPosition;
+using GameMapFiles::Obstacle;
+using GameMapFiles::ParseDecimalInt32;
+using GameMapFiles::Player;
+using GameMapFiles::SpecialTile;
+using GameMapFiles::Target;
+using GameMapFiles::Tile;
+using GameMapFiles::TileFactory;
+using GameMapFiles::Trap;
+using GameMapFiles::Weapon;
+using GameMapFiles::Zombie;
 using System::String;
 using System::Xml::XmlDocument;
 using System::Xml::XmlNode;
@@ -37,7 +58,12 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::Alive;
+using MapFileText::Contains;
+using MapFileText::Log;
+using MapFileText::S;
+using MapFileText::Tiles;
+using MapFileText::U;
 
 constexpr int32_t kMaxStageSide = 128;
 
@@ -52,7 +78,7 @@ struct LoaderFault
     throw LoaderFault{what};
 }
 
-LevelAndScaleMaker* Entry()
+LevelAndScaleMaker* EntryOrFault()
 {
     if (!Alive(LevelAndScaleMaker::instance.Get()))
         Fault("there is no entry screen to take the document from");
@@ -104,7 +130,7 @@ std::vector<std::string> Split(const std::string& text, char at)
 }
 
 // "x,y" (further fields ignored): two signed 32-bit integers.
-ObjectPosition Cell(const std::string& text, const std::string& where)
+ObjectPosition CellPosition(const std::string& text, const std::string& where)
 {
     const std::vector<std::string> fields = Split(text, ',');
     if (fields.size() < 2)
@@ -141,12 +167,6 @@ ElementList Elements(XmlDocument* doc, const char* path, const char* kind)
     return ElementList{list, count};
 }
 
-ListOf<Tile*>* Tiles()
-{
-    TileFactory* grid = MapEditorManager::tileFactory.Get();
-    return Alive(grid) ? grid->tiles.Get() : nullptr;
-}
-
 Tile* TileAt(ObjectPosition cell)
 {
     ListOf<Tile*>* tiles = Tiles();
@@ -177,7 +197,7 @@ void OnlyAt(MapObject* object, ObjectPosition cell)
     (*object->positions)[0] = cell;
 }
 
-MapObjectContainer* Factory()
+MapObjectContainer* FactoryOrFault()
 {
     MapObjectContainer* container = MapEditorManager::mapObjectContainer.Get();
     if (!Alive(container))
@@ -264,7 +284,7 @@ nabrix::Enumerator MapEditorManager::Load()
     RunLoader("Load",
               [&]
               {
-                  String* text = Entry()->xmlDocToLoad;
+                  String* text = EntryOrFault()->xmlDocToLoad;
                   if (text == nullptr)
                       Fault("there is no stage document");
                   auto doc = nabrix::New<XmlDocument>();
@@ -336,7 +356,7 @@ nabrix::Enumerator MapEditorManager::LoadEpi()
                       Fault("the document has no <episodeID>");
                   const std::string text = U(node->get_InnerText());
                   const int32_t number = Integer(text, "<episodeID>");
-                  LevelAndScaleMaker* entry = Entry();
+                  LevelAndScaleMaker* entry = EntryOrFault();
                   entry->episodeText = ZN::Str("ep" + text);
                   entry->episodeNumber = number;
               });
@@ -361,7 +381,7 @@ nabrix::Enumerator MapEditorManager::LoadTiles()
                       Fault("<stageSize>: " + text + " is outside 1 to " + std::to_string(kMaxStageSide) +
                             " tiles a side");
                   nabrix::Checked(tileFactory.Get())->CreateTiles(x, y, S("none"));
-                  LevelAndScaleMaker* entry = Entry();
+                  LevelAndScaleMaker* entry = EntryOrFault();
                   entry->scaleX = x;
                   entry->scaleY = y;
               });
@@ -417,8 +437,8 @@ nabrix::Enumerator MapEditorManager::LoadPlayer()
                       Fault("the document has no <startPosition> or <playerArtKey>");
                   String* key = art->get_InnerText();
                   String* file = FindFileName(key);
-                  const ObjectPosition cell = Cell(U(start->get_InnerText()), "<startPosition>");
-                  Player* player = Factory()->Create<Player>(S("ep1"), FindCollectionName(key), file);
+                  const ObjectPosition cell = CellPosition(U(start->get_InnerText()), "<startPosition>");
+                  Player* player = FactoryOrFault()->Create<Player>(S("ep1"), FindCollectionName(key), file);
                   player->filename = file;
                   OnlyAt(player, cell);
                   PlaceOn(player, cell);
@@ -441,9 +461,9 @@ nabrix::Enumerator MapEditorManager::LoadTarget()
                       Fault("the document has no <endPosition> or <endPositionArtKey>");
                   String* key = art->get_InnerText();
                   String* file = FindFileName(key);
-                  const ObjectPosition cell = Cell(U(end->get_InnerText()), "<endPosition>");
-                  Target* target =
-                      Factory()->Create<Target>(S("ep1"), FindCollectionName(key), S("player_jack_attack"));
+                  const ObjectPosition cell = CellPosition(U(end->get_InnerText()), "<endPosition>");
+                  Target* target = FactoryOrFault()->Create<Target>(S("ep1"), FindCollectionName(key),
+                                                                    S("player_jack_attack"));
                   target->filename = file;
                   OnlyAt(target, cell);
                   PlaceOn(target, cell);
@@ -472,10 +492,10 @@ nabrix::Enumerator MapEditorManager::LoadCheckPoint()
                       Fault("<checkpoint> lists more than " + std::to_string(kMaxLoaderElements) + " cells");
                   for (size_t i = 0; i < pieces.size(); ++i)
                   {
-                      const ObjectPosition cell =
-                          Cell(pieces[i], "<checkpoint> cell " + std::to_string(i + 1) + " <position>");
-                      CheckPoint* cp = Factory()->Create<CheckPoint>(Entry()->episodeText, S("object"),
-                                                                     S("checkpoint_open"));
+                      const ObjectPosition cell = CellPosition(
+                          pieces[i], "<checkpoint> cell " + std::to_string(i + 1) + " <position>");
+                      CheckPoint* cp = FactoryOrFault()->Create<CheckPoint>(
+                          EntryOrFault()->episodeText, S("object"), S("checkpoint_open"));
                       OnlyAt(cp, cell);
                       PlaceOn(cp, cell);
                       placedMapObjects->Add(cp);
@@ -525,12 +545,12 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
                                           IsWord({"left", "right", "up", "down"}, direction);
                       const bool left = direction == "left";
                       Zombie* zombie =
-                          trigger                    ? Factory()->CreateHiddenZombieTrigger()
-                          : Contains(type, "hidden") ? Factory()->CreateHiddenZombie()
-                          : facing                   ? Factory()->Create<Zombie>(
+                          trigger                    ? FactoryOrFault()->CreateHiddenZombieTrigger()
+                          : Contains(type, "hidden") ? FactoryOrFault()->CreateHiddenZombie()
+                          : facing                   ? FactoryOrFault()->Create<Zombie>(
                                          S("ep1"), S("zombie"),
                                          ZN::Str(type + "_idle_" + (left ? std::string("right") : direction)))
-                                   : Factory()->Create<Zombie>(S("ep1"), collection, file);
+                                   : FactoryOrFault()->Create<Zombie>(S("ep1"), collection, file);
                       zombie->filename = file;
                       if (facing && left)
                       {
@@ -547,7 +567,7 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
                                     std::to_string(kMaxLoaderElements) + " spots");
                           for (size_t s = 0; s < spots.size(); ++s)
                           {
-                              const ObjectPosition spot = Cell(spots[s], where + " <bossSpot>");
+                              const ObjectPosition spot = CellPosition(spots[s], where + " <bossSpot>");
                               if (s == 0)
                                   cell = spot;
                               ListOf<Tile*>* tiles = Tiles();
@@ -557,7 +577,7 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
                           }
                       }
                       else
-                          cell = Cell(Needed(e, "position", where), where + " <position>");
+                          cell = CellPosition(Needed(e, "position", where), where + " <position>");
                       OnlyAt(zombie, cell);
                       PlaceOn(zombie, cell);
                       const int32_t rotate = Integer(Needed(e, "rotate", where), where + " <rotate>");
@@ -610,8 +630,8 @@ nabrix::Enumerator MapEditorManager::LoadObstacle()
                 const std::string where = Named("obstacle", i);
                 String* key = ZN::Str(Needed(e, "artKey", where));
                 String* file = FindFileName(key);
-                Obstacle* obstacle =
-                    Factory()->Create<Obstacle>(Entry()->episodeText, FindCollectionName(key), file);
+                Obstacle* obstacle = FactoryOrFault()->Create<Obstacle>(EntryOrFault()->episodeText,
+                                                                        FindCollectionName(key), file);
                 obstacle->filename = file;
                 obstacle->direction = ZN::Str(Needed(e, "direction", where));
                 if (U(obstacle->direction) == "left")
@@ -638,7 +658,7 @@ nabrix::Enumerator MapEditorManager::LoadObstacle()
                         complete = false;
                         break;
                     }
-                    (*obstacle->positions)[p] = Cell(text, where + " <position>");
+                    (*obstacle->positions)[p] = CellPosition(text, where + " <position>");
                     position = position->get_NextSibling();
                 }
                 if (!complete)
@@ -716,8 +736,10 @@ nabrix::Enumerator MapEditorManager::LoadTrap()
                                   : direction == "down"                       ? "_idle_down"
                                                                               : "_idle";
                       }
-                      const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
-                      Trap* trap = Factory()->Create<Trap>(Entry()->episodeText, collection, ZN::Str(name));
+                      const ObjectPosition cell =
+                          CellPosition(Needed(e, "position", where), where + " <position>");
+                      Trap* trap = FactoryOrFault()->Create<Trap>(EntryOrFault()->episodeText, collection,
+                                                                  ZN::Str(name));
                       trap->filename = ZN::Str(name);
                       if (direction == "right")
                       {
@@ -786,7 +808,7 @@ nabrix::Enumerator MapEditorManager::LoadFence()
             {
                 XmlNode* e = elements[i];
                 const std::string where = Named("fence", i);
-                const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                const ObjectPosition cell = CellPosition(Needed(e, "position", where), where + " <position>");
                 std::string stem = U(FindFileName(ZN::Str(Needed(e, "artKey", where))));
                 stem = Contains(stem, "_up") ? Before(stem, "_up") : Before(stem, "_right");
                 XmlNodeList* directions = e->SelectNodes(S("direction"));
@@ -830,7 +852,7 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
                 const std::string type = Needed(e, "type", where);
                 if (Contains(type, "_key"))
                     continue;
-                const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                const ObjectPosition cell = CellPosition(Needed(e, "position", where), where + " <position>");
                 const std::string word = Needed(e, "direction", where);
                 const DOOR_DIRECTION direction = DoorWord(word);
                 const std::vector<std::string> turn = Split(Needed(e, "turn", where), ',');
@@ -856,8 +878,8 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
                         const std::string edge = word == "left" || word == "right" ? "right"
                                                  : word == "up" || word == "down"  ? "up"
                                                                                    : "";
-                        door = Factory()->Create<Door>(
-                            Entry()->episodeText, S("bg"),
+                        door = FactoryOrFault()->Create<Door>(
+                            EntryOrFault()->episodeText, S("bg"),
                             ZN::Str("bg_door" + std::to_string(set) + "_none_" + edge));
                         door->doorDirection = direction;
                         OnlyAt(door, cell);
@@ -892,12 +914,12 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
                 const std::string type = Needed(e, "type", where);
                 if (!Contains(type, "_key"))
                     continue;
-                const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                const ObjectPosition cell = CellPosition(Needed(e, "position", where), where + " <position>");
                 const int32_t set = Integer(Needed(e, "set", where), where + " <set>");
                 String* key = ZN::Str(Needed(e, "artKey", where));
                 String* file = FindFileName(key);
-                DoorKey* doorKey =
-                    Factory()->Create<DoorKey>(Entry()->episodeText, FindCollectionName(key), file);
+                DoorKey* doorKey = FactoryOrFault()->Create<DoorKey>(EntryOrFault()->episodeText,
+                                                                     FindCollectionName(key), file);
                 doorKey->filename = file;
                 doorKey->type = ZN::Str(type);
                 doorKey->setCount = set;
@@ -937,13 +959,14 @@ nabrix::Enumerator MapEditorManager::LoadSpecialTile()
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("special", i);
-                      const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                      const ObjectPosition cell =
+                          CellPosition(Needed(e, "position", where), where + " <position>");
                       const std::string type = Needed(e, "type", where);
                       const int32_t set = Integer(Needed(e, "set", where), where + " <set>");
                       String* key = ZN::Str(Needed(e, "artKey", where));
                       String* file = FindFileName(key);
-                      SpecialTile* special =
-                          Factory()->Create<SpecialTile>(Entry()->episodeText, FindCollectionName(key), file);
+                      SpecialTile* special = FactoryOrFault()->Create<SpecialTile>(
+                          EntryOrFault()->episodeText, FindCollectionName(key), file);
                       special->filename = file;
                       special->SetSpecialTile(ZN::Str(type), set);
                       OnlyAt(special, cell);
@@ -983,12 +1006,13 @@ nabrix::Enumerator MapEditorManager::LoadWeapon()
                       XmlNode* e = elements[i];
                       const std::string where = Named("item", i);
                       (void)ChildText(e, "assetName");
-                      const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                      const ObjectPosition cell =
+                          CellPosition(Needed(e, "position", where), where + " <position>");
                       const std::string type = Needed(e, "type", where);
                       const std::string real = Needed(e, "realItemArtKey", where);
                       String* key = ZN::Str(Needed(e, "artKey", where));
-                      Weapon* weapon = Factory()->Create<Weapon>(Entry()->episodeText,
-                                                                 FindCollectionName(key), FindFileName(key));
+                      Weapon* weapon = FactoryOrFault()->Create<Weapon>(
+                          EntryOrFault()->episodeText, FindCollectionName(key), FindFileName(key));
                       weapon->type = ZN::Str(type);
                       weapon->realItemArtKey = ZN::Str(real);
                       OnlyAt(weapon, cell);
@@ -1014,7 +1038,7 @@ nabrix::Enumerator MapEditorManager::LoadTileData()
                   TileFactory* grid = tileFactory.Get();
                   if (!Alive(grid))
                       Fault("there is no grid");
-                  String* episode = Entry()->episodeText;
+                  String* episode = EntryOrFault()->episodeText;
                   ListOf<Tile*>* tiles = grid->tiles;
                   for (int32_t t = 0; t < tiles->get_Count(); ++t)
                   {
@@ -1029,7 +1053,8 @@ nabrix::Enumerator MapEditorManager::LoadTileData()
                       const std::string type = Needed(e, "type", where);
                       String* direction = ChildText(e, "direction");
                       const std::string facing = direction != nullptr ? U(direction) : std::string("right");
-                      const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                      const ObjectPosition cell =
+                          CellPosition(Needed(e, "position", where), where + " <position>");
                       for (int32_t t = 0; t < tiles->get_Count(); ++t)
                       {
                           Tile* tile = tiles->get_Item(t);
@@ -1059,9 +1084,10 @@ nabrix::Enumerator MapEditorManager::LoadCollectionData()
                       XmlNode* e = elements[i];
                       const std::string where = Named("collection", i);
                       String* key = ZN::Str(Needed(e, "artKey", where));
-                      const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
-                      Collection* piece =
-                          Factory()->CreateFromKey<Collection>(Entry()->episodeText, S("object"), key);
+                      const ObjectPosition cell =
+                          CellPosition(Needed(e, "position", where), where + " <position>");
+                      Collection* piece = FactoryOrFault()->CreateFromKey<Collection>(
+                          EntryOrFault()->episodeText, S("object"), key);
                       OnlyAt(piece, cell);
                       PlaceOn(piece, cell);
                       placedMapObjects->Add(piece);

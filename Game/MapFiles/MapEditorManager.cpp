@@ -9,6 +9,7 @@
 #include "Game/Data/ShippedData.h"
 #include "Game/Data/XmlHelper.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapEditorShared.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/MapFiles/StageFile.h"
 #include "Game/MapFiles/StageSpotFile.h"
@@ -24,23 +25,42 @@
 #include "Platform/Nabrix/Corlib/Text.h"
 #include "Platform/Nabrix/Corlib/Xml.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPoint;
+using GameMapFiles::Collection;
+using GameMapFiles::Door;
+using GameMapFiles::DoorKey;
+using GameMapFiles::LevelAndScaleMaker;
+using GameMapFiles::ListOf;
+using GameMapFiles::MapEditorManager;
+using GameMapFiles::MapObject;
+using GameMapFiles::MapObjectContainer;
+using GameMapFiles::ObjectPosition;
+using GameMapFiles::Obstacle;
+using GameMapFiles::ReadStageSpotEpisode;
+using GameMapFiles::ReadStageSpotSize;
+using GameMapFiles::SpecialTile;
+using GameMapFiles::StageSpotData;
+using GameMapFiles::StageSpotFields;
+using GameMapFiles::Tile;
+using GameMapFiles::TileFactory;
+using GameMapFiles::Trap;
+using GameMapFiles::Weapon;
+using GameMapFiles::Zombie;
 using System::String;
 using VelmoEngine::Color;
 using VelmoEngine::Vector3;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::Alive;
+using MapFileText::Cell;
+using MapFileText::Contains;
+using MapFileText::Entry;
+using MapFileText::Log;
+using MapFileText::S;
+using MapFileText::U;
 
 // The entry screen; one destroyed with its scene counts as missing.
-LevelAndScaleMaker* Entry()
-{
-    if (!VelmoEngine::Object::op_Implicit(LevelAndScaleMaker::instance.Get()))
-        nabrix::RaiseNullReference();
-    return LevelAndScaleMaker::instance.Get();
-}
-
 // An element appended to `parent`, with its text when given.
 pugi::xml_node Append(pugi::xml_node parent, const char* name, const std::string& text = std::string())
 {
@@ -50,7 +70,7 @@ pugi::xml_node Append(pugi::xml_node parent, const char* name, const std::string
     return node;
 }
 
-std::string CellOf(Tile* tile)
+std::string TileCell(Tile* tile)
 {
     return std::to_string(tile->_x) + "," + std::to_string(tile->_y);
 }
@@ -600,7 +620,7 @@ void MapEditorManager::Save()
         std::string spots;
         if (U(z->type) == "boss")
             for (int32_t t = 0; t < z->bossZombieTileList->get_Count(); ++t)
-                spots += (t > 0 ? "|" : "") + CellOf(z->bossZombieTileList->get_Item(t));
+                spots += (t > 0 ? "|" : "") + TileCell(z->bossZombieTileList->get_Item(t));
         Append(e, "bossSpot", spots);
     }
 
@@ -628,7 +648,7 @@ void MapEditorManager::Save()
         if (tile->fences.Get() == nullptr || tile->fences->get_Count() == 0)
             continue;
         pugi::xml_node e = Append(fences, "fence");
-        Append(e, "position", CellOf(tile));
+        Append(e, "position", TileCell(tile));
         Append(e, "artKey", ArtKeyOf(tile->fences->get_Item(0)));
         for (int32_t f = 0; f < tile->fences->get_Count(); ++f)
             Append(e, "direction", U(tile->fences->get_Item(f)->GetFenceDirectionToString()));
@@ -659,7 +679,7 @@ void MapEditorManager::Save()
             Door* door = tile->doors->get_Item(d);
             pugi::xml_node e = Append(doors, "door");
             Append(e, "assetName");
-            Append(e, "position", CellOf(tile));
+            Append(e, "position", TileCell(tile));
             Append(e, "type", U(door->type));
             Append(e, "direction", U(door->GetDoorDirectionToString()));
             Append(e, "turn", std::to_string(door->openCount) + "," + std::to_string(door->closeCount));
@@ -714,7 +734,7 @@ void MapEditorManager::Save()
         pugi::xml_node e = Append(tileData, "tile");
         Append(e, "artKey", U(tile->artKey));
         Append(e, "type", U(tile->type));
-        Append(e, "position", CellOf(tile));
+        Append(e, "position", TileCell(tile));
         Append(e, "direction", U(tile->direction));
     }
 

@@ -6,6 +6,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapEditorShared.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
@@ -20,20 +21,46 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPoint;
+using GameMapFiles::Collection;
+using GameMapFiles::Door;
+using GameMapFiles::DoorKey;
+using GameMapFiles::Fence;
+using GameMapFiles::LevelAndScaleMaker;
+using GameMapFiles::ListOf;
+using GameMapFiles::MapEditorManager;
+using GameMapFiles::MapObject;
+using GameMapFiles::MapObjectContainer;
+using GameMapFiles::ObjectPosition;
+using GameMapFiles::Obstacle;
+using GameMapFiles::Player;
+using GameMapFiles::SpecialTile;
+using GameMapFiles::Target;
+using GameMapFiles::Tile;
+using GameMapFiles::TileFactory;
+using GameMapFiles::Trap;
+using GameMapFiles::Weapon;
+using GameMapFiles::Zombie;
 using System::String;
 using VelmoEngine::Color;
 using VelmoEngine::Vector3;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::Alive;
+using MapFileText::Cell;
+using MapFileText::Contains;
+using MapFileText::Factory;
+using MapFileText::kEdge;
+using MapFileText::kWhite;
+using MapFileText::Log;
+using MapFileText::Position;
+using MapFileText::S;
+using MapFileText::U;
 
 constexpr float kPitch = 0.32f;
-constexpr float kEdge = 0.16f;
 constexpr int32_t kLeftAlt = 308;
 
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kYellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
@@ -97,11 +124,6 @@ Sk2D::sk2dCamera* SceneCamera()
 {
     Sk2D::sk2dCamera* camera = Sk2D::sk2dCamera::get_Instance();
     return Alive(camera) ? camera : nullptr;
-}
-
-Vector3 Position(VelmoEngine::Component* component)
-{
-    return component->get_transform()->get_position();
 }
 
 void MoveTo(VelmoEngine::Component* component, Vector3 p)
@@ -710,19 +732,12 @@ bool Tile::CheckDoorAvailable(DOOR_DIRECTION direction)
 
 namespace
 {
-String* Episode()
+String* EpisodeOrFirst()
 {
     LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get();
     return entry != nullptr && entry->episodeText.Get() != nullptr ? entry->episodeText.Get() : S("ep1");
 }
 
-MapObjectContainer* Factory()
-{
-    MapObjectContainer* container = MapEditorManager::mapObjectContainer.Get();
-    if (!Alive(container))
-        nabrix::Throw<System::NullReferenceException>(S("the editor has no object factory"));
-    return container;
-}
 } // namespace
 
 void Tile::AddFence(FENCE_DIRECTION direction, String* filename)
@@ -731,7 +746,7 @@ void Tile::AddFence(FENCE_DIRECTION direction, String* filename)
         return;
     const bool side = direction == FENCE_DIRECTION::Left || direction == FENCE_DIRECTION::Right;
     Fence* made =
-        Factory()->Create<Fence>(Episode(), S("bg"), ZN::Str(U(filename) + (side ? "_right" : "_up")));
+        Factory()->Create<Fence>(EpisodeOrFirst(), S("bg"), ZN::Str(U(filename) + (side ? "_right" : "_up")));
     fence = made->get_gameObject();
     const Vector3 c = Position(this);
     Vector3 p{c.x, c.y, -2.0f};
@@ -762,7 +777,7 @@ Door* Tile::AddDoor(DOOR_DIRECTION direction, String* type, int32_t setCount)
         name = side ? "fence_close_right" : "fence_close_up";
     else
         name = "bg_door" + std::to_string(setCount) + (side ? "_none_right" : "_none_up");
-    Door* made = Factory()->Create<Door>(Episode(), S("bg"), ZN::Str(name));
+    Door* made = Factory()->Create<Door>(EpisodeOrFirst(), S("bg"), ZN::Str(name));
     door = made->get_gameObject();
     const Vector3 c = Position(this);
     Vector3 p{c.x, c.y, -2.0f};

@@ -2,6 +2,7 @@
 // The small text and object helpers the level editor's files share.
 #include <string>
 
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Object.h"
@@ -9,20 +10,14 @@
 
 namespace MapFileText
 {
-inline System::String* S(const char* text)
-{
-    return ZN::Str(text);
-}
+using ZNHelpers::S;
 
 inline std::string U(System::String* s)
 {
     return s == nullptr ? std::string() : ZN::Utf8(s);
 }
 
-inline void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(ZN::Str(text));
-}
+using ZNHelpers::Log;
 
 // The engine-object truth test: false for null and for a destroyed object.
 inline bool Alive(VelmoEngine::Object* object)

@@ -24,7 +24,12 @@
 #include <string>
 #include <vector>
 
-using namespace GameMapFiles;
+using GameMapFiles::ConflictMgr;
+using GameMapFiles::ObjectType;
+using GameMapFiles::PlayerMgr;
+using GameMapFiles::SoundMgr;
+using GameMapFiles::StageMgr;
+using GameMapFiles::String;
 using VelmoEngine::GameObject;
 using VelmoEngine::Vector3;
 

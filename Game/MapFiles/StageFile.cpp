@@ -1,6 +1,7 @@
 #include "Game/MapFiles/StageFile.h"
 
 #include "Game/MapFiles/DecimalText.h"
+#include "Game/MapFiles/XmlText.h"
 
 #include <pugixml.hpp>
 
@@ -12,7 +13,22 @@
 
 #include "Game/ZN/ZNText.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPointData;
+using GameMapFiles::CollectionData;
+using GameMapFiles::DoorData;
+using GameMapFiles::FenceData;
+using GameMapFiles::ItemData;
+using GameMapFiles::ListOf;
+using GameMapFiles::NumberSpaces;
+using GameMapFiles::ObstacleData;
+using GameMapFiles::ParseDecimalInt32;
+using GameMapFiles::SpecialData;
+using GameMapFiles::StageData;
+using GameMapFiles::StageFile;
+using GameMapFiles::StageFileSink;
+using GameMapFiles::TileData;
+using GameMapFiles::TrapData;
+using GameMapFiles::ZombieData;
 using System::String;
 
 NABRIX_DEFINE_CLASS(StageFile, System::Object, "Game", "", "StageFile")
@@ -48,28 +64,7 @@ std::optional<std::pair<int32_t, int32_t>> ParsePair(std::string_view text)
 }
 
 // The inner text of an element: all its descendant text, in document order.
-std::string InnerText(pugi::xml_node node)
-{
-    std::string out;
-    if (!node)
-        return out;
-    pugi::xml_node current = node.first_child();
-    while (current && current != node)
-    {
-        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
-            out += current.value();
-        if (current.first_child())
-            current = current.first_child();
-        else
-        {
-            while (current != node && !current.next_sibling())
-                current = current.parent();
-            if (current != node)
-                current = current.next_sibling();
-        }
-    }
-    return out;
-}
+using GameMapFiles::InnerText;
 
 pugi::xml_node FirstChildElement(pugi::xml_node parent, const char* name)
 {

@@ -1,6 +1,17 @@
 #include "Game/MapFiles/StageRecords.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::CheckPointData;
+using GameMapFiles::CollectionData;
+using GameMapFiles::DoorData;
+using GameMapFiles::FenceData;
+using GameMapFiles::ItemData;
+using GameMapFiles::ListOf;
+using GameMapFiles::ObstacleData;
+using GameMapFiles::SpecialData;
+using GameMapFiles::StageData;
+using GameMapFiles::TileData;
+using GameMapFiles::TrapData;
+using GameMapFiles::ZombieData;
 
 #define RECORD_FIELD(T, f) b.Field<&T::f>(#f)
 

@@ -9,37 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include "Game/MapFiles/XmlText.h"
 #include "Game/ZN/ZNText.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::U;
 
 using System::String;
 
 // All the element's descendant text in document order (no recursion: a
 // deeply nested document must not exhaust the stack).
-std::string InnerText(pugi::xml_node node)
-{
-    std::string out;
-    pugi::xml_node current = node.first_child();
-    while (current && current != node)
-    {
-        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
-            out += current.value();
-        if (current.first_child())
-            current = current.first_child();
-        else
-        {
-            while (current != node && !current.next_sibling())
-                current = current.parent();
-            if (current != node)
-                current = current.next_sibling();
-        }
-    }
-    return out;
-}
+using GameMapFiles::InnerText;
 
 [[noreturn]] void Refuse(const std::string& what)
 {
@@ -71,14 +53,11 @@ pugi::xml_node Select(pugi::xml_node root, const char* rootName, const char* nam
 }
 
 // Int32.Parse: white space around an optional sign and decimal digits.
-std::optional<int32_t> ParseInt(const std::string& text)
-{
-    return GameMapFiles::ParseDecimalInt32(text, GameMapFiles::NumberSpaces::kParse);
-}
+using GameMapFiles::ParseInt32;
 
 int32_t IntOf(const std::string& text, const std::string& where)
 {
-    auto value = ParseInt(text);
+    auto value = ParseInt32(text);
     if (!value)
         Refuse("stage-spot document: " + where + ": \"" + text + "\" is not a decimal integer");
     return *value;

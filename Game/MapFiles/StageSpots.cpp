@@ -20,19 +20,20 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
-using namespace GameMapFiles;
+using GameMapFiles::BackgroundUpSorting;
+using GameMapFiles::IsAnimationPlaying;
+using GameMapFiles::PlayAnimationClip;
+using GameMapFiles::StageEditorManager;
+using GameMapFiles::StageSpotData;
 using System::String;
 using VelmoEngine::Color;
 
 namespace
 {
-using namespace MapFileText;
+using MapFileText::S;
 
 // Int32.Parse: white space around an optional sign and decimal digits.
-std::optional<int32_t> ParseInt(const std::string& text)
-{
-    return GameMapFiles::ParseDecimalInt32(text, GameMapFiles::NumberSpaces::kParse);
-}
+using GameMapFiles::ParseInt32;
 } // namespace
 
 namespace GameMapFiles
@@ -157,7 +158,7 @@ nabrix::Enumerator StageSpotData::PlayClickMe()
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.5f);
     if (!IsAnimationPlaying(ani) && IsUnlocked())
     {
-        auto id = ParseInt(spotID.Get() == nullptr ? std::string() : ZN::Utf8(spotID));
+        auto id = ParseInt32(spotID.Get() == nullptr ? std::string() : ZN::Utf8(spotID));
         if (!id)
             nabrix::Throw<System::FormatException>(ZN::Str("StageSpotData " + ZN::Utf8(spotID) +
                                                            ": the spot identifier is not a decimal number"));

@@ -6,15 +6,15 @@
 
 using System::String;
 
-nabrix::Ref<System::Collections::Generic::List<String*>> GA::Design::events;
+nabrix::Ref<System::Collections::Generic::List<String*>> StageAnalytics::Design::events;
 
-NABRIX_DEFINE_CLASS(GA::Design, System::Object, "Game", "GA", "Design")
+NABRIX_DEFINE_CLASS(StageAnalytics::Design, System::Object, "Game", "GA", "Design")
 {
-    b.StaticField("events", &GA::Design::events, nabrix::kFieldAttrPrivate);
-    b.Method<&GA::Design::NewEvent>("NewEvent");
+    b.StaticField("events", &StageAnalytics::Design::events, nabrix::kFieldAttrPrivate);
+    b.Method<&StageAnalytics::Design::NewEvent>("NewEvent");
 }
 
-void GA::Design::NewEvent(String* eventName, float eventValue)
+void StageAnalytics::Design::NewEvent(String* eventName, float eventValue)
 {
     String* line = ZN::Concat({eventName, ZN::Str(" "), nabrix::SingleToString(eventValue, nullptr)});
     ZN::ZNDebug::Log(ZN::Concat({ZN::Str("GA.Design.NewEvent : "), line}));

@@ -2,10 +2,12 @@
 // The analytics kit's design events, as the stage sends them. There is no
 // analytics service here: an event is logged and kept in `events` ("name
 // value", oldest first, at most kMaxKeptEvents), which is what a run
-// without network delivery would leave behind.
+// without network delivery would leave behind. Scripts know the class as
+// GA.Design; in C++ it has a name of its own, apart from the analytics
+// SDK's stand-in `GA` (Platform/GameAnalytics/GA.h) the screens call.
 #include "Platform/Nabrix/Corlib/List.h"
 
-namespace GA
+namespace StageAnalytics
 {
 struct Design : System::Object
 {
@@ -15,4 +17,4 @@ struct Design : System::Object
 
     static void NewEvent(System::String* eventName, float eventValue);
 };
-} // namespace GA
+} // namespace StageAnalytics

@@ -12,7 +12,26 @@
 
 using System::String;
 using System::Collections::Hashtable;
-using namespace ZN;
+using ZN::Concat;
+using ZN::DecodeJson;
+using ZN::MakeDelegate;
+using ZN::Str;
+using ZN::Utf8;
+using ZN::View;
+using ZN::ZNDebug;
+using ZN::ZNFacebook;
+using ZN::ZNFacebookObject;
+using ZN::ZNFacebookPictureType;
+using ZN::ZNFacebookPictureTypeExtention;
+using ZN::ZNFacebookResultCallback;
+using ZN::ZNFacebookReturnCallback;
+using ZN::ZNFacebookReturnCallbackWithUserList;
+using ZN::ZNFacebookSuccessCallback;
+using ZN::ZNFacebookUserInfo;
+using ZN::ZNFacebookUserList;
+using ZN::ZNFacebookVoidCallback;
+using ZN::ZNRestAPIObject;
+using ZN::ZNStringParser;
 
 NABRIX_DEFINE_ENUM(ZN::ZNFacebookPictureType, "Game", "ZN", "ZNFacebookPictureType")
 {

@@ -1,6 +1,7 @@
 #include "Game/Online/ZNGameCenter.h"
 
 #include "Game/ZN/ZNDebug.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/SocialGameCenter.h"
@@ -60,10 +61,7 @@ const char* const kAchievementIDs[26] = {
 const int32_t kAchievementScores[26] = {5,  10, 15, 25, 15, 15, 15, 15, 10, 25, 35, 50, 5,
                                         50, 10, 10, 10, 10, 10, 10, 25, 25, 25, 25, 25, 25};
 
-void Log(const std::string& line)
-{
-    VelmoEngine::Debug::Log(ZN::Str(line));
-}
+using ZNHelpers::Log;
 
 // The fields are filled once, on first use.
 void EnsureFields()
@@ -84,7 +82,7 @@ void EnsureFields()
 
 const char kService[] = "GameCenter";
 
-std::string Number(double value)
+std::string ShortestDecimal(double value)
 {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
@@ -277,7 +275,7 @@ void ZNGameCenter::ReportProgressAchievement(String* identifier, float percent,
 
     auto* completion = nabrix::New<ZNGameCenterAchievementCompletion>();
     completion->callback = callback;
-    ServicesRecorder::Record(kService, "ReportProgress", {ZN::Utf8(identifier), Number(percent)});
+    ServicesRecorder::Record(kService, "ReportProgress", {ZN::Utf8(identifier), ShortestDecimal(percent)});
     // The percentage goes as it is, widened: 100 means completed.
     Social::ReportProgress(
         identifier, static_cast<double>(percent),

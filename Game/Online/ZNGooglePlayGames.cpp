@@ -1,6 +1,7 @@
 #include "Game/Online/ZNGooglePlayGames.h"
 
 #include "Game/Online/ZNGameCenter.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -9,7 +10,12 @@
 #include <string>
 
 using System::String;
-using namespace ZN;
+using ZN::Str;
+using ZN::Utf8;
+using ZN::ZNGooglePlayForGameState;
+using ZN::ZNGooglePlayGames;
+using ZN::ZNGooglePlayGamesObject;
+using ZN::ZNGooglePlaySuccessCallback;
 
 nabrix::Ref<ZNGooglePlaySuccessCallback> ZNGooglePlayGames::onInitCallback;
 nabrix::Ref<ZNGooglePlaySuccessCallback> ZNGooglePlayGames::znGooglePlaySignInSuccessCallback;
@@ -110,15 +116,12 @@ NABRIX_DEFINE_CLASS(ZNGooglePlayForGameState, System::Object, "Game", "ZN", "ZNG
 
 namespace
 {
-void Log(const std::string& line)
-{
-    VelmoEngine::Debug::Log(Str(line));
-}
+using ZNHelpers::Log;
 
 // ---- the binary object format, as far as values and their arrays go ----
 enum : uint8_t
 {
-    kHeader = 0,
+    kSerializationHeader = 0,
     kSystemClassWithMembersAndTypes = 4,
     kBinaryObjectString = 6,
     kObjectNull = 10,
@@ -187,7 +190,7 @@ struct Writer
     }
 };
 
-struct Reader
+struct StateReader
 {
     const uint8_t* data;
     size_t size;
@@ -251,14 +254,14 @@ struct Reader
 
 void WriteHeader(Writer& w)
 {
-    w.Byte(kHeader);
+    w.Byte(kSerializationHeader);
     w.Int32(1);  // root id
     w.Int32(-1); // header id
     w.Int32(1);  // major version
     w.Int32(0);  // minor version
 }
 
-String* ReadString(Reader& r)
+String* ReadString(StateReader& r)
 {
     r.Int32(); // object id
     std::string text;
@@ -346,9 +349,9 @@ System::Object* ZNGooglePlayForGameState::ByteArrayToAnObject(nabrix::ArrayOf<ui
         Log("Google Game Play : the saved state is missing or too large");
         return nullptr;
     }
-    Reader r{static_cast<const uint8_t*>(byteArray->Data()), static_cast<size_t>(byteArray->Length())};
+    StateReader r{static_cast<const uint8_t*>(byteArray->Data()), static_cast<size_t>(byteArray->Length())};
     System::Object* value = nullptr;
-    bool good = r.Byte() == kHeader;
+    bool good = r.Byte() == kSerializationHeader;
     r.Take(16);
     const uint8_t record = r.Byte();
     if (good && !r.failed && record == kBinaryObjectString)

@@ -30,7 +30,18 @@
 
 using System::String;
 using System::Collections::Hashtable;
-using namespace ZN;
+using ZN::DecodeJson;
+using ZN::kMaxJsonBytes;
+using ZN::ZNCallbackVoidFromSingle;
+using ZN::ZNDebug;
+using ZN::ZNRestAPI;
+using ZN::ZNRestAPIConnectedCallback;
+using ZN::ZNRestAPIConnectionType;
+using ZN::ZNRestAPIErrorCallback;
+using ZN::ZNRestAPIHTTPType;
+using ZN::ZNRestAPIObject;
+using ZN::ZNRestAPIResultCallback;
+using ZN::ZNRestAPIResultType;
 
 NABRIX_DEFINE_ENUM(ZN::ZNRestAPIResultType, "Game", "ZN", "ZNRestAPIResultType")
 {

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdio>
 
-using namespace ZN;
 using System::String;
+using ZN::Str;
+using ZN::View;
+using ZN::ZNRestAPISecurity;
+using ZN::ZNTimeHelper;
 
 NABRIX_DEFINE_CLASS(ZNRestAPISecurity, System::Object, "Game", "ZN", "ZNRestAPISecurity")
 {

@@ -1,6 +1,14 @@
 #include "Game/Online/ZNServiceCallbacks.h"
 
-using namespace ZN;
+using ZN::ZNFacebookResultCallback;
+using ZN::ZNFacebookReturnCallback;
+using ZN::ZNFacebookReturnCallbackWithUserList;
+using ZN::ZNFacebookSuccessCallback;
+using ZN::ZNFacebookUserInfo;
+using ZN::ZNFacebookUserList;
+using ZN::ZNFacebookVoidCallback;
+using ZN::ZNGameCenterCallback;
+using ZN::ZNGooglePlaySuccessCallback;
 
 NABRIX_DEFINE_CLASS(ZNFacebookUserInfo, System::Object, "Game", "ZN", "ZNFacebookUserInfo")
 {

@@ -12,7 +12,14 @@
 
 using System::String;
 using System::Collections::Hashtable;
-using namespace ZN;
+using ZN::Concat;
+using ZN::DecodeJson;
+using ZN::Str;
+using ZN::Utf8;
+using ZN::View;
+using ZN::ZNRestAPIObject;
+using ZN::ZNTwitter;
+using ZN::ZNTWITTER_TYPE;
 
 NABRIX_DEFINE_ENUM(ZN::ZNTWITTER_TYPE, "Game", "ZN", "ZNTWITTER_TYPE")
 {
@@ -56,7 +63,7 @@ std::string Host()
     return host;
 }
 
-nabrix::ArrayOf<uint8_t>* Bytes(const std::string& text)
+nabrix::ArrayOf<uint8_t>* BytesOf(const std::string& text)
 {
     auto* bytes = nabrix::ArrayOf<uint8_t>::New((int32_t)text.size());
     for (size_t i = 0; i < text.size(); ++i)
@@ -111,7 +118,7 @@ nabrix::Enumerator ZNTwitter::Co_GetAccessToken()
 {
     ServicesRecorder::Record("Twitter", "Token");
     auto* www = nabrix::New<VelmoEngine::WWW>(
-        Str(Host() + "/oauth2/token"), Bytes("grant_type=client_credentials"),
+        Str(Host() + "/oauth2/token"), BytesOf("grant_type=client_credentials"),
         Authorization("Basic " + Utf8(bearerTokenCredential.Get() != nullptr ? bearerTokenCredential.Get()
                                                                              : nabrix::StringEmpty())));
     while (!www->get_isDone())
@@ -143,9 +150,9 @@ nabrix::Enumerator ZNTwitter::Co_API(String* query, ZNTWITTER_TYPE type, String*
         co_return;
     }
     ServicesRecorder::Record("Twitter", type == ZNTWITTER_TYPE::POST ? "API POST" : "API GET", {Utf8(query)});
-    auto* www = nabrix::New<VelmoEngine::WWW>(Str(Host() + "/1.1/" + Utf8(query)),
-                                              type == ZNTWITTER_TYPE::POST ? Bytes(Utf8(postBody)) : nullptr,
-                                              Authorization("Bearer " + Utf8(accessToken)));
+    auto* www = nabrix::New<VelmoEngine::WWW>(
+        Str(Host() + "/1.1/" + Utf8(query)), type == ZNTWITTER_TYPE::POST ? BytesOf(Utf8(postBody)) : nullptr,
+        Authorization("Bearer " + Utf8(accessToken)));
     while (!www->get_isDone())
         co_yield nullptr;
     Line("ZNTwitter.API >>> Query : " + Utf8(query));

@@ -1,5 +1,6 @@
 #include "Game/Online/ZNVelmoAnalytics.h"
 
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Platform/Analytics/VelmoAnalytics.h"
@@ -9,7 +10,11 @@
 #include <map>
 
 using System::String;
-using namespace ZN;
+using ZN::Str;
+using ZN::TextOf;
+using ZN::Utf8;
+using ZN::ZNVelmoAnalytics;
+using ZN::ZNVelmoAnalyticsType;
 namespace VA = VelmoAnalytics;
 
 NABRIX_DEFINE_ENUM(ZN::ZNVelmoAnalyticsType, "Game", "ZN", "ZNVelmoAnalyticsType")
@@ -41,11 +46,6 @@ NABRIX_DEFINE_CLASS(ZNVelmoAnalytics, VelmoEngine::ScriptBehaviour, "Game", "ZN"
 
 namespace
 {
-void Line(const std::string& text)
-{
-    VelmoEngine::Debug::Log(Str(text));
-}
-
 std::string Decimal(double value)
 {
     char text[32];
@@ -83,7 +83,8 @@ void ZNVelmoAnalytics::Start()
 int32_t ZNVelmoAnalytics::StartSDK(String* appID)
 {
     // The id is a deployment setting: only its length is logged.
-    Line("ZNVelmoAnalytics.StartSDK >>> APPID : " + std::to_string(Utf8(appID).size()) + " characters");
+    ZNHelpers::Log("ZNVelmoAnalytics.StartSDK >>> APPID : " + std::to_string(Utf8(appID).size()) +
+                   " characters");
     const int32_t result = static_cast<int32_t>(VA::StartSDK(Utf8(appID)));
     Log(ZNVelmoAnalyticsType::startSDK, result);
     return result;
@@ -101,8 +102,8 @@ int32_t ZNVelmoAnalytics::CustomEvent(String* eventName, EventData* eventData)
         const std::string key = Utf8(entries->Keys()[i]);
         String* value = TextOf(entries->Values()[i]);
         const std::string text = value != nullptr ? Utf8(value) : "";
-        Line("ZNVelmoAnalytics.CustomeEvent >>> Event Name : " + Utf8(eventName) + " , DATA : [KEY : " + key +
-             ", VALUE : " + text + "]");
+        ZNHelpers::Log("ZNVelmoAnalytics.CustomeEvent >>> Event Name : " + Utf8(eventName) +
+                       " , DATA : [KEY : " + key + ", VALUE : " + text + "]");
         data[key] = text;
     }
     const int32_t result = static_cast<int32_t>(VA::CustomEvent(Utf8(eventName), data));
@@ -112,7 +113,7 @@ int32_t ZNVelmoAnalytics::CustomEvent(String* eventName, EventData* eventData)
 
 int32_t ZNVelmoAnalytics::SetUserID(String* userID)
 {
-    Line("ZNVelmoAnalytics.SetUserID >>> " + Utf8(userID));
+    ZNHelpers::Log("ZNVelmoAnalytics.SetUserID >>> " + Utf8(userID));
     const int32_t result = static_cast<int32_t>(VA::SetUserId(Utf8(userID)));
     Log(ZNVelmoAnalyticsType::setUserID, result);
     return result;
@@ -120,7 +121,7 @@ int32_t ZNVelmoAnalytics::SetUserID(String* userID)
 
 int32_t ZNVelmoAnalytics::SetUserBirthYear(int32_t birthYear)
 {
-    Line("ZNVelmoAnalytics.SetUserBirthYear >>> " + std::to_string(birthYear));
+    ZNHelpers::Log("ZNVelmoAnalytics.SetUserBirthYear >>> " + std::to_string(birthYear));
     const int32_t result = static_cast<int32_t>(VA::SetUserBirthYear(birthYear));
     Log(ZNVelmoAnalyticsType::setUserBirthYear, result);
     return result;
@@ -129,7 +130,7 @@ int32_t ZNVelmoAnalytics::SetUserBirthYear(int32_t birthYear)
 int32_t ZNVelmoAnalytics::SetUserGender(int32_t gender)
 {
     const auto value = static_cast<VA::Gender>(gender);
-    Line(std::string("ZNVelmoAnalytics.SetUserGender >>> ") + VA::GenderName(value));
+    ZNHelpers::Log(std::string("ZNVelmoAnalytics.SetUserGender >>> ") + VA::GenderName(value));
     const int32_t result = static_cast<int32_t>(VA::SetUserGender(value));
     Log(ZNVelmoAnalyticsType::setUserGender, result);
     return result;
@@ -137,7 +138,7 @@ int32_t ZNVelmoAnalytics::SetUserGender(int32_t gender)
 
 int32_t ZNVelmoAnalytics::Transaction(String* productID, double amount, String* currency)
 {
-    Line(TransactionLine(productID, amount, currency));
+    ZNHelpers::Log(TransactionLine(productID, amount, currency));
     const int32_t result = static_cast<int32_t>(VA::Transaction(Utf8(productID), amount, Utf8(currency)));
     Log(ZNVelmoAnalyticsType::transaction, result);
     return result;
@@ -149,9 +150,9 @@ int32_t ZNVelmoAnalytics::Transaction(String* productID, double amount, String* 
     const std::string receipt = Utf8(receiptPurchaseData);
     const std::string signed_ = Utf8(signature);
     // A receipt and its signature prove a purchase: only their lengths are logged.
-    Line(TransactionLine(productID, amount, currency) +
-         " , PURCHASE DATA : " + std::to_string(receipt.size()) +
-         " bytes , SIGNATURE : " + std::to_string(signed_.size()) + " bytes");
+    ZNHelpers::Log(TransactionLine(productID, amount, currency) +
+                   " , PURCHASE DATA : " + std::to_string(receipt.size()) +
+                   " bytes , SIGNATURE : " + std::to_string(signed_.size()) + " bytes");
     const int32_t result =
         static_cast<int32_t>(VA::Transaction(Utf8(productID), amount, Utf8(currency), receipt, signed_));
     Log(ZNVelmoAnalyticsType::transaction, result);
@@ -160,7 +161,7 @@ int32_t ZNVelmoAnalytics::Transaction(String* productID, double amount, String* 
 
 void ZNVelmoAnalytics::Log(ZNVelmoAnalyticsType type, int32_t result)
 {
-    Line(std::string("ZNVelmoAnalytics.Log >>> TYPE : ") + TypeName(type));
-    Line(std::string("ZNVelmoAnalytics.Log >>> RESULT : ") +
-         VA::ResultName(static_cast<VA::AnalyticsResult>(result)));
+    ZNHelpers::Log(std::string("ZNVelmoAnalytics.Log >>> TYPE : ") + TypeName(type));
+    ZNHelpers::Log(std::string("ZNVelmoAnalytics.Log >>> RESULT : ") +
+                   VA::ResultName(static_cast<VA::AnalyticsResult>(result)));
 }

@@ -19,7 +19,9 @@
 #include <unistd.h>
 #include <unordered_map>
 
-using namespace ZN;
+using ZN::HTTPMETHOD;
+using ZN::ZN_WWW;
+using ZN::ZNDebug;
 
 namespace
 {
@@ -38,7 +40,7 @@ const char* MethodText(HTTPMETHOD method)
     }
 }
 
-void Log(const std::string& line)
+void LogRedacted(const std::string& line)
 {
     ZNDebug::Log(ZN::Str(ServicesRecorder::Redact(line)));
 }
@@ -67,7 +69,7 @@ std::string Trim(const std::string& text)
 ZN_WWW::ZN_WWW(const std::string& url)
 {
     if (url.find("://") != std::string::npos)
-        Log("ZN_WWW : use an address without a scheme: \"host\" or \"host/path\"");
+        LogRedacted("ZN_WWW : use an address without a scheme: \"host\" or \"host/path\"");
     const size_t slash = url.find('/');
     m_Url = url.substr(0, slash);
     m_Path = slash == std::string::npos ? "/index.html" : url.substr(slash);
@@ -93,12 +95,12 @@ ZN_WWW::~ZN_WWW()
         m_Closing = true;
         if (m_Socket >= 0)
         {
-            Log("call calll call call! " + m_Path);
+            LogRedacted("call calll call call! " + m_Path);
             // Wakes the worker out of a blocking connect, write or read.
             shutdown(m_Socket, SHUT_RDWR);
         }
         else
-            Log("no connect Call");
+            LogRedacted("no connect Call");
     }
     if (m_Thread.joinable())
         m_Thread.join();
@@ -145,7 +147,7 @@ bool ZN_WWW::Start(bool photo)
 {
     if (!IsDone())
     {
-        Log("ZN_WWW : a request of this object is still running; the new one is refused");
+        LogRedacted("ZN_WWW : a request of this object is still running; the new one is refused");
         return false;
     }
     if (m_Thread.joinable())
@@ -175,7 +177,7 @@ void ZN_WWW::Run(bool photo)
     catch (const std::exception& e)
     {
         m_Error += e.what();
-        Log(std::string("ZN_WWW : ") + e.what());
+        LogRedacted(std::string("ZN_WWW : ") + e.what());
     }
     {
         std::lock_guard<std::mutex> lock(m_SocketMutex);
@@ -354,7 +356,7 @@ size_t ZN_WWW::Receive(int socketFd, char* buffer, size_t size)
 
 std::string ZN_WWW::ReadReply(int socketFd, int& status, Pairs& headers)
 {
-    Log("ZN_WWW : ReadMessage ");
+    LogRedacted("ZN_WWW : ReadMessage ");
     std::string received;
     size_t headEnd = std::string::npos;
     char buffer[2048];
@@ -407,7 +409,7 @@ std::string ZN_WWW::ReadReply(int socketFd, int& status, Pairs& headers)
     }
     // Anything after the announced length is not part of this reply.
     body.resize(length);
-    Log("totalByte : " + std::to_string(body.size()) + " contentLength : " + std::to_string(length));
+    LogRedacted("totalByte : " + std::to_string(body.size()) + " contentLength : " + std::to_string(length));
     return body;
 }
 
@@ -440,7 +442,7 @@ void ZN_WWW::Exchange(bool photo)
             "Connection: keep-alive\r\n";
         for (const auto& [name, value] : m_RequestHeader)
         {
-            Log(name + " : <value>");
+            LogRedacted(name + " : <value>");
             request += name + ": " + value + "\r\n";
         }
         if (m_Method != HTTPMETHOD::GET)
@@ -477,19 +479,20 @@ void ZN_WWW::Exchange(bool photo)
 
     m_Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_TotalTimeoutMilliseconds);
     const int socketFd = Connect();
-    Log(std::string("ZN_WWW : ") + kind + " : Client connected.");
-    Log("url : " + m_Url);
-    Log("path : " + path);
+    LogRedacted(std::string("ZN_WWW : ") + kind + " : Client connected.");
+    LogRedacted("url : " + m_Url);
+    LogRedacted("path : " + path);
     WriteAll(socketFd, request + body);
 
     int status = 0;
     Pairs headers;
     const std::string reply = ReadReply(socketFd, status, headers);
-    Log("Server says: status " + std::to_string(status) + ", " + std::to_string(reply.size()) + " bytes");
+    LogRedacted("Server says: status " + std::to_string(status) + ", " + std::to_string(reply.size()) +
+                " bytes");
     m_Status = status;
     m_ResponseHeader = std::move(headers);
     std::string text = Trim(reply);
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     m_Text = std::move(text);
-    Log("Client closed.");
+    LogRedacted("Client closed.");
 }

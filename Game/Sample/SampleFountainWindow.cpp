@@ -1,5 +1,6 @@
 #include "Game/Sample/SampleFountainWindow.h"
 
+#include "Game/ZN/ZNHelpers.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/ParticleSystem.h"
 
@@ -11,12 +12,7 @@ namespace
 {
 constexpr int32_t kWindowID = 1;
 
-Rect R(float x, float y, float w, float h)
-{
-    Rect r{};
-    r.Set(x, y, w, h);
-    return r;
-}
+using ZNHelpers::R;
 } // namespace
 
 NABRIX_DEFINE_CLASS(SampleFountainWindow, VelmoEngine::ScriptBehaviour, "Game", "Sample",

@@ -1,5 +1,6 @@
 #include "Game/Sample/SamplePanel.h"
 
+#include "Game/ZN/ZNHelpers.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
 #include "Managed/VelmoEngine/GUISkin.h"
@@ -22,14 +23,9 @@ const char* const kTools[] = {"Door", "Tile", "Zombie", "Trap", "Weapon", "Spot"
 constexpr int32_t kToolCount = 6;
 constexpr int32_t kStageCount = 10;
 
-Rect R(float x, float y, float w, float h)
-{
-    Rect r{};
-    r.Set(x, y, w, h);
-    return r;
-}
+using ZNHelpers::R;
 
-System::String* S(const std::string& text)
+System::String* SampleText(const std::string& text)
 {
     return nabrix::StringNewUtf8(text.c_str());
 }
@@ -72,7 +68,7 @@ void Background(GUIStyle* style, VelmoEngine::Texture2D* normal, VelmoEngine::Te
     border->set_bottom(1);
 }
 
-void Text(GUIStyle* style, VelmoEngine::TextAnchor anchor)
+void TextStyle(GUIStyle* style, VelmoEngine::TextAnchor anchor)
 {
     style->set_fontSize(26);
     style->set_alignment(anchor);
@@ -103,15 +99,15 @@ void SamplePanel::MakeSkin()
     VelmoEngine::Texture2D* track = Flat(0.4f, 0.4f, 0.45f);
     VelmoEngine::Texture2D* thumb = Flat(0.9f, 0.9f, 0.9f);
     Background(s->m_box, panel);
-    Text(s->m_box, VelmoEngine::TextAnchor::UpperCenter);
-    Text(s->m_label, VelmoEngine::TextAnchor::MiddleLeft);
+    TextStyle(s->m_box, VelmoEngine::TextAnchor::UpperCenter);
+    TextStyle(s->m_label, VelmoEngine::TextAnchor::MiddleLeft);
     s->m_label->get_normal()->set_textColor(Color{1, 1, 0.6f, 1});
     Background(s->m_textField, field);
-    Text(s->m_textField, VelmoEngine::TextAnchor::MiddleCenter);
+    TextStyle(s->m_textField, VelmoEngine::TextAnchor::MiddleCenter);
     Background(s->m_button, button, on);
-    Text(s->m_button, VelmoEngine::TextAnchor::MiddleCenter);
+    TextStyle(s->m_button, VelmoEngine::TextAnchor::MiddleCenter);
     Background(s->m_toggle, button, on);
-    Text(s->m_toggle, VelmoEngine::TextAnchor::MiddleCenter);
+    TextStyle(s->m_toggle, VelmoEngine::TextAnchor::MiddleCenter);
     Background(s->m_horizontalSlider, track);
     Background(s->m_horizontalSliderThumb, thumb);
     s->m_horizontalSliderThumb->set_fixedWidth(24);
@@ -130,8 +126,8 @@ nabrix::Ref<System::String> SamplePanel::Summary()
     std::vector<char> size;
     nabrix::StringToUtf8(mapSize.Get() != nullptr ? mapSize.Get() : nabrix::StringNewUtf8(""), size);
     const std::string toolName = tool >= 0 && tool < kToolCount ? kTools[tool] : "none";
-    return S("size " + std::string(size.data()) + ", sound " + (sound ? "on" : "off") + ", " + toolName +
-             ", zoom " + zoomText);
+    return SampleText("size " + std::string(size.data()) + ", sound " + (sound ? "on" : "off") + ", " +
+                      toolName + ", zoom " + zoomText);
 }
 
 void SamplePanel::OnGUI()
@@ -139,27 +135,27 @@ void SamplePanel::OnGUI()
     if (skin.Get() == nullptr)
         MakeSkin();
     if (mapSize.Get() == nullptr)
-        mapSize = S("7");
+        mapSize = SampleText("7");
     if (zoom < 1)
         zoom = 1;
     GUI::set_skin(skin);
 
-    GUI::Box(R(20, 260, 710, 820), S("Editor"));
-    GUI::Label(R(50, 320, 220, 60), S("Map size"));
+    GUI::Box(R(20, 260, 710, 820), SampleText("Editor"));
+    GUI::Label(R(50, 320, 220, 60), SampleText("Map size"));
     mapSize = GUI::TextField(R(280, 320, 160, 60), mapSize, 3);
-    sound = GUI::Toggle(R(470, 320, 220, 60), sound, S(sound ? "Sound on" : "Sound off"));
+    sound = GUI::Toggle(R(470, 320, 220, 60), sound, SampleText(sound ? "Sound on" : "Sound off"));
 
     nabrix::Ref<nabrix::ArrayOf<System::String*>> tools = nabrix::ArrayOf<System::String*>::New(kToolCount);
     for (int32_t i = 0; i < kToolCount; ++i)
-        tools->Items()[i] = S(kTools[i]);
+        tools->Items()[i] = SampleText(kTools[i]);
     tool = GUI::SelectionGrid(R(50, 410, 650, 140), tool, tools, 3);
 
-    GUI::Label(R(50, 580, 160, 50), S("Zoom"));
+    GUI::Label(R(50, 580, 160, 50), SampleText("Zoom"));
     zoom = GUI::HorizontalSlider(R(210, 590, 490, 30), zoom, 1, 4);
 
     stagesScroll = GUI::BeginScrollView(R(50, 660, 650, 260), stagesScroll, R(0, 0, 600, kStageCount * 60));
     for (int32_t i = 0; i < kStageCount; ++i)
-        GUI::Label(R(10, float(i) * 60, 400, 60), S("Stage " + std::to_string(i + 1)));
+        GUI::Label(R(10, float(i) * 60, 400, 60), SampleText("Stage " + std::to_string(i + 1)));
     GUI::EndScrollView();
 
     GUI::Label(R(50, 960, 650, 60), Summary());

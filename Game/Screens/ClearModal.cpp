@@ -29,7 +29,6 @@
 using GameData::UserData;
 using GameScreens::ClearModal;
 using GameStage::CheckPointManager;
-using GameStage::GameManager;
 using VelmoEngine::Vector3;
 
 NABRIX_DEFINE_CLASS(ClearModal, GameScreens::Modal, "Game", "", "ClearModal")
@@ -201,14 +200,15 @@ void ClearModal::Awake()
     bStarAnimationPlaying = false;
     bButtonAnimationPlaying = false;
     VelmoEngine::Time::set_timeScale(1.0f);
-    const int32_t stage = GameManager::selectedStageNumber;
+    const int32_t stage = GameStage::GameManager::selectedStageNumber;
     ZN::RowList* clears = GameData::DataContainer::stageClearDataInfoTableList;
     if (stage >= 10000)
         bExistNextStage = false;
     else
-        bExistNextStage = FirstRow(clears, "stage_id", std::to_string(stage + 1)) != nullptr ||
-                          FirstRow(clears, "stage_id",
-                                   std::to_string(GameManager::selectedEpisodeNumber * 100 + 1)) != nullptr;
+        bExistNextStage =
+            FirstRow(clears, "stage_id", std::to_string(stage + 1)) != nullptr ||
+            FirstRow(clears, "stage_id",
+                     std::to_string(GameStage::GameManager::selectedEpisodeNumber * 100 + 1)) != nullptr;
     for (int32_t i = 0; i < 3; ++i)
         if (At(independentAnimationPlay, i) == nullptr)
             At(independentAnimationPlay, i) = nabrix::New<IndependentAnimationPlay>();
@@ -245,7 +245,7 @@ void ClearModal::SetGameClear(bool isClear)
 void ClearModal::ChooseTip()
 {
     ZN::Row* row = FirstRow(GameData::DataContainer::missionDataInfoTableList, "stageID",
-                            std::to_string(GameManager::selectedStageNumber));
+                            std::to_string(GameStage::GameManager::selectedStageNumber));
     if (row == nullptr)
         return;
     const int32_t n = VelmoEngine::Random::Range(1, 3);
@@ -263,8 +263,8 @@ void ClearModal::FitTip()
     // The line is measured in the font it will draw with: the tip's
     // FontSelecter gives it the language's font only as it starts, after
     // this, and the scene's font has no Korean, Japanese or Chinese glyphs.
-    if (GameManager::FONT_NOW.Get() != nullptr)
-        text->set_font(GameManager::FONT_NOW);
+    if (GameStage::GameManager::FONT_NOW.Get() != nullptr)
+        text->set_font(GameStage::GameManager::FONT_NOW);
     const int32_t characters = text->get_text()->get_Length();
     VelmoEngine::RectTransform* rect = nabrix::Cast<VelmoEngine::RectTransform>(text->get_transform());
     VelmoEngine::Vector2 size = Required(rect)->get_sizeDelta();
@@ -273,8 +273,10 @@ void ClearModal::FitTip()
     // it off below its one line. Nor wider than the screen it stands on,
     // less a margin each side: a longer line takes a smaller size, the text
     // fitting itself to its box.
-    size.x = std::max((float)(characters * (GameManager::FONT_TYPE == GameManager::FontType::ENG ? 11 : 15)),
-                      std::ceil(text->get_preferredWidth()));
+    size.x = std::max(
+        (float)(characters *
+                (GameStage::GameManager::FONT_TYPE == GameStage::GameManager::FontType::ENG ? 11 : 15)),
+        std::ceil(text->get_preferredWidth()));
     if (auto* screen = nabrix::As<VelmoEngine::RectTransform>(rect->get_parent().Get()))
         size.x = std::min(size.x, std::floor(screen->get_rect().get_width() * 0.9f));
     rect->set_sizeDelta(size);
@@ -386,7 +388,7 @@ void ClearModal::EndStarPhase()
     bStarAnimationPlaying = false;
     bButtonAnimationPlaying = true;
     // Only the stage just cleared being stage 10 announces the hidden stage.
-    if (UserData::lastStage == 10 && GameManager::selectedStageNumber == 10)
+    if (UserData::lastStage == 10 && GameStage::GameManager::selectedStageNumber == 10)
         SetActive(hiddenStagePopup, true);
     const bool allStars = StarCount() == 3;
     if (allStars)

@@ -23,7 +23,6 @@ using GameActors::BGMManager;
 using GameData::UserData;
 using GameScreens::ClearModal;
 using GameStage::CheckPointManager;
-using GameStage::GameManager;
 
 namespace
 {
@@ -69,16 +68,17 @@ bool BooleanWord(System::Object* cell)
 
 void SelectNextStage()
 {
-    if (StageRow(GameManager::selectedStageNumber + 1) != nullptr)
-        GameManager::selectedStageNumber += 1;
-    else if (ZN::Row* first = StageRow(GameManager::selectedEpisodeNumber * 100 + 1))
+    if (StageRow(GameStage::GameManager::selectedStageNumber + 1) != nullptr)
+        GameStage::GameManager::selectedStageNumber += 1;
+    else if (ZN::Row* first = StageRow(GameStage::GameManager::selectedEpisodeNumber * 100 + 1))
     {
         if (BooleanWord(ZN::Cell(first, "stage_enable")))
         {
-            GameManager::selectedStageNumber = GameManager::selectedEpisodeNumber * 100 + 1;
-            UserData::currentStage = GameManager::selectedStageNumber;
-            GameManager::selectedEpisodeNumber += 1;
-            UserData::currentEpisode = GameManager::selectedEpisodeNumber;
+            GameStage::GameManager::selectedStageNumber =
+                GameStage::GameManager::selectedEpisodeNumber * 100 + 1;
+            UserData::currentStage = GameStage::GameManager::selectedStageNumber;
+            GameStage::GameManager::selectedEpisodeNumber += 1;
+            UserData::currentEpisode = GameStage::GameManager::selectedEpisodeNumber;
             if (UserData::lastStage < UserData::currentStage)
             {
                 UserData::lastStage = UserData::currentStage;
@@ -89,7 +89,7 @@ void SelectNextStage()
             }
         }
         else
-            GameManager::bRockStage = true;
+            GameStage::GameManager::bRockStage = true;
     }
     UserData::SaveUserTable(nullptr);
 }
@@ -119,8 +119,8 @@ void ClearModal::Leave(const char* eventPrefix, int which)
     }
     VelmoEngine::Time::set_timeScale(1.0f);
     if (which != kMenu)
-        GameManager::gamePlayNumber += 1;
-    GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
+        GameStage::GameManager::gamePlayNumber += 1;
+    GameStage::GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
     if (which == kNext)
         SelectNextStage();
     fClearFade = 0.0f;
@@ -177,7 +177,7 @@ void ClearModal::EscapeKey()
     bExit = true;
     VelmoEngine::Time::set_timeScale(1.0f);
     PlayBGM(BGMManager::BGMType::MENU);
-    GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
+    GameStage::GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
     VelmoEngine::Application::LoadLevel(MapScene());
 }
 
@@ -199,7 +199,7 @@ void ClearModal::ExitFade()
         VelmoEngine::Application::LoadLevel(VelmoEngine::Application::get_loadedLevel());
     else
     {
-        GameManager::bNextStage = true;
+        GameStage::GameManager::bNextStage = true;
         VelmoEngine::Application::LoadLevel(MapScene());
     }
     bMenuFade = bRetryFade = bNextFade = false;

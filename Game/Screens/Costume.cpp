@@ -119,11 +119,7 @@ enum Place
     kBehind = 3,
 };
 
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
+using ZN::CellText;
 
 // The largest whole number of the collection table's "setID" column, 0 for
 // an empty table; a text that is not a whole number raises.

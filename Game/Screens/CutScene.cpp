@@ -4,6 +4,7 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/ZN/ZNPlatform.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -54,11 +55,7 @@ NABRIX_DEFINE_CLASS(CutScene, VelmoEngine::ScriptBehaviour, "Game", "", "CutScen
 
 namespace
 {
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
+using ZN::CellText;
 
 ZN::Row* PageRow(const std::string& episode, int32_t page)
 {

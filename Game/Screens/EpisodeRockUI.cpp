@@ -67,7 +67,7 @@ NABRIX_DEFINE_CLASS(EpisodeRockUI, VelmoEngine::ScriptBehaviour, "Game", "", "Ep
 
 namespace
 {
-template <class T> T* Entry(nabrix::ArrayOf<T*>* array, int32_t i)
+template <class T> T* RequiredAt(nabrix::ArrayOf<T*>* array, int32_t i)
 {
     if (GameScreens::Required(array) == nullptr || i < 0 || i >= array->Length())
         nabrix::RaiseIndexOutOfRange();
@@ -97,7 +97,7 @@ void EpisodeRockUI::Init()
     {
         ZN::Row* row = episodes->get_Item(i);
         const int32_t id = WholeNumber(ZN::CellText(row, "episode_id"));
-        Entry(episodeMax.Get(), id - 1)->set_text(ZN::Str(ZN::CellText(row, "necessity_star")));
+        RequiredAt(episodeMax.Get(), id - 1)->set_text(ZN::Str(ZN::CellText(row, "necessity_star")));
     }
     EpisodeInfoUI* info = Required(episodeInfoUI.Get());
     for (int32_t j = 0; j < Required(episodeValue.Get())->Length(); ++j)
@@ -105,7 +105,7 @@ void EpisodeRockUI::Init()
         if (info->episodeValue.Get() == nullptr || j >= info->episodeValue->Length())
             nabrix::RaiseIndexOutOfRange();
         int32_t stars = (*info->episodeValue)[j];
-        const int32_t needed = WholeNumber(ZN::Utf8(Entry(episodeMax.Get(), j)->get_text()));
+        const int32_t needed = WholeNumber(ZN::Utf8(RequiredAt(episodeMax.Get(), j)->get_text()));
         if (stars >= needed)
         {
             stars = needed;
@@ -130,8 +130,8 @@ void EpisodeRockUI::Init()
                 }
                 else
                 {
-                    Entry(episodeRock.Get(), j)->SetActive(false);
-                    Entry(episodeUnRock.Get(), j)->SetActive(true);
+                    RequiredAt(episodeRock.Get(), j)->SetActive(false);
+                    RequiredAt(episodeUnRock.Get(), j)->SetActive(true);
                     if (firstRow != nullptr && UserData::lastEpisode < j + 2)
                     {
                         UserData::lastEpisode = j + 2;
@@ -149,7 +149,7 @@ void EpisodeRockUI::Init()
                 }
             }
         }
-        Entry(episodeValue.Get(), j)->set_text(ZN::Str(std::to_string(stars)));
+        RequiredAt(episodeValue.Get(), j)->set_text(ZN::Str(std::to_string(stars)));
     }
 }
 
@@ -158,7 +158,7 @@ void EpisodeRockUI::OpenLock(int32_t j)
     const int32_t first = (j + 1) * 100 + 1;
     spot = StageSelectManager::SpotOf(first);
     height = spot->get_transform()->get_localPosition().y;
-    targetHeight = Entry(episodeRock.Get(), j)->get_transform()->get_parent()->get_localPosition().y;
+    targetHeight = RequiredAt(episodeRock.Get(), j)->get_transform()->get_parent()->get_localPosition().y;
     SaveStageClearTable();
     GameStage::GameManager::bNextStage = false;
     GameStage::GameManager::bRockStage = false;
@@ -187,7 +187,7 @@ void EpisodeRockUI::Update()
         }
         return;
     }
-    VelmoEngine::Animation* opening = Entry(episodeUnRockAni.Get(), k);
+    VelmoEngine::Animation* opening = RequiredAt(episodeUnRockAni.Get(), k);
     if (bRockAnimation)
     {
         opening->Play();
@@ -204,20 +204,20 @@ void EpisodeRockUI::Update()
     {
         if (opening->get_isPlaying())
             return;
-        SetWhite(Entry(rockImage.Get(), k), fAlpha);
+        SetWhite(RequiredAt(rockImage.Get(), k), fAlpha);
         fAlpha -= fFade;
         if (fAlpha <= 0)
         {
-            SetWhite(Entry(rockImage.Get(), k), 0);
-            Entry(episodeRock.Get(), k)->SetActive(false);
+            SetWhite(RequiredAt(rockImage.Get(), k), 0);
+            RequiredAt(episodeRock.Get(), k)->SetActive(false);
             bAlpha = false;
         }
         return;
     }
-    VelmoEngine::Animation* after = Entry(episodeCutSceneAni.Get(), k);
+    VelmoEngine::Animation* after = RequiredAt(episodeCutSceneAni.Get(), k);
     if (bCutSceneAnimation)
     {
-        Entry(episodeUnRock.Get(), k)->SetActive(true);
+        RequiredAt(episodeUnRock.Get(), k)->SetActive(true);
         after->Play();
         bCutSceneAnimation = false;
         return;

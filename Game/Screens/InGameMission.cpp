@@ -1,6 +1,7 @@
 #include "Game/Screens/InGameMission.h"
 
 #include "Game/Screens/ScreenHelpers.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -42,12 +43,7 @@ NABRIX_DEFINE_CLASS(InGameMission, VelmoEngine::ScriptBehaviour, "Game", "", "In
 
 namespace
 {
-std::string Replaced(std::string text, const std::string& what, const std::string& with)
-{
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
+using ZNHelpers::Replaced;
 
 MissionInfo* Copy(MissionInfo* from)
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/UserData.h"
 #include "Game/Screens/InGameMission.h"
 #include "Game/Screens/ScreenHelpers.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -36,15 +37,11 @@ NABRIX_DEFINE_CLASS(InStageMission, VelmoEngine::ScriptBehaviour, "Game", "", "I
 
 namespace
 {
-std::string CellText(ZN::Row* row, const std::string& column)
-{
-    System::Object* cell = ZN::Cell(row, column.c_str());
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
+using ZN::CellText;
 
-int32_t Number(ZN::Row* row, const std::string& column)
+int32_t CellNumber(ZN::Row* row, const std::string& column)
 {
-    return GameScreens::WholeNumber(CellText(row, column));
+    return GameScreens::WholeNumber(CellText(row, column.c_str()));
 }
 
 MissionInfo* Fresh()
@@ -101,20 +98,20 @@ bool InStageMission::SetMission(System::String* stageID)
     for (int32_t i = 0; i < 3; ++i)
     {
         const std::string m = "mission" + std::to_string(i + 1);
-        const auto type = kTypes.find(CellText(row, m + "Type"));
+        const auto type = kTypes.find(CellText(row, (m + "Type").c_str()));
         read[i]._missionType = type != kTypes.end() ? type->second : EnumMissionType::goal;
-        read[i]._missionValue = Number(row, m + "Value");
-        const auto reward = kRewards.find(CellText(row, m + "RewardType"));
+        read[i]._missionValue = CellNumber(row, m + "Value");
+        const auto reward = kRewards.find(CellText(row, (m + "RewardType").c_str()));
         read[i]._rewardType = reward != kRewards.end() ? reward->second : EnumRewardType::gold;
-        read[i]._detailName = Number(row, m + "DetailName");
+        read[i]._detailName = CellNumber(row, m + "DetailName");
         if (i > 0 && costume >= 1)
         {
-            const int32_t own =
-                Number(row, "costume" + std::to_string(costume) + "Mission" + std::to_string(i + 1) + "Des");
+            const int32_t own = CellNumber(row, "costume" + std::to_string(costume) + "Mission" +
+                                                    std::to_string(i + 1) + "Des");
             if (own >= 0)
                 read[i]._detailName = own;
         }
-        read[i]._description = Number(row, m + "Description");
+        read[i]._description = CellNumber(row, m + "Description");
     }
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -123,7 +120,7 @@ bool InStageMission::SetMission(System::String* stageID)
         info->_missionType = read[i]._missionType;
         info->_missionValue = read[i]._missionValue;
         info->_rewardType = read[i]._rewardType;
-        info->_detailArtKey = ZN::Str(CellText(row, m + "DetailArtKey"));
+        info->_detailArtKey = ZN::Str(CellText(row, (m + "DetailArtKey").c_str()));
         info->_detailName = read[i]._detailName;
         info->_description = read[i]._description;
     }

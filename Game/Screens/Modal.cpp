@@ -6,7 +6,6 @@
 #include "Managed/VelmoEngine/GameObject.h"
 
 using GameScreens::Modal;
-using GameStage::GameManager;
 
 NABRIX_DEFINE_CLASS(Modal, VelmoEngine::ScriptBehaviour, "Game", "", "Modal")
 {
@@ -19,15 +18,17 @@ NABRIX_DEFINE_CLASS(Modal, VelmoEngine::ScriptBehaviour, "Game", "", "Modal")
 
 void Modal::Awake()
 {
-    if (GameManager::popupList.Get() == nullptr)
-        GameManager::popupList = nabrix::New<System::Collections::Generic::List<System::Object*>>();
-    GameManager::popupList->Add(this);
+    if (GameStage::GameManager::popupList.Get() == nullptr)
+        GameStage::GameManager::popupList =
+            nabrix::New<System::Collections::Generic::List<System::Object*>>();
+    GameStage::GameManager::popupList->Add(this);
 }
 
 void Modal::OnDestroy()
 {
-    if (GameManager::popupList.Get() != nullptr && GameManager::popupList->Contains(this))
-        GameManager::popupList->Remove(this);
+    if (GameStage::GameManager::popupList.Get() != nullptr &&
+        GameStage::GameManager::popupList->Contains(this))
+        GameStage::GameManager::popupList->Remove(this);
 }
 
 void Modal::DeleteModal()

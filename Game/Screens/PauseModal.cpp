@@ -29,7 +29,6 @@ using GameActors::BGMManager;
 using GameScreens::PauseModal;
 using GameScreens::ZombieUIButtonPause;
 using GameStage::CheckPointManager;
-using GameStage::GameManager;
 
 NABRIX_DEFINE_CLASS(PauseModal, GameScreens::Modal, "Game", "", "PauseModal")
 {
@@ -126,7 +125,7 @@ void PauseModal::OnEnable()
     // The last mission row of the stage names its title's text row; a
     // stage without one shows an empty title.
     ZN::RowList* rows = GameData::DataContainer::missionDataInfoTableList;
-    const std::string key = std::to_string(GameManager::selectedStageNumber);
+    const std::string key = std::to_string(GameStage::GameManager::selectedStageNumber);
     System::Object* titleRow = nullptr;
     for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
     {
@@ -260,7 +259,7 @@ void PauseModal::LeaveTo(const char* eventPrefix, const char* scene, bool fromSt
     VelmoEngine::Time::set_timeScale(1.0f);
     if (menu)
         PlayBGM(BGMManager::BGMType::MENU);
-    GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
+    GameStage::GameManager::loadedSceneList->Add(VelmoEngine::Application::get_loadedLevelName());
     if (fromStart)
     {
         CheckPointManager::resetCheckPoint = true;

@@ -4,6 +4,7 @@
 #include "Game/Screens/MapScroll.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/Stage/GameManager.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
@@ -37,17 +38,12 @@ namespace
 {
 using GameScreens::LocalRow;
 
-std::string Row(int32_t row, const char* column)
+std::string LocalRowText(int32_t row, const char* column)
 {
     return ZN::Utf8(LocalRow(row, column));
 }
 
-std::string Replaced(std::string text, const std::string& what, const std::string& with)
-{
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
+using ZNHelpers::Replaced;
 
 struct Texts
 {
@@ -101,38 +97,38 @@ void PopupUI::FillTexts()
     {
         for (int32_t i = 0; i < 4; ++i)
             if (fixed.row[i] >= 0)
-                set(i, Row(fixed.row[i], fixed.column[i]));
+                set(i, LocalRowText(fixed.row[i], fixed.column[i]));
         return;
     }
     if (type == 4)
     {
-        set(0, Row(5 * nEpisodeID + nCollection + 35, "popup"));
-        set(1, Row(5 * nEpisodeID + nCollection - 5, "sceneText"));
+        set(0, LocalRowText(5 * nEpisodeID + nCollection + 35, "popup"));
+        set(1, LocalRowText(5 * nEpisodeID + nCollection - 5, "sceneText"));
         return;
     }
     if (type != 2 && type != 3)
         return;
     const int32_t c = Required(episodeInfoUI.Get())->curruntEpisode;
-    const std::string current = Row(c, "episodeName");
+    const std::string current = LocalRowText(c, "episodeName");
     if (type == 2)
     {
-        set(0, Row(23, "popup"));
-        set(1, Replaced(Row(24, "popup"), "{1}", current));
-        set(2, Row(25, "system"));
+        set(0, LocalRowText(23, "popup"));
+        set(1, Replaced(LocalRowText(24, "popup"), "{1}", current));
+        set(2, LocalRowText(25, "system"));
         return;
     }
-    const std::string next = Row(c + 1, "episodeName");
-    set(0, Replaced(Row(0, "popup"), "{0}", next));
+    const std::string next = LocalRowText(c + 1, "episodeName");
+    set(0, Replaced(LocalRowText(0, "popup"), "{0}", next));
     EpisodeRockUI* locks = Required(episodeRockUI.Get());
     const int32_t need = ShownNumber(locks->episodeMax, c) - ShownNumber(locks->episodeValue, c);
     std::string body;
     if (need >= 1)
-        body = Replaced(Replaced(Replaced(Row(1, "popup"), "{0}", next), "{1}", current), "{2}",
+        body = Replaced(Replaced(Replaced(LocalRowText(1, "popup"), "{0}", next), "{1}", current), "{2}",
                         std::to_string(need));
     else
-        body = Replaced(Replaced(Row(14, "popup"), "{0}", next), "{1}", current);
+        body = Replaced(Replaced(LocalRowText(14, "popup"), "{0}", next), "{1}", current);
     set(1, body);
-    set(3, Row(25, "system"));
+    set(3, LocalRowText(25, "system"));
 }
 
 void PopupUI::OnEnable()

@@ -1,4 +1,5 @@
 #include "Game/Screens/StageSelectManager.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Managed/VelmoEngine/Debug.h"
 
 #include "Game/Data/BaseTables.h"
@@ -76,11 +77,7 @@ namespace
 {
 using GameData::DataContainer;
 
-std::string CellText(ZN::Row* row, const char* column)
-{
-    System::Object* cell = ZN::Cell(row, column);
-    return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
-}
+using ZN::CellText;
 
 bool ShownOrFalse(VelmoEngine::GameObject* object)
 {

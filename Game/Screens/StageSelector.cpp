@@ -1,6 +1,7 @@
 #include "Game/Screens/StageSelector.h"
 
 #include "Game/Stage/GameManager.h"
+#include "Game/ZN/ZNHelpers.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GUI.h"
@@ -19,12 +20,7 @@ NABRIX_DEFINE_CLASS(StageSelector, VelmoEngine::ScriptBehaviour, "Game", "", "St
 
 namespace
 {
-Rect R(float x, float y, float w, float h)
-{
-    Rect r{};
-    r.Set(x, y, w, h);
-    return r;
-}
+using ZNHelpers::R;
 } // namespace
 
 void StageSelector::Ctor()

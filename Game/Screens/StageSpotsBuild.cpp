@@ -63,7 +63,7 @@ void CheckSpotCell(const GameMapFiles::StageSpotFields& f)
                                                        ") lies outside 0 to 16 across and 0 to 65 up"));
 }
 
-std::string Described(const nabrix::ManagedException& failure)
+std::string MessageOrType(const nabrix::ManagedException& failure)
 {
     auto* error = nabrix::As<System::Exception>(failure.Get());
     return error != nullptr && error->message.Get() != nullptr ? ZN::Utf8(error->message)
@@ -92,7 +92,7 @@ std::string SpotFileRefusal(int32_t index, System::String* text, bool& refused)
     catch (const nabrix::ManagedException& failure)
     {
         refused = true;
-        return Described(failure);
+        return MessageOrType(failure);
     }
     const std::string episode = std::to_string(index + 1);
     for (int32_t stage : {GameData::UserData::currentStage, GameData::UserData::lastStage})
@@ -150,7 +150,7 @@ void StageSelectManager::LoadStageSpot()
         catch (const nabrix::ManagedException& e)
         {
             // The spots built so far stay; the rest of the map is not built.
-            VelmoEngine::Debug::LogError(ZN::Str(name + ": the map stops here: " + Described(e)));
+            VelmoEngine::Debug::LogError(ZN::Str(name + ": the map stops here: " + MessageOrType(e)));
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include "Game/MapFiles/StageRecords.h"
 #include "Game/Stage/EndPositionManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Image.h"
@@ -91,7 +92,7 @@ NABRIX_DEFINE_CLASS(CameraMoveLimitCheck, VelmoEngine::ScriptBehaviour, "Game", 
 
 namespace
 {
-constexpr float kCameraZ = -350.0f;
+using StageShared::kCameraZ;
 
 VelmoEngine::Transform* CameraTransform()
 {

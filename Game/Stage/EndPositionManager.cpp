@@ -52,7 +52,7 @@ bool InvokeByName(VelmoEngine::Component* target, const char* name, int count, v
 namespace
 {
 // Stop, Clear or Play with children; a missing system is a script error.
-void Particles(VelmoEngine::Component* system, const char* what)
+void RequiredParticles(VelmoEngine::Component* system, const char* what)
 {
     nabrix::Checked(system);
     bool withChildren = true;
@@ -80,9 +80,9 @@ void EndPositionManager::GoalEndPosition()
     nabrix::Checked(animator.Get());
     GameStage::InvokeByName(animator, "SetBool", 2, args);
     nabrix::Checked(spriteRenderer.Get())->set_enabled(false);
-    Particles(groundParticle, "Stop");
-    Particles(groundParticle, "Clear");
-    Particles(itemGetParticle, "Play");
+    RequiredParticles(groundParticle, "Stop");
+    RequiredParticles(groundParticle, "Clear");
+    RequiredParticles(itemGetParticle, "Play");
     // The scene may have no music service: the goal still counts.
     if (GameActors::BGMManager::instance.Get() == nullptr)
     {
@@ -94,7 +94,7 @@ void EndPositionManager::GoalEndPosition()
 
 void EndPosition::PlayGroundParticle()
 {
-    Particles(groundParticle, "Stop");
-    Particles(groundParticle, "Clear");
-    Particles(groundParticle, "Play");
+    RequiredParticles(groundParticle, "Stop");
+    RequiredParticles(groundParticle, "Clear");
+    RequiredParticles(groundParticle, "Play");
 }

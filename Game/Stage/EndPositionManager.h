@@ -42,4 +42,12 @@ struct EndPosition : VelmoEngine::ScriptBehaviour
 // (pointers to their values); false when target is null or has no such
 // method. A managed exception of the call is raised again.
 bool InvokeByName(VelmoEngine::Component* target, const char* name, int count, void** args);
+// Calls `what` (Play, Stop, Clear, ...) with withChildren true on a particle
+// system; nothing when the system is missing or has no such method.
+inline void InvokeWithChildren(VelmoEngine::Component* system, const char* what)
+{
+    bool withChildren = true;
+    void* args[1] = {&withChildren};
+    InvokeByName(system, what, 1, args);
+}
 } // namespace GameStage

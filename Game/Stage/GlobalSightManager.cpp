@@ -2,6 +2,7 @@
 
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -113,13 +114,10 @@ NABRIX_DEFINE_CLASS(WeaponSightState, VelmoEngine::ScriptBehaviour, "Game", "", 
 
 namespace
 {
-System::String* TintColor()
-{
-    return ZN::Str("_TintColor");
-}
+using StageShared::TintColor;
 
-const float kFlashStart = 0.5f;
-const float kFlashStep = 0.1f;
+using StageShared::kFlashStart;
+using StageShared::kFlashStep;
 } // namespace
 
 // --- GlobalSight ---

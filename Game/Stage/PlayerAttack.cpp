@@ -15,7 +15,6 @@
 #include <string>
 
 using GameStage::PlayerManager;
-using VelmoEngine::Object;
 
 void PlayerManager::UseWeapon()
 {

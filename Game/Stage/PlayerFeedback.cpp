@@ -31,7 +31,7 @@ NABRIX_DEFINE_ENUM(PlayerManager::SFXType, "Game", "", "PlayerManager/SFXType")
 
 namespace
 {
-bool SameTile(const Vector3& a, float x, float y)
+bool AtTile(const Vector3& a, float x, float y)
 {
     return a.x == x && a.y == y;
 }
@@ -60,7 +60,7 @@ void PlayerManager::CheckForUI()
         const Vector3 at = special->get_transform()->get_position();
         int side = -1;
         for (int s = 0; s < 4 && side < 0; ++s)
-            if (SameTile(at, sideX[s], sideY[s]) && !blocked[s])
+            if (AtTile(at, sideX[s], sideY[s]) && !blocked[s])
                 side = s;
         if (side < 0)
         {
@@ -78,7 +78,7 @@ void PlayerManager::CheckForUI()
         for (int32_t k = 0; k < keyChecks->get_Count(); ++k)
         {
             KeyCheck* check = nabrix::Checked(keyChecks->get_Item(k));
-            if (!SameTile(check->get_transform()->get_position(), sideX[side], sideY[side]))
+            if (!AtTile(check->get_transform()->get_position(), sideX[side], sideY[side]))
                 continue;
             if (check->box->get_enabled() && HoldsKey(check->SetNum))
             {
@@ -100,7 +100,7 @@ void PlayerManager::CheckForUI()
         const Vector3 at = check->get_transform()->get_position();
         for (int s = 0; s < 4; ++s)
         {
-            if (SameTile(at, sideX[s], sideY[s]))
+            if (AtTile(at, sideX[s], sideY[s]))
             {
                 check->CheckUI(true);
                 break;

@@ -17,6 +17,7 @@
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/Stage/TurnServices.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2D.h"
@@ -44,20 +45,15 @@ using GameActors::ZombieState;
 using GameData::UserData;
 using GameStage::PlayerManager;
 using VelmoEngine::GameObject;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 namespace
 {
-void PlayClip(PlayerManager* p, int32_t index)
-{
-    if (UserData::enableSFX)
-        p->audioSource->PlayOneShot((*nabrix::Checked(p->audioClips.Get()))[index]);
-}
+using StageShared::PlayClip;
 
 void PlayAnim(PlayerManager* p, const char* clip)
 {
-    if (Object::op_Implicit(p->anim.Get()))
+    if (VelmoEngine::Object::op_Implicit(p->anim.Get()))
         p->anim->Play(ZN::Str(clip));
 }
 

@@ -5,13 +5,12 @@
 #include "Managed/VelmoEngine/Renderer.h"
 
 using GameStage::PlayerManager;
-using VelmoEngine::Object;
 
 namespace
 {
 void PlayPickUp(PlayerManager* pm, int32_t entry)
 {
-    if (!GameData::UserData::enableSFX || !Object::op_Implicit(pm->audioSource.Get()) ||
+    if (!GameData::UserData::enableSFX || !VelmoEngine::Object::op_Implicit(pm->audioSource.Get()) ||
         pm->audioClips.Get() == nullptr || entry >= pm->audioClips->Length())
         return;
     pm->audioSource->PlayOneShot((*pm->audioClips)[entry]);

@@ -11,6 +11,7 @@
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/Stage/TouchManager.h"
 #include "Game/Stage/TurnServices.h"
 #include "Game/ZN/ZNText.h"
@@ -27,7 +28,6 @@ using GameActors::ZombieState;
 using GameStage::PlayerManager;
 using GameStage::PlayerState;
 using VelmoEngine::GameObject;
-using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 NABRIX_DEFINE_VALUETYPE(PlayerState, "Game", "", "PlayerState")
@@ -51,11 +51,7 @@ namespace
 constexpr int32_t kBGMEpisode = 2;
 constexpr int32_t kBGMDetect = 3;
 
-void PlayClip(PlayerManager* p, int32_t index)
-{
-    if (GameData::UserData::enableSFX)
-        p->audioSource->PlayOneShot((*nabrix::Checked(p->audioClips.Get()))[index]);
-}
+using StageShared::PlayClip;
 } // namespace
 
 bool PlayerManager::IsBlocked(int32_t dir)

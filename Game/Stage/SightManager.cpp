@@ -2,6 +2,7 @@
 
 #include "Game/Screens/UIDebug.h"
 #include "Game/Stage/CameraManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
@@ -95,10 +96,7 @@ NABRIX_DEFINE_CLASS(SightState, VelmoEngine::ScriptBehaviour, "Game", "", "Sight
 
 namespace
 {
-System::String* TintColor()
-{
-    return ZN::Str("_TintColor");
-}
+using StageShared::TintColor;
 
 // The debug panel's switch that keeps sight tiles visible; a scene without
 // the panel raises here, before the caller touches its tile.
@@ -107,8 +105,8 @@ bool DebugSightOn()
     return GameScreens::UIDebug::instance->zombieSight;
 }
 
-const float kFlashStep = 0.1f;
-const float kFlashStart = 0.5f;
+using StageShared::kFlashStart;
+using StageShared::kFlashStep;
 } // namespace
 
 // --- SightManager ---

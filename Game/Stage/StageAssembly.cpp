@@ -23,6 +23,7 @@
 #include "Game/Stage/StageArt.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/Stage/TipInput.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/Animation.h"
@@ -42,11 +43,21 @@
 #include <cmath>
 #include <string>
 
+using GameMapFiles::CheckPointData;
+using GameMapFiles::CollectionData;
+using GameMapFiles::DoorData;
+using GameMapFiles::FenceData;
+using GameMapFiles::ItemData;
+using GameMapFiles::ObstacleData;
+using GameMapFiles::SpecialData;
+using GameMapFiles::StageData;
+using GameMapFiles::TileData;
+using GameMapFiles::TrapData;
+using GameMapFiles::ZombieData;
 using GameStage::StageManager;
 using System::String;
 using VelmoEngine::GameObject;
 using VelmoEngine::Vector3;
-using namespace GameMapFiles;
 
 namespace
 {
@@ -62,7 +73,7 @@ float ParseFloat(const std::string& text, const char* what)
 }
 
 // "x,y" as two floats.
-std::pair<float, float> XY(String* text, const char* what)
+std::pair<float, float> ParseXY(String* text, const char* what)
 {
     const std::string s = ZN::Utf8(text);
     const size_t comma = s.find(',');
@@ -72,19 +83,14 @@ std::pair<float, float> XY(String* text, const char* what)
     return {ParseFloat(s.substr(0, comma), what), ParseFloat(s.substr(comma + 1), what)};
 }
 
-bool Contains(String* text, const char* part)
+bool TextContains(String* text, const char* part)
 {
     return ZN::Utf8(text).find(part) != std::string::npos;
 }
 
-std::string CellText(System::Collections::Hashtable* row, const char* column)
-{
-    if (row == nullptr)
-        return std::string();
-    return ZN::Utf8(ZN::TextOf(row->get_Item(ZN::Str(column))));
-}
+using ZN::CellTextOrEmpty;
 
-GameObject* Entry(nabrix::ArrayOf<GameObject*>* prefabs, int32_t index)
+GameObject* PrefabAt(nabrix::ArrayOf<GameObject*>* prefabs, int32_t index)
 {
     return (*nabrix::Checked(prefabs))[index];
 }
@@ -166,20 +172,20 @@ VelmoEngine::BoxCollider2D* FirstBox(GameObject* go)
 
 void StageManager::SetStage()
 {
-    auto [W, H] = XY(stageData->_stageSize, "stageSize");
+    auto [W, H] = ParseXY(stageData->_stageSize, "stageSize");
     limitPos = nabrix::ArrayOf<float>::New(2);
     (*limitPos)[0] = W;
     (*limitPos)[1] = H;
     SetLimitTargetPos(W, H);
 
-    SetPosition(Entry(gradations, 0), 0.0f, H * 0.5f, -301.0f);
-    SetPosition(Entry(gradations, 1), W, H * 0.5f, -301.0f);
-    SetPosition(Entry(gradations, 2), W * 0.5f, H, -301.0f);
-    SetPosition(Entry(gradations, 3), W * 0.5f, 0.0f, -301.0f);
-    SetScale(Entry(gradations, 0), 1.0f, H * 5.0f, 1.0f);
-    SetScale(Entry(gradations, 1), 1.0f, H * 5.0f, 1.0f);
-    SetScale(Entry(gradations, 2), W * 5.0f, 1.0f, 1.0f);
-    SetScale(Entry(gradations, 3), W * 5.0f, 1.0f, 1.0f);
+    SetPosition(PrefabAt(gradations, 0), 0.0f, H * 0.5f, -301.0f);
+    SetPosition(PrefabAt(gradations, 1), W, H * 0.5f, -301.0f);
+    SetPosition(PrefabAt(gradations, 2), W * 0.5f, H, -301.0f);
+    SetPosition(PrefabAt(gradations, 3), W * 0.5f, 0.0f, -301.0f);
+    SetScale(PrefabAt(gradations, 0), 1.0f, H * 5.0f, 1.0f);
+    SetScale(PrefabAt(gradations, 1), 1.0f, H * 5.0f, 1.0f);
+    SetScale(PrefabAt(gradations, 2), W * 5.0f, 1.0f, 1.0f);
+    SetScale(PrefabAt(gradations, 3), W * 5.0f, 1.0f, 1.0f);
 
     // Weather: rain by chance per episode, heavy rain with thunder in the fourth.
     const int32_t episode = stageData->_episodeID;
@@ -224,7 +230,7 @@ void StageManager::SetStage()
     // floor half a tile off the objects.
     SetPosition(background, ((float)(int32_t)W - 1.0f) * 0.5f, ((float)(int32_t)H - 1.0f) * 0.5f, 250.0f);
 
-    auto [px, py] = XY(stageData->_startPos, "startPosition");
+    auto [px, py] = ParseXY(stageData->_startPos, "startPosition");
     SetPosition(player, px, py, 0.0f);
     if (artHashTableList.Get() != nullptr)
     {
@@ -243,7 +249,7 @@ void StageManager::SetStage()
     if (playerManager.Get() != nullptr && VelmoEngine::Object::op_Implicit(playerManager->anim.Get()))
         playerManager->anim->Play(ZN::Str("Idle1"));
 
-    auto [ex, ey] = XY(stageData->_endPos, "endPosition");
+    auto [ex, ey] = ParseXY(stageData->_endPos, "endPosition");
     SetPosition(exit, ex, ey, 10.0f * ey);
 
     StageData* d = stageData;
@@ -286,8 +292,8 @@ void StageManager::SetStage()
                  " is of no kind (\"" + type + "\"); it is left out");
             continue;
         }
-        auto [x, y] = XY(record->_position, "zombie position");
-        GameObject* zombie = StageManagerCopy(this, Entry(zombies, slot), x, y, 0.0f);
+        auto [x, y] = ParseXY(record->_position, "zombie position");
+        GameObject* zombie = StageManagerCopy(this, PrefabAt(zombies, slot), x, y, 0.0f);
         auto manager = zombie->GetComponent<GameActors::ZombieManager>();
         zombieList->Add(zombie);
         zombieManagerList->Add(nabrix::Checked(manager.Get()));
@@ -298,10 +304,10 @@ void StageManager::SetStage()
 
 void StageManager::SetLimitTargetPos(float x, float y)
 {
-    SetPosition(Entry(MoveLimitTargets, 0), x - 15.0f, y * 0.5f, 0.0f);
-    SetPosition(Entry(MoveLimitTargets, 1), 14.0f, y * 0.5f, 0.0f);
-    SetPosition(Entry(MoveLimitTargets, 2), x * 0.5f, 8.0f, 0.0f);
-    SetPosition(Entry(MoveLimitTargets, 3), x * 0.5f, y - 9.0f, 0.0f);
+    SetPosition(PrefabAt(MoveLimitTargets, 0), x - 15.0f, y * 0.5f, 0.0f);
+    SetPosition(PrefabAt(MoveLimitTargets, 1), 14.0f, y * 0.5f, 0.0f);
+    SetPosition(PrefabAt(MoveLimitTargets, 2), x * 0.5f, 8.0f, 0.0f);
+    SetPosition(PrefabAt(MoveLimitTargets, 3), x * 0.5f, y - 9.0f, 0.0f);
 }
 
 void StageManager::Start()
@@ -337,7 +343,7 @@ void StageManager::Start()
         for (int32_t i = 0; i < rows->get_Count(); ++i)
         {
             auto* row = rows->get_Item(i);
-            if (CellText(row, "stage_id") == key && CellText(row, "mission1_clear") == "false")
+            if (CellTextOrEmpty(row, "stage_id") == key && CellTextOrEmpty(row, "mission1_clear") == "false")
             {
                 if (missions != nullptr)
                     missions->gameEnd = true;
@@ -376,10 +382,10 @@ void StageManager::SetObstacle(ObstacleData* obsData)
              " has a footprint no prefab is made for (\"" + size + "\"); it is left out");
         return;
     }
-    auto [x, y] = XY(obsData->_position, "obstacle position");
-    GameObject* obstacle = StageManagerCopy(this, Entry(obstacles, slot), x, y, 0.0f);
+    auto [x, y] = ParseXY(obsData->_position, "obstacle position");
+    GameObject* obstacle = StageManagerCopy(this, PrefabAt(obstacles, slot), x, y, 0.0f);
     tempSkAnimator = FirstInChildren<Sk2D::sk2dSpriteAnimator>(obstacle);
-    if (Contains(obsData->_artKey, "black"))
+    if (TextContains(obsData->_artKey, "black"))
         DressAnimator(tempSkAnimator, LibraryName("animation_{0}_object", obsData->_ep), ZN::Str("null"),
                       obsData->_isAnim);
     else
@@ -400,10 +406,10 @@ void StageManager::SetTile(TileData* tileData)
              " is of no kind (\"" + type + "\"); it is left out");
         return;
     }
-    auto [x, y] = XY(tileData->_position, "tile position");
+    auto [x, y] = ParseXY(tileData->_position, "tile position");
     if (type == "black")
     {
-        GameObject* black = StageManagerCopy(this, Entry(obstacles, 0), x, y, 0.0f);
+        GameObject* black = StageManagerCopy(this, PrefabAt(obstacles, 0), x, y, 0.0f);
         Order(this, black, OrderType::Black);
         tempSkAnimator = FirstInChildren<Sk2D::sk2dSpriteAnimator>(black);
         DressAnimator(tempSkAnimator, LibraryName("animation_{0}_object", tileData->_ep), ZN::Str("null"),
@@ -413,7 +419,7 @@ void StageManager::SetTile(TileData* tileData)
     }
     GameObject* deco = StageManagerCopy(this, tile, x, y, 249.0f);
     // Now and then a few crows sit on a road.
-    if (Contains(tileData->_artKey, "road") && VelmoEngine::Random::Range(1, 101) <= 4)
+    if (TextContains(tileData->_artKey, "road") && VelmoEngine::Random::Range(1, 101) <= 4)
     {
         const int32_t r = VelmoEngine::Random::Range(1, 101);
         const int32_t count = r < 51 ? 1 : r > 80 ? 3 : 2;
@@ -475,8 +481,8 @@ void StageManager::SetFence(FenceData* fenceData)
              " has edges no prefab is made for; it is left out");
         return;
     }
-    auto [x, y] = XY(fenceData->_position, "fence position");
-    GameObject* fence = StageManagerCopy(this, Entry(fences, slot), x, y, 0.0f);
+    auto [x, y] = ParseXY(fenceData->_position, "fence position");
+    GameObject* fence = StageManagerCopy(this, PrefabAt(fences, slot), x, y, 0.0f);
     Order(this, fence, OrderType::Fence);
     tempSkAnimators = fence->GetComponentsInChildren<Sk2D::sk2dSpriteAnimator>();
     SkAnimationManager* table = nabrix::Checked(SkAnimationManager::instance.Get());
@@ -511,8 +517,8 @@ void StageManager::SetTrap(TrapData* tdata)
              type + "\"); it is left out");
         return;
     }
-    auto [x, y] = XY(tdata->_position, "trap position");
-    GameObject* trap = StageManagerCopy(this, Entry(traps, slot), x, y, 0.0f);
+    auto [x, y] = ParseXY(tdata->_position, "trap position");
+    GameObject* trap = StageManagerCopy(this, PrefabAt(traps, slot), x, y, 0.0f);
     GameActors::TrapManager* manager = nabrix::Checked(trap->GetComponent<GameActors::TrapManager>().Get());
     switch (slot)
     {
@@ -573,8 +579,8 @@ void StageManager::SetDoor(DoorData* dData)
              "\") matches no prefab; it is left out");
         return;
     }
-    auto [x, y] = XY(dData->_position, "door position");
-    GameObject* made = StageManagerCopy(this, Entry(doors, slot), x, y, 0.0f);
+    auto [x, y] = ParseXY(dData->_position, "door position");
+    GameObject* made = StageManagerCopy(this, PrefabAt(doors, slot), x, y, 0.0f);
     auto art = [&]
     {
         DressAnimator(FirstInChildren<Sk2D::sk2dSpriteAnimator>(made),
@@ -634,15 +640,16 @@ void StageManager::SetSpecial(SpecialData* speData)
              " is of no kind (\"" + type + "\"); it is left out");
         return;
     }
-    auto [x, y] = XY(speData->_position, "special position");
+    auto [x, y] = ParseXY(speData->_position, "special position");
     if (type == "bush")
     {
-        GameObject* bush = StageManagerCopy(this, Entry(specials, 0), x, y, 0.0f);
+        GameObject* bush = StageManagerCopy(this, PrefabAt(specials, 0), x, y, 0.0f);
         RegisterBoxes(bush, obstacleList, obstacleBoxList);
         bushList->Add(bush);
         return;
     }
-    GameObject* teleport = StageManagerCopy(this, Entry(specials, type == "oneway_exit" ? 2 : 1), x, y, 0.0f);
+    GameObject* teleport =
+        StageManagerCopy(this, PrefabAt(specials, type == "oneway_exit" ? 2 : 1), x, y, 0.0f);
     auto manager = teleport->GetComponent<GameActors::SpecialManager>();
     specialManagerList->Add(nabrix::Checked(manager.Get()));
     manager->SetSpecialState(speData);
@@ -657,10 +664,10 @@ void StageManager::SetItem(ItemData* idata)
     int32_t slot = type == "weapon" ? 0 : 2;
     if (type == "citizen")
     {
-        slot = Contains(idata->_artKey, "citizen1")   ? 4
-               : Contains(idata->_artKey, "citizen2") ? 5
-               : Contains(idata->_artKey, "citizen3") ? 6
-                                                      : -1;
+        slot = TextContains(idata->_artKey, "citizen1")   ? 4
+               : TextContains(idata->_artKey, "citizen2") ? 5
+               : TextContains(idata->_artKey, "citizen3") ? 6
+                                                          : -1;
         if (slot < 0)
         {
             Warn("citizen " + ZN::Utf8(idata->_artKey) + " at " + ZN::Utf8(idata->_position) +
@@ -668,8 +675,8 @@ void StageManager::SetItem(ItemData* idata)
             return;
         }
     }
-    auto [x, y] = XY(idata->_position, "item position");
-    GameObject* item = StageManagerCopy(this, Entry(items, slot), x, y, 0.0f);
+    auto [x, y] = ParseXY(idata->_position, "item position");
+    GameObject* item = StageManagerCopy(this, PrefabAt(items, slot), x, y, 0.0f);
     itemList->Add(item);
     GameActors::ItemManager* manager = nabrix::Checked(FirstInChildren<GameActors::ItemManager>(item));
     if (type == "citizen")
@@ -688,8 +695,8 @@ void StageManager::SetItem(ItemData* idata)
 
 void StageManager::SetCollection(CollectionData* cdata)
 {
-    auto [x, y] = XY(cdata->_position, "collection position");
-    GameObject* piece = StageManagerCopy(this, Entry(items, 3), x, y, 0.0f);
+    auto [x, y] = ParseXY(cdata->_position, "collection position");
+    GameObject* piece = StageManagerCopy(this, PrefabAt(items, 3), x, y, 0.0f);
     // The piece's own component records which stage's piece it is.
     auto* pieceClass = nabrix::ClassFromName(klass->image, "", "CollectionManager");
     if (pieceClass != nullptr)
@@ -718,7 +725,7 @@ void StageManager::SetCollection(CollectionData* cdata)
 
 void StageManager::SetCheckPoint(CheckPointData* cdata)
 {
-    auto [x, y] = XY(cdata->_position, "checkpoint position");
+    auto [x, y] = ParseXY(cdata->_position, "checkpoint position");
     GameObject* marker = StageManagerCopy(this, checkpoint, x, y, 0.0f);
     checkPointAreaList->Add(nabrix::Checked(FirstInChildren<CheckPointArea>(marker)));
     auto* animator = nabrix::Checked(FirstInChildren<Sk2D::sk2dSpriteAnimator>(marker));
@@ -740,7 +747,7 @@ void StageManager::SetTipBoard()
     for (int32_t i = 0; i < ingameTipHashTableList->get_Count() && found == nullptr; ++i)
     {
         auto* row = ingameTipHashTableList->get_Item(i);
-        if (CellText(row, "stageID") == key)
+        if (CellTextOrEmpty(row, "stageID") == key)
             found = row;
     }
     // A stage without a row of tips has no boards.
@@ -750,13 +757,13 @@ void StageManager::SetTipBoard()
     for (int k = 1; k <= 3; ++k)
     {
         const std::string n = std::to_string(k);
-        const std::string grid = CellText(found, ("tipGrid" + n).c_str());
+        const std::string grid = CellTextOrEmpty(found, ("tipGrid" + n).c_str());
         // "-1" (or nothing, as shipped tables leave it) is no board.
         if (grid == "-1" || grid.empty())
             continue;
-        auto [x, y] = XY(ZN::Str(grid), "tip board position");
-        const std::string title = CellText(found, ("tipTitle" + n).c_str());
-        const std::string text = CellText(found, ("tipText" + n).c_str());
+        auto [x, y] = ParseXY(ZN::Str(grid), "tip board position");
+        const std::string title = CellTextOrEmpty(found, ("tipTitle" + n).c_str());
+        const std::string text = CellTextOrEmpty(found, ("tipText" + n).c_str());
         int32_t titleIndex = 0;
         int32_t contentIndex = 0;
         auto a = std::from_chars(title.data(), title.data() + title.size(), titleIndex);

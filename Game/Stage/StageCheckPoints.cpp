@@ -170,7 +170,7 @@ void StageManager::LoadSaveData()
 
 void StageManager::CheckPoint()
 {
-    GA::Design::NewEvent(
+    StageAnalytics::Design::NewEvent(
         ZN::Str("Stage:Fail:Pause:CheckPoint:" + std::to_string(GameData::UserData::currentStage)), 1.0f);
     if (GameActors::BGMManager* music = GameActors::BGMManager::instance.Get())
     {

@@ -19,7 +19,7 @@ using System::Collections::Hashtable;
 namespace
 {
 // A missing cell is a null reference: the operation stops before writing.
-std::string Cell(Hashtable* row, const char* column)
+std::string RequiredCellText(Hashtable* row, const char* column)
 {
     System::Object* value = nabrix::Checked(row)->get_Item(ZN::Str(column));
     return ZN::Utf8(ZN::TextOf(nabrix::Checked(value)));
@@ -41,7 +41,7 @@ void StageManager::SetStageClearData(bool m1, bool m2, bool m3)
     for (int32_t i = 0; i < rows->get_Count() && stageRow == nullptr; ++i)
     {
         Hashtable* row = rows->get_Item(i);
-        if (Cell(row, "episode_id") == episode && Cell(row, "stage_id") == stage)
+        if (RequiredCellText(row, "episode_id") == episode && RequiredCellText(row, "stage_id") == stage)
             stageRow = row;
     }
     if (stageRow != nullptr)
@@ -52,18 +52,19 @@ void StageManager::SetStageClearData(bool m1, bool m2, bool m3)
             for (int32_t i = 0; i < rows->get_Count(); ++i)
             {
                 Hashtable* row = rows->get_Item(i);
-                if (Cell(row, "episode_id") == episode && Cell(row, "stage_id") == next)
+                if (RequiredCellText(row, "episode_id") == episode &&
+                    RequiredCellText(row, "stage_id") == next)
                 {
                     Set(row, "stage_enable");
                     break;
                 }
             }
         }
-        if (Cell(stageRow, "mission1_clear") == "false")
-            GA::Design::NewEvent(ZN::Str("Stage:FirstClear:" + stage), 1.0f);
-        const int stored = (Cell(stageRow, "mission1_clear") == "true") +
-                           (Cell(stageRow, "mission2_clear") == "true") +
-                           (Cell(stageRow, "mission3_clear") == "true");
+        if (RequiredCellText(stageRow, "mission1_clear") == "false")
+            StageAnalytics::Design::NewEvent(ZN::Str("Stage:FirstClear:" + stage), 1.0f);
+        const int stored = (RequiredCellText(stageRow, "mission1_clear") == "true") +
+                           (RequiredCellText(stageRow, "mission2_clear") == "true") +
+                           (RequiredCellText(stageRow, "mission3_clear") == "true");
         const int now = int(m1) + int(m2) + int(m3);
         if (stored < now)
         {
@@ -74,7 +75,7 @@ void StageManager::SetStageClearData(bool m1, bool m2, bool m3)
             if (m3)
                 Set(stageRow, "mission3_clear");
             if (now == 3)
-                GA::Design::NewEvent(ZN::Str("Stage:FirstPerfect:" + stage), 1.0f);
+                StageAnalytics::Design::NewEvent(ZN::Str("Stage:FirstPerfect:" + stage), 1.0f);
         }
     }
     System::String* text = ZN::Str("");

@@ -68,7 +68,8 @@ void Achieve(GameData::AchieveType type)
 // "<prefix><current stage>", value 1.
 void StageEvent(const char* prefix)
 {
-    GA::Design::NewEvent(ZN::Str(prefix + std::to_string(GameData::UserData::currentStage)), 1.0f);
+    StageAnalytics::Design::NewEvent(ZN::Str(prefix + std::to_string(GameData::UserData::currentStage)),
+                                     1.0f);
 }
 
 void OpenResult(StageManager* stage, bool clear)

@@ -23,6 +23,7 @@
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/SkAnimationManager.h"
 #include "Game/ZN/ZNStorage.h"
+#include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine.UI/Image.h"
@@ -47,10 +48,21 @@
 #include <string>
 #include <strings.h>
 
+using GameMapFiles::CheckPointData;
+using GameMapFiles::CollectionData;
+using GameMapFiles::DoorData;
+using GameMapFiles::FenceData;
+using GameMapFiles::ItemData;
+using GameMapFiles::ObstacleData;
+using GameMapFiles::SpecialData;
+using GameMapFiles::StageData;
+using GameMapFiles::StageFile;
+using GameMapFiles::TileData;
+using GameMapFiles::TrapData;
+using GameMapFiles::ZombieData;
 using GameStage::StageManager;
 using System::String;
 using System::Collections::Hashtable;
-using namespace GameMapFiles;
 
 NABRIX_DEFINE_ENUM(StageManager::DieType, "Game", "", "StageManager/DieType")
 {
@@ -273,12 +285,7 @@ template <class T> nabrix::Ref<GameStage::ListOf<T>> NewList()
     return nabrix::New<GameStage::ListOf<T>>();
 }
 
-std::string CellText(Hashtable* row, const char* column)
-{
-    if (row == nullptr)
-        return std::string();
-    return ZN::Utf8(ZN::TextOf(row->get_Item(ZN::Str(column))));
-}
+using ZN::CellTextOrEmpty;
 
 String* CellOrNull(Hashtable* row, const char* column)
 {
@@ -344,12 +351,13 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
 
     static String* Clip(Hashtable* row, const std::string& third)
     {
-        return ZN::Str(CellText(row, "art_sprite_id") + "_" + CellText(row, "art_state") + "_" + third);
+        return ZN::Str(CellTextOrEmpty(row, "art_sprite_id") + "_" + CellTextOrEmpty(row, "art_state") + "_" +
+                       third);
     }
 
     static void Anim(Hashtable* row, bool& isAnim)
     {
-        const std::string ani = CellText(row, "art_ani");
+        const std::string ani = CellTextOrEmpty(row, "art_ani");
         if (ani == "TRUE")
             isAnim = true;
         else if (ani == "FALSE")
@@ -380,7 +388,7 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             Anim(row, r->_isAnim);
             // A hidden zombie shows the row's own direction.
             r->_clip = r->_set == -1 ? Clip(row, Facing(r->_direction, false))
-                                     : Clip(row, CellText(row, "art_direction"));
+                                     : Clip(row, CellTextOrEmpty(row, "art_direction"));
         }
         else if (auto* r = nabrix::As<ObstacleData>(record))
         {
@@ -388,7 +396,7 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             if (!Common(r, "obstacle", row))
                 return;
             Anim(row, r->_isAnim);
-            r->_clip = Clip(row, CellText(row, "art_direction"));
+            r->_clip = Clip(row, CellTextOrEmpty(row, "art_direction"));
         }
         else if (auto* r = nabrix::As<FenceData>(record))
         {
@@ -396,7 +404,8 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             if (!Common(r, "fence", row))
                 return;
             Anim(row, r->_isAnim);
-            r->_clip = ZN::Str(CellText(row, "art_sprite_id") + "_" + CellText(row, "art_state"));
+            r->_clip =
+                ZN::Str(CellTextOrEmpty(row, "art_sprite_id") + "_" + CellTextOrEmpty(row, "art_state"));
         }
         else if (auto* r = nabrix::As<TrapData>(record))
         {
@@ -417,8 +426,8 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             Anim(row, r->_isAnim);
             const std::string facing = Facing(r->_direction, true);
             r->_clip = Clip(row, facing);
-            r->_afterClip = ZN::Str(CellText(row, "art_sprite_id") + "_after_" + CellText(row, "art_state") +
-                                    "_" + facing);
+            r->_afterClip = ZN::Str(CellTextOrEmpty(row, "art_sprite_id") + "_after_" +
+                                    CellTextOrEmpty(row, "art_state") + "_" + facing);
         }
         else if (auto* r = nabrix::As<SpecialData>(record))
         {
@@ -426,7 +435,7 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             if (!Common(r, "special", row))
                 return;
             Anim(row, r->_isAnim);
-            r->_clip = Clip(row, CellText(row, "art_direction"));
+            r->_clip = Clip(row, CellTextOrEmpty(row, "art_direction"));
         }
         else if (auto* r = nabrix::As<ItemData>(record))
         {
@@ -435,7 +444,7 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
                 return;
             Anim(row, r->_isAnim);
             const std::string type = ZN::Utf8(r->_type);
-            std::string clip = ZN::Utf8(Clip(row, CellText(row, "art_direction")));
+            std::string clip = ZN::Utf8(Clip(row, CellTextOrEmpty(row, "art_direction")));
             // Articles and weapons come in the player's costume; citizens never do.
             if ((type == "article" || type == "weapon") && GameData::UserData::costumeNum != 0)
                 clip += "_0" + std::to_string(GameData::UserData::costumeNum);
@@ -447,7 +456,7 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             if (!Common(r, "tile", row))
                 return;
             Anim(row, r->_isAnim);
-            r->_clip = Clip(row, CellText(row, "art_direction"));
+            r->_clip = Clip(row, CellTextOrEmpty(row, "art_direction"));
         }
         else if (auto* r = nabrix::As<CollectionData>(record))
         {
@@ -456,14 +465,14 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
             if (!Common(r, "collection", row))
                 return;
             Anim(row, r->_isAnim);
-            r->_clip = Clip(row, CellText(row, "art_direction"));
+            r->_clip = Clip(row, CellTextOrEmpty(row, "art_direction"));
         }
         else if (auto* r = nabrix::As<CheckPointData>(record))
         {
             m_Stage->checkPointData = r;
             if (!Common(r, "checkpoint", row))
                 return;
-            r->_clip = Clip(row, CellText(row, "art_direction"));
+            r->_clip = Clip(row, CellTextOrEmpty(row, "art_direction"));
         }
     }
 
@@ -487,8 +496,9 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
         for (int32_t i = 0; i < rows->get_Count(); ++i)
         {
             Hashtable* row = rows->get_Item(i);
-            if (row != nullptr && CellText(row, "episodeID") == episode &&
-                CellText(row, "stageID") == number && CellText(row, "userHaveCollection") == "false")
+            if (row != nullptr && CellTextOrEmpty(row, "episodeID") == episode &&
+                CellTextOrEmpty(row, "stageID") == number &&
+                CellTextOrEmpty(row, "userHaveCollection") == "false")
                 return true;
         }
         return false;
@@ -499,7 +509,7 @@ struct StageLoadSink final : GameMapFiles::StageFileSink
 
 namespace
 {
-std::string Described(const nabrix::ManagedException& failure)
+std::string TypeAndMessage(const nabrix::ManagedException& failure)
 {
     System::Object* thrown = failure.Get();
     auto* exception = nabrix::As<System::Exception>(thrown);
@@ -522,7 +532,7 @@ bool ReadStoredOrShipped(StageManager* self, String* text, const std::string& na
     }
     catch (const nabrix::ManagedException& failure)
     {
-        refusal = Described(failure);
+        refusal = TypeAndMessage(failure);
     }
     String* shipped = GameData::DataIOManager::LoadFileFromResources(ZN::Str(name));
     if (shipped != nullptr && !String::op_Equality(shipped, text))
@@ -546,7 +556,7 @@ bool ReadStoredOrShipped(StageManager* self, String* text, const std::string& na
         }
         catch (const nabrix::ManagedException& failure)
         {
-            refusal += "; the shipped copy too: " + Described(failure);
+            refusal += "; the shipped copy too: " + TypeAndMessage(failure);
         }
     }
     VelmoEngine::Debug::LogError(ZN::Str("StageManager: " + name + " is refused (" + refusal +

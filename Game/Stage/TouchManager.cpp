@@ -3,6 +3,7 @@
 #include "Game/Stage/CameraManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StageShared.h"
 #include "Game/Stage/TurnServices.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -16,11 +17,9 @@
 #include <cmath>
 
 using GameStage::TouchManager;
-using VelmoEngine::Camera;
 using VelmoEngine::Input;
 using VelmoEngine::KeyCode;
 using VelmoEngine::Mathf;
-using VelmoEngine::Object;
 using VelmoEngine::Touch;
 using VelmoEngine::TouchPhase;
 using VelmoEngine::Vector3;
@@ -72,12 +71,12 @@ NABRIX_DEFINE_CLASS(TouchManager, VelmoEngine::ScriptBehaviour, "Game", "", "Tou
 
 namespace
 {
-constexpr float kCameraZ = -350.0f;
+using StageShared::kCameraZ;
 constexpr float kRate = 6.0f;
 
-Camera* MainCamera()
+VelmoEngine::Camera* MainCamera()
 {
-    return nabrix::Checked(Camera::get_main().Get());
+    return nabrix::Checked(VelmoEngine::Camera::get_main().Get());
 }
 
 bool Ends(const Touch& t)
@@ -229,7 +228,7 @@ void TouchManager::HandleTwoFingers()
         type = GestureType::Pan;
         return;
     }
-    Camera* camera = MainCamera();
+    VelmoEngine::Camera* camera = MainCamera();
     if (type == GestureType::Pinch)
     {
         curPos = Mid(a, b);
@@ -340,7 +339,7 @@ nabrix::Enumerator TouchManager::DelayCheck()
 
 nabrix::Enumerator TouchManager::CoResetCamera(int32_t dir)
 {
-    Camera* camera = MainCamera();
+    VelmoEngine::Camera* camera = MainCamera();
     Vector3 start = camera->get_transform()->get_position();
     const float startSize = camera->get_orthographicSize();
     float t = 0.0f;
@@ -357,7 +356,7 @@ nabrix::Enumerator TouchManager::CoResetCamera(int32_t dir)
 
 nabrix::Enumerator TouchManager::CoCameraMaxSize()
 {
-    Camera* camera = MainCamera();
+    VelmoEngine::Camera* camera = MainCamera();
     const float startSize = camera->get_orthographicSize();
     float t = 0.0f;
     while (t < 1.0f)
@@ -370,7 +369,7 @@ nabrix::Enumerator TouchManager::CoCameraMaxSize()
 
 nabrix::Enumerator TouchManager::CoCameraMinSize()
 {
-    Camera* camera = MainCamera();
+    VelmoEngine::Camera* camera = MainCamera();
     const float startSize = camera->get_orthographicSize();
     float t = 0.0f;
     while (t < 1.0f)
@@ -383,7 +382,7 @@ nabrix::Enumerator TouchManager::CoCameraMinSize()
 
 nabrix::Enumerator TouchManager::CoCameraMove()
 {
-    Camera* camera = MainCamera();
+    VelmoEngine::Camera* camera = MainCamera();
     Vector3 start = camera->get_transform()->get_position();
     float t = 0.0f;
     while (t < 1.0f)

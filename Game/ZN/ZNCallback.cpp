@@ -5,7 +5,17 @@
 
 #include <string>
 
-using namespace ZN;
+using ZN::LockOf;
+using ZN::Report;
+using ZN::ZNCallback;
+using ZN::ZNCallbackBoolFromBool;
+using ZN::ZNCallbackBoolFromVoid;
+using ZN::ZNCallbackOnFinish;
+using ZN::ZNCallbackVoidFromBool;
+using ZN::ZNCallbackVoidFromFinish;
+using ZN::ZNCallbackVoidFromSingle;
+using ZN::ZNCallbackVoidFromVoid;
+using ZN::ZNDebug;
 
 #define ZN_DELEGATE_DEFINE_(Name, Result, Params, Args)                                                      \
     NABRIX_DEFINE_CLASS(Name, System::MulticastDelegate, "Game", "ZN", #Name)                                \

@@ -13,7 +13,6 @@
 #include <vector>
 
 using System::String;
-using System::IO::File;
 using ZN::ZNStorage;
 
 NABRIX_DEFINE_CLASS(ZNStorage, System::Object, "Game", "ZN", "ZNStorage")
@@ -118,7 +117,8 @@ bool ZNStorage::SaveFromString(String* text, String* filename)
 
 bool ZNStorage::IsExist(String* filename)
 {
-    return IsBareName(filename) && !String::IsNullOrEmpty(GetFolder()) && File::Exists(GetPath(filename));
+    return IsBareName(filename) && !String::IsNullOrEmpty(GetFolder()) &&
+           System::IO::File::Exists(GetPath(filename));
 }
 
 nabrix::ArrayOf<uint8_t>* ZNStorage::LoadToBytes(String* filename)
@@ -127,7 +127,7 @@ nabrix::ArrayOf<uint8_t>* ZNStorage::LoadToBytes(String* filename)
         return nullptr;
     try
     {
-        return File::ReadAllBytes(GetPath(filename));
+        return System::IO::File::ReadAllBytes(GetPath(filename));
     }
     catch (const nabrix::ManagedException& failure)
     {
@@ -155,11 +155,11 @@ bool ZNStorage::Move(String* filename, String* newFilename)
 {
     String* from = PathOrNull(filename);
     String* to = from != nullptr ? PathOrNull(newFilename) : nullptr;
-    if (to == nullptr || !File::Exists(from))
+    if (to == nullptr || !System::IO::File::Exists(from))
         return false;
     try
     {
-        File::Move(from, to, true);
+        System::IO::File::Move(from, to, true);
         return true;
     }
     catch (const nabrix::ManagedException& failure)
@@ -176,7 +176,7 @@ bool ZNStorage::Remove(String* filename)
     {
         try
         {
-            File::Delete(path);
+            System::IO::File::Delete(path);
             ZNDebug::CoreLog(ZN::Concat({ZN::Str("ZNStorage.Remove : OK >> "), path}));
             return true;
         }

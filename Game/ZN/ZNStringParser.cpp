@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
-using namespace ZN;
 using System::String;
+using ZN::Row;
+using ZN::RowList;
+using ZN::Str;
+using ZN::TextList;
+using ZN::TextOf;
+using ZN::View;
+using ZN::ZNDebug;
+using ZN::ZNStringParser;
 
 NABRIX_DEFINE_CLASS(ZNStringParser, System::Object, "Game", "ZN", "ZNStringParser")
 {
@@ -47,6 +54,13 @@ std::string ZN::CellText(Row* row, const char* column)
 {
     System::Object* cell = Cell(row, column);
     return cell != nullptr ? Utf8(TextOf(cell)) : std::string();
+}
+
+std::string ZN::CellTextOrEmpty(Row* row, const char* column)
+{
+    if (row == nullptr)
+        return std::string();
+    return Utf8(TextOf(row->get_Item(Str(column))));
 }
 
 bool ZNStringParser::ParseCSVToTableList(String* csvText, RowList*& csvTableList)

@@ -62,4 +62,6 @@ struct ZNStringParser : System::Object
 System::Object* Cell(Row* row, const char* column);
 // The cell's text (UTF-8), empty when the cell is null.
 std::string CellText(Row* row, const char* column);
+// The cell's text (UTF-8), empty when the row or the cell is null.
+std::string CellTextOrEmpty(Row* row, const char* column);
 } // namespace ZN

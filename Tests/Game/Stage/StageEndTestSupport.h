@@ -82,7 +82,7 @@ protected:
         ShipUserCollections("1\t7\tTRUE\tfalse\tFALSE\tcoin\n");
         GameStage::GameManager::selectedStageNumber = 7;
         GameData::UserData::currentStage = 7;
-        GA::Design::events = nullptr;
+        StageAnalytics::Design::events = nullptr;
         ServicesRecorder::Clear();
         Doc doc;
         doc.checkpoint = "<position>2,3|4,5</position><artKey>flag</artKey>";
@@ -185,7 +185,7 @@ protected:
     std::vector<std::string> Events() const
     {
         std::vector<std::string> out;
-        if (auto* events = GA::Design::events.Get())
+        if (auto* events = StageAnalytics::Design::events.Get())
             for (int32_t i = 0; i < events->get_Count(); ++i)
                 out.push_back(GameTests::Utf8(events->get_Item(i)));
         return out;

@@ -250,7 +250,7 @@ TEST_F(StageEndTest, TheClearRecordOpensTheNextStageAndStoresMissionsByCount)
     };
     for (const Case& c : cases)
     {
-        GA::Design::events = nullptr;
+        StageAnalytics::Design::events = nullptr;
         auto* rows = nabrix::New<GameStage::RowList>();
         rows->Add(Row("1", "7", "true", c.s1, c.s2, c.s3));
         rows->Add(Row("2", "8", "false", "false", "false", "false")); // another episode's next number

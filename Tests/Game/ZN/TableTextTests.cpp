@@ -312,6 +312,28 @@ TEST(TableTextTest, FlagsTextsAndComparisons)
     EXPECT_FALSE(ZNStringParser::IsCompareString(nullptr, S("x")));
 }
 
+// The game's files read a row's cells through these two; they differ only
+// for a missing row, which the stage's art and tip lookups take as empty.
+TEST(TableTextTest, ACellsTextIsEmptyWhenMissingAndOnlyTheOrEmptyFormTakesAMissingRow)
+{
+    auto* row = nabrix::New<System::Collections::Hashtable>();
+    row->set_Item(S("name"), S("jack"));
+    row->set_Item(S("count"), nabrix::BoxResult(int32_t(3)));
+    row->set_Item(S("blank"), S(""));
+    const struct
+    {
+        const char* column;
+        const char* text;
+    } cases[] = {{"name", "jack"}, {"count", "3"}, {"blank", ""}, {"missing", ""}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ZN::CellText(row, c.column), c.text) << c.column;
+        EXPECT_EQ(ZN::CellTextOrEmpty(row, c.column), c.text) << c.column;
+    }
+    EXPECT_EQ(Raised([] { ZN::CellText(nullptr, "name"); }), "NullReferenceException");
+    EXPECT_EQ(ZN::CellTextOrEmpty(nullptr, "name"), "");
+}
+
 TEST(TableTextTest, SpecialCharactersAreSpelledOutAndBack)
 {
     EXPECT_EQ(Utf8(ZNStringParser::ParseEncryptSpecialCharacters(S("\t\n"))), "\\t\\n");
