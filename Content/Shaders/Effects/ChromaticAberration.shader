@@ -240,23 +240,29 @@ uniform float _AxialAberration;
 uniform vec4 _BlurDistance;
 uniform float _Luminance;
 float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
-uniform highp float _Intensity;
+// Where the fragment stage has no highp, the factors take mediump.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define FACTOR highp
+#else
+#define FACTOR mediump
+#endif
+uniform FACTOR float _Intensity;
 void main() {
   vec2 d = uv - 0.5;
   vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
   vec4 c = texture2D(_MainTex, uv);
   vec2 l = uv - o;
   vec2 r = uv + o;
-  highp vec2 lo = 0.5 * _MainTex_TexelSize.xy;
-  highp vec2 e = l;
-  highp vec2 f = r;
-  highp vec2 g = uv;
+  FACTOR vec2 lo = 0.5 * _MainTex_TexelSize.xy;
+  FACTOR vec2 e = l;
+  FACTOR vec2 f = r;
+  FACTOR vec2 g = uv;
   e = (clamp(e, lo, 1.0 - lo) - 0.5) * 2.0;
   f = (clamp(f, lo, 1.0 - lo) - 0.5) * 2.0;
   g -= 0.5;
-  highp float vc = max(1.0 - dot(g, g) * 4.0 * _Intensity, 0.0);
-  highp float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
-  highp float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
+  FACTOR float vc = max(1.0 - dot(g, g) * 4.0 * _Intensity, 0.0);
+  FACTOR float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
+  FACTOR float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
   gl_FragColor = vec4(texture2D(_MainTex, l).r * vl, c.g * vc, texture2D(_MainTex, r).b * vr, c.a);
 }
 #endif
