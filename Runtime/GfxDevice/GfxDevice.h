@@ -354,6 +354,11 @@ public:
     virtual void ImmediateTexCoordAll(float x, float y, float z) = 0;
     virtual void ImmediateTexCoord(int unit, float x, float y, float z) = 0;
     virtual void ImmediateBegin(int primitive) = 0;
+    // Called between ImmediateBegin and ImmediateEnd by a caller whose
+    // primitives cover the whole viewport (a full-screen blit's quad). A
+    // device may then leave out a pending clear of the colour the draw
+    // overwrites; it still checks that the state writes every pixel.
+    virtual void ImmediateCoversViewport() {}
     virtual void ImmediateEnd() = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;
 

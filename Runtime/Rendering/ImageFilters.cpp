@@ -375,6 +375,9 @@ void SetRenderTargetForBlit(RenderTexture* destination, int flags)
 void DrawFullScreenQuad(GfxDevice& device, bool flipped, float u, float v)
 {
     device.ImmediateBegin(kPrimitiveQuads);
+    // The quad spans the viewport: the device may leave out a clear of what
+    // it overwrites.
+    device.ImmediateCoversViewport();
     device.ImmediateColor(1, 1, 1, 1);
     device.ImmediateTexCoordAll(0.0f, flipped ? v : 0.0f, 0.0f);
     device.ImmediateVertex(0.0f, 0.0f, 0.1f);

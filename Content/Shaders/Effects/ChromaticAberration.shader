@@ -2,7 +2,11 @@
 // passes, simple and advanced; pass 3 is the simple one over the unblurred
 // vignette, darkening each tap as the vignette pass would have, at
 // the texel an edge-clamped tap reads (one full-screen pass and texture
-// fewer).
+// fewer). Its taps' coordinates stay mediump, as the other passes'; the
+// vignette's factors are highp: a rasterizer on the CPU (Mesa's llvmpipe)
+// computes mediump in 16-bit floats it converts around every operation,
+// which made those few lines most of the pass's cost, and at full precision
+// they give the same pixels within a unit.
 Shader "Hidden/ChromaticAberration" {
   Properties {
     _MainTex ("Base", 2D) = "" {}
@@ -236,18 +240,30 @@ uniform float _AxialAberration;
 uniform vec4 _BlurDistance;
 uniform float _Luminance;
 float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
-uniform float _Intensity;
+// Where the fragment stage has no highp, the factors take mediump.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define FACTOR highp
+#else
+#define FACTOR mediump
+#endif
+uniform FACTOR float _Intensity;
 void main() {
   vec2 d = uv - 0.5;
   vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
   vec4 c = texture2D(_MainTex, uv);
-  vec2 lo = 0.5 * _MainTex_TexelSize.xy;
-  vec2 e = (clamp(uv - o, lo, 1.0 - lo) - 0.5) * 2.0;
-  vec2 f = (clamp(uv + o, lo, 1.0 - lo) - 0.5) * 2.0;
-  float vc = max(1.0 - dot(d, d) * 4.0 * _Intensity, 0.0);
-  float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
-  float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
-  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r * vl, c.g * vc, texture2D(_MainTex, uv + o).b * vr, c.a);
+  vec2 l = uv - o;
+  vec2 r = uv + o;
+  FACTOR vec2 lo = 0.5 * _MainTex_TexelSize.xy;
+  FACTOR vec2 e = l;
+  FACTOR vec2 f = r;
+  FACTOR vec2 g = uv;
+  e = (clamp(e, lo, 1.0 - lo) - 0.5) * 2.0;
+  f = (clamp(f, lo, 1.0 - lo) - 0.5) * 2.0;
+  g -= 0.5;
+  FACTOR float vc = max(1.0 - dot(g, g) * 4.0 * _Intensity, 0.0);
+  FACTOR float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
+  FACTOR float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
+  gl_FragColor = vec4(texture2D(_MainTex, l).r * vl, c.g * vc, texture2D(_MainTex, r).b * vr, c.a);
 }
 #endif
 " }
@@ -276,18 +292,24 @@ uniform float _AxialAberration;
 uniform vec4 _BlurDistance;
 uniform float _Luminance;
 float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
-uniform float _Intensity;
+uniform highp float _Intensity;
 void main() {
   vec2 d = uv - 0.5;
   vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
   vec4 c = texture(_MainTex, uv);
-  vec2 lo = 0.5 * _MainTex_TexelSize.xy;
-  vec2 e = (clamp(uv - o, lo, 1.0 - lo) - 0.5) * 2.0;
-  vec2 f = (clamp(uv + o, lo, 1.0 - lo) - 0.5) * 2.0;
-  float vc = max(1.0 - dot(d, d) * 4.0 * _Intensity, 0.0);
-  float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
-  float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
-  _glesFragColor = vec4(texture(_MainTex, uv - o).r * vl, c.g * vc, texture(_MainTex, uv + o).b * vr, c.a);
+  vec2 l = uv - o;
+  vec2 r = uv + o;
+  highp vec2 lo = 0.5 * _MainTex_TexelSize.xy;
+  highp vec2 e = l;
+  highp vec2 f = r;
+  highp vec2 g = uv;
+  e = (clamp(e, lo, 1.0 - lo) - 0.5) * 2.0;
+  f = (clamp(f, lo, 1.0 - lo) - 0.5) * 2.0;
+  g -= 0.5;
+  highp float vc = max(1.0 - dot(g, g) * 4.0 * _Intensity, 0.0);
+  highp float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);
+  highp float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);
+  _glesFragColor = vec4(texture(_MainTex, l).r * vl, c.g * vc, texture(_MainTex, r).b * vr, c.a);
 }
 #endif
 " }

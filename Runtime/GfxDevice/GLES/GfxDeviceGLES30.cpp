@@ -588,20 +588,29 @@ void GfxDeviceGLES30::SetStencilState(const StencilStateObject* state, int stenc
 void GfxDeviceGLES30::Clear(int flags, const float color[4], float depth, int stencil)
 {
     static const float kFrameStartColor[4] = {0, 0, 0, 1};
-    if (m_BackBufferClearPending && !m_CurrentFramebuffer)
+    if (m_PendingBackBufferClear != 0 && !m_CurrentFramebuffer)
     {
         // A clear of the whole back buffer makes the frame-start clear too:
-        // the buffers it leaves get the frame start's values.
+        // the pending buffers it leaves get the frame start's values.
         if (m_ScissorEnabled != 1 && !m_ClipAll)
         {
-            m_BackBufferClearPending = false;
-            if ((flags & kGfxClearColor) == 0)
+            const unsigned pending = m_PendingBackBufferClear;
+            m_PendingBackBufferClear = 0;
+            if ((pending & GL_COLOR_BUFFER_BIT) != 0 && (flags & kGfxClearColor) == 0)
+            {
                 color = kFrameStartColor;
-            if ((flags & kGfxClearDepth) == 0)
+                flags |= kGfxClearColor;
+            }
+            if ((pending & GL_DEPTH_BUFFER_BIT) != 0 && (flags & kGfxClearDepth) == 0)
+            {
                 depth = 1.0f;
-            if ((flags & kGfxClearStencil) == 0)
+                flags |= kGfxClearDepth;
+            }
+            if ((pending & GL_STENCIL_BUFFER_BIT) != 0 && (flags & kGfxClearStencil) == 0)
+            {
                 stencil = 0;
-            flags |= kGfxClearColor | kGfxClearDepth | kGfxClearStencil;
+                flags |= kGfxClearStencil;
+            }
         }
         else
             ResolveBackBufferClear();
@@ -1123,14 +1132,15 @@ void GfxDeviceGLES30::BeginFrame()
     // clear waits for the back buffer's first use: a camera clearing it
     // whole makes both in one (the rasterizer here clears every pixel of
     // each).
-    m_BackBufferClearPending = true;
+    m_PendingBackBufferClear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 }
 
 void GfxDeviceGLES30::ResolveBackBufferClear()
 {
-    if (!m_BackBufferClearPending || m_CurrentFramebuffer)
+    if (m_PendingBackBufferClear == 0 || m_CurrentFramebuffer)
         return;
-    m_BackBufferClearPending = false;
+    const GLbitfield pending = m_PendingBackBufferClear;
+    m_PendingBackBufferClear = 0;
     // Under the clip-all switch the clear stays clipped like everything else.
     const bool scissor = m_ScissorEnabled == 1 && !m_ClipAll;
     GLboolean colorMask[4];
@@ -1154,7 +1164,7 @@ void GfxDeviceGLES30::ResolveBackBufferClear()
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(pending);
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     glDepthMask(depthMask);
     glStencilMaskSeparate(GL_FRONT, (GLuint)stencilMask);
@@ -1168,8 +1178,19 @@ void GfxDeviceGLES30::ResolveBackBufferClear()
 
 void GfxDeviceGLES30::EndFrame()
 {
+    // Depth and stencil that no draw of the frame tested or wrote since a
+    // draw overwrote the colour are left as they are: the back buffer's
+    // depth and stencil are invalidated below, and the next frame begins
+    // with a full clear.
+    bool keptDepthStencil = false;
+    if (m_PendingBackBufferClear != 0 && (m_PendingBackBufferClear & GL_COLOR_BUFFER_BIT) == 0 &&
+        !m_CurrentFramebuffer)
+    {
+        m_PendingBackBufferClear = 0;
+        keptDepthStencil = true;
+    }
     // A frame that never drew to the back buffer still shows it cleared.
-    if (m_BackBufferClearPending)
+    if (m_PendingBackBufferClear != 0)
     {
         FramebufferGLES30* bound = m_CurrentFramebuffer;
         if (bound)
@@ -1186,12 +1207,12 @@ void GfxDeviceGLES30::EndFrame()
     }
     if (!m_CurrentFramebuffer)
     {
-        const GLenum depth = GL_DEPTH_ATTACHMENT;
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         // The default framebuffer names its buffers differently.
-        const GLenum attachment = bound == 0 ? GL_DEPTH : depth;
-        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
+        const GLenum attachments[2] = {GLenum(bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT),
+                                       GLenum(bound == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT)};
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, keptDepthStencil ? 2 : 1, attachments);
     }
     DataBufferPoolGLES30::Get().AdvanceFrame();
     m_InsideFrame = false;
@@ -1340,9 +1361,50 @@ GpuProgramParamTable* GfxDeviceGLES30::ApplyFixedFunctionProgram(UniformValueCac
     return record->params;
 }
 
+bool GfxDeviceGLES30::CoveringDrawWritesWholeBackBuffer() const
+{
+    if (m_CurrentFramebuffer)
+        return false;
+    const int width = GetCurrentTargetWidth();
+    const int height = GetCurrentTargetHeight();
+    if (width <= 0 || height <= 0 || m_Viewport[0] > 0 || m_Viewport[1] > 0 ||
+        m_Viewport[0] + m_Viewport[2] < width || m_Viewport[1] + m_Viewport[3] < height)
+        return false;
+    if (m_ScissorEnabled == 1 || m_ClipAll)
+        return false;
+    // Every channel written as the shader gives it, nothing blended in.
+    if (!m_CurrentBlend || m_ColorWriteMask != 15 || m_BlendEnabled != 0)
+        return false;
+    // No pixel left out: no alpha, depth or stencil test that can fail, no
+    // culled face, no discard.
+    const int kAlways = 8;
+    if (m_AlphaFunc != 0 && m_AlphaFunc != kAlways)
+        return false;
+    if (!m_CurrentDepth ||
+        (m_CurrentDepth->sourceState.depthFunc != 0 && m_CurrentDepth->sourceState.depthFunc != kAlways))
+        return false;
+    if (!m_CurrentStencil || m_CurrentStencil->sourceState.stencilEnable)
+        return false;
+    if (m_CullMode != 0)
+        return false;
+    return !m_Program || !m_Program->MayDiscard();
+}
+
+bool GfxDeviceGLES30::DrawTouchesDepthOrStencil() const
+{
+    if (!m_CurrentDepth || !m_CurrentStencil || m_CurrentStencil->sourceState.stencilEnable)
+        return true;
+    // GL neither tests nor writes depth with its test off; with the test
+    // always passing only a write touches it.
+    const GfxDepthState& depth = m_CurrentDepth->sourceState;
+    return depth.depthFunc != 0 && (depth.depthFunc != 8 || depth.depthWrite);
+}
+
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
-    ResolveBackBufferClear();
+    if (m_PendingBackBufferClear != 0 &&
+        ((m_PendingBackBufferClear & GL_COLOR_BUFFER_BIT) != 0 || DrawTouchesDepthOrStencil()))
+        ResolveBackBufferClear();
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     const BuiltinIndices& b = Builtins();
     UpdateWorldView();
@@ -1900,6 +1962,7 @@ void GfxDeviceGLES30::ImmediateTexCoord(int unit, float x, float y, float z)
 void GfxDeviceGLES30::ImmediateBegin(int primitive)
 {
     m_ImmediatePrimitive = primitive;
+    m_ImmediateCoversViewport = false;
     m_ImmediateVertices.clear();
 }
 
@@ -1946,6 +2009,12 @@ void GfxDeviceGLES30::ImmediateEnd()
         attribs[3 + k] = {true, 3, 0, stride, base + uintptr_t(28 + 12 * k), buffer};
     m_State.vertexColor = true;
     SetCurrentPrimitiveType(m_State, m_ImmediatePrimitive == 3 ? 3 : m_ImmediatePrimitive == 1 ? 1 : 0);
+    // A draw over the whole back buffer that writes every pixel makes its
+    // pending colour clear needless (a full-screen effect's last pass).
+    if (m_ImmediateCoversViewport && (m_PendingBackBufferClear & GL_COLOR_BUFFER_BIT) != 0 &&
+        CoveringDrawWritesWholeBackBuffer())
+        m_PendingBackBufferClear &= ~unsigned(GL_COLOR_BUFFER_BIT);
+    m_ImmediateCoversViewport = false;
     BeforeDrawCall(true);
     ApplyVertexAttribsGLES30(attribs);
     int primitives = 0;

@@ -165,6 +165,7 @@ public:
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(int primitive) override;
+    void ImmediateCoversViewport() override { m_ImmediateCoversViewport = true; }
     void ImmediateEnd() override;
     void BeforeDrawCall(bool immediateMode) override;
 
@@ -175,6 +176,8 @@ public:
     const GLStateCallStatsGLES30& GetStateCallStats() const { return m_StateCalls; }
     void ResetStateCallStats() { m_StateCalls = GLStateCallStatsGLES30(); }
     const FramebufferGLES30* GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
+    // The GL buffer bits of the back buffer's frame-start clear not yet made.
+    unsigned GetPendingBackBufferClear() const { return m_PendingBackBufferClear; }
     const ImmediateVertexGLES30& GetCurrentImmediateVertex() const { return m_ImmediateVertex; }
     size_t GetImmediateVertexCount() const { return m_ImmediateVertices.size(); }
     GLESDeviceState& GetGLESState() { return m_State; }
@@ -191,6 +194,11 @@ private:
                           const float* matrix, bool normalMatrix);
     void UpdateWorldView() const;
     bool ReadFramebufferTo(int x, int y, int width, int height, uint8_t* rgba32);
+    // Whether a draw covering the viewport, in the current state, writes
+    // the colour of every pixel of the back buffer whatever it held.
+    bool CoveringDrawWritesWholeBackBuffer() const;
+    // Whether a draw in the current state reads or writes depth or stencil.
+    bool DrawTouchesDepthOrStencil() const;
 
     GLESEntryPoints m_Entries;
     GLESEntryPoints* m_PreviousEntries;
@@ -219,10 +227,15 @@ private:
     float m_PolygonOffsetFactor, m_PolygonOffsetUnits;
     int m_ScissorEnabled;
     bool m_ClipAll = false;
-    // The frame-start clear of the back buffer, not yet made: the first
-    // full clear of the back buffer takes it in, anything else drawn to or
-    // read from the back buffer makes it first (ResolveBackBufferClear).
-    bool m_BackBufferClearPending = false;
+    // The frame-start clear of the back buffer not yet made, as the GL
+    // buffer bits still to clear: the first full clear of the back buffer
+    // takes it in, anything else drawn to or read from the back buffer makes
+    // it first (ResolveBackBufferClear). A draw that writes every pixel's
+    // colour takes the colour out (ImmediateCoversViewport); depth and
+    // stencil then wait for a draw that tests or writes them.
+    unsigned m_PendingBackBufferClear = 0;
+    // The immediate draw being built covers the whole viewport.
+    bool m_ImmediateCoversViewport = false;
     bool m_Winding;
     bool m_InvertFrontFace;
     int m_Viewport[4];

@@ -263,6 +263,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, GpuProgramCreateContext
     }
     m_VertexSource = vertexSource;
     m_SourceForFragment = fragmentSource;
+    m_MayDiscard = fragmentSource.find("discard") != std::string::npos;
     GpuProgramParamTable* table = context.CreateParamTable();
     UsedPropertySet used;
     BindProgramParameters(m_Program[0], *table, &used);

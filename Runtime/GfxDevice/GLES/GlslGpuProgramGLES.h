@@ -50,11 +50,15 @@ public:
     UniformValueCache& GetValueCache(int variant) { return m_ValueCache[variant]; }
     const std::string& GetVertexSource() const { return m_VertexSource; }
     const std::string& GetFragmentSource() const { return m_SourceForFragment; }
+    // Whether the fragment stage may leave a pixel unwritten (it names
+    // "discard" anywhere, comments included).
+    bool MayDiscard() const { return m_MayDiscard; }
 
 private:
     uint32_t m_Program[kVariantCount] = {};
     UniformValueCache m_ValueCache[kVariantCount];
     std::string m_VertexSource;
+    bool m_MayDiscard = true;
     uint32_t m_VertexShader[kVariantCount] = {};
     uint32_t m_FragmentShader[kVariantCount] = {};
     int m_FogColorLocation[kVariantCount] = {-1, -1, -1, -1};

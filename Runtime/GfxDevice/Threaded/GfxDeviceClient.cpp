@@ -1682,6 +1682,14 @@ void GfxDeviceClient::ImmediateBegin(int primitive)
     Commit();
 }
 
+void GfxDeviceClient::ImmediateCoversViewport()
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateCoversViewport();
+    WriteCommand(kGfxCmd_ImmediateCoversViewport);
+    Commit();
+}
+
 void GfxDeviceClient::ImmediateEnd()
 {
     if (!m_Threaded)

@@ -320,6 +320,7 @@ public:
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(int primitive) override;
+    void ImmediateCoversViewport() override;
     void ImmediateEnd() override;
     void BeforeDrawCall(bool immediateMode) override;
     uint32_t GetNextCPUFence() const override;

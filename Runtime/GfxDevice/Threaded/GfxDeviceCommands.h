@@ -155,7 +155,8 @@ enum GfxCommandId : int32_t
     kGfxCmd_SetOverlayPassIndex = 10162,
     kGfxCmd_SetRenderingMode = 10163,
     kGfxCmd_SetClipAllDrawing = 10164, // int32 flag
-    kGfxCmd_Last = 10164,
+    kGfxCmd_ImmediateCoversViewport = 10165,
+    kGfxCmd_Last = 10165,
     // Built-in shader values the engine wrote on the client's copy: int32
     // kind (GfxBuiltinKind), int32 index, then 16 or 64 bytes of floats.
     // Outside the numbered range, so the range's free numbers stay free.

@@ -964,6 +964,9 @@ bool GfxDeviceWorker::RunImmediateCommand(int id, GfxCommandQueue& queue)
     case kGfxCmd_ImmediateBegin:
         device.ImmediateBegin(Read<int32_t>(queue));
         break;
+    case kGfxCmd_ImmediateCoversViewport:
+        device.ImmediateCoversViewport();
+        break;
     case kGfxCmd_ImmediateEnd:
         device.ImmediateEnd();
         break;

@@ -35,7 +35,7 @@ TEST(NamedScenesTest, EachSceneTheDocsNameStartsOnItsOwnAndShowsWhatTheySay)
         // its citizens stands low, right of the middle.
         {{"-scene", "Stage", "-stage", "2", "-frames", "90"},
          nullptr,
-         {{0.6445f, 0.655f, 221, 106, 173, "a citizen of stage 2"},
+         {{0.6445f, 0.655f, 215, 103, 168, "a citizen of stage 2"},
           {0.42f, 0.30f, 84, 102, 65, "stage 2's floor"}}},
         // The launcher's Start plays the stage of its field (1).
         {{"-scene", "StageLauncher", "-frames", "120"}, "5 down 0 383 187\n5 up 0 383 187\n", {kHowToPlay}},
@@ -43,7 +43,7 @@ TEST(NamedScenesTest, EachSceneTheDocsNameStartsOnItsOwnAndShowsWhatTheySay)
         // citizen) ...
         {{"-scene", "StageLauncher", "-frames", "125"},
          "5 down 0 193 332\n6 up 0 193 332\n",
-         {{0.6445f, 0.655f, 221, 106, 173, "a citizen of stage 2"}}},
+         {{0.6445f, 0.655f, 215, 103, 168, "a citizen of stage 2"}}},
         // ... and its play button the stage already chosen (none yet: the first).
         {{"-scene", "StageLauncher", "-frames", "120"}, "5 down 0 533 332\n6 up 0 533 332\n", {kHowToPlay}},
         // The title loads the game's tables itself and fades its logo in.

@@ -801,3 +801,111 @@ TEST_F(Gles3Pixels, TextureParamsReachTheirTextureWhileAnotherUnitIsActive)
     ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(Api());
 }
 } // namespace
+
+// The frame-start clear of the back buffer (black, depth 1, stencil 0) loses
+// its colour part only under a draw its caller marks as covering the
+// viewport whose state writes every pixel of the whole back buffer; depth
+// and stencil wait for the first draw that tests them. The test target is
+// the back buffer here, filled blue with depth 0 before the frame: colour
+// left uncleared shows blue, depth left uncleared hides the depth-tested
+// green square drawn after the quad.
+TEST_F(Gles3Pixels, FrameStartClearLeftOutOnlyWhereACoveringDrawWritesEveryPixel)
+{
+    if (!m_Device)
+        GTEST_SKIP() << "reads the device's pending clear, so runs on the device directly";
+    struct Case
+    {
+        const char* name;
+        bool marked;
+        int viewportX;
+        int src, dst, mask;
+        bool depthWrite;
+        int depthFunc;
+        int cull;
+        bool stencil;
+        bool colorLeftOut;
+        int r, b; // the quad's pixel (green 0)
+    };
+    const Case cases[] = {
+        {"an opaque quad over the whole back buffer", true, 0, 1, 0, 15, false, 8, 0, false, true, 255, 0},
+        {"the same with the depth test off", true, 0, 1, 0, 15, false, 0, 0, false, true, 255, 0},
+        {"the same quad not marked as covering", false, 0, 1, 0, 15, false, 8, 0, false, false, 255, 0},
+        {"a viewport over half the back buffer", true, 16, 1, 0, 15, false, 8, 0, false, false, 255, 0},
+        {"blended over what is there", true, 0, 5, 10, 15, false, 8, 0, false, false, 128, 0},
+        {"blue left unwritten", true, 0, 1, 0, 13, false, 8, 0, false, false, 255, 0},
+        {"a depth test that can fail", true, 0, 1, 0, 15, false, 4, 0, false, false, 255, 0},
+        {"depth written", true, 0, 1, 0, 15, true, 8, 0, false, false, 255, 0},
+        {"faces culled", true, 0, 1, 0, 15, false, 8, 1, false, false, -1, 0},
+        {"a stencil test", true, 0, 1, 0, 15, false, 8, 0, true, false, 255, 0},
+    };
+    GfxDevice& d = Api();
+    d.SetBackBufferColorSurface(m_Color);
+    d.SetBackBufferDepthSurface(m_Depth);
+    SetBackBufferSurfacesGLES3(m_Color, m_Depth);
+    const float kHalfRed[4] = {1, 0, 0, 0.5f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        ResetTransforms();
+        d.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kBlue, 0.0f, 7);
+        d.BeginFrame();
+        ASSERT_EQ(unsigned(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT),
+                  Device().GetPendingBackBufferClear());
+        d.SetViewport(c.viewportX, 0, kSize - c.viewportX, kSize);
+        d.SetBlendState(Blend(c.src, c.dst, 0, -1, -1, c.mask), 0);
+        d.SetDepthState(Depth(c.depthWrite, c.depthFunc));
+        d.SetRasterState(Raster(c.cull));
+        GfxStencilState stencil{};
+        stencil.stencilEnable = c.stencil;
+        stencil.readMask = stencil.writeMask = 255;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = 8;
+        d.SetStencilState(d.CreateStencilState(stencil), 0);
+        d.ImmediateBegin(2);
+        if (c.marked)
+            d.ImmediateCoversViewport();
+        d.ImmediateColor(kHalfRed[0], kHalfRed[1], kHalfRed[2], c.src == 5 ? kHalfRed[3] : 1.0f);
+        d.ImmediateVertex(-1, -1, 0);
+        d.ImmediateVertex(-1, 1, 0);
+        d.ImmediateVertex(1, 1, 0);
+        d.ImmediateVertex(1, -1, 0);
+        d.ImmediateEnd();
+        // Made whole before any other draw, or without its colour and with
+        // depth and stencil still waiting.
+        EXPECT_EQ(c.colorLeftOut ? unsigned(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) : 0u,
+                  Device().GetPendingBackBufferClear());
+
+        // A depth-tested square in the lower left corner after it.
+        d.SetViewport(0, 0, kSize, kSize);
+        d.SetBlendState(Blend(1, 0), 0);
+        d.SetDepthState(Depth(false, 4));
+        d.SetRasterState(Raster(0));
+        stencil.stencilEnable = false;
+        d.SetStencilState(d.CreateStencilState(stencil), 0);
+        DrawQuad(-1, -1, -0.5f, -0.5f, 0, kGreen);
+        d.EndFrame();
+        EXPECT_EQ(0u, Device().GetPendingBackBufferClear());
+
+        const std::vector<uint8_t> pixels = ReadTarget();
+        auto at = [&](int x, int y) { return pixels.data() + (size_t(y) * kSize + size_t(x)) * 4; };
+        const uint8_t* quad = at(24, 12);
+        if (c.r >= 0)
+        {
+            EXPECT_NEAR(c.r, quad[0], 2);
+        }
+        EXPECT_EQ(0, quad[1]);
+        EXPECT_EQ(c.b, quad[2]);
+        const uint8_t* square = at(3, 28);
+        EXPECT_EQ(0, square[0]);
+        EXPECT_EQ(255, square[1]);
+        EXPECT_EQ(0, square[2]);
+        if (c.viewportX > 0)
+        {
+            const uint8_t* outside = at(8, 12);
+            EXPECT_EQ(0, outside[0] + outside[1] + outside[2])
+                << "the frame start's black beside the viewport";
+        }
+    }
+    d.SetBackBufferColorSurface(nullptr);
+    d.SetBackBufferDepthSurface(nullptr);
+}

@@ -482,7 +482,7 @@ TEST_F(ThreadedClientTest, AnIdentifierWithoutReaderStopsTheStreamButNoWaitHangs
         const char* message;
     };
     for (const Case& c : {Case{10002, "Gfx command not handled: 10002 (Last command: 10025)"},
-                          Case{10165, "Gfx command not handled: 10165 (Last command: 10025)"}})
+                          Case{10166, "Gfx command not handled: 10166 (Last command: 10025)"}})
     {
         SCOPED_TRACE(c.id);
         Start();
