@@ -54,6 +54,9 @@ public:
     // Runs every cleanup in time order and forgets all calls.
     void ClearAll();
     size_t GetCallCount() const { return m_LiveCount; }
+    // Whether a pass at the frame point(s) of modeMask may have a call to
+    // run; a pass without is only counted.
+    bool HasCallsFor(int modeMask) const;
 
     struct Callback
     {
@@ -198,7 +201,6 @@ private:
     // Puts the calls set aside by the walking pass back into the heap.
     void RestoreSetAside();
     template <class Match> void RemoveMatching(int32_t instanceID, Match match);
-    bool HasCallsFor(int modeMask) const;
     // Fetches the slots, user data and objects of the calls a few ahead in
     // the run into the cache.
     void PrefetchRunAhead() const;
