@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/DelayedCallManager.h"
@@ -13,8 +12,6 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-
-#include <new>
 
 namespace
 {
@@ -332,19 +329,6 @@ bool IsGameObjectActive(ScriptBehaviour& behaviour)
     return go != nullptr && go->IsActiveInHierarchy();
 }
 } // namespace
-
-void* CoroutineRecord::operator new(size_t size)
-{
-    void* memory = NewWithLabel(size, kMemNewDeleteId, true, alignof(CoroutineRecord));
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void CoroutineRecord::operator delete(void* memory)
-{
-    FreeWithLabel(memory, kMemNewDeleteId);
-}
 
 void ContinueCoroutine(Object* behaviour, void* userData)
 {

@@ -16,13 +16,8 @@
 
 class Object;
 
-// Every resume reads the record: on a line boundary it takes two cache
-// lines, not the three most placements of its 120 bytes would.
-struct alignas(64) CoroutineRecord : CoroutineLink
+struct CoroutineRecord : CoroutineLink
 {
-    static void* operator new(size_t size);
-    static void operator delete(void* memory);
-
     // Kept alive by enumeratorHandle while the record runs.
     ScriptingObjectPtr enumerator = nullptr;
     ScriptingGCHandle enumeratorHandle = 0;
