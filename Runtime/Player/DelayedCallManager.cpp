@@ -403,8 +403,10 @@ inline void DelayedCallManager::Insert(const Callback& call, Object* knownObject
     QueuePush(slot);
 }
 
-inline void DelayedCallManager::Fill(int32_t slot, const Callback& call, Object* knownObject,
-                                     uint32_t knownStamp)
+// Every scheduling fills a slot: inlined into its callers, the known pair
+// of functions found with one comparison.
+__attribute__((always_inline)) inline void DelayedCallManager::Fill(int32_t slot, const Callback& call,
+                                                                    Object* knownObject, uint32_t knownStamp)
 {
     Slot& s = m_Slots[(size_t)slot];
     s.time = call.time;
@@ -412,7 +414,10 @@ inline void DelayedCallManager::Fill(int32_t slot, const Callback& call, Object*
     s.objectInstanceID = call.objectInstanceID;
     s.modeMask = call.modeMask;
     s.stamp = call.stamp;
-    s.functions = InternFunctions(call.callback, call.cleanup);
+    s.functions = m_LastFunctions >= 0 && m_Functions[(size_t)m_LastFunctions].callback == call.callback &&
+                          m_Functions[(size_t)m_LastFunctions].cleanup == call.cleanup
+                      ? m_LastFunctions
+                      : InternFunctions(call.callback, call.cleanup);
     s.repeat = call.repeat;
     s.repeatRate = call.repeatRate;
     s.userData = call.userData;
@@ -421,12 +426,8 @@ inline void DelayedCallManager::Fill(int32_t slot, const Callback& call, Object*
     s.sequence = m_NextSequence++;
 }
 
-inline int32_t DelayedCallManager::InternFunctions(DelayedCallFunction callback,
-                                                   CleanupUserDataFunction cleanup)
+int32_t DelayedCallManager::InternFunctions(DelayedCallFunction callback, CleanupUserDataFunction cleanup)
 {
-    if (m_LastFunctions >= 0 && m_Functions[(size_t)m_LastFunctions].callback == callback &&
-        m_Functions[(size_t)m_LastFunctions].cleanup == cleanup)
-        return m_LastFunctions;
     size_t index = 0;
     while (index < m_Functions.size() &&
            (m_Functions[index].callback != callback || m_Functions[index].cleanup != cleanup))
