@@ -11,6 +11,11 @@
 // scripts move what they move), with only the frame's rendering step timed
 // (the level's render settings and every camera), on the same kind of
 // device; the whole frame's time is beside it.
+//
+// The second argument of the 10,000-renderer frame is the number of other
+// processes copying memory on other cores meanwhile (NeighbourLoad);
+// memcpy_ns_per_KiB is a copy timed in this process under the same load and
+// ratio_to_memcpy is the frame's microseconds over it.
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
@@ -39,11 +44,13 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TestGameObjects.h"
 
+#include "bench/NeighbourLoad.h"
 #include "bench/SampleLevelScene.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -110,8 +117,11 @@ Mesh* MakeQuad()
     return mesh;
 }
 
-void RunCameraFrames(benchmark::State& state, int renderers)
+void RunCameraFrames(benchmark::State& state, int renderers, int streamers)
 {
+    BenchLoad::MemcpyReference reference;
+    BenchLoad::NeighbourLoad load(0, streamers);
+    const double memcpyBefore = reference.NanosecondsPerKiB();
     SetCurrentThreadAsMainThread();
     Object::StaticInitialize();
     InitializeEngine();
@@ -150,6 +160,7 @@ void RunCameraFrames(benchmark::State& state, int renderers)
     // again every frame shows here, apart from the set-up's own faults.
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
+    const auto loopStart = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         device->BeginFrame();
@@ -162,6 +173,14 @@ void RunCameraFrames(benchmark::State& state, int renderers)
     }
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
+    const double memcpyPerKiB = (memcpyBefore + reference.NanosecondsPerKiB()) / 2.0;
+    state.counters["memcpy_ns_per_KiB"] = memcpyPerKiB;
+    // The frame's mean in microseconds over the copy's nanoseconds per KiB.
+    const double frameMicroseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - loopStart).count() /
+        double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["frame_wall_us"] = frameMicroseconds;
+    state.counters["ratio_to_memcpy"] = frameMicroseconds / memcpyPerKiB;
     state.counters["faults_per_frame"] =
         double(after.ru_minflt - before.ru_minflt) / double(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["renderers"] = renderers;
@@ -175,12 +194,12 @@ void RunCameraFrames(benchmark::State& state, int renderers)
 
 void BM_CameraPathEmptyFrame(benchmark::State& state)
 {
-    RunCameraFrames(state, 0);
+    RunCameraFrames(state, 0, static_cast<int>(state.range(0)));
 }
 
 void BM_CameraPath10000Renderers(benchmark::State& state)
 {
-    RunCameraFrames(state, 10000);
+    RunCameraFrames(state, 10000, static_cast<int>(state.range(0)));
 }
 
 // CPU time of this thread: time the shared machine gives to others is not
@@ -253,7 +272,7 @@ void BM_CameraPathSampleLevel(benchmark::State& state)
     state.counters["frame_us"] = frameSeconds / frames * 1e6;
     state.counters["draw_calls"] = draws;
 }
-BENCHMARK(BM_CameraPathEmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CameraPath10000Renderers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraPathEmptyFrame)->ArgName("streamers")->Arg(0)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CameraPath10000Renderers)->ArgName("streamers")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraPathSampleLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -11,6 +11,14 @@
 // figures over the same frames (collections per 1,000 frames, the time its
 // collections took per behaviour) show what of a frame is its share: the
 // coroutines' WaitForSeconds fill the heap, whose live part grows with N.
+//
+//   BM_PlayerLoopFrame/<behaviours>/<streamers>
+//
+// <streamers> other processes copy memory on other cores meanwhile
+// (NeighbourLoad), taking the shared cache and the memory bus as a parallel
+// build does; memcpy_ns_per_KiB is a copy timed in this process under the
+// same load, and ratio_to_memcpy (ns_per_behaviour over it) is the figure
+// to compare between a quiet and a loaded machine.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Coroutine.h"
@@ -18,6 +26,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Tests/Support/ScriptTestFixture.h"
+
+#include "bench/NeighbourLoad.h"
 
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
@@ -179,6 +189,9 @@ void BM_PlayerLoopFrame(benchmark::State& state)
 {
     const int behaviours = static_cast<int>(state.range(0));
     state.counters["behaviours"] = behaviours;
+    BenchLoad::MemcpyReference reference;
+    BenchLoad::NeighbourLoad load(0, static_cast<int>(state.range(1)));
+    std::vector<double> memcpyNs{reference.NanosecondsPerKiB()};
     if (behaviours == 0)
     {
         ScriptedScene scene(0);
@@ -190,6 +203,7 @@ void BM_PlayerLoopFrame(benchmark::State& state)
             seconds.push_back(round.seconds);
         }
         state.counters["empty_frame_us"] = Median(seconds) * 1e6;
+        state.counters["memcpy_ns_per_KiB"] = memcpyNs[0];
         return;
     }
     // The empty frame is the median of rounds before and after the scene's,
@@ -210,6 +224,7 @@ void BM_PlayerLoopFrame(benchmark::State& state)
         }
     }
     TimeEmptyFrames(emptySeconds, emptyThreadSeconds);
+    memcpyNs.push_back(reference.NanosecondsPerKiB());
     const double empty = Median(emptySeconds), emptyThread = Median(emptyThreadSeconds);
     std::vector<double> perBehaviour, cpuPerBehaviour;
     double collections = 0.0, collectionMilliseconds = 0.0;
@@ -227,6 +242,9 @@ void BM_PlayerLoopFrame(benchmark::State& state)
     state.counters["cpu_ns_per_behaviour"] = Median(cpuPerBehaviour);
     state.counters["collections_per_1000_frames"] = collections * 1000.0 / framesRun;
     state.counters["collector_ns_per_behaviour"] = collectionMilliseconds * 1e6 / (framesRun * behaviours);
+    const double memcpyPerKiB = (memcpyNs[0] + memcpyNs[1]) / 2.0;
+    state.counters["memcpy_ns_per_KiB"] = memcpyPerKiB;
+    state.counters["ratio_to_memcpy"] = Median(perBehaviour) / memcpyPerKiB;
 }
 
 // Destroying N game objects whose coroutines wait: each destroy cancels one
@@ -258,9 +276,13 @@ BENCHMARK(BM_DestroyWaitingBehaviours)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerLoopFrame)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({0, 6})
+    ->Args({1000, 6})
+    ->Args({5000, 6})
+    ->ArgNames({"behaviours", "streamers"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

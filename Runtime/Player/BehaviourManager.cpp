@@ -11,7 +11,8 @@ void BehaviourListNode::Unlink()
             queue->added[slot] = nullptr;
         else
         {
-            queue->members[slot] = BehaviourQueue::Member{nullptr, nullptr, {}};
+            queue->members[slot] = BehaviourQueue::Member{nullptr, {}};
+            queue->nodes[slot] = nullptr;
             queue->vacated++;
         }
         queue = nullptr;
@@ -37,9 +38,9 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Queues)
     {
-        for (const BehaviourQueue::Member& member : entry.second.members)
-            if (member.node != nullptr)
-                member.node->queue = nullptr;
+        for (BehaviourListNode* node : entry.second.nodes)
+            if (node != nullptr)
+                node->queue = nullptr;
         for (BehaviourListNode* node : entry.second.added)
             if (node != nullptr)
             {
@@ -73,14 +74,17 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
         if (queue.vacated != 0 && m_PassDepth == 0)
         {
             size_t kept = 0;
-            for (const BehaviourQueue::Member& member : queue.members)
+            for (size_t i = 0; i < queue.members.size(); ++i)
             {
-                if (member.node == nullptr)
+                BehaviourListNode* node = queue.nodes[i];
+                if (node == nullptr)
                     continue;
-                member.node->slot = (uint32_t)kept;
-                queue.members[kept++] = member;
+                node->slot = (uint32_t)kept;
+                queue.members[kept] = queue.members[i];
+                queue.nodes[kept++] = node;
             }
             queue.members.resize(kept);
+            queue.nodes.resize(kept);
             queue.vacated = 0;
         }
         for (BehaviourListNode* node : queue.added)
@@ -89,7 +93,8 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
                 continue;
             node->waiting = false;
             node->slot = (uint32_t)queue.members.size();
-            queue.members.push_back(BehaviourQueue::Member{node, node->owner, {}});
+            queue.members.push_back(BehaviourQueue::Member{node->owner, {}});
+            queue.nodes.push_back(node);
         }
         queue.added.clear();
     }

@@ -72,15 +72,18 @@ struct BehaviourDirectCall
 // pass neither relinks nor moves anything and reads its members in order.
 struct BehaviourQueue
 {
-    // The owner beside its node, and its direct call once the behaviour
-    // gave one: a pass reads only this array for behaviours that have one.
+    // The owner and its direct call once the behaviour gave one: a pass
+    // reads only this array for behaviours that have one, two members to a
+    // cache line.
     struct Member
     {
-        BehaviourListNode* node;
         Behaviour* owner;
         BehaviourDirectCall direct;
     };
     std::vector<Member> members;
+    // Each member's node, by the same index (null where a member left):
+    // only joining, leaving and squeezing read them.
+    std::vector<BehaviourListNode*> nodes;
     // Added since the last pass began: they join at the end before the next.
     std::vector<BehaviourListNode*> added;
     size_t vacated = 0;

@@ -98,7 +98,7 @@ void DelayedCallManager::Schedule(const Callback& call, Object* object)
         const int32_t slot = m_RunningSlot;
         m_RunningSlot = -1;
         Fill(slot, call, object, stamp);
-        CountIn(call);
+        CountIn(call.modeMask);
         QueuePush(slot);
         return;
     }
@@ -111,19 +111,19 @@ inline bool DelayedCallManager::CanTakeOverRunningSlot(const Callback& call, boo
         return false;
     const Slot& s = m_Slots[(size_t)m_RunningSlot];
     return s.state == kSlotTaken && s.sequence == m_RunningSequence &&
-           s.call.objectInstanceID == call.objectInstanceID;
+           s.objectInstanceID == call.objectInstanceID;
 }
 
-inline void DelayedCallManager::CountIn(const Callback& call)
+inline void DelayedCallManager::CountIn(int32_t modeMask)
 {
-    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+    for (uint32_t bits = (uint32_t)modeMask & kKnownModes; bits != 0; bits &= bits - 1)
         m_CallsPerMode[__builtin_ctz(bits)]++;
     m_LiveCount++;
 }
 
-inline void DelayedCallManager::CountOut(const Callback& call)
+inline void DelayedCallManager::CountOut(int32_t modeMask)
 {
-    for (uint32_t bits = (uint32_t)call.modeMask & kKnownModes; bits != 0; bits &= bits - 1)
+    for (uint32_t bits = (uint32_t)modeMask & kKnownModes; bits != 0; bits &= bits - 1)
         m_CallsPerMode[__builtin_ctz(bits)]--;
     m_LiveCount--;
 }
@@ -143,7 +143,7 @@ inline void DelayedCallManager::ReleaseRunSlot(int32_t slot, uint64_t sequence)
 
 inline Object* DelayedCallManager::FindCallObject(const Slot& slot)
 {
-    const int32_t instanceID = slot.call.objectInstanceID;
+    const int32_t instanceID = slot.objectInstanceID;
     if (instanceID == 0)
         return nullptr;
     const uint32_t stamp = GetLoadedObjectRemovalStamp();
@@ -163,6 +163,7 @@ inline int32_t DelayedCallManager::AllocateSlot()
         return slot;
     }
     m_Slots.emplace_back();
+    m_Links.emplace_back();
     return (int32_t)m_Slots.size() - 1;
 }
 
@@ -209,7 +210,7 @@ void DelayedCallManager::RebuildObjectTable()
         const size_t index = FindObjectEntry(entry.instanceID);
         m_Objects[index] = entry;
         m_ObjectCount++;
-        for (int32_t slot = entry.firstSlot; slot != kSlotFree; slot = m_Slots[slot].nextOfObject)
+        for (int32_t slot = entry.firstSlot; slot != kSlotFree; slot = m_Links[slot].nextOfObject)
             m_Slots[slot].objectEntry = (int32_t)index;
     }
 }
@@ -219,27 +220,28 @@ inline void DelayedCallManager::LinkToObject(int32_t slot)
     if ((m_ObjectCount + 1) * 2 > m_Objects.size())
         RebuildObjectTable();
     Slot& s = m_Slots[slot];
-    const size_t index = FindObjectEntry(s.call.objectInstanceID);
+    SlotLinks& links = m_Links[slot];
+    const size_t index = FindObjectEntry(s.objectInstanceID);
     ObjectEntry& entry = m_Objects[index];
-    s.previousOfObject = kSlotFree;
+    links.previousOfObject = kSlotFree;
     s.objectEntry = (int32_t)index;
     if (entry.firstSlot < 0)
     {
         if (entry.firstSlot == kSlotFree)
         {
-            entry.instanceID = s.call.objectInstanceID;
+            entry.instanceID = s.objectInstanceID;
             m_ObjectCount++;
         }
         else
         {
             m_ObjectsWithoutCalls--;
         }
-        s.nextOfObject = kSlotFree;
+        links.nextOfObject = kSlotFree;
     }
     else
     {
-        s.nextOfObject = entry.firstSlot;
-        m_Slots[entry.firstSlot].previousOfObject = slot;
+        links.nextOfObject = entry.firstSlot;
+        m_Links[entry.firstSlot].previousOfObject = slot;
     }
     entry.firstSlot = slot;
 }
@@ -247,17 +249,18 @@ inline void DelayedCallManager::LinkToObject(int32_t slot)
 inline void DelayedCallManager::UnlinkFromObject(int32_t slot)
 {
     const Slot& s = m_Slots[slot];
-    if (s.nextOfObject != kSlotFree)
-        m_Slots[s.nextOfObject].previousOfObject = s.previousOfObject;
-    if (s.previousOfObject != kSlotFree)
+    const SlotLinks links = m_Links[slot];
+    if (links.nextOfObject != kSlotFree)
+        m_Links[links.nextOfObject].previousOfObject = links.previousOfObject;
+    if (links.previousOfObject != kSlotFree)
     {
-        m_Slots[s.previousOfObject].nextOfObject = s.nextOfObject;
+        m_Links[links.previousOfObject].nextOfObject = links.nextOfObject;
         return;
     }
     ObjectEntry& entry = m_Objects[(size_t)s.objectEntry];
-    if (s.nextOfObject != kSlotFree)
+    if (links.nextOfObject != kSlotFree)
     {
-        entry.firstSlot = s.nextOfObject;
+        entry.firstSlot = links.nextOfObject;
         return;
     }
     entry.firstSlot = kNoCalls;
@@ -277,7 +280,7 @@ inline void DelayedCallManager::QueuePush(int32_t slot)
 {
     Slot& s = m_Slots[slot];
     s.state = kSlotInHeap;
-    const HeapEntry entry{s.call.time, slot, s.sequence};
+    const HeapEntry entry{s.time, slot, s.sequence};
     if (m_RunHead == m_Run.size() || !(entry < m_Run.back()))
     {
         if (m_RunHead == m_Run.size())
@@ -393,27 +396,68 @@ void DelayedCallManager::CompactIfMostlyStale()
 
 inline void DelayedCallManager::Insert(const Callback& call, Object* knownObject, uint32_t knownStamp)
 {
-    CountIn(call);
+    CountIn(call.modeMask);
     const int32_t slot = AllocateSlot();
     Fill(slot, call, knownObject, knownStamp);
     LinkToObject(slot);
     QueuePush(slot);
 }
 
-inline void DelayedCallManager::Fill(int32_t slot, const Callback& call, Object* knownObject,
-                                     uint32_t knownStamp)
+// Every scheduling fills a slot: inlined into its callers, the known pair
+// of functions found with one comparison.
+__attribute__((always_inline)) inline void DelayedCallManager::Fill(int32_t slot, const Callback& call,
+                                                                    Object* knownObject, uint32_t knownStamp)
 {
     Slot& s = m_Slots[(size_t)slot];
-    s.call = call;
+    s.time = call.time;
+    s.frameGate = call.frameGate;
+    s.objectInstanceID = call.objectInstanceID;
+    s.modeMask = call.modeMask;
+    s.stamp = call.stamp;
+    s.functions = m_LastFunctions >= 0 && m_Functions[(size_t)m_LastFunctions].callback == call.callback &&
+                          m_Functions[(size_t)m_LastFunctions].cleanup == call.cleanup
+                      ? m_LastFunctions
+                      : InternFunctions(call.callback, call.cleanup);
+    s.repeat = call.repeat;
+    s.repeatRate = call.repeatRate;
+    s.userData = call.userData;
     s.object = knownObject;
     s.objectStamp = knownStamp;
     s.sequence = m_NextSequence++;
 }
 
+int32_t DelayedCallManager::InternFunctions(DelayedCallFunction callback, CleanupUserDataFunction cleanup)
+{
+    size_t index = 0;
+    while (index < m_Functions.size() &&
+           (m_Functions[index].callback != callback || m_Functions[index].cleanup != cleanup))
+        ++index;
+    if (index == m_Functions.size())
+        m_Functions.push_back(Functions{callback, cleanup});
+    m_LastFunctions = (int32_t)index;
+    return m_LastFunctions;
+}
+
+DelayedCallManager::Callback DelayedCallManager::CallOf(const Slot& slot) const
+{
+    Callback call;
+    call.time = slot.time;
+    call.frameGate = slot.frameGate;
+    call.repeatRate = slot.repeatRate;
+    call.repeat = slot.repeat;
+    call.userData = slot.userData;
+    call.callback = m_Functions[(size_t)slot.functions].callback;
+    call.cleanup = m_Functions[(size_t)slot.functions].cleanup;
+    call.objectInstanceID = slot.objectInstanceID;
+    call.modeMask = slot.modeMask;
+    call.stamp = slot.stamp;
+    return call;
+}
+
 void DelayedCallManager::Remove(int32_t slot)
 {
     Slot& s = m_Slots[slot];
-    CountOut(s.call);
+    CountOut(s.modeMask);
     UnlinkFromObject(slot);
     if (s.state == kSlotInHeap)
     {
@@ -458,7 +502,7 @@ inline void DelayedCallManager::PrefetchRunAhead() const
     if (dataAhead < m_Run.size())
     {
         const Slot& s = m_Slots[(size_t)m_Run[dataAhead].slot];
-        __builtin_prefetch(s.call.userData);
+        __builtin_prefetch(s.userData);
         __builtin_prefetch(s.object);
     }
 }
@@ -519,9 +563,8 @@ void DelayedCallManager::Update(int modeMask)
         const HeapEntry* next = QueueTop();
         barrier = next == nullptr ? Key{infinity, UINT64_MAX} : next->GetKey();
         PrefetchRunAhead();
-        const Callback& call = s->call;
         const bool eligible =
-            (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
+            (s->modeMask & modeMask) != 0 && s->stamp != m_PassCounter && s->frameGate <= frame;
         if (!eligible)
         {
             s->state = kSlotSetAside;
@@ -530,43 +573,44 @@ void DelayedCallManager::Update(int modeMask)
         }
         s->state = kSlotTaken;
         Object* object = FindCallObject(*s);
+        // Read before the callback runs: what it schedules may move the
+        // slots and the table.
+        const Functions functions = m_Functions[(size_t)s->functions];
+        void* const userData = s->userData;
         if (object == nullptr)
         {
-            const Callback dropped = call;
             Remove(top.slot);
-            if (dropped.cleanup != nullptr && dropped.userData != nullptr)
-                dropped.cleanup(dropped.userData);
+            if (functions.cleanup != nullptr && userData != nullptr)
+                functions.cleanup(userData);
         }
-        else if (call.repeat)
+        else if (s->repeat)
         {
             // Queued again in its own slot, as a new call: later than any
             // call scheduled so far at the same time.
-            s->call.time += s->call.repeatRate;
-            if ((s->call.modeMask & kWaitForNextFrame) != 0)
-                s->call.frameGate = CurrentFrame() + 1;
+            s->time += s->repeatRate;
+            if ((s->modeMask & kWaitForNextFrame) != 0)
+                s->frameGate = CurrentFrame() + 1;
             s->object = object;
             s->objectStamp = m_Found.stamp;
             s->sequence = m_NextSequence++;
-            const Callback again = s->call;
             QueuePush(top.slot);
-            again.callback(object, again.userData);
+            functions.callback(object, userData);
         }
         else
         {
             // The call has left (counts, cancellation and clearing no longer
             // see it) but keeps its slot until its callback returns.
-            const Callback single = call;
-            CountOut(single);
+            CountOut(s->modeMask);
             const int32_t outerSlot = m_RunningSlot;
             const uint64_t outerSequence = m_RunningSequence;
             m_RunningSlot = top.slot;
             m_RunningSequence = s->sequence;
-            single.callback(object, single.userData);
+            functions.callback(object, userData);
             m_RunningSlot = outerSlot;
             m_RunningSequence = outerSequence;
             ReleaseRunSlot(top.slot, top.sequence);
-            if (single.cleanup != nullptr && single.userData != nullptr)
-                single.cleanup(single.userData);
+            if (functions.cleanup != nullptr && userData != nullptr)
+                functions.cleanup(userData);
         }
     }
     RestoreSetAside();
@@ -589,17 +633,19 @@ template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceI
         int32_t slot;
     };
     std::vector<Candidate> candidates;
-    for (int32_t slot = m_Objects[index].firstSlot; slot != kSlotFree; slot = m_Slots[slot].nextOfObject)
-        candidates.push_back(Candidate{Key{m_Slots[slot].call.time, m_Slots[slot].sequence}, slot});
+    for (int32_t slot = m_Objects[index].firstSlot; slot != kSlotFree; slot = m_Links[slot].nextOfObject)
+        candidates.push_back(Candidate{Key{m_Slots[slot].time, m_Slots[slot].sequence}, slot});
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     for (const Candidate& candidate : candidates)
     {
         const Slot& s = m_Slots[candidate.slot];
         if (s.state == kSlotFree || s.state == kSlotSetAsideCancelled || s.state == kSlotTaken ||
-            s.sequence != candidate.key.sequence || !match(s.call))
+            s.sequence != candidate.key.sequence)
             continue;
-        const Callback removed = s.call;
+        const Callback removed = CallOf(s);
+        if (!match(removed))
+            continue;
         Remove(candidate.slot);
         if (removed.cleanup != nullptr && removed.userData != nullptr)
             removed.cleanup(removed.userData);
@@ -634,10 +680,11 @@ void DelayedCallManager::ClearAll()
     for (const Slot& s : m_Slots)
     {
         if (s.state == kSlotInHeap || s.state == kSlotSetAside)
-            calls.emplace_back(Key{s.call.time, s.sequence}, s.call);
+            calls.emplace_back(Key{s.time, s.sequence}, CallOf(s));
     }
     std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_Slots.clear();
+    m_Links.clear();
     m_FreeSlots.clear();
     m_Heap.clear();
     m_Run.clear();

@@ -54,6 +54,9 @@ public:
     // Runs every cleanup in time order and forgets all calls.
     void ClearAll();
     size_t GetCallCount() const { return m_LiveCount; }
+    // Whether a pass at the frame point(s) of modeMask may have a call to
+    // run; a pass without is only counted.
+    bool HasCallsFor(int modeMask) const;
 
     struct Callback
     {
@@ -90,21 +93,43 @@ private:
         }
     };
     // A call lives in a slot that is reused after the call leaves, so
-    // scheduling allocates nothing once the slots have grown.
-    struct Slot
+    // scheduling allocates nothing once the slots have grown. A pass reads
+    // every slot it runs: one cache line each, its two functions an index
+    // into the table of the pairs in use (a program has a handful), and its
+    // object-list links apart in m_Links (only scheduling on a new object
+    // and removal read them).
+    struct alignas(64) Slot
     {
-        Callback call;
-        uint64_t sequence;
-        int32_t state;
-        // The other calls of the same object, in a list per object.
-        int32_t previousOfObject;
-        int32_t nextOfObject;
-        // The object's entry in m_Objects.
-        int32_t objectEntry;
+        float time;
+        int32_t frameGate;
+        int32_t objectInstanceID;
+        int32_t modeMask;
+        int32_t stamp;
         // The call's object when it was known to be loaded at removal stamp
         // objectStamp; while the stamp stays the same no look-up is needed.
-        Object* object;
         uint32_t objectStamp;
+        // Into m_Functions.
+        int32_t functions;
+        int8_t state;
+        bool repeat;
+        float repeatRate;
+        // The object's entry in m_Objects.
+        int32_t objectEntry;
+        void* userData;
+        Object* object;
+        uint64_t sequence;
+    };
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
+    // The other calls of the same object, in a list per object.
+    struct SlotLinks
+    {
+        int32_t previousOfObject;
+        int32_t nextOfObject;
+    };
+    struct Functions
+    {
+        DelayedCallFunction callback;
+        CleanupUserDataFunction cleanup;
     };
     // The last object a pass found loaded, with the removal stamp of then.
     struct FoundObject
@@ -113,7 +138,7 @@ private:
         int32_t instanceID = 0;
         uint32_t stamp = 0;
     };
-    enum : int32_t
+    enum : int8_t
     {
         kSlotFree = -1,
         kSlotInHeap = 0,
@@ -173,6 +198,10 @@ private:
     void SkimStaleFronts();
     // Rebuilds the heap without its stale entries once they are the most.
     void CompactIfMostlyStale();
+    // The index of the pair in m_Functions (added when new).
+    int32_t InternFunctions(DelayedCallFunction callback, CleanupUserDataFunction cleanup);
+    // The call a slot holds, as scheduled.
+    Callback CallOf(const Slot& slot) const;
     // Every insertion and removal goes through these, which keep the counts
     // of calls per frame point and the object lists.
     // A known object is the call's own, loaded at removal stamp
@@ -186,8 +215,8 @@ private:
     // walking pass still holds it.
     void Remove(int32_t slot);
     // The counts of a call that leaves (or is scheduled again in place).
-    void CountOut(const Callback& call);
-    void CountIn(const Callback& call);
+    void CountOut(int32_t modeMask);
+    void CountIn(int32_t modeMask);
     // Whether a call being scheduled can take over the slot of the call
     // whose callback runs: the same object, known to be loaded.
     bool CanTakeOverRunningSlot(const Callback& call, bool known) const;
@@ -198,7 +227,6 @@ private:
     // Puts the calls set aside by the walking pass back into the heap.
     void RestoreSetAside();
     template <class Match> void RemoveMatching(int32_t instanceID, Match match);
-    bool HasCallsFor(int modeMask) const;
     // Fetches the slots, user data and objects of the calls a few ahead in
     // the run into the cache.
     void PrefetchRunAhead() const;
@@ -210,6 +238,11 @@ private:
     };
 
     std::vector<Slot> m_Slots;
+    // By slot.
+    std::vector<SlotLinks> m_Links;
+    std::vector<Functions> m_Functions;
+    // The pair found last.
+    int32_t m_LastFunctions = -1;
     std::vector<int32_t> m_FreeSlots;
     // A binary min-heap of the calls by key.
     std::vector<HeapEntry> m_Heap;

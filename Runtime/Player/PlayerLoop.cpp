@@ -32,18 +32,34 @@ uint64_t ReadTicks()
     return (uint64_t)now.tv_sec * 1000000000ull + (uint64_t)now.tv_nsec;
 }
 
-// Adds the ticks from construction to destruction to one timing field.
-class StageTimer
+// The frame's stage clock. A frame has some twenty timed stages and a clock
+// reading costs about as much as an empty stage: stages that follow each
+// other share the reading at their boundary (one reading ends a stage and
+// begins the next), and a stage with nothing to run is not timed. Whatever
+// untimed work runs between two stages breaks the chain first, so its time
+// is never counted in the next stage.
+class StageClock
 {
 public:
-    explicit StageTimer(uint64_t& field) : m_Field(field), m_Start(ReadTicks()) {}
-    ~StageTimer() { m_Field += ReadTicks() - m_Start; }
-    StageTimer(const StageTimer&) = delete;
-    StageTimer& operator=(const StageTimer&) = delete;
+    void Begin()
+    {
+        if (m_Chained)
+            return;
+        m_Last = ReadTicks();
+        m_Chained = true;
+    }
+    // Ends the stage begun last, adding its ticks to one timing field.
+    void End(uint64_t& field)
+    {
+        const uint64_t now = ReadTicks();
+        field += now - m_Last;
+        m_Last = now;
+    }
+    void Break() { m_Chained = false; }
 
 private:
-    uint64_t& m_Field;
-    uint64_t m_Start;
+    uint64_t m_Last = 0;
+    bool m_Chained = false;
 };
 
 void Call(PlayerLoopCallback callback)
@@ -62,6 +78,25 @@ bool HandleInvalidGfxDevice()
     return g_Services.handleInvalidGfxDevice != nullptr && g_Services.handleInvalidGfxDevice();
 }
 
+// An untimed step between two timed stages.
+void CallUntimed(StageClock& clock, PlayerLoopCallback callback)
+{
+    if (callback == nullptr)
+        return;
+    clock.Break();
+    callback();
+}
+
+// A stage of callbacks, timed when any of them is installed.
+template <class... Callbacks> void CallTimed(StageClock& clock, uint64_t& field, Callbacks... callbacks)
+{
+    if (((callbacks == nullptr) && ...))
+        return;
+    clock.Begin();
+    (Call(callbacks), ...);
+    clock.End(field);
+}
+
 void RunDelayedCalls(int modeMask)
 {
     if (DelayedCallManager* manager = GetDelayedCallManager())
@@ -74,30 +109,46 @@ void RunBehaviourManager(BaseBehaviourManager* manager)
         manager->Update();
 }
 
-void RunFixedStep(bool firstStep)
+// A delayed-call pass; one with no calls at its point only counts the pass
+// and is not timed.
+void TimedDelayedCalls(StageClock& clock, int modeMask)
 {
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+        return;
+    if (!manager->HasCallsFor(modeMask))
+    {
+        manager->Update(modeMask);
+        return;
+    }
+    clock.Begin();
+    manager->Update(modeMask);
+    clock.End(g_FrameTimings.delayedCallTime);
+}
+
+void TimedBehaviourManager(StageClock& clock, BaseBehaviourManager* manager, uint64_t& field)
+{
+    if (manager == nullptr)
+        return;
+    clock.Begin();
+    manager->Update();
+    clock.End(field);
+}
+
+void RunFixedStep(StageClock& clock, bool firstStep)
+{
+    clock.Break();
     if (firstStep)
         Call(g_Callbacks.PhysicsResetInterpolatedPoses);
     Call(g_Services.updateAudioFixed);
-    {
-        StageTimer timer(g_FrameTimings.fixedBehaviourUpdateTime);
-        RunBehaviourManager(GetFixedBehaviourManager());
-    }
-    {
-        StageTimer timer(g_FrameTimings.animationTime);
-        Call(g_Callbacks.AnimatorFixedUpdate1);
-        Call(g_Callbacks.LegacyAnimationUpdate);
-    }
-    {
-        StageTimer timer(g_FrameTimings.physicsTime);
-        Call(g_Callbacks.PhysicsFixedUpdate);
-        Call(g_Callbacks.Physics2DFixedUpdate);
-    }
-    Call(g_Callbacks.AnimatorFixedUpdate2);
-    {
-        StageTimer timer(g_FrameTimings.delayedCallTime);
-        RunDelayedCalls(kRunFixedFrameRate);
-    }
+    TimedBehaviourManager(clock, GetFixedBehaviourManager(), g_FrameTimings.fixedBehaviourUpdateTime);
+    CallTimed(clock, g_FrameTimings.animationTime, g_Callbacks.AnimatorFixedUpdate1,
+              g_Callbacks.LegacyAnimationUpdate);
+    CallTimed(clock, g_FrameTimings.physicsTime, g_Callbacks.PhysicsFixedUpdate,
+              g_Callbacks.Physics2DFixedUpdate);
+    CallUntimed(clock, g_Callbacks.AnimatorFixedUpdate2);
+    TimedDelayedCalls(clock, kRunFixedFrameRate);
+    clock.Break();
 }
 
 void RunFrame()
@@ -120,10 +171,9 @@ void RunFrame()
     // Input: the shell wrote this frame's keys, mouse and sticks before the
     // frame; the axes follow them once per frame.
     Call(g_Services.updateInput);
-    {
-        StageTimer timer(g_FrameTimings.delayedCallTime);
-        RunDelayedCalls(kRunStartupFrame);
-    }
+    StageClock clock;
+    TimedDelayedCalls(clock, kRunStartupFrame);
+    clock.Break();
     // The time manager may have been replaced by what ran so far.
     time = GetTimeManager();
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
@@ -133,7 +183,7 @@ void RunFrame()
     int fixedSteps = 0;
     while ((time = GetTimeManager()) != nullptr && time->AdvanceFixedStep())
     {
-        RunFixedStep(fixedSteps == 0);
+        RunFixedStep(clock, fixedSteps == 0);
         fixedSteps++;
     }
     g_FrameTimings.fixedStepCount = fixedSteps;
@@ -144,29 +194,17 @@ void RunFrame()
     if (g_Services.usesOnMouseEvents != nullptr && g_Services.usesOnMouseEvents())
         Call(g_Services.sendMouseEvents);
     Call(g_Callbacks.NavMeshUpdate);
-    {
-        StageTimer timer(g_FrameTimings.behaviourUpdateTime);
-        RunBehaviourManager(GetBehaviourManager());
-    }
-    {
-        StageTimer timer(g_FrameTimings.delayedCallTime);
-        RunDelayedCalls(kRunDynamicFrameRate);
-    }
-    {
-        StageTimer timer(g_FrameTimings.animationTime);
-        Call(g_Callbacks.AnimatorUpdate1);
-        Call(g_Callbacks.LegacyAnimationUpdate);
-        Call(g_Callbacks.AnimatorUpdate2);
-    }
-    Call(g_Services.beginParticleUpdate);
-    {
-        StageTimer timer(g_FrameTimings.behaviourUpdateTime);
-        RunBehaviourManager(GetLateBehaviourManager());
-    }
-    {
-        StageTimer timer(g_FrameTimings.delayedCallTime);
-        RunDelayedCalls(kRunDynamicFrameRate);
-    }
+    clock.Break();
+    // Update, its delayed calls, animation, LateUpdate and its delayed calls
+    // follow each other: one reading at each boundary.
+    TimedBehaviourManager(clock, GetBehaviourManager(), g_FrameTimings.behaviourUpdateTime);
+    TimedDelayedCalls(clock, kRunDynamicFrameRate);
+    CallTimed(clock, g_FrameTimings.animationTime, g_Callbacks.AnimatorUpdate1,
+              g_Callbacks.LegacyAnimationUpdate, g_Callbacks.AnimatorUpdate2);
+    CallUntimed(clock, g_Services.beginParticleUpdate);
+    TimedBehaviourManager(clock, GetLateBehaviourManager(), g_FrameTimings.behaviourUpdateTime);
+    TimedDelayedCalls(clock, kRunDynamicFrameRate);
+    clock.Break();
     Call(g_Services.updateAudio);
     Call(g_Services.updateLegacyParticles);
     if (IsGfxDeviceValid())
@@ -174,10 +212,7 @@ void RunFrame()
     Call(g_Services.endParticleUpdate);
     Call(g_Services.prepareRenderers);
     if (IsGfxDeviceValid())
-    {
-        StageTimer timer(g_FrameTimings.skinningTime);
-        Call(g_Services.runSkinning);
-    }
+        CallTimed(clock, g_FrameTimings.skinningTime, g_Services.runSkinning);
     Call(g_Services.deliverPluginMessages);
     RunBehaviourManager(GetUpdateManager());
     if (IsGfxDeviceValid())

@@ -40,12 +40,13 @@ namespace
 // come one after another). The loop visits the items in sort order: from
 // one record each, whose lines are known from the pass list alone, instead
 // of the item, its node and its renderer, each found through the one
-// before and all lying apart.
+// before and all lying apart. Two cache lines a record: its material and
+// shader are an index into the loop's table of them (items come in runs of
+// one material, so the table is short and stays in the cache), which keeps
+// ten thousand records at 1.25 MB instead of 1.9.
 struct alignas(64) ObjectRecord
 {
     Matrix4x4f worldMatrix;
-    Material* material;
-    Shader* shader;
     BaseRenderer* renderer;
     float lightmapScaleOffset[4];
     float invScale;
@@ -54,6 +55,8 @@ struct alignas(64) ObjectRecord
     int32_t subshader;
     int32_t transformType;
     uint32_t propertiesHash;
+    // Into the loop's MaterialShader table.
+    int32_t materialShader;
     int16_t queue;
     int16_t subsetIndex;
     int16_t lightmapIndex;
@@ -64,6 +67,13 @@ struct alignas(64) ObjectRecord
     bool receiverInRange;
     bool castsShadows;
     bool hasCustomProperties;
+};
+static_assert(sizeof(ObjectRecord) == 128, "an object record is two cache lines");
+
+struct MaterialShader
+{
+    Material* material;
+    Shader* shader;
 };
 
 typedef int64_t DrawStateWords __attribute__((vector_size(16)));
@@ -376,6 +386,7 @@ struct RenderablesWalk
 struct ForwardLoopBuffers
 {
     std::vector<ObjectRecord> objects;
+    std::vector<MaterialShader> materialShaders;
     ForwardLightBuffer lightBuffer;
     std::vector<ForwardPassRecord> passes;
     DynamicBatchCollector batch;
@@ -398,6 +409,7 @@ public:
         // reads, and a frame as large as the last grows nothing.
         m_Buffers->lightBuffer.Clear();
         m_Buffers->passes.clear();
+        m_Buffers->materialShaders.clear();
         --s_Depth;
     }
     ForwardLoopBuffersScope(const ForwardLoopBuffersScope&) = delete;
@@ -440,6 +452,7 @@ struct PassChoice
 // records of the passes to draw. A function of its own: the drawing loop's
 // state does not crowd the loop's registers.
 __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRecord* const objectList,
+                                                   std::vector<MaterialShader>& materialShaders,
                                                    ForwardLightBuffer& lightBuffer,
                                                    std::vector<ForwardPassRecord>& passes)
 {
@@ -509,8 +522,10 @@ __attribute__((noinline)) void ChooseForwardPasses(PassChoice& choice, ObjectRec
             values = &ownValues;
         }
         object.worldMatrix = node.worldMatrix;
-        object.material = item.material;
-        object.shader = item.shader;
+        if (materialShaders.empty() || materialShaders.back().material != item.material ||
+            materialShaders.back().shader != item.shader)
+            materialShaders.push_back({item.material, item.shader});
+        object.materialShader = int32_t(materialShaders.size() - 1);
         object.renderer = node.renderer;
         object.ownItem = item.staticBatchIndex == 0;
         static const float kNoTilingOffset[4] = {1, 1, 0, 0};
@@ -707,6 +722,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     std::vector<ObjectRecord>& objects = (*buffers).objects;
     ForwardLightBuffer& lightBuffer = (*buffers).lightBuffer;
     std::vector<ForwardPassRecord>& passes = (*buffers).passes;
+    std::vector<MaterialShader>& materialShaders = (*buffers).materialShaders;
     const size_t itemCount = items.size();
     if (objects.size() < itemCount)
         objects.resize(itemCount);
@@ -715,7 +731,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
 
     PassChoice choice{items,   output, lights,    loop,    level,       pixelLightLimit, enabledOptions,
                       ambient, linear, shadowsOn, nullptr, MinMaxBox(), shadowLights};
-    ChooseForwardPasses(choice, objects.data(), lightBuffer, passes);
+    ChooseForwardPasses(choice, objects.data(), materialShaders, lightBuffer, passes);
     const VisibleLight* mainShadowLight = choice.mainShadowLight;
     const MinMaxBox mainReceiverBounds = choice.mainReceiverBounds;
     SortForwardPasses(items, passes, opaque);
@@ -817,6 +833,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     const ObjectRecord* const objectList = objects.data();
     const size_t passTotal = passes.size();
     const ForwardObjectLights* const blockList = lightBuffer.blocks.data();
+    const MaterialShader* const materialShaderList = materialShaders.data();
     for (size_t p = 0; p < passTotal && p < kObjectAhead; ++p)
         PrefetchObject(&objectList[passList[p].itemIndex]);
     for (size_t passAt = 0; passAt < passTotal; ++passAt)
@@ -827,6 +844,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         const ObjectRecord& object = objectList[record.itemIndex];
         const ForwardObjectLights& block = blockList[size_t(object.block)];
         BaseRenderer* renderer = object.renderer;
+        Material* const material = materialShaderList[object.materialShader].material;
+        Shader* const shader = materialShaderList[object.materialShader].shader;
         if (object.queue > lastQueue)
         {
             batch.Flush();
@@ -840,8 +859,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         state.transformType = object.transformType;
         state.invScale = object.invScale;
         state.lodFade = object.lodFade;
-        state.material = object.material;
-        state.shader = object.shader;
+        state.material = material;
+        state.shader = shader;
         state.subshader = object.subshader;
         state.lightMode = record.lightMode;
         state.passIndex = record.passIndex;
@@ -883,7 +902,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         // Most renderers have no values of their own: nothing to write then.
         std::optional<CustomPropertiesOnMaterial> customProperties;
         if (object.hasCustomProperties)
-            customProperties.emplace(*renderer, object.material, object.shader, object.subshader);
+            customProperties.emplace(*renderer, material, shader, object.subshader);
 
         if (record.lightMode == Vexil::kLightModeForwardAdd)
         {
@@ -905,8 +924,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                     SetShadowsKeywords(light.GetType(), light.GetShadowType(),
                                        light.GetType() == kLightDirectional, soft);
                 }
-                channels =
-                    object.material->SetPassOfShader(object.shader, record.passIndex, object.subshader);
+                channels = material->SetPassOfShader(shader, record.passIndex, object.subshader);
                 if (channels != nullptr)
                     DrawObject(object, *channels);
                 if (shadow != nullptr)
@@ -946,7 +964,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                 SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, false);
                 break;
             }
-            channels = object.material->SetPassOfShader(object.shader, record.passIndex, object.subshader);
+            channels = material->SetPassOfShader(shader, record.passIndex, object.subshader);
             if (record.lightMode == Vexil::kLightModeForwardBase)
                 SetNoShadowsKeywords();
         }

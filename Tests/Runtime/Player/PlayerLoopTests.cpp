@@ -9,6 +9,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -427,5 +428,94 @@ TEST_F(PlayerLoopTest, DelayedCallOfModeTwoScheduledInThePassAfterUpdateRunsAfte
     EXPECT_LT(schedulerAt, lateAt);
     EXPECT_LT(lateAt, mode2At);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "Mode2"), 1);
+}
+
+// Timed stages that follow each other share the clock reading at their
+// boundary: a step between two of them that runs untimed must not be counted
+// in either, and each stage's time lies within the frame's.
+PlayerFrameTimings g_TimingsPresented;
+constexpr auto kSpin = std::chrono::milliseconds(20);
+
+void Spin()
+{
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+}
+
+TEST_F(PlayerLoopTest, EachStageTimesItsOwnWorkAndNoUntimedStepBetweenStages)
+{
+    enum Field
+    {
+        kNone,
+        kAnimation,
+        kPhysics,
+        kSkinning,
+        kFixedBehaviour
+    };
+    struct Case
+    {
+        const char* step;
+        void (*install)();
+        Field counted;
+    };
+    const Case cases[] = {
+        {"AnimatorUpdate1 (timed, between Update's delayed calls and LateUpdate)",
+         [] { GetPlayerLoopCallbacks().AnimatorUpdate1 = &Spin; }, kAnimation},
+        {"particles begin (untimed, between animation and LateUpdate)",
+         [] { GetPlayerServices().beginParticleUpdate = &Spin; }, kNone},
+        {"NavMeshUpdate (untimed, just before Update)",
+         [] { GetPlayerLoopCallbacks().NavMeshUpdate = &Spin; }, kNone},
+        {"PhysicsFixedUpdate (timed, between animation and AnimatorFixedUpdate2)",
+         [] { GetPlayerLoopCallbacks().PhysicsFixedUpdate = &Spin; }, kPhysics},
+        {"AnimatorFixedUpdate2 (untimed, between physics and the fixed delayed calls)",
+         [] { GetPlayerLoopCallbacks().AnimatorFixedUpdate2 = &Spin; }, kNone},
+        {"audio of the fixed step (untimed, just before FixedUpdate)",
+         [] { GetPlayerServices().updateAudioFixed = &Spin; }, kNone},
+        {"skinning (timed, alone)", [] { GetPlayerServices().runSkinning = &Spin; }, kSkinning},
+    };
+    const auto spin = std::chrono::duration_cast<std::chrono::nanoseconds>(kSpin).count();
+    double now = 0.0;
+    for (const Case& c : cases)
+    {
+        InstallRecorders();
+        GetPlayerServices().presentGfxFrame = [] { g_TimingsPresented = GetPlayerFrameTimings(); };
+        c.install();
+        // One fixed step each frame.
+        now += 0.02;
+        s_Now = now;
+        g_TimingsPresented = PlayerFrameTimings{};
+        const auto start = std::chrono::steady_clock::now();
+        PlayerLoop();
+        const auto frame =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        TakeTrace();
+        const PlayerFrameTimings& t = g_TimingsPresented;
+        ASSERT_GE(t.fixedStepCount, 1) << c.step;
+        struct Stage
+        {
+            const char* name;
+            Field field;
+            uint64_t ticks;
+        };
+        const Stage stages[] = {{"animation", kAnimation, t.animationTime},
+                                {"physics", kPhysics, t.physicsTime},
+                                {"skinning", kSkinning, t.skinningTime},
+                                {"FixedUpdate", kFixedBehaviour, t.fixedBehaviourUpdateTime},
+                                {"Update and LateUpdate", kNone, t.behaviourUpdateTime},
+                                {"delayed calls", kNone, t.delayedCallTime}};
+        uint64_t sum = 0;
+        for (const Stage& stage : stages)
+        {
+            sum += stage.ticks;
+            if (stage.field == c.counted && stage.field != kNone)
+                EXPECT_GE(stage.ticks, (uint64_t)spin) << c.step;
+            else
+                EXPECT_LT(stage.ticks, (uint64_t)spin) << c.step << ": counted in " << stage.name;
+        }
+        EXPECT_LE(sum + t.renderTime, (uint64_t)frame) << c.step;
+    }
 }
 } // namespace
