@@ -7,6 +7,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/Kinetra/NameID.h"
+#include "Runtime/Loading/AssetBundles/AssetBundle.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -31,6 +32,7 @@
 #include "tools/ContentBuilder/JsonPosition.h"
 #include "tools/SerializedFileWriter/FontFileWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "tools/WebStreamWriter/WebStreamWriter.h"
 
 #include <nlohmann/json.hpp>
 #include <png.h>
@@ -92,6 +94,10 @@ struct SourceFile
     std::vector<SourceObject> objects;
     std::map<std::string, size_t> byName;
     std::set<InstanceID> externalReferences;
+    // Written as an asset bundle: a web-stream archive holding the objects'
+    // serialized file, indexed by the AssetBundle object at identifier 1.
+    bool assetBundle = false;
+    std::string mainAsset;
 };
 
 class Build
@@ -163,6 +169,8 @@ private:
     bool FailLogged(const SourceFile& file, const SourceObject& source,
                     const std::vector<std::string>& logged);
     bool WriteFile(SourceFile& file);
+    bool WriteAssetBundle(SourceFile& file, SerializedFileWriter& writer,
+                          const std::vector<const SourceObject*>& ordered, const std::string& path);
     void CheckTransformHierarchy();
     void CheckOcclusionTables();
     std::string ContentPath(const std::string& path) const;
@@ -315,7 +323,8 @@ bool FloatOf(const json& value, float& out)
 
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
-const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
+const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects", "assetBundle"};
+const char* const kBundleKeys[] = {"mainAsset"};
 const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",      "components", "png",
                                    "vexil", "ttf",   "fontSize",  "fontTexture", "mesh",       "sprite",
                                    "audio", "3d",    "heightmap", "text",        "occlusion"};
@@ -459,7 +468,8 @@ bool Build::ParseSource(const std::string& path)
     }
     if (const char* key = UnknownKey(root, kFileKeys))
     {
-        Fail(*file, "", key, "unknown key of a source file (file, referencePath, globalManagers, objects)");
+        Fail(*file, "", key,
+             "unknown key of a source file (file, referencePath, globalManagers, objects, assetBundle)");
         return false;
     }
     if (root.contains("globalManagers") && !root["globalManagers"].is_boolean())
@@ -497,6 +507,34 @@ bool Build::ParseSource(const std::string& path)
                  "the data file " + Quote(file->fileName) + " is also built by " + other->sourcePath);
             return false;
         }
+    if (root.contains("assetBundle"))
+    {
+        const json& bundle = root["assetBundle"];
+        if (!bundle.is_object())
+        {
+            Fail(*file, "", "assetBundle",
+                 "expected an object ({\"mainAsset\": NAME}), got " + bundle.dump());
+            return false;
+        }
+        if (const char* key = UnknownKey(bundle, kBundleKeys))
+        {
+            Fail(*file, "", std::string("assetBundle.") + key, "unknown key of an asset bundle (mainAsset)");
+            return false;
+        }
+        if (bundle.contains("mainAsset") && !bundle["mainAsset"].is_string())
+        {
+            Fail(*file, "", "assetBundle.mainAsset",
+                 "expected an object's name, got " + bundle["mainAsset"].dump());
+            return false;
+        }
+        if (globalManagers)
+        {
+            Fail(*file, "", "assetBundle", "an asset bundle holds no global managers");
+            return false;
+        }
+        file->assetBundle = true;
+        file->mainAsset = bundle.value("mainAsset", std::string());
+    }
     const json objects = root.value("objects", json::array());
     if (!objects.is_array())
     {
@@ -527,6 +565,9 @@ bool Build::ParseSource(const std::string& path)
     // Global managers sit at their slot's identifier; the rest count on from
     // the highest identifier given, after every manager slot.
     std::set<int32_t> used;
+    // A bundle's index object takes identifier 1.
+    if (file->assetBundle)
+        used.insert(1);
     for (SourceObject& object : file->objects)
     {
         if (object.localIdentifier == 0)
@@ -535,7 +576,9 @@ bool Build::ParseSource(const std::string& path)
                     object.localIdentifier = slot + 1;
         if (object.localIdentifier != 0 && !used.insert(object.localIdentifier).second)
             Fail(*file, object.name, "id",
-                 "the identifier " + std::to_string(object.localIdentifier) + " is taken");
+                 "the identifier " + std::to_string(object.localIdentifier) +
+                     (file->assetBundle && object.localIdentifier == 1 ? " is the asset bundle's"
+                                                                       : " is taken"));
     }
     int32_t next = used.empty() ? 1 : *used.rbegin() + 1;
     if (globalManagers)
@@ -1420,6 +1463,11 @@ void Build::EmitReference(EmitContext& context, const TypeTree& node, const json
                 else if (wantedID != -1 && !referenced.object->IsDerivedFrom(wantedID))
                     context.problems.push_back(path + "\t" + "wrong type: " + Quote(name) + " is a " +
                                                referenced.className + ", not a " + wanted);
+                else if (target != context.file && target->assetBundle)
+                    context.problems.push_back(
+                        path + "\t" + "wrong file: " + Quote(name) + " is in the asset bundle " +
+                        target->fileName +
+                        ", whose objects scripts reach through the bundle, not by reference");
                 else
                 {
                     pair[0] = referenced.object->GetInstanceID();
@@ -1748,7 +1796,11 @@ void Build::CheckOcclusionTables()
 
 bool Build::WriteFile(SourceFile& file)
 {
-    SerializedFileWriter writer;
+    SerializedFileWriterOptions options;
+    // A bundle's file is read from the archive's memory, with no resource
+    // images beside it.
+    options.resourceImages = !file.assetBundle;
+    SerializedFileWriter writer(options);
     std::map<InstanceID, std::pair<const SourceFile*, int32_t>> everywhere;
     for (const auto& other : m_Files)
         for (const SourceObject& object : other->objects)
@@ -1768,7 +1820,63 @@ bool Build::WriteFile(SourceFile& file)
     for (const SourceObject* object : ordered)
         writer.AddObject(object->object, object->localIdentifier);
     const std::string path = JoinPath(m_Options.outputFolder, file.fileName);
+    if (file.assetBundle)
+        return WriteAssetBundle(file, writer, ordered, path);
     if (!writer.WriteToFile(path))
+    {
+        Fail(file, "", "", "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool Build::WriteAssetBundle(SourceFile& file, SerializedFileWriter& writer,
+                             const std::vector<const SourceObject*>& ordered, const std::string& path)
+{
+    const SourceObject* main = nullptr;
+    if (!file.mainAsset.empty())
+    {
+        auto found = file.byName.find(file.mainAsset);
+        if (found == file.byName.end())
+        {
+            Fail(file, "", "assetBundle.mainAsset",
+                 "no object named " + Quote(file.mainAsset) + " in this file");
+            return false;
+        }
+        main = &file.objects[found->second];
+    }
+    // The index: every object by its name (the bundle looks names up in
+    // lower case), each loading the whole file's objects with it, which are
+    // few; components go with their game objects.
+    AssetBundle* bundle = Object::Produce<AssetBundle>(kMemBaseObjectId);
+    bundle->SetName(file.fileName.c_str());
+    for (const SourceObject* object : ordered)
+        bundle->m_PreloadTable.push_back(PPtr<Object>(object->object));
+    AssetBundle::AssetInfo all;
+    all.preloadSize = int32_t(ordered.size());
+    for (const SourceObject* object : ordered)
+    {
+        if (object->object->IsDerivedFrom<Velmo::Component>())
+            continue;
+        std::string name = object->name;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        all.asset = PPtr<Object>(object->object);
+        bundle->AddAsset(name, all);
+    }
+    if (main != nullptr)
+    {
+        bundle->m_MainAsset = all;
+        bundle->m_MainAsset.asset = PPtr<Object>(main->object);
+    }
+    writer.AddObject(bundle, 1);
+    WebStreamArchiveFile archived;
+    // The player opens an archive as a bundle by its first file's name.
+    archived.name = "CAB-" + file.fileName;
+    const bool written = writer.WriteToMemory(archived.data);
+    Object::Delete(bundle);
+    const std::vector<uint8_t> archive = written ? WriteWebStreamArchive({archived}) : std::vector<uint8_t>();
+    if (archive.empty() || !WriteBytesToFile(archive.data(), archive.size(), path))
     {
         Fail(file, "", "", "cannot write " + path);
         return false;

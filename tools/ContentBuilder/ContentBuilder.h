@@ -8,6 +8,7 @@
 //     "file": "level0.level",           // the data file's name
 //     "referencePath": "...",           // how other files refer to it (default: "file")
 //     "globalManagers": true,           // every global manager, at its slot's identifier
+//     "assetBundle": {"mainAsset": "Crate"}, // written as an asset bundle (below)
 //     "objects": [
 //       {"name": "Main Camera", "class": "GameObject", "id": 12,
 //        "fields": {"m_Layer": 0},
@@ -30,6 +31,14 @@
 // "ttf" (a dynamic font), "fontTexture" (a dynamic font's empty glyph
 // texture), "mesh" (vertices, normals, uv, colors and triangles) or "text"
 // (a text asset holding a file's bytes as they are).
+//
+// A source with "assetBundle" is written as an asset bundle instead of a
+// serialized file: a compressed web-stream archive holding one file,
+// "CAB-<file>", whose identifier 1 is the AssetBundle object that lists
+// every object that is not a component by its name (in lower case), each
+// loading all of the file's objects with it, and names the main asset.
+// Scripts reach its objects through a download of it (WWW.assetBundle);
+// another source referring to one is an error.
 //
 // Source paths are relative to the content folder, or to the folder of
 // generated sources. Every error names the source file, the object and the

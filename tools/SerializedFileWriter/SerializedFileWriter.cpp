@@ -216,7 +216,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out)
         for (PendingObject& pending : objects)
         {
             if (pending.object != nullptr)
-                pending.raw.data = WriteObjectData(pending.object, this);
+                pending.raw.data = WriteObjectData(pending.object, m_Options.resourceImages ? this : nullptr);
         }
     }
 

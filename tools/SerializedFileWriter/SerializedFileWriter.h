@@ -40,6 +40,10 @@ struct SerializedFileWriterOptions
     uint32_t typeTreeCount = 0;
     // Path identifiers of 8 bytes (versions 7 and above).
     bool longPathIDs = false;
+    // Large arrays (texture pixels, mesh data) in the resource images beside
+    // the file; false keeps them inline, for a file with no files beside it
+    // (an asset bundle's).
+    bool resourceImages = true;
 };
 
 class SerializedFileWriter : public ResourceImageSink

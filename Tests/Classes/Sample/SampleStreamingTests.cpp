@@ -274,8 +274,8 @@ void SampleStreamingTest::RunAndCheck(const char* device)
     EXPECT_EQ(text.find("Occlusion culling data is damaged"), std::string::npos) << text;
 
     // The level's scene settings hold the baked data, one row per object.
-    EXPECT_EQ(s_Data.objects, 3);
-    EXPECT_EQ(s_Data.rows, 3);
+    EXPECT_EQ(s_Data.objects, 4);
+    EXPECT_EQ(s_Data.rows, 4);
     ASSERT_GT(s_Frames.size(), kFrameWithoutOcclusion);
     for (size_t i = 1; i < s_Frames.size(); ++i)
     {

@@ -51,6 +51,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -1226,3 +1227,74 @@ TEST_F(ContentBuilderTest, DamagedAnimationConstantsFailTheBuild)
     EXPECT_NE(controller->GetControllerConstant(), nullptr);
 }
 } // namespace
+
+// A source asked to be an asset bundle is written as a web-stream archive;
+// what a bundle cannot be is refused naming the file and the key or the
+// object: a malformed request, a main asset it lacks, global managers, an
+// object at the index's identifier, and another file referring into it.
+TEST_F(ContentBuilderTest, AnAssetBundleSourceIsWrittenAsAnArchiveAndWhatABundleCannotHoldIsRefused)
+{
+    const std::string paint = R"({"name": "Paint", "class": "Material"})";
+    struct Case
+    {
+        const char* what;
+        std::string bundle;      // crate.json
+        std::string other;       // other.json, or empty
+        const char* message;     // after "<folder>/Data/<file>.json: ", or null when it builds
+        const char* messageFile; // the source the message names
+    };
+    const Case cases[] = {
+        {"a bundle with its main asset",
+         R"({"file": "crate", "assetBundle": {"mainAsset": "Paint"}, "objects": [)" + paint + "]}", "",
+         nullptr, ""},
+        {"a bundle without a main asset",
+         R"({"file": "crate", "assetBundle": {}, "objects": [)" + paint + "]}", "", nullptr, ""},
+        {"a string for assetBundle", R"({"file": "crate", "assetBundle": "yes", "objects": []})", "",
+         "field \"assetBundle\": expected an object", "crate"},
+        {"a misspelt key of a bundle",
+         R"({"file": "crate", "assetBundle": {"mainAset": "Paint"}, "objects": []})", "",
+         "field \"assetBundle.mainAset\": unknown key of an asset bundle", "crate"},
+        {"a number for the main asset",
+         R"({"file": "crate", "assetBundle": {"mainAsset": 3}, "objects": []})", "",
+         "field \"assetBundle.mainAsset\": expected an object's name, got 3", "crate"},
+        {"a main asset the bundle lacks",
+         R"({"file": "crate", "assetBundle": {"mainAsset": "Brush"}, "objects": [)" + paint + "]}", "",
+         "field \"assetBundle.mainAsset\": no object named \"Brush\" in this file", "crate"},
+        {"global managers in a bundle",
+         R"({"file": "crate", "assetBundle": {}, "globalManagers": true, "objects": []})", "",
+         "field \"assetBundle\": an asset bundle holds no global managers", "crate"},
+        {"an object at the index's identifier",
+         R"({"file": "crate", "assetBundle": {}, "objects": [{"name": "Paint", "class": "Material", "id": 1}]})",
+         "", "object \"Paint\": field \"id\": the identifier 1 is the asset bundle's", "crate"},
+        {"another file referring into the bundle",
+         R"({"file": "crate", "assetBundle": {}, "objects": [)" + paint + "]}",
+         R"({"file": "other", "objects": [{"name": "Box", "class": "GameObject",
+             "components": [{"class": "MeshRenderer",
+                             "fields": {"m_Materials": [{"file": "crate", "object": "Paint"}]}}]}]})",
+         "\"Paint\" is in the asset bundle crate", "other"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_Folder + "/Data");
+        std::filesystem::remove_all(m_Folder + "/out");
+        ASSERT_TRUE(CreateDirectory(m_Folder + "/Data"));
+        Source("crate.json", c.bundle);
+        if (!c.other.empty())
+            Source("other.json", c.other);
+        std::string error;
+        const bool built = Build(error);
+        if (c.message == nullptr)
+        {
+            ASSERT_TRUE(built) << error;
+            std::string bytes;
+            ASSERT_TRUE(ReadFileToString(bytes, m_Folder + "/out/crate"));
+            EXPECT_EQ(bytes.rfind("VelmoWeb", 0), 0u) << "a compressed web-stream archive";
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_NE(error.find(m_Folder + "/Data/" + c.messageFile + ".json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(IsRegularFile(m_Folder + "/out/crate"));
+    }
+}

@@ -1,0 +1,73 @@
+#include "Game/Sample/SampleBundleLoader.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/AssetBundle.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/WWW.h"
+#include "Platform/Nabrix/StringUtf8.h"
+
+#include <string>
+
+using Sample::SampleBundleLoader;
+
+NABRIX_DEFINE_CLASS(SampleBundleLoader, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleBundleLoader")
+{
+    b.Field<&SampleBundleLoader::bundleFile>("bundleFile");
+    b.Field<&SampleBundleLoader::assetName>("assetName");
+    b.Method<&SampleBundleLoader::Start>("Start");
+}
+
+namespace
+{
+std::string Utf8(System::String* text)
+{
+    std::string out;
+    if (text != nullptr)
+        nabrix::StringToUtf8(text, out);
+    return out;
+}
+} // namespace
+
+nabrix::Enumerator SampleBundleLoader::Start()
+{
+    const std::string file = Utf8(bundleFile.Get()), asset = Utf8(assetName.Get());
+    std::string url = "file://";
+    // A file URL names the path with its spaces escaped.
+    for (char c : Utf8(VelmoEngine::Application::get_dataPath().Get()) + "/" + file)
+        url += c == ' ' ? std::string("%20") : std::string(1, c);
+    LogAtFrame("SampleBundleLoader: downloading " + file);
+    nabrix::Ref<VelmoEngine::WWW> download =
+        nabrix::New<VelmoEngine::WWW>(nabrix::StringNewUtf8(url.c_str()));
+    co_yield download.Get();
+    const std::string error = Utf8(download->get_error().Get());
+    if (!error.empty())
+    {
+        LogAtFrame("SampleBundleLoader: " + file + " did not come: " + error);
+        co_return;
+    }
+    nabrix::Ref<VelmoEngine::AssetBundle> bundle = download->get_assetBundle();
+    if (!VelmoEngine::Object::op_Implicit(bundle.Get()))
+    {
+        LogAtFrame("SampleBundleLoader: " + file + " is not an asset bundle");
+        co_return;
+    }
+    LogAtFrame("SampleBundleLoader: " + file + " came in, its main asset " +
+               ObjectName(bundle->get_mainAsset().Get()));
+    nabrix::Ref<VelmoEngine::Object> original = bundle->Load(
+        assetName.Get(),
+        static_cast<System::Type*>(nabrix::GetSystemType(VelmoEngine::GameObject::StaticClass())));
+    if (!VelmoEngine::Object::op_Implicit(original.Get()))
+    {
+        LogAtFrame("SampleBundleLoader: " + file + " holds no game object " + asset);
+        bundle->Unload(true);
+        co_return;
+    }
+    VelmoEngine::Transform* here = get_transform().Get();
+    nabrix::Ref<VelmoEngine::Object> copy =
+        VelmoEngine::Object::Instantiate(original.Get(), here->get_position(), here->get_rotation());
+    // What was loaded stays; the archive's memory goes.
+    bundle->Unload(false);
+    LogAtFrame("SampleBundleLoader: placed " + ObjectName(copy.Get()) + " from " + file);
+}
