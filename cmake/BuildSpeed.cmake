@@ -9,6 +9,18 @@
 #   VELMO_LINKER       the linker (-fuse-ld=...); lld when it is installed.
 #   (sanitized builds)  debug sections compressed in objects and programs.
 
+# Debug information of the libraries, the player and the tools: line tables
+# and function names (-g1), which every stack, sanitizer report, perf
+# profile and gdb backtrace needs. Variable locations (-g) cost about a
+# quarter of an -O2 compile and serve a debugging session, not a build or a
+# test run: -DVELMO_DEBUG_INFO=-g for one (an empty value keeps the build
+# type's flags). The test programs' and benchmarks' own files have settings
+# of their own (VELMO_TEST_DEBUG_INFO, VELMO_BENCH_DEBUG_INFO).
+set(VELMO_DEBUG_INFO "-g1" CACHE STRING "Debug information flag in RelWithDebInfo builds (empty: the build type's -g)")
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT VELMO_DEBUG_INFO STREQUAL "")
+  add_compile_options(${VELMO_DEBUG_INFO})
+endif()
+
 option(VELMO_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
 find_program(VELMO_LLD_PROGRAM ld.lld)
 if(VELMO_LLD_PROGRAM)
