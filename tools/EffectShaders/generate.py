@@ -21,6 +21,10 @@ VS = {
          ["_glesMultiTexCoord0"], "uniform mat4 _FrustumCornersWS;"),
 }
 
+# Values a pass needs at full precision where the fragment stage has it
+# (FACTOR): on GLES 3 it always has, so the macro becomes highp there.
+FACTOR_PRECISION = "// Where the fragment stage has no highp, the factors take mediump.\n#ifdef GL_FRAGMENT_PRECISION_HIGH\n#define FACTOR highp\n#else\n#define FACTOR mediump\n#endif\n"
+
 def program(vs, frag, gles3):
     varyings, body, attrs, vuniforms = VS[vs]
     if "index]" in body:
@@ -41,6 +45,8 @@ def program(vs, frag, gles3):
         fsrc = re.sub(r"\btexture2D\b", "texture", fsrc)
         fsrc = re.sub(r"\btexture3D\b", "texture", fsrc)
         fsrc = re.sub(r"\bgl_FragColor\b", "_glesFragColor", fsrc)
+        fsrc = fsrc.replace(FACTOR_PRECISION, "")
+        fsrc = re.sub(r"\bFACTOR\b", "highp", fsrc)
         fsrc = fsrc.replace("precision mediump float;", "precision mediump float;\nout vec4 _glesFragColor;", 1)
         return "!!GLES3\n#version 300 es\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
     return "!!GLES\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
@@ -185,13 +191,13 @@ shader("SeparableBlur.shader", "Hidden/SeparableBlur", "One separable blur direc
  [{"frag": frag(MAIN + "uniform vec4 offsets;\n",
    "vec4 c = 0.40 * texture2D(_MainTex, uv);\n  c += 0.15 * texture2D(_MainTex, uv + offsets.xy);\n  c += 0.15 * texture2D(_MainTex, uv - offsets.xy);\n  c += 0.10 * texture2D(_MainTex, uv + offsets.xy * 2.0);\n  c += 0.10 * texture2D(_MainTex, uv - offsets.xy * 2.0);\n  c += 0.05 * texture2D(_MainTex, uv + offsets.xy * 3.0);\n  c += 0.05 * texture2D(_MainTex, uv - offsets.xy * 3.0);\n  gl_FragColor = c;")}])
 ca_decl = MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform float _ChromaticAberration;\nuniform float _AxialAberration;\nuniform vec4 _BlurDistance;\nuniform float _Luminance;\n" + LUM
-shader("ChromaticAberration.shader", "Hidden/ChromaticAberration", "The half-size copy for the corner blur and the two final aberration\npasses, simple and advanced; pass 3 is the simple one over the unblurred\nvignette, darkening each tap as the vignette pass would have, at\nthe texel an edge-clamped tap reads (one full-screen pass and texture\nfewer).",
+shader("ChromaticAberration.shader", "Hidden/ChromaticAberration", "The half-size copy for the corner blur and the two final aberration\npasses, simple and advanced; pass 3 is the simple one over the unblurred\nvignette, darkening each tap as the vignette pass would have, at\nthe texel an edge-clamped tap reads (one full-screen pass and texture\nfewer). Its taps' coordinates stay mediump, as the other passes'; the\nvignette's factors are highp: a rasterizer on the CPU (Mesa's llvmpipe)\ncomputes mediump in 16-bit floats it converts around every operation,\nwhich made those few lines most of the pass's cost, and at full precision\nthey give the same pixels within a unit.",
  ['_MainTex ("Base", 2D) = "" {}'],
  [{"note": "half-size copy", "frag": frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")},
   {"note": "simple aberration", "frag": frag(ca_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, c.g, texture2D(_MainTex, uv + o).b, c.a);")},
   {"note": "advanced aberration", "frag": frag(ca_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  vec4 a = 0.5 * (texture2D(_MainTex, uv + d * _BlurDistance.x * 0.01) + texture2D(_MainTex, uv + d * _BlurDistance.y * 0.01));\n  float w = clamp(_AxialAberration * dot(d, d) * min(Luminance(abs(a.rgb - c.rgb)) * _Luminance, 1.0), 0.0, 1.0);\n  vec4 m = mix(c, a, w);\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, m.g, texture2D(_MainTex, uv + o).b, m.a);")},
-  {"note": "simple aberration over the vignette", "frag": frag(ca_decl + "uniform float _Intensity;\n",
-   "vec2 d = uv - 0.5;\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 lo = 0.5 * _MainTex_TexelSize.xy;\n  vec2 e = (clamp(uv - o, lo, 1.0 - lo) - 0.5) * 2.0;\n  vec2 f = (clamp(uv + o, lo, 1.0 - lo) - 0.5) * 2.0;\n  float vc = max(1.0 - dot(d, d) * 4.0 * _Intensity, 0.0);\n  float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);\n  float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r * vl, c.g * vc, texture2D(_MainTex, uv + o).b * vr, c.a);")}])
+  {"note": "simple aberration over the vignette", "frag": frag(ca_decl + FACTOR_PRECISION + "uniform FACTOR float _Intensity;\n",
+   "vec2 d = uv - 0.5;\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 l = uv - o;\n  vec2 r = uv + o;\n  FACTOR vec2 lo = 0.5 * _MainTex_TexelSize.xy;\n  FACTOR vec2 e = l;\n  FACTOR vec2 f = r;\n  FACTOR vec2 g = uv;\n  e = (clamp(e, lo, 1.0 - lo) - 0.5) * 2.0;\n  f = (clamp(f, lo, 1.0 - lo) - 0.5) * 2.0;\n  g -= 0.5;\n  FACTOR float vc = max(1.0 - dot(g, g) * 4.0 * _Intensity, 0.0);\n  FACTOR float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);\n  FACTOR float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);\n  gl_FragColor = vec4(texture2D(_MainTex, l).r * vl, c.g * vc, texture2D(_MainTex, r).b * vr, c.a);")}])
 
 # ---------------------------------------------------------------- tilt shift
 ts_decl = MAIN + "uniform sampler2D _Blurred;\nuniform float _BlurSize;\nuniform float _BlurArea;\n"
