@@ -244,20 +244,27 @@ void ExpectNoEffectReports(std::string output, int api)
 
 // The device is the test process's: the ES 2.0 instance runs where ctest
 // sets MESA_GLES_VERSION_OVERRIDE=2.0 (tests named Gles2), which the player
-// started from it inherits.
-class SampleEffectsGalleryTest : public testing::TestWithParam<int>
+// started from it inherits. The render thread's frame is the direct one's.
+struct GalleryRun
+{
+    int api;
+    bool renderThread;
+    const char* name;
+};
+
+class SampleEffectsGalleryTest : public testing::TestWithParam<GalleryRun>
 {
 };
 
-std::string GalleryApiName(const testing::TestParamInfo<int>& info)
+std::string GalleryRunName(const testing::TestParamInfo<GalleryRun>& info)
 {
-    return info.param == 2 ? "Gles2" : "Gles3";
+    return info.param.name;
 }
 } // namespace
 
 TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
 {
-    const int api = GetParam();
+    const int api = GetParam().api;
     PlayerFolder folder("velmo-effects-gallery", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
@@ -266,8 +273,10 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
     folder.DrawEveryFrame();
     // The grain and the noise take their offsets from the scripts' random
     // generator: seeded, the frame is the same on every run.
-    const PlayerFrame frame =
-        folder.RunForFrameOnTheSteppedClock({"-scene", "EffectsGallery", "-frames", "4", "-seed", "7"});
+    std::vector<std::string> arguments = {"-scene", "EffectsGallery", "-frames", "4", "-seed", "7"};
+    if (GetParam().renderThread)
+        arguments.push_back("-render-thread");
+    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock(arguments);
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     ASSERT_EQ(frame.width, kFrameWidth);
@@ -307,4 +316,7 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
                               frame.pixels.data(), frame.width, frame.height, 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, SampleEffectsGalleryTest, testing::Values(2, 3), GalleryApiName);
+INSTANTIATE_TEST_SUITE_P(Device, SampleEffectsGalleryTest,
+                         testing::Values(GalleryRun{2, false, "Gles2"}, GalleryRun{3, false, "Gles3"},
+                                         GalleryRun{3, true, "Gles3RenderThread"}),
+                         GalleryRunName);
