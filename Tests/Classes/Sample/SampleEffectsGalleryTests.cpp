@@ -4,8 +4,9 @@
 // texture through one camera effect, the first tile through none. The built
 // player starts on it by its -scene switch; in its frame every tile differs
 // from the plain one in the way its effect should change it, no effect
-// reports a missing shader or switches itself off, and the frame matches its
-// reviewed reference.
+// reports a missing shader or switches itself off (but the 3D lookup on
+// ES 2.0, which has no 3D textures), and the frame matches its reviewed
+// reference on each device and on the render thread.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
