@@ -27,6 +27,7 @@ GENERATORS = [
     "tools/PhysicsContent/make_hill_heightmap.py",
     "tools/TerrainContent/make_terrain_art.py",
     "tools/HumanoidContent/make_humanoid_content.py",
+    "tools/EffectsContent/make_effects_gallery.py",
     "tools/StageContent/make_episode_stages.py",
     "tools/StageContent/make_stage_content.py",
     "tools/StageContent/make_music_content.py",
