@@ -18,7 +18,6 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
 #include "Runtime/GfxDevice/TexEnv.h"
@@ -263,16 +262,13 @@ public:
     void AcquireThreadOwnership() override { m_ThreadContext.MakeCurrent(); }
     void ReleaseThreadOwnership() override { m_ThreadContext.Release(); }
 
-    void ImmediateVertex(float x, float y, float z) override { m_Immediate.Vertex(x, y, z); }
-    void ImmediateNormal(float x, float y, float z) override { m_Immediate.Normal(x, y, z); }
-    void ImmediateColor(float r, float g, float b, float a) override { m_Immediate.Color(r, g, b, a); }
-    void ImmediateTexCoordAll(float x, float y, float z) override { m_Immediate.TexCoordAll(x, y, z); }
-    void ImmediateTexCoord(int unit, float x, float y, float z) override
-    {
-        m_Immediate.TexCoord(unit, x, y, z);
-    }
-    void ImmediateBegin(int primitive) override { m_Immediate.Begin(primitive); }
-    void ImmediateEnd() override { m_Immediate.End(GetDynamicVBO(), VertexChannelBindings()); }
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int primitive) override;
+    void ImmediateEnd() override;
     void BeforeDrawCall(bool immediateMode) override;
     void ReloadResources() override;
     int GetCurrentTargetWidth() const override
@@ -427,7 +423,27 @@ private:
 
     FFPProgramCache m_FixedFunction{200};
     DynamicGLES2VBO* m_DynamicVBO = nullptr;
-    ImmediateModeBuffer m_Immediate;
+
+    // Immediate mode: the vertices given since ImmediateBegin, drawn from
+    // client memory with eight texture coordinates each (a multi-tap
+    // filter's taps are coordinates 0 to 3), quads through a GL index
+    // buffer of prebuilt quad indices made at the first quad draw.
+    struct ImmediateVertexGLES20
+    {
+        float position[3];
+        float normal[3];
+        uint32_t color; // red in the low byte
+        float texCoords[8][3];
+    };
+    static_assert(sizeof(ImmediateVertexGLES20) == 124,
+                  "immediate vertices are drawn with a 124-byte stride");
+    static constexpr int kImmediateQuads = 2048;
+    static constexpr size_t kImmediateFlushVertices = 2044;
+    ImmediateVertexGLES20 m_ImmediateCurrent = {};
+    std::vector<ImmediateVertexGLES20> m_ImmediateVertices;
+    std::vector<uint16_t> m_ImmediateQuadIndices;
+    int m_ImmediatePrimitive = 0;
+    GLuint m_ImmediateQuadBuffer = 0;
 };
 
 // A VBO kept in client memory and drawn from it: ES 2.0 devices take
@@ -635,6 +651,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    if (m_ImmediateQuadBuffer != 0)
+        glDeleteBuffers(1, &m_ImmediateQuadBuffer);
     m_FixedFunction.Clear();
     delete m_DynamicVBO;
     EnableArrays(0);
@@ -646,6 +664,13 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::InvalidateState()
 {
+    // A lost or shared context's buffers are not this device's any more:
+    // the quad indices are uploaded again at the next quad draw.
+    if (m_ImmediateQuadBuffer != 0)
+        glDeleteBuffers(1, &m_ImmediateQuadBuffer);
+    m_ImmediateQuadBuffer = 0;
+    m_ImmediateVertices.clear();
+    m_ImmediateCurrent = {};
     m_FogState.mode = -1;
     for (float& c : m_FogState.color)
         c = -1.0f;
@@ -1293,6 +1318,144 @@ void GfxDeviceGLES20::SetLight(int index, const GfxVertexLight& light)
     SetupLightInViewSpace(m_BuiltinParamValues, index, light);
     m_LightTypes[index] = light.type == 1 ? 1 : (light.spotAngle > 0.0f ? 0 : 2);
     m_LightCount = std::max(m_LightCount, index + 1);
+}
+
+void GfxDeviceGLES20::ImmediateBegin(int primitive)
+{
+    m_ImmediatePrimitive = primitive;
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
+{
+    // Long runs are drawn in batches of whole primitives, so that quads stay
+    // within the uploaded quad indices.
+    const size_t count = m_ImmediateVertices.size();
+    if (count >= kImmediateFlushVertices && count % (m_ImmediatePrimitive == 0 ? 3 : 4) == 0)
+    {
+        const int primitive = m_ImmediatePrimitive;
+        ImmediateEnd();
+        ImmediateBegin(primitive);
+    }
+    m_ImmediateCurrent.position[0] = x;
+    m_ImmediateCurrent.position[1] = y;
+    m_ImmediateCurrent.position[2] = z;
+    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+}
+
+void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateCurrent.normal[0] = x;
+    m_ImmediateCurrent.normal[1] = y;
+    m_ImmediateCurrent.normal[2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
+{
+    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    m_ImmediateCurrent.color = byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
+}
+
+void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
+{
+    for (float* uv : m_ImmediateCurrent.texCoords)
+    {
+        uv[0] = x;
+        uv[1] = y;
+        uv[2] = z;
+    }
+}
+
+void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unsigned(unit) > 7u)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    m_ImmediateCurrent.texCoords[unit][0] = x;
+    m_ImmediateCurrent.texCoords[unit][1] = y;
+    m_ImmediateCurrent.texCoords[unit][2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateEnd()
+{
+    const int n = int(m_ImmediateVertices.size());
+    if (n == 0)
+        return;
+    EnableArrays(0);
+    const bool quads = m_ImmediatePrimitive == 2;
+    if (quads && m_ImmediateQuadBuffer == 0)
+    {
+        if (m_ImmediateQuadIndices.empty())
+        {
+            m_ImmediateQuadIndices.resize(size_t(kImmediateQuads) * 6);
+            for (int q = 0; q < kImmediateQuads; ++q)
+            {
+                const uint16_t v = uint16_t(q * 4);
+                uint16_t* out = &m_ImmediateQuadIndices[size_t(q) * 6];
+                out[0] = uint16_t(v + 1);
+                out[1] = uint16_t(v + 2);
+                out[2] = v;
+                out[3] = uint16_t(v + 2);
+                out[4] = uint16_t(v + 3);
+                out[5] = v;
+            }
+        }
+        glGenBuffers(1, &m_ImmediateQuadBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer);
+        // 1024 quads: a batch holds at most 2044 vertices.
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, 12288, m_ImmediateQuadIndices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    SetVertexColorFlag(true);
+    SetCurrentPrimitiveType(*gGLESState, 0);
+    BeforeDrawCall(true);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? m_ImmediateQuadBuffer : 0);
+    const GLsizei stride = GLsizei(sizeof(ImmediateVertexGLES20));
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_ImmediateVertices.data());
+    uint32_t mask = (1u << 0) | (1u << 1) | (1u << 2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24);
+    const int coordinates = std::min(gGraphicsCaps.maxTexCoords, 8);
+    const int attributes = gGraphicsCaps.gles.maxVertexAttribs > 0 ? gGraphicsCaps.gles.maxVertexAttribs : 11;
+    for (int i = 0; i < coordinates && i + 3 < attributes && i + 3 < 11; ++i)
+    {
+        glVertexAttribPointer(GLuint(i + 3), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * i);
+        mask |= 1u << (i + 3);
+    }
+    EnableArrays(mask);
+    const uint64_t start = GetGfxTicks();
+    int primitives = -1;
+    switch (m_ImmediatePrimitive)
+    {
+    case 0:
+        glDrawArrays(GL_TRIANGLES, 0, n);
+        primitives = n / 3;
+        break;
+    case 1:
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        primitives = n - 2;
+        break;
+    case 2:
+        glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
+        primitives = n / 2;
+        break;
+    case 3:
+        glDrawArrays(GL_LINES, 0, n);
+        primitives = n / 2;
+        break;
+    default:
+        break;
+    }
+    if (primitives >= 0)
+        GetFrameStats().AddDraw(primitives, n, GetGfxTicks() - start);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    EnableArrays(0);
+    m_ImmediateVertices.clear();
 }
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)

@@ -10,6 +10,7 @@
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Runtime/GfxDeviceGles/SubImageUploadCheck.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,84 @@ TEST_F(GLES20DeviceOnMesa, DrawsAFixedFunctionSceneThroughImmediateMode)
     }
     FlipRowsRGBA(pixels, kSize, kSize);
     EXPECT_TRUE(MatchesReferenceImage("GLES2/immediate-scene.png", pixels.data(), kSize, kSize, 2));
+}
+
+// Immediate mode keeps eight texture coordinates a vertex, each on its own
+// attribute (a four-tap blur reads taps 0 to 3), and draws long runs in
+// batches of whole primitives.
+TEST_F(GLES20DeviceOnMesa, ImmediateModeKeepsEightCoordinatesAndDrawsLongRunsInWholeBatches)
+{
+    GfxDevice& device = *m_Device;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    device.SetViewport(0, 0, kSize, kSize);
+    {
+        LogCapture log;
+        device.ImmediateTexCoord(8, 1, 2, 3);
+        EXPECT_TRUE(log.Contains("Invalid unit for texcoord")) << log.Text();
+    }
+    {
+        LogCapture log;
+        device.ImmediateTexCoord(7, 1, 2, 3);
+        EXPECT_FALSE(log.Contains("Invalid unit for texcoord")) << log.Text();
+    }
+
+    // Each coordinate its own attribute: location 3 + unit, 12 bytes apart
+    // in a 124-byte vertex.
+    device.ImmediateBegin(2);
+    for (int c = 0; c < 4; ++c)
+    {
+        for (int unit = 0; unit < 4; ++unit)
+            device.ImmediateTexCoord(unit, float(unit), float(c), 0);
+        device.ImmediateVertex(c == 1 || c == 2 ? 1.0f : -1.0f, c >= 2 ? 1.0f : -1.0f, 0);
+    }
+    device.ImmediateEnd();
+    ASSERT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    void* position = nullptr;
+    glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &position);
+    const int units = std::min(gGraphicsCaps.maxTexCoords, 8);
+    ASSERT_GE(units, 4);
+    for (int unit = 0; unit < units; ++unit)
+    {
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(GLuint(3 + unit), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        GLint stride = 0, size = 0;
+        glGetVertexAttribiv(GLuint(3 + unit), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribiv(GLuint(3 + unit), GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        EXPECT_EQ(static_cast<char*>(pointer) - static_cast<char*>(position), 28 + 12 * unit) << unit;
+        EXPECT_EQ(stride, 124) << unit;
+        EXPECT_EQ(size, 3) << unit;
+    }
+
+    struct Run
+    {
+        int primitive, vertices;
+        int draws, triangles;
+    } runs[] = {
+        {2, 2048, 2, 1024},               // quads: 2044 vertices, then 4
+        {2, 2044, 1, 1022},               // exactly one batch
+        {0, 2049, 2, 683},                // triangles: the cut comes at 2046
+        {0, 2046, 1, 682},  {1, 5, 1, 3}, // a strip
+        {3, 6, 1, 3},                     // lines count their segments
+        {0, 0, 0, 0},                     // nothing given: nothing drawn
+    };
+    for (const Run& run : runs)
+    {
+        GfxDeviceStats& stats = device.GetFrameStats();
+        const int draws = stats.drawCalls, triangles = stats.triangles;
+        device.ImmediateBegin(run.primitive);
+        for (int v = 0; v < run.vertices; ++v)
+        {
+            device.ImmediateColor(1, 1, 1, 1);
+            device.ImmediateVertex(float(v % 2), float((v / 2) % 2), 0);
+        }
+        device.ImmediateEnd();
+        EXPECT_EQ(stats.drawCalls - draws, run.draws) << run.primitive << " " << run.vertices;
+        EXPECT_EQ(stats.triangles - triangles, run.triangles) << run.primitive << " " << run.vertices;
+    }
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
 TEST_F(GLES20DeviceOnMesa, TexturesRenderTexturesAndReadBack)
