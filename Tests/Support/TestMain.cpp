@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Tests/Support/TestShards.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <gtest/gtest.h>
 
@@ -69,46 +70,6 @@ bool SelectShard()
                 selected.size());
     return true;
 }
-
-// Each test program works in a temporary folder of its own (TMPDIR), removed
-// with everything in it when the program ends: what a test leaves (one
-// stopped by a failed assertion, a death test's child, which ends without
-// its fixture's TearDown, a player a test killed) goes with it. A program
-// started by a test (a death test's child, a player) uses its parent's.
-class OwnTemporaryFolder
-{
-public:
-    OwnTemporaryFolder()
-    {
-        const char* inherited = std::getenv("VELMO_TEST_TEMPORARY");
-        if (inherited != nullptr && *inherited != '\0')
-            return;
-        std::error_code error;
-        std::string pattern = std::filesystem::temp_directory_path(error).string();
-        if (error || pattern.empty())
-            pattern = "/tmp";
-        pattern += "/velmo-tests-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            return;
-        m_Folder = pattern;
-        m_Owner = getpid();
-        setenv("TMPDIR", m_Folder.c_str(), 1);
-        setenv("VELMO_TEST_TEMPORARY", m_Folder.c_str(), 1);
-    }
-    ~OwnTemporaryFolder()
-    {
-        if (m_Folder.empty() || getpid() != m_Owner)
-            return;
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
-    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
-    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
-
-private:
-    std::string m_Folder;
-    pid_t m_Owner = 0;
-};
 
 // The game keeps what it stores (tables, stages, progress) in the user's
 // data folder and prefers a stored copy to the shipped one, so a test run

@@ -7,6 +7,7 @@
 //   FuzzSeedReplay <Name> [folder or file]...
 #include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Tests/Fuzz/SeedReplay/SeedReplayTargets.h"
+#include "Tests/Support/TestTemporary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +40,9 @@ std::vector<std::filesystem::path> InputsOf(const char* argument)
 
 int main(int argc, char** argv)
 {
+    // The targets' folders live as long as the process, as under libFuzzer:
+    // they go with the run's own temporary folder.
+    const OwnTemporaryFolder temporary;
     if (argc < 2)
     {
         std::fprintf(stderr, "usage: FuzzSeedReplay <Name> [folder or file]...\n");
