@@ -20,6 +20,14 @@ class RectTransform;
 
 namespace UITest
 {
+// A managed action calling member F of target: a listener for the
+// graphics' dirty callbacks.
+template <auto F> VelmoEngine::Events::VelmoAction* ActionOf(System::Object* target)
+{
+    return static_cast<VelmoEngine::Events::VelmoAction*>(nabrix::DelegateCreate(
+        VelmoEngine::Events::VelmoAction::StaticClass(), target, nabrix::MethodOf<F>::method));
+}
+
 // Keeps the vertices of the last geometry rebuild and counts the rebuilds of
 // geometry (ModifyVertices) and material (GetModifiedMaterial).
 struct VertexSpy : VelmoEngine::ScriptBehaviour

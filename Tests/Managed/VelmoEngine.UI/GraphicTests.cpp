@@ -21,6 +21,7 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Managed/VelmoEngine.UI/GraphicTestFixture.h"
 
+using UITest::ActionOf;
 using UITest::VertexSpy;
 using VelmoEngine::Color;
 using VelmoEngine::UI::Graphic;
@@ -53,12 +54,6 @@ namespace
 {
 using GraphicTest = GraphicTestFixture;
 
-template <auto F> VelmoEngine::Events::VelmoAction* Action(System::Object* target)
-{
-    return static_cast<VelmoEngine::Events::VelmoAction*>(nabrix::DelegateCreate(
-        VelmoEngine::Events::VelmoAction::StaticClass(), target, nabrix::MethodOf<F>::method));
-}
-
 bool Contains(GraphicRegistry::GraphicSet* set, Graphic* graphic)
 {
     return set->Contains(graphic);
@@ -73,9 +68,9 @@ TEST_F(GraphicTest, AGraphicRebuildsAtMostOnceAFrameHoweverOftenItIsMarked)
     spy->geometryRebuilds = spy->materialRebuilds = 0;
 
     auto* counter = nabrix::New<DirtyCounter>();
-    image->RegisterDirtyVerticesCallback(Action<&DirtyCounter::OnVertices>(counter));
-    image->RegisterDirtyMaterialCallback(Action<&DirtyCounter::OnMaterial>(counter));
-    image->RegisterDirtyLayoutCallback(Action<&DirtyCounter::OnLayout>(counter));
+    image->RegisterDirtyVerticesCallback(ActionOf<&DirtyCounter::OnVertices>(counter));
+    image->RegisterDirtyMaterialCallback(ActionOf<&DirtyCounter::OnMaterial>(counter));
+    image->RegisterDirtyLayoutCallback(ActionOf<&DirtyCounter::OnLayout>(counter));
     for (int i = 0; i < 3; ++i)
         image->SetAllDirty();
     EXPECT_EQ(counter->vertices, 3);
@@ -118,7 +113,7 @@ TEST_F(GraphicTest, AGraphicRebuildsAtMostOnceAFrameHoweverOftenItIsMarked)
         EXPECT_EQ(spy->materialRebuilds, c.material) << c.name;
     }
 
-    image->UnregisterDirtyVerticesCallback(Action<&DirtyCounter::OnVertices>(counter));
+    image->UnregisterDirtyVerticesCallback(ActionOf<&DirtyCounter::OnVertices>(counter));
     const int before = counter->vertices;
     image->SetVerticesDirty();
     EXPECT_EQ(counter->vertices, before);

@@ -13,6 +13,7 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Managed/VelmoEngine.UI/GraphicTestFixture.h"
 
+using UITest::ActionOf;
 using UITest::VertexSpy;
 using VelmoEngine::UI::Image;
 
@@ -37,12 +38,6 @@ NABRIX_DEFINE_CLASS(RectDirtyCounter, System::Object, "Game", "UITest", "RectDir
 
 namespace
 {
-template <auto F> VelmoEngine::Events::VelmoAction* Action(System::Object* target)
-{
-    return static_cast<VelmoEngine::Events::VelmoAction*>(nabrix::DelegateCreate(
-        VelmoEngine::Events::VelmoAction::StaticClass(), target, nabrix::MethodOf<F>::method));
-}
-
 // An image watched: its dirty callbacks counted and its rebuilds spied on.
 struct Watched
 {
@@ -58,8 +53,8 @@ protected:
     Watched Watch(Image* image)
     {
         Watched w{image, SpyOn(image), nabrix::New<RectDirtyCounter>(), nullptr};
-        image->RegisterDirtyLayoutCallback(Action<&RectDirtyCounter::OnLayout>(w.counter));
-        image->RegisterDirtyVerticesCallback(Action<&RectDirtyCounter::OnVertices>(w.counter));
+        image->RegisterDirtyLayoutCallback(ActionOf<&RectDirtyCounter::OnLayout>(w.counter));
+        image->RegisterDirtyVerticesCallback(ActionOf<&RectDirtyCounter::OnVertices>(w.counter));
         w.rect = static_cast<UI::RectTransform*>(
             image->get_rectTransform()->m_VelmoRuntimeReferenceData.cachedPtr);
         return w;

@@ -22,6 +22,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Tests/Managed/VelmoEngine.UI/TextTestFixture.h"
 
+using UITest::ActionOf;
 using UITest::VertexSpy;
 using VelmoEngine::Color;
 using VelmoEngine::Color32;
@@ -58,17 +59,11 @@ namespace
 {
 using TextGraphicTest = TextTestFixture;
 
-template <auto F> VelmoEngine::Events::VelmoAction* Action(System::Object* target)
-{
-    return static_cast<VelmoEngine::Events::VelmoAction*>(nabrix::DelegateCreate(
-        VelmoEngine::Events::VelmoAction::StaticClass(), target, nabrix::MethodOf<F>::method));
-}
-
 DirtyTally* Tally(VelmoEngine::UI::Graphic* graphic)
 {
     auto* tally = nabrix::New<DirtyTally>();
-    graphic->RegisterDirtyLayoutCallback(Action<&DirtyTally::OnLayout>(tally));
-    graphic->RegisterDirtyVerticesCallback(Action<&DirtyTally::OnVertices>(tally));
+    graphic->RegisterDirtyLayoutCallback(ActionOf<&DirtyTally::OnLayout>(tally));
+    graphic->RegisterDirtyVerticesCallback(ActionOf<&DirtyTally::OnVertices>(tally));
     return tally;
 }
 
