@@ -336,6 +336,28 @@ TEST_F(GLES20DeviceOnMesa, ImmediateModeKeepsEightCoordinatesAndDrawsLongRunsInW
         EXPECT_EQ(stats.triangles - triangles, run.triangles) << run.primitive << " " << run.vertices;
     }
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    // A mode outside 0 to 3 draws and counts nothing; quads after a state
+    // reset (which deletes the quad index buffer) make it again and draw.
+    GfxDeviceStats& stats = device.GetFrameStats();
+    for (int primitive : {4, 7})
+    {
+        const int draws = stats.drawCalls;
+        device.ImmediateBegin(primitive);
+        for (int v = 0; v < 4; ++v)
+            device.ImmediateVertex(float(v % 2), float(v / 2), 0);
+        device.ImmediateEnd();
+        EXPECT_EQ(stats.drawCalls, draws) << primitive;
+    }
+    device.InvalidateState();
+    const int draws = stats.drawCalls, triangles = stats.triangles;
+    device.ImmediateBegin(2);
+    for (int v = 0; v < 8; ++v)
+        device.ImmediateVertex(float(v % 2), float((v / 2) % 2), 0);
+    device.ImmediateEnd();
+    EXPECT_EQ(stats.drawCalls - draws, 1);
+    EXPECT_EQ(stats.triangles - triangles, 4);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
 TEST_F(GLES20DeviceOnMesa, TexturesRenderTexturesAndReadBack)
