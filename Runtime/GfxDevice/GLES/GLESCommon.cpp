@@ -147,6 +147,21 @@ void UseProgramCached(GLESDeviceState& state, uint32_t program)
     state.currentProgram = program;
 }
 
+void FillQuadIndices(uint16_t* indices, int quads)
+{
+    for (int q = 0; q < quads; ++q)
+    {
+        const uint16_t v = uint16_t(q * 4);
+        uint16_t* out = indices + size_t(q) * 6;
+        out[0] = uint16_t(v + 1);
+        out[1] = uint16_t(v + 2);
+        out[2] = v;
+        out[3] = uint16_t(v + 2);
+        out[4] = uint16_t(v + 3);
+        out[5] = v;
+    }
+}
+
 void SetCurrentPrimitiveType(GLESDeviceState& state, int type)
 {
     state.primitiveType = type;

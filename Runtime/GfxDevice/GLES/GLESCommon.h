@@ -102,6 +102,9 @@ private:
 
 void UseProgramCached(GLESDeviceState& state, uint32_t program);
 void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
+// Immediate-mode quads as two triangles each: for the quad starting at vertex
+// v the six indices v+1, v+2, v, v+2, v+3, v, for `quads` quads from index 0.
+void FillQuadIndices(uint16_t* indices, int quads);
 // Impossible values, so the next real setting counts as a change.
 void ResetTextureUnitRecord(GLESTextureUnitRecord& unit);
 void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode);

@@ -1390,17 +1390,7 @@ void GfxDeviceGLES20::ImmediateEnd()
         if (m_ImmediateQuadIndices.empty())
         {
             m_ImmediateQuadIndices.resize(size_t(kImmediateQuads) * 6);
-            for (int q = 0; q < kImmediateQuads; ++q)
-            {
-                const uint16_t v = uint16_t(q * 4);
-                uint16_t* out = &m_ImmediateQuadIndices[size_t(q) * 6];
-                out[0] = uint16_t(v + 1);
-                out[1] = uint16_t(v + 2);
-                out[2] = v;
-                out[3] = uint16_t(v + 2);
-                out[4] = uint16_t(v + 3);
-                out[5] = v;
-            }
+            FillQuadIndices(m_ImmediateQuadIndices.data(), kImmediateQuads);
         }
         glGenBuffers(1, &m_ImmediateQuadBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer);

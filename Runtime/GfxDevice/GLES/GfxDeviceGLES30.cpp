@@ -1982,17 +1982,7 @@ void GfxDeviceGLES30::ImmediateEnd()
     if (m_ImmediatePrimitive == 2 && !m_QuadIndexBuffer)
     {
         std::vector<uint16_t> indices(3072);
-        for (int q = 0; q < 512; ++q)
-        {
-            const uint16_t b = uint16_t(q * 4);
-            uint16_t* out = &indices[size_t(q) * 6];
-            out[0] = uint16_t(b + 1);
-            out[1] = uint16_t(b + 2);
-            out[2] = b;
-            out[3] = uint16_t(b + 2);
-            out[4] = uint16_t(b + 3);
-            out[5] = b;
-        }
+        FillQuadIndices(indices.data(), 512);
         m_QuadIndexBuffer = pool.Acquire(6144, kDataBufferStaticIndices);
         m_QuadIndexBuffer->RecreateStorageWithData(6144, indices.data());
     }

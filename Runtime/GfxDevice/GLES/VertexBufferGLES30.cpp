@@ -65,20 +65,6 @@ void PrepareDraw(const VertexChannelBindings& bindings, int topology)
     GetRealGfxDevice().BeforeDrawCall(false);
 }
 
-void FillQuadIndices(uint16_t* out, int quads)
-{
-    for (int q = 0; q < quads; ++q)
-    {
-        const uint16_t b = uint16_t(q * 4);
-        out[0] = uint16_t(b + 1);
-        out[1] = uint16_t(b + 2);
-        out[2] = b;
-        out[3] = uint16_t(b + 2);
-        out[4] = uint16_t(b + 3);
-        out[5] = b;
-        out += 6;
-    }
-}
 } // namespace
 
 int GetGLPrimitiveTypeGLES30(int topology)
