@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr const char* kInputName = "physics2d.assets";
+constexpr const char* kPhysics2DInputName = "physics2d.assets";
 
 void PreRegisterPhysics2D()
 {
@@ -78,12 +78,12 @@ Physics2DFuzzer::~Physics2DFuzzer()
 
 Physics2DFuzzCounts Physics2DFuzzer::Run(const uint8_t* data, size_t size)
 {
-    if (!WriteBytesToFile(data, size, m_Folder + "/" + kInputName))
+    if (!WriteBytesToFile(data, size, m_Folder + "/" + kPhysics2DInputName))
         std::abort();
     PersistentManager& manager = GetPersistentManager();
     std::vector<int32_t> locals;
     manager.Lock();
-    if (SerializedFile* file = manager.GetSerializedFile(kInputName))
+    if (SerializedFile* file = manager.GetSerializedFile(kPhysics2DInputName))
         file->GetLoadableObjectIDs(locals);
     manager.Unlock();
     // Kept by identifier: loading one object may destroy another already
@@ -91,7 +91,7 @@ Physics2DFuzzCounts Physics2DFuzzer::Run(const uint8_t* data, size_t size)
     std::vector<InstanceID> loaded;
     for (int32_t local : locals)
     {
-        const InstanceID id = manager.InstanceIDFromPathAndLocalID(kInputName, local);
+        const InstanceID id = manager.InstanceIDFromPathAndLocalID(kPhysics2DInputName, local);
         Object* object = InstanceIDToObject(id);
         if (object == nullptr)
             continue;
@@ -161,6 +161,6 @@ void Physics2DFuzzer::Unload()
         if (Object* object = Object::FindLoadedObject(id))
             Object::Delete(object);
     PersistentManager& manager = GetPersistentManager();
-    manager.CloseFile(kInputName);
-    manager.RemoveFileMappings(kInputName);
+    manager.CloseFile(kPhysics2DInputName);
+    manager.RemoveFileMappings(kPhysics2DInputName);
 }

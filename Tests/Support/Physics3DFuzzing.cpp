@@ -38,7 +38,7 @@
 
 namespace
 {
-constexpr const char* kInputName = "physics3d.assets";
+constexpr const char* kPhysics3DInputName = "physics3d.assets";
 
 void PreRegisterPhysics3D()
 {
@@ -158,12 +158,12 @@ Physics3DFuzzer::~Physics3DFuzzer()
 
 Physics3DFuzzCounts Physics3DFuzzer::Run(const uint8_t* data, size_t size)
 {
-    if (!WriteBytesToFile(data, size, m_Folder + "/" + kInputName))
+    if (!WriteBytesToFile(data, size, m_Folder + "/" + kPhysics3DInputName))
         std::abort();
     PersistentManager& persistent = GetPersistentManager();
     std::vector<int32_t> locals;
     persistent.Lock();
-    if (SerializedFile* file = persistent.GetSerializedFile(kInputName))
+    if (SerializedFile* file = persistent.GetSerializedFile(kPhysics3DInputName))
         file->GetLoadableObjectIDs(locals);
     persistent.Unlock();
     // Kept by identifier: loading one object may destroy another already
@@ -171,7 +171,7 @@ Physics3DFuzzCounts Physics3DFuzzer::Run(const uint8_t* data, size_t size)
     std::vector<InstanceID> loaded;
     for (int32_t local : locals)
     {
-        const InstanceID id = persistent.InstanceIDFromPathAndLocalID(kInputName, local);
+        const InstanceID id = persistent.InstanceIDFromPathAndLocalID(kPhysics3DInputName, local);
         if (InstanceIDToObject(id) != nullptr)
             loaded.push_back(id);
     }
@@ -229,8 +229,8 @@ void Physics3DFuzzer::Unload()
         if (Object* object = Object::FindLoadedObject(id); object != nullptr && object != manager)
             Object::Delete(object);
     PersistentManager& persistent = GetPersistentManager();
-    persistent.CloseFile(kInputName);
-    persistent.RemoveFileMappings(kInputName);
+    persistent.CloseFile(kPhysics3DInputName);
+    persistent.RemoveFileMappings(kPhysics3DInputName);
 }
 
 int Physics3DFuzzer::RunMesh(const uint8_t* data, size_t size)

@@ -190,7 +190,7 @@ void UnloadScene();
 
 // What loading the first scene does here: the scene's one game object
 // carrying the script.
-void LoadSceneWithScript()
+void LoadSceneWithScriptedObject()
 {
     Velmo::GameObject* go = CreateGameObject("Scripted", "Transform", nullptr);
     std::string error;
@@ -216,7 +216,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
+        GetPlayerServices().loadFirstLevel = &LoadSceneWithScriptedObject;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_SceneScript = LoopScripts::Spinner::StaticClass();
         LoopScripts::g_Events.clear();
@@ -234,7 +234,7 @@ protected:
 // whose two children carry pacers.
 void LoadSceneWithCage()
 {
-    LoadSceneWithScript();
+    LoadSceneWithScriptedObject();
     Velmo::GameObject* cage = CreateGameObject("Cage", "Transform", nullptr);
     for (const char* name : {"PacerA", "PacerB"})
     {

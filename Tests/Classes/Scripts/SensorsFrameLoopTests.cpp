@@ -75,7 +75,7 @@ NABRIX_DEFINE_CLASS(AccelerationRecorder, VelmoEngine::ScriptBehaviour, "Sensors
 namespace
 {
 
-void LoadSceneWithRecorder()
+void LoadSceneWithAccelerationRecorder()
 {
     Velmo::GameObject* go = CreateGameObject("Recorder", "Transform", nullptr);
     std::string error;
@@ -89,7 +89,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadSceneWithRecorder;
+        GetPlayerServices().loadFirstLevel = &LoadSceneWithAccelerationRecorder;
         SensorsGame::g_Frames.clear();
         ResetSensorStateForTesting();
     }

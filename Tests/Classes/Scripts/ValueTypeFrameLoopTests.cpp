@@ -104,7 +104,7 @@ namespace
 ScriptRuntimeManager* g_Manager = nullptr;
 std::vector<ScriptingImagePtr> g_PreviousImages;
 
-void LoadSceneWithSurveyor()
+void LoadSceneWithValueSurveyor()
 {
     InitializeScriptingRuntime();
     TagManager::RegisterLayer(9, "Walls"); // as the project's settings would name it
@@ -117,7 +117,7 @@ void LoadSceneWithSurveyor()
                  &error);
 }
 
-void UnloadScene()
+void UnloadSurveyorScene()
 {
     UnloadScriptedScene(g_Manager, g_PreviousImages);
     g_Manager = nullptr;
@@ -129,8 +129,8 @@ protected:
     void SetUp() override
     {
         HeadlessShellTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadSceneWithSurveyor;
-        GetPlayerServices().unloadScene = &UnloadScene;
+        GetPlayerServices().loadFirstLevel = &LoadSceneWithValueSurveyor;
+        GetPlayerServices().unloadScene = &UnloadSurveyorScene;
         ValueLoopScripts::g_Results = {};
     }
     void TearDown() override

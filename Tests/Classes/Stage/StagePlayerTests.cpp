@@ -138,7 +138,7 @@ namespace
 using StagePlayer::g_StageSeen;
 
 // The first level: one object with the boot script.
-void LoadBootLevel()
+void LoadStageBootLevel()
 {
     LoadBootObjectWithScript("StagePlayerTests", "StageBoot");
 }
@@ -149,7 +149,7 @@ protected:
     void SetUp() override
     {
         BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        GetPlayerServices().loadFirstLevel = &LoadStageBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_StageSeen = StagePlayer::Seen{};
         StagePlayer::g_ObstacleCells.clear();

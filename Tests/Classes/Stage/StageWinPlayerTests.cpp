@@ -280,7 +280,7 @@ TEST_F(StageTurnLimitPlayerTest, AStageWonPastItsTurnLimitShowsTheNegativeCountA
     using StageReplay::g_Seen;
     g_Hud = g_Result = {};
     g_LowestHudCount = 1000;
-    StageReplay::g_Watch = &Watch;
+    StageReplay::g_Watch = &PastTheTurnLimit::Watch;
     constexpr long kFirst = 420, kEvery = 60;
     const std::string moves = "ULRUUUUUUUUUUURRRRLLLLU";
     LogCapture log;
@@ -354,7 +354,7 @@ TEST_F(StageClearRingsPlayerTest, TheFlashTitleAndStarRingsBurstOnceAndAreGoneWh
     using namespace ClearRings;
     using StageReplay::g_Seen;
     g_Flash = g_Title = g_Stars[0] = g_Stars[1] = g_Stars[2] = {};
-    StageReplay::g_Watch = &Watch;
+    StageReplay::g_Watch = &ClearRings::Watch;
     constexpr long kFirst = 420, kEvery = 60;
     // Stage 2 by its solved route, every mission met.
     const std::string moves = "RRRRRURUUUUUUUUUU";

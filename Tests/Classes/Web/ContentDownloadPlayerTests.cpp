@@ -77,10 +77,10 @@ void LoadLevelHoldingTheDownload()
 
 namespace
 {
-const char* const kTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
-                               "RVBubbleData.rvd",    "RVCutSceneData.rvd",  "RVIngameTipData.rvd",
-                               "RVLocalText_Eng.rvd", "RVLocalText_Kor.rvd", "RVLocalText_Jap.rvd",
-                               "RVLocalText_Chi.rvd", "RVLocalText_Fre.rvd", "RVLocalText_Ger.rvd"};
+const char* const kDownloadedTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
+                                         "RVBubbleData.rvd",    "RVCutSceneData.rvd",  "RVIngameTipData.rvd",
+                                         "RVLocalText_Eng.rvd", "RVLocalText_Kor.rvd", "RVLocalText_Jap.rvd",
+                                         "RVLocalText_Chi.rvd", "RVLocalText_Fre.rvd", "RVLocalText_Ger.rvd"};
 
 class ContentDownloadPlayerTest : public WholePlayerTest
 {
@@ -154,7 +154,7 @@ TEST_F(ContentDownloadPlayerTest, ALevelHoldingTheDownloadStoresTheContentAndRai
           "<stageSpotData><episodeID>1</episodeID><stageSize>4,4</stageSize></stageSpotData>");
     // The shipped tables (each is held to its kind's columns and rows), a
     // last column holding the file's name.
-    for (const std::string table : kTables)
+    for (const std::string table : kDownloadedTables)
     {
         std::ifstream shipped(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" +
                                   table.substr(2, table.size() - 6) + ".txt",
@@ -182,7 +182,7 @@ TEST_F(ContentDownloadPlayerTest, ALevelHoldingTheDownloadStoresTheContentAndRai
     for (const char* file :
          {"RVStageData_1.rvx", "RVStageData_2.rvx", "RVStageSpotData_1.rvx", "RVVersion.rvd"})
         EXPECT_TRUE(std::filesystem::exists(Stored(file))) << file;
-    for (const char* table : kTables)
+    for (const char* table : kDownloadedTables)
         EXPECT_TRUE(std::filesystem::exists(Stored(table))) << table;
     // Stored encrypted: the plain text is not in the file.
     std::ifstream in(Stored("RVArtData.rvd"), std::ios::binary);

@@ -39,7 +39,7 @@ std::string Pattern(size_t size)
     return text;
 }
 
-struct Answer
+struct ServedAnswer
 {
     const char* name;
     const char* path;
@@ -54,7 +54,7 @@ TEST(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
     LoopbackHttpServer server;
     const std::string large = Pattern(3 * 1024 * 1024 + 17);
     const std::string text = "hello, downloads";
-    const Answer answers[] = {
+    const ServedAnswer answers[] = {
         {"plain text", "/text",
          [&](const HttpRequest&, HttpConnection& c) {
              c.Respond(200, "OK", text, {{"Content-Type", "text/plain"}});
@@ -96,10 +96,10 @@ TEST(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
          [](const HttpRequest&, HttpConnection& c) { c.Respond(204, "No Content", ""); }, nullptr, "",
          nullptr},
     };
-    for (const Answer& answer : answers)
+    for (const ServedAnswer& answer : answers)
         server.Route(answer.path, answer.handler);
 
-    for (const Answer& answer : answers)
+    for (const ServedAnswer& answer : answers)
     {
         SCOPED_TRACE(answer.name);
         WWW* download = WWW::Create(server.Url(answer.path).c_str(), nullptr, -1, WWWHeaders(), false, 0, 0);

@@ -60,7 +60,7 @@ const char* const kTable[] = {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1",
                               "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC/"};
 const char kCompanion[] = "zzzzzzzzzzzzzzzzzzzzzzzzzzzzz_";
 
-System::String* S(const std::string& text)
+System::String* RestString(const std::string& text)
 {
     return nabrix::StringNewUtf8(text.data(), text.size());
 }
@@ -150,7 +150,7 @@ protected:
     {
         auto* table = nabrix::New<System::Collections::Hashtable>();
         for (const auto& [key, value] : pairs)
-            table->Add(S(key), S(value));
+            table->Add(RestString(key), RestString(value));
         return table;
     }
 
@@ -172,8 +172,8 @@ TEST_F(RestClientTest, EachQueryNameAndValueIsEncodedOnItsOwn)
     };
     for (const auto& c : cases)
     {
-        ZNRestAPI::SendByHTTPGet(S(server->Url(c.address)), Probe(), Table({{c.name, c.value}}), false,
-                                 nullptr);
+        ZNRestAPI::SendByHTTPGet(RestString(server->Url(c.address)), Probe(), Table({{c.name, c.value}}),
+                                 false, nullptr);
         RunUntilAnswered(1);
         ASSERT_EQ(server->Requests().size(), 1u);
         EXPECT_EQ(server->Requests().back().target, c.target);
@@ -188,7 +188,7 @@ TEST_F(RestClientTest, EachQueryNameAndValueIsEncodedOnItsOwn)
 TEST_F(RestClientTest, AFailingRequestIsRetriedThenReportedAndEveryAttemptRecorded)
 {
     server->Route("/api", [](const HttpRequest&, HttpConnection& c) { c.Respond(500, "Failed", "no"); });
-    ZNRestAPI::SendByHTTPGet(S(server->Url("/api")), Probe(), nullptr, false, nullptr);
+    ZNRestAPI::SendByHTTPGet(RestString(server->Url("/api")), Probe(), nullptr, false, nullptr);
     RunUntilAnswered(3);
     EXPECT_EQ(g_Results, (std::vector<std::string>{"2:<null>", "2:<null>", "5:<null>"}));
     EXPECT_EQ(server->Requests().size(), 2u);
@@ -226,7 +226,7 @@ TEST_F(RestClientTest, AnAnswerPastTheJsonLimitIsStoppedWhileItArrives)
                               c.Respond(200, "OK", huge);
                       });
         LogCapture log;
-        ZNRestAPI::SendByHTTPGet(S(server->Url("/api")), Probe(), nullptr, false, nullptr);
+        ZNRestAPI::SendByHTTPGet(RestString(server->Url("/api")), Probe(), nullptr, false, nullptr);
         RunUntilAnswered(3);
         EXPECT_EQ(g_Results, (std::vector<std::string>{"2:<null>", "2:<null>", "5:<null>"}));
         EXPECT_TRUE(log.Contains("The answer is larger than the request's limit of 4194304 bytes."))
@@ -243,7 +243,7 @@ TEST_F(RestClientTest, WithoutANetworkOnlyTheSceneListenerHearsIt)
     ZNRestAPI::sendFailedByDisconnectCallbackInThisScene =
         ZN::MakeDelegate<ZN::ZNRestAPIErrorCallback, RestClientScripts::Probe,
                          &RestClientScripts::Probe::OnSceneDisconnect>(nullptr);
-    ZNRestAPI::SendByHTTPGet(S(server->Url("/api")), Probe(), nullptr, false, nullptr);
+    ZNRestAPI::SendByHTTPGet(RestString(server->Url("/api")), Probe(), nullptr, false, nullptr);
     RunUntilAnswered(1);
     RunFrames(3, 0.05);
     EXPECT_EQ(g_Results, (std::vector<std::string>{"3:<null>"}));
@@ -259,8 +259,8 @@ TEST_F(RestClientTest, ASignedRequestCarriesTheDigestTheServerCanRecompute)
     ZNRestAPI::isUserZNSecurityKeyDevLog = true;
     LogCapture log;
     // "task" ends in the same letters as "sk": it keeps its value.
-    ZNRestAPI::SendByHTTPPost(S(server->Url("/api?pid=user7")), Probe(), nullptr, Table({{"task", "clean"}}),
-                              false, nullptr);
+    ZNRestAPI::SendByHTTPPost(RestString(server->Url("/api?pid=user7")), Probe(), nullptr,
+                              Table({{"task", "clean"}}), false, nullptr);
     RunUntilAnswered(1);
     ASSERT_EQ(server->Requests().size(), 1u);
     const HttpRequest request = server->Requests()[0];
@@ -291,14 +291,14 @@ TEST_F(RestClientTest, ASignedRequestCarriesTheDigestTheServerCanRecompute)
 TEST_F(RestClientTest, SigningWithoutItsSettingsRefusesTheRequest)
 {
     ZNRestAPI::isUserZNSecurityKey = true;
-    ZNRestAPI::SendByHTTPGet(S(server->Url("/api")), Probe(), nullptr, false, nullptr);
+    ZNRestAPI::SendByHTTPGet(RestString(server->Url("/api")), Probe(), nullptr, false, nullptr);
     RunUntilAnswered(1);
     EXPECT_EQ(g_Results, (std::vector<std::string>{"5:<null>"}));
     EXPECT_TRUE(server->Requests().empty());
 
     // A request sent with the skip switch goes out unsigned.
     g_Results.clear();
-    ZNRestAPI::SendByHTTPGet(S(server->Url("/api")), Probe(), nullptr, true, nullptr);
+    ZNRestAPI::SendByHTTPGet(RestString(server->Url("/api")), Probe(), nullptr, true, nullptr);
     RunUntilAnswered(1);
     EXPECT_EQ(g_Results[0], "1:{\"ok\":1}:table");
     ASSERT_EQ(server->Requests().size(), 1u);
@@ -343,8 +343,8 @@ TEST_F(RestClientTest, TheSigningStepAddsAndReplacesWholeParameters)
         ZNRestAPIHTTPType method = ZNRestAPIHTTPType::None;
         System::String* url = nullptr;
         nabrix::ArrayOf<uint8_t>* sent = nullptr;
-        ASSERT_TRUE(
-            ZNRestAPIObject::CheckAndGenerateZNSecurityKey(c.method, S(c.url), body, method, url, sent));
+        ASSERT_TRUE(ZNRestAPIObject::CheckAndGenerateZNSecurityKey(c.method, RestString(c.url), body, method,
+                                                                   url, sent));
         EXPECT_EQ(method, c.sentMethod);
         const std::string sentURL = ZN::Utf8(url);
         const std::string sentBody(static_cast<const char*>(sent->Data()), sent->Length());
@@ -387,27 +387,28 @@ TEST_F(RestClientTest, SigningValuesFollowTheTableAndTheEmptyUser)
     // Outside ASCII a character counts as "?".
     EXPECT_EQ(ZN::ZNRestAPISecurity::Sha1Hex(u"a\u00e9"), Sha1Hex("a?"));
     SetServicesConfig(ServicesConfig{});
-    EXPECT_EQ(ZN::ZNRestAPISecurity::GenerateZNSecurityKey(S("u")), nullptr);
+    EXPECT_EQ(ZN::ZNRestAPISecurity::GenerateZNSecurityKey(RestString("u")), nullptr);
 }
 
 TEST(JsonDecodingTest, ObjectsListsAndLimits)
 {
     auto deep = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
     auto* object = nabrix::As<System::Collections::Hashtable>(
-        ZN::DecodeJson(S(R"({"a":[1,"x",true,null,{"b":2.5}],"c":"\u00e9"})")));
+        ZN::DecodeJson(RestString(R"({"a":[1,"x",true,null,{"b":2.5}],"c":"\u00e9"})")));
     ASSERT_NE(object, nullptr);
-    auto* list = nabrix::As<System::Collections::Generic::List<System::Object*>>(object->get_Item(S("a")));
+    auto* list =
+        nabrix::As<System::Collections::Generic::List<System::Object*>>(object->get_Item(RestString("a")));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->get_Count(), 5);
     EXPECT_EQ(ZN::Utf8(ZN::TextOf(list->get_Item(1))), "x");
     EXPECT_EQ(list->get_Item(3), nullptr);
-    EXPECT_EQ(ZN::Utf8(static_cast<System::String*>(object->get_Item(S("c")))), "\xC3\xA9");
+    EXPECT_EQ(ZN::Utf8(static_cast<System::String*>(object->get_Item(RestString("c")))), "\xC3\xA9");
 
-    EXPECT_NE(ZN::DecodeJson(S(deep(64))), nullptr);
-    EXPECT_EQ(ZN::DecodeJson(S(deep(65))), nullptr);
-    EXPECT_EQ(ZN::DecodeJson(S(deep(100000))), nullptr);
+    EXPECT_NE(ZN::DecodeJson(RestString(deep(64))), nullptr);
+    EXPECT_EQ(ZN::DecodeJson(RestString(deep(65))), nullptr);
+    EXPECT_EQ(ZN::DecodeJson(RestString(deep(100000))), nullptr);
     for (const char* bad : {"", "{", "{\"a\":}", "[1,]", "{} x", "nul"})
-        EXPECT_EQ(ZN::DecodeJson(S(bad)), nullptr) << bad;
+        EXPECT_EQ(ZN::DecodeJson(RestString(bad)), nullptr) << bad;
     const std::string big = "\"" + std::string(ZN::kMaxJsonBytes, 'a') + "\"";
     EXPECT_EQ(ZN::DecodeJsonUtf8(big.data(), big.size()), nullptr);
 }

@@ -17,7 +17,7 @@
 
 namespace SheetSyncScripts
 {
-std::vector<std::string> g_Results;
+std::vector<std::string> g_SyncResults;
 
 // The caller's callback: keeps the result type and answer.
 struct ResultProbe : System::Object
@@ -26,10 +26,10 @@ struct ResultProbe : System::Object
     static void OnResult(ZN::ZNRestAPIResultType type, VelmoEngine::WWW*, System::String* text,
                          System::Collections::Hashtable*)
     {
-        g_Results.push_back(std::to_string((int)type) + ":" + (text ? ZN::Utf8(text) : "<null>") + ":" +
-                            (GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER.Get()
-                                 ? ZN::Utf8(GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER)
-                                 : "-"));
+        g_SyncResults.push_back(std::to_string((int)type) + ":" + (text ? ZN::Utf8(text) : "<null>") + ":" +
+                                (GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER.Get()
+                                     ? ZN::Utf8(GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER)
+                                     : "-"));
     }
 };
 NABRIX_DEFINE_CLASS(ResultProbe, System::Object, "Game", "", "ResultProbe")
@@ -42,7 +42,7 @@ namespace
 {
 using GameData::Server;
 using GameData::ServerRequestData;
-using SheetSyncScripts::g_Results;
+using SheetSyncScripts::g_SyncResults;
 
 System::String* SheetText(const std::string& text)
 {
@@ -56,7 +56,7 @@ protected:
     {
         ScriptTestFixture::SetUp();
         SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable);
-        g_Results.clear();
+        g_SyncResults.clear();
         GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER = nullptr;
         GameData::AssetBundleLoader::assetBundleVersion = nullptr;
         server.reset(new LoopbackHttpServer());
@@ -81,7 +81,8 @@ protected:
     }
     void RunUntilAnswered(size_t results)
     {
-        ASSERT_TRUE(PumpFramesUntil([&] { return g_Results.size() >= results; }, [&] { RunFrame(0.05); }));
+        ASSERT_TRUE(
+            PumpFramesUntil([&] { return g_SyncResults.size() >= results; }, [&] { RunFrame(0.05); }));
     }
 
     std::unique_ptr<LoopbackHttpServer> server;
@@ -95,7 +96,7 @@ TEST_F(SheetSyncTest, ASheetIsAskedForByItsNameWithoutRV)
     RunUntilAnswered(1);
     ASSERT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(server->Requests()[0].target, "/api/sheet/csv/?stname=MissionData");
-    EXPECT_EQ(g_Results[0], "1:ID\tname\n1\tx:-");
+    EXPECT_EQ(g_SyncResults[0], "1:ID\tname\n1\tx:-");
 }
 
 TEST_F(SheetSyncTest, TheVersionAnswerKeepsTheIOSEntries)
@@ -135,7 +136,7 @@ TEST_F(SheetSyncTest, TheVersionAnswerKeepsTheIOSEntries)
             lines += entry.text.find("Last Client Version = ") != std::string::npos;
         EXPECT_EQ(lines, c.logged);
         // The caller hears the answer after the handler has run.
-        EXPECT_EQ(g_Results[0], "1:" + body + ":" + c.client);
+        EXPECT_EQ(g_SyncResults[0], "1:" + body + ":" + c.client);
     }
 }
 
@@ -146,8 +147,8 @@ TEST_F(SheetSyncTest, AFailedVersionRequestChangesNothingAndStillReachesTheCalle
                   { c.Respond(500, "Failed", R"({"version":[{"os_type":"ios","version":"2"}]})"); });
     ServerRequestData::CheckAllSheetWithHash(Probe());
     RunUntilAnswered(3); // two notices to try again, then the status error
-    EXPECT_EQ(g_Results[0].substr(0, 2), "2:");
-    EXPECT_EQ(g_Results[2], "5:<null>:1.0");
+    EXPECT_EQ(g_SyncResults[0].substr(0, 2), "2:");
+    EXPECT_EQ(g_SyncResults[2], "5:<null>:1.0");
     EXPECT_EQ(server->Requests().size(), 2u);
 }
 

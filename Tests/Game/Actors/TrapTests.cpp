@@ -95,7 +95,7 @@ protected:
     }
 };
 
-struct CycleCase
+struct TrapCycleCase
 {
     const char* turn;  // open, closed
     const char* looks; // after each move: O on, r ready, - off
@@ -103,13 +103,13 @@ struct CycleCase
 
 TEST_F(TrapTest, TimedTrapsCountTheirTurnsWithEqualities)
 {
-    const CycleCase cases[] = {
+    const TrapCycleCase cases[] = {
         {"1,2", "rO-rO-"},                    // closed 2, open 1
         {"1,1", "OrOrOr"},                    // closed 1: the ready look right after switching off
         {"3,1", "OOOrOO"}, {"1,0", "------"}, // a closed count of 0 never switches on
         {"0,1", "OOOOOO"},                    // an open count of 0 never switches off
     };
-    for (const CycleCase& c : cases)
+    for (const TrapCycleCase& c : cases)
     {
         SCOPED_TRACE(c.turn);
         stage->trapList->Clear();

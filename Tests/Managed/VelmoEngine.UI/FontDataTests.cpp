@@ -5,7 +5,9 @@
 #include "Managed/VelmoEngine.UI/FontData.h"
 #include "Managed/VelmoEngine/Font.h"
 
-using VelmoEngine::Font;
+// An alias, not a using-declaration: the runtime declares a Font of its own
+// at global scope, which a file beside this one in a unity group may include.
+using ManagedFont = VelmoEngine::Font;
 using VelmoEngine::UI::FontData;
 
 TEST(FontDataTest, DefaultsAndAnEmptyRecord)
@@ -69,10 +71,10 @@ NABRIX_DEFINE_CLASS(RebuildCounter, System::Object, "Game", "", "RebuildCounter"
 
 TEST(FontDataTest, ATextureRebuildCallsTheFontsCallbackWhenItHasOne)
 {
-    Font* font = nabrix::New<Font>();
+    ManagedFont* font = nabrix::New<ManagedFont>();
     font->InvokeTextureRebuilt_Internal(); // nothing assigned: nothing happens
     auto* counter = nabrix::New<RebuildCounter>();
-    using Callback = Font::FontTextureRebuildCallback;
+    using Callback = ManagedFont::FontTextureRebuildCallback;
     auto* callback = static_cast<Callback*>(nabrix::DelegateCreate(
         Callback::StaticClass(), counter, nabrix::MethodOf<&RebuildCounter::Rebuilt>::method));
     font->set_textureRebuildCallback(callback);

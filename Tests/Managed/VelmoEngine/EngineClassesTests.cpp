@@ -434,3 +434,6 @@ TEST_F(EngineClassesTest, TheAttributeHelperReadsOwnAttributesUpToScriptBehaviou
     EXPECT_FALSE(Helper::CheckIsEditorScript(nullptr));
 }
 } // namespace EngineClassesTests
+
+// The unity group's next file may name its own game.
+#undef GAME_

@@ -42,7 +42,7 @@ using VelmoEngine::GUI;
 using VelmoEngine::GUISkin;
 using VelmoEngine::GUIStyle;
 
-std::string Utf8(System::String* s)
+std::string SkinUtf8(System::String* s)
 {
     return s == nullptr ? std::string("<null>")
                         : ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(s));
@@ -136,7 +136,7 @@ TEST_F(GUISkinTest, StylesAreFoundByNameIgnoringCaseAndCustomStylesJoinThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(skin->FindStyle(S(c.name)).Get(), c.expected) << c.name;
-    EXPECT_EQ(Utf8(skin->get_box()->get_name()), "box") << "built-in styles are named by their keys";
+    EXPECT_EQ(SkinUtf8(skin->get_box()->get_name()), "box") << "built-in styles are named by their keys";
 }
 
 TEST_F(GUISkinTest, AMissingStyleWarnsWithTheEventTypeAndGivesTheErrorStyle)

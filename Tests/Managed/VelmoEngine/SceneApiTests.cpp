@@ -882,3 +882,6 @@ TEST_F(SceneApiTest, StoredEventArgumentsKeepTheirFormerFieldNames)
     }
 }
 } // namespace SceneApiTests
+
+// The unity group's next file may name its own game.
+#undef GAME_

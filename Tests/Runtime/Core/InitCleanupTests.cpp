@@ -7,40 +7,40 @@
 
 namespace
 {
-std::string g_Calls;
+std::string g_InitCleanupCalls;
 InitCleanupRegistry* g_Current = nullptr;
 
 void Init1()
 {
-    g_Calls += "i1 ";
+    g_InitCleanupCalls += "i1 ";
 }
 void Init3()
 {
-    g_Calls += "i3 ";
+    g_InitCleanupCalls += "i3 ";
 }
 void Init5()
 {
-    g_Calls += "i5 ";
+    g_InitCleanupCalls += "i5 ";
 }
 void Cleanup1()
 {
-    g_Calls += "c1 ";
+    g_InitCleanupCalls += "c1 ";
 }
 void Cleanup3()
 {
-    g_Calls += "c3 ";
+    g_InitCleanupCalls += "c3 ";
 }
 void Cleanup5()
 {
-    g_Calls += "c5 ";
+    g_InitCleanupCalls += "c5 ";
 }
 void InitLate()
 {
-    g_Calls += "late ";
+    g_InitCleanupCalls += "late ";
 }
 void InitThatRegisters()
 {
-    g_Calls += "reg ";
+    g_InitCleanupCalls += "reg ";
     g_Current->Register(&InitLate, nullptr, -100);
 }
 
@@ -49,7 +49,7 @@ class InitCleanupTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_Calls.clear();
+        g_InitCleanupCalls.clear();
         g_Current = &registry;
     }
     InitCleanupRegistry registry;
@@ -62,10 +62,10 @@ TEST_F(InitCleanupTest, InitsRunByAscendingOrderAndCleanupsInReverse)
     registry.Register(&Init1, &Cleanup1, 1);
     registry.Register(&Init3, &Cleanup3, 3);
     registry.RunInits();
-    EXPECT_EQ(g_Calls, "i1 i3 i5 ");
-    g_Calls.clear();
+    EXPECT_EQ(g_InitCleanupCalls, "i1 i3 i5 ");
+    g_InitCleanupCalls.clear();
     registry.RunCleanups();
-    EXPECT_EQ(g_Calls, "c5 c3 c1 ");
+    EXPECT_EQ(g_InitCleanupCalls, "c5 c3 c1 ");
 }
 
 TEST_F(InitCleanupTest, NullInitialiserIsSkippedButItsCleanupRuns)
@@ -73,10 +73,10 @@ TEST_F(InitCleanupTest, NullInitialiserIsSkippedButItsCleanupRuns)
     registry.Register(nullptr, &Cleanup1, 0);
     registry.Register(&Init3, nullptr, 0);
     registry.RunInits();
-    EXPECT_EQ(g_Calls, "i3 ");
-    g_Calls.clear();
+    EXPECT_EQ(g_InitCleanupCalls, "i3 ");
+    g_InitCleanupCalls.clear();
     registry.RunCleanups();
-    EXPECT_EQ(g_Calls, "c1 ");
+    EXPECT_EQ(g_InitCleanupCalls, "c1 ");
 }
 
 TEST_F(InitCleanupTest, EntryRegisteredByAnInitialiserRunsInTheSameWalk)
@@ -84,7 +84,7 @@ TEST_F(InitCleanupTest, EntryRegisteredByAnInitialiserRunsInTheSameWalk)
     registry.Register(&InitThatRegisters, nullptr, 0);
     registry.RunInits();
     // Appended after sorting, so it runs last whatever its order.
-    EXPECT_EQ(g_Calls, "reg late ");
+    EXPECT_EQ(g_InitCleanupCalls, "reg late ");
     EXPECT_EQ(registry.GetCount(), 2);
 }
 
@@ -92,7 +92,7 @@ TEST_F(InitCleanupTest, EmptyRegistryDoesNothing)
 {
     registry.RunInits();
     registry.RunCleanups();
-    EXPECT_EQ(g_Calls, "");
+    EXPECT_EQ(g_InitCleanupCalls, "");
 }
 
 TEST_F(InitCleanupTest, FullTableRefusesFurtherEntriesWithAnError)

@@ -20,7 +20,7 @@
 
 namespace
 {
-bool Has(const std::string& text, const std::string& needle)
+bool FogTextHas(const std::string& text, const std::string& needle)
 {
     return text.find(needle) != std::string::npos;
 }
@@ -95,10 +95,10 @@ TEST(GLSLFogPatch, InsertsDeclarationsComputationAndBlend)
         std::string vertex = kVertex, fragment = kFragment;
         ASSERT_TRUE(PatchFogIntoProgram(vertex, fragment, c.mode, c.perVertex));
         EXPECT_EQ(0u, vertex.find("uniform highp vec4 _velmo_FogParams;\n"));
-        EXPECT_TRUE(Has(vertex, c.vertexPart)) << vertex;
+        EXPECT_TRUE(FogTextHas(vertex, c.vertexPart)) << vertex;
         EXPECT_EQ(0u, fragment.find(c.perVertex ? "varying lowp vec4 _velmo_FogColorPreMul;\n"
                                                 : "uniform lowp vec4 _velmo_FogColor;\nvarying lowp float"));
-        EXPECT_TRUE(Has(fragment, "{\nlowp vec4 _patchFragColor;\n"));
+        EXPECT_TRUE(FogTextHas(fragment, "{\nlowp vec4 _patchFragColor;\n"));
         EXPECT_EQ(fragment.size() - std::string(c.fragmentEnd).size(), fragment.rfind(c.fragmentEnd))
             << fragment;
     }
@@ -118,9 +118,9 @@ TEST(GLSLFogPatch, PicksTheFormAndOutputTheTextsUse)
                                   "_velmo_FogColor;\nout lowp vec4 _velmo_FogColorPreMul;\n"));
         EXPECT_EQ(0u, fragment.find("#version 300 es\nin lowp vec4 _velmo_FogColorPreMul;\n"));
         // The declaration before main keeps its name.
-        EXPECT_TRUE(Has(fragment, "out lowp vec4 _glesFragColor;\n"));
-        EXPECT_TRUE(Has(fragment, "    _patchFragColor = vec4(1.0);\n"));
-        EXPECT_TRUE(Has(fragment, "  _glesFragColor = _patchFragColor * _velmo_FogVar"));
+        EXPECT_TRUE(FogTextHas(fragment, "out lowp vec4 _glesFragColor;\n"));
+        EXPECT_TRUE(FogTextHas(fragment, "    _patchFragColor = vec4(1.0);\n"));
+        EXPECT_TRUE(FogTextHas(fragment, "  _glesFragColor = _patchFragColor * _velmo_FogVar"));
     }
     {
         SCOPED_TRACE("gl_FragData[0] wins over a mention of gl_FragColor");
@@ -128,10 +128,10 @@ TEST(GLSLFogPatch, PicksTheFormAndOutputTheTextsUse)
         std::string fragment = "void main()\n{\n    gl_FragData[0] = vec4(1.0);\n    // not gl_FragColor\n   "
                                " gl_FragData[0].a = 0.5;\n}\n";
         ASSERT_TRUE(PatchFogIntoProgram(vertex, fragment, 2, true));
-        EXPECT_TRUE(Has(fragment, "    _patchFragColor = vec4(1.0);\n"));
-        EXPECT_TRUE(Has(fragment, "    _patchFragColor.a = 0.5;"));
-        EXPECT_TRUE(Has(fragment, "  gl_FragData[0] = _patchFragColor * _velmo_FogVar"));
-        EXPECT_TRUE(Has(fragment, "// not gl_FragColor"));
+        EXPECT_TRUE(FogTextHas(fragment, "    _patchFragColor = vec4(1.0);\n"));
+        EXPECT_TRUE(FogTextHas(fragment, "    _patchFragColor.a = 0.5;"));
+        EXPECT_TRUE(FogTextHas(fragment, "  gl_FragData[0] = _patchFragColor * _velmo_FogVar"));
+        EXPECT_TRUE(FogTextHas(fragment, "// not gl_FragColor"));
     }
     {
         SCOPED_TRACE("a macro naming the output names the patched colour");
@@ -139,10 +139,11 @@ TEST(GLSLFogPatch, PicksTheFormAndOutputTheTextsUse)
         std::string fragment = "#define FRAG_OUT gl_FragColor\n  #define ALPHA gl_FragColor.a\n"
                                "void main()\n{\n    FRAG_OUT = vec4(1.0);\n    ALPHA = 0.5;\n}\n";
         ASSERT_TRUE(PatchFogIntoProgram(vertex, fragment, 1, false));
-        EXPECT_TRUE(Has(fragment, "#define FRAG_OUT _patchFragColor\n  #define ALPHA _patchFragColor.a\n"))
+        EXPECT_TRUE(
+            FogTextHas(fragment, "#define FRAG_OUT _patchFragColor\n  #define ALPHA _patchFragColor.a\n"))
             << fragment;
-        EXPECT_TRUE(Has(fragment, "    FRAG_OUT = vec4(1.0);\n"));
-        EXPECT_TRUE(Has(fragment, "_velmo_FogVar); gl_FragColor = _patchFragColor;\n")) << fragment;
+        EXPECT_TRUE(FogTextHas(fragment, "    FRAG_OUT = vec4(1.0);\n"));
+        EXPECT_TRUE(FogTextHas(fragment, "_velmo_FogVar); gl_FragColor = _patchFragColor;\n")) << fragment;
     }
     struct Failure
     {

@@ -31,7 +31,7 @@ const float kRed[4] = {1, 0, 0, 1};
 const float kGreen[4] = {0, 1, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 const float kWhite[4] = {1, 1, 1, 1};
-const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1};
+const float kGrey30[4] = {0.5f, 0.5f, 0.5f, 1};
 
 // A case on each device: 3 (the ES 3.0 device) or 2 (the ES 2.0 device).
 class GlesPixels : public GlesDeviceFixture, public ::testing::WithParamInterface<int>
@@ -67,7 +67,7 @@ protected:
 TEST_P(GlesPixels, ClearsColorDepthAndStencil)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearAll, kGrey, 0.5f, 3);
+    d.Clear(kGfxClearAll, kGrey30, 0.5f, 3);
     d.SetBlendState(Blend(1, 0), 0);
     // Depth cleared to 0.5 (clip z 0): nearer passes LESS, farther fails.
     d.SetDepthState(Depth(false, 2));
@@ -90,7 +90,7 @@ TEST_P(GlesPixels, ClearsColorDepthAndStencil)
 TEST_P(GlesPixels, ViewportAndScissor)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
     d.SetViewport(8, 4, 16, 8);
@@ -115,7 +115,7 @@ TEST_P(GlesPixels, ViewportAndScissor)
 TEST_P(GlesPixels, EachBlendMode)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.SetDepthState(Depth(false, 8));
     struct Mode
     {
@@ -144,7 +144,7 @@ TEST_P(GlesPixels, EachBlendMode)
 TEST_P(GlesPixels, DepthTestAndWrite)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor | kGfxClearDepth, kGrey, 1, 0);
+    d.Clear(kGfxClearColor | kGfxClearDepth, kGrey30, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     // Written at depth 0.5 over the left three quarters.
     d.SetDepthState(Depth(true, 4));
@@ -166,7 +166,7 @@ TEST_P(GlesPixels, DepthTestAndWrite)
 TEST_P(GlesPixels, StencilOperations)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor | kGfxClearStencil, kGrey, 1, 1);
+    d.Clear(kGfxClearColor | kGfxClearStencil, kGrey30, 1, 1);
     d.SetDepthState(Depth(false, 8));
     // Each column applies one operation to the cleared value 1 with reference 2.
     d.SetBlendState(Blend(1, 0, 0, -1, -1, 0), 0);
@@ -209,7 +209,7 @@ TEST_P(GlesPixels, StencilOperations)
 TEST_P(GlesPixels, Culling)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
     // Rows: cull off, front, back; left quad wound one way, right the other.
@@ -370,7 +370,7 @@ TEST_P(GlesPixels, TexturedQuadPerUploadedFormat)
         const bool first = (decoded || converted) && reported.insert(c.format).second;
         EXPECT_EQ(decoded && first, log.Contains("compressed texture format not supported, decompressing!"));
         EXPECT_EQ(converted && first, log.Contains("converting to"));
-        d.Clear(kGfxClearColor, kGrey, 1, 0);
+        d.Clear(kGfxClearColor, kGrey30, 1, 0);
         d.SetTexture(2, 0, 0, id, 2, 0);
         DrawQuad(-1, -1, 1, 1, 0, kWhite);
         const std::vector<uint8_t> pixels = ReadTarget();
@@ -480,7 +480,7 @@ TEST_P(GlesPixels, RenderToTextureThenSampleIt)
 
     d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
     ResetTransforms();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     UseTexturedProgram();
     d.SetTextureParams(id, 2, 0, 1, 1, false, 0, 0);
     d.SetTexture(2, 0, 0, id, 2, 0);
@@ -504,7 +504,7 @@ TEST_F(Gles3Pixels, MultisampledSurfaceResolved)
     d.SetRenderTargets(1, &msaa, depth, 0, -1);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.ImmediateBegin(0);
     d.ImmediateColor(1, 1, 0, 1);
     d.ImmediateVertex(-0.9f, -0.8f, 0);
@@ -531,7 +531,7 @@ TEST_F(Gles3Pixels, MultisampledSurfaceResolved)
 TEST_P(GlesPixels, ImmediateModePrimitives)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
     // Triangles (bottom left), strip (bottom right), quads (top left), lines (top right).
@@ -571,7 +571,7 @@ TEST_P(GlesPixels, ImmediateModePrimitives)
 TEST_F(Gles3Pixels, DynamicBuffersOverSeveralFrames)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     VertexChannelBindings bindings;
     bindings.Bind(kVertexChannelVertex, 1);
     bindings.Bind(kVertexChannelColor, 2);
@@ -593,7 +593,7 @@ TEST_F(Gles3Pixels, DynamicBuffersOverSeveralFrames)
         d.SetBlendState(Blend(1, 0), 0);
         d.SetDepthState(Depth(false, 8));
         if (frame == 0)
-            d.Clear(kGfxClearColor, kGrey, 1, 0);
+            d.Clear(kGfxClearColor, kGrey30, 1, 0);
         // Each frame adds a strip of 16 quads (64 vertices: over 1 KB, so
         // from pooled buffers) with indices, in its own row.
         DynamicVBO& vbo = d.GetDynamicVBO();
@@ -672,7 +672,7 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
     const BlendStateObject* additive = Blend(1, 1);
     const DepthStateObject* always = Depth(false, 8);
     d.SetDepthState(always);
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
 
     d.ResetStateCallStats();
     d.SetBlendState(additive, 0);
@@ -688,7 +688,7 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
     EXPECT_EQ(issuedOnce, d.GetStateCallStats().issued);
 
     // Toggle and draw: each draw shows the state it asked for.
-    DrawQuad(-1, -1, 0, 1, 0, kGrey); // additive: grey + grey = light
+    DrawQuad(-1, -1, 0, 1, 0, kGrey30); // additive: grey + grey = light
     d.SetBlendState(opaque, 0);
     DrawQuad(0, -1, 1, 0, 0, kRed); // opaque red
     d.SetBlendState(additive, 0);
@@ -697,7 +697,7 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
     // applied again even though it is the current one.
     d.SetBlendState(Blend(1, 0, 0, -1, -1, 8), 0); // red channel only
     d.SetScissorRect(0, 0, 16, 16);
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.DisableScissor();
     d.SetBlendState(Blend(1, 0, 0, -1, -1, 8), 0);
     DrawQuad(-1, -1, -0.5f, -0.5f, 0, kWhite); // only red written
@@ -724,7 +724,7 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
 TEST_F(Gles3Pixels, ProgramMatricesFollowWorldAndProjection)
 {
     GfxDevice& d = Api();
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     DrawMovedQuads();
     const std::vector<uint8_t> pixels = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("GLES3/moved_quads.png", pixels.data(), kSize, kSize, 1));
@@ -740,7 +740,7 @@ TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
     d.SetViewport(0, 0, kSize, kSize);
     UseNoProgram();
     EXPECT_FALSE(d.IsShaderActive(1));
-    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.Clear(kGfxClearColor, kGrey30, 1, 0);
     d.FinishRendering();
     const size_t before = GetFixedFunctionProgramCountGLES30();
     DrawMovedQuads();

@@ -41,7 +41,7 @@ void main()
 #endif
 )";
 
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // Column-major: red out of green, green out of red.
 const float kSwapRedGreen[16] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -153,7 +153,7 @@ void CheckPropertyOverrides(GfxDevice& d, int size, const std::function<std::vec
             block.AddTexture(Id("_MainTex"), 2, orange);
         block.AddVector(Id("_Tint"), one);
         block.AddFloat(Id("_Gain"), 1);
-        block.AddMatrix(Id("_ColorMatrix"), kIdentity);
+        block.AddMatrix(Id("_ColorMatrix"), kIdentityMatrix);
         c.extra(block);
         d.SetMaterialProperties(block);
         DrawFullQuad(d);

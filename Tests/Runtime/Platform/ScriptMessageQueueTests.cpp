@@ -170,3 +170,6 @@ TEST(CountedStringTest, CopiesOwnTheirBytesAndNullOrEmptyHasNone)
     EXPECT_STREQ(CountedString(nullptr).c_str(), "");
 }
 } // namespace
+
+// The unity group's next file may name its own game.
+#undef GAME_

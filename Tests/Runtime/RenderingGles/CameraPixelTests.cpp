@@ -36,7 +36,7 @@ namespace
 {
 // One colour; opaque in the geometry queue, or blended in the transparent
 // queue without depth writes.
-std::string UnlitShader(bool transparent)
+std::string CameraUnlitShader(bool transparent)
 {
     const std::string state = transparent ? "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha" : "";
     const std::string queue = transparent ? "Transparent" : "Geometry";
@@ -148,8 +148,8 @@ protected:
         StartAllEngineClasses();
         InitializeShaderSystem();
         ResetTransforms();
-        m_Opaque = MakeShader(UnlitShader(false));
-        m_Transparent = MakeShader(UnlitShader(true));
+        m_Opaque = MakeShader(CameraUnlitShader(false));
+        m_Transparent = MakeShader(CameraUnlitShader(true));
         m_Quad = MakeQuad();
     }
     void TearDown() override

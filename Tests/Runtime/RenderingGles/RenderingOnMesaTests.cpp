@@ -515,18 +515,18 @@ TEST_F(RenderingOnMesa, BlitCopiesBetweenRenderTexturesAndRefusesAMissingPass)
     SetActiveRenderTexture(nullptr, 0, -1, 0);
 }
 
-struct TintFilter
+struct TintFilterSetting
 {
     Material* material;
     const char* name;
 };
 // The filters' components and what each does.
-std::map<Object*, TintFilter> g_TintFilters;
+std::map<Object*, TintFilterSetting> g_TintFilters;
 std::vector<std::string> g_FilterOrder;
 
 void RunTintFilter(Object* target, RenderTexture* source, RenderTexture* destination)
 {
-    const TintFilter& filter = g_TintFilters.at(target);
+    const TintFilterSetting& filter = g_TintFilters.at(target);
     g_FilterOrder.push_back(filter.name);
     BlitMaterial(source, destination, filter.material, -1, kBlitSetRenderTarget);
 }

@@ -637,3 +637,6 @@ TEST_F(CoroutineTest, StartingOrStoppingFromAnotherThreadIsLoggedAndRefused)
     EXPECT_EQ(m_Native->GetCoroutineCount(), 1);
 }
 } // namespace CoroutineTests
+
+// The unity group's next file may name its own game.
+#undef GAME_

@@ -502,3 +502,6 @@ TEST_F(ScriptCacheTest, BuildingOnASecondThreadWhileTheMainThreadReleases)
         EXPECT_EQ(m_Manager->FindScriptCache(GetScriptAssetCacheKeyHash(klass)), nullptr);
 }
 } // namespace ScriptAssetCacheTests
+
+// The unity group's next file may name its own game.
+#undef GAME_

@@ -1102,3 +1102,6 @@ TEST_F(ScriptMessageTest, RegisteredMessagesReachScriptsByTheirOptions)
     EXPECT_FALSE(plain->WillHandleMessage(kOnBehaviourTestInt));
 }
 } // namespace ScriptBehaviourTests
+
+// The unity group's next file may name its own game.
+#undef GAME_

@@ -219,3 +219,6 @@ TEST_F(ScriptSlipTest, AScriptThatDestroysItsGameObjectAndThenRaisesIsLoggedAndT
     }
 }
 } // namespace ScriptSlipTests
+
+// The unity group's next file may name its own game.
+#undef GAME_
