@@ -14,6 +14,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/TestGameObjects.h"
 
 #include <cstdarg>
@@ -24,11 +25,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 // Root with "Body" and "Body/Arm": the paths the seed clips animate.
 Velmo::GameObject* MakeHierarchy()
 {
@@ -45,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Velmo::GameObject* root = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         InitializeEngine();

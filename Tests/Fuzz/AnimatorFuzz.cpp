@@ -6,24 +6,17 @@
 #include "Runtime/Core/MainThread.h"
 #include "Tests/Support/AnimatorFuzzing.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         // With the message table: controllers tell their Animators of changes.
         StartAllEngineClasses();

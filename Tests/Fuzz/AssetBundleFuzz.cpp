@@ -22,6 +22,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
@@ -34,11 +35,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 void PutU32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -92,7 +88,7 @@ struct BundleFuzzer
 
     BundleFuzzer()
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         InitializeScriptingRuntime();
         StartEngineClasses(

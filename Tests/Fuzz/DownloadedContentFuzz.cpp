@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -21,11 +22,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 const char* const kFiles[] = {
     "RVArtData.rvd",         "RVEpisodeData.rvd",   "RVMissionData.rvd",   "RVBubbleData.rvd",
     "RVCutSceneData.rvd",    "RVIngameTipData.rvd", "RVLocalText_Eng.rvd", "RVStageData_3.rvx",
@@ -35,7 +31,7 @@ const char* const kFiles[] = {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
     ZN::ZNDebug::isDebug = false;

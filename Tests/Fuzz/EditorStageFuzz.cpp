@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingFinalPass.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -25,11 +26,6 @@ namespace EditorStageFuzzFile
 namespace
 {
 using namespace MapEditorTests;
-
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
 
 class EditorScene : public MapEditorTest
 {
@@ -131,7 +127,7 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
     // The editor's load coroutine hands its scene a managed Coroutine whose

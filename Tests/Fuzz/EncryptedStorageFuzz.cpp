@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
@@ -26,11 +27,6 @@ namespace
 {
 using ZN::ZNSecurity;
 using Bytes = nabrix::ArrayOf<uint8_t>;
-
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
 
 std::string g_Stored;
 
@@ -51,7 +47,7 @@ bool Same(Bytes* a, Bytes* b)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     std::string folder = TestTemporaryPath("velmo-storage-fuzz-XXXXXX");
     if (mkdtemp(folder.data()) == nullptr)
         std::abort();

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -28,11 +29,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 const std::string& LiberationSans()
 {
     static std::string bytes;
@@ -44,7 +40,7 @@ const std::string& LiberationSans()
 void Start()
 {
     SetCurrentThreadAsMainThread();
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     StartAllEngineClasses();
     // Only the fuzzed font: installed families would answer for it.
     SetSystemFontFolders({});

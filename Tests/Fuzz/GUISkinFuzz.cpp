@@ -3,19 +3,12 @@
 // (Tests/Support/GUISkinFuzzing.h). Built only with -DVELMO_FUZZ=ON; run it
 // with scripts/fuzz GUISkin.
 #include "Runtime/Core/Logging.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/GUISkinFuzzing.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
 
 #ifndef VELMO_FUZZ_SEED_REPLAY
 // libFuzzer checks every input for leaks; the leak checker's own check at
@@ -33,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static GUISkinFuzzer* fuzzer = []
     {
         // Damaged skins are logged at length; the fuzzer only wants crashes.
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         return new GUISkinFuzzer();
     }();
     fuzzer->Run(data, size);

@@ -10,6 +10,7 @@
 #include "Runtime/Kinetra/ConstantIO.h"
 #include "Runtime/Kinetra/HumanPoseOps.h"
 #include "Runtime/Kinetra/HumanoidEvaluation.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -22,11 +23,6 @@ namespace HumanoidFuzzFile
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 using namespace kinetra;
 
 struct Reader
@@ -66,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         return true;
     }();
     (void)ready;

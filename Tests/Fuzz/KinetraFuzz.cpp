@@ -7,6 +7,7 @@
 #include "Runtime/Kinetra/ClipSampling.h"
 #include "Runtime/Kinetra/ConstantIO.h"
 #include "Runtime/Kinetra/StateMachine.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -19,11 +20,6 @@ namespace KinetraFuzzFile
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 using namespace kinetra;
 
 void Sample(const ClipMuscleConstant& constant, memory::Allocator& allocator, float seed)
@@ -107,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         return true;
     }();
     (void)ready;

@@ -2,26 +2,19 @@
 // destroyed again (Tests/Support/LevelLoadFuzzing.h).
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz LevelLoad.
 #include "Runtime/Core/Logging.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/LevelLoadFuzzing.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static LevelLoadFuzzer* fuzzer = []
     {
         // Damaged levels are logged at length; the fuzzer only wants crashes.
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         return new LevelLoadFuzzer();
     }();
     fuzzer->Run(data, size);

@@ -12,6 +12,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -21,11 +22,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 void Exercise(Mesh& mesh)
 {
     mesh.AwakeAfterLoad(kDidLoadFromDisk);
@@ -65,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         return InitializeEngine();

@@ -5,25 +5,18 @@
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz NavMesh.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/NavMeshFuzzing.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         StartNavMeshFuzzClasses();
         return true;

@@ -26,6 +26,8 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Support/FuzzLog.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -38,21 +40,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
-void Read(Object& object, const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes(data, data + size);
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
-    StreamReadTransfer transfer;
-    transfer.SetupRead(reader, 0, bytes.size());
-    object.VirtualRead(transfer);
-}
-
 // The world: a floor at y = 0 of collider 1.
 class FloorCaster : public IRaycast
 {
@@ -100,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RecordingGfxDevice* device = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         InitializeEngine();
@@ -146,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* system =
         static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::kClassID, nullptr, nullptr));
     ParticleSystemRenderer* renderer = system->GetRenderer();
-    Read(*system, data, systemBytes);
+    ReadObjectFromBytes(*system, StreamBytes(data, data + systemBytes));
     if (renderer != nullptr)
-        Read(*renderer, data + systemBytes, size - systemBytes);
+        ReadObjectFromBytes(*renderer, StreamBytes(data + systemBytes, data + size));
     Velmo::GameObject* second = nullptr;
     if (mode & 8)
         EnableEveryModule(*system);
@@ -157,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         second = MakeTestGameObject("second", true);
         auto* other =
             static_cast<ParticleSystem*>(AddComponent(*second, ParticleSystem::kClassID, nullptr, nullptr));
-        Read(*other, data, systemBytes);
+        ReadObjectFromBytes(*other, StreamBytes(data, data + systemBytes));
         if (mode & 8)
             EnableEveryModule(*other);
         for (int i = 0; i < 6; ++i)

@@ -7,25 +7,18 @@
 #include "Tests/Support/Physics3DFuzzing.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Physics3DFuzzer* fuzzer = []
     {
         // Damaged files are logged at length; the fuzzer only wants crashes.
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         return new Physics3DFuzzer();
     }();
     if (size == 0)

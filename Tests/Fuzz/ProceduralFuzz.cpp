@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -25,11 +26,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 // The next stream of the input: uint32 byte count, then the bytes (the last
 // stream takes the rest).
 StreamBytes NextStream(const uint8_t*& data, size_t& size, bool last)
@@ -59,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetGfxDevice(new RecordingGfxDevice());
         StartEngineClasses(
             []

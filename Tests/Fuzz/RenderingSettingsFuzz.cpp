@@ -12,6 +12,8 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Support/FuzzLog.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -22,22 +24,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
-void Read(Object& object, const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes(data, data + size);
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
-    StreamReadTransfer transfer;
-    transfer.SetupRead(reader, 0, bytes.size());
-    object.VirtualRead(transfer);
-    transfer.EndRead();
-}
-
 void Exercise(RenderSettings& settings)
 {
     settings.CheckConsistency();
@@ -70,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         return InitializeEngine();
@@ -83,21 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (kind == 0)
     {
         RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
-        Read(*settings, data, size - 1);
+        ReadObjectFromBytes(*settings, StreamBytes(data, data + size - 1));
         Exercise(*settings);
         Object::Delete(settings);
     }
     else if (kind == 1)
     {
         LightmapSettings* settings = Object::Produce<LightmapSettings>(kMemBaseObjectId);
-        Read(*settings, data, size - 1);
+        ReadObjectFromBytes(*settings, StreamBytes(data, data + size - 1));
         Exercise(*settings);
         Object::Delete(settings);
     }
     else
     {
         GraphicsSettings* settings = Object::Produce<GraphicsSettings>(kMemBaseObjectId);
-        Read(*settings, data, size - 1);
+        ReadObjectFromBytes(*settings, StreamBytes(data, data + size - 1));
         settings->Reset();
         Object::Delete(settings);
     }

@@ -4,26 +4,19 @@
 #include "Tests/Support/SerializedFileFuzzing.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include <cstdarg>
 
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SerializedFileFuzzer* fuzzer = []
     {
         // Damaged files are logged at length; the fuzzer only wants crashes.
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         return new SerializedFileFuzzer();
     }();
     fuzzer->Run(data, size);

@@ -11,24 +11,17 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         return InitializeEngine();

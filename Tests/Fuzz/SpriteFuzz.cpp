@@ -13,6 +13,8 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Support/FuzzLog.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -22,21 +24,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
-void Read(Object& object, const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes(data, data + size);
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
-    StreamReadTransfer transfer;
-    transfer.SetupRead(reader, 0, bytes.size());
-    object.VirtualRead(transfer);
-}
-
 void Exercise(Sprite& sprite)
 {
     sprite.AwakeAfterLoad(kDidLoadFromDisk);
@@ -71,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         return InitializeEngine();
@@ -85,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
     {
         Sprite* sprite = Object::Produce<Sprite>(kMemBaseObject);
-        Read(*sprite, data, size - 1);
+        ReadObjectFromBytes(*sprite, StreamBytes(data, data + size - 1));
         Exercise(*sprite);
         // Drawn through a renderer: bounds and the texture properties.
         SpriteRenderer* renderer = static_cast<SpriteRenderer*>(
@@ -101,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         SpriteRenderer* renderer = static_cast<SpriteRenderer*>(
             Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
-        Read(*renderer, data, size - 1);
+        ReadObjectFromBytes(*renderer, StreamBytes(data, data + size - 1));
         renderer->RefreshSpriteProperties();
         int indices = 0, vertices = 0;
         renderer->GetGeometrySize(indices, vertices);
@@ -112,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         LineRenderer* line = static_cast<LineRenderer*>(
             Object::Produce(LineRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
-        Read(*line, data, size - 1);
+        ReadObjectFromBytes(*line, StreamBytes(data, data + size - 1));
         Exercise(*line);
         Object::Delete(line);
         break;

@@ -28,6 +28,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <cstdarg>
@@ -46,11 +47,6 @@ namespace StageFileFuzzFile
 namespace
 {
 using namespace GameMapFiles;
-
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
 
 struct Size
 {
@@ -317,7 +313,7 @@ void BuildInScene(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
     return 0;

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -26,11 +27,6 @@ namespace
 using namespace GameData;
 using ZN::RowList;
 using ZN::ZNStringParser;
-
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
 
 std::string Utf8(System::String* s)
 {
@@ -91,7 +87,7 @@ void LoadEverywhere(RowList* rows)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
     ZN::ZNDebug::isDebug = false;

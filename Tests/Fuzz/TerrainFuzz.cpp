@@ -4,25 +4,18 @@
 // scripts/fuzz Terrain.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/TerrainFuzzing.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         StartTerrainFuzzClasses();
         return true;

@@ -21,15 +21,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 void Touch(Texture2D& texture)
 {
     PixelImage small(8, 8, kTexFormatRGBA32);
@@ -54,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static RecordingGfxDevice* device = []
     {
         // Damaged files are logged at length; the fuzzer only wants crashes.
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         auto* recording = new RecordingGfxDevice();
         SetGfxDevice(recording);
         gGraphicsCaps.npotTextures = 0;

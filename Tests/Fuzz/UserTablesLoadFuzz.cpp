@@ -18,6 +18,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
@@ -32,16 +33,11 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 std::string g_Documents;
 // The documents folder of a launch before: every table stored with its
 // last good copy, so an input writes only what its own table needs (each
 // write is flushed to the disk).
-std::string g_Stored;
+std::string g_StoredTables;
 
 std::string Read(const std::string& path)
 {
@@ -57,7 +53,7 @@ void Write(const std::string& path, const std::string& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     std::string folder = TestTemporaryPath("velmo-user-tables-fuzz-XXXXXX");
     if (mkdtemp(folder.data()) == nullptr)
         std::abort();
@@ -75,8 +71,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ZN::ZNDebug::isDebug = false;
     ZN::ZNDebug::isCoreDebug = false;
     GameData::DataIOManager::LoadBaseAll();
-    g_Stored = std::string(folder) + "/stored";
-    std::filesystem::copy(g_Documents, g_Stored, std::filesystem::copy_options::recursive);
+    g_StoredTables = std::string(folder) + "/stored";
+    std::filesystem::copy(g_Documents, g_StoredTables, std::filesystem::copy_options::recursive);
     return 0;
 }
 
@@ -98,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bytes.assign(reinterpret_cast<const char*>(sealed->Items()), (size_t)sealed->Length());
     }
     std::filesystem::remove_all(g_Documents);
-    std::filesystem::copy(g_Stored, g_Documents, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(g_StoredTables, g_Documents, std::filesystem::copy_options::recursive);
     std::filesystem::remove(g_Documents + "/" + table + ".bak");
     Write(g_Documents + "/" + table, bytes);
     // The last good copy: a player's own user table (an identifier, stage

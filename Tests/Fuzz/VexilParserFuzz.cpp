@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 #include <cstdarg>
@@ -41,11 +42,6 @@ bool Excluded(int, const char* platform)
     return platform[0] == 'x';
 }
 
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 // One recording device per renderer, made once; the shader system is
 // started with the engine's classes.
 RecordingGfxDevice& DeviceFor(uint8_t mode)
@@ -53,7 +49,7 @@ RecordingGfxDevice& DeviceFor(uint8_t mode)
     static RecordingGfxDevice* devices[3] = {};
     static bool started = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         SetCurrentThreadAsMainThread();
         StartAllEngineClasses();
         gGraphicsCaps = GfxCapabilities();

@@ -12,6 +12,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Loading/WebStream/WebStreamFile.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
+#include "Tests/Support/FuzzLog.h"
 #include "Tests/Support/TestTemporary.h"
 
 #include <cstdarg>
@@ -24,11 +25,6 @@
 
 namespace
 {
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
-
 // The user-data folder the cache of cached inputs lives in.
 std::string UserDataFolder()
 {
@@ -49,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool quiet = []
     {
-        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetLogRedirectCallback(&DiscardFuzzLogText);
         // Ends the decode threads and the download cache's scan thread at
         // exit, as the engine's shutdown does.
         std::atexit(&ShutdownWebStreamLoaders);

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/FuzzLog.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -21,11 +22,6 @@ namespace XmlFuzzFile
 namespace
 {
 using namespace System::Xml;
-
-int ConsumeConsoleText(int, const char*, va_list)
-{
-    return 0;
-}
 
 std::string Utf8(System::String* s)
 {
@@ -68,7 +64,7 @@ void Select(XmlDocument* doc, const std::string& expression)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetLogRedirectCallback(&DiscardFuzzLogText);
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
     return 0;
