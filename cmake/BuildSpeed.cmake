@@ -118,6 +118,12 @@ set(VELMO_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information flag for the tes
 # off as well, to catch a file that leans on another's includes).
 option(VELMO_UNITY_BUILD "Compile the libraries' and test programs' sources in groups" ON)
 set(VELMO_UNITY_GROUP_SIZE 8 CACHE STRING "Files per unity group, on average")
+# A test program's files are mostly assertion code, whose templates (the
+# test framework's matchers and printers, the containers they compare) each
+# group instantiates again and whose precompiled header each group loads
+# again: in groups twice the size the tests' files take about a sixth less
+# CPU (larger groups gain little more and rebuild more per edited file).
+set(VELMO_TEST_UNITY_GROUP_SIZE 16 CACHE STRING "Files per unity group of a test program, on average")
 # Names the runtime declares at global scope that the managed API and the
 # game also use for classes of their own (velmo_unity_groups).
 set(VELMO_UNITY_RUNTIME_NAMES
@@ -132,10 +138,9 @@ set(VELMO_UNITY_RUNTIME_NAMES
   Sprite SpriteRenderer TerrainChangedFlags TerrainData TerrainRenderFlags TextAnchor TextAsset
   TextGenerationSettings TextGenerator Texture Texture2D Texture3D TextureFormat Transform TreeInstance
   UICharInfo UILineInfo UIVertex WWW WebCamTexture)
-function(velmo_unity_groups target sources)
-  if(NOT VELMO_UNITY_BUILD)
-    return()
-  endif()
+# Whether a file must compile alone rather than in a unity group (the rules
+# below); mode USING_DECLARATIONS for the managed API and the game.
+function(velmo_unity_file_alone source mode out)
   # A file-scope using-directive keeps a file alone: it would reach into the
   # files after it in its group. A using-declaration (using A::B;) only
   # brings one name to file scope: to the files after it, the name means
@@ -150,43 +155,63 @@ function(velmo_unity_groups target sources)
   # lines at the start of a line (Allman, no namespace indentation:
   # .clang-format) tell where a line is.
   set(alone "^using namespace ")
-  if(ARGV2 STREQUAL "USING_DECLARATIONS")
+  if(mode STREQUAL "USING_DECLARATIONS")
     list(JOIN VELMO_UNITY_RUNTIME_NAMES "|" runtime_names)
     set(alone "^using namespace |^using [A-Za-z_:]+::(${runtime_names}) *;")
   endif()
-  set(grouped)
-  foreach(source IN LISTS sources)
-    file(STRINGS ${source} lines REGEX "^(using |namespace|{|})")
-    # The blocks around each line: "anonymous" for an unnamed namespace,
-    # whose names every later file of the group sees as well, "block" for
-    # any other (a named namespace, a class, a function).
-    set(blocks)
-    set(opening block)
-    set(file_scope_using OFF)
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^namespace")
-        if(line MATCHES "^namespace *({ *)?$")
-          set(opening anonymous)
-        else()
-          set(opening block)
-        endif()
-        if(line MATCHES "{ *$")
-          list(APPEND blocks ${opening})
-          set(opening block)
-        endif()
-      elseif(line MATCHES "^{")
+  file(STRINGS ${source} lines REGEX "^(using |namespace|{|})")
+  # The blocks around each line: "anonymous" for an unnamed namespace,
+  # whose names every later file of the group sees as well, "block" for
+  # any other (a named namespace, a class, a function).
+  set(blocks)
+  set(opening block)
+  set(file_scope_using OFF)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^namespace")
+      if(line MATCHES "^namespace *({ *)?$")
+        set(opening anonymous)
+      else()
+        set(opening block)
+      endif()
+      if(line MATCHES "{ *$")
         list(APPEND blocks ${opening})
         set(opening block)
-      elseif(line MATCHES "^}")
-        if(blocks)
-          list(POP_BACK blocks)
-        endif()
-      elseif(NOT "block" IN_LIST blocks AND line MATCHES "${alone}")
-        set(file_scope_using ON)
-        break()
       endif()
-    endforeach()
-    if(file_scope_using)
+    elseif(line MATCHES "^{")
+      list(APPEND blocks ${opening})
+      set(opening block)
+    elseif(line MATCHES "^}")
+      if(blocks)
+        list(POP_BACK blocks)
+      endif()
+    elseif(NOT "block" IN_LIST blocks AND line MATCHES "${alone}")
+      set(file_scope_using ON)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${file_scope_using} PARENT_SCOPE)
+endfunction()
+
+# The group (0 to count - 1) a file joins: its name's hash, so adding a file
+# never moves the others.
+function(velmo_unity_group_of source count out)
+  get_filename_component(name ${source} NAME)
+  string(MD5 hash "${name}")
+  string(SUBSTRING "${hash}" 0 6 prefix)
+  math(EXPR group "0x${prefix} % ${count}")
+  set(${out} ${group} PARENT_SCOPE)
+endfunction()
+
+# The groups of a target's sources (mode: USING_DECLARATIONS, or TEST for a
+# test program, whose groups are larger: VELMO_TEST_UNITY_GROUP_SIZE).
+function(velmo_unity_groups target sources)
+  if(NOT VELMO_UNITY_BUILD)
+    return()
+  endif()
+  set(grouped)
+  foreach(source IN LISTS sources)
+    velmo_unity_file_alone(${source} "${ARGV2}" alone)
+    if(alone)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     else()
       list(APPEND grouped ${source})
@@ -195,16 +220,17 @@ function(velmo_unity_groups target sources)
   # A power of two of groups: the grouping only changes when a program's
   # file count crosses one.
   list(LENGTH grouped count)
-  math(EXPR wanted "(${count} + ${VELMO_UNITY_GROUP_SIZE} - 1) / ${VELMO_UNITY_GROUP_SIZE}")
+  set(size ${VELMO_UNITY_GROUP_SIZE})
+  if(ARGV2 STREQUAL "TEST")
+    set(size ${VELMO_TEST_UNITY_GROUP_SIZE})
+  endif()
+  math(EXPR wanted "(${count} + ${size} - 1) / ${size}")
   set(groups 1)
   while(groups LESS wanted)
     math(EXPR groups "${groups} * 2")
   endwhile()
   foreach(source IN LISTS grouped)
-    get_filename_component(name ${source} NAME)
-    string(MD5 hash "${name}")
-    string(SUBSTRING "${hash}" 0 6 prefix)
-    math(EXPR group "0x${prefix} % ${groups}")
+    velmo_unity_group_of(${source} ${groups} group)
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${target}_${group}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
