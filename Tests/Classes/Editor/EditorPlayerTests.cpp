@@ -1310,7 +1310,9 @@ TEST_F(EditorToolsPlayerTest, ATestPlayDrawsSightOnlyOnTheMapAndShowsNoShippedMi
             const bool onTheMap = at.x >= 0 && at.x <= 7 && at.y >= 0 && at.y <= 5;
             SCOPED_TRACE("a sight tile at " + std::to_string(at.x) + ", " + std::to_string(at.y));
             if (!onTheMap)
+            {
                 EXPECT_FALSE(drawn);
+            }
             drawnOnTheMap += onTheMap && drawn;
         }
         EXPECT_GT(drawnOnTheMap, 0) << "the watcher facing down shows its sight on the map";

@@ -407,7 +407,7 @@ struct DownSampleShares
     int kind; // 0 fast bloom Low, 1 fast bloom High, 2 blur downsample 2, 3 blur downsample 1
     int width, height;
     int targetWidth = 0, targetHeight = 0;
-    std::vector<double> columns, rows;
+    std::vector<double> columns{}, rows{};
 };
 std::vector<DownSampleShares> g_Shares;
 Effects::Blur* g_DownBlur = nullptr;

@@ -761,7 +761,9 @@ TEST_F(EntryScreenTest, ANewMapTakesItsNumbersOnlyWhenAllAreGood)
         EXPECT_EQ(notice.empty(), c.goes) << notice;
         EXPECT_EQ(entry->enteringEditor, c.goes);
         if (!c.goes)
+        {
             EXPECT_TRUE(log.Contains(notice)) << log.Text();
+        }
         if (c.goes)
         {
             EXPECT_EQ(entry->scaleX, std::stoi(c.x));
@@ -1196,7 +1198,9 @@ TEST_F(EditorToolTest, TrapsTakeTheirSpriteNamesAndSetNumbers)
         EXPECT_TRUE(MapEditorManager::trapList->Contains(trap));
         EXPECT_EQ(MapEditorManager::trapList->get_Count(), before + (c.button ? 2 : 1));
         if (c.button)
+        {
             EXPECT_TRUE(MapEditorManager::trapList->Contains(trap->button.Get()));
+        }
     }
 }
 

@@ -514,12 +514,16 @@ TEST_F(MapSpotsTest, AStoredSpotFileTheMapCannotBuildGivesWayToTheShippedCopy)
                       entry.text.rfind("ZNStorage", 0) != 0; // the failed save's own error
         EXPECT_EQ(errors, c.logged != nullptr ? 1u : 0u) << log.Text();
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
         EXPECT_EQ(Utf8(GameData::DataIOManager::LoadXMLFromStorage(S("StageSpotData_1"))),
                   c.replaced ? c.shipped : c.stored);
         EXPECT_EQ(std::filesystem::exists(stored + ".damaged"), c.replaced);
         if (c.replaced)
+        {
             EXPECT_EQ(Utf8((*manager->xmlFile)[0]), c.shipped);
+        }
     }
     SetApplicationBundlePath(previousBundle);
 }

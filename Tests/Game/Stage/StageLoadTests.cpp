@@ -348,12 +348,14 @@ TEST_F(StageLoadTest, ARefusedStoredStageGivesWayToTheShippedCopyOrTheMap)
         EXPECT_EQ(s.stage->limitPos.Get() != nullptr, c.episode != 0);
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
         if (c.episode != 0)
+        {
             EXPECT_TRUE(log.Contains(c.fullDisk
                                          ? "; the shipped copy is played (storing it failed), the refused "
                                            "file kept as RVStageData_7.rvx.damaged"
                                          : "; the shipped copy is played and stored in its place, the "
                                            "refused file kept as RVStageData_7.rvx.damaged"))
                 << log.Text();
+        }
         size_t errors = 0;
         for (const auto& entry : log.Entries())
             errors += entry.text.find("StageData_7 is refused") != std::string::npos;
