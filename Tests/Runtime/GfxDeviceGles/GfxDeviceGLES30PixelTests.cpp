@@ -999,3 +999,65 @@ TEST_F(Gles3Pixels, CameraClearOfDepthAndStencilWaitsForADrawThatNeedsThem)
     d.SetBackBufferColorSurface(nullptr);
     d.SetBackBufferDepthSurface(nullptr);
 }
+
+// A second camera later in the frame clearing depth alone (over a square
+// whose depth an earlier draw wrote nearest) makes no clear at once: the
+// depth waits again, and whatever the next draw's test, the square drawn
+// behind the old depth shows, as it does after a real clear.
+TEST_F(Gles3Pixels, ASecondCameraClearingDepthAloneClearsItBeforeTheDrawThatNeedsIt)
+{
+    if (!m_Device)
+        GTEST_SKIP() << "reads the device's pending clear, so runs on the device directly";
+    struct Case
+    {
+        const char* name;
+        bool depthWrite;
+        int depthFunc;
+        unsigned pendingAfterDraw;
+    };
+    const Case cases[] = {
+        {"less-or-equal, no depth write", false, 4, GL_DEPTH_BUFFER_BIT},
+        {"less-or-equal with depth written", true, 4, 0},
+        {"less", false, 2, 0},
+    };
+    GfxDevice& d = Api();
+    d.SetBackBufferColorSurface(m_Color);
+    d.SetBackBufferDepthSurface(m_Depth);
+    SetBackBufferSurfacesGLES3(m_Color, m_Depth);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        ResetTransforms();
+        d.DisableScissor();
+        d.BeginFrame();
+        d.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kRed, 1.0f, 0);
+        d.SetBlendState(Blend(1, 0), 0);
+        GfxStencilState noStencil{};
+        noStencil.readMask = noStencil.writeMask = 255;
+        noStencil.stencilFuncFront = noStencil.stencilFuncBack = 8;
+        d.SetStencilState(d.CreateStencilState(noStencil), 0);
+        d.SetDepthState(Depth(true, 8));
+        DrawQuad(-1, -1, 0, 0, -1, kBlue);
+        EXPECT_EQ(0u, Device().GetPendingBackBufferClear());
+
+        d.Clear(kGfxClearDepth, kRed, 1.0f, 0);
+        EXPECT_EQ(unsigned(GL_DEPTH_BUFFER_BIT), Device().GetPendingBackBufferClear());
+        d.SetDepthState(Depth(c.depthWrite, c.depthFunc));
+        DrawQuad(-1, -1, -0.5f, -0.5f, 0.5f, kGreen);
+        EXPECT_EQ(c.pendingAfterDraw, Device().GetPendingBackBufferClear());
+        d.EndFrame();
+
+        const std::vector<uint8_t> pixels = ReadTarget();
+        auto at = [&](int x, int y) { return pixels.data() + (size_t(y) * kSize + size_t(x)) * 4; };
+        const uint8_t* square = at(3, 28);
+        EXPECT_EQ(0, square[0]);
+        EXPECT_EQ(255, square[1]);
+        EXPECT_EQ(0, square[2]);
+        const uint8_t* earlier = at(12, 20);
+        EXPECT_EQ(0, earlier[0]);
+        EXPECT_EQ(255, earlier[2]);
+    }
+    d.SetBackBufferColorSurface(nullptr);
+    d.SetBackBufferDepthSurface(nullptr);
+}
