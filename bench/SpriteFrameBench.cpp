@@ -289,6 +289,7 @@ public:
         if (!m_Device)
             return 0;
         const int draws = m_Device->GetFrameStats().drawCalls;
+        m_Triangles = m_Device->GetFrameStats().triangles;
         m_Device->ResetFrameStats();
         m_Device->dynamicVBO.draws.clear();
         m_Device->calls.clear();
@@ -299,6 +300,9 @@ private:
     void TestBody() override {}
     SpriteBenchDevice* m_Device = nullptr;
     MesaScreen* m_Mesa = nullptr;
+
+public:
+    int m_Triangles = 0;
 };
 
 // Seconds per frame of a scene of `sprites`, timed by hand over `frames`.
@@ -324,6 +328,7 @@ void BM_SpriteFrame(benchmark::State& state)
         draws = scene.Frame();
     state.counters["sprites"] = sprites;
     state.counters["draw_calls"] = draws;
+    state.counters["triangles"] = scene.m_Triangles;
     state.counters["empty_frame_us"] = empty * 1e6;
     // (frame - empty frame) / N, the frame timed again outside the loop so
     // both figures come from the same way of timing.
@@ -332,7 +337,7 @@ void BM_SpriteFrame(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SpriteFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteFrame)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The whole process's CPU seconds so far (every thread, user and system).
 double ProcessCpuSeconds()
