@@ -5,9 +5,23 @@
 // GPU programs: nothing reaches a driver, so the figure is engine CPU only.
 // The per-sprite figure is (frame - empty frame) / N, with a frame of one
 // camera and nothing else measured in the same run.
+//
+// On Mesa: the same scene drawn by the OpenGL ES 3.0 device into a 750 x
+// 1334 back buffer on the headless host and presented as the player presents
+// (the host's present, with its wait for the frame before). "cpu_ms" is the
+// whole process's CPU (user + system, every thread, the rasterizer's among
+// them) per frame over VELMO_SPRITE_FRAMES frames (default 30) after ten
+// frames of warm-up; bench/sprite-frame-vs-godot sets the frame count and
+// puts the figure beside Godot 3's for the same scene. The camera-only frame
+// (no sprites: the camera clears, the frame is presented) is measured beside
+// the same clear and present made with bare GL calls.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/OpenGLES/EAGLContext.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Meshes/Sprite.h"
@@ -27,8 +41,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <GLES3/gl3.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace BenchSprites
 {
@@ -75,13 +96,92 @@ public:
     GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
 };
 
+constexpr int kScreenWidth = 750;
+constexpr int kScreenHeight = 1334;
+
+// The headless host, an ES 3.0 context and the device on it, drawing into a
+// back buffer of the screen's size (colour, depth and stencil) that each
+// frame presents through the host.
+struct MesaScreen
+{
+    std::unique_ptr<PlatformHost> host;
+    EAGLContext* context = nullptr;
+    GfxDevice* device = nullptr;
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+
+    bool Open(std::string& error)
+    {
+        host = PlatformHost::Create(PlatformHostKind::Headless);
+        if (!host->Open(error))
+            return false;
+        PlatformHost::SetCurrent(host.get());
+        context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+        if (!context || !EAGLContext::setCurrentContext(context))
+        {
+            error = "no OpenGL ES 3.0 context";
+            return false;
+        }
+        device = CreateGfxDeviceGLES30ForCurrentContext();
+        if (!device)
+        {
+            error = "no OpenGL ES 3.0 device";
+            return false;
+        }
+        SetGfxDevice(device);
+        color = device->CreateRenderColorSurface(device->CreateTextureID(), kScreenWidth, kScreenHeight, 1, 0,
+                                                 2, 0, 0);
+        depth = device->CreateRenderDepthSurface(0, kScreenWidth, kScreenHeight, 1, 2, 2, 0);
+        SetBackBufferActiveGLES3(color, depth);
+        return true;
+    }
+
+    // What the player's present does after the frame: the back buffer goes
+    // to the host, which waits for the frame before this one.
+    void Present()
+    {
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        host->PresentDrawable(unsigned(framebuffer), kScreenWidth, kScreenHeight);
+    }
+
+    ~MesaScreen()
+    {
+        if (device)
+        {
+            device->FinishRendering();
+            device->DestroyRenderSurface(color);
+            device->DestroyRenderSurface(depth);
+            SetGfxDevice(nullptr);
+            delete device;
+        }
+        EAGLContext::setCurrentContext(nullptr);
+        delete context;
+        if (host)
+        {
+            host->Close();
+            PlatformHost::SetCurrent(nullptr);
+        }
+    }
+};
+
 SpriteBenchDevice* g_SpriteBenchDevice = nullptr;
+MesaScreen* g_MesaScreen = nullptr;
 
 void RenderCamerasOnBenchDevice()
 {
     g_SpriteBenchDevice->BeginFrame();
     RenderAllCameras();
     g_SpriteBenchDevice->EndFrame();
+}
+
+void RenderCamerasOnMesa()
+{
+    GfxDevice& device = *g_MesaScreen->device;
+    device.BeginFrame();
+    RenderAllCameras();
+    device.EndFrame();
+    g_MesaScreen->Present();
 }
 
 void PreRegisterSpriteClasses()
@@ -99,18 +199,24 @@ void PreRegisterSpriteClasses()
 class SpriteScene : public ScriptTestFixture
 {
 public:
-    explicit SpriteScene(int sprites)
+    // On the recording device unless `mesa` is given (opened already).
+    explicit SpriteScene(int sprites, MesaScreen* mesa = nullptr) : m_Mesa(mesa)
     {
         m_PreRegisterMoreClasses = &PreRegisterSpriteClasses;
         SetUp();
-        m_Device = new SpriteBenchDevice();
-        g_SpriteBenchDevice = m_Device;
-        SetGfxDevice(m_Device);
+        if (mesa)
+            g_MesaScreen = mesa;
+        else
+        {
+            m_Device = new SpriteBenchDevice();
+            g_SpriteBenchDevice = m_Device;
+            SetGfxDevice(m_Device);
+        }
         InitializeShaderSystem();
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 750, 1334));
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kScreenWidth, kScreenHeight));
         // The player's own rendering services, on the bench's device.
         GetPlayerServices().applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
-        GetPlayerServices().renderCameras = &RenderCamerasOnBenchDevice;
+        GetPlayerServices().renderCameras = mesa ? &RenderCamerasOnMesa : &RenderCamerasOnBenchDevice;
         GetPlayerServices().resetRendererSceneFrameData = &ClearSceneIntermediateRenderers;
 
         Velmo::GameObject* cameraObject = MakeGameObject("Camera");
@@ -121,6 +227,16 @@ public:
         Texture2D* texture = ::Object::Produce<Texture2D>(kMemTexture);
         texture->Reset();
         texture->InitTexture(64, 16, kTexFormatRGBA32, 0, 1);
+        // Four 16-pixel frames, each an opaque square with a transparent
+        // border two pixels wide, as a character's frame has: the same image
+        // as the Godot scene's (premultiplied: the border is all zero).
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const bool inside = x % 16 >= 2 && x % 16 < 14 && y >= 2 && y < 14;
+                texture->SetPixel(0, x, y,
+                                  inside ? ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f) : ColorRGBAf(0, 0, 0, 0));
+            }
         texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
         ::Sprite* sprite = ::Object::Produce<::Sprite>(kMemBaseObject);
         sprite->Reset();
@@ -156,6 +272,11 @@ public:
     {
         TearDown();
         ShutdownShaderSystem();
+        if (m_Mesa)
+        {
+            g_MesaScreen = nullptr;
+            return;
+        }
         SetGfxDevice(nullptr);
         delete m_Device;
         g_SpriteBenchDevice = nullptr;
@@ -165,7 +286,10 @@ public:
     [[gnu::noinline]] int Frame()
     {
         RunFrame(1.0 / 60.0);
+        if (!m_Device)
+            return 0;
         const int draws = m_Device->GetFrameStats().drawCalls;
+        m_Triangles = m_Device->GetFrameStats().triangles;
         m_Device->ResetFrameStats();
         m_Device->dynamicVBO.draws.clear();
         m_Device->calls.clear();
@@ -175,6 +299,10 @@ public:
 private:
     void TestBody() override {}
     SpriteBenchDevice* m_Device = nullptr;
+    MesaScreen* m_Mesa = nullptr;
+
+public:
+    int m_Triangles = 0;
 };
 
 // Seconds per frame of a scene of `sprites`, timed by hand over `frames`.
@@ -200,6 +328,7 @@ void BM_SpriteFrame(benchmark::State& state)
         draws = scene.Frame();
     state.counters["sprites"] = sprites;
     state.counters["draw_calls"] = draws;
+    state.counters["triangles"] = scene.m_Triangles;
     state.counters["empty_frame_us"] = empty * 1e6;
     // (frame - empty frame) / N, the frame timed again outside the loop so
     // both figures come from the same way of timing.
@@ -208,4 +337,98 @@ void BM_SpriteFrame(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SpriteFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteFrame)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The whole process's CPU seconds so far (every thread, user and system).
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+int TimedMesaFrames()
+{
+    const char* frames = std::getenv("VELMO_SPRITE_FRAMES");
+    const int count = frames ? std::atoi(frames) : 0;
+    return count > 0 ? count : 30;
+}
+
+// Times `frame` over the fixed frame count after ten frames of warm-up and
+// reports the process's CPU and the wall time per frame.
+template <class Frame> void ReportMesaFrames(benchmark::State& state, Frame&& frame)
+{
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const int frames = TimedMesaFrames();
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    state.counters["frames"] = frames;
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / frames;
+    state.counters["wall_ms"] = wall * 1e3 / frames;
+}
+
+void BM_SpriteFrameOnMesa(benchmark::State& state)
+{
+    MesaScreen mesa;
+    std::string error;
+    if (!mesa.Open(error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SpriteScene scene(static_cast<int>(state.range(0)), &mesa);
+    for (auto _ : state)
+        scene.Frame();
+    state.counters["sprites"] = double(state.range(0));
+    ReportMesaFrames(state, [&] { scene.Frame(); });
+    // VELMO_SPRITE_PICTURE=prefix: one more frame, written as raw RGBA rows
+    // (top row first) to prefix-N.rgba, to be looked at beside Godot's.
+    if (const char* picture = std::getenv("VELMO_SPRITE_PICTURE"))
+    {
+        mesa.host->SetCaptureFrames(true);
+        scene.Frame();
+        mesa.host->SetCaptureFrames(false);
+        const std::string path = std::string(picture) + "-" + std::to_string(state.range(0)) + ".rgba";
+        if (FILE* file = std::fopen(path.c_str(), "wb"))
+        {
+            std::fwrite(mesa.host->LastFrame().data(), 1, mesa.host->LastFrame().size(), file);
+            std::fclose(file);
+        }
+    }
+}
+// 0: the camera-only frame.
+BENCHMARK(BM_SpriteFrameOnMesa)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
+
+// The camera-only frame's reference: the same back buffer cleared (colour,
+// depth and stencil) and presented through the same host with GL calls alone.
+void BM_ClearAndPresentDirect(benchmark::State& state)
+{
+    MesaScreen mesa;
+    std::string error;
+    if (!mesa.Open(error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&]
+    {
+        glClearColor(0.19f, 0.3f, 0.47f, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        mesa.Present();
+    };
+    for (auto _ : state)
+        frame();
+    ReportMesaFrames(state, frame);
+}
+BENCHMARK(BM_ClearAndPresentDirect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);

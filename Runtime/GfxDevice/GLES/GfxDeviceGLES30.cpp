@@ -592,7 +592,7 @@ void GfxDeviceGLES30::Clear(int flags, const float color[4], float depth, int st
     {
         // A clear of the whole back buffer makes the frame-start clear too:
         // the pending buffers it leaves get the frame start's values.
-        if (m_ScissorEnabled != 1 && !m_ClipAll)
+        if (NothingClippedOnBackBuffer())
         {
             const unsigned pending = m_PendingBackBufferClear;
             m_PendingBackBufferClear = 0;
@@ -614,6 +614,23 @@ void GfxDeviceGLES30::Clear(int flags, const float color[4], float depth, int st
         }
         else
             ResolveBackBufferClear();
+    }
+    // Depth and stencil of the whole back buffer cleared to the frame
+    // start's values wait as the frame start's clear does: a camera's clear
+    // then costs the rasterizer no pass over depth unless a draw tests or
+    // writes it (sprites and interface test against the far plane only).
+    if (!m_CurrentFramebuffer && NothingClippedOnBackBuffer())
+    {
+        if ((flags & kGfxClearDepth) != 0 && depth == 1.0f)
+        {
+            flags &= ~kGfxClearDepth;
+            m_PendingBackBufferClear |= GL_DEPTH_BUFFER_BIT;
+        }
+        if ((flags & kGfxClearStencil) != 0 && stencil == 0)
+        {
+            flags &= ~kGfxClearStencil;
+            m_PendingBackBufferClear |= GL_STENCIL_BUFFER_BIT;
+        }
     }
     if (FramebufferHasNoColor())
         flags &= ~kGfxClearColor;
@@ -1361,6 +1378,17 @@ GpuProgramParamTable* GfxDeviceGLES30::ApplyFixedFunctionProgram(UniformValueCac
     return record->params;
 }
 
+bool GfxDeviceGLES30::NothingClippedOnBackBuffer() const
+{
+    if (m_ClipAll)
+        return false;
+    if (m_ScissorEnabled != 1)
+        return true;
+    // A camera's scissor over its whole viewport clips nothing.
+    return m_Scissor[0] <= 0 && m_Scissor[1] <= 0 && m_Scissor[0] + m_Scissor[2] >= GetCurrentTargetWidth() &&
+           m_Scissor[1] + m_Scissor[3] >= GetCurrentTargetHeight();
+}
+
 bool GfxDeviceGLES30::CoveringDrawWritesWholeBackBuffer() const
 {
     if (m_CurrentFramebuffer)
@@ -1370,7 +1398,7 @@ bool GfxDeviceGLES30::CoveringDrawWritesWholeBackBuffer() const
     if (width <= 0 || height <= 0 || m_Viewport[0] > 0 || m_Viewport[1] > 0 ||
         m_Viewport[0] + m_Viewport[2] < width || m_Viewport[1] + m_Viewport[3] < height)
         return false;
-    if (m_ScissorEnabled == 1 || m_ClipAll)
+    if (!NothingClippedOnBackBuffer())
         return false;
     // Every channel written as the shader gives it, nothing blended in.
     if (!m_CurrentBlend || m_ColorWriteMask != 15 || m_BlendEnabled != 0)
@@ -1395,16 +1423,36 @@ bool GfxDeviceGLES30::DrawTouchesDepthOrStencil() const
     if (!m_CurrentDepth || !m_CurrentStencil || m_CurrentStencil->sourceState.stencilEnable)
         return true;
     // GL neither tests nor writes depth with its test off; with the test
-    // always passing only a write touches it.
+    // always passing only a write touches it. Against a pending clear to the
+    // far plane a less-or-equal test passes every fragment too (the drawn
+    // depth is clipped to at most 1).
     const GfxDepthState& depth = m_CurrentDepth->sourceState;
-    return depth.depthFunc != 0 && (depth.depthFunc != 8 || depth.depthWrite);
+    if (depth.depthFunc == 0)
+        return false;
+    if (depth.depthWrite)
+        return true;
+    const int kLessEqual = 4, kAlways = 8;
+    return depth.depthFunc != kAlways &&
+           !(depth.depthFunc == kLessEqual && (m_PendingBackBufferClear & GL_DEPTH_BUFFER_BIT) != 0);
 }
 
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
-    if (m_PendingBackBufferClear != 0 &&
-        ((m_PendingBackBufferClear & GL_COLOR_BUFFER_BIT) != 0 || DrawTouchesDepthOrStencil()))
-        ResolveBackBufferClear();
+    if (m_PendingBackBufferClear != 0)
+    {
+        if ((m_PendingBackBufferClear & GL_COLOR_BUFFER_BIT) != 0 || DrawTouchesDepthOrStencil())
+            ResolveBackBufferClear();
+        else if (m_CurrentDepth->sourceState.depthFunc != 0 &&
+                 (m_PendingBackBufferClear & GL_DEPTH_BUFFER_BIT) != 0)
+        {
+            // Every fragment passes the test against the pending clear, so
+            // GL's test goes off for the draw: the buffer holds last frame's
+            // depth until the clear is made, and the rasterizer then neither
+            // reads nor clears it. The next depth state sets it again.
+            GfxDepthState untested{};
+            SetDepthState(CreateDepthState(untested));
+        }
+    }
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     const BuiltinIndices& b = Builtins();
     UpdateWorldView();

@@ -197,6 +197,9 @@ private:
     // Whether a draw covering the viewport, in the current state, writes
     // the colour of every pixel of the back buffer whatever it held.
     bool CoveringDrawWritesWholeBackBuffer() const;
+    // Whether neither a scissor nor the clip-all switch keeps a pixel of the
+    // back buffer from a clear or a draw.
+    bool NothingClippedOnBackBuffer() const;
     // Whether a draw in the current state reads or writes depth or stencil.
     bool DrawTouchesDepthOrStencil() const;
 

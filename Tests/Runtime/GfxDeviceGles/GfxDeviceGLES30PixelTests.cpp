@@ -909,3 +909,155 @@ TEST_F(Gles3Pixels, FrameStartClearLeftOutOnlyWhereACoveringDrawWritesEveryPixel
     d.SetBackBufferColorSurface(nullptr);
     d.SetBackBufferDepthSurface(nullptr);
 }
+
+// A camera's clear of the whole back buffer (its scissor over the whole
+// target clips nothing) makes the colour at once; depth to the far plane and
+// stencil 0 wait like the frame start's clear, for the first draw whose
+// depth or stencil test could fail against them or that writes them. A draw
+// that tests less-or-equal without writing passes everywhere against the far
+// plane: it draws with GL's test off and the clear stays waiting. Before the
+// frame the back buffer holds depth 0 (in front of everything) and stencil
+// 7, so a test made against that instead of the clear hides the square.
+TEST_F(Gles3Pixels, CameraClearOfDepthAndStencilWaitsForADrawThatNeedsThem)
+{
+    if (!m_Device)
+        GTEST_SKIP() << "reads the device's pending clear, so runs on the device directly";
+    const unsigned kDepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    struct Case
+    {
+        const char* name;
+        int scissorWidth; // of kSize; the clear is clipped below kSize
+        float clearDepth;
+        bool depthWrite;
+        int depthFunc;
+        bool stencil; // tested equal to 0
+        unsigned pendingAfterClear, pendingAfterDraw;
+    };
+    const Case cases[] = {
+        {"less-or-equal, no depth write", kSize, 1.0f, false, 4, false, kDepthStencil, kDepthStencil},
+        {"depth test off", kSize, 1.0f, false, 0, false, kDepthStencil, kDepthStencil},
+        {"always, no depth write", kSize, 1.0f, false, 8, false, kDepthStencil, kDepthStencil},
+        {"less-or-equal with depth written", kSize, 1.0f, true, 4, false, kDepthStencil, 0},
+        {"less: the far plane itself fails", kSize, 1.0f, false, 2, false, kDepthStencil, 0},
+        {"a stencil test", kSize, 1.0f, false, 4, true, kDepthStencil, 0},
+        {"depth cleared nearer than the far plane", kSize, 0.9999f, false, 4, false, GL_STENCIL_BUFFER_BIT,
+         0},
+        {"a scissor over part of the target", kSize - 4, 1.0f, false, 4, false, 0, 0},
+    };
+    GfxDevice& d = Api();
+    d.SetBackBufferColorSurface(m_Color);
+    d.SetBackBufferDepthSurface(m_Depth);
+    SetBackBufferSurfacesGLES3(m_Color, m_Depth);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        ResetTransforms();
+        d.DisableScissor();
+        d.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kBlue, 0.0f, 7);
+        d.BeginFrame();
+        d.SetScissorRect(0, 0, c.scissorWidth, kSize);
+        d.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kRed, c.clearDepth, 0);
+        EXPECT_EQ(c.pendingAfterClear, Device().GetPendingBackBufferClear());
+
+        d.SetBlendState(Blend(1, 0), 0);
+        d.SetDepthState(Depth(c.depthWrite, c.depthFunc));
+        GfxStencilState stencil{};
+        stencil.stencilEnable = c.stencil;
+        stencil.readMask = stencil.writeMask = 255;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = 3;
+        d.SetStencilState(d.CreateStencilState(stencil), 0);
+        DrawQuad(-1, -1, -0.5f, -0.5f, 0, kGreen);
+        EXPECT_EQ(c.pendingAfterDraw, Device().GetPendingBackBufferClear());
+
+        // Then a square that writes depth in the upper right and one behind
+        // it that tests less-or-equal: GL's test is back on for the second.
+        stencil.stencilEnable = false;
+        d.SetStencilState(d.CreateStencilState(stencil), 0);
+        d.SetDepthState(Depth(true, 4));
+        DrawQuad(0.5f, 0.5f, 1, 1, 0, kGreen);
+        d.SetDepthState(Depth(false, 4));
+        DrawQuad(0.5f, 0.5f, 1, 1, 0.5f, kBlue);
+        EXPECT_EQ(0u, Device().GetPendingBackBufferClear());
+        d.DisableScissor();
+        d.EndFrame();
+
+        const std::vector<uint8_t> pixels = ReadTarget();
+        auto at = [&](int x, int y) { return pixels.data() + (size_t(y) * kSize + size_t(x)) * 4; };
+        const uint8_t* square = at(3, 28);
+        EXPECT_EQ(0, square[0]);
+        EXPECT_EQ(255, square[1]);
+        EXPECT_EQ(0, square[2]);
+        const uint8_t* front = at(kSize - 6, 2);
+        EXPECT_EQ(0, front[0]);
+        EXPECT_EQ(255, front[1]);
+        EXPECT_EQ(0, front[2]);
+        const uint8_t* cleared = at(kSize / 2, kSize / 2);
+        EXPECT_EQ(255, cleared[0]);
+        EXPECT_EQ(0, cleared[2]);
+    }
+    d.SetBackBufferColorSurface(nullptr);
+    d.SetBackBufferDepthSurface(nullptr);
+}
+
+// A second camera later in the frame clearing depth alone (over a square
+// whose depth an earlier draw wrote nearest) makes no clear at once: the
+// depth waits again, and whatever the next draw's test, the square drawn
+// behind the old depth shows, as it does after a real clear.
+TEST_F(Gles3Pixels, ASecondCameraClearingDepthAloneClearsItBeforeTheDrawThatNeedsIt)
+{
+    if (!m_Device)
+        GTEST_SKIP() << "reads the device's pending clear, so runs on the device directly";
+    struct Case
+    {
+        const char* name;
+        bool depthWrite;
+        int depthFunc;
+        unsigned pendingAfterDraw;
+    };
+    const Case cases[] = {
+        {"less-or-equal, no depth write", false, 4, GL_DEPTH_BUFFER_BIT},
+        {"less-or-equal with depth written", true, 4, 0},
+        {"less", false, 2, 0},
+    };
+    GfxDevice& d = Api();
+    d.SetBackBufferColorSurface(m_Color);
+    d.SetBackBufferDepthSurface(m_Depth);
+    SetBackBufferSurfacesGLES3(m_Color, m_Depth);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        ResetTransforms();
+        d.DisableScissor();
+        d.BeginFrame();
+        d.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kRed, 1.0f, 0);
+        d.SetBlendState(Blend(1, 0), 0);
+        GfxStencilState noStencil{};
+        noStencil.readMask = noStencil.writeMask = 255;
+        noStencil.stencilFuncFront = noStencil.stencilFuncBack = 8;
+        d.SetStencilState(d.CreateStencilState(noStencil), 0);
+        d.SetDepthState(Depth(true, 8));
+        DrawQuad(-1, -1, 0, 0, -1, kBlue);
+        EXPECT_EQ(0u, Device().GetPendingBackBufferClear());
+
+        d.Clear(kGfxClearDepth, kRed, 1.0f, 0);
+        EXPECT_EQ(unsigned(GL_DEPTH_BUFFER_BIT), Device().GetPendingBackBufferClear());
+        d.SetDepthState(Depth(c.depthWrite, c.depthFunc));
+        DrawQuad(-1, -1, -0.5f, -0.5f, 0.5f, kGreen);
+        EXPECT_EQ(c.pendingAfterDraw, Device().GetPendingBackBufferClear());
+        d.EndFrame();
+
+        const std::vector<uint8_t> pixels = ReadTarget();
+        auto at = [&](int x, int y) { return pixels.data() + (size_t(y) * kSize + size_t(x)) * 4; };
+        const uint8_t* square = at(3, 28);
+        EXPECT_EQ(0, square[0]);
+        EXPECT_EQ(255, square[1]);
+        EXPECT_EQ(0, square[2]);
+        const uint8_t* earlier = at(12, 20);
+        EXPECT_EQ(0, earlier[0]);
+        EXPECT_EQ(255, earlier[2]);
+    }
+    d.SetBackBufferColorSurface(nullptr);
+    d.SetBackBufferDepthSurface(nullptr);
+}
