@@ -70,7 +70,7 @@ const int kFewerX = 18, kFewerY = 37;
 const int kMoreX = 82, kMoreY = 37;
 const int kWindowX = 50, kWindowY = 50;
 
-TEST(SampleFountainWindowTest, TheWindowsToggleStopsAndPlaysTheFountainAndItsLineSaysSo)
+TEST(SampleFountainWindowTest, TheWindowsToggleStopsAndPlaysTheFountainItsButtonsSetItsRateAndItsLineSaysSo)
 {
     struct Case
     {
@@ -139,8 +139,8 @@ TEST(SampleFountainWindowTest, TheWindowsToggleStopsAndPlaysTheFountainAndItsLin
                 MatchesReferenceImage(c.fountain, part.data(), kFountainPart.width, kFountainPart.height, 8));
         }
     }
-    // Four times the rate shows more of the young particles than an eighth
-    // of it (most of them at once, up to the system's 40).
+    // 24 a second shows more than twice the young particles of 3 a second
+    // (eight times as many are emitted, up to the system's 40 alive).
     EXPECT_GT(youngAt160[24], 2 * youngAt160[3]) << youngAt160[24] << " against " << youngAt160[3];
 }
 } // namespace
