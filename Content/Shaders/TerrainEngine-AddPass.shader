@@ -11,7 +11,9 @@ Shader "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass" {
   SubShader {
     Tags { "SplatCount" = "4" "Queue" = "Geometry-99" "RenderType" = "Opaque" }
     Pass {
-      ZWrite Off ZTest LEqual Blend One One
+      // Added over the first pass, which is fogged already: fog towards
+      // black here, or the far ground would take the fog colour twice.
+      ZWrite Off ZTest LEqual Blend One One Fog { Color (0,0,0,0) }
     Program "vp" {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX

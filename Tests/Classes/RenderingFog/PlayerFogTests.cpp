@@ -1,8 +1,10 @@
 // The built player started on a data folder whose first level holds render
-// settings with linear fog, a camera and an unlit quad: its frame, written
-// with -png, shows the quad blended towards the fog colour by its depth,
-// the fog reaching the quad's GLSL program through its fog variant, and the
-// camera's clear colour around it untouched.
+// settings with fog (linear, exponential or exponential squared), a camera
+// and an unlit quad: its frame, written with -png, shows the quad blended
+// towards the fog colour by its depth, the fog reaching the quad's GLSL
+// program through its fog variant, and the camera's clear colour around it
+// untouched. A pass may override the level's fog: towards black (what a
+// pass added over a fogged one needs, or it is fogged twice), or off.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -20,16 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
+// The pass's state commands are filled in: "%s".
 const char* const kUnlitShader = R"(Shader "Test/Level Unlit" {
   Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
   SubShader {
-    Pass { Cull Off
+    Pass { Cull Off %s
     Program "vp" { SubProgram "gles3" { "!!GLES3
 #version 300 es
 #ifdef VERTEX
@@ -48,7 +52,7 @@ void main() { _glesFragColor = _Color; }
   }
 })";
 
-constexpr float kNear = 0.3f, kFar = 1000.0f, kDistance = 10.0f, kFogEnd = 19.0f;
+constexpr float kNear = 0.3f, kFar = 1000.0f, kDistance = 10.0f, kFogEnd = 19.0f, kDensity = 0.08f;
 
 Velmo::GameObject* MakeObject(const char* name, const Vector3f& position, std::vector<Object*>& objects)
 {
@@ -71,7 +75,7 @@ Object* AddTo(Velmo::GameObject& go, int classID, std::vector<Object*>& objects)
     return component;
 }
 
-void WriteFogLevel(const std::string& dataFolder)
+void WriteFogLevel(const std::string& dataFolder, int mode, const std::string& passState)
 {
     SetCurrentThreadAsMainThread();
     Object::StaticInitialize();
@@ -81,10 +85,11 @@ void WriteFogLevel(const std::string& dataFolder)
     RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
     settings->Reset();
     settings->SetFog(true);
-    settings->SetFogMode(kFogModeLinear);
+    settings->SetFogMode(mode);
     settings->SetFogColor(ColorRGBAf(0, 0, 1, 1));
     settings->SetLinearFogStart(0.0f);
     settings->SetLinearFogEnd(kFogEnd);
+    settings->SetFogDensity(kDensity);
     objects.push_back(settings);
 
     Mesh* quad = Object::Produce<Mesh>(kMemBaseObject);
@@ -96,7 +101,9 @@ void WriteFogLevel(const std::string& dataFolder)
     quad->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
     objects.push_back(quad);
     Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
-    shader->SetScriptText(kUnlitShader);
+    std::string text = kUnlitShader;
+    text.replace(text.find("%s"), 2, passState);
+    shader->SetScriptText(text);
     objects.push_back(shader);
     Material* material = Object::Produce<Material>(kMemBaseObjectId);
     material->Reset();
@@ -123,25 +130,47 @@ void WriteFogLevel(const std::string& dataFolder)
     CleanupEngine();
 }
 
-TEST(PlayerFogTest, TheFirstLevelsLinearFogBlendsItsQuadByDepth)
+TEST(PlayerFogTest, TheFirstLevelsFogBlendsItsQuadByDepthInEachModeUnlessThePassSetsItsOwn)
 {
-    PlayerFolder folder("velmo-player-fog", VELMO_PLAYER_PATH);
-    ASSERT_TRUE(folder.Ready());
-    WriteFogLevel(folder.DataFolder());
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "2"});
-    const std::string& output = frame.output;
-    EXPECT_EQ(frame.exitCode, 0) << output;
-    ASSERT_TRUE(frame.read) << output;
-    auto at = [&](float fx, float fy) { return frame.At(fx, fy); };
-    // The fog factor from the quad's clip-space depth.
-    const float clipZ = kDistance * (kFar + kNear) / (kFar - kNear) - 2.0f * kFar * kNear / (kFar - kNear);
-    const float f = std::clamp((kFogEnd - clipZ) / kFogEnd, 0.0f, 1.0f);
-    const std::vector<int> quad = at(0.5f, 0.5f), background = at(0.05f, 0.05f);
-    EXPECT_NEAR(quad[0], 255.0f * f, 3.0f) << output;
-    EXPECT_NEAR(quad[1], 0, 3.0f);
-    EXPECT_NEAR(quad[2], 255.0f * (1.0f - f), 3.0f);
-    EXPECT_NEAR(background[0], 0, 2);
-    EXPECT_NEAR(background[1], 102, 2);
-    EXPECT_NEAR(background[2], 0, 2);
+    // The quad's clip-space depth, which the fog variant measures.
+    const float z = kDistance * (kFar + kNear) / (kFar - kNear) - 2.0f * kFar * kNear / (kFar - kNear);
+    // The share of the quad's own colour left at that depth.
+    const float linear = std::clamp((kFogEnd - z) / kFogEnd, 0.0f, 1.0f);
+    const float exponential = std::exp(-kDensity * z);
+    const float squared = std::exp(-(kDensity * z) * (kDensity * z));
+    struct Case
+    {
+        const char* what;
+        int mode;
+        const char* passState;
+        float kept;     // the share of red left
+        bool fogColour; // the rest is the fog's blue (else black)
+    } const cases[] = {
+        {"linear", kFogModeLinear, "", linear, true},
+        {"exponential", kFogModeExp, "", exponential, true},
+        {"exponential squared", kFogModeExp2, "", squared, true},
+        {"linear, the pass fogging towards black", kFogModeLinear, "Fog { Color (0,0,0,0) }", linear, false},
+        {"exponential, the pass fogging towards black", kFogModeExp, "Fog { Color (0,0,0,0) }", exponential,
+         false},
+        {"linear, the pass without fog", kFogModeLinear, "Fog { Mode Off }", 1.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayerFolder folder("velmo-player-fog", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        WriteFogLevel(folder.DataFolder(), c.mode, c.passState);
+        const PlayerFrame frame = folder.RunForFrame({"-frames", "2"});
+        const std::string& output = frame.output;
+        EXPECT_EQ(frame.exitCode, 0) << output;
+        ASSERT_TRUE(frame.read) << output;
+        const std::vector<int> quad = frame.At(0.5f, 0.5f), background = frame.At(0.05f, 0.05f);
+        EXPECT_NEAR(quad[0], 255.0f * c.kept, 3.0f) << output;
+        EXPECT_NEAR(quad[1], 0, 3.0f);
+        EXPECT_NEAR(quad[2], c.fogColour ? 255.0f * (1.0f - c.kept) : 0.0f, 3.0f);
+        EXPECT_NEAR(background[0], 0, 2);
+        EXPECT_NEAR(background[1], 102, 2);
+        EXPECT_NEAR(background[2], 0, 2);
+    }
 }
 } // namespace

@@ -1,20 +1,33 @@
 // The terrain sample level through the built player ("TerrainSample"): a
 // terrain over a TerrainData the content build made from a 16-bit PNG
 // heightmap, six splats, 1,200 trees, waving grass, and a camera flying a fixed path over
-// it at a height the terrain's SampleHeight gives. After 30 frames the frame
+// it at a height the terrain's SampleHeight gives, through the level's linear
+// fog (from 50 to 550 units, the sky's colour). After 30 frames the frame
 // shows the splat-painted ground near, the base map far, mesh trees near and
-// billboard trees far, grass near the bottom right, and the sky above; both OpenGL ES devices, against
+// billboard trees far, grass near the bottom right, and the sky above, the
+// far ridge and trees faded towards the sky and nothing fogged twice (the
+// splats' added pass fogs towards black); both OpenGL ES devices, against
 // reviewed references (tolerance 8).
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace
 {
+// The level's fog colour (0.55, 0.7, 0.9) in 8 bits.
+const int kFog[3] = {140, 178, 230};
+
+int DistanceToFog(const std::vector<int>& p)
+{
+    return std::abs(p[0] - kFog[0]) + std::abs(p[1] - kFog[1]) + std::abs(p[2] - kFog[2]);
+}
+
 void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine, const char* reference)
 {
     PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
@@ -50,6 +63,24 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
         blades += p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60;
     }
     EXPECT_GT(blades, 3) << "grass";
+    // The far ridge behind the trees, some 400 units off, is most of the way
+    // to the fog colour (about 340 from it in the sum of its channels
+    // without fog, some 110 with); the ground under the camera keeps its own.
+    int farthest = 0;
+    for (int i = 0; i < 20; ++i)
+        farthest = std::max(farthest, DistanceToFog(frame.At(0.63f + 0.002f * float(i), 0.15f)));
+    EXPECT_LT(farthest, 150) << "the far ridge in the fog";
+    EXPECT_GT(DistanceToFog(frame.At(0.5f, 0.9f)), 150) << "the near ground";
+    // Fog is a blend towards its colour: no pixel comes out paler than it
+    // (as the far ground did when the added splat pass was fogged too).
+    int paler = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* p = &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+            paler += p[0] > kFog[0] + 12 && p[1] > kFog[1] + 12 && p[2] > kFog[2] + 12;
+        }
+    EXPECT_EQ(paler, 0) << "pixels paler than the fog";
     EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
 }
 

@@ -4,7 +4,9 @@
 // field, the on-screen keyboard stand-in opens, what is typed on it flows
 // into the field each frame (validated and cut to the limit) and Done ends
 // the editing. A probe script types and presses the keyboard's buttons at
-// given frames; the fields' events go to one log with the frame number. The
+// given frames, and another queues key presses as GUI events where the
+// field edits in place; the fields' events go to one log with the frame
+// number. The
 // last presented frame shows the caret or the selection and is compared with
 // references under Tests/Fixtures/UIInputField (regenerate with
 // VELMO_UPDATE_REFERENCES=1 and look at them).
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Classes/UI/Keyboard.h"
 #include "Managed/VelmoEngine.UI/EventSystem/EventSystem.h"
@@ -25,12 +28,14 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -93,6 +98,27 @@ struct Probe : VelmoEngine::ScriptBehaviour
             found->second();
     }
 };
+
+// Key presses queued as the shell queues GUI events, before the frame's
+// updates (from the frame's first fixed step), for the focused field to
+// read in its OnUpdateSelected.
+std::map<int, std::vector<InputEvent>> g_KeysAtFrame;
+int g_KeysQueuedFrame = -1;
+
+struct KeyProbe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(KeyProbe);
+    void FixedUpdate()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        auto found = g_KeysAtFrame.find(frame);
+        if (found == g_KeysAtFrame.end() || g_KeysQueuedFrame == frame)
+            return;
+        g_KeysQueuedFrame = frame;
+        for (const InputEvent& e : found->second)
+            GetInputEventQueue().QueueEvent(e);
+    }
+};
 } // namespace UIInputGame
 
 using namespace UIInputGame;
@@ -108,6 +134,11 @@ NABRIX_DEFINE_CLASS(Probe, VelmoEngine::ScriptBehaviour, "UIInputGame", "", "Pro
     b.Method<&Probe::LateUpdate>("LateUpdate");
 }
 
+NABRIX_DEFINE_CLASS(KeyProbe, VelmoEngine::ScriptBehaviour, "UIInputGame", "", "KeyProbe")
+{
+    b.Method<&KeyProbe::FixedUpdate>("FixedUpdate");
+}
+
 namespace
 {
 using VelmoEngine::UI::Text;
@@ -115,6 +146,10 @@ using StringAction = VelmoEngine::Events::VelmoActionOf<System::String*>;
 
 std::string g_Error;
 std::function<void(Velmo::GameObject*)> g_Scene;
+// The event system's module: the touch module, or the standalone one,
+// which also sends the selected field its update event, where keys are
+// read.
+bool g_StandaloneModule = false;
 
 // A rectangle (x, y, w, h) in pixels from the screen's lower left corner.
 Velmo::GameObject* MakeRect(const char* name, Velmo::GameObject* parent, float x, float y, float w, float h)
@@ -172,12 +207,17 @@ void LoadScene()
 {
     Velmo::GameObject* system = CreateGameObject("EventSystem", "Transform", nullptr);
     AddScript<VelmoEngine::EventSystems::EventSystem>(system);
-    AddScript<VelmoEngine::EventSystems::TouchInputModule>(system);
+    if (g_StandaloneModule)
+        AddScript<VelmoEngine::EventSystems::StandaloneInputModule>(system)
+            ->set_allowActivationOnMobileDevice(true);
+    else
+        AddScript<VelmoEngine::EventSystems::TouchInputModule>(system);
     Velmo::GameObject* canvasObject = UIPlayerScene::MakeOverlayCanvas(g_Error);
     if (canvasObject == nullptr)
         return;
     AddScript<VelmoEngine::UI::GraphicRaycaster>(canvasObject);
     AddScript<Probe>(canvasObject);
+    AddScript<KeyProbe>(canvasObject);
     try
     {
         g_Scene(canvasObject);
@@ -220,6 +260,9 @@ protected:
         SetPlatformOverrideForTesting(-1);
         g_Scene = nullptr;
         g_AtFrame.clear();
+        g_KeysAtFrame.clear();
+        g_KeysQueuedFrame = -1;
+        g_StandaloneModule = false;
         WholePlayerTest::TearDown();
     }
 
@@ -392,6 +435,135 @@ TEST_F(InputFieldPlayerTest, HoldingADragPastTheRightEdgeExtendsTheSelectionStep
                        "9:2-22\n10:2-22\n11:2-23\n12:2-23\n13:2-24\n14:2-24\n15:2-25\n16:2-25\n"
                        "17:2-26\n18:2-26\n19:2-27\n20:2-27\n21:2-27\n22:2-27\n23:2-27\n24:2-27\n"
                        "28:First.end=the quick brown fox jumps over the lazy dog\n");
+}
+
+// A key press as the GUI event queue holds it: a key code, the character it
+// types (0 for none) and the modifiers (shift 1, control 2, the command
+// modifier off the Mac).
+InputEvent Key(VelmoEngine::KeyCode key, char16_t character = 0, int modifiers = 0)
+{
+    InputEvent e;
+    e.type = kEventKeyDown;
+    e.keyCode = uint16_t(key);
+    e.character = uint16_t(character);
+    e.modifiers = modifiers;
+    return e;
+}
+
+// After the drag of the test above has selected "ello w" of "hello world",
+// keys edit the field in place: typing replaces the selection, deleting
+// removes it, the arrows collapse or extend it, cut takes it.
+TEST_F(InputFieldPlayerTest, KeysAfterADragReplaceRemoveOrMoveTheSelection)
+{
+    using VelmoEngine::KeyCode;
+    struct Case
+    {
+        const char* what;
+        std::vector<InputEvent> keys;
+        const char* after; // the selection and the text after the keys
+        const char* clipboard;
+        const char* reference;
+    } const cases[] = {
+        {"a character typed over it",
+         {Key(KeyCode::A, u'a')},
+         "2-2: haorld",
+         "before",
+         "UIInputField/drag-typed-over.png"},
+        {"two typed: the second after the first",
+         {Key(KeyCode::A, u'a'), Key(KeyCode::Y, u'y')},
+         "3-3: hayorld",
+         "before",
+         nullptr},
+        {"backspace", {Key(KeyCode::Backspace)}, "1-1: horld", "before", nullptr},
+        {"forward delete", {Key(KeyCode::Delete)}, "1-1: horld", "before", nullptr},
+        {"shift and the right arrow extend it",
+         {Key(KeyCode::RightArrow, 0, 1)},
+         "1-8:ello wo hello world",
+         "before",
+         "UIInputField/drag-extended.png"},
+        {"the left arrow collapses it to its lower end",
+         {Key(KeyCode::LeftArrow)},
+         "1-1: hello world",
+         "before",
+         nullptr},
+        {"the right arrow to its higher end",
+         {Key(KeyCode::RightArrow)},
+         "7-7: hello world",
+         "before",
+         nullptr},
+        {"shift and Home: from the anchor to the start",
+         {Key(KeyCode::Home, 0, 1)},
+         "1-0:h hello world",
+         "before",
+         nullptr},
+        {"control and A select all",
+         {Key(KeyCode::A, u'a', 2)},
+         "11-0:hello world hello world",
+         "before",
+         nullptr},
+        {"control and X cut it", {Key(KeyCode::X, u'x', 2)}, "1-1: horld", "ello w", nullptr},
+        {"control and C copy it", {Key(KeyCode::C, u'c', 2)}, "1-7:ello w hello world", "ello w", nullptr},
+        {"a cut and a paste put it back",
+         {Key(KeyCode::X, u'x', 2), Key(KeyCode::V, u'v', 2)},
+         "7-7: hello world",
+         "ello w",
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        static InputField* first;
+        g_Scene = [](Velmo::GameObject* canvas)
+        {
+            first = MakeField("First", canvas, 100, 1000);
+            first->set_text(nabrix::StringNewUtf8("hello world"));
+        };
+        g_Log.clear();
+        g_AtFrame.clear();
+        g_KeysAtFrame.clear();
+        g_KeysQueuedFrame = -1;
+        g_StandaloneModule = true;
+        InputField::s_KeyboardOwner = nullptr;
+        g_AtFrame[14] = []
+        {
+            InputField::set_clipboard(nabrix::StringNewUtf8("before"));
+            Note("selected " + Selection(first));
+        };
+        g_KeysAtFrame[15] = c.keys;
+        g_AtFrame[16] = []
+        {
+            Note(Selection(first) + " " + ScriptingStringToUtf8(first->get_text()) +
+                 " clipboard:" + ScriptingStringToUtf8(InputField::get_clipboard()));
+        };
+        SetPlatformOverrideForTesting(int32_t(VelmoEngine::RuntimePlatform::WindowsPlayer));
+        UseReplay("3 down 0 100 150\n"
+                  "3 up 0 100 150\n"
+                  "8 down 0 67 150\n"
+                  "9 move 0 80 150\n"
+                  "10 move 0 100 152\n"
+                  "11 move 0 122 150\n"
+                  "13 up 0 122 150\n");
+        Host().SetFrameLimit(18);
+        Host().SetCaptureFrames(true);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_EQ(g_Error, "");
+        const std::string lines = Lines();
+        EXPECT_NE(lines.find("14:selected 1-7:ello w\n"), std::string::npos) << lines;
+        EXPECT_NE(lines.find(std::string("16:") + c.after + " clipboard:" + c.clipboard + "\n"),
+                  std::string::npos)
+            << lines;
+        if (c.reference != nullptr)
+        {
+            const std::vector<uint8_t>& frame = Host().LastFrame();
+            const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+            ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+            EXPECT_TRUE(MatchesReferenceImage(c.reference, frame.data(), width, height, 8));
+        }
+        // A new launch for the next case.
+        TearDown();
+        SetUp();
+    }
 }
 } // namespace
 } // namespace InputFieldPlayerTests
