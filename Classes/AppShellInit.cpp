@@ -6,10 +6,13 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSLog.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,17 @@ bool gyroscopeEnabled = true;
 namespace
 {
 NSUncaughtExceptionHandler* previousExceptionHandler = nullptr;
+
+// What a run on the Metal stand-in committed. Commits come from the main
+// thread or, with -render-thread, from the render thread.
+struct MetalStandInRun
+{
+    std::atomic<long> frames{0};
+    std::atomic<long> draws{0};
+    std::atomic<int> renderer{0};
+};
+MetalStandInRun g_MetalStandInRun;
+bool g_MetalStandInUsed = false;
 
 std::string JoinText(const std::vector<std::string>& lines)
 {
@@ -59,6 +73,43 @@ const char* const* AppShellGetSystemFontFolders()
                                           "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra",
                                           nullptr};
     return folders;
+}
+
+void AppShellUseMetalStandIn()
+{
+    MetalStandIn::Install();
+    g_MetalStandInUsed = true;
+    MetalStandIn::SetCommitObserver(
+        [](MTLCommandBuffer& buffer)
+        {
+            g_MetalStandInRun.frames += buffer.presentedCount();
+            g_MetalStandInRun.draws +=
+                buffer.countOf("drawPrimitives") + buffer.countOf("drawIndexedPrimitives");
+            if (const GfxDeviceMetal* device = GetMetalDevice())
+                g_MetalStandInRun.renderer = device->GetRenderer();
+            // Left pending, every buffer would keep its commands and the
+            // objects they name for the whole run, and the device would
+            // never reuse a frame ring: complete it at once, as a device
+            // with nothing to draw would.
+            MetalStandIn::CompletePendingCommandBuffers();
+            MetalStandIn::ForgetCommittedCommandBuffers();
+        });
+    std::printf("Rendering through the Metal stand-in: draws are recorded, not drawn; a frame shows only "
+                "the clear colours of its passes\n");
+    std::fflush(stdout);
+}
+
+void AppShellEndMetalStandIn()
+{
+    if (!g_MetalStandInUsed)
+        return;
+    g_MetalStandInUsed = false;
+    const long pipelines = MetalStandIn::Device() ? MetalStandIn::Device()->counts().pipelines : 0;
+    std::printf("Metal stand-in: renderer %d, %ld frames presented, %ld draws and %ld pipelines recorded\n",
+                g_MetalStandInRun.renderer.load(), g_MetalStandInRun.frames.load(),
+                g_MetalStandInRun.draws.load(), pipelines);
+    std::fflush(stdout);
+    MetalStandIn::Uninstall();
 }
 
 void DisableGyroscopeFeature()

@@ -39,6 +39,9 @@ const char kPlayerUsage[] =
     "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
     "  -camera NAME give the device a stand-in back camera of that name, showing a moving test pattern\n"
     "  -render-thread  run the graphics device on its own render thread (the frames are the same)\n"
+    "  -metal-stand-in  render through the Metal device on the Metal framework's stand-in; it records\n"
+    "               the draws without drawing them, so no frame shows the scene (not with -png); at the\n"
+    "               end it prints the frames presented and the draws and pipelines recorded\n"
     "  -draw-frames N,N...  for tests: rasterize only these frames and the -frames limit's last one;\n"
     "               the others run whole (scripts, physics, sound, every graphics call) but draw no pixel\n"
     "  -verbose     also show the scripts' own log lines (Debug.Log), the engine's managed types that are\n"
@@ -65,6 +68,7 @@ const char* const kKnownSwitches[] = {
     "verbose",        "help",         "content-server",
     "stage",          "batchmode",    "automated",
     "fmoddebuglevel", "fmodprofiler", "draw-frames",
+    "metal-stand-in",
 };
 
 // Whether the two texts, in any letter case, differ by one letter added,
@@ -506,6 +510,15 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             error = "-replay: " + error;
             return false;
         }
+    }
+    options.metalStandIn = HasCommandLineArgument("metal-stand-in");
+    // The stand-in draws nothing: the file would show each pass's clear
+    // colour and not the scene, which is not what -png promises.
+    if (options.metalStandIn && !options.pngPath.empty())
+    {
+        error = "-png cannot be combined with -metal-stand-in: the Metal stand-in records the draws without "
+                "drawing them, so no frame shows the scene";
+        return false;
     }
     // A frame listed past the -frames limit would never come: a slip, not a
     // choice between the two.

@@ -18,6 +18,9 @@
 //   -services-log PATH  write every call to an outside service to PATH
 //   -render-thread  run the graphics device on a render thread (read by the
 //               engine's graphics start-up)
+//   -metal-stand-in  render through the engine's Metal device on the Metal
+//               framework's stand-in (AppShellUseMetalStandIn), which records
+//               draws without drawing them; refused with -png
 //   -draw-frames N,N...  for tests: rasterize only these presented frames
 //               and the last one of -frames; the others run whole but draw
 //               no pixel (PlatformHost::SetDrawOnlyKeptFrames)
@@ -49,6 +52,7 @@ struct PlayerOptions
     double screenHeight = 667;
     // -camera NAME: a stand-in camera of that name (there is none here).
     std::string cameraName;
+    bool metalStandIn = false; // -metal-stand-in
 };
 
 // The text --help prints.

@@ -120,8 +120,13 @@ int main(int argc, char** argv)
     for (long frame : options.drawFrames)
         host->KeepDrawnFrame(frame);
     PlatformHost::SetCurrent(host.get());
+    // The framework must be there before the shell chooses its renderer,
+    // which it does as the application finishes launching.
+    if (options.metalStandIn)
+        AppShellUseMetalStandIn();
 
     const int result = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
+    AppShellEndMetalStandIn();
     if (result != 0)
         return result;
     return EndPlayerRun(*host, options);

@@ -369,10 +369,16 @@ void DisplayManager::prepareRendering()
 {
     if (VelmoSelectedRenderingAPI() == apiMetal)
     {
+        // With -render-thread the device encodes and presents on its own
+        // thread, reading the frame's drawable and command buffer: the
+        // shell changes them only while it holds the device, once the
+        // render thread has run what came before.
+        EngineAcquireGfxContext();
         for (auto& [screen, connection] : _displayConnection)
             if (connection->surface())
                 BeginFrameMTL(connection->surfaceMTL());
         BeginEngineFrameMTL();
+        EngineReleaseGfxContext();
         return;
     }
     for (auto& [screen, connection] : _displayConnection)
@@ -385,10 +391,14 @@ void DisplayManager::teardownRendering()
 {
     if (VelmoSelectedRenderingAPI() == apiMetal)
     {
+        // The frame's present has run on the render thread by the time the
+        // device is held here.
+        EngineAcquireGfxContext();
         for (auto& [screen, connection] : _displayConnection)
             if (connection->surface())
                 EndFrameMTL(connection->surfaceMTL());
         CommitFrameMTL();
+        EngineReleaseGfxContext();
         return;
     }
     for (auto& [screen, connection] : _displayConnection)
