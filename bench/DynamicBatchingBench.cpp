@@ -14,8 +14,8 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "bench/StateKeepingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +59,7 @@ void RunBatchingFrames(benchmark::State& state, bool moving)
     SetCurrentThreadAsMainThread();
     Object::StaticInitialize();
     InitializeEngine();
-    GfxDevice* device = CreateInterimGfxDevice();
+    GfxDevice* device = MakeStateKeepingGfxDevice();
     SetGfxDevice(device);
     Mesh* mesh = MakeGridMesh();
     std::vector<BatchItem> items;

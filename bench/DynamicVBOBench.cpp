@@ -4,7 +4,7 @@
 // lending, writing, releasing and counting). "per_draw" is the time of one.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
+#include "bench/StateKeepingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ constexpr int kDrawsPerFrame = 10000;
 
 void BM_SmallDynamicDraws(benchmark::State& state)
 {
-    GfxDevice* device = CreateInterimGfxDevice();
+    GfxDevice* device = MakeStateKeepingGfxDevice();
     SetGfxDevice(device);
     DynamicVBO& vbo = device->GetDynamicVBO();
     const uint32_t channels =

@@ -13,8 +13,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "bench/StateKeepingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +103,7 @@ void BM_SkinningPass(benchmark::State& state)
         SetCurrentThreadAsMainThread();
         Object::StaticInitialize();
         InitializeEngine();
-        SetGfxDevice(CreateInterimGfxDevice());
+        SetGfxDevice(MakeStateKeepingGfxDevice());
         return true;
     }();
     (void)started;

@@ -344,31 +344,6 @@ bool InterimInitializeGfxDevice()
     return glGetString(GL_VERSION) != nullptr;
 }
 
-void InterimClearBackBuffer(int clearFlags, const float color[4], float depth, int stencil)
-{
-    if (!g_ActiveColor)
-        return;
-    glBindFramebuffer(GL_FRAMEBUFFER, g_ActiveColor->framebuffer);
-    glViewport(0, 0, g_ActiveColor->width, g_ActiveColor->height);
-    GLbitfield mask = 0;
-    if (clearFlags & kGfxClearColor)
-    {
-        glClearColor(color[0], color[1], color[2], color[3]);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        glClearDepthf(depth);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearStencil)
-    {
-        glClearStencil(stencil);
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    glClear(mask);
-}
-
 void InterimPublishBackBuffer()
 {
     if (!IsGfxDevice())
@@ -382,13 +357,6 @@ void InterimPublishBackBuffer()
 unsigned InterimBackBufferFramebuffer()
 {
     return g_ActiveColor ? g_ActiveColor->framebuffer : 0u;
-}
-
-void InterimPresentFrame()
-{
-    if (!g_ActiveColor)
-        return;
-    PresentFrameThroughShell();
 }
 
 bool EngineIsScreenshotRequested()

@@ -1,15 +1,16 @@
-// The device the player runs on until the GLES back ends exist. It keeps the
-// state the interface hands it (matrices, viewport, fog, state objects) so
-// that everything above it works the same, clears and presents the shell's
-// surfaces, and draws nothing else: its chunks and immediate vertices are
-// written, counted and dropped.
+#pragma once
+// A graphics device for the benchmarks that measure the engine's own work
+// above the device (dynamic buffers, batching, skinning): it keeps the state
+// the interface hands it (matrices, viewport, fog, state objects) so that
+// everything above it works as on a real device, and draws nothing: its
+// chunks and immediate vertices are written, counted and dropped, its
+// clears and presents do nothing.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
-#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 
 #include <cstring>
 
@@ -17,13 +18,13 @@ namespace
 {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-class InterimDynamicVBO : public DynamicClientMemoryVBO
+class StateKeepingDynamicVBO : public DynamicClientMemoryVBO
 {
 protected:
     void SubmitChunk(const VertexChannelBindings&) override {}
 };
 
-class InterimVBO : public BufferedVBO
+class StateKeepingVBO : public BufferedVBO
 {
 public:
     void UpdateVertexData(const VertexBufferData& data) override { BufferAllVertexData(data); }
@@ -33,10 +34,10 @@ public:
     bool IsVertexBufferLost() const override { return false; }
 };
 
-class GfxDeviceInterim : public GfxThreadableDevice
+class StateKeepingGfxDevice : public GfxThreadableDevice
 {
 public:
-    explicit GfxDeviceInterim(int renderer)
+    explicit StateKeepingGfxDevice(int renderer)
     {
         m_Renderer = renderer;
         std::memcpy(m_World, kIdentity, sizeof(m_World));
@@ -47,7 +48,7 @@ public:
     void InvalidateState() override {}
     void Clear(int flags, const float color[4], float depth, int stencil) override
     {
-        InterimClearBackBuffer(flags, color, depth, stencil);
+        (void)flags, (void)color, (void)depth, (void)stencil;
     }
     const BlendStateObject* CreateBlendState(const GfxBlendState& s) override
     {
@@ -125,7 +126,7 @@ public:
     }
     VBO* CreateVBO() override
     {
-        VBO* vbo = new InterimVBO();
+        VBO* vbo = new StateKeepingVBO();
         RegisterVBO(vbo);
         return vbo;
     }
@@ -138,7 +139,7 @@ public:
     bool QueryFrameStatsReset() override { return true; }
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
-    void PresentToScreen() override { InterimPresentFrame(); }
+    void PresentToScreen() override {}
     bool IsValidState() override { return true; }
     void FinishRendering() override { EngineFinishRendering(); }
     void ImmediateVertex(float x, float y, float z) override { m_Immediate.Vertex(x, y, z); }
@@ -206,7 +207,7 @@ private:
     int m_Viewport[4] = {};
     int m_Scissor[4] = {};
     bool m_ScissorOn = false;
-    InterimDynamicVBO m_DynamicVBO;
+    StateKeepingDynamicVBO m_DynamicVBO;
     ImmediateModeBuffer m_Immediate;
     RenderStateCache<GfxBlendState, BlendStateObject> m_Blend;
     RenderStateCache<GfxDepthState, DepthStateObject> m_Depth;
@@ -215,19 +216,8 @@ private:
 };
 } // namespace
 
-GfxDevice* CreateInterimGfxDevice()
+inline GfxDevice* MakeStateKeepingGfxDevice()
 {
-    return new GfxDeviceInterim(EngineGetRenderingAPI() == 3 ? kGfxRendererOpenGLES30
-                                                             : kGfxRendererOpenGLES20);
-}
-
-void InterimRenderFrame()
-{
-    GfxDevice& device = GetGfxDevice();
-    const RenderSurfaceBase* color = device.GetBackBufferColorSurface();
-    if (!color)
-        return;
-    device.SetViewport(0, 0, color->width, color->height);
-    const float clearColor[4] = {0.13f, 0.33f, 0.45f, 1.0f};
-    GraphicsHelper::Clear(kGfxClearColor | kGfxClearDepth, clearColor, 1.0f, 0);
+    return new StateKeepingGfxDevice(EngineGetRenderingAPI() == 3 ? kGfxRendererOpenGLES30
+                                                                  : kGfxRendererOpenGLES20);
 }
