@@ -7,6 +7,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -48,24 +49,14 @@ void CheckQueueConsistency(AwakeQueue& awakeQueue)
     }
 }
 
-// Awakes the queued managers and puts each into the slot of its class.
+// Awakes the queued managers and fills every manager slot from the live
+// managers. A level manager the level does not hold (its render, lightmap or
+// scene settings) is made from code with its defaults: the previous level's
+// was destroyed with it, and its fog or ambient light must not stay in force.
 void AwakeAndCollectQueuedManagers(AwakeQueue& awakeQueue)
 {
     CheckQueueConsistency(awakeQueue);
-    awakeQueue.AwakeBucketSortedByID(AwakeQueue::kManagersBucket, 3);
-    const ManagerSlotTable& table = GetManagerSlotTable();
-    for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(AwakeQueue::kManagersBucket))
-    {
-        Object* manager = Object::FindLoadedObject(entry.instanceID);
-        if (manager == nullptr)
-            continue;
-        for (int slot = 0; slot < kManagerCount; slot++)
-        {
-            if (table.classIDs[slot] != -1 && manager->GetClassID() == table.classIDs[slot])
-                SetManagerInSlot(slot, manager);
-        }
-    }
-    awakeQueue.ClearBucket(AwakeQueue::kManagersBucket);
+    AwakeAndCollectManagers(awakeQueue);
 }
 
 void AwakePhysicsManagerAgain()

@@ -521,6 +521,8 @@ def main():
                {"name": "SampleHandReach Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleHandReach", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
     level = [
+        # No ambient light: the models are lit by the sun alone.
+        {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
         {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
          "components": [
              {"class": "Transform", "fields": {"m_LocalPosition": [0, 1.05, -10]}},
