@@ -13,6 +13,7 @@
 #define EGL_NO_X11
 #include <EGL/egl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -160,6 +161,26 @@ void FillQuadIndices(uint16_t* indices, int quads)
         out[4] = uint16_t(v + 3);
         out[5] = v;
     }
+}
+
+bool ImmediateRunIsFull(size_t vertices, int primitive)
+{
+    const size_t kFlushVertices = 2044;
+    return vertices >= kFlushVertices && vertices % (primitive == 0 ? 3 : 4) == 0;
+}
+
+uint32_t PackImmediateColor(float r, float g, float b, float a)
+{
+    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
+}
+
+bool IsImmediateTexCoordUnit(int unit)
+{
+    if (unsigned(unit) <= 7u)
+        return true;
+    ErrorString("Invalid unit for texcoord");
+    return false;
 }
 
 void SetCurrentPrimitiveType(GLESDeviceState& state, int type)

@@ -105,6 +105,16 @@ void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
 // Immediate-mode quads as two triangles each: for the quad starting at vertex
 // v the six indices v+1, v+2, v, v+2, v+3, v, for `quads` quads from index 0.
 void FillQuadIndices(uint16_t* indices, int quads);
+// Whether an immediate-mode run holding `vertices` is drawn before the next
+// vertex joins it: long runs go in batches of whole primitives (triangles for
+// primitive 0, quads otherwise) so that quads stay within the quad indices.
+bool ImmediateRunIsFull(size_t vertices, int primitive);
+// An immediate-mode vertex colour: each channel clamped to 0..1 and scaled to
+// a byte, red in the low byte.
+uint32_t PackImmediateColor(float r, float g, float b, float a);
+// Whether an immediate-mode texture coordinate may go to `unit` (0 to 7);
+// logs "Invalid unit for texcoord" when not.
+bool IsImmediateTexCoordUnit(int unit);
 // Impossible values, so the next real setting counts as a change.
 void ResetTextureUnitRecord(GLESTextureUnitRecord& unit);
 void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode);

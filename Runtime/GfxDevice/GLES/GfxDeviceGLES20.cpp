@@ -438,7 +438,6 @@ private:
     static_assert(sizeof(ImmediateVertexGLES20) == 124,
                   "immediate vertices are drawn with a 124-byte stride");
     static constexpr int kImmediateQuads = 2048;
-    static constexpr size_t kImmediateFlushVertices = 2044;
     ImmediateVertexGLES20 m_ImmediateCurrent = {};
     std::vector<ImmediateVertexGLES20> m_ImmediateVertices;
     std::vector<uint16_t> m_ImmediateQuadIndices;
@@ -1328,10 +1327,7 @@ void GfxDeviceGLES20::ImmediateBegin(int primitive)
 
 void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
 {
-    // Long runs are drawn in batches of whole primitives, so that quads stay
-    // within the uploaded quad indices.
-    const size_t count = m_ImmediateVertices.size();
-    if (count >= kImmediateFlushVertices && count % (m_ImmediatePrimitive == 0 ? 3 : 4) == 0)
+    if (ImmediateRunIsFull(m_ImmediateVertices.size(), m_ImmediatePrimitive))
     {
         const int primitive = m_ImmediatePrimitive;
         ImmediateEnd();
@@ -1352,8 +1348,7 @@ void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
 {
-    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    m_ImmediateCurrent.color = byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
+    m_ImmediateCurrent.color = PackImmediateColor(r, g, b, a);
 }
 
 void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
@@ -1368,11 +1363,8 @@ void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
 
 void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (unsigned(unit) > 7u)
-    {
-        ErrorString("Invalid unit for texcoord");
+    if (!IsImmediateTexCoordUnit(unit))
         return;
-    }
     m_ImmediateCurrent.texCoords[unit][0] = x;
     m_ImmediateCurrent.texCoords[unit][1] = y;
     m_ImmediateCurrent.texCoords[unit][2] = z;

@@ -1951,8 +1951,7 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSu
 
 void GfxDeviceGLES30::ImmediateVertex(float x, float y, float z)
 {
-    const size_t n = m_ImmediateVertices.size();
-    if (n > 2043 && (m_ImmediatePrimitive == 0 ? n % 3 == 0 : n % 4 == 0))
+    if (ImmediateRunIsFull(m_ImmediateVertices.size(), m_ImmediatePrimitive))
     {
         const int mode = m_ImmediatePrimitive;
         ImmediateEnd();
@@ -1973,15 +1972,7 @@ void GfxDeviceGLES30::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceGLES30::ImmediateColor(float r, float g, float b, float a)
 {
-    auto channel = [](float c) -> uint32_t
-    {
-        if (c < 0.0f)
-            return 0;
-        if (c > 1.0f)
-            return 255;
-        return uint32_t(c * 255.0f);
-    };
-    m_ImmediateVertex.color = channel(r) | (channel(g) << 8) | (channel(b) << 16) | (channel(a) << 24);
+    m_ImmediateVertex.color = PackImmediateColor(r, g, b, a);
 }
 
 void GfxDeviceGLES30::ImmediateTexCoordAll(float x, float y, float z)
@@ -1997,11 +1988,8 @@ void GfxDeviceGLES30::ImmediateTexCoordAll(float x, float y, float z)
 
 void GfxDeviceGLES30::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (unsigned(unit) > 7u)
-    {
-        ErrorString("Invalid unit for texcoord");
+    if (!IsImmediateTexCoordUnit(unit))
         return;
-    }
     m_ImmediateVertex.texCoords[unit][0] = x;
     m_ImmediateVertex.texCoords[unit][1] = y;
     m_ImmediateVertex.texCoords[unit][2] = z;
