@@ -8,9 +8,11 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Tests/Runtime/Loading/LevelLoadingFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 void PreRegisterEngineClass_Texture2D();
 void PreRegisterEngineClass_RenderSettings();
+void PreRegisterEngineClass_HaloManager();
 
 namespace LevelManagersTests
 {
@@ -25,6 +27,7 @@ protected:
         {
             PreRegisterEngineClass_Texture2D();
             PreRegisterEngineClass_RenderSettings();
+            PreRegisterEngineClass_HaloManager();
         };
         LevelLoadingTest::SetUp();
     }
@@ -35,23 +38,27 @@ protected:
         Vexil::g_GlobalFogMode = kFogModeNone;
     }
 
-    // A level holding a probe object and render settings with fog on.
-    void WriteFoggedLevel(const std::string& name, int mode)
+    // A level holding a probe object and `copies` render settings with fog
+    // on.
+    void WriteFoggedLevel(const std::string& name, int mode, int copies = 1)
     {
         WriteLevel(name,
-                   [this, mode]
+                   [this, mode, copies]
                    {
                        MakeProbeObject("fogged");
-                       RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
-                       settings->Reset();
-                       settings->SetFog(true);
-                       settings->SetFogMode(mode);
+                       for (int i = 0; i < copies; ++i)
+                       {
+                           RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
+                           settings->Reset();
+                           settings->SetFog(true);
+                           settings->SetFogMode(mode);
+                       }
                    });
     }
 
-    static void Load(int index)
+    static void Load(int index, bool additive = false)
     {
-        PreloadLevelOperation* operation = LoadLevelByNameOrIndex("", index, false, true);
+        PreloadLevelOperation* operation = LoadLevelByNameOrIndex("", index, additive, true);
         ASSERT_NE(operation, nullptr);
         GetPreloadManager().IntegrateOnMainThread();
         EXPECT_TRUE(operation->IsDone());
@@ -84,7 +91,31 @@ TEST_F(LevelManagersTest, ALevelWithoutRenderSettingsGetsDefaultsNotThePreviousL
         EXPECT_EQ(Vexil::g_GlobalFogMode, step.globalMode) << "the fog the shaders are chosen for";
         EXPECT_NE(settings->GetInstanceID(), previous) << "the previous level's settings went with it";
         previous = settings->GetInstanceID();
+        EXPECT_NE(GetManagerFromSlot(kHaloManagerSlot), nullptr) << "nor level holds a halo manager";
     }
+}
+
+TEST_F(LevelManagersTest, AnAdditiveLoadKeepsTheCurrentLevelsRenderSettings)
+{
+    WriteFoggedLevel("level0.level", kFogModeExp);
+    WriteSimpleLevel("level1.level", "plain-", 1);
+    Load(1);
+    const InstanceID fogged = GetRenderSettings()->GetInstanceID();
+    Load(2, true);
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    EXPECT_EQ(GetRenderSettings()->GetInstanceID(), fogged);
+    EXPECT_TRUE(GetRenderSettings()->GetFog());
+    EXPECT_EQ(Vexil::g_GlobalFogMode, kFogModeExp);
+}
+
+TEST_F(LevelManagersTest, ALevelHoldingTwoRenderSettingsUsesOneAndSaysSo)
+{
+    WriteFoggedLevel("level0.level", kFogModeExp2, 2);
+    LogCapture log;
+    Load(1);
+    EXPECT_TRUE(log.Contains("Multiple managers are loaded of type: RenderSettings")) << log.Text();
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    EXPECT_TRUE(GetRenderSettings()->GetFog());
 }
 
 TEST_F(LevelManagersTest, TheFirstSceneWithoutRenderSettingsGetsThemFromCode)
