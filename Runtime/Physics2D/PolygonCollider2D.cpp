@@ -20,14 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-size_t Polygon2DPaths::GetTotalPointCount() const
-{
-    size_t total = 0;
-    for (const auto& path : m_Paths)
-        total += path.size();
-    return total;
-}
-
 std::vector<Vector2f> MakeRegularPolygon2D(int n, float rx, float ry, float cx, float cy)
 {
     std::vector<Vector2f> points;
@@ -44,9 +36,9 @@ std::vector<Vector2f> MakeRegularPolygon2D(int n, float rx, float ry, float cx, 
 void PolygonColliderBase2D::CreateShapes(Rigidbody2D* excluded)
 {
     Velmo::GameObject* go = GetGameObjectPtr();
-    const Polygon2DPaths& polygon = GetPolygon();
-    if (go == nullptr || !go->IsActiveInHierarchy() || polygon.m_Paths.empty() ||
-        polygon.m_Paths[0].size() < 3)
+    const Polygon2D& polygon = GetPolygon();
+    if (go == nullptr || !go->IsActiveInHierarchy() || polygon.GetPathCount() == 0 ||
+        polygon.GetPath(0).size() < 3)
         return;
     const size_t total = polygon.GetTotalPointCount();
     if (total > kMaxPolygonColliderPoints)
@@ -63,7 +55,7 @@ void PolygonColliderBase2D::CreateShapes(Rigidbody2D* excluded)
     if (body == nullptr)
         return;
     std::vector<std::vector<Vector2f>> paths;
-    for (const std::vector<Vector2f>& path : polygon.m_Paths)
+    for (const Polygon2D::Path& path : polygon.GetPaths())
     {
         if (path.size() < 3)
             continue;
@@ -118,9 +110,19 @@ void PolygonColliderBase2D::CreateShapes(Rigidbody2D* excluded)
     CreateFixtures(def, body, &list);
 }
 
+namespace
+{
+// A collider's default shape: a pentagon of the given radius around a centre.
+void SetPentagon(Polygon2D& polygon, float radius, float cx, float cy)
+{
+    const std::vector<Vector2f> points = MakeRegularPolygon2D(5, radius, radius, cx, cy);
+    polygon.SetPoints(points.data(), points.size());
+}
+} // namespace
+
 PolygonCollider2D::PolygonCollider2D(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
 {
-    m_Poly.m_Paths = {MakeRegularPolygon2D(5, 1, 1, 0, 0)};
+    SetPentagon(m_Poly, 1, 0, 0);
 }
 
 template <class TransferFunction> void PolygonCollider2D::Transfer(TransferFunction& transfer)
@@ -134,7 +136,7 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(PolygonCollider2D)
 void PolygonCollider2D::Reset()
 {
     Super::Reset();
-    m_Poly.m_Paths = {MakeRegularPolygon2D(5, 1, 1, 0, 0)};
+    SetPentagon(m_Poly, 1, 0, 0);
 }
 
 void PolygonCollider2D::SetupAsNewComponent()
@@ -145,13 +147,9 @@ void PolygonCollider2D::SetupAsNewComponent()
         GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<SpriteRenderer>() : nullptr;
     if (Sprite* sprite = renderer != nullptr ? (Sprite*)renderer->GetSprite() : nullptr)
     {
-        std::vector<std::vector<Vector2f>> outline;
-        sprite->GenerateOutline(200, 1, outline, 0, 0.25f);
-        if (!outline.empty())
-        {
-            m_Poly.m_Paths = std::move(outline);
+        m_Poly.GenerateFromSprite(*sprite, Vector2f(0, 0), 200, 1, 0.25f);
+        if (m_Poly.GetPathCount() > 0)
             return;
-        }
     }
     AABB bounds;
     if (GetGameObjectPtr() != nullptr && GetGameObjectLocalBounds(GetGameObject(), bounds))
@@ -159,23 +157,23 @@ void PolygonCollider2D::SetupAsNewComponent()
         float r = std::max(bounds.m_Extent.x, bounds.m_Extent.y);
         if (!(r > 0))
             r = 1;
-        m_Poly.m_Paths = {MakeRegularPolygon2D(5, r, r, bounds.m_Center.x, bounds.m_Center.y)};
+        SetPentagon(m_Poly, r, bounds.m_Center.x, bounds.m_Center.y);
     }
     else
-        m_Poly.m_Paths = {MakeRegularPolygon2D(5, 1, 1, 0, 0)};
+        SetPentagon(m_Poly, 1, 0, 0);
 }
 
 void PolygonCollider2D::SetPoints(const Vector2f* points, size_t count)
 {
-    m_Poly.m_Paths.assign(1, std::vector<Vector2f>());
-    if (points != nullptr)
-        m_Poly.m_Paths[0].assign(points, points + count);
+    m_Poly.SetPoints(points, points != nullptr ? count : 0);
     RecreateCollider(true, nullptr);
 }
 
 void PolygonCollider2D::SetPaths(const std::vector<std::vector<Vector2f>>& paths)
 {
-    m_Poly.m_Paths = paths;
+    m_Poly.SetPathCount(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        m_Poly.SetPath(int(i), paths[i]);
     RecreateCollider(true, nullptr);
 }
 

@@ -3,21 +3,10 @@
 // the odd winding rule into convex pieces, one fixture per piece. A
 // collider read with more than 16,384 points is refused (no fixtures, an
 // error naming it).
+#include "Runtime/Meshes/Polygon2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 
 #include <vector>
-
-// The paths of a 2D polygon as stored: m_Paths, each a list of points.
-struct Polygon2DPaths
-{
-    std::vector<std::vector<Vector2f>> m_Paths;
-    static const char* GetTypeString() { return "Polygon2D"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Paths, "m_Paths");
-    }
-    size_t GetTotalPointCount() const;
-};
 
 constexpr size_t kMaxPolygonColliderPoints = 16384;
 
@@ -27,7 +16,7 @@ class PolygonColliderBase2D : public Collider2D
 public:
     PolygonColliderBase2D(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
     void CreateShapes(Rigidbody2D* excluded) override;
-    virtual const Polygon2DPaths& GetPolygon() const = 0;
+    virtual const Polygon2D& GetPolygon() const = 0;
 };
 
 class PolygonCollider2D : public PolygonColliderBase2D
@@ -39,14 +28,14 @@ public:
 
     void Reset() override;
     void SetupAsNewComponent() override;
-    const Polygon2DPaths& GetPolygon() const override { return m_Poly; }
+    const Polygon2D& GetPolygon() const override { return m_Poly; }
 
     // The path list becomes the one path of these points; rebuilds.
     void SetPoints(const Vector2f* points, size_t count);
     void SetPaths(const std::vector<std::vector<Vector2f>>& paths);
 
 private:
-    Polygon2DPaths m_Poly;
+    Polygon2D m_Poly;
 };
 
 // n points around (cx, cy) with radii (rx, ry), the first straight above the

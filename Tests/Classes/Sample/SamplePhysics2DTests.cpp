@@ -105,7 +105,7 @@ void WatchTheBodies()
         if (auto* polygon = star->QueryComponent<PolygonCollider2D>())
         {
             g_Shapes.starHasPolygon = true;
-            g_Shapes.starPaths = polygon->GetPolygon().m_Paths.size();
+            g_Shapes.starPaths = polygon->GetPolygon().GetPathCount();
             g_Shapes.starPoints = polygon->GetPolygon().GetTotalPointCount();
             g_Shapes.starFixtures = polygon->GetFixtures().size();
         }

@@ -3,7 +3,6 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
-#include "Runtime/GfxDevice/Polygon2D.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -1081,24 +1080,5 @@ TEST(ComputeBufferTest, DataAndCountCopiesReachTheDevice)
         EXPECT_TRUE(IsTargetInSet(t)) << t;
     for (int t : {-1, 0, 20, 23, 26})
         EXPECT_FALSE(IsTargetInSet(t)) << t;
-}
-
-TEST(Polygon2DTest, PathEditing)
-{
-    Polygon2D poly;
-    ASSERT_EQ(poly.GetPathCount(), 1u);
-    EXPECT_EQ(poly.GetPath(0)[1].y, 1.0f);
-    poly.SetPathCount(0);
-    poly.SetPath(0, {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)});
-    EXPECT_EQ(poly.GetPathCount(), 1u);
-    LogCapture log;
-    poly.SetPath(1, {Vector2f(0, 0)});
-    EXPECT_TRUE(log.Contains("Failed setting path. Index is out of bounds."));
-    poly.SetPath(-1, {Vector2f(0, 0)});
-    EXPECT_EQ(poly.GetTotalPointCount(), 3u);
-    poly.SetPathCount(3);
-    poly.Reset();
-    EXPECT_EQ(poly.GetPathCount(), 1u);
-    EXPECT_EQ(poly.GetTotalPointCount(), 4u);
 }
 } // namespace

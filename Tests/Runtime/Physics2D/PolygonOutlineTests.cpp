@@ -2,6 +2,7 @@
 // opaque pixels as its shape; without a sprite, or when the sprite shows no
 // opaque pixel, a pentagon around the visible bounds.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Meshes/Polygon2D.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +73,10 @@ struct Extent
     float minY = std::numeric_limits<float>::max(), maxY = -std::numeric_limits<float>::max();
 };
 
-Extent ExtentOf(const Polygon2DPaths& polygon)
+Extent ExtentOf(const Polygon2D& polygon)
 {
     Extent e;
-    for (const auto& path : polygon.m_Paths)
+    for (const auto& path : polygon.GetPaths())
         for (const Vector2f& p : path)
         {
             e.minX = std::min(e.minX, p.x);
@@ -90,7 +92,7 @@ TEST_F(PolygonOutlineTest, OnASpriteThePolygonIsTheOutlineOfItsOpaquePixels)
     Velmo::GameObject* go = CreateGameObject("rock", "Transform", "SpriteRenderer", nullptr);
     go->QueryComponent<SpriteRenderer>()->SetSprite(PPtr<Sprite>(SquareSprite(true)));
     PolygonCollider2D* polygon = AddPolygon(*go);
-    ASSERT_EQ(polygon->GetPolygon().m_Paths.size(), 1u);
+    ASSERT_EQ(polygon->GetPolygon().GetPathCount(), 1u);
     // The opaque square spans half a unit each side of the pivot; the traced
     // outline runs two pixels (a quarter unit) outside it.
     const Extent e = ExtentOf(polygon->GetPolygon());
@@ -125,12 +127,68 @@ TEST_F(PolygonOutlineTest, WithoutAnOutlineThePolygonIsAPentagon)
         if (c.sprite)
             go->QueryComponent<SpriteRenderer>()->SetSprite(PPtr<Sprite>(SquareSprite(false, 4)));
         PolygonCollider2D* polygon = AddPolygon(*go);
-        ASSERT_EQ(polygon->GetPolygon().m_Paths.size(), 1u);
-        const std::vector<Vector2f>& path = polygon->GetPolygon().m_Paths[0];
+        ASSERT_EQ(polygon->GetPolygon().GetPathCount(), 1u);
+        const std::vector<Vector2f>& path = polygon->GetPolygon().GetPath(0);
         ASSERT_EQ(path.size(), 5u);
         EXPECT_NEAR(path[0].x, 0, 1e-5f);
         EXPECT_NEAR(path[0].y, c.radius, 1e-5f);
         DestroyGameObject(go);
     }
+}
+// The paths a sprite gives are its outline, moved by the offset asked for;
+// whatever the list held before is gone, and a sprite without opaque
+// pixels leaves it empty.
+TEST_F(PolygonOutlineTest, APolygonFromASpriteIsItsOutlineMovedByTheOffset)
+{
+    struct Case
+    {
+        const char* what;
+        bool opaque;
+        Vector2f offset;
+    };
+    const Case cases[] = {{"no offset", true, Vector2f(0, 0)},
+                          {"moved right and down", true, Vector2f(3, -2)},
+                          {"moved along y only", true, Vector2f(0, 1.5f)},
+                          {"no opaque pixel", false, Vector2f(3, -2)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Polygon2D polygon;
+        polygon.SetPathCount(3);
+        polygon.GenerateFromSprite(*SquareSprite(c.opaque), c.offset, 200, 1, 0.25f);
+        if (!c.opaque)
+        {
+            EXPECT_EQ(polygon.GetPathCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(polygon.GetPathCount(), 1u);
+        ASSERT_GE(polygon.GetPath(0).size(), 4u);
+        const Extent e = ExtentOf(polygon);
+        for (float v :
+             {-(e.minX - c.offset.x), e.maxX - c.offset.x, -(e.minY - c.offset.y), e.maxY - c.offset.y})
+        {
+            EXPECT_GE(v, 0.5f - 1e-4f);
+            EXPECT_LE(v, 0.75f + 1e-4f);
+        }
+    }
+}
+
+TEST(Polygon2DTest, PathEditing)
+{
+    Polygon2D poly;
+    ASSERT_EQ(poly.GetPathCount(), 1u);
+    EXPECT_EQ(poly.GetPath(0)[1].y, 1.0f);
+    poly.SetPathCount(0);
+    poly.SetPath(0, {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)});
+    EXPECT_EQ(poly.GetPathCount(), 1u);
+    LogCapture log;
+    poly.SetPath(1, {Vector2f(0, 0)});
+    EXPECT_TRUE(log.Contains("Failed setting path. Index is out of bounds."));
+    poly.SetPath(-1, {Vector2f(0, 0)});
+    EXPECT_EQ(poly.GetTotalPointCount(), 3u);
+    poly.SetPathCount(3);
+    poly.Reset();
+    EXPECT_EQ(poly.GetPathCount(), 1u);
+    EXPECT_EQ(poly.GetTotalPointCount(), 4u);
 }
 } // namespace

@@ -1,6 +1,7 @@
-#include "Runtime/GfxDevice/Polygon2D.h"
+#include "Runtime/Meshes/Polygon2D.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Meshes/Sprite.h"
 
 void Polygon2D::Reset()
 {
@@ -30,6 +31,18 @@ void Polygon2D::SetPath(int index, const Path& points)
         return;
     }
     m_Paths[size_t(index)] = points;
+}
+
+void Polygon2D::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, uint8_t alphaTolerance,
+                                   uint32_t holeFlags, float detail)
+{
+    m_Paths.clear();
+    sprite.GenerateOutline(alphaTolerance, holeFlags, m_Paths, 0, detail);
+    if (offset.x == 0 && offset.y == 0)
+        return;
+    for (Path& path : m_Paths)
+        for (Vector2f& p : path)
+            p += offset;
 }
 
 size_t Polygon2D::GetTotalPointCount() const
