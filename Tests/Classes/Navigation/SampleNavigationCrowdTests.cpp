@@ -8,7 +8,8 @@
 // follows the ferry that a script moves along the upper yard's edge. Every
 // agent stays on the mesh. The picture after the cart's first run matches
 // its reference (Tests/Fixtures/Navigation; VELMO_UPDATE_REFERENCES=1
-// writes it, look at it before committing).
+// writes it, look at it before committing), and two runs give the same
+// bits.
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
@@ -210,6 +211,20 @@ TEST_F(SampleNavigationCrowdTest,
     }
     EXPECT_LT(lo, 1.5f);
     EXPECT_GT(hi, 4.5f);
+
+    // A second run shows the same, bit for bit.
+    const std::vector<Seen> frames = g_Frames;
+    TearDown();
+    SetUp();
+    Host().SetFrameLimit(320);
+    ASSERT_EQ(RunPlayer(), 0);
+    ASSERT_EQ(g_Frames.size(), frames.size());
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (const auto& [name, p] : frames[f].agents)
+        {
+            const Vector3f q = g_Frames[f].agents.at(name);
+            ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << name << " at frame " << f;
+        }
 }
 
 TEST(SampleNavigationCrowdPicture, TheShovedLineAndThePartedHuddleShowAfterTheCartsRun)
