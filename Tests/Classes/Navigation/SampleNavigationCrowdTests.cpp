@@ -5,12 +5,15 @@
 // upper yard's corner part until they touch; an agent standing in the
 // carving gate's way is put back on the mesh beside the cut each time the
 // gate is cut again; and a dynamic jump link from the lower yard's edge
-// follows the ferry that a script moves along the upper yard's edge. Every
+// follows the ferry that a script moves along the upper yard's edge (made
+// again by each cut, and while the gate stands at its end by the ferry's
+// own moves). Every
 // agent stays on the mesh. The picture after the cart's first run matches
 // its reference (Tests/Fixtures/Navigation; VELMO_UPDATE_REFERENCES=1
 // writes it, look at it before committing), and two runs give the same
 // bits.
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
@@ -93,6 +96,7 @@ struct Seen
     bool link = false;    // the ferry link has a connection
     Vector3f linkStart, linkEnd;
     float linkRadius = 0;
+    float gateCutX = NAN; // where the gate was last cut
 };
 
 void (*g_RunSkinning)() = nullptr;
@@ -124,6 +128,10 @@ void AfterNavigation()
                 seen.linkRadius = con->rad;
             }
     seen.cart = Where(Named("Cart"));
+    if (nav::NavMeshCarving* carving = manager->GetCarving())
+        for (NavMeshObstacle* obstacle : manager->GetObstacles())
+            if (obstacle->GetCarvingIndex() >= 0)
+                seen.gateCutX = carving->GetShape(obstacle->GetCarvingIndex()).matrix.GetPosition().x;
     for (OffMeshLink* link : manager->GetLinks())
         if (Transform* end = link->m_End)
             seen.ferry = end->GetPosition();
@@ -211,6 +219,15 @@ TEST_F(SampleNavigationCrowdTest,
     }
     EXPECT_LT(lo, 1.5f);
     EXPECT_GT(hi, 4.5f);
+    // While the gate stands at its end (frames 200 to 260) no cut remakes
+    // the link: it is made again by the ferry's own moves, each time the
+    // ferry has gone the connection's radius (1.2 m in the pause, so 3).
+    int remadeByTheFerry = 0;
+    for (size_t f = 1; f < g_Frames.size(); ++f)
+        if (g_Frames[f].gateCutX == g_Frames[f - 1].gateCutX &&
+            Dist2D(g_Frames[f].linkEnd, g_Frames[f - 1].linkEnd) > 0)
+            ++remadeByTheFerry;
+    EXPECT_EQ(remadeByTheFerry, 3);
 
     // A second run shows the same, bit for bit.
     const std::vector<Seen> frames = g_Frames;
