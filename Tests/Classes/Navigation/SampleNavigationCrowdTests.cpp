@@ -7,13 +7,16 @@
 // gate is cut again; and a dynamic jump link from the lower yard's edge
 // follows the ferry that a script moves along the upper yard's edge (made
 // again by each cut, and while the gate stands at its end by the ferry's
-// own moves). Every
+// own moves); and a flock of 92 small agents stands packed in rows, so
+// that the crowd's per-agent phases run as jobs. Every
 // agent stays on the mesh. The picture after the cart's first run matches
 // its reference (Tests/Fixtures/Navigation; VELMO_UPDATE_REFERENCES=1
 // writes it, look at it before committing), and two runs give the same
 // bits.
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
+#include "Runtime/Navigation/NavMeshCrowd.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
@@ -91,6 +94,8 @@ struct Seen
 {
     std::map<std::string, Vector3f> agents; // by name
     Vector3f cart, ferry;
+    int slices = 0;       // the crowd's per-agent phases ran in this many parts
+    int workers = 0;      // of the player's job scheduler
     bool inCrowd = true;  // every agent holds a crowd slot
     bool onGround = true; // every agent stands on the mesh as it is now
     bool link = false;    // the ferry link has a connection
@@ -127,6 +132,8 @@ void AfterNavigation()
                 seen.linkEnd = Vector3f(con->pos[3], con->pos[4], con->pos[5]);
                 seen.linkRadius = con->rad;
             }
+    seen.slices = manager->GetCrowd() ? manager->GetCrowd()->GetLastSliceCount() : 0;
+    seen.workers = GetJobScheduler() ? GetJobScheduler()->GetWorkerCount() : 0;
     seen.cart = Where(Named("Cart"));
     if (nav::NavMeshCarving* carving = manager->GetCarving())
         for (NavMeshObstacle* obstacle : manager->GetObstacles())
@@ -169,7 +176,7 @@ TEST_F(SampleNavigationCrowdTest,
     ASSERT_GT(g_Frames.size(), 300u);
     const Seen& first = g_Frames.front();
     const Seen& last = g_Frames.back();
-    ASSERT_EQ(first.agents.size(), 10u);
+    ASSERT_EQ(first.agents.size(), 102u);
 
     for (size_t f = 0; f < g_Frames.size(); ++f)
     {
@@ -208,6 +215,15 @@ TEST_F(SampleNavigationCrowdTest,
             EXPECT_GE(d, 2 * kAgentRadius - 0.01f);
             EXPECT_LT(d, 2 * kAgentRadius + 0.3f);
         }
+    // The flock of 92 small agents stands in its rows along the upper
+    // yard's far edge (nothing comes near it); with the scene's 102 agents
+    // the crowd's per-agent phases run as two jobs when there are workers.
+    for (int i = 1; i <= 92; ++i)
+    {
+        const std::string name = "Flock " + std::to_string(i);
+        EXPECT_LT(Dist2D(last.agents.at(name), first.agents.at(name)), 0.001f) << name;
+    }
+    EXPECT_EQ(last.slices, last.workers > 0 ? 2 : 1);
     // The gate moved the agent in its way (it stood on the gate's line).
     EXPECT_GT(Dist2D(last.agents.at("Bystander 4"), first.agents.at("Bystander 4")), 0.5f);
     // The ferry went along the upper yard's edge, its link with it.
