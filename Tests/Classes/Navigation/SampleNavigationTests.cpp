@@ -1,11 +1,12 @@
 // The navigation sample of the built data ("NavigationSample"): a baked mesh
 // of two yards joined by a bridge, a baked jump link controlled by an
-// OffMeshLink, three agents and a carving gate that a script moves to and
-// fro across the upper yard. The test sends the agents natively once they
-// have joined the crowd (no script interface reaches navigation) and reads
-// their positions after a fixed number of the player's frames: they arrive,
-// the gate is cut out of the mesh where it is, and two runs give the same
-// bits.
+// OffMeshLink, three agents, and a carving gate that a script moves to and
+// fro across the upper yard (with the crowd the scene shows on its own
+// besides, SampleNavigationCrowdTests). The test sends the three agents
+// natively once they have joined the crowd (no script interface reaches
+// navigation) and reads their positions after a fixed number of the
+// player's frames: they arrive, the gate is cut out of the mesh where it
+// is, and two runs give the same bits.
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshManager.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -60,9 +62,17 @@ void AfterNavigation()
     NavMeshManager* manager = NavMeshManager::GetIfExists();
     if (!manager)
         return;
-    const std::vector<NavMeshAgent*>& agents = manager->GetAgents();
+    // The three sent ones ("Agent A" to "C"); the scene's other agents stand.
+    std::vector<NavMeshAgent*> agents;
+    bool joined = true;
+    for (NavMeshAgent* agent : manager->GetAgents())
+        if (std::string(agent->GetGameObject().GetName()).rfind("Agent ", 0) == 0)
+        {
+            agents.push_back(agent);
+            joined &= agent->GetCrowdSlot() >= 0;
+        }
     g_AgentsSeen = int(agents.size());
-    if (!g_Sent && agents.size() == 3)
+    if (!g_Sent && agents.size() == 3 && joined)
     {
         g_Sent = true;
         for (NavMeshAgent* agent : agents)
@@ -78,6 +88,8 @@ void AfterNavigation()
         g_Positions.push_back(agent->GetGameObject().GetTransform()->GetPosition());
     for (NavMeshObstacle* obstacle : manager->GetObstacles())
     {
+        if (!obstacle->m_Carve)
+            continue;
         const Vector3f p = obstacle->GetGameObject().GetTransform()->GetPosition();
         g_GateXs.push_back(p.x);
         // The mesh is cut where the gate was last carved, which is never

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -170,6 +171,96 @@ TEST_F(NavigationScene, WithoutAMeshAnAgentWarnsAndStaysOut)
     EXPECT_FALSE(agent->SetDestination(Vector3f(2, 0, 2)));
     EXPECT_TRUE(log.Contains("\"SetDestination\" can only be called on an active agent"));
     EXPECT_TRUE(std::isinf(agent->GetRemainingDistance()));
+}
+
+// What a caller or an author may get wrong with an agent: each gives a log
+// line or a false, never a crash. An agent that is not in the crowd (no
+// mesh, placed too far from it, its mesh taken away) warns once and refuses
+// every call with its error; a destination with no polygon near it is
+// refused without a message and the agent walks on to the one before it.
+TEST_F(NavigationScene, AnAgentsMistakesAreRefusedWithTheirMessages)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Vector3f good(20, 0, 22);
+    struct Case
+    {
+        const char* what;
+        bool mesh;            // the scene has a mesh when the agent joins
+        Vector3f start;       // where the agent is placed
+        bool dropMesh;        // the mesh is taken away once the agent is in
+        Vector3f destination; // asked after a good one
+        const char* warning;  // the joining agent's warning ("": none)
+    };
+    const Case cases[] = {
+        {"no mesh in the scene",
+         false,
+         {1, 0, 1},
+         false,
+         good,
+         "Failed to create agent because there is no valid NavMesh"},
+        {"placed far beside the mesh",
+         true,
+         {60, 0, 1},
+         false,
+         good,
+         "Failed to create agent because it is not close enough to the NavMesh"},
+        {"placed far above the mesh",
+         true,
+         {1, 40, 1},
+         false,
+         good,
+         "Failed to create agent because it is not close enough to the NavMesh"},
+        {"the mesh taken away", true, {1, 0, 1}, true, good, ""},
+        {"a destination far beside the mesh", true, {1, 0, 1}, false, {60, 0, 60}, ""},
+        {"a destination far above the mesh", true, {1, 0, 1}, false, {3, 40, 3}, ""},
+        {"a destination not a number", true, {1, 0, 1}, false, {nan, 0, 3}, ""},
+        {"a destination at infinity", true, {1, 0, 1}, false, {3, 0, -inf}, ""},
+        {"a destination past the coordinates a mesh takes", true, {1, 0, 1}, false, {1e30f, 0, 3}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        LogCapture log;
+        NavMeshSettings* settings = c.mesh ? MakeSettings(MakeMesh(baked.blob)) : nullptr;
+        NavMeshAgent* agent = MakeAgent(c.start);
+        if (c.dropMesh)
+        {
+            ASSERT_TRUE(agent->InCrowd());
+            ASSERT_TRUE(agent->SetDestination(good));
+            settings->SetNavMesh(nullptr);
+        }
+        const bool out = c.warning[0] != 0 || c.dropMesh;
+        if (out)
+        {
+            EXPECT_FALSE(agent->InCrowd());
+            if (c.warning[0])
+            {
+                EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
+            }
+            log.Clear();
+            EXPECT_FALSE(agent->SetDestination(c.destination));
+            EXPECT_TRUE(log.Contains("\"SetDestination\" can only be called on an active agent that has been "
+                                     "placed on a NavMesh."))
+                << log.Text();
+            EXPECT_TRUE(std::isinf(agent->GetRemainingDistance()));
+            EXPECT_TRUE(log.Contains("\"GetRemainingDistance\" can only be called on an active agent"))
+                << log.Text();
+            for (int i = 0; i < 10; ++i)
+                NavMeshManager::Get().Step(1.0f / 30);
+            continue;
+        }
+        ASSERT_TRUE(agent->InCrowd()) << log.Text();
+        ASSERT_TRUE(agent->SetDestination(good));
+        EXPECT_FALSE(agent->SetDestination(c.destination));
+        for (int i = 0; i < 30 * 15; ++i)
+            NavMeshManager::Get().Step(1.0f / 30);
+        const Vector3f p = agent->GetGameObject().GetTransform()->GetPosition();
+        EXPECT_NEAR(p.x, good.x, 0.1f);
+        EXPECT_NEAR(p.z, good.z, 0.1f);
+        EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    }
 }
 
 TEST_F(NavigationScene, AgentsWalkToTheirDestinationsThroughTheManager)
