@@ -677,7 +677,7 @@ void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
     std::memcpy(at, params, 16);
     uint16_t halves[4];
     for (int i = 0; i < 4; ++i)
-        halves[i] = FloatToHalf(fog.color[i]);
+        halves[i] = MetalFloatToHalf(fog.color[i]);
     std::memcpy(at + 16, halves, 8);
 }
 

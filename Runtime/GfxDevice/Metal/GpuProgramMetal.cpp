@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/ImageBlitter.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/Math/HalfFloat.h"
 #include "Runtime/Platform/AppShellInterface.h"
 
 #include <algorithm>
@@ -114,6 +114,12 @@ bool PatchFragmentProgramForFog(std::string& text)
         "_mtl_i.fogVar);\n");
 }
 
+uint16_t MetalFloatToHalf(float value)
+{
+    static HalfConversionTables tables;
+    return FloatToHalf(tables, value);
+}
+
 void WriteMetalConstant(uint8_t* dest, int dataType, const float* values, int columns)
 {
     for (int i = 0; i < columns; ++i)
@@ -128,7 +134,7 @@ void WriteMetalConstant(uint8_t* dest, int dataType, const float* values, int co
             break;
         case 3:
         {
-            const uint16_t h = FloatToHalf(values[i]);
+            const uint16_t h = MetalFloatToHalf(values[i]);
             std::memcpy(dest + 2 * i, &h, 2);
             break;
         }

@@ -59,3 +59,7 @@ bool PatchFragmentProgramForFog(std::string& text);
 // Writes a value of the given type (0 float, 2 bool bytes, 3 half, 4 short,
 // other int) with `columns` components at dest.
 void WriteMetalConstant(uint8_t* dest, int dataType, const float* values, int columns);
+// The device's float to half conversion (constants, the fog colour): the
+// engine's conversion tables, which truncate the mantissa. Called on the
+// thread that owns the device.
+uint16_t MetalFloatToHalf(float value);

@@ -305,6 +305,11 @@ TEST_F(MetalDeviceTest, FogValuesThatRepeatShareOneRecord)
     std::memcpy(written, static_cast<uint8_t*>(m_Device->FogBuffer()->contents()) + first, sizeof(written));
     EXPECT_EQ(written[2], 0.0f);
     EXPECT_EQ(written[3], 0.0f);
+    // The colour follows as four half floats.
+    uint16_t colour[4];
+    std::memcpy(colour, static_cast<uint8_t*>(m_Device->FogBuffer()->contents()) + first + 16,
+                sizeof(colour));
+    EXPECT_EQ(std::vector<uint16_t>(colour, colour + 4), (std::vector<uint16_t>{0x3800, 0, 0, 0}));
     fog.color[1] = 0.25f;
     m_Device->EnableFog(fog);
     EXPECT_EQ(m_Device->FogOffset(), first + 32);

@@ -520,4 +520,27 @@ TEST(MetalConstants, ValuesAreWrittenInTheParametersType)
     EXPECT_EQ(shorts[0], 2);
     EXPECT_EQ(shorts[1], -1);
 }
+// Half constants truncate their mantissa (1 + 2^-11 stays 1, where rounding
+// would give the next half); too large is infinity, too small a signed zero.
+TEST(MetalConstants, HalfValuesTruncateTheirMantissa)
+{
+    struct Case
+    {
+        float value;
+        uint16_t half;
+    };
+    const Case cases[] = {{1.0f, 0x3C00},     {1.00048828125f, 0x3C00}, {1.0009765625f, 0x3C01},
+                          {-2.5f, 0xC100},    {0.0f, 0x0000},           {-0.0f, 0x8000},
+                          {65504.0f, 0x7BFF}, {70000.0f, 0x7C00},       {-1e10f, 0xFC00},
+                          {1e-10f, 0x0000},   {-1e-10f, 0x8000},        {0.000030517578125f, 0x0200}};
+    for (const Case& c : cases)
+    {
+        uint8_t bytes[2];
+        WriteMetalConstant(bytes, 3, &c.value, 1);
+        uint16_t half;
+        std::memcpy(&half, bytes, 2);
+        EXPECT_EQ(half, c.half) << c.value;
+        EXPECT_EQ(MetalFloatToHalf(c.value), c.half) << c.value;
+    }
+}
 } // namespace
