@@ -8,9 +8,9 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
-#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Tests/Support/ImmediateModeBuffer.h"
 
 #include <cstring>
 

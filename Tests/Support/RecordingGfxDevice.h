@@ -4,8 +4,8 @@
 // VBO, immediate mode and the statistics.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
+#include "Tests/Support/ImmediateModeBuffer.h"
 
 #include <atomic>
 #include <map>

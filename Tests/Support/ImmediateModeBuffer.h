@@ -1,31 +1,66 @@
-#include "Runtime/GfxDevice/ImmediateMode.h"
-
+#pragma once
+// The vertices given between ImmediateBegin and ImmediateEnd, kept by the
+// tests' recording device and the benchmarks' state-keeping device and
+// turned into one draw of the dynamic VBO at the end (the player's devices
+// have immediate modes of their own).
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
-namespace
+struct ImmediateVertex
 {
-uint8_t ToByte(float v)
+    float vertex[3];
+    float normal[3];
+    uint32_t color; // RGBA bytes
+    float texCoords[2][3];
+};
+
+class ImmediateModeBuffer
+{
+public:
+    void Begin(int primitive);
+    void Vertex(float x, float y, float z);
+    void Normal(float x, float y, float z);
+    void Color(float r, float g, float b, float a);
+    void TexCoordAll(float x, float y, float z);
+    void TexCoord(int unit, float x, float y, float z);
+    // Writes what was given into a chunk and draws it; false when nothing
+    // was drawn (no vertices, or no chunk lent). Clears the vertices.
+    bool End(DynamicVBO& vbo, const VertexChannelBindings& bindings);
+
+    int GetPrimitive() const { return m_Primitive; }
+    const std::vector<ImmediateVertex>& GetVertices() const { return m_Vertices; }
+
+private:
+    ImmediateVertex m_Current = {};
+    std::vector<ImmediateVertex> m_Vertices;
+    int m_Primitive = 0;
+};
+
+namespace ImmediateModeDetail
+{
+inline uint8_t ToByte(float v)
 {
     v = std::min(std::max(v, 0.0f), 1.0f);
     return uint8_t(v * 255.0f + 0.5f);
 }
 
 // Channels of an immediate chunk: position, normal, colour, two UV sets.
-const uint32_t kImmediateChannels = (1u << kVertexChannelVertex) | (1u << kVertexChannelNormal) |
-                                    (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0) |
-                                    (1u << kVertexChannelTexCoord1);
-} // namespace
+constexpr uint32_t kImmediateChannels = (1u << kVertexChannelVertex) | (1u << kVertexChannelNormal) |
+                                        (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0) |
+                                        (1u << kVertexChannelTexCoord1);
+} // namespace ImmediateModeDetail
 
-void ImmediateModeBuffer::Begin(int primitive)
+inline void ImmediateModeBuffer::Begin(int primitive)
 {
     m_Primitive = primitive;
     m_Vertices.clear();
 }
 
-void ImmediateModeBuffer::Vertex(float x, float y, float z)
+inline void ImmediateModeBuffer::Vertex(float x, float y, float z)
 {
     m_Current.vertex[0] = x;
     m_Current.vertex[1] = y;
@@ -33,20 +68,21 @@ void ImmediateModeBuffer::Vertex(float x, float y, float z)
     m_Vertices.push_back(m_Current);
 }
 
-void ImmediateModeBuffer::Normal(float x, float y, float z)
+inline void ImmediateModeBuffer::Normal(float x, float y, float z)
 {
     m_Current.normal[0] = x;
     m_Current.normal[1] = y;
     m_Current.normal[2] = z;
 }
 
-void ImmediateModeBuffer::Color(float r, float g, float b, float a)
+inline void ImmediateModeBuffer::Color(float r, float g, float b, float a)
 {
-    m_Current.color = uint32_t(ToByte(r)) | (uint32_t(ToByte(g)) << 8) | (uint32_t(ToByte(b)) << 16) |
-                      (uint32_t(ToByte(a)) << 24);
+    m_Current.color =
+        uint32_t(ImmediateModeDetail::ToByte(r)) | (uint32_t(ImmediateModeDetail::ToByte(g)) << 8) |
+        (uint32_t(ImmediateModeDetail::ToByte(b)) << 16) | (uint32_t(ImmediateModeDetail::ToByte(a)) << 24);
 }
 
-void ImmediateModeBuffer::TexCoordAll(float x, float y, float z)
+inline void ImmediateModeBuffer::TexCoordAll(float x, float y, float z)
 {
     for (auto& uv : m_Current.texCoords)
     {
@@ -56,7 +92,7 @@ void ImmediateModeBuffer::TexCoordAll(float x, float y, float z)
     }
 }
 
-void ImmediateModeBuffer::TexCoord(int unit, float x, float y, float z)
+inline void ImmediateModeBuffer::TexCoord(int unit, float x, float y, float z)
 {
     if (unit < 0 || unit > 1)
         return;
@@ -65,7 +101,7 @@ void ImmediateModeBuffer::TexCoord(int unit, float x, float y, float z)
     m_Current.texCoords[unit][2] = z;
 }
 
-bool ImmediateModeBuffer::End(DynamicVBO& vbo, const VertexChannelBindings& bindings)
+inline bool ImmediateModeBuffer::End(DynamicVBO& vbo, const VertexChannelBindings& bindings)
 {
     int count = int(m_Vertices.size());
     // Whole primitives only: a trailing partial quad, triangle or line is dropped.
@@ -102,7 +138,8 @@ bool ImmediateModeBuffer::End(DynamicVBO& vbo, const VertexChannelBindings& bind
     }
     void* vertexOut = nullptr;
     void* indexOut = nullptr;
-    if (!vbo.GetChunk(kImmediateChannels, count, indexCount, mode, &vertexOut, &indexOut))
+    if (!vbo.GetChunk(ImmediateModeDetail::kImmediateChannels, count, indexCount, mode, &vertexOut,
+                      &indexOut))
     {
         m_Vertices.clear();
         return false;
