@@ -28,6 +28,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Navigation/NavigationSampleChecks.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -53,21 +54,6 @@ const char* const kHuddle[] = {"Huddle 1", "Huddle 2", "Huddle 3"};
 float Dist2D(const Vector3f& a, const Vector3f& b)
 {
     return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// Whether a walkable polygon of the mesh as it is now lies under the point.
-bool OverGround(const nav::NavMeshStore& store, const Vector3f& p)
-{
-    const float pos[3] = {p.x, 0, p.z}, ext[3] = {0.01f, 1, 0.01f};
-    nav::QueryFilter filter;
-    nav::PolyRef ref = 0;
-    float nearest[3];
-    bool over = false;
-    nav::NavMeshQuery query;
-    if (nav::Failed(query.Init(&store, 64)))
-        return false;
-    query.FindNearestPoly(pos, ext, filter, &ref, nearest, &over);
-    return ref != 0 && over;
 }
 
 Velmo::GameObject* Named(const char* name)

@@ -18,6 +18,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Navigation/NavigationSampleChecks.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
@@ -35,21 +36,6 @@ std::vector<Vector3f> g_Positions;
 std::vector<float> g_GateXs; // the gate's x, frame by frame
 int g_GateOverGround = 0;    // frames on which the gate's centre was still walkable
 int g_GateFramesChecked = 0;
-
-// Whether a ground polygon lies under the point.
-bool OverGround(const nav::NavMeshStore& store, const Vector3f& p)
-{
-    const float pos[3] = {p.x, 0, p.z}, ext[3] = {0.01f, 1, 0.01f};
-    nav::QueryFilter filter;
-    nav::PolyRef ref = 0;
-    float nearest[3];
-    bool over = false;
-    nav::NavMeshQuery query;
-    if (nav::Failed(query.Init(&store, 64)))
-        return false;
-    query.FindNearestPoly(pos, ext, filter, &ref, nearest, &over);
-    return ref != 0 && over;
-}
 
 const Vector3f kGoals[3] = {Vector3f(15, 0, 14), Vector3f(1, 0, 15), Vector3f(12, 0, 2)};
 
