@@ -416,8 +416,10 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
         const std::string replay =
             ReplayFile(c.banner ? "to-map.replay" : "to-story.replay", c.banner ? toMap.c_str() : kTitleTap);
         const std::string png = folder + "/frame" + std::to_string(run) + ".png";
+        // Only the last frame, the one the check reads, is rasterized.
+        const char* const frames = c.banner ? "800" : "420";
         const PlayerRun player =
-            RunPlayer({"-replay", replay, "-frames", c.banner ? "800" : "420", "-png", png},
+            RunPlayer({"-replay", replay, "-frames", frames, "-draw-frames", frames, "-png", png},
                       VELMO_PLAYER_PATH, true, nullptr, 0, false,
                       {{"HOME", home},
                        {"XDG_DATA_HOME", home + "/.local/share"},
