@@ -127,9 +127,12 @@ TEST(PlayerDataFolderTest, TheScriptsInformationStaysOffTheConsoleAfterTheFirstF
     PlayerFolder folder("velmo-console", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    // The title's frames and its sign-in: nothing printed per frame.
+    // The title's frames and its sign-in: nothing printed per frame. Every
+    // frame makes its graphics calls; only the last is rasterized.
     std::string output;
-    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "300"}, output), 0)
+    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer",
+                               {"-frames", "300", "-draw-frames", "300"}, output),
+              0)
         << output;
     EXPECT_LE(LinesOf(output).size(), 40u) << output;
     ExpectAQuietConsole(output);
