@@ -132,9 +132,6 @@ protected:
 
 TEST_F(TitleScreenPlayerTest, ZombiesTakeTurnsInFrontTheDriftTurnsAtItsEndAndTheFrontLayerStaysFaint)
 {
-    // The frames this test reads come as the game reaches them: every
-    // frame is drawn.
-    Host().SetDrawOnlyKeptFrames(false);
     UseReplay("");
     Host().SetFrameLimit(kLastFrame);
     LogCapture log;
