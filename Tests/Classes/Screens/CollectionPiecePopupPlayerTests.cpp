@@ -94,9 +94,6 @@ protected:
 
 TEST_F(CollectionPiecePopupPlayerTest, AnOwnedPieceShowsItsTitleAndStory)
 {
-    // The frames this test reads come as the game reaches them: every
-    // frame is drawn.
-    Host().SetDrawOnlyKeptFrames(false);
     g_Seen.seed = true;
     UseReplay(Tap(kTitleTap, 333, 302));
     Host().SetFrameLimit(kSeedFrame + 10);
@@ -106,7 +103,6 @@ TEST_F(CollectionPiecePopupPlayerTest, AnOwnedPieceShowsItsTitleAndStory)
     }
     ASSERT_TRUE(g_Seen.seeded);
     RelaunchOnUserData();
-    Host().SetDrawOnlyKeptFrames(false); // as in the first run
 
     // Points of the 667 x 375 screen: the collection tab, episode 1's first
     // and fifth pieces, the popup's close button between them.

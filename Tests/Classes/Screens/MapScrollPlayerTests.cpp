@@ -105,6 +105,9 @@ struct Observer : VelmoEngine::ScriptBehaviour
         VelmoEngine::GameObject* handle = VelmoEngine::GameObject::Find(ZN::Str("Scroll Handle")).Get();
         if (map == nullptr || handle == nullptr)
             return;
+        // The frame before keepAt is the one KeepBanner reads.
+        if (frame == g_Seen.keepAt - 1)
+            DrawThisFrame();
         g_Seen.mapY[frame] = map->get_transform()->get_localPosition().y;
         g_Seen.handleY[frame] = handle->get_transform()->get_localPosition().y;
         g_Seen.number[frame] = TextOf("Episode Number");
@@ -158,9 +161,6 @@ protected:
 
 TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTheEpisode)
 {
-    // The frames this test reads come as the game reaches them: every
-    // frame is drawn.
-    Host().SetDrawOnlyKeptFrames(false);
     // A first launch stores the new player's tables.
     g_Seen.seed = true;
     UseReplay(ScreensPlayerTest::Tap(kTitleTap, 333, 302));
@@ -170,7 +170,6 @@ TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTh
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
     RelaunchOnUserData();
-    Host().SetDrawOnlyKeptFrames(false); // as in the first run
 
     // Points of the 667 x 375 screen (two pixels a point, y down): a slow
     // drag of 100 points down the right of the map, clear of its spots; a
@@ -230,7 +229,6 @@ TEST_F(MapScrollPlayerTest, DragsFlingsAndTheHandleMoveTheMapAndTheBannerNamesTh
 TEST_F(MapScrollPlayerTest, NothingOfTheMapShowsThroughTheBannerOverIt)
 {
     // A first launch stores the new player's tables.
-    Host().SetDrawOnlyKeptFrames(false);
     g_Seen.seed = true;
     UseReplay(ScreensPlayerTest::Tap(kTitleTap, 333, 302));
     Host().SetFrameLimit(300);
@@ -239,7 +237,6 @@ TEST_F(MapScrollPlayerTest, NothingOfTheMapShowsThroughTheBannerOverIt)
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
     RelaunchOnUserData();
-    Host().SetDrawOnlyKeptFrames(false);
     Host().SetCaptureFrames(true);
     // The map has faded in, episode 1 at the bottom of the screen: stage
     // 4's spot stands under the banner.
@@ -272,6 +269,18 @@ TEST_F(MapScrollPlayerTest, NothingOfTheMapShowsThroughTheBannerOverIt)
         }
     EXPECT_GT(checked, 1000);
     EXPECT_EQ(through, 0) << "of " << checked << " pixels of the band";
+    // The frame read is a drawn one: the banner's words stand out of it.
+    int inked = 0;
+    for (const Box& word : g_Seen.words)
+        for (int y = word.y0; y < word.y1; ++y)
+            for (int x = word.x0; x < word.x1; ++x)
+            {
+                const uint8_t* p = &g_Seen.frame[(size_t(y) * size_t(g_Seen.width) + size_t(x)) * 4];
+                inked +=
+                    first != nullptr && (std::abs(p[0] - first[0]) > 40 || std::abs(p[1] - first[1]) > 40 ||
+                                         std::abs(p[2] - first[2]) > 40);
+            }
+    EXPECT_GT(inked, 50) << "the banner's words are drawn";
 }
 } // namespace
 } // namespace MapScrollPlayerTests

@@ -157,9 +157,6 @@ protected:
 
 TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatItIsNotOfferedAgain)
 {
-    // The frames this test reads come as the game reaches them: every
-    // frame is drawn.
-    Host().SetDrawOnlyKeptFrames(false);
     g_Seen.seed = true;
     UseReplay(Tap(kTitleTap, 333, 302));
     Host().SetFrameLimit(300);
@@ -168,7 +165,6 @@ TEST_F(ReviewRequestPlayerTest, TenPlaysBringTheRequestAndItsNoButtonStoresThatI
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
     }
     RelaunchOnUserData();
-    Host().SetDrawOnlyKeptFrames(false); // as in the first run
 
     // The request's "no" icon, right of the popup's centre: pressed, slid
     // up off it, back on, and lifted there.
