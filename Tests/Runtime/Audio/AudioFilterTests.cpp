@@ -403,6 +403,39 @@ TEST_F(AudioFilterScene, SourceAndListenerChainsAreHeardUnlessBypassed)
     EXPECT_LT(ToneGain(4000), 0.03);
 }
 
+// A filter on an object with neither a source nor a listener (a content
+// author's or a script's slip) is refused for every kind, with an error
+// naming the object and what it lacks, and another source's tone plays on.
+TEST_F(AudioFilterScene, AFilterOnAnObjectWithoutASourceOrListenerIsRefusedNamingIt)
+{
+    const int kinds[] = {AudioChorusFilter::kClassID,  AudioDistortionFilter::kClassID,
+                         AudioEchoFilter::kClassID,    AudioHighPassFilter::kClassID,
+                         AudioLowPassFilter::kClassID, AudioReverbFilter::kClassID};
+    GameObject* sourceObject = MakeObject("source");
+    AudioSource* source = AddSource(*sourceObject, ToneClip(4000));
+    source->Play();
+    ASSERT_NEAR(ToneGain(4000), 1.0, 0.01);
+    GameObject* lone = MakeObject("lone");
+    for (int kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        std::string error;
+        EXPECT_EQ(AddComponent(*lone, kind, nullptr, &error), nullptr);
+        EXPECT_NE(error.find("'lone'"), std::string::npos) << error;
+        EXPECT_NE(error.find("AudioListener"), std::string::npos) << error;
+        EXPECT_NE(error.find("AudioSource"), std::string::npos) << error;
+        EXPECT_NEAR(ToneGain(4000), 1.0, 0.01);
+    }
+    // With a source the same object takes each of them.
+    AddSource(*lone, nullptr);
+    for (int kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        std::string error;
+        EXPECT_NE(AddComponent(*lone, kind, nullptr, &error), nullptr) << error;
+    }
+}
+
 TEST_F(AudioFilterScene, TheLowPassCurveDrivesTheCutoffByDistance)
 {
     GameObject* ear = MakeObject("ear");
