@@ -6,7 +6,8 @@
 //   2 kHz, with doppler level 3 and a linear roll-off from 5 to 25 units:
 //   higher while it rolls towards the listener's side, lower as it rolls
 //   away, exactly 2 kHz at rest against the bumper, at the linear level of
-//   its distance there;
+//   its distance there; the boulder plays the same clip at pitch 1.5 at
+//   the same time;
 // - the lantern rings a 1 kHz chime once, through an echo of 300 ms (decay
 //   0.5, wet and dry full): it comes back at 0.3 s as loud, at 0.6 s at
 //   half, and nothing sounds between;
@@ -118,6 +119,24 @@ TEST(SampleJointsSoundTest, TheBallsHumShiftsWithItsSpeedAndFadesLinearlyWithIts
     const double distance = std::sqrt(6.0 * 6.0 + 2.3 * 2.3 + 10.0 * 10.0);
     EXPECT_NEAR(mix.Strength(125, 145, 2000.0), Heard(0.3 * 0.4) * (25.0 - distance) / 20.0,
                 0.05 * Heard(0.3 * 0.4));
+}
+
+// The boulder plays the ball's clip too, at pitch 1.5 and without doppler:
+// a stream plays on one channel at a time, so the clip opens a stream of
+// its own for the second source, and both are heard all along.
+TEST(SampleJointsSoundTest, TheBallsStreamedClipPlaysOnTheBoulderAtOnceAtItsOwnPitch)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    for (long from = 5; from + 20 <= kFrames - 5; from += 20)
+    {
+        SCOPED_TRACE(from);
+        // Up left, within its minimum distance: full on the left.
+        EXPECT_NEAR(WavStrength(mix.sides[0], from, from + 20, 3000.0), Heard(0.3 * 0.4),
+                    0.05 * Heard(0.3 * 0.4));
+        EXPECT_GT(mix.Strength(from, from + 9, mix.Peak(from, from + 9, 2000.0, 60.0)),
+                  0.2 * Heard(0.3 * 0.4));
+    }
 }
 
 // JointsChime.sound.json: 0.15 for 0.1 s (three frames) when the level starts.
