@@ -10,7 +10,6 @@ NABRIX_DEFINE_CLASS(SampleToneFilter, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&F::frequency>("frequency");
     b.Field<&F::amplitude>("amplitude");
     b.Field<&F::phase>("phase");
-    b.Field<&F::blocks>("blocks");
     b.Method<&F::OnAudioFilterRead>("OnAudioFilterRead", nabrix::kMethodAttrPrivate);
 }
 
@@ -29,5 +28,4 @@ void SampleToneFilter::OnAudioFilterRead(nabrix::ArrayOf<float>* data, int32_t c
         phase += step;
         phase -= std::floor(phase);
     }
-    ++blocks;
 }

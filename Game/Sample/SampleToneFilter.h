@@ -18,8 +18,6 @@ struct SampleToneFilter : VelmoEngine::ScriptBehaviour
     // Where in its cycle the tone is, 0 to 1 (the mixer's thread alone
     // touches it once the source plays).
     double phase;
-    // The blocks it wrote.
-    int32_t blocks;
 
     void OnAudioFilterRead(nabrix::ArrayOf<float>* data, int32_t channels);
 };
