@@ -322,7 +322,8 @@ TEST(FMODMixerTest, ThreeDGainPanAndDopplerFollowThePoses)
 
 // A unit played as a channel in 3D fades and pans by its pose as a sound
 // does: to the right at twice its minimum distance, half its level, on the
-// right alone; straight ahead at four times, a quarter on both sides.
+// right alone; straight ahead at four times, a quarter on both sides;
+// within it, whole. In 2D it plays whole wherever it is.
 TEST(FMODMixerTest, AUnitPlayedAsAThreeDChannelFadesAndPansByItsPose)
 {
     ManualSystem kit;
@@ -358,6 +359,14 @@ TEST(FMODMixerTest, AUnitPlayedAsAThreeDChannelFadesAndPansByItsPose)
         EXPECT_NEAR(out[2], pose.left, 1e-6);
         EXPECT_NEAR(out[3], pose.right, 1e-6);
     }
+    // Back in 2D its pose no longer counts.
+    const FMOD_VECTOR far{8, 0, 0};
+    channel->set3DAttributes(&far, &still);
+    ASSERT_EQ(channel->setMode(FMOD_2D), FMOD_OK);
+    kit.system->update();
+    const std::vector<float> flat = kit.Render(64);
+    EXPECT_NEAR(flat[2], 0.5f, 1e-6);
+    EXPECT_NEAR(flat[3], 0.5f, 1e-6);
     channel->stop();
     dsp->release();
 }
