@@ -1041,8 +1041,10 @@ FMOD_RESULT System::update()
     LOCK_SYSTEM();
     if (!s.initialized)
         return FMOD_ERR_INITIALIZATION;
+    // A unit played as a channel (a script's filter on a source without a
+    // clip) is placed like a sound: it fades and pans by its pose too.
     for (Slot& slot : s.slots)
-        if (slot.inUse && slot.sound != nullptr)
+        if (slot.inUse && (slot.sound != nullptr || slot.dsp != nullptr))
             Update3D(s, slot);
     return FMOD_OK;
 }

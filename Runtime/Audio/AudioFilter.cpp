@@ -1,11 +1,18 @@
 #include "Runtime/Audio/AudioFilter.h"
 
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
+
+using Velmo::GameObject;
 
 namespace
 {
@@ -64,6 +71,18 @@ void AudioFilter::ReleaseDSP()
 void AudioFilter::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    // A filter works in the chain of the source or listener beside it.
+    // Adding one is refused without them, but a level file can still hold
+    // one on an object with neither, which then filters nothing: its
+    // author hears about it.
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && go->QueryComponent<AudioSource>() == nullptr &&
+        go->QueryComponent<AudioListener>() == nullptr)
+        WarningStringObject(FormatString("%s on '%s' filters nothing: its game object has no AudioSource or "
+                                         "AudioListener",
+                                         GetClassName().c_str(), go->GetName())
+                                .c_str(),
+                            GetInstanceID());
     Update();
 }
 

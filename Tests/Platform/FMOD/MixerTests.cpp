@@ -320,6 +320,57 @@ TEST(FMODMixerTest, ThreeDGainPanAndDopplerFollowThePoses)
     EXPECT_NEAR(measured[1], 441.0, 1.0);
 }
 
+// A unit played as a channel in 3D fades and pans by its pose as a sound
+// does: to the right at twice its minimum distance, half its level, on the
+// right alone; straight ahead at four times, a quarter on both sides;
+// within it, whole. In 2D it plays whole wherever it is.
+TEST(FMODMixerTest, AUnitPlayedAsAThreeDChannelFadesAndPansByItsPose)
+{
+    ManualSystem kit;
+    FMOD_DSP_DESCRIPTION description{};
+    description.read = [](FMOD_DSP_STATE*, float*, float* out, unsigned length, int channels,
+                          int) -> FMOD_RESULT
+    {
+        for (unsigned i = 0; i < length * unsigned(channels); ++i)
+            out[i] = 0.5f;
+        return FMOD_OK;
+    };
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(kit.system->createDSP(&description, &dsp), FMOD_OK);
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, still{0, 0, 0};
+    kit.system->set3DListenerAttributes(0, &origin, &still, &forward, &up);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playDSP(FMOD_CHANNEL_FREE, dsp, true, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setMode(FMOD_3D), FMOD_OK);
+    channel->set3DMinMaxDistance(1.0f, 100.0f);
+    struct Pose
+    {
+        FMOD_VECTOR position;
+        float left, right;
+    };
+    const Pose poses[] = {{{2, 0, 0}, 0.0f, 0.25f}, {{0, 0, 4}, 0.125f, 0.125f}, {{0, 0, 0.5f}, 0.5f, 0.5f}};
+    channel->setPaused(false);
+    for (const Pose& pose : poses)
+    {
+        SCOPED_TRACE(pose.position.x + pose.position.z);
+        channel->set3DAttributes(&pose.position, &still);
+        kit.system->update();
+        const std::vector<float> out = kit.Render(64);
+        EXPECT_NEAR(out[2], pose.left, 1e-6);
+        EXPECT_NEAR(out[3], pose.right, 1e-6);
+    }
+    // Back in 2D its pose no longer counts.
+    const FMOD_VECTOR far{8, 0, 0};
+    channel->set3DAttributes(&far, &still);
+    ASSERT_EQ(channel->setMode(FMOD_2D), FMOD_OK);
+    kit.system->update();
+    const std::vector<float> flat = kit.Render(64);
+    EXPECT_NEAR(flat[2], 0.5f, 1e-6);
+    EXPECT_NEAR(flat[3], 0.5f, 1e-6);
+    channel->stop();
+    dsp->release();
+}
+
 TEST(FMODMixerTest, CustomDSPUnitsProcessTheirGroupUnlessBypassed)
 {
     ManualSystem kit;

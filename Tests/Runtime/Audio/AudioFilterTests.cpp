@@ -26,6 +26,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +402,59 @@ TEST_F(AudioFilterScene, SourceAndListenerChainsAreHeardUnlessBypassed)
     // The source's BypassEffects leaves the listener's chain in place.
     source->SetBypassEffects(true);
     EXPECT_LT(ToneGain(4000), 0.03);
+}
+
+// A filter on an object with neither a source nor a listener (a content
+// author's or a script's slip) is refused for every kind, with an error
+// naming the object and what it lacks; one a level holds there anyway
+// warns; another source's tone plays on.
+TEST_F(AudioFilterScene, AFilterOnAnObjectWithoutASourceOrListenerIsRefusedNamingIt)
+{
+    const int kinds[] = {AudioChorusFilter::kClassID,  AudioDistortionFilter::kClassID,
+                         AudioEchoFilter::kClassID,    AudioHighPassFilter::kClassID,
+                         AudioLowPassFilter::kClassID, AudioReverbFilter::kClassID};
+    GameObject* sourceObject = MakeObject("source");
+    AudioSource* source = AddSource(*sourceObject, ToneClip(4000));
+    source->Play();
+    ASSERT_NEAR(ToneGain(4000), 1.0, 0.01);
+    GameObject* lone = MakeObject("lone");
+    for (int kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        std::string error;
+        EXPECT_EQ(AddComponent(*lone, kind, nullptr, &error), nullptr);
+        EXPECT_NE(error.find("'lone'"), std::string::npos) << error;
+        EXPECT_NE(error.find("AudioListener"), std::string::npos) << error;
+        EXPECT_NE(error.find("AudioSource"), std::string::npos) << error;
+        EXPECT_NEAR(ToneGain(4000), 1.0, 0.01);
+    }
+    // A level file can still hold one there (requirements are checked
+    // when a component is added): it loads, warns naming its class and
+    // object, and filters nothing.
+    for (int kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        GameObject* loaded = MakeObject("loaded");
+        auto* filter = static_cast<AudioFilter*>(Object::Produce(kind, 0, kMemAudio, kCreateObjectDefault));
+        ASSERT_NE(filter, nullptr);
+        filter->Reset();
+        LogCapture log;
+        loaded->AddComponentToList(filter);
+        filter->AwakeAfterLoad(0);
+        EXPECT_TRUE(log.Contains(filter->GetClassName() + " on 'loaded' filters nothing")) << log.Text();
+        EXPECT_NEAR(ToneGain(4000), 1.0, 0.01);
+        DestroyObjectWithChecks(loaded);
+    }
+    // With a source the same object takes each of them, without a word.
+    AddSource(*lone, nullptr);
+    for (int kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        std::string error;
+        LogCapture log;
+        EXPECT_NE(AddComponent(*lone, kind, nullptr, &error), nullptr) << error;
+        EXPECT_FALSE(log.Contains("filters nothing")) << log.Text();
+    }
 }
 
 TEST_F(AudioFilterScene, TheLowPassCurveDrivesTheCutoffByDistance)

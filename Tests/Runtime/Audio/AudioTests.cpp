@@ -824,6 +824,8 @@ TEST_F(AudioScene, AClipWithDataTheKitRefusesLogsItsNameAndTheReason)
         {"no channels", noChannels, 20, "Unsupported file or audio format."},
         {"cut ogg", oggHeader, 14, "Unsupported file or audio format."},
         {"garbage", std::vector<uint8_t>(500, 0x42), 0, "Unsupported file or audio format."},
+        {"one byte", std::vector<uint8_t>(1, 'R'), 20, "Unsupported file or audio format."},
+        {"riff only", std::vector<uint8_t>(wav.begin(), wav.begin() + 12), 20, "Error loading file."},
     };
     MakeListener(Vector3f(0, 0, 0));
     for (const Case& c : cases)
