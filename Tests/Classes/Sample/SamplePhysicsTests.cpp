@@ -103,6 +103,7 @@ struct BodiesSeen
     std::vector<std::string> sleeping;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
+    size_t steamAtFirst = 0;
 };
 BodiesSeen g_Bodies;
 
@@ -124,6 +125,8 @@ void WatchTheParticles()
         const ParticleArrays& particles = system->GetParticles();
         size_t& most = g_Bodies.mostParticles[go.GetName()];
         most = std::max(most, particles.Count());
+        if (g_Bodies.frames == 1 && go.GetName() == std::string("Steam"))
+            g_Bodies.steamAtFirst = particles.Count();
     }
 }
 
@@ -239,9 +242,11 @@ TEST_F(SamplePhysicsRunTest, TheMeshCornerCarriesItsBodiesAndItsParticlesStrikeT
         << "what rests on the mesh floor sleeps by frame 600";
     // The spray's particles strike the mound and the floor, each strike
     // starting a splash; each drizzle drop's death starts a puff, each
-    // glint's birth a trail.
-    for (const char* name : {"Spray", "Splash", "Drizzle", "Puff", "Glints", "Glint Trail"})
+    // glint's birth a trail; the prewarmed steam has particles from the
+    // first frame.
+    for (const char* name : {"Spray", "Splash", "Drizzle", "Puff", "Glints", "Glint Trail", "Steam"})
         EXPECT_GT(g_Bodies.mostParticles[name], 0u) << name << " never had a particle";
+    EXPECT_GT(g_Bodies.steamAtFirst, 10u) << "the steam was not prewarmed";
     EXPECT_NE(log.Text().find("Mesh Mound struck by particles of Spray"), std::string::npos) << log.Text();
 }
 } // namespace
