@@ -10,12 +10,16 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+
+#include <string>
 
 namespace
 {
@@ -23,6 +27,19 @@ namespace
 void HandleMeshDeleted(Object* receiver, int, MessageData&)
 {
     static_cast<MeshCollider*>(receiver)->Cleanup();
+}
+
+// Where an object just read came from, for a message to the content's
+// author: its data file while it still has one (an asset's), else the scene
+// being loaded (a level's objects leave their file as they awake).
+std::string WhereLoadedFrom(InstanceID instanceID)
+{
+    FileObjectKey key;
+    if (PersistentManager* files = GetPersistentManagerPtr())
+        if (files->InstanceIDToFileObjectKey(instanceID, key) && key.serializedFileIndex >= 0)
+            return "'" + files->FileIndexToPath(key.serializedFileIndex) + "'";
+    const std::string level = GetLoadedLevelName();
+    return level.empty() ? std::string("the loaded data") : "the scene '" + level + "'";
 }
 
 bool ActiveInHierarchy(const Velmo::Component& component)
@@ -234,6 +251,24 @@ void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)
 
 void MeshCollider::AwakeAfterLoad(int awakeMode)
 {
+    // A collider read from a data file without a mesh to collide with is a
+    // slip in the content: it would stay without a shape and let everything
+    // through, unseen. One made at run time gets its mesh later.
+    if ((awakeMode & kDidLoadFromDisk) != 0)
+    {
+        Mesh* mesh = m_Mesh;
+        const char* problem = mesh == nullptr ? "names no mesh"
+                              : mesh->GetVertexCount() == 0 || mesh->GetPrimitiveCount() == 0
+                                  ? "names a mesh without triangles"
+                                  : nullptr;
+        if (problem != nullptr)
+            ErrorStringObject(
+                FormatString("MeshCollider on '%s' in %s: its m_Mesh %s; the collider has no shape",
+                             GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "",
+                             WhereLoadedFrom(GetInstanceID()).c_str(), problem)
+                    .c_str(),
+                GetInstanceID());
+    }
     if (m_Shape != nullptr && m_Convex != (m_Shape->getType() == NX_SHAPE_CONVEX))
         Create(nullptr);
     if (m_Shape != nullptr &&

@@ -8,11 +8,16 @@
 // step than the wall and the ball are thick, and each strikes the wall
 // instead of stepping through it. Through the player's own start-up in this
 // process, every dropped body stays on the floor, within its rim, and each
-// fast ball on its own side of the wall, for 3,000 frames.
+// fast ball on its own side of the wall, for 3,000 frames. On the left a
+// floor and a mound with triangle-mesh colliders carry a gem with a convex
+// one, a pebble and a crate pushed in each force mode; a probe's ray names
+// what is below it; a spray and a drizzle of particles strike the world and
+// start sub-emitters.
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,18 +50,25 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     EXPECT_EQ(frame.output.find("Can't add component"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
         "dropped Sphere 1 at frame 1",
+        "the probe sees Gem at frame 1",
         "launched Fast Ball at frame 11",
         "Fast Ball struck Thin Wall at frame 12",
         "dropped Capsule 2 at frame 21",
+        "Pushed Crate pushed by a velocity change at frame 31",
+        "Mesh Mound struck by particles of Spray at frame 31",
         "floor hit by Sphere 1, normal down at frame 33",
+        "the probe sees Mesh Mound at frame 35",
         "dropped Cylinder 3 at frame 41",
         "launched Fast Ball Dynamic at frame 41",
         "Fast Ball Dynamic struck Thin Wall at frame 42",
         "zone entered by Capsule 2 at frame 45",
         "floor hit by Capsule 2, normal down at frame 50",
         "dropped Cube 4 at frame 61",
+        "Pushed Crate pushed by an impulse at frame 61",
         "dropped Sphere 5 at frame 81",
+        "Pushed Crate pushed by an acceleration at frame 91",
         "dropped Capsule 6 at frame 101",
+        "Pushed Crate pushed by a force at frame 121",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics.png", frame.pixels.data(), frame.width,
@@ -81,6 +94,16 @@ struct BodiesSeen
     // The farthest each fast ball would go in one fixed step at the speed it
     // had at the end of a frame.
     float fastestStep[2] = {0, 0};
+    // The mesh corner: the first place a body there left the mesh floor's
+    // top (y -2.8, x from -8.3 to -3.3, z within 1), the crate's place at
+    // the end and what slept there at the end.
+    std::string offTheMeshFloor;
+    float crateX = 0;
+    float gemY = 0;
+    std::vector<std::string> sleeping;
+    // The most particles each system had alive at the end of a frame.
+    std::map<std::string, size_t> mostParticles;
+    size_t steamAtFirst = 0;
 };
 BodiesSeen g_Bodies;
 
@@ -91,10 +114,28 @@ std::string Where(const char* name, int frame, const Vector3f& p)
     return where.str();
 }
 
+void WatchTheParticles()
+{
+    std::vector<Object*> systems;
+    Object::FindObjectsOfType(ParticleSystem::kClassID, &systems);
+    for (Object* o : systems)
+    {
+        auto* system = static_cast<ParticleSystem*>(o);
+        Velmo::GameObject& go = system->GetGameObject();
+        const ParticleArrays& particles = system->GetParticles();
+        size_t& most = g_Bodies.mostParticles[go.GetName()];
+        most = std::max(most, particles.Count());
+        if (g_Bodies.frames == 1 && go.GetName() == std::string("Steam"))
+            g_Bodies.steamAtFirst = particles.Count();
+    }
+}
+
 void WatchTheBodies()
 {
     RunSkinningForRenderPass();
     ++g_Bodies.frames;
+    g_Bodies.sleeping.clear();
+    WatchTheParticles();
     std::vector<Object*> bodies;
     Object::FindObjectsOfType(Rigidbody::kClassID, &bodies);
     g_Bodies.bodies = bodies.size();
@@ -104,6 +145,19 @@ void WatchTheBodies()
         const Vector3f p = go.GetTransform()->GetPosition();
         const std::string name = go.GetName();
         const int fast = name == "Fast Ball" ? 0 : name == "Fast Ball Dynamic" ? 1 : -1;
+        if (name == "Gem" || name == "Pebble" || name == "Pushed Crate")
+        {
+            const bool on = p.y > -2.8f && p.x > -8.3f && p.x < -3.3f && std::fabs(p.z) < 1.0f;
+            if (!on && g_Bodies.offTheMeshFloor.empty())
+                g_Bodies.offTheMeshFloor = Where(name.c_str(), g_Bodies.frames, p);
+            if (name == "Pushed Crate")
+                g_Bodies.crateX = p.x;
+            if (name == "Gem")
+                g_Bodies.gemY = p.y;
+            if (static_cast<Rigidbody*>(o)->IsSleeping())
+                g_Bodies.sleeping.push_back(name);
+            continue;
+        }
         if (fast < 0)
         {
             const bool on = p.y > -2.8f && std::fabs(p.x) < 2.5f && std::fabs(p.z) < 1.0f;
@@ -158,7 +212,8 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 8u) << "all six dropped and the two fast balls, none gone";
+    EXPECT_EQ(g_Bodies.bodies, 11u)
+        << "all six dropped, the two fast balls, the gem, the pebble and the crate, none gone";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
     // Before it struck, each went further in a fixed step than the wall and a
@@ -166,5 +221,32 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     const float through = (kWallRight - kWallLeft) + 2 * kFastBallRadius;
     EXPECT_GT(g_Bodies.fastestStep[0], through);
     EXPECT_GT(g_Bodies.fastestStep[1], through);
+}
+
+// The mesh corner on the left: the floor and the mound have triangle-mesh
+// colliders, the gem a convex one; bodies that fell through a mesh would
+// leave the floor's top. The crate moves under its four pushes and its turn
+// (the gem rolls against it too); what came to rest there sleeps.
+TEST_F(SamplePhysicsRunTest, TheMeshCornerCarriesItsBodiesAndItsParticlesStrikeTheWorld)
+{
+    Host().SetFrameLimit(600);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(g_Bodies.offTheMeshFloor, "") << "a body fell through a mesh collider or left the floor";
+    EXPECT_GT(std::fabs(g_Bodies.crateX + 3.9f), 0.05f) << "the crate never moved";
+    for (const char* push : {"a velocity change", "an impulse", "an acceleration", "a force"})
+        EXPECT_NE(log.Text().find(std::string("Pushed Crate pushed by ") + push), std::string::npos) << push;
+    EXPECT_NE(log.Text().find("Pushed Crate turned"), std::string::npos);
+    EXPECT_GT(g_Bodies.gemY, -2.8f);
+    EXPECT_EQ(g_Bodies.sleeping, (std::vector<std::string>{"Gem", "Pebble", "Pushed Crate"}))
+        << "what rests on the mesh floor sleeps by frame 600";
+    // The spray's particles strike the mound and the floor, each strike
+    // starting a splash; each drizzle drop's death starts a puff, each
+    // glint's birth a trail; the prewarmed steam has particles from the
+    // first frame.
+    for (const char* name : {"Spray", "Splash", "Drizzle", "Puff", "Glints", "Glint Trail", "Steam"})
+        EXPECT_GT(g_Bodies.mostParticles[name], 0u) << name << " never had a particle";
+    EXPECT_GT(g_Bodies.steamAtFirst, 10u) << "the steam was not prewarmed";
+    EXPECT_NE(log.Text().find("Mesh Mound struck by particles of Spray"), std::string::npos) << log.Text();
 }
 } // namespace

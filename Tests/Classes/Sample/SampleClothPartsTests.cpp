@@ -1,0 +1,143 @@
+// The right half of the cloth sample through the player's own start-up in
+// this process: a balloon (a closed sphere of cloth) hung on a hook by a
+// two-way attachment keeps its shape under its pressure and collides with
+// itself; a hammock slung between two pegs by tearable attachments (two-way
+// at the left peg, one-way at the right) is stretched by its own weight
+// until most of them let go and it hangs by a few particles; a second cape,
+// whose limits are biased along its skinned normals, is made (the sample's
+// reference pictures show it).
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/PhysX/NxCloth.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/InteractiveCloth.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ClothSeen
+{
+    int frames = 0;
+    // Attached particles of the hammock on its first frame and its last.
+    NxU32 hammockFirst = 0, hammockLast = 0;
+    NxU32 balloonFlags = 0;
+    NxU32 balloonAttached = 0;
+    // The balloon's narrowest extent over the run (its width at start: 1).
+    float balloonNarrowest = std::numeric_limits<float>::infinity();
+    // The lowest the hammock's particles came on the last frame.
+    float hammockLowest = 0;
+    bool capeRightSeen = false;
+};
+ClothSeen g_Cloth;
+
+std::vector<NxVec3> Positions(const NxCloth& cloth)
+{
+    std::vector<NxVec3> positions(cloth.getNumberOfParticles());
+    if (!positions.empty())
+        cloth.getPositions(positions.data(), sizeof(NxVec3));
+    return positions;
+}
+
+void WatchTheCloth()
+{
+    RunSkinningForRenderPass();
+    ++g_Cloth.frames;
+    std::vector<Object*> cloths;
+    Object::FindObjectsOfType(InteractiveCloth::kClassID, &cloths);
+    for (Object* o : cloths)
+    {
+        auto* cloth = static_cast<InteractiveCloth*>(o);
+        const NxCloth* kit = cloth->GetNxCloth();
+        if (kit == nullptr)
+            continue;
+        const std::string name = cloth->GetGameObject().GetName();
+        const std::vector<NxVec3> positions = Positions(*kit);
+        if (name == "Hammock")
+        {
+            if (g_Cloth.frames == 1)
+                g_Cloth.hammockFirst = kit->getNbAttachedParticles();
+            g_Cloth.hammockLast = kit->getNbAttachedParticles();
+            g_Cloth.hammockLowest = std::numeric_limits<float>::infinity();
+            for (const NxVec3& p : positions)
+                g_Cloth.hammockLowest = std::min(g_Cloth.hammockLowest, p.y);
+        }
+        if (name == "Balloon")
+        {
+            g_Cloth.balloonFlags = kit->getFlags();
+            g_Cloth.balloonAttached = kit->getNbAttachedParticles();
+            NxVec3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+            for (const NxVec3& p : positions)
+            {
+                lo = NxVec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = NxVec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+            if (!positions.empty())
+                g_Cloth.balloonNarrowest =
+                    std::min({g_Cloth.balloonNarrowest, hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+        }
+    }
+    std::vector<Object*> skinned;
+    Object::FindObjectsOfType(SkinnedCloth::kClassID, &skinned);
+    for (Object* o : skinned)
+        if (static_cast<SkinnedCloth*>(o)->GetGameObject().GetName() == std::string("Caped Right") &&
+            static_cast<SkinnedCloth*>(o)->GetNxCloth() != nullptr)
+            g_Cloth.capeRightSeen = true;
+}
+
+double ClothSampleClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+class SampleClothPartsTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        StartOnScene("ClothSample");
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&ClothSampleClock);
+        ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
+        g_Cloth = ClothSeen();
+        GetPlayerServices().runSkinning = &WatchTheCloth;
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        WholePlayerTest::TearDown();
+    }
+};
+
+TEST_F(SampleClothPartsTest, TheBalloonKeepsItsShapeAndTheHammockTearsOffItsPegs)
+{
+    Host().SetFrameLimit(120);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_GE(g_Cloth.frames, 119);
+    EXPECT_FALSE(log.Contains("createCloth")) << log.Text();
+    // The balloon: pressure and self-collision on, held by the hook, and
+    // never squashed below most of its width (a sphere of radius 0.5).
+    EXPECT_NE(g_Cloth.balloonFlags & NX_CLF_PRESSURE, 0u);
+    EXPECT_NE(g_Cloth.balloonFlags & NX_CLF_SELFCOLLISION, 0u);
+    EXPECT_GT(g_Cloth.balloonAttached, 0u);
+    EXPECT_GT(g_Cloth.balloonNarrowest, 0.7f);
+    // The hammock: held along both pegs at first; by the end most of its
+    // attachments have let go, a few still hold, and its free part hangs
+    // well below the pegs (at y -0.4).
+    EXPECT_GT(g_Cloth.hammockFirst, 2 * g_Cloth.hammockLast);
+    EXPECT_GT(g_Cloth.hammockLast, 0u);
+    EXPECT_LT(g_Cloth.hammockLowest, -1.5f);
+    EXPECT_TRUE(g_Cloth.capeRightSeen);
+}
+} // namespace
