@@ -9,7 +9,13 @@
 // screen. The ball under the cube has the built-in default material: the
 // vertex-lit camera draws it through that material's own "Vertex" pass, lit
 // towards the light and dark away from it, the others through its plain
-// pass in its flat colour. Both OpenGL ES devices.
+// pass in its flat colour. A floor under them takes the sun's soft shadow,
+// a spot light from behind and a lamp (a point light casting shadows into a
+// cube map) in front, whose lens flare each camera's flare layer draws: a
+// glow on the lamp and, along the line to the view's centre, a blue ring, a
+// green dot and a pink glow. The deferred camera's light buffer adds the
+// spot and the lamp to the floor and the cube; the forward material has no
+// pass for them. Both OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -20,7 +26,7 @@
 
 namespace
 {
-void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine)
+void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, const char* reference)
 {
     PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
@@ -53,26 +59,57 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine)
             EXPECT_NEAR(away[size_t(c)], tint[c], 3) << "the plain pass, third at " << third;
         }
     }
-    // Inside the cube's faces the deferred third is the forward third.
+    // The lamp's flare in every third, at full brightness from the fifth
+    // frame (the level's fade speed is 12 a second): the glow on
+    // the lamp, the ring and the glow beyond the view's centre.
+    for (float third : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f})
+    {
+        SCOPED_TRACE(third);
+        const std::vector<int> glow = frame.At(third + 0.295f, 0.83f);
+        EXPECT_GT(glow[0], 240);
+        EXPECT_GT(glow[1], 240);
+        const std::vector<int> ring = frame.At(third + 0.257f, 0.633f);
+        EXPECT_GT(ring[2], ring[1] + 40) << "the blue ring";
+        const std::vector<int> far = frame.At(third + 0.033f, 0.2f);
+        EXPECT_GT(far[0], far[1] + 60) << "the pink glow";
+        EXPECT_GT(far[2], far[1] + 60) << "the pink glow";
+    }
+    // The spot and the lamp light the deferred floor and the cube's side
+    // towards the lamp; the forward pass leaves them to the sun.
+    const std::vector<int> deferredFloor = frame.At(0.40f, 0.95f);
+    const std::vector<int> forwardFloor = frame.At(0.40f + 1.0f / 3.0f, 0.95f);
+    EXPECT_GT(deferredFloor[1], forwardFloor[1] + 10);
+    const std::vector<int> deferredSide = frame.At(0.558f, 0.63f);
+    const std::vector<int> forwardSide = frame.At(0.558f + 1.0f / 3.0f, 0.63f);
+    EXPECT_GT(deferredSide[0], forwardSide[0] + 60) << "the lamp through the light buffer";
+    // On the cube's sunlit face, away from the flare, the deferred third is
+    // the forward third; on its side towards the lamp the light buffer only
+    // adds.
     for (float u : {0.2f, 0.4f, 0.6f, 0.8f})
         for (float v : {0.3f, 0.45f, 0.6f})
         {
+            if ((u == 0.2f && v == 0.3f) || (u >= 0.6f && v == 0.6f))
+                continue;
             const std::vector<int> d = frame.At((1.0f + u) / 3.0f, v);
             const std::vector<int> f = frame.At((2.0f + u) / 3.0f, v);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 6) << u << " " << v;
+                if (u < 0.5f)
+                    EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 6) << u << " " << v;
+                else
+                    EXPECT_GE(d[size_t(c)], f[size_t(c)] - 6) << u << " " << v;
         }
-    EXPECT_TRUE(
-        MatchesReferenceImage("Sample/render-paths.png", frame.pixels.data(), frame.width, frame.height, 8));
+    EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
 }
 
 TEST(SampleRenderPathsTest, EachCameraDrawsThroughItsStoredPathOnTheGles3Device)
 {
-    ExpectEachCameraDrawsItsPath("velmo-render-paths", "OpenGL ES 3");
+    ExpectEachCameraDrawsItsPath("velmo-render-paths", "OpenGL ES 3", "Sample/render-paths.png");
 }
 
 TEST(SampleRenderPathsTest, EachCameraDrawsThroughItsStoredPathOnTheGles2Device)
 {
-    ExpectEachCameraDrawsItsPath("velmo-render-paths-es2", "OpenGL ES 2");
+    // The ES 2.0 device compares the shadow maps' depths itself: the soft
+    // shadows' edges differ from the ES 3.0 device's by a few steps.
+    ExpectEachCameraDrawsItsPath("velmo-render-paths-es2", "OpenGL ES 2", "Sample/render-paths-gles2.png");
 }
 } // namespace
