@@ -15,7 +15,9 @@
 // glow on the lamp and, along the line to the view's centre, a blue ring, a
 // green dot and a pink glow. The deferred camera's light buffer adds the
 // spot and the lamp to the floor and the cube; the forward material has no
-// pass for them. Both OpenGL ES devices.
+// pass for them. Up right a tile of one fixed-function pass (lit, two
+// texture stages, its own linear fog) looks the same on every path. Both
+// OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -74,6 +76,21 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
         EXPECT_GT(far[0], far[1] + 60) << "the pink glow";
         EXPECT_GT(far[2], far[1] + 60) << "the pink glow";
     }
+    // The tile's face: the texture's light and dark squares, lit, with the
+    // second stage's glow and the pass's fog, the same in every third.
+    const std::vector<int> lightSquare = frame.At(0.275f, 0.07f);
+    const std::vector<int> darkSquare = frame.At(0.265f, 0.07f);
+    EXPECT_GT(lightSquare[1], darkSquare[1] + 10) << "the face texture";
+    EXPECT_GT(darkSquare[0], darkSquare[2] + 20) << "the glow";
+    EXPECT_LT(lightSquare[0], 250) << "the fog";
+    for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
+        for (float u : {0.265f, 0.275f})
+        {
+            const std::vector<int> first = frame.At(u, 0.07f);
+            const std::vector<int> other = frame.At(third + u, 0.07f);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(other[size_t(c)], first[size_t(c)], 4) << "the tile, third at " << third;
+        }
     // The spot and the lamp light the deferred floor and the cube's side
     // towards the lamp; the forward pass leaves them to the sun.
     const std::vector<int> deferredFloor = frame.At(0.40f, 0.95f);
