@@ -17,7 +17,8 @@
 // spot and the lamp to the floor and the cube; the forward material has no
 // pass for them. Up right a tile of one fixed-function pass (lit, two
 // texture stages, its own linear fog) looks the same on every path. Both
-// OpenGL ES devices.
+// OpenGL ES devices. The cameras clear to the level's six-sided sky, the
+// deferred one to the dusk sky of its own Skybox component.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -73,9 +74,19 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
         const std::vector<int> ring = frame.At(third + 0.257f, 0.633f);
         EXPECT_GT(ring[2], ring[1] + 40) << "the blue ring";
         const std::vector<int> far = frame.At(third + 0.033f, 0.2f);
-        EXPECT_GT(far[0], far[1] + 60) << "the pink glow";
-        EXPECT_GT(far[2], far[1] + 60) << "the pink glow";
+        EXPECT_GT(far[0], far[1] + 40) << "the pink glow";
+        EXPECT_GT(far[2], far[1] + 40) << "the pink glow";
     }
+    // The sky above the cube: the level's (blue) in the outer thirds, the
+    // deferred camera's own in the middle.
+    for (float third : {0.0f, 2.0f / 3.0f})
+    {
+        const std::vector<int> sky = frame.At(third + 0.17f, 0.03f);
+        EXPECT_GT(sky[2], sky[0] + 40) << "the level's sky, third at " << third;
+    }
+    const std::vector<int> dusk = frame.At(0.5f, 0.03f);
+    EXPECT_GE(dusk[0], dusk[2]) << "the deferred camera's sky";
+    EXPECT_GT(dusk[0], 30) << "the deferred camera's sky";
     // The tile's face: the texture's light and dark squares, lit, with the
     // second stage's glow and the pass's fog, the same in every third.
     const std::vector<int> lightSquare = frame.At(0.275f, 0.07f);
