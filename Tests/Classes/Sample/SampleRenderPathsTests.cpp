@@ -14,11 +14,12 @@
 // cube map) in front, whose lens flare each camera's flare layer draws: a
 // glow on the lamp and, along the line to the view's centre, a blue ring, a
 // green dot and a pink glow. The deferred camera's light buffer adds the
-// spot and the lamp to the floor and the cube; the forward material has no
-// pass for them. Up right a tile of one fixed-function pass (lit, two
-// texture stages, its own linear fog) looks the same on every path. Both
-// OpenGL ES devices. The cameras clear to the level's six-sided sky, the
-// deferred one to the dusk sky of its own Skybox component.
+// spot and the lamp to the floor and the cube as the forward material's
+// added pass does, each with its shadow map. Up right a tile of one
+// fixed-function pass (lit, two texture stages, its own linear fog) looks
+// the same on every path. The cameras clear to the level's six-sided sky,
+// the deferred one to the dusk sky of its own Skybox component. Both
+// OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -26,6 +27,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -102,14 +105,23 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(other[size_t(c)], first[size_t(c)], 4) << "the tile, third at " << third;
         }
-    // The spot and the lamp light the deferred floor and the cube's side
-    // towards the lamp; the forward pass leaves them to the sun.
-    const std::vector<int> deferredFloor = frame.At(0.40f, 0.95f);
-    const std::vector<int> forwardFloor = frame.At(0.40f + 1.0f / 3.0f, 0.95f);
-    EXPECT_GT(deferredFloor[1], forwardFloor[1] + 10);
-    const std::vector<int> deferredSide = frame.At(0.558f, 0.63f);
-    const std::vector<int> forwardSide = frame.At(0.558f + 1.0f / 3.0f, 0.63f);
-    EXPECT_GT(deferredSide[0], forwardSide[0] + 60) << "the lamp through the light buffer";
+    // The lamp lights the lower part of the cube's side towards it, through
+    // the light buffer and the forward material's added pass alike; the
+    // spot and the lamp light the floor in front alike too.
+    for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
+    {
+        SCOPED_TRACE(third);
+        const std::vector<int> low = frame.At(third + 0.225f, 0.63f);
+        const std::vector<int> high = frame.At(third + 0.225f, 0.35f);
+        EXPECT_GT(low[0], high[0] + 25) << "the lamp";
+    }
+    for (const auto& [u, v] : std::vector<std::pair<float, float>>{{0.225f, 0.63f}, {0.07f, 0.95f}})
+    {
+        const std::vector<int> d = frame.At(1.0f / 3.0f + u, v);
+        const std::vector<int> f = frame.At(2.0f / 3.0f + u, v);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 14) << u << " " << v;
+    }
     // On the cube's sunlit face, away from the flare, the deferred third is
     // the forward third; on its side towards the lamp the light buffer only
     // adds.
