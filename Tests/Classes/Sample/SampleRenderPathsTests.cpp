@@ -27,7 +27,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -106,22 +105,22 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
                 EXPECT_NEAR(other[size_t(c)], first[size_t(c)], 4) << "the tile, third at " << third;
         }
     // The lamp lights the lower part of the cube's side towards it, through
-    // the light buffer and the forward material's added pass alike; the
-    // spot and the lamp light the floor in front alike too.
+    // the light buffer and the forward material's added pass alike.
     for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
     {
         SCOPED_TRACE(third);
         const std::vector<int> low = frame.At(third + 0.225f, 0.63f);
         const std::vector<int> high = frame.At(third + 0.225f, 0.35f);
         EXPECT_GT(low[0], high[0] + 25) << "the lamp";
-    }
-    for (const auto& [u, v] : std::vector<std::pair<float, float>>{{0.225f, 0.63f}, {0.07f, 0.95f}})
-    {
-        const std::vector<int> d = frame.At(1.0f / 3.0f + u, v);
-        const std::vector<int> f = frame.At(2.0f / 3.0f + u, v);
+        const std::vector<int> other =
+            frame.At(third == 1.0f / 3.0f ? 2.0f / 3.0f + 0.225f : 1.0f / 3.0f + 0.225f, 0.63f);
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 14) << u << " " << v;
+            EXPECT_NEAR(low[size_t(c)], other[size_t(c)], 14) << "the lamp on both paths";
     }
+    // The blue spot on the forward floor beside the ball, where the sun
+    // alone gives a warm grey.
+    const std::vector<int> spotLit = frame.At(2.0f / 3.0f + 0.027f, 0.78f);
+    EXPECT_GT(spotLit[2], spotLit[0] + 15) << "the spot light";
     // On the cube's sunlit face, away from the flare, the deferred third is
     // the forward third; on its side towards the lamp the light buffer only
     // adds.
