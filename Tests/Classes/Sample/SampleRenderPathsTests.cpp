@@ -16,10 +16,10 @@
 // green dot and a pink glow. The deferred camera's light buffer adds the
 // spot and the lamp to the floor and the cube as the forward material's
 // added pass does, each with its shadow map. Up right a tile of one
-// fixed-function pass (lit, two texture stages, its own linear fog) looks
-// the same on every path. The cameras clear to the level's six-sided sky,
-// the deferred one to the dusk sky of its own Skybox component. Both
-// OpenGL ES devices.
+// fixed-function pass (lit, three texture stages, the last sphere-mapped,
+// its own linear fog) looks the same on every path. The cameras clear to
+// the level's six-sided sky, the deferred one to the dusk sky of its own
+// Skybox component. Both OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -90,11 +90,12 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
     EXPECT_GE(dusk[0], dusk[2]) << "the deferred camera's sky";
     EXPECT_GT(dusk[0], 30) << "the deferred camera's sky";
     // The tile's face: the texture's light and dark squares, lit, with the
-    // second stage's glow and the pass's fog, the same in every third.
+    // second stage's glow, the third's reflection and the pass's fog, the
+    // same in every third.
     const std::vector<int> lightSquare = frame.At(0.275f, 0.07f);
     const std::vector<int> darkSquare = frame.At(0.265f, 0.07f);
     EXPECT_GT(lightSquare[1], darkSquare[1] + 10) << "the face texture";
-    EXPECT_GT(darkSquare[0], darkSquare[2] + 20) << "the glow";
+    EXPECT_GT(darkSquare[0], darkSquare[2] + 4) << "the glow, under the reflected sky";
     EXPECT_LT(lightSquare[0], 250) << "the fog";
     for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
         for (float u : {0.265f, 0.275f})
