@@ -15,6 +15,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
@@ -496,6 +497,12 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
                            m_ShadowBias, m_ShadowSoftness,   m_ShadowSoftnessFade};
     transfer.Transfer(shadows, "m_Shadows");
     transfer.Transfer(m_Cookie, "m_Cookie");
+    // The lens flare is kept by reference; a level names the definition
+    // like any other asset.
+    PPtr<FlareDefinition> flare = PPtr<FlareDefinition>::FromInstanceID(m_Flare);
+    transfer.Transfer(flare, "m_Flare");
+    if constexpr (TransferFunction::IsReading())
+        m_Flare = flare.GetInstanceID();
     transfer.Transfer(m_DrawHalo, "m_DrawHalo");
     transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped");
     transfer.Align();

@@ -9,7 +9,17 @@
 // screen. The ball under the cube has the built-in default material: the
 // vertex-lit camera draws it through that material's own "Vertex" pass, lit
 // towards the light and dark away from it, the others through its plain
-// pass in its flat colour. Both OpenGL ES devices.
+// pass in its flat colour. A floor under them takes the sun's soft shadow,
+// a spot light from behind and a lamp (a point light casting shadows into a
+// cube map) in front, whose lens flare each camera's flare layer draws: a
+// glow on the lamp and, along the line to the view's centre, a blue ring, a
+// green dot and a pink glow. The deferred camera's light buffer adds the
+// spot and the lamp to the floor and the cube as the forward material's
+// added pass does, each with its shadow map. Up right a tile of one
+// fixed-function pass (lit, three texture stages, the last sphere-mapped,
+// its own linear fog) looks the same on every path. The cameras clear to
+// the level's six-sided sky, the deferred one to the dusk sky of its own
+// Skybox component. Both OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -17,10 +27,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
-void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine)
+void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, const char* reference)
 {
     PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
@@ -53,26 +64,92 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine)
             EXPECT_NEAR(away[size_t(c)], tint[c], 3) << "the plain pass, third at " << third;
         }
     }
-    // Inside the cube's faces the deferred third is the forward third.
+    // The lamp's flare in every third, at full brightness from the fifth
+    // frame (the level's fade speed is 12 a second): the glow on
+    // the lamp, the ring and the glow beyond the view's centre.
+    for (float third : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f})
+    {
+        SCOPED_TRACE(third);
+        const std::vector<int> glow = frame.At(third + 0.295f, 0.83f);
+        EXPECT_GT(glow[0], 240);
+        EXPECT_GT(glow[1], 240);
+        const std::vector<int> ring = frame.At(third + 0.257f, 0.633f);
+        EXPECT_GT(ring[2], ring[1] + 40) << "the blue ring";
+        const std::vector<int> far = frame.At(third + 0.033f, 0.2f);
+        EXPECT_GT(far[0], far[1] + 40) << "the pink glow";
+        EXPECT_GT(far[2], far[1] + 40) << "the pink glow";
+    }
+    // The sky above the cube: the level's (blue) in the outer thirds, the
+    // deferred camera's own in the middle.
+    for (float third : {0.0f, 2.0f / 3.0f})
+    {
+        const std::vector<int> sky = frame.At(third + 0.17f, 0.03f);
+        EXPECT_GT(sky[2], sky[0] + 40) << "the level's sky, third at " << third;
+    }
+    const std::vector<int> dusk = frame.At(0.5f, 0.03f);
+    EXPECT_GE(dusk[0], dusk[2]) << "the deferred camera's sky";
+    EXPECT_GT(dusk[0], 30) << "the deferred camera's sky";
+    // The tile's face: the texture's light and dark squares, lit, with the
+    // second stage's glow, the third's reflection and the pass's fog, the
+    // same in every third.
+    const std::vector<int> lightSquare = frame.At(0.275f, 0.07f);
+    const std::vector<int> darkSquare = frame.At(0.265f, 0.07f);
+    EXPECT_GT(lightSquare[1], darkSquare[1] + 10) << "the face texture";
+    EXPECT_GT(darkSquare[0], darkSquare[2] + 4) << "the glow, under the reflected sky";
+    EXPECT_LT(lightSquare[0], 250) << "the fog";
+    for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
+        for (float u : {0.265f, 0.275f})
+        {
+            const std::vector<int> first = frame.At(u, 0.07f);
+            const std::vector<int> other = frame.At(third + u, 0.07f);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(other[size_t(c)], first[size_t(c)], 4) << "the tile, third at " << third;
+        }
+    // The lamp lights the lower part of the cube's side towards it, through
+    // the light buffer and the forward material's added pass alike.
+    for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
+    {
+        SCOPED_TRACE(third);
+        const std::vector<int> low = frame.At(third + 0.225f, 0.63f);
+        const std::vector<int> high = frame.At(third + 0.225f, 0.35f);
+        EXPECT_GT(low[0], high[0] + 25) << "the lamp";
+        const std::vector<int> other =
+            frame.At(third == 1.0f / 3.0f ? 2.0f / 3.0f + 0.225f : 1.0f / 3.0f + 0.225f, 0.63f);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(low[size_t(c)], other[size_t(c)], 14) << "the lamp on both paths";
+    }
+    // The blue spot on the forward floor beside the ball, where the sun
+    // alone gives a warm grey.
+    const std::vector<int> spotLit = frame.At(2.0f / 3.0f + 0.027f, 0.78f);
+    EXPECT_GT(spotLit[2], spotLit[0] + 15) << "the spot light";
+    // On the cube's sunlit face, away from the flare, the deferred third is
+    // the forward third; on its side towards the lamp the light buffer only
+    // adds.
     for (float u : {0.2f, 0.4f, 0.6f, 0.8f})
         for (float v : {0.3f, 0.45f, 0.6f})
         {
+            if ((u == 0.2f && v == 0.3f) || (u >= 0.6f && v == 0.6f))
+                continue;
             const std::vector<int> d = frame.At((1.0f + u) / 3.0f, v);
             const std::vector<int> f = frame.At((2.0f + u) / 3.0f, v);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 6) << u << " " << v;
+                if (u < 0.5f)
+                    EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 6) << u << " " << v;
+                else
+                    EXPECT_GE(d[size_t(c)], f[size_t(c)] - 6) << u << " " << v;
         }
-    EXPECT_TRUE(
-        MatchesReferenceImage("Sample/render-paths.png", frame.pixels.data(), frame.width, frame.height, 8));
+    EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
 }
 
 TEST(SampleRenderPathsTest, EachCameraDrawsThroughItsStoredPathOnTheGles3Device)
 {
-    ExpectEachCameraDrawsItsPath("velmo-render-paths", "OpenGL ES 3");
+    ExpectEachCameraDrawsItsPath("velmo-render-paths", "OpenGL ES 3", "Sample/render-paths.png");
 }
 
 TEST(SampleRenderPathsTest, EachCameraDrawsThroughItsStoredPathOnTheGles2Device)
 {
-    ExpectEachCameraDrawsItsPath("velmo-render-paths-es2", "OpenGL ES 2");
+    // The ES 2.0 device compares the shadow maps' depths itself: the soft
+    // shadows' edges differ from the ES 3.0 device's by a few steps.
+    ExpectEachCameraDrawsItsPath("velmo-render-paths-es2", "OpenGL ES 2", "Sample/render-paths-gles2.png");
 }
 } // namespace
