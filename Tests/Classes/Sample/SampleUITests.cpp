@@ -369,3 +369,78 @@ TEST(SampleUITest, TheSliderTogglesListAndScrollbarFollowTheTouches)
         }
     }
 }
+
+namespace
+{
+// The notes panel's pale text pixels (the built-in skin's labels) in rows of
+// its column, as a mask of the pixels.
+std::vector<uint8_t> NotesInk(const PlayerFrame& frame, int top, int bottom)
+{
+    std::vector<uint8_t> ink;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 22; x < 305; ++x)
+            ink.push_back(PixelAt(frame, x, y)[0] > 150 ? 1 : 0);
+    return ink;
+}
+
+int Count(const std::vector<uint8_t>& ink)
+{
+    return int(std::count(ink.begin(), ink.end(), uint8_t(1)));
+}
+} // namespace
+
+// The immediate-mode notes panel at the bottom left: a GUILayout area (20,
+// 560, 300 x 125 pixels) holding a scroll view of eight lines, more than it
+// shows, with its vertical scrollbar. A drag of the scrollbar's thumb, or a
+// tap on its trough below the thumb, scrolls the lines; nothing of them is
+// drawn outside the area. (The other tests type into the fields while the
+// panel draws: its glyphs rebuild the font's texture while the field lays its
+// text out.)
+TEST(SampleUITest, TheNotesPanelScrollsByItsScrollbarWithinItsArea)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        bool scrolled;
+        const char* reference;
+    } const cases[] = {
+        {"untouched", "", false, nullptr},
+        {"the thumb dragged down",
+         "10 down 0 157 295\n12 move 0 157 310\n14 move 0 157 330\n16 move 0 157 345\n"
+         "17 up 0 157 345\n",
+         true, "Sample/ui-sample-notes-scrolled.png"},
+        {"the trough tapped below the thumb", "10 down 0 157 335\n11 up 0 157 335\n", true, nullptr},
+        {"a tap on the lines themselves", "10 down 0 80 300\n11 up 0 80 300\n", false, nullptr},
+    };
+    std::vector<uint8_t> untouched;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-ui-sample-notes", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../ui.replay";
+        std::ofstream(replay) << c.replay;
+        const PlayerFrame frame =
+            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-replay", replay});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        const std::vector<uint8_t> notes = NotesInk(frame, 560, 685);
+        EXPECT_GT(Count(notes), 1000) << "the lines show";
+        EXPECT_EQ(Count(NotesInk(frame, 548, 560)), 0) << "nothing above the area";
+        EXPECT_EQ(Count(NotesInk(frame, 685, 692)), 0) << "nothing below the area";
+        if (untouched.empty())
+            untouched = notes;
+        int moved = 0;
+        for (size_t i = 0; i < notes.size(); ++i)
+            moved += notes[i] != untouched[i];
+        EXPECT_EQ(moved > 500, c.scrolled) << moved << " pixels changed";
+        if (c.reference != nullptr)
+        {
+            EXPECT_TRUE(
+                MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
+        }
+    }
+}
