@@ -444,3 +444,26 @@ TEST(SampleUITest, TheNotesPanelScrollsByItsScrollbarWithinItsArea)
         }
     }
 }
+
+// The same controls worked the same way on the OpenGL ES 2.0 device (its own
+// shard of this program), whose stencil clips the masked list as the ES 3.0
+// device's does: the same picture.
+TEST(SampleUITest, TheWorkedControlsLookTheSameOnTheGles2Device)
+{
+    PlayerFolder folder("velmo-ui-sample-controls-es2", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../ui.replay";
+    std::ofstream(replay) << "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n"
+                             "20 down 0 617 79\n21 up 0 617 79\n"
+                             "30 down 0 570 320\n32 move 0 570 290\n34 move 0 570 250\n36 move 0 570 210\n"
+                             "37 up 0 570 210\n";
+    const PlayerFrame frame = folder.RunForFrame({"-scene", "UISample", "-frames", "90", "-replay", replay});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_NE(frame.output.find("OpenGL ES 2"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    EXPECT_EQ(ListInk(frame, 180, 205), 0) << "nothing of the list above its view";
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-controls-used.png", frame.pixels.data(), frame.width,
+                                      frame.height, 8));
+}
