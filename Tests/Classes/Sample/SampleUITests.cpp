@@ -390,8 +390,9 @@ int Count(const std::vector<uint8_t>& ink)
 } // namespace
 
 // The immediate-mode notes panel at the bottom left: a GUILayout area (20,
-// 560, 300 x 125 pixels) holding a scroll view of eight lines, more than it
-// shows, with its vertical scrollbar. A drag of the scrollbar's thumb, or a
+// 560, 300 x 125 pixels) holding a title row (an icon cut from the sample's
+// atlas, "Notes") and a scroll view of eight lines, more than it shows, with
+// its vertical scrollbar. A drag of the scrollbar's thumb, or a
 // tap on its trough below the thumb, scrolls the lines; nothing of them is
 // drawn outside the area. (The other tests type into the fields while the
 // panel draws: its glyphs rebuild the font's texture while the field lays its
