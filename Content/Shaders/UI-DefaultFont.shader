@@ -1,12 +1,27 @@
-// UI text: the font texture's alpha times vertex colour.
+// UI text: the font texture's alpha times vertex colour. The stencil and
+// colour-mask properties, as UI/Default's, let a mask clip the texts below it.
 Shader "UI/Default Font" {
   Properties {
     _MainTex ("Font Texture", 2D) = "white" {}
     _Color ("Text Color", Color) = (1, 1, 1, 1)
+    _StencilComp ("Stencil Comparison", Float) = 8
+    _Stencil ("Stencil ID", Float) = 0
+    _StencilOp ("Stencil Operation", Float) = 0
+    _StencilWriteMask ("Stencil Write Mask", Float) = 255
+    _StencilReadMask ("Stencil Read Mask", Float) = 255
+    _ColorMask ("Color Mask", Float) = 15
   }
   SubShader {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Pass {
+      Stencil {
+        Ref [_Stencil]
+        Comp [_StencilComp]
+        Pass [_StencilOp]
+        ReadMask [_StencilReadMask]
+        WriteMask [_StencilWriteMask]
+      }
+      ColorMask [_ColorMask]
       Cull Off Lighting Off ZWrite Off ZTest [velmo_GUIZTestMode] Blend SrcAlpha OneMinusSrcAlpha
     Program "vp" {
       SubProgram "gles " { "!!GLES
@@ -71,6 +86,14 @@ void main() {
   SubShader {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Pass {
+      Stencil {
+        Ref [_Stencil]
+        Comp [_StencilComp]
+        Pass [_StencilOp]
+        ReadMask [_StencilReadMask]
+        WriteMask [_StencilWriteMask]
+      }
+      ColorMask [_ColorMask]
       Cull Off Lighting Off ZWrite Off ZTest [velmo_GUIZTestMode] Blend SrcAlpha OneMinusSrcAlpha
       SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }
     }

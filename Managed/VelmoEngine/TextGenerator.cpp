@@ -170,6 +170,11 @@ bool TextGenerator::PopulateAlways(System::String* str, TextGenerationSettings s
                                     s.resizeTextForBestFit, s.resizeTextMinSize, s.resizeTextMaxSize,
                                     s.verticalOverflow, s.horizontalOverflow, s.updateBounds, s.textAnchor,
                                     s.generationExtents, s.pivot, s.generateOutOfBounds);
+    // The generation may rebuild the font's texture, whose handlers can read
+    // this generator while it is half made: what they copied out is dropped.
+    m_CachedVerts = false;
+    m_CachedCharacters = false;
+    m_CachedLines = false;
     return m_LastValid;
 }
 

@@ -7,8 +7,10 @@
 // character; Return ends the name's editing and starts a new line of the
 // note, which scrolls to keep the caret's line shown; a tap on another field
 // ends the editing; a tap on the toggle's box turns it off and hides its
-// check. The frames are read by their pixels and compared with their
-// references.
+// check. Beside them the sample shows a slider, toggles in a group, a masked
+// list with its scrollbar, images of each kind and a caption of the camera's
+// GUI layer, which replayed taps and drags work. The frames are read by their
+// pixels and compared with their references.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -221,3 +224,247 @@ TEST(SampleUITest, TheFieldsDrawTheirBlinkingCaretAndTheNoteScrollsToItsLastLine
     }
 }
 } // namespace
+
+namespace
+{
+// The controls beside the fields, in pixels of the 1334 x 750 frame: the
+// volume slider's bar, the difficulty toggles' boxes, the list's view and its
+// scrollbar's trough.
+const uint8_t* PixelAt(const PlayerFrame& frame, int x, int y)
+{
+    return &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+}
+
+bool Green(const uint8_t* p)
+{
+    return p[1] > 150 && p[0] < 120 && p[2] < 140;
+}
+
+bool Orange(const uint8_t* p)
+{
+    return p[0] > 200 && p[1] > 100 && p[1] < 180 && p[2] < 90;
+}
+
+bool Pale(const uint8_t* p)
+{
+    return p[0] > 180 && p[1] > 180 && p[2] > 180;
+}
+
+// How far right the slider's fill reaches along its bar.
+int FillEnd(const PlayerFrame& frame)
+{
+    int end = -1;
+    for (int x = 1014; x < 1314; ++x)
+        if (Green(PixelAt(frame, x, 92)))
+            end = x;
+    return end;
+}
+
+// The scrollbar handle's top and bottom rows in the trough.
+std::pair<int, int> HandleSpan(const PlayerFrame& frame)
+{
+    int top = -1, bottom = -1;
+    for (int y = 206; y < 730; ++y)
+        if (Pale(PixelAt(frame, 1299, y)))
+        {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
+// The list's cream text pixels in a band of rows.
+int ListInk(const PlayerFrame& frame, int top, int bottom)
+{
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 1016; x < 1272; ++x)
+        {
+            const uint8_t* p = PixelAt(frame, x, y);
+            ink += p[0] > 200 && p[1] > 190 && p[2] > 120 && p[2] < 215;
+        }
+    return ink;
+}
+
+// The caption's pale pixels at the bottom left.
+int CaptionInk(const PlayerFrame& frame)
+{
+    int ink = 0;
+    for (int y = 690; y < 730; ++y)
+        for (int x = 15; x < 160; ++x)
+            ink += PixelAt(frame, x, y)[0] > 150;
+    return ink;
+}
+} // namespace
+
+// The sample's other controls through replayed touches (points of the 667 x
+// 375 screen, half the frame's pixels): the slider's handle dragged right
+// fills more of its bar; a tap on a toggle of the group turns it on and the
+// one that was on off, and a second tap on it keeps it on (the group keeps
+// one on); a drag up the list scrolls it under its mask, and inertia carries
+// it to its end, where the scrollbar's handle follows; a drag of that handle
+// scrolls the list as well. The images of every kind, the badge, the label's
+// shadow and the caption of the camera's GUI layer are in the references.
+TEST(SampleUITest, TheSliderTogglesListAndScrollbarFollowTheTouches)
+{
+    const std::string dragSlider = "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n";
+    const std::string tapHard = "20 down 0 617 79\n21 up 0 617 79\n";
+    const std::string dragList =
+        "30 down 0 570 320\n32 move 0 570 290\n34 move 0 570 250\n36 move 0 570 210\n37 up 0 570 210\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        bool fillPastHandle;     // the fill reaches beyond x 1200
+        bool easy, normal, hard; // which check shows
+        bool scrolled;           // the handle at the trough's bottom, the list's first rows gone
+        const char* reference;
+    } const cases[] = {
+        {"untouched", "", false, false, true, false, false, "Sample/ui-sample-controls.png"},
+        {"the slider dragged right", dragSlider, true, false, true, false, false, nullptr},
+        {"Hard tapped", tapHard, false, false, false, true, false, nullptr},
+        {"Easy tapped twice stays on", "20 down 0 515 79\n21 up 0 515 79\n26 down 0 515 79\n27 up 0 515 79\n",
+         false, true, false, false, false, nullptr},
+        {"the list dragged up", dragList, false, false, true, false, true, nullptr},
+        {"the scrollbar's handle dragged down",
+         "30 down 0 649 150\n32 move 0 649 220\n34 move 0 649 300\n"
+         "36 move 0 649 360\n37 up 0 649 360\n",
+         false, false, true, false, true, nullptr},
+        {"all three", dragSlider + tapHard + dragList, true, false, false, true, true,
+         "Sample/ui-sample-controls-used.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-ui-sample-controls", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../ui.replay";
+        std::ofstream(replay) << c.replay;
+        const PlayerFrame frame =
+            folder.RunForFrame({"-scene", "UISample", "-frames", "90", "-replay", replay});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        EXPECT_EQ(frame.output.find("doesn't have stencil properties"), std::string::npos) << frame.output;
+        const int fillEnd = FillEnd(frame);
+        EXPECT_GT(fillEnd, 1100) << "the fill shows half the bar at least";
+        EXPECT_EQ(fillEnd > 1200, c.fillPastHandle) << fillEnd;
+        EXPECT_EQ(Orange(PixelAt(frame, 1030, 158)), c.easy);
+        EXPECT_EQ(Orange(PixelAt(frame, 1132, 158)), c.normal);
+        EXPECT_EQ(Orange(PixelAt(frame, 1234, 158)), c.hard);
+        const auto [handleTop, handleBottom] = HandleSpan(frame);
+        ASSERT_GE(handleTop, 0) << "the scrollbar's handle shows";
+        EXPECT_EQ(handleBottom > 700, c.scrolled) << handleTop << ".." << handleBottom;
+        EXPECT_EQ(handleTop < 230, !c.scrolled) << handleTop << ".." << handleBottom;
+        // The mask keeps every item inside the view.
+        EXPECT_GT(ListInk(frame, 220, 252), 300) << "the list shows its lines";
+        EXPECT_EQ(ListInk(frame, 180, 205), 0) << "nothing of the list above its view";
+        EXPECT_GT(CaptionInk(frame), 200) << "the caption of the camera's GUI layer";
+        if (c.reference != nullptr)
+        {
+            EXPECT_TRUE(
+                MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
+        }
+    }
+}
+
+namespace
+{
+// The notes panel's pale text pixels (the built-in skin's labels) in rows of
+// its column, as a mask of the pixels.
+std::vector<uint8_t> NotesInk(const PlayerFrame& frame, int top, int bottom)
+{
+    std::vector<uint8_t> ink;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 22; x < 305; ++x)
+            ink.push_back(PixelAt(frame, x, y)[0] > 150 ? 1 : 0);
+    return ink;
+}
+
+int Count(const std::vector<uint8_t>& ink)
+{
+    return int(std::count(ink.begin(), ink.end(), uint8_t(1)));
+}
+} // namespace
+
+// The immediate-mode notes panel at the bottom left: a GUILayout area (20,
+// 560, 300 x 125 pixels) holding a title row (an icon cut from the sample's
+// atlas, "Notes") and a scroll view of eight lines, more than it shows, with
+// its vertical scrollbar. A drag of the scrollbar's thumb, or a
+// tap on its trough below the thumb, scrolls the lines; nothing of them is
+// drawn outside the area. (The other tests type into the fields while the
+// panel draws: its glyphs rebuild the font's texture while the field lays its
+// text out.)
+TEST(SampleUITest, TheNotesPanelScrollsByItsScrollbarWithinItsArea)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        bool scrolled;
+        const char* reference;
+    } const cases[] = {
+        {"untouched", "", false, nullptr},
+        {"the thumb dragged down",
+         "10 down 0 157 295\n12 move 0 157 310\n14 move 0 157 330\n16 move 0 157 345\n"
+         "17 up 0 157 345\n",
+         true, "Sample/ui-sample-notes-scrolled.png"},
+        {"the trough tapped below the thumb", "10 down 0 157 335\n11 up 0 157 335\n", true, nullptr},
+        {"a tap on the lines themselves", "10 down 0 80 300\n11 up 0 80 300\n", false, nullptr},
+    };
+    std::vector<uint8_t> untouched;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-ui-sample-notes", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../ui.replay";
+        std::ofstream(replay) << c.replay;
+        const PlayerFrame frame =
+            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-replay", replay});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        const std::vector<uint8_t> notes = NotesInk(frame, 560, 685);
+        EXPECT_GT(Count(notes), 1000) << "the lines show";
+        EXPECT_EQ(Count(NotesInk(frame, 548, 560)), 0) << "nothing above the area";
+        EXPECT_EQ(Count(NotesInk(frame, 685, 692)), 0) << "nothing below the area";
+        if (untouched.empty())
+            untouched = notes;
+        int moved = 0;
+        for (size_t i = 0; i < notes.size(); ++i)
+            moved += notes[i] != untouched[i];
+        EXPECT_EQ(moved > 500, c.scrolled) << moved << " pixels changed";
+        if (c.reference != nullptr)
+        {
+            EXPECT_TRUE(
+                MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
+        }
+    }
+}
+
+// The same controls worked the same way on the OpenGL ES 2.0 device (its own
+// shard of this program), whose stencil clips the masked list as the ES 3.0
+// device's does: the same picture.
+TEST(SampleUITest, TheWorkedControlsLookTheSameOnTheGles2Device)
+{
+    PlayerFolder folder("velmo-ui-sample-controls-es2", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../ui.replay";
+    std::ofstream(replay) << "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n"
+                             "20 down 0 617 79\n21 up 0 617 79\n"
+                             "30 down 0 570 320\n32 move 0 570 290\n34 move 0 570 250\n36 move 0 570 210\n"
+                             "37 up 0 570 210\n";
+    const PlayerFrame frame = folder.RunForFrame({"-scene", "UISample", "-frames", "90", "-replay", replay});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_NE(frame.output.find("OpenGL ES 2"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    EXPECT_EQ(ListInk(frame, 180, 205), 0) << "nothing of the list above its view";
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-controls-used.png", frame.pixels.data(), frame.width,
+                                      frame.height, 8));
+}

@@ -161,6 +161,76 @@ TEST_F(TextGeneratorTest, ResultsCountQuadsCharactersAndLines)
     EXPECT_GT(generator->get_lines()->get_Item(0).height, 0);
 }
 
+namespace
+{
+// A handler of a font's texture rebuild that reads a generator's results, as
+// a text's layout does when the rebuild reaches it: the rebuild may come from
+// that generator's own glyph requests, in the middle of its generation.
+struct MidGenerationReader : System::Object
+{
+    NABRIX_CLASS_BODY(MidGenerationReader);
+    nabrix::Ref<TextGenerator> generator;
+    int32_t calls;
+    void Rebuilt()
+    {
+        ++calls;
+        generator->get_verts();
+        generator->get_characters();
+        generator->get_lines();
+    }
+};
+} // namespace
+
+NABRIX_DEFINE_CLASS(MidGenerationReader, System::Object, "Game", "", "TextGeneratorMidGenerationReader")
+{
+    b.Field<&MidGenerationReader::generator>("generator");
+    b.Field<&MidGenerationReader::calls>("calls");
+    b.Method<&MidGenerationReader::Rebuilt>("Rebuilt");
+}
+
+// What a rebuild handler read from the generator while it was being
+// populated is not what the generator answers afterwards: its lists are those
+// of the finished generation, whichever list was read and however big the
+// text that made the texture grow.
+TEST_F(TextGeneratorTest, ResultsReadWhileTheFontTextureRebuildsAreCopiedAgainOnceTheGenerationEnds)
+{
+    VelmoEngine::Font* font = Managed(m_Font);
+    auto* reader = nabrix::New<MidGenerationReader>();
+    using Callback = VelmoEngine::Font::FontTextureRebuildCallback;
+    font->set_textureRebuildCallback(static_cast<Callback*>(nabrix::DelegateCreate(
+        Callback::StaticClass(), reader, nabrix::MethodOf<&MidGenerationReader::Rebuilt>::method)));
+    struct Case
+    {
+        const char* text;
+        int32_t fontSize;
+    } const cases[] = {
+        {"Velmo Velmo", 500},
+        {"The quick brown fox\njumps over the lazy dog", 300},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789", 250},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        reader->generator = nabrix::New<TextGenerator>();
+        reader->calls = 0;
+        // Results read before this generation: the handler's copies come on
+        // top of them.
+        reader->generator->Populate(S("x"), Settings(2000, 2000));
+        reader->generator->get_characters();
+        TextGenerationSettings s = Settings(2000, 2000);
+        s.fontSize = c.fontSize;
+        s.horizontalOverflow = HorizontalWrapMode::Overflow;
+        s.verticalOverflow = VerticalWrapMode::Overflow;
+        ASSERT_TRUE(reader->generator->Populate(S(c.text), s));
+        ASSERT_GT(reader->calls, 0) << "the generation rebuilt the font's texture";
+        EXPECT_EQ(reader->generator->get_verts()->get_Count(), reader->generator->get_vertexCount());
+        EXPECT_EQ(reader->generator->get_characters()->get_Count(), reader->generator->get_characterCount());
+        EXPECT_EQ(reader->generator->get_lines()->get_Count(), reader->generator->get_lineCount());
+        EXPECT_EQ(reader->generator->get_characterCountVisible(), int32_t(strlen(c.text)));
+    }
+    font->set_textureRebuildCallback(nullptr);
+}
+
 TEST_F(TextGeneratorTest, PreferredSizesIgnoreTheBoxAlongTheirAxis)
 {
     const char* line = "A long single line that would wrap";
