@@ -8,8 +8,10 @@
 // the collection (episode 1 complete: its lock opens; a piece's story; the
 // list flicked and dragged back) and the costume screen (turned to the
 // locked costume 2 and its lock's notice, back, round to costume 0 and back,
-// costume 1 worn), and the map with the marker in costume 1. Chosen frames
-// match reviewed references.
+// costume 1 worn), episode 2's first stage in that costume, paused and left
+// for the map, and the collection once more, built afresh (the open button
+// standing at once) and closed by the back key; the map with the marker in
+// costume 1. Chosen frames match reviewed references.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/UserData.h"
@@ -19,6 +21,7 @@
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
@@ -65,7 +68,15 @@ struct Seen
     bool lockNotice = false;  // the locked costume's notice
     int wornAt = 0;
     int markerCostume = -1;
-    int costumeAt = 0, costumeWornShownAt = 0;
+    int costumeAt = 0;
+    // The collection built afresh after the stage of episode 2: its groups
+    // (none animating, the open button standing), and whether the back key
+    // closed it.
+    GameScreens::CollectionUIManager* firstCollection = nullptr;
+    int secondVisitFrames = 0;
+    bool secondUnlockPlayed = false, secondOpenStanding = false;
+    int secondNewMarks = 0;
+    bool stage101Played = false;
     std::map<std::string, std::vector<uint8_t>> frames;
 };
 Seen g_Seen;
@@ -112,6 +123,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
         if (stage == nullptr)
             return;
         const int number = GameStage::GameManager::selectedStageNumber;
+        if (number == 101)
+            g_Seen.stage101Played = true;
         if (stage->isGameClear && (g_Seen.cleared.empty() || g_Seen.cleared.back() != number))
             g_Seen.cleared.push_back(number);
         if (Shown("Collection Popup"))
@@ -131,8 +144,22 @@ struct Observer : VelmoEngine::ScriptBehaviour
             collection->collectionGroupList->get_Count() > 0)
         {
             if (g_Seen.collectionAt == 0)
+            {
                 g_Seen.collectionAt = frame;
+                g_Seen.firstCollection = collection;
+            }
             GameScreens::CollectionGroup* first = collection->collectionGroupList->get_Item(0);
+            if (collection != g_Seen.firstCollection)
+            {
+                ++g_Seen.secondVisitFrames;
+                g_Seen.secondUnlockPlayed = g_Seen.secondUnlockPlayed || first->bAnimation;
+                g_Seen.secondOpenStanding = first->unRockAnimation.Get() != nullptr &&
+                                            first->unRockAnimation->get_gameObject()->get_activeSelf() &&
+                                            !first->rockAnimation->get_gameObject()->get_activeSelf();
+                g_Seen.secondNewMarks = 0;
+                for (int32_t k = 0; k < 5; ++k)
+                    g_Seen.secondNewMarks += (*first->newImages)[k]->get_activeSelf() ? 1 : 0;
+            }
             if (first->bAnimation && !g_Seen.unlockPlayed)
             {
                 g_Seen.unlockPlayed = true;
@@ -272,6 +299,16 @@ TEST_F(EpisodeOneWalkPlayerTest, APlayerCollectsEpisodeOnesPiecesOpensItsCostume
     EXPECT_TRUE(g_Seen.lockNotice);
     EXPECT_NE(g_Seen.wornAt, 0);
     EXPECT_EQ(g_Seen.markerCostume, 1);
+
+    // Back from episode 2's first stage, the collection is built afresh:
+    // the complete episode's open button stands at once, no piece new; the
+    // back key closes the screen.
+    EXPECT_TRUE(g_Seen.stage101Played);
+    EXPECT_GT(g_Seen.secondVisitFrames, 10);
+    EXPECT_LT(g_Seen.secondVisitFrames, 200) << "the back key closed it";
+    EXPECT_FALSE(g_Seen.secondUnlockPlayed);
+    EXPECT_TRUE(g_Seen.secondOpenStanding);
+    EXPECT_EQ(g_Seen.secondNewMarks, 0);
 
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     for (const char* name : {"episode-one-collection", "episode-one-costume-worn", "episode-one-marker"})

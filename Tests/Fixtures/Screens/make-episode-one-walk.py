@@ -148,7 +148,18 @@ def walk():
     tap(frame + 390, 333, 236, "costume 1 worn")
     tap(frame + 480, 632, 35, "the costume screen closed")
     tap(frame + 500, 28, 115, "the map tab")
-    return frame + 600
+    # Episode 2's first stage, its tutorial closed, paused and left for the
+    # map; there the collection again, built afresh: the episode's pieces
+    # seen, its open button standing at once; the back key; the map.
+    tap(frame + 600, 222, 187, "episode 2's stage 101")
+    tap(frame + 760, 392, 305, "its start")
+    tap(frame + 1000, 333, 322, "the tutorial's button")
+    tap(frame + 1100, 543, 37, "the pause button")
+    tap(frame + 1160, 333, 325, "the pause screen's map")
+    tap(frame + 1500, 28, 151, "the collection tab")
+    lines.append("%d key escape" % (frame + 1600))
+    tap(frame + 1660, 28, 115, "the map tab")
+    return frame + 1760
 
 
 if __name__ == "__main__":
