@@ -1,0 +1,197 @@
+// The level editor's marking, deleting and moving of placed objects in the
+// whole player on the screen the coverage run gives it: 512 x 384 points at
+// two pixels a point (the layout's 1024 x 768 pixels). On a new 6 x 5 map a
+// collection piece is made and put on (5, 0) and a check point on (5, 2);
+// right clicks mark the piece, unmark it and mark it again, its Delete
+// button deletes it, and the check point is picked up and put on (5, 1).
+// The save then holds the check point on its new tile and no piece.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/MapFiles/MapEditor.h"
+#include "Game/ZN/ZNText.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace EditorMarkDeleteMovePlayerTests
+{
+namespace
+{
+using namespace GameMapFiles;
+
+// Counts the lines of the log text that hold `line`.
+int Count(const std::string& text, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+class EditorMarkDeleteMovePlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        // Upright, turned to 512 x 384 points; the host's two pixels a point.
+        Host().SetScreenSize(384, 512);
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        StartOnScene("LevelAndScaleMaker");
+        ResetEditor();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetEditor();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    static void ResetEditor()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        MapEditorManager::Init();
+        MapEditorManager::tileFactory = nullptr;
+        MapEditorManager::mapObjectContainer = nullptr;
+        LevelAndScaleMaker::instance = nullptr;
+        LevelAndScaleMaker::stageLevelText = nullptr;
+    }
+
+    // The replay is written as it goes, in the layout's pixels (halved to
+    // the replay's points), one frame counter for all its steps.
+    std::string m_Replay;
+    int m_Frame = 20;
+
+    void Line(int frame, const std::string& event, int x, int y)
+    {
+        m_Replay += std::to_string(frame) + " " + event + " " + std::to_string(x / 2) + " " +
+                    std::to_string(y / 2) + "\n";
+    }
+    void ClickAt(int x, int y, int button = 0)
+    {
+        const std::string b = "mouse " + std::to_string(button);
+        Line(m_Frame, b + " down", x, y);
+        Line(m_Frame + 1, b + " up", x, y);
+        m_Frame += 3;
+    }
+    // A GUI button; then the mouse leaves it (a pointer over the interface
+    // keeps the objects under it deaf).
+    void Press(int x, int y)
+    {
+        ClickAt(x, y);
+        ClickAt(600, 60);
+    }
+    void TypeAt(int x, int y, const char* text)
+    {
+        ClickAt(x, y);
+        m_Replay += std::to_string(m_Frame - 1) + " key backspace\n" + std::to_string(m_Frame) + " text \"" +
+                    text + "\"\n" + std::to_string(m_Frame + 1) + " key return\n";
+        m_Frame += 3;
+    }
+    // The tile (x, y) of the 6 x 5 map, centred on the screen.
+    static int CellX(int x) { return 432 + 32 * x; }
+    static int CellY(int y) { return 448 - 32 * y; }
+    // A finger from (x0, y0) to (x1, y1) in eight steps, held, lifted.
+    void Drag(int x0, int y0, int x1, int y1)
+    {
+        Line(m_Frame, "down 0", x0, y0);
+        for (int step = 1; step <= 8; ++step)
+            Line(m_Frame + step, "move 0", x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
+        Line(m_Frame + 12, "up 0", x1, y1);
+        m_Frame += 15;
+    }
+    // A new object, made at the screen's centre, put on the tile (x, y).
+    void Place(int x, int y) { Drag(512, 384, CellX(x), CellY(y)); }
+};
+
+TEST_F(EditorMarkDeleteMovePlayerTest, ARightClickMarksAndUnmarksDeleteTakesTheMarkedAndAPlacedObjectMoves)
+{
+    TypeAt(100, 75, "6");
+    TypeAt(100, 175, "5");
+    TypeAt(100, 275, "5");
+    TypeAt(100, 375, "1");
+    Press(412, 384); // Go to Map Editor
+    m_Frame += 10;
+    // SETTING: the start, the end and the check point; COLLECTION: a piece.
+    Press(125, 15);
+    Press(125, 55);
+    Place(0, 0);
+    Press(125, 85);
+    Place(5, 4);
+    Press(125, 115);
+    Place(5, 2);
+    Press(125, 15);
+    Press(125, 285);
+    Press(125, 325);
+    Place(5, 0);
+    Press(125, 285);
+    // Marked, unmarked, marked again: its Delete button stands beside it.
+    for (int i = 0; i < 3; ++i)
+        ClickAt(CellX(5), CellY(0), 1);
+    const int markedAt = m_Frame + 3;
+    m_Frame += 6;
+    ClickAt(CellX(5) + 16 + 4 + 50, CellY(0) - 16 - 15);
+    ClickAt(600, 60);
+    Drag(CellX(5), CellY(2), CellX(5), CellY(1));
+    Press(899, 718); // SAVE
+    // First as far as the third right click: the marked piece with its
+    // Delete button beside its top right corner.
+    const std::string replay = m_Replay;
+    UseReplay(replay);
+    Host().SetFrameLimit(markedAt);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        const std::vector<uint8_t>& frame = Host().LastFrame();
+        const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+        ASSERT_EQ(width, 1024);
+        ASSERT_EQ(height, 768);
+        ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(MatchesReferenceImage("Editor/marked-piece-delete.png", frame.data(), width, height, 8));
+    }
+    // Then the whole of it, to the save.
+    const int last = m_Frame + 20;
+    TearDown();
+    SetUp();
+    UseReplay(replay);
+    Host().SetFrameLimit(last);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_EQ(Count(log.Text(), "Right button clicked"), 3) << log.Text();
+    EXPECT_TRUE(log.Contains("Object Reselected")) << log.Text();
+
+    // The piece is gone from every list; the check point stands on (5, 1).
+    EXPECT_EQ(MapEditorManager::collectionList->get_Count(), 0);
+    EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), nullptr);
+    ASSERT_EQ(MapEditorManager::checkPointList->get_Count(), 1);
+    CheckPoint* checkPoint = MapEditorManager::checkPointList->get_Item(0);
+    ASSERT_NE(checkPoint->positions.Get(), nullptr);
+    EXPECT_EQ((*checkPoint->positions)[0].X, 5);
+    EXPECT_EQ((*checkPoint->positions)[0].Y, 1);
+    for (int32_t i = 0; i < MapEditorManager::placedMapObjects->get_Count(); ++i)
+        EXPECT_EQ(nabrix::As<Collection>(MapEditorManager::placedMapObjects->get_Item(i)), nullptr);
+
+    // What SAVE wrote.
+    std::ifstream saved(m_BundleFolder + "/user/Documents/StageData/StageData_5.xml");
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("<checkpoint>"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("<position>5,1</position>"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("<collectionData />"), std::string::npos) << text.str();
+}
+} // namespace
+} // namespace EditorMarkDeleteMovePlayerTests
