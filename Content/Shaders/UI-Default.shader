@@ -1,6 +1,9 @@
 // UI graphics: texture times vertex colour times tint, alpha blended. The
 // stencil and colour-mask properties let masks write the stencil with their
 // graphic and clip the graphics below them to it.
+// On GLES 3 the tint reaches the fragment stage as a flat varying the vertex
+// stage copies: the same value, but Mesa's rasterizer reads a fragment
+// uniform lane by lane for every block of pixels.
 Shader "UI/Default" {
   Properties {
     [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" {}
@@ -57,18 +60,22 @@ in vec4 _glesVertex;
 in vec4 _glesColor;
 in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+flat out vec4 _Color_v;
 uniform vec4 _MainTex_ST;
 out vec4 xlv_COLOR;
 out vec2 xlv_TEXCOORD0;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  _Color_v = _Color;
   xlv_COLOR = _glesColor;
   xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
+flat in vec4 _Color_v;
+#define _Color _Color_v
 in vec4 xlv_COLOR;
 in vec2 xlv_TEXCOORD0;
 out vec4 _glesFragColor;

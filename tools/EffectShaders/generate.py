@@ -25,7 +25,26 @@ VS = {
 # (FACTOR): on GLES 3 it always has, so the macro becomes highp there.
 FACTOR_PRECISION = "// Where the fragment stage has no highp, the factors take mediump.\n#ifdef GL_FRAGMENT_PRECISION_HIGH\n#define FACTOR highp\n#else\n#define FACTOR mediump\n#endif\n"
 
-def program(vs, frag, gles3):
+# On GLES 3 a pass may name fragment uniforms (precision, type, name) that
+# the vertex program copies into flat varyings instead: the same values at
+# the same precision, but Mesa's rasterizer (llvmpipe) reads a fragment
+# uniform lane by lane for every block of pixels, a flat varying once a
+# triangle.
+def flat_uniforms(vsrc, fsrc, uniforms):
+    outs, copies, ins, defines = [], [], [], []
+    for precision, kind, name in uniforms:
+        decl = re.search(r"uniform (?:\w+ )?%s %s;\n" % (kind, name), fsrc)
+        assert decl, name
+        fsrc = fsrc.replace(decl.group(0), "", 1)
+        outs.append("uniform %s %s %s;\nflat out %s %s %s_v;" % (precision, kind, name, precision, kind, name))
+        copies.append("%s_v = %s;" % (name, name))
+        ins.append("flat in %s %s %s_v;\n#define %s %s_v" % (precision, kind, name, name, name))
+    vsrc = vsrc.replace("\nvoid main() {", "\n" + "\n".join(outs) + "\nvoid main() {", 1)
+    vsrc = vsrc.replace("gl_Position = ", "\n  ".join(copies) + "\n  gl_Position = ", 1)
+    fsrc = fsrc.replace("\nvoid main() {", "\n" + "\n".join(ins) + "\nvoid main() {", 1)
+    return vsrc, fsrc
+
+def program(vs, frag, gles3, flat=()):
     varyings, body, attrs, vuniforms = VS[vs]
     if "index]" in body:
         # GLES 2.0 loops/indices: constant-index access only, so pick the row by comparison.
@@ -48,6 +67,8 @@ def program(vs, frag, gles3):
         fsrc = fsrc.replace(FACTOR_PRECISION, "")
         fsrc = re.sub(r"\bFACTOR\b", "highp", fsrc)
         fsrc = fsrc.replace("precision mediump float;", "precision mediump float;\nout vec4 _glesFragColor;", 1)
+        if flat:
+            vsrc, fsrc = flat_uniforms(vsrc, fsrc, flat)
         return "!!GLES3\n#version 300 es\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
     return "!!GLES\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
 
@@ -70,7 +91,7 @@ def shader(filename, name, comment, properties, passes):
         out.append("      " + state)
         out.append('      Program "vp" {')
         out.append('        SubProgram "gles " { "%s" }' % program(vs, p.get("frag_gles", p["frag"]), False))
-        out.append('        SubProgram "gles3" { "%s" }' % program(vs, p["frag"], True))
+        out.append('        SubProgram "gles3" { "%s" }' % program(vs, p["frag"], True, p.get("flat", ())))
         out.append("      }")
         out.append('      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }')
         out.append("    }")
@@ -196,7 +217,9 @@ shader("ChromaticAberration.shader", "Hidden/ChromaticAberration", "The half-siz
  [{"note": "half-size copy", "frag": frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")},
   {"note": "simple aberration", "frag": frag(ca_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, c.g, texture2D(_MainTex, uv + o).b, c.a);")},
   {"note": "advanced aberration", "frag": frag(ca_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  vec4 a = 0.5 * (texture2D(_MainTex, uv + d * _BlurDistance.x * 0.01) + texture2D(_MainTex, uv + d * _BlurDistance.y * 0.01));\n  float w = clamp(_AxialAberration * dot(d, d) * min(Luminance(abs(a.rgb - c.rgb)) * _Luminance, 1.0), 0.0, 1.0);\n  vec4 m = mix(c, a, w);\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, m.g, texture2D(_MainTex, uv + o).b, m.a);")},
-  {"note": "simple aberration over the vignette", "frag": frag(ca_decl + FACTOR_PRECISION + "uniform FACTOR float _Intensity;\n",
+  {"note": "simple aberration over the vignette",
+   "flat": [("mediump", "vec4", "_MainTex_TexelSize"), ("mediump", "float", "_ChromaticAberration"), ("highp", "float", "_Intensity")],
+   "frag": frag(ca_decl + FACTOR_PRECISION + "uniform FACTOR float _Intensity;\n",
    "vec2 d = uv - 0.5;\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 l = uv - o;\n  vec2 r = uv + o;\n  FACTOR vec2 lo = 0.5 * _MainTex_TexelSize.xy;\n  FACTOR vec2 e = l;\n  FACTOR vec2 f = r;\n  FACTOR vec2 g = uv;\n  e = (clamp(e, lo, 1.0 - lo) - 0.5) * 2.0;\n  f = (clamp(f, lo, 1.0 - lo) - 0.5) * 2.0;\n  g -= 0.5;\n  FACTOR float vc = max(1.0 - dot(g, g) * 4.0 * _Intensity, 0.0);\n  FACTOR float vl = max(1.0 - dot(e, e) * _Intensity, 0.0);\n  FACTOR float vr = max(1.0 - dot(f, f) * _Intensity, 0.0);\n  gl_FragColor = vec4(texture2D(_MainTex, l).r * vl, c.g * vc, texture2D(_MainTex, r).b * vr, c.a);")}])
 
 # ---------------------------------------------------------------- tilt shift

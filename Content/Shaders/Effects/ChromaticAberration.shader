@@ -275,9 +275,18 @@ in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
 
 out vec2 uv;
+uniform mediump vec4 _MainTex_TexelSize;
+flat out mediump vec4 _MainTex_TexelSize_v;
+uniform mediump float _ChromaticAberration;
+flat out mediump float _ChromaticAberration_v;
+uniform highp float _Intensity;
+flat out highp float _Intensity_v;
 void main() {
   vec4 pos = _glesVertex;
   uv = _glesMultiTexCoord0.xy;
+  _MainTex_TexelSize_v = _MainTex_TexelSize;
+  _ChromaticAberration_v = _ChromaticAberration;
+  _Intensity_v = _Intensity;
   gl_Position = glstate_matrix_mvp * pos;
 }
 #endif
@@ -286,13 +295,16 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _ChromaticAberration;
 uniform float _AxialAberration;
 uniform vec4 _BlurDistance;
 uniform float _Luminance;
 float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
-uniform highp float _Intensity;
+flat in mediump vec4 _MainTex_TexelSize_v;
+#define _MainTex_TexelSize _MainTex_TexelSize_v
+flat in mediump float _ChromaticAberration_v;
+#define _ChromaticAberration _ChromaticAberration_v
+flat in highp float _Intensity_v;
+#define _Intensity _Intensity_v
 void main() {
   vec2 d = uv - 0.5;
   vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;

@@ -1,6 +1,9 @@
 // Stage sprites that fade out: the atlas texel times the vertex colour
 // (the sprite's tint) times the material's "_Color", whose alpha fades the
 // figure; alpha blended like the other stage sprites.
+// On GLES 3 the tint reaches the fragment stage as a flat varying the vertex
+// stage copies: the same value, but Mesa's rasterizer reads a fragment
+// uniform lane by lane for every block of pixels.
 Shader "Stage/Sprite Fade" {
   Properties {
     _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
@@ -42,10 +45,13 @@ in vec4 _glesVertex;
 in vec4 _glesColor;
 in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+flat out vec4 _Color_v;
 out vec4 xlv_COLOR;
 out vec2 xlv_TEXCOORD0;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  _Color_v = _Color;
   xlv_COLOR = _glesColor;
   xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
 }
@@ -53,7 +59,8 @@ void main() {
 #ifdef FRAGMENT
 precision mediump float;
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
+flat in vec4 _Color_v;
+#define _Color _Color_v
 in vec4 xlv_COLOR;
 in vec2 xlv_TEXCOORD0;
 out vec4 _glesFragColor;

@@ -190,6 +190,49 @@ TEST_F(SpritePixels, TintedSpritesCutFromAnAtlas)
     EXPECT_TRUE(MatchesReferenceImage("Sprites/tinted_sprites.png", batched.data(), kSize, kSize, 2));
 }
 
+// The material's tint reaches the fragment stage through the vertex stage:
+// each draw multiplies by the tint set before it (a changed tint between two
+// draws of one material included), times the renderer's colour, blended
+// premultiplied over the grey clear.
+TEST_F(SpritePixels, TheMaterialTintMultipliesEachDrawAsSetBeforeIt)
+{
+    const uint8_t texel[4] = {200, 100, 50, 255};
+    Material* material = SpriteMaterial();
+    SpriteRenderer* renderer =
+        MakeSpriteRenderer(CutSprite(MakeSolidTexture(4, texel), Rectf(0, 0, 4, 4), 4, Vector2f(0, 0)),
+                           Vector3f(0, 0, 0), ColorRGBAf(1, 0.5f, 1, 1));
+    struct Case
+    {
+        ColorRGBAf tint;
+        float expected[3];
+    };
+    const Case cases[] = {
+        {ColorRGBAf(1, 1, 1, 1), {200, 50, 50}},
+        {ColorRGBAf(0.5f, 1, 0.2f, 1), {100, 50, 10}},
+        {ColorRGBAf(0, 0, 0, 1), {0, 0, 0}},
+        // Half the alpha: the colour stays (premultiplied blending), plus half
+        // the grey, clamped.
+        {ColorRGBAf(1, 1, 1, 0.5f), {255, 50 + 64, 50 + 64}},
+        {ColorRGBAf(1, 1, 1, 1), {200, 50, 50}},
+    };
+    for (const Case& c : cases)
+    {
+        material->SetColor(FastPropertyName::FromString("_Color"), c.tint);
+        Api().Clear(kGfxClearAll, kGrey, 1, 0);
+        const VertexChannelBindings* channels = material->SetPass(0);
+        ASSERT_NE(channels, nullptr);
+        const BatchItem item = Item(renderer);
+        Api().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+        static_cast<BaseRenderer*>(renderer)->Render(0, *channels);
+        const std::vector<uint8_t> pixels = ReadTarget();
+        const uint8_t* centre = pixels.data() + (kSize / 2 * kSize + kSize / 2) * 4;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c.expected[k], centre[k], 1.5)
+                << "channel " << k << " under the tint " << c.tint.r << " " << c.tint.g << " " << c.tint.b
+                << " " << c.tint.a;
+    }
+}
+
 TEST_F(SpritePixels, SpritesSharingAMaterialDrawTheirOwnTextures)
 {
     // The material's texture is magenta: no sprite may show it.
