@@ -497,6 +497,194 @@ def model_objects(owner, bones):
     return objects
 
 
+# ---------------------------------------------------------------- the beacon and the lamp
+# Above the models, left: "Beacon", an Animator on a generic rig (its child
+# "Beacon Cube") whose controller's second layer drives the float parameter
+# "Lean" by a curve; the first layer's state "Drift" blends "Beacon Left"
+# and "Beacon Right" by it (1D blend tree, thresholds 0 and 1), and when
+# "Lean" passes LEAN_HOP the state machine crosses to "Hop", which hands
+# back to "Drift" at its exit time. Right: "Lamp", a legacy Animation whose
+# script (Sample.SampleLampKeeper) plays "Lamp Blink" when "Lamp Spin"
+# reaches its turn's event and "Lamp Spin" again after the blink's passes.
+BEACON_PLACE = (-1.85, 2.0, 0)
+BEACON_DRIFT = 0.25
+BEACON_HOP = 0.2
+LEAN_PERIOD = 4
+LEAN_HOP = 0.9
+LAMP_PLACE = (1.85, 1.95, 0)
+LAMP_SPIN = 2.0
+LAMP_BLINK = 1.0
+
+
+def lean(t):
+    return 0.5 - 0.5 * math.cos(2 * math.pi * t / LEAN_PERIOD)
+
+
+def generic_clip(name, bindings, frames, rate, rows):
+    samples = []
+    for row in rows:
+        samples += [r(v) for v in row]
+    duration = (frames - 1) / rate
+    muscle_clip = {
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": frames, "m_CurveCount": len(rows[0]),
+                                             "m_SampleRate": rate, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": duration, "m_LoopTime": True}
+    return {"name": name, "class": "AnimationClip",
+            "fields": {"m_AnimationType": 2, "m_SampleRate": rate, "m_MuscleClipSize": 8192,
+                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+
+
+def beacon_clips():
+    cube = [{"path": crc("Beacon Cube"), "attribute": 1, "classID": 4}]
+    hop = [[0, BEACON_HOP * math.sin(math.pi * f / FRAMES), 0] for f in range(FRAMES + 1)]
+    lean_rows = [[lean(f / FRAMES)] for f in range(LEAN_PERIOD * FRAMES + 1)]
+    return [generic_clip("Beacon Left", cube, 2, 1, [[-BEACON_DRIFT, 0, 0]] * 2),
+            generic_clip("Beacon Right", cube, 2, 1, [[BEACON_DRIFT, 0, 0]] * 2),
+            generic_clip("Beacon Hop", cube, FRAMES + 1, FRAMES, hop),
+            generic_clip("Beacon Lean", [{"path": 0, "attribute": crc("Lean"), "classID": 95}],
+                         LEAN_PERIOD * FRAMES + 1, FRAMES, lean_rows)]
+
+
+def leaf(clip, duration):
+    """duration: the state's time for one run of the clip, as a share of
+    the clip's length."""
+    return {"data": {"m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                     "m_ClipID": clip, "m_ClipIndex": clip, "m_Duration": duration}}
+
+
+def transition(to, conditions, duration):
+    return {"data": {"m_ConditionConstantArray": [{"data": c} for c in conditions], "m_DestinationState": to,
+                     "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": duration, "m_TransitionOffset": 0,
+                     "m_Atomic": True, "m_CanTransitionToSelf": False}}
+
+
+def machine_state(layer, name, transitions, leaves, nodes):
+    return {"data": {"m_TransitionConstantArray": transitions, "m_BlendTreeConstantIndexArray": [0],
+                     "m_LeafInfoArray": [{"m_IDArray": leaves, "m_IndexOffset": leaves[0]}],
+                     "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": nodes}}],
+                     "m_NameID": crc(name), "m_PathID": crc(layer + "." + name), "m_TagID": 0, "m_Speed": 1,
+                     "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True, "m_Mirror": False}}
+
+
+def beacon_controller():
+    drift_tree = [{"data": {"m_BlendType": 0, "m_BlendEventID": crc("Lean"), "m_BlendEventYID": 4294967295,
+                            "m_ChildIndices": [1, 2], "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}},
+                            "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}},
+                  leaf(0, 1), leaf(1, 1)]
+    drift = machine_state("Base Layer", "Drift", [transition(1, [
+        {"m_ConditionMode": 3, "m_EventID": crc("Lean"), "m_EventThreshold": LEAN_HOP, "m_ExitTime": 0}], 0.1)],
+        [0, 1], drift_tree)
+    hop = machine_state("Base Layer", "Hop", [transition(0, [
+        {"m_ConditionMode": 5, "m_EventID": 0, "m_EventThreshold": 0, "m_ExitTime": 0.9}], 0.1)],
+        [2], [leaf(2, 1)])
+    drive = machine_state("Lean Layer", "Drive", [], [3], [leaf(3, 1)])
+
+    def layer(machine):
+        return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
+                         "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
+
+    def machine(states):
+        return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                         "m_DefaultState": 0, "m_MotionSetCount": 1}}
+
+    constant = {"m_LayerArray": [layer(0), layer(1)],
+                "m_StateMachineArray": [machine([drift, hop]), machine([drive])],
+                "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc("Lean"), "m_TypeID": 0, "m_Type": 1,
+                                                        "m_Index": 0}]}},
+                "m_DefaultValues": {"data": {"m_FloatValues": [0]}}}
+    return {"name": "Beacon Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n in
+                                            ("Beacon Left", "Beacon Right", "Beacon Hop", "Beacon Lean")]}}
+
+
+def key(t, value, slope):
+    return {"time": r(t), "value": [r(v) for v in value], "inSlope": [r(v) for v in slope],
+            "outSlope": [r(v) for v in slope]}
+
+
+def float_key(t, value, slope=0):
+    return {"time": r(t), "value": r(value), "inSlope": r(slope), "outSlope": r(slope)}
+
+
+def lamp_clips():
+    """The spin turns the lamp's cube half a turn about the view axis in
+    LAMP_SPIN seconds (rotations stored compressed) while its colour's
+    green rises and falls; the blink swells the cube and lights its spark,
+    back and forth (ping-pong)."""
+    omega = math.pi / LAMP_SPIN
+    spin = []
+    for k in range(5):
+        t = LAMP_SPIN * k / 4
+        a = omega * t
+        spin.append(key(t, [0, 0, math.sin(a / 2), math.cos(a / 2)],
+                        [0, 0, 0.5 * omega * math.cos(a / 2), -0.5 * omega * math.sin(a / 2)]))
+    green = [float_key(0, 0.25), float_key(LAMP_SPIN / 2, 0.9), float_key(LAMP_SPIN, 0.25)]
+    size = [key(0, [0.22] * 3, [0] * 3), key(LAMP_BLINK, [0.3] * 3, [0] * 3)]
+    spark = [float_key(0, 0, 1 / LAMP_BLINK), float_key(LAMP_BLINK, 1, 1 / LAMP_BLINK)]
+    return [
+        {"name": "Lamp Spin", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 2, "m_SampleRate": FRAMES, "m_Compressed": True,
+                    "m_RotationCurves": [{"path": "Lamp Cube", "curve": {"m_Curve": spin}}],
+                    "m_FloatCurves": [{"path": "Lamp Cube", "attribute": "_Color.g", "classID": 21,
+                                       "curve": {"m_Curve": green}}],
+                    "m_Events": [{"time": r(LAMP_SPIN * 0.95), "functionName": "OnLampTurned"}]}},
+        {"name": "Lamp Blink", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 4, "m_SampleRate": FRAMES,
+                    "m_ScaleCurves": [{"path": "Lamp Cube", "curve": {"m_Curve": size}}],
+                    "m_FloatCurves": [{"path": "Lamp Spark", "attribute": "m_IsActive", "classID": 1,
+                                       "curve": {"m_Curve": spark}}],
+                    "m_Events": [{"time": r(LAMP_BLINK * 0.9), "functionName": "OnLampBlinked"}]}},
+    ]
+
+
+def shape(name, father, place, size, mesh, material, active=True):
+    transform = {"m_LocalPosition": list(place), "m_LocalScale": [size] * 3}
+    if father:
+        transform["m_Father"] = father + "/Transform"
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": active},
+            "components": [
+                {"class": "Transform", "fields": transform},
+                {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": mesh}}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": ASSETS, "object": material}]}}]}
+
+
+def beacon_and_lamp_objects():
+    return [
+        {"name": "Beacon", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(BEACON_PLACE)}},
+             {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Beacon Controller"},
+                                              "m_ApplyRootMotion": False}}]},
+        shape("Beacon Cube", "Beacon", (-BEACON_DRIFT, 0, 0), 0.18, "Cube.fbx", "Beacon Material"),
+        {"name": "Lamp", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(LAMP_PLACE)}},
+             {"class": "Animation", "fields": {
+                 "m_Animation": {"file": ASSETS, "object": "Lamp Spin"},
+                 "m_Animations": [{"file": ASSETS, "object": "Lamp Spin"},
+                                  {"file": ASSETS, "object": "Lamp Blink"}],
+                 "m_WrapMode": 0, "m_PlayAutomatically": True}},
+             {"class": "ScriptBehaviour", "name": "Lamp/SampleLampKeeper", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleLampKeeper Script"},
+                 "animation": "Lamp/Animation", "blinksPerTurn": 2}}]},
+        shape("Lamp Cube", "Lamp", (0, 0, 0), 0.22, "Cube.fbx", "Lamp Material"),
+        shape("Lamp Spark", "Lamp", (0, 0.24, -0.2), 0.09, "New-Sphere.fbx", "Ball Material", active=False),
+    ]
+
+
+def beacon_and_lamp_assets():
+    def material(name, color):
+        return {"name": name, "class": "Material",
+                "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": color}]}}}
+    return beacon_clips() + [beacon_controller()] + lamp_clips() + [
+        material("Beacon Material", [0.8, 0.3, 0.75, 1]), material("Lamp Material", [0.95, 0.25, 0.2, 1]),
+        {"name": "SampleLampKeeper Script", "class": "ScriptAsset",
+         "fields": {"m_ClassName": "SampleLampKeeper", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+
+
 def main():
     assets, scales = [], {}
     for owner, bones in MODELS.items():
@@ -520,6 +708,7 @@ def main():
                            "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.95, 0.8, 0.2, 1]}]}}},
                {"name": "SampleHandReach Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleHandReach", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+    assets += beacon_and_lamp_assets()
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -544,6 +733,7 @@ def main():
         level += model_objects(owner, bones)
     level += rod_objects()
     level += reach_objects()
+    level += beacon_and_lamp_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

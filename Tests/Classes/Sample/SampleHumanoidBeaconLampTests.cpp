@@ -1,0 +1,306 @@
+// The humanoid sample's beacon and lamp through the player's own start-up
+// and frame. "Beacon" plays "Beacon Controller": its second layer drives
+// the float parameter "Lean" by a clip's curve, its first layer's state
+// "Drift" blends two clips by "Lean" (a 1D blend tree), crosses to "Hop"
+// while "Lean" is above 0.9 and comes back at the hop's exit time. "Lamp"
+// is a legacy Animation: "Lamp Spin" (compressed rotations, a material
+// colour curve) plays first, its event makes the lamp's script play
+// "Lamp Blink" (ping-pong; a scale curve and the spark's active state),
+// whose event hands back to the spin after two passes.
+#include "Game/Sample/SampleLampKeeper.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorRecords.h"
+#include "Runtime/Kinetra/AvatarRecords.h"
+#include "Runtime/Kinetra/StateMachine.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct BeaconFrame
+{
+    float time = 0;
+    float lean = -1;
+    uint32_t state = 99;
+    bool inTransition = false;
+    Vector3f cube;
+};
+struct LampFrame
+{
+    float time = 0;
+    bool spin = false, blink = false;
+    float angle = 0; // about z, radians
+    Vector3f scale;
+    bool sparkActive = false;
+    int32_t turns = -1, blinks = -1;
+    ColorRGBAf colour = ColorRGBAf(0, 0, 0, 0);
+    bool ownMaterial = false; // the renderer's copy, not the asset
+};
+std::map<int, BeaconFrame> g_Beacon;
+std::map<int, LampFrame> g_Lamp;
+
+Velmo::GameObject* FindGameObject(const char* name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
+    for (Object* o : objects)
+        if (std::strcmp(o->GetName(), name) == 0)
+            return static_cast<Velmo::GameObject*>(o);
+    return nullptr;
+}
+
+// In the frame's skinning step, after the Animators' and the legacy
+// animation's passes.
+void RecordBeaconAndLamp()
+{
+    RunSkinningForRenderPass();
+    const int frame = GetTimeManager()->GetFrameCount();
+    const float now = (float)GetTimeManager()->GetCurTime();
+    Velmo::GameObject* beacon = FindGameObject("Beacon");
+    Velmo::GameObject* cube = FindGameObject("Beacon Cube");
+    if (beacon != nullptr && cube != nullptr)
+    {
+        BeaconFrame seen;
+        seen.time = now;
+        seen.cube = cube->GetTransform()->GetLocalPosition();
+        if (Animator* animator = beacon->QueryComponent<Animator>())
+            if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
+                if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
+                {
+                    if (controller->m_Values != nullptr && controller->m_Values->m_FloatValues.size() > 0)
+                        seen.lean = controller->m_Values->m_FloatValues[0];
+                    if (controller->m_StateMachineCount > 0)
+                    {
+                        seen.state = controller->m_StateMachineMemory[0]->m_CurrentStateIndex;
+                        seen.inTransition = controller->m_StateMachineMemory[0]->m_InTransition;
+                    }
+                }
+        g_Beacon[frame] = seen;
+    }
+    Velmo::GameObject* lamp = FindGameObject("Lamp");
+    Velmo::GameObject* lampCube = FindGameObject("Lamp Cube");
+    Velmo::GameObject* spark = FindGameObject("Lamp Spark");
+    if (lamp != nullptr && lampCube != nullptr && spark != nullptr)
+    {
+        LampFrame seen;
+        seen.time = now;
+        if (Animation* animation = lamp->QueryComponent<Animation>())
+        {
+            seen.spin = animation->IsPlaying("Lamp Spin");
+            seen.blink = animation->IsPlaying("Lamp Blink");
+        }
+        const Quaternionf q = lampCube->GetTransform()->GetLocalRotation();
+        seen.angle = 2 * std::atan2(q.z, q.w);
+        seen.scale = lampCube->GetTransform()->GetLocalScale();
+        seen.sparkActive = spark->IsActive();
+        if (auto* renderer = lampCube->QueryComponent<Renderer>())
+            if (Material* material = PPtr<Material>::FromInstanceID(renderer->GetMaterial(0)))
+            {
+                seen.colour = material->GetColor(FastPropertyName::FromString("_Color"));
+                seen.ownMaterial = std::strcmp(material->GetName(), "Lamp Material") != 0;
+            }
+        for (int i = 0; i < lamp->GetComponentCount(); ++i)
+            if (auto* script = dynamic_cast<::ScriptBehaviour*>(lamp->GetComponentAtIndex(i)))
+                if (auto* keeper = static_cast<Sample::SampleLampKeeper*>(script->GetInstance()))
+                {
+                    seen.turns = keeper->turns;
+                    seen.blinks = keeper->blinks;
+                }
+        g_Lamp[frame] = seen;
+    }
+}
+
+double BeaconLampClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+class SampleBeaconLampTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        StartOnScene("HumanoidSample");
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&BeaconLampClock);
+        ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
+        g_Beacon.clear();
+        g_Lamp.clear();
+        GetPlayerServices().runSkinning = &RecordBeaconAndLamp;
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        WholePlayerTest::TearDown();
+    }
+};
+
+TEST_F(SampleBeaconLampTest, TheBeaconDriftsByItsCurveDrivenParameterAndHopsPastTheThreshold)
+{
+    Host().SetFrameLimit(300);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(log.Text().find("Beacon"), std::string::npos)
+        << "no complaint about the beacon: " << log.Text();
+    ASSERT_GE(g_Beacon.size(), 290u) << log.Text();
+    float lowest = 1, highest = 0;
+    int hops = 0, hopStart = -1;
+    std::vector<int> hopLengths;
+    uint32_t lastState = 0;
+    float lastLean = 0;
+    for (const auto& [frame, seen] : g_Beacon)
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_NE(seen.state, 99u);
+        lowest = std::min(lowest, seen.lean);
+        highest = std::max(highest, seen.lean);
+        if (seen.state == 0 && !seen.inTransition)
+        {
+            // Drift: the two clips blended by the parameter, thresholds 0
+            // and 1; the curve sets it as the frame's evaluation ends, so
+            // the blend reads the value of the frame before.
+            EXPECT_NEAR(seen.cube.x, -0.25f + 0.5f * lastLean, 0.0005f);
+            EXPECT_NEAR(seen.cube.y, 0.0f, 1e-5f);
+        }
+        if (seen.state == 1 && !seen.inTransition)
+        {
+            EXPECT_NEAR(seen.cube.x, 0.0f, 1e-5f) << "the hop alone";
+            EXPECT_GT(seen.cube.y, 0.0f);
+        }
+        if (seen.inTransition && seen.state == 0 && lastState == 0 && hopStart < 0)
+        {
+            // The condition: the parameter above 0.9.
+            EXPECT_GT(lastLean, 0.9f);
+            ++hops;
+            hopStart = frame;
+        }
+        if (seen.state == 0 && lastState == 1 && hopStart >= 0)
+        {
+            hopLengths.push_back(frame - hopStart);
+            hopStart = -1;
+        }
+        lastState = seen.state;
+        lastLean = seen.lean;
+    }
+    // The curve swings the parameter over its whole range, once every 4
+    // seconds; each swing past 0.9 gives one hop, back at its exit time.
+    EXPECT_LT(lowest, 0.01f);
+    EXPECT_GT(highest, 0.99f);
+    EXPECT_EQ(hops, 3);
+    ASSERT_GE(hopLengths.size(), 2u);
+    for (int length : hopLengths)
+        EXPECT_NEAR(length, 30, 3) << "a cross of 0.1 s, 0.9 s of the hop and the cross back";
+}
+
+TEST_F(SampleBeaconLampTest, TheLampsScriptHandsItBetweenTheSpinAndTheBlinkOnTheirEvents)
+{
+    Host().SetFrameLimit(300);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(log.Text().find("Exception"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("Lamp"), std::string::npos) << "no complaint about the lamp: " << log.Text();
+    ASSERT_GE(g_Lamp.size(), 290u) << log.Text();
+    int firstBlink = -1, backToSpin = -1;
+    bool sparkBeforeBlink = false;
+    for (const auto& [frame, seen] : g_Lamp)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_NE(seen.spin, seen.blink) << "one clip at a time";
+        if (firstBlink < 0 && seen.blink)
+            firstBlink = frame;
+        if (firstBlink < 0)
+        {
+            sparkBeforeBlink = sparkBeforeBlink || seen.sparkActive;
+            // The spin's compressed rotations: half a turn in 2 seconds.
+            EXPECT_NEAR(seen.angle, 3.1415927f / 2 * seen.time, 0.03f);
+            EXPECT_EQ(seen.turns, 0);
+        }
+        if (firstBlink >= 0 && backToSpin < 0 && seen.spin)
+            backToSpin = frame;
+    }
+    EXPECT_FALSE(sparkBeforeBlink) << "the spark starts off";
+    // The spin's event at 1.9 s plays the blink.
+    ASSERT_GT(firstBlink, 0);
+    EXPECT_NEAR(g_Lamp[firstBlink].time, 1.9f, 0.05f);
+    EXPECT_EQ(g_Lamp[firstBlink].turns, 1);
+    // The blink swells the cube to 0.3 and lights the spark; its event at
+    // 0.9 s of each pass, forwards then back, gives the spin back after two.
+    float largest = 0;
+    bool sparkLit = false;
+    for (int frame = firstBlink; frame < backToSpin; ++frame)
+    {
+        largest = std::max(largest, g_Lamp[frame].scale.x);
+        sparkLit = sparkLit || g_Lamp[frame].sparkActive;
+    }
+    EXPECT_NEAR(largest, 0.3f, 0.002f);
+    EXPECT_TRUE(sparkLit);
+    ASSERT_GT(backToSpin, firstBlink);
+    EXPECT_EQ(g_Lamp[backToSpin].blinks, 2);
+    EXPECT_NEAR(g_Lamp[backToSpin].time - g_Lamp[firstBlink].time, 1.1f, 0.1f);
+    // The event plays the spin after the frame's sample: the next frame
+    // shows it from its start.
+    EXPECT_NEAR(g_Lamp[backToSpin + 1].angle, 0.0f, 0.2f) << "the spin starts again from its start";
+    const LampFrame& last = g_Lamp.rbegin()->second;
+    EXPECT_EQ(last.turns, 3);
+    EXPECT_EQ(last.blinks, 6);
+}
+
+// The spin's curve on the cube's material: its green rises from 0.25 to 0.9
+// at 1 s and falls again, on the cube's own copy of the material.
+TEST_F(SampleBeaconLampTest, TheSpinCarriesTheLampsColourOnItsMaterial)
+{
+    Host().SetFrameLimit(50);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    for (int frame : {2, 30, 45})
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(g_Lamp.count(frame));
+        const LampFrame& seen = g_Lamp[frame];
+        EXPECT_TRUE(seen.ownMaterial);
+        const float t = seen.time;
+        // The curve's keys have flat tangents: a smooth step each way.
+        const float u = t < 1 ? t : 2 - t;
+        const float expected = 0.25f + 0.65f * (3 * u * u - 2 * u * u * u);
+        EXPECT_NEAR(seen.colour.r, 0.95f, 1e-4f);
+        EXPECT_NEAR(seen.colour.g, expected, 0.01f) << "at " << t << " s";
+        EXPECT_NEAR(seen.colour.b, 0.2f, 1e-4f);
+    }
+}
+// As the player shows it two seconds in: the beacon high in its hop (the
+// hop's clip holds it at the middle of its drift), the lamp swollen in its
+// blink with the spark lit and the colour the spin left it (the blink has
+// no colour curve).
+TEST(SampleBeaconLampPictureTest, TheHopAndTheBlinkAsThePlayerDrawsThem)
+{
+    PlayerFolder folder("velmo-sample-beacon-lamp", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "HumanoidSample", "-frames", "64"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/sample-humanoid-hop-blink.png", frame.pixels.data(),
+                                      frame.width, frame.height, 8));
+}
+} // namespace
