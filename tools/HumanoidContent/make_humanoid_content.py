@@ -11,8 +11,13 @@
                                            sample's walker uses them)
   Content/Data/level12.level.json          the scene: both models, built of boxes on
                                            their bone Transforms, walking in place, the
-                                           tall one holding its right hand on a ball by
-                                           IK from a script's OnAnimatorIK;
+                                           short one waving its left arm on a masked
+                                           second layer, the tall one holding its right
+                                           hand on a ball by IK from a script's
+                                           OnAnimatorIK; above them a beacon (blend tree
+                                           and state machine on a curve-driven parameter)
+                                           and a lamp (legacy Animation, its script
+                                           switching clips on their events);
                                            between them the rod, skinned from the
                                            skeleton pose of an Animator without
                                            Transforms, swaying on its root motion
@@ -77,6 +82,8 @@ FRAMES = 30
 # The ball the tall model's right hand holds (goal 3), in front of its right
 # shoulder and within the arm's reach; its script sets the goal in every
 # OnAnimatorIK.
+# The short model waves its left arm over the walk; the tall one walks.
+CONTROLLERS = {"Short": "Wave Controller"}
 REACH = {"owner": "Tall", "goal": 3, "ball": (1.4, 1.48, -0.22), "size": 0.1}
 
 
@@ -458,7 +465,7 @@ def model_objects(owner, bones):
         {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
         {"class": "Animator", "fields": {
             "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
-            "m_Controller": {"file": ASSETS, "object": "Walk Controller"},
+            "m_Controller": {"file": ASSETS, "object": CONTROLLERS.get(owner, "Walk Controller")},
             "m_ApplyRootMotion": False}}]
     if owner == REACH["owner"]:
         components.append({"class": "ScriptBehaviour", "name": owner + "/SampleHandReach", "fields": {
@@ -685,6 +692,67 @@ def beacon_and_lamp_assets():
          "fields": {"m_ClassName": "SampleLampKeeper", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
 
 
+# The short model's second layer: "Wave" on its left arm alone (the body
+# mask lets the arm's muscles through, nothing else), over the walk.
+# Muscle numbers of the left arm (shoulder to hand); mask bit = muscle + 1.
+LEFT_ARM_MUSCLES = range(32, 41)
+WAVE_RAISE = 2.0
+WAVE_SWING = (0.3, 1.2)
+
+
+def wave_angles(t):
+    low, high = WAVE_SWING
+    return {"LeftUpperArm": WAVE_RAISE, "LeftLowerArm": low + (high - low) * (0.5 - 0.5 * math.cos(2 * math.pi * t))}
+
+
+def wave_clip():
+    frames = [i / FRAMES for i in range(FRAMES + 1)]
+    curves = [(7 + k, [v] * len(frames)) for k, v in enumerate([0, 0, 0, 0, 0, 0, 1])]
+    for bone in ("LeftUpperArm", "LeftLowerArm"):
+        curves.append((42 + Z_MUSCLE[bone], [wave_angles(t)[bone] for t in frames]))
+    index_array = [-1] * 134
+    for c, (slot, _) in enumerate(curves):
+        index_array[slot] = c
+    samples = []
+    for f in range(len(frames)):
+        samples += [r(v[f]) for _, v in curves]
+    muscle_clip = {
+        "m_StartX": xform(),
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": FRAMES + 1, "m_CurveCount": len(curves),
+                                             "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_LoopTime": True}
+    return {"name": "Wave", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 16384,
+                       "m_MuscleClip": muscle_clip}}
+
+
+def mask_words(muscles):
+    bits = [m + 1 for m in muscles]
+    return {"word0": sum(1 << b for b in bits if b < 32), "word1": sum(1 << (b - 32) for b in bits if b >= 32)}
+
+
+def wave_controller():
+    """The walk (layer 0, IK on feet) with "Wave" over the left arm (layer 1,
+    no IK pass)."""
+    walk = controller()["fields"]["m_Controller"]
+    wave_state = {"data": {"m_TransitionConstantArray": [], "m_BlendTreeConstantIndexArray": [0],
+                           "m_LeafInfoArray": [{"m_IDArray": [1], "m_IndexOffset": 1}],
+                           "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [leaf(1, 1)]}}],
+                           "m_NameID": crc("Wave"), "m_PathID": crc("Wave Layer.Wave"), "m_TagID": 0,
+                           "m_Speed": 1, "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True,
+                           "m_Mirror": False}}
+    layers = walk["m_LayerArray"] + [{"data": {
+        "m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0, "m_BodyMask": mask_words(LEFT_ARM_MUSCLES),
+        "m_Binding": 0, "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}]
+    machines = walk["m_StateMachineArray"] + [{"data": {"m_StateConstantArray": [wave_state],
+                                                         "m_AnyStateTransitionConstantArray": [],
+                                                         "m_DefaultState": 0, "m_MotionSetCount": 1}}]
+    constant = dict(walk, m_LayerArray=layers, m_StateMachineArray=machines)
+    return {"name": "Wave Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": "Walk"}, {"file": ASSETS, "object": "Wave"}]}}
+
+
 def main():
     assets, scales = [], {}
     for owner, bones in MODELS.items():
@@ -709,6 +777,7 @@ def main():
                {"name": "SampleHandReach Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleHandReach", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
     assets += beacon_and_lamp_assets()
+    assets += [wave_clip(), wave_controller()]
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},

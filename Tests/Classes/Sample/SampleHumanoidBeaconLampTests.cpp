@@ -6,7 +6,8 @@
 // is a legacy Animation: "Lamp Spin" (compressed rotations, a material
 // colour curve) plays first, its event makes the lamp's script play
 // "Lamp Blink" (ping-pong; a scale curve and the spark's active state),
-// whose event hands back to the spin after two passes.
+// whose event hands back to the spin after two passes. The short model
+// waves its left arm on a masked second layer over its walk.
 #include "Game/Sample/SampleLampKeeper.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -55,7 +56,13 @@ struct LampFrame
     ColorRGBAf colour = ColorRGBAf(0, 0, 0, 0);
     bool ownMaterial = false; // the renderer's copy, not the asset
 };
+struct WaveFrame
+{
+    float upperArm = 0, lowerArm = 0, rightUpperArm = 0, leftThigh = 0; // local angles about z
+    Vector3f leftHand, leftShoulder, rightHand, rightShoulder;
+};
 std::map<int, BeaconFrame> g_Beacon;
+std::map<int, WaveFrame> g_Wave;
 std::map<int, LampFrame> g_Lamp;
 
 Velmo::GameObject* FindGameObject(const char* name)
@@ -68,6 +75,53 @@ Velmo::GameObject* FindGameObject(const char* name)
     return nullptr;
 }
 
+// The bone of that name below the model's root.
+Velmo::GameObject* FindBone(const char* model, const char* name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
+    for (Object* o : objects)
+    {
+        auto* go = static_cast<Velmo::GameObject*>(o);
+        if (std::strcmp(go->GetName(), name) != 0)
+            continue;
+        Transform* root = go->GetTransform();
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        if (std::strcmp(root->GetGameObject().GetName(), model) == 0)
+            return go;
+    }
+    return nullptr;
+}
+
+float LocalAngleZ(Velmo::GameObject* bone)
+{
+    const Quaternionf q = bone->GetTransform()->GetLocalRotation();
+    return 2 * std::atan2(q.z, q.w);
+}
+
+void RecordTheWave(int frame)
+{
+    Velmo::GameObject* upper = FindBone("Short", "LeftUpperArm");
+    Velmo::GameObject* lower = FindBone("Short", "LeftLowerArm");
+    Velmo::GameObject* hand = FindBone("Short", "LeftHand");
+    Velmo::GameObject* rightUpper = FindBone("Short", "RightUpperArm");
+    Velmo::GameObject* rightHand = FindBone("Short", "RightHand");
+    Velmo::GameObject* thigh = FindBone("Short", "LeftUpperLeg");
+    if (!upper || !lower || !hand || !rightUpper || !rightHand || !thigh)
+        return;
+    WaveFrame seen;
+    seen.upperArm = LocalAngleZ(upper);
+    seen.lowerArm = LocalAngleZ(lower);
+    seen.rightUpperArm = LocalAngleZ(rightUpper);
+    seen.leftThigh = LocalAngleZ(thigh);
+    seen.leftHand = hand->GetTransform()->GetPosition();
+    seen.leftShoulder = upper->GetTransform()->GetPosition();
+    seen.rightHand = rightHand->GetTransform()->GetPosition();
+    seen.rightShoulder = rightUpper->GetTransform()->GetPosition();
+    g_Wave[frame] = seen;
+}
+
 // In the frame's skinning step, after the Animators' and the legacy
 // animation's passes.
 void RecordBeaconAndLamp()
@@ -75,6 +129,7 @@ void RecordBeaconAndLamp()
     RunSkinningForRenderPass();
     const int frame = GetTimeManager()->GetFrameCount();
     const float now = (float)GetTimeManager()->GetCurTime();
+    RecordTheWave(frame);
     Velmo::GameObject* beacon = FindGameObject("Beacon");
     Velmo::GameObject* cube = FindGameObject("Beacon Cube");
     if (beacon != nullptr && cube != nullptr)
@@ -146,6 +201,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
         g_Beacon.clear();
         g_Lamp.clear();
+        g_Wave.clear();
         GetPlayerServices().runSkinning = &RecordBeaconAndLamp;
     }
     void TearDown() override
@@ -287,10 +343,41 @@ TEST_F(SampleBeaconLampTest, TheSpinCarriesTheLampsColourOnItsMaterial)
         EXPECT_NEAR(seen.colour.b, 0.2f, 1e-4f);
     }
 }
+// The short model's second layer plays "Wave" through a body mask of its
+// left arm: the arm stays raised above the shoulder with the forearm
+// swinging, while the right arm and the legs keep the walk of layer 0.
+TEST_F(SampleBeaconLampTest, TheShortModelWavesItsLeftArmOverTheWalk)
+{
+    Host().SetFrameLimit(60);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GE(g_Wave.size(), 55u) << log.Text();
+    float lowerMin = 10, lowerMax = -10, rightMin = 10, rightMax = -10, thighMin = 10, thighMax = -10;
+    for (const auto& [frame, seen] : g_Wave)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(seen.upperArm, 2.0f, 0.02f) << "the raise, whatever the walk's swing";
+        EXPECT_GT(seen.leftHand.y, seen.leftShoulder.y + 0.2f);
+        EXPECT_LT(seen.rightHand.y, seen.rightShoulder.y) << "the right arm hangs and swings";
+        lowerMin = std::min(lowerMin, seen.lowerArm);
+        lowerMax = std::max(lowerMax, seen.lowerArm);
+        rightMin = std::min(rightMin, seen.rightUpperArm);
+        rightMax = std::max(rightMax, seen.rightUpperArm);
+        thighMin = std::min(thighMin, seen.leftThigh);
+        thighMax = std::max(thighMax, seen.leftThigh);
+    }
+    // The wave's forearm from 0.3 to 1.2, the walk's arm swing of +-0.35
+    // and thigh swing of +-0.45.
+    EXPECT_NEAR(lowerMin, 0.3f, 0.03f);
+    EXPECT_NEAR(lowerMax, 1.2f, 0.03f);
+    EXPECT_GT(rightMax - rightMin, 0.6f);
+    EXPECT_GT(thighMax - thighMin, 0.8f);
+}
+
 // As the player shows it two seconds in: the beacon high in its hop (the
 // hop's clip holds it at the middle of its drift), the lamp swollen in its
 // blink with the spark lit and the colour the spin left it (the blink has
-// no colour curve).
+// no colour curve), the short model's left arm up in its wave.
 TEST(SampleBeaconLampPictureTest, TheHopAndTheBlinkAsThePlayerDrawsThem)
 {
     PlayerFolder folder("velmo-sample-beacon-lamp", VELMO_PLAYER_PATH);
