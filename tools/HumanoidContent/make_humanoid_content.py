@@ -753,6 +753,96 @@ def wave_controller():
                        "m_AnimationClips": [{"file": ASSETS, "object": "Walk"}, {"file": ASSETS, "object": "Wave"}]}}
 
 
+# Top middle: "Kite", an Animator whose second layer's clip "Kite Steer"
+# drives the parameters "X" and "Y" round a circle (and, through the
+# Animator's property bindings, its cube's material colour and its tail's
+# active state); the first layer's state "Fly" places the cube by a 2D
+# simple directional blend tree of four clips, one per direction.
+KITE_PLACE = (0, 2.0, 0)
+KITE_REACH = (0.3, 0.15)
+KITE_PERIOD = 3
+KITE_DIRECTIONS = [("Kite East", (1, 0)), ("Kite North", (0, 1)), ("Kite West", (-1, 0)), ("Kite South", (0, -1))]
+
+
+def material_colour_attribute(name, component):
+    """The Animator's binding of one colour component of a renderer's
+    material value: the name's hash, the component, the colour kind."""
+    return (crc(name) & 0x0FFFFFFF) | (component << 28) | (1 << 30)
+
+
+def kite_colour(a):
+    """Green, turning blue as the kite goes round: all four components, as
+    the binding of one component writes that one alone."""
+    return [0.2, 0.85 - 0.35 * (1 - math.cos(a)) / 2, 0.5 + 0.45 * (1 - math.cos(a)) / 2, 1]
+
+
+def kite_clips():
+    cube = [{"path": crc("Kite Cube"), "attribute": 1, "classID": 4}]
+    clips = [generic_clip(name, cube, 2, 1, [[KITE_REACH[0] * d[0], KITE_REACH[1] * d[1], 0]] * 2)
+             for name, d in KITE_DIRECTIONS]
+    steer = [{"path": 0, "attribute": crc("X"), "classID": 95},
+             {"path": 0, "attribute": crc("Y"), "classID": 95},
+             {"path": crc("Kite Tail"), "attribute": crc("m_IsActive"), "classID": 1}] + \
+            [{"path": crc("Kite Cube"), "attribute": material_colour_attribute("_Color", c), "classID": 23,
+              "customType": 22} for c in range(4)]
+    rows = []
+    for f in range(KITE_PERIOD * FRAMES + 1):
+        a = 2 * math.pi * f / (KITE_PERIOD * FRAMES)
+        rows.append([math.cos(a), math.sin(a), 1 if f < KITE_PERIOD * FRAMES / 2 else 0] + kite_colour(a))
+    clips.append(generic_clip("Kite Steer", steer, KITE_PERIOD * FRAMES + 1, FRAMES, rows))
+    return clips
+
+
+def kite_controller():
+    fly_tree = [{"data": {"m_BlendType": 1, "m_BlendEventID": crc("X"), "m_BlendEventYID": crc("Y"),
+                          "m_ChildIndices": [1, 2, 3, 4],
+                          "m_Blend2dData": {"data": {"m_ChildPositionArray": [{"x": d[0], "y": d[1]}
+                                                                              for _, d in KITE_DIRECTIONS]}},
+                          "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}}] + \
+               [leaf(i, 1) for i in range(4)]
+    fly = machine_state("Base Layer", "Fly", [], [0, 1, 2, 3], fly_tree)
+    steer = machine_state("Steer Layer", "Steer", [], [4], [leaf(4, 1)])
+
+    def layer(machine):
+        return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
+                         "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
+
+    def machine(states):
+        return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                         "m_DefaultState": 0, "m_MotionSetCount": 1}}
+
+    constant = {"m_LayerArray": [layer(0), layer(1)],
+                "m_StateMachineArray": [machine([fly]), machine([steer])],
+                "m_Values": {"data": {"m_ValueArray": [
+                    {"m_ID": crc("X"), "m_TypeID": 0, "m_Type": 1, "m_Index": 0},
+                    {"m_ID": crc("Y"), "m_TypeID": 0, "m_Type": 1, "m_Index": 1}]}},
+                "m_DefaultValues": {"data": {"m_FloatValues": [1, 0]}}}
+    return {"name": "Kite Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n, _ in KITE_DIRECTIONS] +
+                                           [{"file": ASSETS, "object": "Kite Steer"}]}}
+
+
+def kite_objects():
+    return [
+        {"name": "Kite", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(KITE_PLACE)}},
+             {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Kite Controller"},
+                                              "m_ApplyRootMotion": False}}]},
+        shape("Kite Cube", "Kite", (KITE_REACH[0], 0, 0), 0.14, "Cube.fbx", "Kite Material"),
+        shape("Kite Tail", "Kite", (0, 0, 0), 0.06, "New-Sphere.fbx", "Ball Material"),
+    ]
+
+
+def kite_assets():
+    return kite_clips() + [kite_controller(), {
+        "name": "Kite Material", "class": "Material",
+        "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                   "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.2, 0.85, 0.5, 1]}]}}}]
+
+
 def main():
     assets, scales = [], {}
     for owner, bones in MODELS.items():
@@ -778,6 +868,7 @@ def main():
                 "fields": {"m_ClassName": "SampleHandReach", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
     assets += beacon_and_lamp_assets()
     assets += [wave_clip(), wave_controller()]
+    assets += kite_assets()
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -803,6 +894,7 @@ def main():
     level += rod_objects()
     level += reach_objects()
     level += beacon_and_lamp_objects()
+    level += kite_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

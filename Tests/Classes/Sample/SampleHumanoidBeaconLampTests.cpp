@@ -7,12 +7,14 @@
 // colour curve) plays first, its event makes the lamp's script play
 // "Lamp Blink" (ping-pong; a scale curve and the spark's active state),
 // whose event hands back to the spin after two passes. The short model
-// waves its left arm on a masked second layer over its walk.
+// waves its left arm on a masked second layer over its walk. "Kite" flies
+// round by a 2D blend tree of two curve-driven parameters.
 #include "Game/Sample/SampleLampKeeper.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorRecords.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Kinetra/AvatarRecords.h"
 #include "Runtime/Kinetra/StateMachine.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -61,6 +63,15 @@ struct WaveFrame
     float upperArm = 0, lowerArm = 0, rightUpperArm = 0, leftThigh = 0; // local angles about z
     Vector3f leftHand, leftShoulder, rightHand, rightShoulder;
 };
+struct KiteFrame
+{
+    float x = 0, y = 0; // the parameters
+    Vector3f cube;
+    bool tailActive = false;
+    bool hasColour = false;
+    float colour[4] = {};
+};
+std::map<int, KiteFrame> g_Kite;
 std::map<int, BeaconFrame> g_Beacon;
 std::map<int, WaveFrame> g_Wave;
 std::map<int, LampFrame> g_Lamp;
@@ -122,6 +133,30 @@ void RecordTheWave(int frame)
     g_Wave[frame] = seen;
 }
 
+void RecordTheKite(int frame)
+{
+    Velmo::GameObject* kite = FindGameObject("Kite");
+    Velmo::GameObject* cube = FindGameObject("Kite Cube");
+    Velmo::GameObject* tail = FindGameObject("Kite Tail");
+    if (kite == nullptr || cube == nullptr || tail == nullptr)
+        return;
+    KiteFrame seen;
+    seen.cube = cube->GetTransform()->GetLocalPosition();
+    seen.tailActive = tail->IsActive();
+    if (Animator* animator = kite->QueryComponent<Animator>())
+        if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
+            if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
+                if (controller->m_Values != nullptr && controller->m_Values->m_FloatValues.size() >= 2)
+                {
+                    seen.x = controller->m_Values->m_FloatValues[0];
+                    seen.y = controller->m_Values->m_FloatValues[1];
+                }
+    if (auto* renderer = cube->QueryComponent<Renderer>())
+        if (const PropertyBlock* block = renderer->GetPropertyBlock())
+            seen.hasColour = block->GetColor(FastPropertyName::FromString("_Color").index, seen.colour);
+    g_Kite[frame] = seen;
+}
+
 // In the frame's skinning step, after the Animators' and the legacy
 // animation's passes.
 void RecordBeaconAndLamp()
@@ -130,6 +165,7 @@ void RecordBeaconAndLamp()
     const int frame = GetTimeManager()->GetFrameCount();
     const float now = (float)GetTimeManager()->GetCurTime();
     RecordTheWave(frame);
+    RecordTheKite(frame);
     Velmo::GameObject* beacon = FindGameObject("Beacon");
     Velmo::GameObject* cube = FindGameObject("Beacon Cube");
     if (beacon != nullptr && cube != nullptr)
@@ -202,6 +238,7 @@ protected:
         g_Beacon.clear();
         g_Lamp.clear();
         g_Wave.clear();
+        g_Kite.clear();
         GetPlayerServices().runSkinning = &RecordBeaconAndLamp;
     }
     void TearDown() override
@@ -372,6 +409,53 @@ TEST_F(SampleBeaconLampTest, TheShortModelWavesItsLeftArmOverTheWalk)
     EXPECT_NEAR(lowerMax, 1.2f, 0.03f);
     EXPECT_GT(rightMax - rightMin, 0.6f);
     EXPECT_GT(thighMax - thighMin, 0.8f);
+}
+
+// The kite: its steering layer's clip drives "X" and "Y" round the unit
+// circle once in 3 seconds; the first layer's 2D simple directional tree
+// places the cube between the two direction clips the point lies between
+// (0.3 across, 0.15 up), so the cube's offset keeps the parameters'
+// direction. The same clip turns the cube's colour from green to blue and
+// back through its material value, and shows the tail for the first half.
+TEST_F(SampleBeaconLampTest, TheKiteFliesRoundByATwoDimensionalBlendOfItsSteeringParameters)
+{
+    Host().SetFrameLimit(100);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(log.Text().find("Kite"), std::string::npos) << "no complaint about the kite: " << log.Text();
+    ASSERT_GE(g_Kite.size(), 95u);
+    float lastX = 1, lastY = 0; // the defaults
+    float bluest = 0, greenest = 0;
+    int tailOn = 0, tailOff = 0;
+    for (const auto& [frame, seen] : g_Kite)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(seen.x * seen.x + seen.y * seen.y, 1.0f, 0.01f);
+        // The tree reads the values the curve left the frame before.
+        const float along = std::atan2(lastY, lastX);
+        const float placed = std::atan2(seen.cube.y / 0.15f, seen.cube.x / 0.3f);
+        float difference = std::fabs(along - placed);
+        difference = std::min(difference, 2 * 3.1415927f - difference);
+        EXPECT_LT(difference, 0.01f) << "parameters at " << along << ", cube at " << placed;
+        const float reach = std::hypot(seen.cube.x / 0.3f, seen.cube.y / 0.15f);
+        EXPECT_GT(reach, 0.7f);
+        EXPECT_LT(reach, 1.001f);
+        ASSERT_TRUE(seen.hasColour);
+        EXPECT_NEAR(seen.colour[0], 0.2f, 1e-4f);
+        EXPECT_NEAR(seen.colour[3], 1.0f, 1e-4f);
+        // Green 0.85 falling by 0.35 as blue 0.5 rises by 0.45.
+        EXPECT_NEAR((0.85f - seen.colour[1]) / 0.35f, (seen.colour[2] - 0.5f) / 0.45f, 0.01f)
+            << "green turning into blue";
+        bluest = std::max(bluest, seen.colour[2]);
+        greenest = std::max(greenest, seen.colour[1]);
+        (seen.tailActive ? tailOn : tailOff)++;
+        lastX = seen.x;
+        lastY = seen.y;
+    }
+    EXPECT_GT(bluest, 0.93f);
+    EXPECT_GT(greenest, 0.83f);
+    EXPECT_GT(tailOn, 35);
+    EXPECT_GT(tailOff, 35);
 }
 
 // As the player shows it two seconds in: the beacon high in its hop (the
