@@ -14,6 +14,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorRecords.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Kinetra/AvatarRecords.h"
 #include "Runtime/Kinetra/StateMachine.h"
@@ -456,6 +457,77 @@ TEST_F(SampleBeaconLampTest, TheKiteFliesRoundByATwoDimensionalBlendOfItsSteerin
     EXPECT_GT(greenest, 0.83f);
     EXPECT_GT(tailOn, 35);
     EXPECT_GT(tailOff, 35);
+}
+
+// ---------------------------------------------------------------- a model without its human
+
+// The avatar the short model's Animator is given at frame 5 (by name; ""
+// none), after which it builds its objects again three times.
+std::string g_SwapAvatar;
+int g_SwapFrame = 0;
+bool g_Swapped = false;
+
+void SwapTheShortModelsAvatar()
+{
+    RunSkinningForRenderPass();
+    if (++g_SwapFrame != 5)
+        return;
+    Velmo::GameObject* model = FindGameObject("Short");
+    Animator* animator = model != nullptr ? model->QueryComponent<Animator>() : nullptr;
+    if (animator == nullptr)
+        return;
+    Avatar* replacement = nullptr;
+    std::vector<Object*> avatars;
+    Object::FindObjectsOfType(Avatar::kClassID, &avatars);
+    for (Object* o : avatars)
+        if (g_SwapAvatar == o->GetName())
+            replacement = static_cast<Avatar*>(o);
+    animator->m_Avatar = PPtr<Avatar>(replacement);
+    for (int i = 0; i < 3; ++i)
+        animator->CreateObjects();
+    g_Swapped = true;
+}
+
+// Content slips: a humanoid controller on an Animator without a humanoid
+// avatar plays on and moves nothing, and says so once, naming the
+// Animator, the controller, the clip and the field.
+TEST_F(SampleBeaconLampTest, AHumanoidControllerWithoutAHumanoidAvatarIsReportedOnce)
+{
+    struct Case
+    {
+        const char* avatar;
+        bool reported;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"Rod Avatar", true}, Case{"Tall Avatar", false}, Case{"Short Avatar", false}})
+    {
+        SCOPED_TRACE(c.avatar);
+        g_SwapAvatar = c.avatar;
+        g_SwapFrame = 0;
+        g_Swapped = false;
+        GetPlayerServices().runSkinning = &SwapTheShortModelsAvatar;
+        Host().SetFrameLimit(15);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        ASSERT_TRUE(g_Swapped);
+        const std::string text = log.Text();
+        const std::string told = "Animator 'Short': its controller 'Wave Controller' plays the humanoid clip "
+                                 "'Walk' but the Animator has no humanoid avatar (m_Avatar)";
+        const size_t at = text.find(told);
+        EXPECT_EQ(at != std::string::npos, c.reported) << text;
+        if (at != std::string::npos)
+            EXPECT_EQ(text.find(told, at + 1), std::string::npos) << "once: " << text;
+        size_t toldCount = 0;
+        for (size_t p = text.find("no humanoid avatar"); p != std::string::npos;
+             p = text.find("no humanoid avatar", p + 1))
+            ++toldCount;
+        EXPECT_EQ(toldCount, c.reported ? 1u : 0u) << "no other Animator is told: " << text;
+        WholePlayerTest::TearDown();
+        WholePlayerTest::SetUp();
+        StartOnScene("HumanoidSample");
+        Host().UseSteppedClock();
+        ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
+    }
 }
 
 // As the player shows it two seconds in: the beacon high in its hop (the
