@@ -27,6 +27,7 @@ void SampleLampKeeper::OnLampBlinked()
     ++blinks;
     if (blinksPerTurn > 0 && blinks % blinksPerTurn != 0)
         return;
+    // Everything the lamp plays stops for the spin.
     if (VelmoEngine::Object::op_Implicit(animation))
-        animation->Play(nabrix::StringNewUtf8("Lamp Spin"));
+        animation->Play(nabrix::StringNewUtf8("Lamp Spin"), VelmoEngine::PlayMode::StopAll);
 }

@@ -2,7 +2,7 @@
 // Sample.SampleLampKeeper: on an object with a legacy Animation, hands the
 // lamp from one clip to the other when a clip's event says it is done: at
 // the end of each turn of the spin it plays the blink, and after the blink
-// has run its count of passes it plays the spin again.
+// has run its count of passes it plays the spin again, stopping all else.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
