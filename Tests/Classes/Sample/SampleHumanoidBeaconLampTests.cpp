@@ -11,6 +11,7 @@
 // round by a 2D blend tree of two curve-driven parameters.
 #include "Game/Sample/SampleLampKeeper.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorRecords.h"
@@ -56,6 +57,7 @@ struct LampFrame
     Vector3f scale;
     bool sparkActive = false;
     int32_t turns = -1, blinks = -1;
+    bool spinCompressed = false; // as the player read "Lamp Spin"
     ColorRGBAf colour = ColorRGBAf(0, 0, 0, 0);
     bool ownMaterial = false; // the renderer's copy, not the asset
 };
@@ -204,6 +206,12 @@ void RecordBeaconAndLamp()
         seen.angle = 2 * std::atan2(q.z, q.w);
         seen.scale = lampCube->GetTransform()->GetLocalScale();
         seen.sparkActive = spark->IsActive();
+        std::vector<Object*> clips;
+        Object::FindObjectsOfType(AnimationClip::kClassID, &clips);
+        for (Object* o : clips)
+            if (std::strcmp(o->GetName(), "Lamp Spin") == 0)
+                seen.spinCompressed = static_cast<AnimationClip*>(o)->m_Compressed &&
+                                      static_cast<AnimationClip*>(o)->m_RotationCurves.size() == 1;
         if (auto* renderer = lampCube->QueryComponent<Renderer>())
             if (Material* material = PPtr<Material>::FromInstanceID(renderer->GetMaterial(0)))
             {
@@ -333,6 +341,8 @@ TEST_F(SampleBeaconLampTest, TheLampsScriptHandsItBetweenTheSpinAndTheBlinkOnThe
             backToSpin = frame;
     }
     EXPECT_FALSE(sparkBeforeBlink) << "the spark starts off";
+    EXPECT_TRUE(g_Lamp.begin()->second.spinCompressed)
+        << "the spin's rotations come from their compressed form";
     // The spin's event at 1.9 s plays the blink.
     ASSERT_GT(firstBlink, 0);
     EXPECT_NEAR(g_Lamp[firstBlink].time, 1.9f, 0.05f);
