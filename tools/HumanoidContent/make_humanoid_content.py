@@ -12,7 +12,8 @@
   Content/Data/level12.level.json          the scene: both models, built of boxes on
                                            their bone Transforms, walking in place, the
                                            short one waving its left arm on a masked
-                                           second layer, the tall one holding its right
+                                           second layer, the tall one blending a stroll
+                                           and the walk by its pace and holding its right
                                            hand on a ball by IK from a script's
                                            OnAnimatorIK; above them a beacon (blend tree
                                            and state machine on a curve-driven parameter)
@@ -82,8 +83,9 @@ FRAMES = 30
 # The ball the tall model's right hand holds (goal 3), in front of its right
 # shoulder and within the arm's reach; its script sets the goal in every
 # OnAnimatorIK.
-# The short model waves its left arm over the walk; the tall one walks.
-CONTROLLERS = {"Short": "Wave Controller"}
+# The short model waves its left arm over the walk; the tall one blends
+# between a stroll and the walk.
+CONTROLLERS = {"Short": "Wave Controller", "Tall": "Pace Controller"}
 REACH = {"owner": "Tall", "goal": 3, "ball": (1.4, 1.48, -0.22), "size": 0.1}
 
 
@@ -145,18 +147,19 @@ def centre_of_mass(position):
     return scale(total, 1 / weight)
 
 
-def walk_angles(t):
+def walk_angles(t, stride=1.0):
+    """stride scales the swing: 1 the walk, STROLL the stroll."""
     phase = 2 * math.pi * t
     angles = {}
     for side, sign in (("Left", 1), ("Right", -1)):
         s = math.sin(phase) * sign
-        thigh = 0.45 * s
-        knee = -0.15 - 0.35 * max(0.0, math.sin(phase + sign * math.pi / 2 - math.pi / 2) * sign + 0.2)
+        thigh = 0.45 * stride * s
+        knee = -0.15 - 0.35 * stride * max(0.0, math.sin(phase + sign * math.pi / 2 - math.pi / 2) * sign + 0.2)
         angles[side + "UpperLeg"] = thigh
         angles[side + "LowerLeg"] = knee
         angles[side + "Foot"] = -0.8 * (thigh + knee)
-        angles[side + "UpperArm"] = -0.35 * s
-        angles[side + "LowerArm"] = 0.25 + 0.15 * max(0.0, s)
+        angles[side + "UpperArm"] = -0.35 * stride * s
+        angles[side + "LowerArm"] = 0.25 + 0.15 * stride * max(0.0, s)
     return angles
 
 
@@ -215,7 +218,7 @@ def avatar(name, bones):
                        "m_TOS": [{"first": i, "second": t} for i, t in tos]}}, com[1]
 
 
-def walk_clip(bones, human_scale):
+def walk_clip(bones, human_scale, name="Walk", stride=1.0):
     curves = []  # (slot, samples)
     frames = [i / FRAMES for i in range(FRAMES + 1)]
     root, goals, muscles = [], {0: [], 1: []}, {m: [] for m in Z_MUSCLE.values()}
@@ -224,12 +227,12 @@ def walk_clip(bones, human_scale):
     ankle = forward_kinematics(bones, {})[0]["LeftFoot"][1]
     lift = 0.0
     for t in frames:
-        position, _ = forward_kinematics(bones, walk_angles(t))
+        position, _ = forward_kinematics(bones, walk_angles(t, stride))
         com = centre_of_mass(position)
         lift += ankle - min(position["LeftFoot"][1], position["RightFoot"][1]) + com[1]
     height = lift / len(frames) / human_scale
     for t in frames:
-        angles = walk_angles(t)
+        angles = walk_angles(t, stride)
         position, angle = forward_kinematics(bones, angles)
         com = centre_of_mass(position)
         root.append([0, height, 0, 0, 0, 0, 1])
@@ -261,7 +264,7 @@ def walk_clip(bones, human_scale):
                                              "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
         "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array,
         "m_LoopTime": True, "m_KeepOriginalPositionY": True}
-    return {"name": "Walk", "class": "AnimationClip",
+    return {"name": name, "class": "AnimationClip",
             "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 65536,
                        "m_MuscleClip": muscle_clip}}
 
@@ -843,6 +846,45 @@ def kite_assets():
                    "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.2, 0.85, 0.5, 1]}]}}}]
 
 
+# The tall model's controller, "Pace Controller": its state "Walk" blends
+# "Stroll" (threshold 0) and "Walk" (1) by the float parameter "Pace",
+# which the second layer's clip "Pace Curve" drives between 0 and 1 every
+# PACE_PERIOD seconds (that layer's body mask is empty: it moves nothing).
+STROLL = 0.4
+PACE_PERIOD = 4
+
+
+def pace_curve_clip():
+    rows = [[0.5 - 0.5 * math.cos(2 * math.pi * f / (PACE_PERIOD * FRAMES))] for f in range(PACE_PERIOD * FRAMES + 1)]
+    return generic_clip("Pace Curve", [{"path": 0, "attribute": crc("Pace"), "classID": 95}],
+                        PACE_PERIOD * FRAMES + 1, FRAMES, rows)
+
+
+def pace_controller():
+    walk_tree = [{"data": {"m_BlendType": 0, "m_BlendEventID": crc("Pace"), "m_BlendEventYID": 4294967295,
+                           "m_ChildIndices": [1, 2], "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}},
+                           "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}},
+                 leaf(0, 1), leaf(1, 1)]
+    walk = machine_state("Base Layer", "Walk", [], [0, 1], walk_tree)
+    walk["data"]["m_IKOnFeet"] = True
+    drive = machine_state("Pace Layer", "Drive", [], [2], [leaf(2, 1)])
+    layers = [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": {"word0": 4294967295, "word1": 134217727}, "m_Binding": 0,
+                        "m_DefaultWeight": 1, "m_IKPass": True, "m_SyncedLayerAffectsTiming": False}},
+              {"data": {"m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0,
+                        "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}]
+    machines = [{"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                          "m_DefaultState": 0, "m_MotionSetCount": 1}} for states in ([walk], [drive])]
+    constant = {"m_LayerArray": layers, "m_StateMachineArray": machines,
+                "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc("Pace"), "m_TypeID": 0, "m_Type": 1,
+                                                        "m_Index": 0}]}},
+                "m_DefaultValues": {"data": {"m_FloatValues": [0]}}}
+    return {"name": "Pace Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n in ("Stroll", "Walk", "Pace Curve")]}}
+
+
 def main():
     assets, scales = [], {}
     for owner, bones in MODELS.items():
@@ -854,6 +896,7 @@ def main():
                                   "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": COLORS[owner]}]}}})
     # The walk is authored on the short model: its feet give the goals.
     assets.append(walk_clip(MODELS["Short"], scales["Short"]))
+    assets.append(walk_clip(MODELS["Short"], scales["Short"], "Stroll", STROLL))
     assets.append(controller())
     assets += [rod_avatar(), sway_clip(), controller("Sway", False), stride_clip(), stride_clip("Stride Back", 1),
                stride_controller(),
@@ -869,6 +912,7 @@ def main():
     assets += beacon_and_lamp_assets()
     assets += [wave_clip(), wave_controller()]
     assets += kite_assets()
+    assets += [pace_curve_clip(), pace_controller()]
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},

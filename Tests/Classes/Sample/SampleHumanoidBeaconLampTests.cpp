@@ -7,7 +7,8 @@
 // colour curve) plays first, its event makes the lamp's script play
 // "Lamp Blink" (ping-pong; a scale curve and the spark's active state),
 // whose event hands back to the spin after two passes. The short model
-// waves its left arm on a masked second layer over its walk. "Kite" flies
+// waves its left arm on a masked second layer over its walk; the tall one
+// blends a stroll and the walk by a curve-driven parameter. "Kite" flies
 // round by a 2D blend tree of two curve-driven parameters.
 #include "Game/Sample/SampleLampKeeper.h"
 #include "Runtime/Animation/Animation.h"
@@ -65,6 +66,7 @@ struct WaveFrame
 {
     float upperArm = 0, lowerArm = 0, rightUpperArm = 0, leftThigh = 0; // local angles about z
     Vector3f leftHand, leftShoulder, rightHand, rightShoulder;
+    float tallArm = 0, pace = -1; // the tall model's free left arm, its controller's "Pace"
 };
 struct KiteFrame
 {
@@ -133,6 +135,14 @@ void RecordTheWave(int frame)
     seen.leftShoulder = upper->GetTransform()->GetPosition();
     seen.rightHand = rightHand->GetTransform()->GetPosition();
     seen.rightShoulder = rightUpper->GetTransform()->GetPosition();
+    if (Velmo::GameObject* tallArm = FindBone("Tall", "LeftUpperArm"))
+        seen.tallArm = LocalAngleZ(tallArm);
+    if (Velmo::GameObject* tall = FindGameObject("Tall"))
+        if (Animator* animator = tall->QueryComponent<Animator>())
+            if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
+                if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
+                    if (controller->m_Values != nullptr && controller->m_Values->m_FloatValues.size() > 0)
+                        seen.pace = controller->m_Values->m_FloatValues[0];
     g_Wave[frame] = seen;
 }
 
@@ -420,6 +430,37 @@ TEST_F(SampleBeaconLampTest, TheShortModelWavesItsLeftArmOverTheWalk)
     EXPECT_NEAR(lowerMax, 1.2f, 0.03f);
     EXPECT_GT(rightMax - rightMin, 0.6f);
     EXPECT_GT(thighMax - thighMin, 0.8f);
+}
+
+// The tall model's state blends "Stroll" (0.4 of the walk's swing) and
+// "Walk" by "Pace", which its second layer's curve takes from 0 to 1 and
+// back every 4 seconds: its free left arm swings 0.35 times the blended
+// stride, small at the start, full two seconds in.
+TEST_F(SampleBeaconLampTest, TheTallModelsStrideFollowsItsPaceThroughA1DBlendOfTwoHumanoidClips)
+{
+    Host().SetFrameLimit(125);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GE(g_Wave.size(), 120u) << log.Text();
+    float lastPace = 0, lowest = 1, highest = 0, early = 0, middle = 0;
+    for (const auto& [frame, seen] : g_Wave)
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_GE(seen.pace, 0.0f);
+        lowest = std::min(lowest, seen.pace);
+        highest = std::max(highest, seen.pace);
+        const float stride = 0.4f + 0.6f * lastPace; // the blend reads the value of the frame before
+        EXPECT_LE(std::fabs(seen.tallArm), 0.35f * stride + 0.01f);
+        if (frame <= 20)
+            early = std::max(early, std::fabs(seen.tallArm));
+        if (frame >= 45 && frame <= 75)
+            middle = std::max(middle, std::fabs(seen.tallArm));
+        lastPace = seen.pace;
+    }
+    EXPECT_LT(lowest, 0.01f);
+    EXPECT_GT(highest, 0.99f);
+    EXPECT_LT(early, 0.2f) << "a stroll at first";
+    EXPECT_GT(middle, 0.33f) << "the full walk two seconds in";
 }
 
 // The kite: its steering layer's clip drives "X" and "Y" round the unit
