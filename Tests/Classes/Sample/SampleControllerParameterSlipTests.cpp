@@ -6,6 +6,7 @@
 // the field (the controller's load error adds its name), and an
 // evaluation of a constant made in code reads the parameter as 0.
 #include "Runtime/Kinetra/BlendTree.h"
+#include "Runtime/Kinetra/StateMachine.h"
 #include "Runtime/Kinetra/ValueArray.h"
 #include "Tests/Runtime/Kinetra/KinetraTestSupport.h"
 
@@ -122,6 +123,46 @@ TEST(SampleControllerParameterSlip, ATreeBlendingByAParameterOfAnotherKindReadsZ
         const bool isFloat = std::string(parameter) == "Lean";
         EXPECT_NEAR(weights[0], isFloat ? 0.25f : 1.0f, 1e-5f);
         EXPECT_NEAR(weights[1], isFloat ? 0.75f : 0.0f, 1e-5f);
+    }
+}
+// The same for conditions of a constant made in code: each would pass if it
+// read the slot of its parameter's number in another kind's array ("On",
+// "Count" and "Lean" share slot 0; "Tilt" shares slot 1 with "Hop").
+TEST(SampleControllerParameterSlip, AConditionOnAParameterOfAnotherKindNeverPasses)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t mode;
+        const char* parameter;
+        float threshold;
+        bool pass;
+    };
+    const Case cases[] = {
+        {"If on the bool", kConditionIf, "On", 0, true},
+        {"Equals on the int", kConditionEquals, "Count", 3, true},
+        {"Greater on the float", kConditionGreater, "Lean", 0.5f, true},
+        {"IfNot on the trigger", kConditionIfNot, "Hop", 0, true},
+        {"If on a float (bool slot 0 is true)", kConditionIf, "Lean", 0, false},
+        {"IfNot on a float (bool slot 1 is false)", kConditionIfNot, "Tilt", 0, false},
+        {"Equals on a float (int slot 0 is 3)", kConditionEquals, "Lean", 3, false},
+        {"NotEqual on a bool (int slot 0 is 3)", kConditionNotEqual, "On", 5, false},
+        {"Greater on a bool", kConditionGreater, "On", 0.5f, false},
+    };
+    Blob b;
+    ControllerConstant* controller =
+        ControllerWith(b, b.Blend1d("Lean", {1, 2}, {0, 1}), b.Condition(kConditionIf, "Hop"));
+    memory::ChainedAllocator runtime;
+    ValueArray* values = CreateValueArray(*controller->m_Values, runtime);
+    CopyValueArray(*controller->m_DefaultValues, *values);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TransitionConstant* transition = b.Transition(0, {b.Condition(c.mode, c.parameter, c.threshold)});
+        const TransitionConditionContext context{values, controller->m_Values.Get(), 0.5f, 0.4f};
+        TransitionConditionResult result;
+        EvaluateTransitionConditions(*transition, context, result);
+        EXPECT_EQ(result.m_Pass, c.pass);
     }
 }
 } // namespace
