@@ -758,8 +758,9 @@ def wave_controller():
 
 # Top middle: "Kite", an Animator whose second layer's clip "Kite Steer"
 # drives the parameters "X" and "Y" round a circle (and, through the
-# Animator's property bindings, its cube's material colour and its tail's
-# active state); the first layer's state "Fly" places the cube by a 2D
+# Animator's property bindings, its cube's material colour, its tail's
+# active state and the field "length" of its script Sample.SampleKiteTail,
+# which sizes the tail); the first layer's state "Fly" places the cube by a 2D
 # simple directional blend tree of four clips, one per direction.
 KITE_PLACE = (0, 2.0, 0)
 KITE_REACH = (0.3, 0.15)
@@ -771,6 +772,11 @@ def material_colour_attribute(name, component):
     """The Animator's binding of one colour component of a renderer's
     material value: the name's hash, the component, the colour kind."""
     return (crc(name) & 0x0FFFFFFF) | (component << 28) | (1 << 30)
+
+
+def kite_tail(a):
+    """The tail's size (the script's field "length"): 0.04 to 0.1."""
+    return 0.07 + 0.03 * math.sin(a)
 
 
 def kite_colour(a):
@@ -785,13 +791,16 @@ def kite_clips():
              for name, d in KITE_DIRECTIONS]
     steer = [{"path": 0, "attribute": crc("X"), "classID": 95},
              {"path": 0, "attribute": crc("Y"), "classID": 95},
-             {"path": crc("Kite Tail"), "attribute": crc("m_IsActive"), "classID": 1}] + \
+             {"path": crc("Kite Tail"), "attribute": crc("m_IsActive"), "classID": 1},
+             {"path": 0, "attribute": crc("length"), "classID": 114,
+              "script": {"file": ASSETS, "object": "SampleKiteTail Script"}}] + \
             [{"path": crc("Kite Cube"), "attribute": material_colour_attribute("_Color", c), "classID": 23,
               "customType": 22} for c in range(4)]
     rows = []
     for f in range(KITE_PERIOD * FRAMES + 1):
         a = 2 * math.pi * f / (KITE_PERIOD * FRAMES)
-        rows.append([math.cos(a), math.sin(a), 1 if f < KITE_PERIOD * FRAMES / 2 else 0] + kite_colour(a))
+        rows.append([math.cos(a), math.sin(a), 1 if f < KITE_PERIOD * FRAMES / 2 else 0, kite_tail(a)] +
+                    kite_colour(a))
     clips.append(generic_clip("Kite Steer", steer, KITE_PERIOD * FRAMES + 1, FRAMES, rows))
     return clips
 
@@ -833,7 +842,10 @@ def kite_objects():
          "components": [
              {"class": "Transform", "fields": {"m_LocalPosition": list(KITE_PLACE)}},
              {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Kite Controller"},
-                                              "m_ApplyRootMotion": False}}]},
+                                              "m_ApplyRootMotion": False}},
+             {"class": "ScriptBehaviour", "name": "Kite/SampleKiteTail", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleKiteTail Script"},
+                 "tail": "Kite Tail/Transform", "length": 0.06}}]},
         shape("Kite Cube", "Kite", (KITE_REACH[0], 0, 0), 0.14, "Cube.fbx", "Kite Material"),
         shape("Kite Tail", "Kite", (0, 0, 0), 0.06, "New-Sphere.fbx", "Ball Material"),
     ]
@@ -841,6 +853,8 @@ def kite_objects():
 
 def kite_assets():
     return kite_clips() + [kite_controller(), {
+        "name": "SampleKiteTail Script", "class": "ScriptAsset",
+        "fields": {"m_ClassName": "SampleKiteTail", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}, {
         "name": "Kite Material", "class": "Material",
         "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
                    "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.2, 0.85, 0.5, 1]}]}}}]

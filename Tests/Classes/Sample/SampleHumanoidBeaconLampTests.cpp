@@ -10,6 +10,7 @@
 // waves its left arm on a masked second layer over its walk; the tall one
 // blends a stroll and the walk by a curve-driven parameter. "Kite" flies
 // round by a 2D blend tree of two curve-driven parameters.
+#include "Game/Sample/SampleKiteTail.h"
 #include "Game/Sample/SampleLampKeeper.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -73,6 +74,8 @@ struct KiteFrame
     float x = 0, y = 0; // the parameters
     Vector3f cube;
     bool tailActive = false;
+    float tailLength = -1; // the script's field
+    float tailScale = -1;
     bool hasColour = false;
     float colour[4] = {};
 };
@@ -156,6 +159,11 @@ void RecordTheKite(int frame)
     KiteFrame seen;
     seen.cube = cube->GetTransform()->GetLocalPosition();
     seen.tailActive = tail->IsActive();
+    seen.tailScale = tail->GetTransform()->GetLocalScale().x;
+    for (int i = 0; i < kite->GetComponentCount(); ++i)
+        if (auto* script = dynamic_cast<::ScriptBehaviour*>(kite->GetComponentAtIndex(i)))
+            if (auto* sizer = static_cast<Sample::SampleKiteTail*>(script->GetInstance()))
+                seen.tailLength = sizer->length;
     if (Animator* animator = kite->QueryComponent<Animator>())
         if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
             if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
@@ -468,7 +476,8 @@ TEST_F(SampleBeaconLampTest, TheTallModelsStrideFollowsItsPaceThroughA1DBlendOfT
 // places the cube between the two direction clips the point lies between
 // (0.3 across, 0.15 up), so the cube's offset keeps the parameters'
 // direction. The same clip turns the cube's colour from green to blue and
-// back through its material value, and shows the tail for the first half.
+// back through its material value, shows the tail for the first half and
+// sets the length of the kite's script, which sizes the tail.
 TEST_F(SampleBeaconLampTest, TheKiteFliesRoundByATwoDimensionalBlendOfItsSteeringParameters)
 {
     Host().SetFrameLimit(100);
@@ -501,6 +510,12 @@ TEST_F(SampleBeaconLampTest, TheKiteFliesRoundByATwoDimensionalBlendOfItsSteerin
         bluest = std::max(bluest, seen.colour[2]);
         greenest = std::max(greenest, seen.colour[1]);
         (seen.tailActive ? tailOn : tailOff)++;
+        // The script's field follows the curve (0.07 + 0.03 sin), the
+        // script sizes the tail by it in its Update, before the Animator
+        // writes the frame's value.
+        EXPECT_NEAR(seen.tailLength, 0.07f + 0.03f * std::sin(std::atan2(seen.y, seen.x)), 0.002f);
+        if (frame > 1)
+            EXPECT_NEAR(seen.tailScale, g_Kite[frame - 1].tailLength, 1e-5f);
         lastX = seen.x;
         lastY = seen.y;
     }
