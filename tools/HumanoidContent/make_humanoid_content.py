@@ -513,7 +513,8 @@ def model_objects(owner, bones):
 # "Lean" by a curve; the first layer's state "Drift" blends "Beacon Left"
 # and "Beacon Right" by it (1D blend tree, thresholds 0 and 1), and when
 # "Lean" passes LEAN_HOP the state machine crosses to "Hop", which hands
-# back to "Drift" at its exit time. Right: "Lamp", a legacy Animation whose
+# back to "Drift" at its exit time; the hop's event at its top counts it on
+# the beacon's script (Sample.SampleHopCounter). Right: "Lamp", a legacy Animation whose
 # script (Sample.SampleLampKeeper) plays "Lamp Blink" when "Lamp Spin"
 # reaches its turn's event and "Lamp Spin" again after the blink's passes.
 BEACON_PLACE = (-1.85, 2.0, 0)
@@ -530,7 +531,7 @@ def lean(t):
     return 0.5 - 0.5 * math.cos(2 * math.pi * t / LEAN_PERIOD)
 
 
-def generic_clip(name, bindings, frames, rate, rows):
+def generic_clip(name, bindings, frames, rate, rows, events=()):
     samples = []
     for row in rows:
         samples += [r(v) for v in row]
@@ -539,9 +540,11 @@ def generic_clip(name, bindings, frames, rate, rows):
         "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": frames, "m_CurveCount": len(rows[0]),
                                              "m_SampleRate": rate, "m_SampleArray": samples}}},
         "m_StartTime": 0, "m_StopTime": duration, "m_LoopTime": True}
-    return {"name": name, "class": "AnimationClip",
-            "fields": {"m_AnimationType": 2, "m_SampleRate": rate, "m_MuscleClipSize": 8192,
-                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+    fields = {"m_AnimationType": 2, "m_SampleRate": rate, "m_MuscleClipSize": 8192,
+              "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}
+    if events:
+        fields["m_Events"] = [{"time": t, "functionName": f} for t, f in events]
+    return {"name": name, "class": "AnimationClip", "fields": fields}
 
 
 def beacon_clips():
@@ -550,7 +553,7 @@ def beacon_clips():
     lean_rows = [[lean(f / FRAMES)] for f in range(LEAN_PERIOD * FRAMES + 1)]
     return [generic_clip("Beacon Left", cube, 2, 1, [[-BEACON_DRIFT, 0, 0]] * 2),
             generic_clip("Beacon Right", cube, 2, 1, [[BEACON_DRIFT, 0, 0]] * 2),
-            generic_clip("Beacon Hop", cube, FRAMES + 1, FRAMES, hop),
+            generic_clip("Beacon Hop", cube, FRAMES + 1, FRAMES, hop, [(0.5, "OnBeaconHop")]),
             generic_clip("Beacon Lean", [{"path": 0, "attribute": crc("Lean"), "classID": 95}],
                          LEAN_PERIOD * FRAMES + 1, FRAMES, lean_rows)]
 
@@ -666,7 +669,9 @@ def beacon_and_lamp_objects():
          "components": [
              {"class": "Transform", "fields": {"m_LocalPosition": list(BEACON_PLACE)}},
              {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Beacon Controller"},
-                                              "m_ApplyRootMotion": False}}]},
+                                              "m_ApplyRootMotion": False}},
+             {"class": "ScriptBehaviour", "name": "Beacon/SampleHopCounter", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleHopCounter Script"}}}]},
         shape("Beacon Cube", "Beacon", (-BEACON_DRIFT, 0, 0), 0.18, "Cube.fbx", "Beacon Material"),
         {"name": "Lamp", "class": "GameObject", "fields": {"m_IsActive": True},
          "components": [
@@ -691,6 +696,8 @@ def beacon_and_lamp_assets():
                            "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": color}]}}}
     return beacon_clips() + [beacon_controller()] + lamp_clips() + [
         material("Beacon Material", [0.8, 0.3, 0.75, 1]), material("Lamp Material", [0.95, 0.25, 0.2, 1]),
+        {"name": "SampleHopCounter Script", "class": "ScriptAsset",
+         "fields": {"m_ClassName": "SampleHopCounter", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}},
         {"name": "SampleLampKeeper Script", "class": "ScriptAsset",
          "fields": {"m_ClassName": "SampleLampKeeper", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
 

@@ -2,7 +2,8 @@
 // and frame. "Beacon" plays "Beacon Controller": its second layer drives
 // the float parameter "Lean" by a clip's curve, its first layer's state
 // "Drift" blends two clips by "Lean" (a 1D blend tree), crosses to "Hop"
-// while "Lean" is above 0.9 and comes back at the hop's exit time. "Lamp"
+// while "Lean" is above 0.9 and comes back at the hop's exit time; the
+// hop's clip event counts each hop on the beacon's script. "Lamp"
 // is a legacy Animation: "Lamp Spin" (compressed rotations, a material
 // colour curve) plays first, its event makes the lamp's script play
 // "Lamp Blink" (ping-pong; a scale curve and the spark's active state),
@@ -10,6 +11,7 @@
 // waves its left arm on a masked second layer over its walk; the tall one
 // blends a stroll and the walk by a curve-driven parameter. "Kite" flies
 // round by a 2D blend tree of two curve-driven parameters.
+#include "Game/Sample/SampleHopCounter.h"
 #include "Game/Sample/SampleKiteTail.h"
 #include "Game/Sample/SampleLampKeeper.h"
 #include "Runtime/Animation/Animation.h"
@@ -50,6 +52,7 @@ struct BeaconFrame
     uint32_t state = 99;
     bool inTransition = false;
     Vector3f cube;
+    int32_t hops = -1, lastHopFrame = -1; // the script's count of the hop's events
 };
 struct LampFrame
 {
@@ -206,6 +209,13 @@ void RecordBeaconAndLamp()
                         seen.inTransition = controller->m_StateMachineMemory[0]->m_InTransition;
                     }
                 }
+        for (int i = 0; i < beacon->GetComponentCount(); ++i)
+            if (auto* script = dynamic_cast<::ScriptBehaviour*>(beacon->GetComponentAtIndex(i)))
+                if (auto* counter = static_cast<Sample::SampleHopCounter*>(script->GetInstance()))
+                {
+                    seen.hops = counter->hops;
+                    seen.lastHopFrame = counter->lastHopFrame;
+                }
         g_Beacon[frame] = seen;
     }
     Velmo::GameObject* lamp = FindGameObject("Lamp");
@@ -330,6 +340,14 @@ TEST_F(SampleBeaconLampTest, TheBeaconDriftsByItsCurveDrivenParameterAndHopsPast
     ASSERT_GE(hopLengths.size(), 2u);
     for (int length : hopLengths)
         EXPECT_NEAR(length, 30, 3) << "a cross of 0.1 s, 0.9 s of the hop and the cross back";
+    // The hop's event at its top (0.5 s in) reaches the beacon's script once
+    // a hop: the third, begun at frame 290, has not reached its top by 300.
+    const BeaconFrame& last = g_Beacon.rbegin()->second;
+    EXPECT_EQ(last.hops, 2);
+    ASSERT_TRUE(g_Beacon.count(last.lastHopFrame));
+    const BeaconFrame& top = g_Beacon[last.lastHopFrame];
+    EXPECT_EQ(top.state, 1u);
+    EXPECT_NEAR(top.cube.y, 0.2f, 0.01f) << "the event's frame shows the top of the hop";
 }
 
 TEST_F(SampleBeaconLampTest, TheLampsScriptHandsItBetweenTheSpinAndTheBlinkOnTheirEvents)
@@ -515,7 +533,9 @@ TEST_F(SampleBeaconLampTest, TheKiteFliesRoundByATwoDimensionalBlendOfItsSteerin
         // writes the frame's value.
         EXPECT_NEAR(seen.tailLength, 0.07f + 0.03f * std::sin(std::atan2(seen.y, seen.x)), 0.002f);
         if (frame > 1)
+        {
             EXPECT_NEAR(seen.tailScale, g_Kite[frame - 1].tailLength, 1e-5f);
+        }
         lastX = seen.x;
         lastY = seen.y;
     }
@@ -582,7 +602,9 @@ TEST_F(SampleBeaconLampTest, AHumanoidControllerWithoutAHumanoidAvatarIsReported
         const size_t at = text.find(told);
         EXPECT_EQ(at != std::string::npos, c.reported) << text;
         if (at != std::string::npos)
+        {
             EXPECT_EQ(text.find(told, at + 1), std::string::npos) << "once: " << text;
+        }
         size_t toldCount = 0;
         for (size_t p = text.find("no humanoid avatar"); p != std::string::npos;
              p = text.find("no humanoid avatar", p + 1))
