@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Core/Logging.h"
 
 #include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Kinetra/RootMotion.h"
@@ -369,6 +370,24 @@ void Animator::CreateObjects()
     if (controller == nullptr)
         return;
     controller->GetUsers().AddUser(m_ControllerLink);
+    if (m_AvatarConstant->m_Human == nullptr && !m_ToldHumanoidClipsWithoutHuman)
+        for (InstanceID id : controller->GetAnimationClipIDs())
+        {
+            const AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(id).Dereference();
+            if (clip == nullptr || clip->m_AnimationType != kAnimationClipHumanoid)
+                continue;
+            // A humanoid clip moves a human: without a humanoid avatar it
+            // plays and nothing moves, which looks like a frozen model.
+            char message[512];
+            std::snprintf(
+                message, sizeof(message),
+                "Animator '%s': its controller '%s' plays the humanoid clip '%s' but the Animator has "
+                "no humanoid avatar (m_Avatar); its curves move nothing.",
+                GetName(), controller->GetName(), clip->GetName());
+            LogMessage(message, 0, "", 0, kLogModeWarning, GetInstanceID(), 0);
+            m_ToldHumanoidClipsWithoutHuman = true;
+            break;
+        }
     const kinetra::ControllerConstant* constant = controller->GetControllerConstant();
     const AnimationSetBindings* set = controller->GetAnimationSetBindings();
     if (constant == nullptr || set == nullptr || set->values == nullptr)

@@ -201,6 +201,8 @@ private:
     // Evaluation objects.
     kinetra::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;
+    // Told once that its controller's humanoid clips have no human to move.
+    bool m_ToldHumanoidClipsWithoutHuman = false;
     kinetra::AvatarInput* m_AvatarInput = nullptr;
     kinetra::AvatarOutput* m_AvatarOutput = nullptr;
     kinetra::AvatarMemory* m_AvatarMemory = nullptr;

@@ -18,7 +18,8 @@ float ReadFloatParameter(const BlendTreeInput& input, uint32_t id)
     if (index < 0 || input.current == nullptr)
         return 0.0f;
     const ValueConstant& value = input.values->m_ValueArray[(uint32_t)index];
-    if (value.m_Index >= input.current->m_FloatValues.size())
+    // Another kind's slot number would read another parameter's value.
+    if (value.m_Type != kValueFloat || value.m_Index >= input.current->m_FloatValues.size())
         return 0.0f;
     return input.current->m_FloatValues[value.m_Index];
 }

@@ -36,8 +36,16 @@ template <class T> bool AllSet(const OffsetArray<OffsetPtr<T>>& array)
     return true;
 }
 
+// The kind of the parameter id names, or kValueUnset when the controller
+// has none of that name (such a parameter reads as 0 or false).
+uint32_t ParameterKind(const ValueArrayConstant* values, uint32_t id)
+{
+    const int32_t index = FindValueIndex(values, id);
+    return index < 0 ? (uint32_t)kValueUnset : values->m_ValueArray[(uint32_t)index].m_Type;
+}
+
 bool ValidateBlendTree(const BlendTreeConstant& tree, uint32_t sm, uint32_t state, uint32_t treeIndex,
-                       std::string& reason)
+                       const ValueArrayConstant* values, std::string& reason)
 {
     const uint32_t nodes = tree.m_NodeArray.size();
     if (!AllSet(tree.m_NodeArray))
@@ -61,6 +69,16 @@ bool ValidateBlendTree(const BlendTreeConstant& tree, uint32_t sm, uint32_t stat
         if (node.m_BlendType > kBlend2dFreeformCartesian)
             return Fail(reason, "state machine %llu state %llu: a blend tree node has blend type %llu", sm,
                         state, node.m_BlendType);
+        for (const uint32_t id :
+             {node.m_BlendEventID, node.m_BlendType == kBlend1d ? kInvalidIndex : node.m_BlendEventYID})
+        {
+            const uint32_t kind = ParameterKind(values, id);
+            if (kind != kValueUnset && kind != kValueFloat)
+                return Fail(reason,
+                            "state machine %llu state %llu: blend tree node %llu blends by a parameter that "
+                            "is not a float (m_BlendEventID)",
+                            sm, state, k);
+        }
         if (node.m_BlendType == kBlend1d)
         {
             const Blend1dDataConstant* data = node.m_Blend1dData.Get();
@@ -94,15 +112,35 @@ bool ValidateBlendTree(const BlendTreeConstant& tree, uint32_t sm, uint32_t stat
     return true;
 }
 
-bool ValidateConditions(const TransitionConstant& transition, std::string& reason, uint32_t sm)
+bool ValidateConditions(const TransitionConstant& transition, const ValueArrayConstant* values,
+                        std::string& reason, uint32_t sm)
 {
     if (!AllSet(transition.m_ConditionConstantArray))
         return Fail(reason, "state machine %llu has a transition with a missing condition", sm);
+    for (const OffsetPtr<ConditionConstant>& condition : transition.m_ConditionConstantArray)
+    {
+        const uint32_t mode = condition->m_ConditionMode;
+        if (mode < kConditionIf || mode > kConditionNotEqual || mode == kConditionExitTime)
+            continue;
+        const uint32_t kind = ParameterKind(values, condition->m_EventID);
+        if (kind == kValueUnset)
+            continue;
+        const bool flag = kind == kValueBool || kind == kValueTrigger;
+        const bool fits = mode == kConditionIf || mode == kConditionIfNot ? flag
+                          : mode == kConditionGreater || mode == kConditionLess
+                              ? kind == kValueFloat || kind == kValueInt
+                              : kind == kValueInt;
+        if (!fits)
+            return Fail(reason,
+                        "state machine %llu: a condition of mode %llu tests a parameter of type %llu "
+                        "(m_ConditionMode, m_EventID)",
+                        sm, mode, kind);
+    }
     return true;
 }
 
 bool ValidateStateMachine(const StateMachineConstant& machine, uint32_t sm, uint32_t clipCount,
-                          std::string& reason)
+                          const ValueArrayConstant* values, std::string& reason)
 {
     const uint32_t states = machine.m_StateConstantArray.size();
     if (!AllSet(machine.m_StateConstantArray) || !AllSet(machine.m_AnyStateTransitionConstantArray))
@@ -118,7 +156,7 @@ bool ValidateStateMachine(const StateMachineConstant& machine, uint32_t sm, uint
         if (t->m_DestinationState >= states)
             return Fail(reason, "state machine %llu: an any-state transition leads to state %llu of %llu", sm,
                         t->m_DestinationState, states);
-        if (!ValidateConditions(*t, reason, sm))
+        if (!ValidateConditions(*t, values, reason, sm))
             return false;
     }
     for (uint32_t s = 0; s < states; ++s)
@@ -134,7 +172,7 @@ bool ValidateStateMachine(const StateMachineConstant& machine, uint32_t sm, uint
             if (t->m_DestinationState >= states)
                 return Fail(reason, "state machine %llu state %llu: a transition leads to state %llu", sm, s,
                             t->m_DestinationState);
-            if (!ValidateConditions(*t, reason, sm))
+            if (!ValidateConditions(*t, values, reason, sm))
                 return false;
         }
         const uint32_t sets = state.m_BlendTreeConstantIndexArray.size();
@@ -168,7 +206,7 @@ bool ValidateStateMachine(const StateMachineConstant& machine, uint32_t sm, uint
             }
         }
         for (uint32_t t = 0; t < trees; ++t)
-            if (!ValidateBlendTree(*state.m_BlendTreeConstantArray[t], sm, s, t, reason))
+            if (!ValidateBlendTree(*state.m_BlendTreeConstantArray[t], sm, s, t, values, reason))
                 return false;
     }
     return true;
@@ -189,7 +227,7 @@ bool ValidateControllerConstant(const ControllerConstant& constant, std::string&
         if (machine.m_MotionSetCount > std::max<uint32_t>(1, layers))
             return Fail(reason, "state machine %llu has %llu motion sets for %llu layers", sm,
                         machine.m_MotionSetCount, layers);
-        if (!ValidateStateMachine(machine, sm, clipCount, reason))
+        if (!ValidateStateMachine(machine, sm, clipCount, constant.m_Values.Get(), reason))
             return false;
     }
     for (uint32_t l = 0; l < constant.m_LayerArray.size(); ++l)

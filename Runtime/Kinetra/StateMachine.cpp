@@ -76,9 +76,12 @@ float Frac(float v)
     return std::fmod(v, 1.0f);
 }
 
+// Each kind keeps its own slots: a parameter of another kind names a slot of
+// its own array, so reading it from this one would read another parameter.
 bool ReadBool(const TransitionConditionContext& c, const ValueConstant& v, bool& out)
 {
-    if (c.m_Values == nullptr || v.m_Index >= c.m_Values->m_BoolValues.size())
+    if (c.m_Values == nullptr || (v.m_Type != kValueBool && v.m_Type != kValueTrigger) ||
+        v.m_Index >= c.m_Values->m_BoolValues.size())
         return false;
     out = c.m_Values->m_BoolValues[v.m_Index];
     return true;
@@ -103,7 +106,7 @@ bool ReadNumber(const TransitionConditionContext& c, const ValueConstant& v, flo
 
 bool ReadInt(const TransitionConditionContext& c, const ValueConstant& v, float& out)
 {
-    if (c.m_Values == nullptr || v.m_Index >= c.m_Values->m_IntValues.size())
+    if (c.m_Values == nullptr || v.m_Type != kValueInt || v.m_Index >= c.m_Values->m_IntValues.size())
         return false;
     out = (float)c.m_Values->m_IntValues[v.m_Index];
     return true;

@@ -11,8 +11,14 @@
                                            sample's walker uses them)
   Content/Data/level12.level.json          the scene: both models, built of boxes on
                                            their bone Transforms, walking in place, the
-                                           tall one holding its right hand on a ball by
-                                           IK from a script's OnAnimatorIK;
+                                           short one waving its left arm on a masked
+                                           second layer, the tall one blending a stroll
+                                           and the walk by its pace and holding its right
+                                           hand on a ball by IK from a script's
+                                           OnAnimatorIK; above them a beacon (blend tree
+                                           and state machine on a curve-driven parameter)
+                                           and a lamp (legacy Animation, its script
+                                           switching clips on their events);
                                            between them the rod, skinned from the
                                            skeleton pose of an Animator without
                                            Transforms, swaying on its root motion
@@ -77,6 +83,9 @@ FRAMES = 30
 # The ball the tall model's right hand holds (goal 3), in front of its right
 # shoulder and within the arm's reach; its script sets the goal in every
 # OnAnimatorIK.
+# The short model waves its left arm over the walk; the tall one blends
+# between a stroll and the walk.
+CONTROLLERS = {"Short": "Wave Controller", "Tall": "Pace Controller"}
 REACH = {"owner": "Tall", "goal": 3, "ball": (1.4, 1.48, -0.22), "size": 0.1}
 
 
@@ -138,18 +147,19 @@ def centre_of_mass(position):
     return scale(total, 1 / weight)
 
 
-def walk_angles(t):
+def walk_angles(t, stride=1.0):
+    """stride scales the swing: 1 the walk, STROLL the stroll."""
     phase = 2 * math.pi * t
     angles = {}
     for side, sign in (("Left", 1), ("Right", -1)):
         s = math.sin(phase) * sign
-        thigh = 0.45 * s
-        knee = -0.15 - 0.35 * max(0.0, math.sin(phase + sign * math.pi / 2 - math.pi / 2) * sign + 0.2)
+        thigh = 0.45 * stride * s
+        knee = -0.15 - 0.35 * stride * max(0.0, math.sin(phase + sign * math.pi / 2 - math.pi / 2) * sign + 0.2)
         angles[side + "UpperLeg"] = thigh
         angles[side + "LowerLeg"] = knee
         angles[side + "Foot"] = -0.8 * (thigh + knee)
-        angles[side + "UpperArm"] = -0.35 * s
-        angles[side + "LowerArm"] = 0.25 + 0.15 * max(0.0, s)
+        angles[side + "UpperArm"] = -0.35 * stride * s
+        angles[side + "LowerArm"] = 0.25 + 0.15 * stride * max(0.0, s)
     return angles
 
 
@@ -208,7 +218,7 @@ def avatar(name, bones):
                        "m_TOS": [{"first": i, "second": t} for i, t in tos]}}, com[1]
 
 
-def walk_clip(bones, human_scale):
+def walk_clip(bones, human_scale, name="Walk", stride=1.0):
     curves = []  # (slot, samples)
     frames = [i / FRAMES for i in range(FRAMES + 1)]
     root, goals, muscles = [], {0: [], 1: []}, {m: [] for m in Z_MUSCLE.values()}
@@ -217,12 +227,12 @@ def walk_clip(bones, human_scale):
     ankle = forward_kinematics(bones, {})[0]["LeftFoot"][1]
     lift = 0.0
     for t in frames:
-        position, _ = forward_kinematics(bones, walk_angles(t))
+        position, _ = forward_kinematics(bones, walk_angles(t, stride))
         com = centre_of_mass(position)
         lift += ankle - min(position["LeftFoot"][1], position["RightFoot"][1]) + com[1]
     height = lift / len(frames) / human_scale
     for t in frames:
-        angles = walk_angles(t)
+        angles = walk_angles(t, stride)
         position, angle = forward_kinematics(bones, angles)
         com = centre_of_mass(position)
         root.append([0, height, 0, 0, 0, 0, 1])
@@ -254,7 +264,7 @@ def walk_clip(bones, human_scale):
                                              "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
         "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array,
         "m_LoopTime": True, "m_KeepOriginalPositionY": True}
-    return {"name": "Walk", "class": "AnimationClip",
+    return {"name": name, "class": "AnimationClip",
             "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 65536,
                        "m_MuscleClip": muscle_clip}}
 
@@ -458,7 +468,7 @@ def model_objects(owner, bones):
         {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
         {"class": "Animator", "fields": {
             "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
-            "m_Controller": {"file": ASSETS, "object": "Walk Controller"},
+            "m_Controller": {"file": ASSETS, "object": CONTROLLERS.get(owner, "Walk Controller")},
             "m_ApplyRootMotion": False}}]
     if owner == REACH["owner"]:
         components.append({"class": "ScriptBehaviour", "name": owner + "/SampleHandReach", "fields": {
@@ -497,6 +507,405 @@ def model_objects(owner, bones):
     return objects
 
 
+# ---------------------------------------------------------------- the beacon and the lamp
+# Above the models, left: "Beacon", an Animator on a generic rig (its child
+# "Beacon Cube") whose controller's second layer drives the float parameter
+# "Lean" by a curve; the first layer's state "Drift" blends "Beacon Left"
+# and "Beacon Right" by it (1D blend tree, thresholds 0 and 1), and when
+# "Lean" passes LEAN_HOP the state machine crosses to "Hop", which hands
+# back to "Drift" at its exit time; the hop's event at its top counts it on
+# the beacon's script (Sample.SampleHopCounter). Right: "Lamp", a legacy Animation whose
+# script (Sample.SampleLampKeeper) plays "Lamp Blink" when "Lamp Spin"
+# reaches its turn's event and "Lamp Spin" again after the blink's passes.
+BEACON_PLACE = (-1.85, 2.0, 0)
+BEACON_DRIFT = 0.25
+BEACON_HOP = 0.2
+LEAN_PERIOD = 4
+LEAN_HOP = 0.9
+LAMP_PLACE = (1.85, 1.95, 0)
+LAMP_SPIN = 2.0
+LAMP_BLINK = 1.0
+
+
+def lean(t):
+    return 0.5 - 0.5 * math.cos(2 * math.pi * t / LEAN_PERIOD)
+
+
+def generic_clip(name, bindings, frames, rate, rows, events=()):
+    samples = []
+    for row in rows:
+        samples += [r(v) for v in row]
+    duration = (frames - 1) / rate
+    muscle_clip = {
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": frames, "m_CurveCount": len(rows[0]),
+                                             "m_SampleRate": rate, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": duration, "m_LoopTime": True}
+    fields = {"m_AnimationType": 2, "m_SampleRate": rate, "m_MuscleClipSize": 8192,
+              "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}
+    if events:
+        fields["m_Events"] = [{"time": t, "functionName": f} for t, f in events]
+    return {"name": name, "class": "AnimationClip", "fields": fields}
+
+
+def beacon_clips():
+    cube = [{"path": crc("Beacon Cube"), "attribute": 1, "classID": 4}]
+    hop = [[0, BEACON_HOP * math.sin(math.pi * f / FRAMES), 0] for f in range(FRAMES + 1)]
+    lean_rows = [[lean(f / FRAMES)] for f in range(LEAN_PERIOD * FRAMES + 1)]
+    return [generic_clip("Beacon Left", cube, 2, 1, [[-BEACON_DRIFT, 0, 0]] * 2),
+            generic_clip("Beacon Right", cube, 2, 1, [[BEACON_DRIFT, 0, 0]] * 2),
+            generic_clip("Beacon Hop", cube, FRAMES + 1, FRAMES, hop, [(0.5, "OnBeaconHop")]),
+            generic_clip("Beacon Lean", [{"path": 0, "attribute": crc("Lean"), "classID": 95}],
+                         LEAN_PERIOD * FRAMES + 1, FRAMES, lean_rows)]
+
+
+def leaf(clip, duration):
+    """duration: the state's time for one run of the clip, as a share of
+    the clip's length."""
+    return {"data": {"m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                     "m_ClipID": clip, "m_ClipIndex": clip, "m_Duration": duration}}
+
+
+def transition(to, conditions, duration):
+    return {"data": {"m_ConditionConstantArray": [{"data": c} for c in conditions], "m_DestinationState": to,
+                     "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": duration, "m_TransitionOffset": 0,
+                     "m_Atomic": True, "m_CanTransitionToSelf": False}}
+
+
+def machine_state(layer, name, transitions, leaves, nodes):
+    return {"data": {"m_TransitionConstantArray": transitions, "m_BlendTreeConstantIndexArray": [0],
+                     "m_LeafInfoArray": [{"m_IDArray": leaves, "m_IndexOffset": leaves[0]}],
+                     "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": nodes}}],
+                     "m_NameID": crc(name), "m_PathID": crc(layer + "." + name), "m_TagID": 0, "m_Speed": 1,
+                     "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True, "m_Mirror": False}}
+
+
+def beacon_controller():
+    drift_tree = [{"data": {"m_BlendType": 0, "m_BlendEventID": crc("Lean"), "m_BlendEventYID": 4294967295,
+                            "m_ChildIndices": [1, 2], "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}},
+                            "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}},
+                  leaf(0, 1), leaf(1, 1)]
+    drift = machine_state("Base Layer", "Drift", [transition(1, [
+        {"m_ConditionMode": 3, "m_EventID": crc("Lean"), "m_EventThreshold": LEAN_HOP, "m_ExitTime": 0}], 0.1)],
+        [0, 1], drift_tree)
+    hop = machine_state("Base Layer", "Hop", [transition(0, [
+        {"m_ConditionMode": 5, "m_EventID": 0, "m_EventThreshold": 0, "m_ExitTime": 0.9}], 0.1)],
+        [2], [leaf(2, 1)])
+    drive = machine_state("Lean Layer", "Drive", [], [3], [leaf(3, 1)])
+
+    def layer(machine):
+        return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
+                         "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
+
+    def machine(states):
+        return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                         "m_DefaultState": 0, "m_MotionSetCount": 1}}
+
+    constant = {"m_LayerArray": [layer(0), layer(1)],
+                "m_StateMachineArray": [machine([drift, hop]), machine([drive])],
+                "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc("Lean"), "m_TypeID": 0, "m_Type": 1,
+                                                        "m_Index": 0}]}},
+                "m_DefaultValues": {"data": {"m_FloatValues": [0]}}}
+    return {"name": "Beacon Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n in
+                                            ("Beacon Left", "Beacon Right", "Beacon Hop", "Beacon Lean")]}}
+
+
+def key(t, value, slope):
+    return {"time": r(t), "value": [r(v) for v in value], "inSlope": [r(v) for v in slope],
+            "outSlope": [r(v) for v in slope]}
+
+
+def float_key(t, value, slope=0):
+    return {"time": r(t), "value": r(value), "inSlope": r(slope), "outSlope": r(slope)}
+
+
+def lamp_clips():
+    """The spin turns the lamp's cube half a turn about the view axis in
+    LAMP_SPIN seconds (rotations stored compressed) while its colour's
+    green rises and falls; the blink swells the cube and lights its spark,
+    back and forth (ping-pong)."""
+    omega = math.pi / LAMP_SPIN
+    spin = []
+    for k in range(5):
+        t = LAMP_SPIN * k / 4
+        a = omega * t
+        spin.append(key(t, [0, 0, math.sin(a / 2), math.cos(a / 2)],
+                        [0, 0, 0.5 * omega * math.cos(a / 2), -0.5 * omega * math.sin(a / 2)]))
+    green = [float_key(0, 0.25), float_key(LAMP_SPIN / 2, 0.9), float_key(LAMP_SPIN, 0.25)]
+    size = [key(0, [0.22] * 3, [0] * 3), key(LAMP_BLINK, [0.3] * 3, [0] * 3)]
+    spark = [float_key(0, 0, 1 / LAMP_BLINK), float_key(LAMP_BLINK, 1, 1 / LAMP_BLINK)]
+    return [
+        {"name": "Lamp Spin", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 2, "m_SampleRate": FRAMES, "m_Compressed": True,
+                    "m_RotationCurves": [{"path": "Lamp Cube", "curve": {"m_Curve": spin}}],
+                    "m_FloatCurves": [{"path": "Lamp Cube", "attribute": "_Color.g", "classID": 21,
+                                       "curve": {"m_Curve": green}}],
+                    "m_Events": [{"time": r(LAMP_SPIN * 0.95), "functionName": "OnLampTurned"}]}},
+        {"name": "Lamp Blink", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 4, "m_SampleRate": FRAMES,
+                    "m_ScaleCurves": [{"path": "Lamp Cube", "curve": {"m_Curve": size}}],
+                    "m_FloatCurves": [{"path": "Lamp Spark", "attribute": "m_IsActive", "classID": 1,
+                                       "curve": {"m_Curve": spark}}],
+                    "m_Events": [{"time": r(LAMP_BLINK * 0.9), "functionName": "OnLampBlinked"}]}},
+    ]
+
+
+def shape(name, father, place, size, mesh, material, active=True):
+    transform = {"m_LocalPosition": list(place), "m_LocalScale": [size] * 3}
+    if father:
+        transform["m_Father"] = father + "/Transform"
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": active},
+            "components": [
+                {"class": "Transform", "fields": transform},
+                {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": mesh}}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": ASSETS, "object": material}]}}]}
+
+
+def beacon_and_lamp_objects():
+    return [
+        {"name": "Beacon", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(BEACON_PLACE)}},
+             {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Beacon Controller"},
+                                              "m_ApplyRootMotion": False}},
+             {"class": "ScriptBehaviour", "name": "Beacon/SampleHopCounter", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleHopCounter Script"}}}]},
+        shape("Beacon Cube", "Beacon", (-BEACON_DRIFT, 0, 0), 0.18, "Cube.fbx", "Beacon Material"),
+        {"name": "Lamp", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(LAMP_PLACE)}},
+             {"class": "Animation", "fields": {
+                 "m_Animation": {"file": ASSETS, "object": "Lamp Spin"},
+                 "m_Animations": [{"file": ASSETS, "object": "Lamp Spin"},
+                                  {"file": ASSETS, "object": "Lamp Blink"}],
+                 "m_WrapMode": 0, "m_PlayAutomatically": True}},
+             {"class": "ScriptBehaviour", "name": "Lamp/SampleLampKeeper", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleLampKeeper Script"},
+                 "animation": "Lamp/Animation", "blinksPerTurn": 2}}]},
+        shape("Lamp Cube", "Lamp", (0, 0, 0), 0.22, "Cube.fbx", "Lamp Material"),
+        shape("Lamp Spark", "Lamp", (0, 0.24, -0.2), 0.09, "New-Sphere.fbx", "Ball Material", active=False),
+    ]
+
+
+def beacon_and_lamp_assets():
+    def material(name, color):
+        return {"name": name, "class": "Material",
+                "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": color}]}}}
+    return beacon_clips() + [beacon_controller()] + lamp_clips() + [
+        material("Beacon Material", [0.8, 0.3, 0.75, 1]), material("Lamp Material", [0.95, 0.25, 0.2, 1]),
+        {"name": "SampleHopCounter Script", "class": "ScriptAsset",
+         "fields": {"m_ClassName": "SampleHopCounter", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}},
+        {"name": "SampleLampKeeper Script", "class": "ScriptAsset",
+         "fields": {"m_ClassName": "SampleLampKeeper", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+
+
+# The short model's second layer: "Wave" on its left arm alone (the body
+# mask lets the arm's muscles through, nothing else), over the walk.
+# Muscle numbers of the left arm (shoulder to hand); mask bit = muscle + 1.
+LEFT_ARM_MUSCLES = range(32, 41)
+WAVE_RAISE = 2.0
+WAVE_SWING = (0.3, 1.2)
+
+
+def wave_angles(t):
+    low, high = WAVE_SWING
+    return {"LeftUpperArm": WAVE_RAISE, "LeftLowerArm": low + (high - low) * (0.5 - 0.5 * math.cos(2 * math.pi * t))}
+
+
+def wave_clip():
+    frames = [i / FRAMES for i in range(FRAMES + 1)]
+    curves = [(7 + k, [v] * len(frames)) for k, v in enumerate([0, 0, 0, 0, 0, 0, 1])]
+    for bone in ("LeftUpperArm", "LeftLowerArm"):
+        curves.append((42 + Z_MUSCLE[bone], [wave_angles(t)[bone] for t in frames]))
+    index_array = [-1] * 134
+    for c, (slot, _) in enumerate(curves):
+        index_array[slot] = c
+    samples = []
+    for f in range(len(frames)):
+        samples += [r(v[f]) for _, v in curves]
+    muscle_clip = {
+        "m_StartX": xform(),
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": FRAMES + 1, "m_CurveCount": len(curves),
+                                             "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_LoopTime": True}
+    return {"name": "Wave", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 16384,
+                       "m_MuscleClip": muscle_clip}}
+
+
+def mask_words(muscles):
+    bits = [m + 1 for m in muscles]
+    return {"word0": sum(1 << b for b in bits if b < 32), "word1": sum(1 << (b - 32) for b in bits if b >= 32)}
+
+
+def wave_controller():
+    """The walk (layer 0, IK on feet) with "Wave" over the left arm (layer 1,
+    no IK pass)."""
+    walk = controller()["fields"]["m_Controller"]
+    wave_state = {"data": {"m_TransitionConstantArray": [], "m_BlendTreeConstantIndexArray": [0],
+                           "m_LeafInfoArray": [{"m_IDArray": [1], "m_IndexOffset": 1}],
+                           "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [leaf(1, 1)]}}],
+                           "m_NameID": crc("Wave"), "m_PathID": crc("Wave Layer.Wave"), "m_TagID": 0,
+                           "m_Speed": 1, "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True,
+                           "m_Mirror": False}}
+    layers = walk["m_LayerArray"] + [{"data": {
+        "m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0, "m_BodyMask": mask_words(LEFT_ARM_MUSCLES),
+        "m_Binding": 0, "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}]
+    machines = walk["m_StateMachineArray"] + [{"data": {"m_StateConstantArray": [wave_state],
+                                                         "m_AnyStateTransitionConstantArray": [],
+                                                         "m_DefaultState": 0, "m_MotionSetCount": 1}}]
+    constant = dict(walk, m_LayerArray=layers, m_StateMachineArray=machines)
+    return {"name": "Wave Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": "Walk"}, {"file": ASSETS, "object": "Wave"}]}}
+
+
+# Top middle: "Kite", an Animator whose second layer's clip "Kite Steer"
+# drives the parameters "X" and "Y" round a circle (and, through the
+# Animator's property bindings, its cube's material colour, its tail's
+# active state and the field "length" of its script Sample.SampleKiteTail,
+# which sizes the tail); the first layer's state "Fly" places the cube by a 2D
+# simple directional blend tree of four clips, one per direction.
+KITE_PLACE = (0, 2.0, 0)
+KITE_REACH = (0.3, 0.15)
+KITE_PERIOD = 3
+KITE_DIRECTIONS = [("Kite East", (1, 0)), ("Kite North", (0, 1)), ("Kite West", (-1, 0)), ("Kite South", (0, -1))]
+
+
+def material_colour_attribute(name, component):
+    """The Animator's binding of one colour component of a renderer's
+    material value: the name's hash, the component, the colour kind."""
+    return (crc(name) & 0x0FFFFFFF) | (component << 28) | (1 << 30)
+
+
+def kite_tail(a):
+    """The tail's size (the script's field "length"): 0.04 to 0.1."""
+    return 0.07 + 0.03 * math.sin(a)
+
+
+def kite_colour(a):
+    """Green, turning blue as the kite goes round: all four components, as
+    the binding of one component writes that one alone."""
+    return [0.2, 0.85 - 0.35 * (1 - math.cos(a)) / 2, 0.5 + 0.45 * (1 - math.cos(a)) / 2, 1]
+
+
+def kite_clips():
+    cube = [{"path": crc("Kite Cube"), "attribute": 1, "classID": 4}]
+    clips = [generic_clip(name, cube, 2, 1, [[KITE_REACH[0] * d[0], KITE_REACH[1] * d[1], 0]] * 2)
+             for name, d in KITE_DIRECTIONS]
+    steer = [{"path": 0, "attribute": crc("X"), "classID": 95},
+             {"path": 0, "attribute": crc("Y"), "classID": 95},
+             {"path": crc("Kite Tail"), "attribute": crc("m_IsActive"), "classID": 1},
+             {"path": 0, "attribute": crc("length"), "classID": 114,
+              "script": {"file": ASSETS, "object": "SampleKiteTail Script"}}] + \
+            [{"path": crc("Kite Cube"), "attribute": material_colour_attribute("_Color", c), "classID": 23,
+              "customType": 22} for c in range(4)]
+    rows = []
+    for f in range(KITE_PERIOD * FRAMES + 1):
+        a = 2 * math.pi * f / (KITE_PERIOD * FRAMES)
+        rows.append([math.cos(a), math.sin(a), 1 if f < KITE_PERIOD * FRAMES / 2 else 0, kite_tail(a)] +
+                    kite_colour(a))
+    clips.append(generic_clip("Kite Steer", steer, KITE_PERIOD * FRAMES + 1, FRAMES, rows))
+    return clips
+
+
+def kite_controller():
+    fly_tree = [{"data": {"m_BlendType": 1, "m_BlendEventID": crc("X"), "m_BlendEventYID": crc("Y"),
+                          "m_ChildIndices": [1, 2, 3, 4],
+                          "m_Blend2dData": {"data": {"m_ChildPositionArray": [{"x": d[0], "y": d[1]}
+                                                                              for _, d in KITE_DIRECTIONS]}},
+                          "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}}] + \
+               [leaf(i, 1) for i in range(4)]
+    fly = machine_state("Base Layer", "Fly", [], [0, 1, 2, 3], fly_tree)
+    steer = machine_state("Steer Layer", "Steer", [], [4], [leaf(4, 1)])
+
+    def layer(machine):
+        return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
+                         "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
+
+    def machine(states):
+        return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                         "m_DefaultState": 0, "m_MotionSetCount": 1}}
+
+    constant = {"m_LayerArray": [layer(0), layer(1)],
+                "m_StateMachineArray": [machine([fly]), machine([steer])],
+                "m_Values": {"data": {"m_ValueArray": [
+                    {"m_ID": crc("X"), "m_TypeID": 0, "m_Type": 1, "m_Index": 0},
+                    {"m_ID": crc("Y"), "m_TypeID": 0, "m_Type": 1, "m_Index": 1}]}},
+                "m_DefaultValues": {"data": {"m_FloatValues": [1, 0]}}}
+    return {"name": "Kite Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n, _ in KITE_DIRECTIONS] +
+                                           [{"file": ASSETS, "object": "Kite Steer"}]}}
+
+
+def kite_objects():
+    return [
+        {"name": "Kite", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(KITE_PLACE)}},
+             {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Kite Controller"},
+                                              "m_ApplyRootMotion": False}},
+             {"class": "ScriptBehaviour", "name": "Kite/SampleKiteTail", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleKiteTail Script"},
+                 "tail": "Kite Tail/Transform", "length": 0.06}}]},
+        shape("Kite Cube", "Kite", (KITE_REACH[0], 0, 0), 0.14, "Cube.fbx", "Kite Material"),
+        shape("Kite Tail", "Kite", (0, 0, 0), 0.06, "New-Sphere.fbx", "Ball Material"),
+    ]
+
+
+def kite_assets():
+    return kite_clips() + [kite_controller(), {
+        "name": "SampleKiteTail Script", "class": "ScriptAsset",
+        "fields": {"m_ClassName": "SampleKiteTail", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}, {
+        "name": "Kite Material", "class": "Material",
+        "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                   "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.2, 0.85, 0.5, 1]}]}}}]
+
+
+# The tall model's controller, "Pace Controller": its state "Walk" blends
+# "Stroll" (threshold 0) and "Walk" (1) by the float parameter "Pace",
+# which the second layer's clip "Pace Curve" drives between 0 and 1 every
+# PACE_PERIOD seconds (that layer's body mask is empty: it moves nothing).
+STROLL = 0.4
+PACE_PERIOD = 4
+
+
+def pace_curve_clip():
+    rows = [[0.5 - 0.5 * math.cos(2 * math.pi * f / (PACE_PERIOD * FRAMES))] for f in range(PACE_PERIOD * FRAMES + 1)]
+    return generic_clip("Pace Curve", [{"path": 0, "attribute": crc("Pace"), "classID": 95}],
+                        PACE_PERIOD * FRAMES + 1, FRAMES, rows)
+
+
+def pace_controller():
+    walk_tree = [{"data": {"m_BlendType": 0, "m_BlendEventID": crc("Pace"), "m_BlendEventYID": 4294967295,
+                           "m_ChildIndices": [1, 2], "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}},
+                           "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}},
+                 leaf(0, 1), leaf(1, 1)]
+    walk = machine_state("Base Layer", "Walk", [], [0, 1], walk_tree)
+    walk["data"]["m_IKOnFeet"] = True
+    drive = machine_state("Pace Layer", "Drive", [], [2], [leaf(2, 1)])
+    layers = [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": {"word0": 4294967295, "word1": 134217727}, "m_Binding": 0,
+                        "m_DefaultWeight": 1, "m_IKPass": True, "m_SyncedLayerAffectsTiming": False}},
+              {"data": {"m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0,
+                        "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}]
+    machines = [{"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                          "m_DefaultState": 0, "m_MotionSetCount": 1}} for states in ([walk], [drive])]
+    constant = {"m_LayerArray": layers, "m_StateMachineArray": machines,
+                "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc("Pace"), "m_TypeID": 0, "m_Type": 1,
+                                                        "m_Index": 0}]}},
+                "m_DefaultValues": {"data": {"m_FloatValues": [0]}}}
+    return {"name": "Pace Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n in ("Stroll", "Walk", "Pace Curve")]}}
+
+
 def main():
     assets, scales = [], {}
     for owner, bones in MODELS.items():
@@ -508,6 +917,7 @@ def main():
                                   "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": COLORS[owner]}]}}})
     # The walk is authored on the short model: its feet give the goals.
     assets.append(walk_clip(MODELS["Short"], scales["Short"]))
+    assets.append(walk_clip(MODELS["Short"], scales["Short"], "Stroll", STROLL))
     assets.append(controller())
     assets += [rod_avatar(), sway_clip(), controller("Sway", False), stride_clip(), stride_clip("Stride Back", 1),
                stride_controller(),
@@ -520,6 +930,10 @@ def main():
                            "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.95, 0.8, 0.2, 1]}]}}},
                {"name": "SampleHandReach Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleHandReach", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+    assets += beacon_and_lamp_assets()
+    assets += [wave_clip(), wave_controller()]
+    assets += kite_assets()
+    assets += [pace_curve_clip(), pace_controller()]
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -544,6 +958,8 @@ def main():
         level += model_objects(owner, bones)
     level += rod_objects()
     level += reach_objects()
+    level += beacon_and_lamp_objects()
+    level += kite_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 
