@@ -13,6 +13,7 @@
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Editor/EditorStateReset.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -58,17 +59,7 @@ protected:
         BuiltGamePlayerTest::TearDown();
     }
 
-    static void ResetEditor()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        MapEditorManager::Init();
-        MapEditorManager::tileFactory = nullptr;
-        MapEditorManager::mapObjectContainer = nullptr;
-        LevelAndScaleMaker::instance = nullptr;
-        LevelAndScaleMaker::stageLevelText = nullptr;
-    }
+    static void ResetEditor() { ResetEditorState(); }
 
     // The replay is written as it goes, in the layout's pixels (halved to
     // the replay's points), one frame counter for all its steps.

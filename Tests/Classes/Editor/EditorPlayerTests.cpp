@@ -23,6 +23,7 @@
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Editor/EditorStateReset.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -62,17 +63,7 @@ protected:
         BuiltGamePlayerTest::TearDown();
     }
 
-    static void ResetEditor()
-    {
-        GameData::DataContainer::ResetAll();
-        GameData::UserData::ResetAll();
-        GameData::LocalTextData::instance = nullptr;
-        MapEditorManager::Init();
-        MapEditorManager::tileFactory = nullptr;
-        MapEditorManager::mapObjectContainer = nullptr;
-        LevelAndScaleMaker::instance = nullptr;
-        LevelAndScaleMaker::stageLevelText = nullptr;
-    }
+    static void ResetEditor() { ResetEditorState(); }
 
     ::testing::AssertionResult FrameMatches(const char* reference)
     {

@@ -310,16 +310,9 @@ TEST_F(EpisodeOneWalkPlayerTest, APlayerCollectsEpisodeOnesPiecesOpensItsCostume
     EXPECT_TRUE(g_Seen.secondOpenStanding);
     EXPECT_EQ(g_Seen.secondNewMarks, 0);
 
-    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
-    for (const char* name : {"episode-one-collection", "episode-one-costume-worn", "episode-one-marker"})
-    {
-        SCOPED_TRACE(name);
-        const auto it = g_Seen.frames.find(name);
-        ASSERT_NE(it, g_Seen.frames.end());
-        ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
-        EXPECT_TRUE(MatchesReferenceImage(std::string("Screens/") + name + ".png", it->second.data(), width,
-                                          height, 8));
-    }
+    ScreensPlayerTest::ExpectKeptFramesMatchTheirReferences(
+        g_Seen.frames, {"episode-one-collection", "episode-one-costume-worn", "episode-one-marker"},
+        Host().LastFrameWidth(), Host().LastFrameHeight());
 }
 } // namespace
 } // namespace EpisodeOneWalkPlayerTests

@@ -527,17 +527,10 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
-    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
-    for (const char* name :
-         {"collection-unlock", "costume-carousel", "options-panel", "credits", "stage-vignette"})
-    {
-        SCOPED_TRACE(name);
-        const auto it = g_Seen.frames.find(name);
-        ASSERT_NE(it, g_Seen.frames.end());
-        ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
-        EXPECT_TRUE(MatchesReferenceImage(std::string("Screens/") + name + ".png", it->second.data(), width,
-                                          height, 8));
-    }
+    ScreensPlayerTest::ExpectKeptFramesMatchTheirReferences(
+        g_Seen.frames,
+        {"collection-unlock", "costume-carousel", "options-panel", "credits", "stage-vignette"},
+        Host().LastFrameWidth(), Host().LastFrameHeight());
 }
 } // namespace
 } // namespace MenuScreensPlayerTests

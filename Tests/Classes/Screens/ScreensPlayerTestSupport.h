@@ -27,15 +27,38 @@
 #include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace ScreensPlayerTest
 {
 // A touch at x, y: down in frame, up in the next.
+// Each frame a test kept under a name matches "Screens/<name>.png" (8
+// levels of tolerance); frames are width x height RGBA.
+inline void ExpectKeptFramesMatchTheirReferences(const std::map<std::string, std::vector<uint8_t>>& frames,
+                                                 std::initializer_list<const char*> names, int width,
+                                                 int height)
+{
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        const auto it = frames.find(name);
+        ASSERT_NE(it, frames.end());
+        ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(MatchesReferenceImage(std::string("Screens/") + name + ".png", it->second.data(), width,
+                                          height, 8));
+    }
+}
+
 inline std::string Tap(long frame, int x, int y)
 {
     const std::string at = " 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";

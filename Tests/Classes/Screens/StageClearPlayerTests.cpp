@@ -557,16 +557,9 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
         EXPECT_GE(room.gap, 10.0f) << "\"" << room.line << "\" beside \"" << room.value << "\"";
     }
 
-    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
-    for (const char* name : {"white-flash", "three-stars", "buttons-up", "ready-stage-2"})
-    {
-        SCOPED_TRACE(name);
-        const auto it = g_Seen.frames.find(name);
-        ASSERT_NE(it, g_Seen.frames.end());
-        ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
-        EXPECT_TRUE(MatchesReferenceImage(std::string("Screens/") + name + ".png", it->second.data(), width,
-                                          height, 8));
-    }
+    ScreensPlayerTest::ExpectKeptFramesMatchTheirReferences(
+        g_Seen.frames, {"white-flash", "three-stars", "buttons-up", "ready-stage-2"}, Host().LastFrameWidth(),
+        Host().LastFrameHeight());
 }
 } // namespace
 } // namespace StageClearPlayerTests
