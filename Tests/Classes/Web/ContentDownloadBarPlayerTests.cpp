@@ -45,14 +45,18 @@
 
 namespace DownloadBar
 {
-// The frame whose Update puts the share at one half: by then the arrived
-// files are in, the bar has climbed to their share and the title's logo
-// has faded in.
+// The first frame whose Update may put the share at one half: by then the
+// title's logo has faded in. The half is put once the files that can
+// arrive are in and the bar has come to rest at their share; the files
+// come from threads by the wall clock and the frames by the stepped one,
+// so on a busy machine that can be some frames later.
 constexpr int kHalfFrame = 600;
+// Frames the run may wait past kHalfFrame for that.
+constexpr int kHalfFrameWait = 600;
 std::vector<uint8_t> g_Frame;
 int g_FrameWidth = 0, g_FrameHeight = 0;
-float g_RestingShare = -1, g_ShareAfter = -1;
-int g_Loaded = -1, g_Files = -1, g_TitleFrame = -1;
+float g_RestingShare = -1, g_ShareAfter = -1, g_PreviousShare = -1;
+int g_Loaded = -1, g_Files = -1, g_TitleFrame = -1, g_HalfAt = -1;
 std::string g_Percent, g_Caption;
 
 struct Observer : VelmoEngine::ScriptBehaviour
@@ -71,16 +75,23 @@ struct Observer : VelmoEngine::ScriptBehaviour
             return;
         if (g_TitleFrame < 0)
             g_TitleFrame = frame;
-        if (frame == kHalfFrame)
+        // Every file but the held one is in, and the bar no longer moves.
+        const bool rested = cms->nFileCount > 0 && cms->nLoadCount + 1 >= cms->nFileCount &&
+                            cms->fakePercent == g_PreviousShare;
+        g_PreviousShare = cms->fakePercent;
+        if (g_HalfAt < 0 && frame >= kHalfFrame && (rested || frame == kHalfFrame + kHalfFrameWait))
         {
+            g_HalfAt = frame;
             g_RestingShare = cms->fakePercent;
             g_Loaded = cms->nLoadCount;
             g_Files = cms->nFileCount;
             cms->fakePercent = 0.5f;
         }
-        if (frame == kHalfFrame + 1)
+        if (g_HalfAt < 0)
+            return;
+        if (frame == g_HalfAt + 1)
             DrawThisFrame(); // read back in the next update
-        if (frame == kHalfFrame + 2)
+        if (frame == g_HalfAt + 2)
         {
             // The frame presented last: drawn after the two Updates that
             // stepped the half share.
@@ -220,8 +231,8 @@ protected:
         GameData::LocalTextData::instance = nullptr;
         GameStage::GameManager::isInit = false;
         DownloadBar::g_Frame.clear();
-        DownloadBar::g_RestingShare = DownloadBar::g_ShareAfter = -1;
-        DownloadBar::g_Loaded = DownloadBar::g_Files = DownloadBar::g_TitleFrame = -1;
+        DownloadBar::g_RestingShare = DownloadBar::g_ShareAfter = DownloadBar::g_PreviousShare = -1;
+        DownloadBar::g_Loaded = DownloadBar::g_Files = DownloadBar::g_TitleFrame = DownloadBar::g_HalfAt = -1;
         DownloadBar::g_Percent.clear();
         DownloadBar::g_Caption.clear();
         NetworkPopups::g_Shown.clear();
@@ -266,7 +277,7 @@ TEST_F(ContentDownloadBarPlayerTest, TheBarAndItsPercentageClimbToTheArrivedShar
                      server.gate.Pass(server.stopping);
                  });
     UseServer(server.Url("/"));
-    Host().SetFrameLimit(DownloadBar::kHalfFrame + 20);
+    Host().SetFrameLimit(DownloadBar::kHalfFrame + DownloadBar::kHalfFrameWait + 20);
     Host().SetCaptureFrames(true);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
