@@ -16,6 +16,7 @@ NABRIX_DEFINE_CLASS(SampleBundleLoader, VelmoEngine::ScriptBehaviour, "Game", "S
 {
     b.Field<&SampleBundleLoader::bundleFile>("bundleFile");
     b.Field<&SampleBundleLoader::assetName>("assetName");
+    b.Field<&SampleBundleLoader::cacheVersion>("cacheVersion");
     b.Method<&SampleBundleLoader::Start>("Start");
 }
 
@@ -37,9 +38,19 @@ nabrix::Enumerator SampleBundleLoader::Start()
     // A file URL names the path with its spaces escaped.
     for (char c : Utf8(VelmoEngine::Application::get_dataPath().Get()) + "/" + file)
         url += c == ' ' ? std::string("%20") : std::string(1, c);
-    LogAtFrame("SampleBundleLoader: downloading " + file);
-    nabrix::Ref<VelmoEngine::WWW> download =
-        nabrix::New<VelmoEngine::WWW>(nabrix::StringNewUtf8(url.c_str()));
+    nabrix::Ref<VelmoEngine::WWW> download;
+    if (cacheVersion > 0)
+    {
+        LogAtFrame("SampleBundleLoader: downloading " + file + " through the cache, version " +
+                   std::to_string(cacheVersion));
+        download =
+            VelmoEngine::WWW::LoadFromCacheOrDownload(nabrix::StringNewUtf8(url.c_str()), cacheVersion);
+    }
+    else
+    {
+        LogAtFrame("SampleBundleLoader: downloading " + file);
+        download = nabrix::New<VelmoEngine::WWW>(nabrix::StringNewUtf8(url.c_str()));
+    }
     co_yield download.Get();
     const std::string error = Utf8(download->get_error().Get());
     if (!error.empty())

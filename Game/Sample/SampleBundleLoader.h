@@ -3,10 +3,13 @@
 // the player's data. When it starts it downloads bundleFile (a web-stream
 // archive in the data folder, by its file URL) as a script downloads from
 // the web, takes assetName from the bundle, places a copy where this object
-// stands and unloads the bundle, keeping what it loaded. It logs the frame
-// the download began, the frame it came in and what the bundle gave; a
-// failed download or a bundle without the asset logs why and places
-// nothing.
+// stands and unloads the bundle, keeping what it loaded. With a
+// cacheVersion above 0 it asks the download cache instead
+// (WWW.LoadFromCacheOrDownload): the first start fetches the archive and
+// keeps it in the cache under that version, later starts read it back from
+// there without a request. It logs the frame the download began, the frame
+// it came in and what the bundle gave; a failed download or a bundle
+// without the asset logs why and places nothing.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -18,6 +21,7 @@ struct SampleBundleLoader : VelmoEngine::ScriptBehaviour
 
     nabrix::Ref<System::String> bundleFile;
     nabrix::Ref<System::String> assetName;
+    int32_t cacheVersion = 0;
 
     nabrix::Enumerator Start();
 };

@@ -1,10 +1,13 @@
 #include "Runtime/Loading/Downloads/WWWCached.h"
 
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Loading/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/WebStream/DownloadCache.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
 #include <cstdint>
@@ -87,6 +90,19 @@ std::vector<uint8_t> StoredArchive(const std::vector<EntryFile>& files)
     return archive;
 }
 
+// Every file of a bundle is a serialized file, whose header gives its
+// length: a file shorter than its header says was cut (a disk that filled
+// while the entry was written, a copy broken off), and an entry holding one
+// is fetched again rather than opened.
+bool IsWholeSerializedFile(const std::vector<uint8_t>& data)
+{
+    if (data.size() < kSerializedFileHeaderSize)
+        return false;
+    const uint32_t fileSize =
+        (uint32_t(data[4]) << 24) | (uint32_t(data[5]) << 16) | (uint32_t(data[6]) << 8) | uint32_t(data[7]);
+    return fileSize <= data.size();
+}
+
 // A name from an entry's info file that stays inside the entry folder.
 bool IsPlainFileName(const std::string& name)
 {
@@ -137,8 +153,17 @@ bool WWWCached::LoadEntry()
         EntryFile file{name, std::vector<uint8_t>((size_t)length)};
         if (length > 0 && !ReadFileIntoBuffer(path, file.data.data(), file.data.size()))
             return false;
+        if (!IsWholeSerializedFile(file.data))
+        {
+            WarningString(FormatString("The cached copy of '%s' (version %d) is damaged: its file %s is cut "
+                                       "short. It is downloaded again.",
+                                       m_URL.c_str(), m_Version, name.c_str())
+                              .c_str());
+            return false;
+        }
         files.push_back(std::move(file));
     }
+    m_EntryNames = names;
     const std::vector<uint8_t> archive = StoredArchive(files);
     WebStreamLoader* loader = new WebStreamLoader(std::string(), 0, m_CRC);
     loader->AddRef();
@@ -240,6 +265,35 @@ AssetBundle* WWWCached::GetAssetBundle()
             return nullptr;
     }
     if (m_Entry == nullptr || m_Entry->HasFailed())
+    {
+        DropDamagedEntry();
         return nullptr;
-    return OpenAssetBundleFromStream(m_Entry, m_URL, true);
+    }
+    AssetBundle* bundle = OpenAssetBundleFromStream(m_Entry, m_URL, true);
+    if (bundle == nullptr)
+        DropDamagedEntry();
+    return bundle;
+}
+
+void WWWCached::DropDamagedEntry()
+{
+    // Only an entry this download read back: one it could not open would
+    // fail every later start the same way, so it goes, and the next
+    // download of the URL and version fetches the archive again.
+    if (!m_FromCache || m_EntryDropped)
+        return;
+    // Files already open belong to another bundle of the same archive, a
+    // refusal that says nothing of the entry.
+    PersistentManager& persistent = GetPersistentManager();
+    for (const std::string& name : m_EntryNames)
+        if (persistent.IsFileOpen(name))
+            return;
+    m_EntryDropped = true;
+    const std::string folder = DownloadCacheManager::Get().GetCurrentCache().GetPath(
+        DownloadCache::GetEntryName(m_URL, m_Version), false);
+    if (!folder.empty() && IsDirectory(folder) && DeleteFileOrDirectory(folder))
+        WarningString(FormatString("The cached copy of '%s' (version %d) could not be opened; it is removed "
+                                   "from the cache and downloaded again next time.",
+                                   m_URL.c_str(), m_Version)
+                          .c_str());
 }

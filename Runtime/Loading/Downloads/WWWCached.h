@@ -8,6 +8,7 @@
 #include "Runtime/Loading/Downloads/WWW.h"
 
 #include <string>
+#include <vector>
 
 class AssetBundle;
 
@@ -49,12 +50,17 @@ private:
     // Decodes the cache entry's files; false when the entry is missing or
     // incomplete.
     bool LoadEntry();
+    // Removes the cache entry this download read back and could not open.
+    void DropDamagedEntry();
 
     std::string m_URL;
     int32_t m_Version;
     uint32_t m_CRC;
     std::string m_Error;
     bool m_FromCache = false;
+    bool m_EntryDropped = false;
+    // The files of the entry read back.
+    std::vector<std::string> m_EntryNames;
     // The network download while the archive is not in the cache.
     WWW* m_Download = nullptr;
     // The archive read back from the cache entry.

@@ -5,8 +5,12 @@
 // of it and places a copy at its spot, where the camera looks: a blue crate
 // that the first frame does not have yet. A bundle that is missing or
 // damaged (empty, cut short, not an archive at all) is said in the log and
-// places nothing, and the player goes on to its last frame.
+// places nothing, and the player goes on to its last frame. Beside it a
+// second loader asks the download cache for "barrel.velmo3d" (version 1):
+// the first start fetches it and keeps it in the cache, later starts read
+// it back from there, and a damaged cache entry is fetched again.
 #include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +26,32 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// The lines of the loader, without their frames.
-std::vector<std::string> LoaderLines(const std::string& output)
+// The lines of the loader about one bundle file, without their frames.
+std::vector<std::string> LoaderLines(const std::string& output, const std::string& file = "crate.velmo3d")
 {
     std::vector<std::string> lines;
     for (const std::string& line : ScriptFrameLines(output))
-        if (line.rfind("SampleBundleLoader: ", 0) == 0)
+        if (line.rfind("SampleBundleLoader: ", 0) == 0 && Contains(line, " " + file))
             lines.push_back(line.substr(0, line.find(" at frame ")));
     return lines;
+}
+
+const std::vector<std::string> kBarrelPlaced = {
+    "SampleBundleLoader: downloading barrel.velmo3d through the cache, version 1",
+    "SampleBundleLoader: barrel.velmo3d came in, its main asset Bundle Barrel",
+    "SampleBundleLoader: placed Bundle Barrel(Clone) from barrel.velmo3d",
+};
+
+// Orange on the barrel's side, right of the crate.
+bool ShowsTheBarrel(const PlayerFrame& frame)
+{
+    for (float x : {0.71f, 0.75f})
+    {
+        const std::vector<int> side = frame.At(x, 0.42f);
+        if (side[0] < side[2] + 60 || side[0] < 150)
+            return false;
+    }
+    return true;
 }
 
 // Blue on both of the crate's faces the camera sees, left and right of
@@ -68,6 +90,8 @@ TEST(SampleBundleTest, TheCrateComesOutOfTheDownloadedBundleAndStandsWhereTheCam
     };
     EXPECT_EQ(LoaderLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(ShowsTheCrate(frame));
+    EXPECT_EQ(LoaderLines(frame.output, "barrel.velmo3d"), kBarrelPlaced) << frame.output;
+    EXPECT_TRUE(ShowsTheBarrel(frame));
     // Around it the camera's clear colour.
     for (float x : {0.05f, 0.95f})
     {
@@ -144,5 +168,116 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
         EXPECT_EQ(lines[1].rfind(c.said, 0), 0u) << lines[1];
         EXPECT_FALSE(ShowsTheCrate(frame));
     }
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The cache's entry folders: one for each URL and version, named by a hash
+// of them, under the user's Library/VelmoCache/Shared.
+std::vector<std::string> CacheEntries(const std::string& user)
+{
+    std::vector<std::string> entries;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(user + "/Library/VelmoCache/Shared", error))
+        if (item.is_directory())
+            entries.push_back(item.path().string());
+    return entries;
+}
+
+TEST(SampleBundleTest, TheCachedBarrelIsReadBackWithoutItsFileAndADamagedEntryIsFetchedAgain)
+{
+    PlayerFolder folder("velmo-bundle-cache", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string user = folder.DataFolder() + "/../user";
+    ASSERT_TRUE(std::filesystem::create_directories(user));
+    ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
+    const std::string bundle = folder.DataFolder() + "/barrel.velmo3d";
+    auto run = [&]() {
+        return folder.RunForFrameOnTheSteppedClock({"-scene", "BundleSample", "-frames", "60", "-verbose"});
+    };
+
+    // The first start fetches the archive and keeps its file in the entry.
+    const PlayerFrame first = run();
+    ASSERT_TRUE(first.read) << first.output;
+    EXPECT_EQ(LoaderLines(first.output, "barrel.velmo3d"), kBarrelPlaced) << first.output;
+    EXPECT_TRUE(ShowsTheBarrel(first));
+    const std::vector<std::string> entries = CacheEntries(user);
+    ASSERT_EQ(entries.size(), 1u) << "only the barrel goes through the cache";
+    const std::string entry = entries[0], cab = entry + "/CAB-barrel.velmo3d";
+    const std::string info = ReadWhole(entry + "/__info");
+    EXPECT_EQ(info.rfind("-1\n", 0), 0u) << info;
+    EXPECT_TRUE(Contains(info, "\n1\nCAB-barrel.velmo3d\n")) << info;
+    const std::string kept = ReadWhole(cab);
+    ASSERT_GT(kept.size(), 1000u);
+
+    // Damaged entries, each over the whole one the start before left: all
+    // but the last are found damaged before they are opened and fetched
+    // again in the same start, which writes the entry whole again.
+    struct Case
+    {
+        const char* name;
+        void (*damage)(const std::string& entry, const std::string& cab);
+    } const cases[] = {
+        {"the file cut to 200 bytes",
+         [](const std::string&, const std::string& cab) { std::filesystem::resize_file(cab, 200); }},
+        {"the file cut inside its header",
+         [](const std::string&, const std::string& cab) { std::filesystem::resize_file(cab, 10); }},
+        {"an empty file",
+         [](const std::string&, const std::string& cab) { std::filesystem::resize_file(cab, 0); }},
+        {"the file gone", [](const std::string&, const std::string& cab) { std::filesystem::remove(cab); }},
+        {"an empty info file", [](const std::string& entry, const std::string&)
+         { std::ofstream(entry + "/__info", std::ios::trunc).close(); }},
+        {"an info file naming a file outside the entry", [](const std::string& entry, const std::string&)
+         { std::ofstream(entry + "/__info", std::ios::trunc) << "-1\n1798651155\n1\n../__info\n"; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.damage(entry, cab);
+        const PlayerFrame frame = run();
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        EXPECT_EQ(LoaderLines(frame.output, "barrel.velmo3d"), kBarrelPlaced) << frame.output;
+        EXPECT_TRUE(ShowsTheBarrel(frame));
+        EXPECT_EQ(ReadWhole(cab), kept);
+    }
+
+    // A whole entry is read back with the bundle's file gone from the data.
+    const std::string bundleBytes = ReadWhole(bundle);
+    std::filesystem::remove(bundle);
+    const PlayerFrame fromCache = run();
+    ASSERT_TRUE(fromCache.read) << fromCache.output;
+    EXPECT_EQ(LoaderLines(fromCache.output, "barrel.velmo3d"), kBarrelPlaced) << fromCache.output;
+    EXPECT_TRUE(ShowsTheBarrel(fromCache));
+    EXPECT_FALSE(Contains(fromCache.output, "Exception")) << fromCache.output;
+
+    // Damage inside a whole-length file shows only when the bundle opens: that
+    // start places nothing and the entry goes, so the next start, with the
+    // file back, fetches it again.
+    std::string inverted = kept;
+    for (size_t i = 100; i < inverted.size(); ++i)
+        inverted[i] = char(~inverted[i]);
+    std::ofstream(cab, std::ios::binary | std::ios::trunc) << inverted;
+    const PlayerFrame damaged = run();
+    ASSERT_TRUE(damaged.read) << damaged.output;
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.output;
+    const std::vector<std::string> said = LoaderLines(damaged.output, "barrel.velmo3d");
+    ASSERT_EQ(said.size(), 2u) << damaged.output;
+    EXPECT_EQ(said[1], "SampleBundleLoader: barrel.velmo3d is not an asset bundle");
+    EXPECT_TRUE(Contains(damaged.output, "could not be opened; it is removed from the cache"))
+        << damaged.output;
+    EXPECT_FALSE(ShowsTheBarrel(damaged));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    std::ofstream(bundle, std::ios::binary) << bundleBytes;
+    const PlayerFrame again = run();
+    ASSERT_TRUE(again.read) << again.output;
+    EXPECT_EQ(LoaderLines(again.output, "barrel.velmo3d"), kBarrelPlaced) << again.output;
+    EXPECT_TRUE(ShowsTheBarrel(again));
+    EXPECT_EQ(ReadWhole(cab), kept);
 }
 } // namespace
