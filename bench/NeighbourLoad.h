@@ -7,7 +7,9 @@
 // long as the object lives: spinners loop on a counter (they take cores);
 // streamers copy 64 MB back and forth (they take the shared cache and the
 // memory bus, as a parallel build or another game's frame does). The
-// children touch only memory they map themselves after the fork.
+// children touch only memory they map themselves after the fork, and die
+// with the benchmark: a benchmark that crashes or is killed before the
+// object goes would otherwise leave them loading the machine for good.
 //
 // MemcpyReference times copying a buffer larger than the shared cache: the
 // same neighbours slow it down as they slow an engine pass that misses the
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstring>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -29,11 +32,17 @@ class NeighbourLoad
 public:
     NeighbourLoad(int spinners, int streamers)
     {
+        const pid_t parent = getpid();
         for (int i = 0; i < spinners + streamers; ++i)
         {
             const pid_t child = fork();
             if (child == 0)
             {
+                // Killed when the benchmark's thread that forked it ends
+                // (the main thread: the process); gone already, end now.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent)
+                    _exit(0);
                 if (i < spinners)
                     Spin();
                 Stream();

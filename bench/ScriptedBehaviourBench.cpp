@@ -18,7 +18,8 @@
 // (NeighbourLoad), taking the shared cache and the memory bus as a parallel
 // build does; memcpy_ns_per_KiB is a copy timed in this process under the
 // same load, and ratio_to_memcpy (ns_per_behaviour over it) is the figure
-// to compare between a quiet and a loaded machine.
+// to compare between a quiet and a loaded machine. heap_bytes_per_behaviour_frame
+// and heap_KiB are what the frames take from the managed heap and its size.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Coroutine.h"
@@ -136,6 +137,10 @@ struct FrameCost
     double threadSeconds;
     double collections;
     double collectionMilliseconds;
+    // Bytes taken from the managed heap.
+    double allocatedBytes;
+    // The heap's size at the round's end.
+    double heapBytes;
 };
 
 FrameCost CostPerFrame(ScriptedScene& scene, int frames)
@@ -144,14 +149,18 @@ FrameCost CostPerFrame(ScriptedScene& scene, int frames)
     GC_start_performance_measurement();
     const GC_word collections = GC_get_gc_no();
     const unsigned long collectionMilliseconds = GC_get_full_gc_total_time();
+    const size_t allocated = GC_get_total_bytes();
     const double thread = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         scene.Frame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return FrameCost{seconds / frames, (ThreadSeconds() - thread) / frames,
+    return FrameCost{seconds / frames,
+                     (ThreadSeconds() - thread) / frames,
                      (double)(GC_get_gc_no() - collections) / frames,
-                     (double)(GC_get_full_gc_total_time() - collectionMilliseconds) / frames};
+                     (double)(GC_get_full_gc_total_time() - collectionMilliseconds) / frames,
+                     (double)(GC_get_total_bytes() - allocated) / frames,
+                     (double)GC_get_heap_size()};
 }
 
 double Median(std::vector<double> values)
@@ -227,13 +236,15 @@ void BM_PlayerLoopFrame(benchmark::State& state)
     memcpyNs.push_back(reference.NanosecondsPerKiB());
     const double empty = Median(emptySeconds), emptyThread = Median(emptyThreadSeconds);
     std::vector<double> perBehaviour, cpuPerBehaviour;
-    double collections = 0.0, collectionMilliseconds = 0.0;
+    double collections = 0.0, collectionMilliseconds = 0.0, allocatedBytes = 0.0, heapBytes = 0.0;
     for (const FrameCost& round : rounds)
     {
         perBehaviour.push_back((round.seconds - empty) * 1e9 / behaviours);
         cpuPerBehaviour.push_back((round.threadSeconds - emptyThread) * 1e9 / behaviours);
         collections += round.collections * frames;
         collectionMilliseconds += round.collectionMilliseconds * frames;
+        allocatedBytes += round.allocatedBytes * frames;
+        heapBytes = std::max(heapBytes, round.heapBytes);
     }
     const double framesRun = (double)frames * (double)rounds.size();
     state.counters["frames_per_round"] = frames;
@@ -242,6 +253,8 @@ void BM_PlayerLoopFrame(benchmark::State& state)
     state.counters["cpu_ns_per_behaviour"] = Median(cpuPerBehaviour);
     state.counters["collections_per_1000_frames"] = collections * 1000.0 / framesRun;
     state.counters["collector_ns_per_behaviour"] = collectionMilliseconds * 1e6 / (framesRun * behaviours);
+    state.counters["heap_bytes_per_behaviour_frame"] = allocatedBytes / (framesRun * behaviours);
+    state.counters["heap_KiB"] = heapBytes / 1024.0;
     const double memcpyPerKiB = (memcpyNs[0] + memcpyNs[1]) / 2.0;
     state.counters["memcpy_ns_per_KiB"] = memcpyPerKiB;
     state.counters["ratio_to_memcpy"] = Median(perBehaviour) / memcpyPerKiB;
