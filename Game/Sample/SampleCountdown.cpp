@@ -19,6 +19,7 @@ NABRIX_DEFINE_CLASS(SampleCountdown, VelmoEngine::ScriptBehaviour, "Game", "Samp
     b.Method<&SampleCountdown::Settle>("Settle");
     b.Method<&SampleCountdown::Blink>("Blink");
     b.Method<&SampleCountdown::Done>("Done");
+    b.Method<&SampleCountdown::Brief>("Brief");
     b.Method<&SampleCountdown::Hum>("Hum");
 }
 
@@ -49,13 +50,18 @@ nabrix::Enumerator SampleCountdown::Countdown(int64_t start)
 
 nabrix::Enumerator SampleCountdown::Settle()
 {
+    // A coroutine that yields nothing ends within StartCoroutine, which then
+    // gives no handle: yielding that null waits a frame.
+    nabrix::Ref<VelmoEngine::Coroutine> none = StartCoroutine(Done());
+    LogAtFrame(none.Get() == nullptr ? "a coroutine done at once has no handle" : "a handle");
+    // One that steps once is over by the time the blink has ended.
+    nabrix::Ref<VelmoEngine::Coroutine> brief = StartCoroutine(Brief());
     co_yield nabrix::New<VelmoEngine::WaitForFixedUpdate>();
     LogAtFrame("settled after a fixed step");
     co_yield StartCoroutine(Blink()).Get();
     LogAtFrame("the blink ended");
-    // It has finished before it is waited for: the wait goes on at once.
-    nabrix::Ref<VelmoEngine::Coroutine> done = StartCoroutine(Done());
-    co_yield done.Get();
+    // Waiting for a coroutine that has finished goes on at once.
+    co_yield brief.Get();
     LogAtFrame("waited for a finished coroutine");
     StopCoroutine(lowHum.Get());
     StopCoroutine(highHum.Get());
@@ -76,6 +82,12 @@ nabrix::Enumerator SampleCountdown::Done()
 {
     LogAtFrame("done at once");
     co_return;
+}
+
+nabrix::Enumerator SampleCountdown::Brief()
+{
+    co_yield nullptr;
+    LogAtFrame("brief over");
 }
 
 nabrix::Enumerator SampleCountdown::Hum(bool high)

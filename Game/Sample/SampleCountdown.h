@@ -2,10 +2,12 @@
 // Sample.SampleCountdown: the second level's timers, each a coroutine of
 // another kind, each logging its steps with their frame ("countdown 3 at
 // frame 12"): a countdown started by name with its start as the argument (an
-// int the method takes as a long), a settling that waits for a fixed step,
-// then for a blink (two ends of frames) it started, then for a coroutine
-// that had already finished, and two hums that tick every frame until the
-// settling stops one by its Coroutine and the other by its enumerator.
+// int the method takes as a long), a settling that starts one coroutine
+// that ends at once (and so gives no handle) and one that steps once, waits
+// for a fixed step, then for a blink (two ends of frames) it started, then
+// for the one that stepped once, over by then, and two hums that tick every
+// frame until the settling stops one by its Coroutine and the other by its
+// enumerator.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -33,6 +35,7 @@ struct SampleCountdown : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator Settle();
     nabrix::Enumerator Blink();
     nabrix::Enumerator Done();
+    nabrix::Enumerator Brief();
     nabrix::Enumerator Hum(bool high);
 };
 } // namespace Sample

@@ -5,11 +5,13 @@
 // coroutines (started by name with an argument the method widens, waiting
 // for a fixed step, for ends of frames, for another coroutine, for one that
 // had finished, and stopped by their Coroutine and by their enumerator) log
-// their steps at their frames.
+// their steps at their frames; a log watcher hears the level's lines while
+// it listens.
 #include "Tests/Classes/PlayerFrameRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -103,8 +105,9 @@ TEST(SampleStoredFieldsTest, TheShelfLogsEveryKindOfStoredFieldAndItsCopyTheSame
 
 // The timers start with the level (frame 12); each step's frame is fixed by
 // the kind of its wait: the next frame for null, the same frame for the
-// fixed step and the end of the frame, and the next frame after waiting for
-// a coroutine that had already finished.
+// fixed step, the end of the frame and a coroutine that had already
+// finished; a coroutine that yields nothing ends inside StartCoroutine,
+// which then gives no handle.
 TEST(SampleStoredFieldsTest, TheTimersCoroutinesOfEachKindStepAtTheirFrames)
 {
     const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-timers");
@@ -114,20 +117,44 @@ TEST(SampleStoredFieldsTest, TheTimersCoroutinesOfEachKindStepAtTheirFrames)
     const std::vector<std::string> expected = {
         "timers start at frame 12",
         "countdown 3 at frame 12",
+        "done at once at frame 12",
+        "a coroutine done at once has no handle at frame 12",
         "settled after a fixed step at frame 12",
         "blink 1 at the end of the frame at frame 12",
         "countdown 2 at frame 13",
+        "brief over at frame 13",
         "blink 2 at the end of the frame at frame 13",
         "the blink ended at frame 13",
-        "done at once at frame 13",
+        "waited for a finished coroutine at frame 13",
+        "hums stopped after 2 and 2 ticks at frame 13",
         "countdown 1 at frame 14",
-        "waited for a finished coroutine at frame 14",
-        "hums stopped after 3 and 3 ticks at frame 14",
-        "countdown over, the hums at 3 and 3 at frame 15",
+        "countdown over, the hums at 2 and 2 at frame 15",
     };
     EXPECT_EQ(LinesStartingWith(frame.output, {"timers ", "countdown ", "settled ", "blink ", "the blink ",
-                                               "done at once", "waited ", "hums "}),
+                                               "done at once", "a coroutine ", "brief ", "waited ", "hums "}),
               expected)
         << frame.output;
+}
+
+// The watcher beside the timers hears the log from the level's load for
+// ten frames: at least the shelf's 58 lines and the timers' 14, no warning,
+// the last the countdown's end; it logs that once it has stopped listening,
+// so its own line is not among them.
+TEST(SampleStoredFieldsTest, TheLogWatcherHearsTheLevelsLinesUntilItStopsListening)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-watcher");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    const std::vector<std::string> lines = LinesStartingWith(frame.output, {"the watcher heard "});
+    ASSERT_EQ(lines.size(), 1u) << frame.output;
+    int heard = 0, warnings = -1;
+    char last[128] = {};
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "the watcher heard %d lines (%d warnings), the last '%127[^']'",
+                          &heard, &warnings, last),
+              3)
+        << lines[0];
+    EXPECT_GE(heard, 58 + 14) << lines[0];
+    EXPECT_EQ(warnings, 0) << lines[0];
+    EXPECT_STREQ(last, "countdown over, the hums at 2 and 2 at frame 15");
+    EXPECT_NE(lines[0].find("' at frame 22"), std::string::npos) << lines[0];
 }
 } // namespace
