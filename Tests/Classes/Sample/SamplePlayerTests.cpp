@@ -6,7 +6,7 @@
 // kinematic walker steps over a row of trigger tiles, counting what it
 // enters and leaves, beside a star that counts the taps that reach it, under
 // a row of the sprite kit's items (a sprite, an animated sprite, a sliced
-// panel and a text mesh).
+// panel and a text mesh), and a fan whose mesh its script builds.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -116,6 +116,38 @@ TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSec
     // "Entered: 5  Left: 4" and "Taps: 2" on the screen.
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-second-level-walker.png", frame.pixels.data(),
                                       frame.width, frame.height, 8));
+}
+
+// The fan's script builds its mesh when the second level starts (frame 12)
+// and turns it 2 degrees a frame, its size following the curve it made
+// from three keys: 1.5 at half of each 60-frame breath, 1 at its ends. The
+// pictures of the second level show it (at frame 30 and 60 above).
+TEST(SamplePlayerTest, TheFanItsScriptBuiltTurnsAndBreathesOnItsCurve)
+{
+    PlayerFolder folder("velmo-sample-fan", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../fan.replay";
+    std::ofstream out(replay);
+    out << "5 " << kTap << "5 " << kLift << "10 " << kTap << "10 " << kLift;
+    out.close();
+    const PlayerFrame frame =
+        folder.RunForFrame({"-scene", "Sample", "-frames", "90", "-replay", replay, "-verbose"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("fan ", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "fan built, its bounds Center: (0.0, 0.0, 0.0), Extents: (1.0, 1.0, 0.0) at frame 12",
+        "fan breathes on 3 keys at frame 12",
+        "fan turned (0.0, 0.0, 60.0), size (1.5, 1.5, 1.0) at frame 30",
+        "fan turned (0.0, 0.0, 120.0), size (1.0, 1.0, 1.0) at frame 60",
+        "fan turned (0.0, 0.0, 180.0), size (1.5, 1.5, 1.0) at frame 90",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
 }
 
 // The sprites' tight meshes and the rest of the level draw the same picture

@@ -1,0 +1,218 @@
+#include "Game/Sample/SampleStoredFields.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Events.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Gradient.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/RectOffset.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+
+#include <vector>
+
+using Sample::SampleStoredFields;
+using Sample::ShelfLabel;
+using Sample::ShelfSlot;
+
+NABRIX_DEFINE_ENUM(Sample::ShelfLight, "Game", "Sample", "ShelfLight")
+{
+    b.Value("Off", 0);
+    b.Value("Dim", 1);
+    b.Value("Bright", 4);
+}
+NABRIX_DEFINE_ENUM(Sample::ShelfFinish, "Game", "Sample", "ShelfFinish")
+{
+    b.Value("Bare", 0);
+    b.Value("Painted", 2);
+}
+
+NABRIX_DEFINE_VALUETYPE(ShelfSlot, "Game", "Sample", "ShelfSlot")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&ShelfSlot::row>("row");
+    b.Field<&ShelfSlot::width>("width");
+}
+
+NABRIX_DEFINE_CLASS(ShelfLabel, System::Object, "Game", "Sample", "ShelfLabel")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Implements<VelmoEngine::ISerializationCallbackReceiver>();
+    b.Field<&ShelfLabel::text>("text");
+    // Counted in this run only: not stored.
+    b.Field<&ShelfLabel::written>("written", nabrix::kFieldAttrPrivate);
+    b.Field<&ShelfLabel::read>("read", nabrix::kFieldAttrPrivate);
+    b.Constructor<&ShelfLabel::Ctor>();
+    b.Virtual<&ShelfLabel::OnBeforeSerialize>("OnBeforeSerialize");
+    b.Virtual<&ShelfLabel::OnAfterDeserialize>("OnAfterDeserialize");
+}
+
+void ShelfLabel::OnBeforeSerialize()
+{
+    written++;
+}
+
+void ShelfLabel::OnAfterDeserialize()
+{
+    read++;
+}
+
+NABRIX_DEFINE_CLASS(SampleStoredFields, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleStoredFields")
+{
+    using S = SampleStoredFields;
+    b.Field<&S::lit>("lit");
+    b.Field<&S::stars>("stars");
+    b.Field<&S::tilt>("tilt");
+    b.Field<&S::count>("count");
+    b.Field<&S::speed>("speed");
+    b.Field<&S::share>("share");
+    b.Field<&S::title>("title");
+    b.Field<&S::light>("light");
+    b.Field<&S::finish>("finish");
+    b.Field<&S::size>("size");
+    b.Field<&S::spot>("spot");
+    b.Field<&S::weights>("weights");
+    b.Field<&S::area>("area");
+    b.Field<&S::turn>("turn");
+    b.Field<&S::place>("place");
+    b.Field<&S::box>("box");
+    b.Field<&S::tint>("tint");
+    b.Field<&S::paint>("paint");
+    b.Field<&S::layers>("layers");
+    b.Field<&S::margin>("margin");
+    b.Field<&S::fade>("fade");
+    b.Field<&S::ramp>("ramp");
+    b.Field<&S::anchor>("anchor");
+    b.Field<&S::label>("label");
+    b.Field<&S::slot>("slot");
+    b.Field<&S::steps>("steps");
+    b.Field<&S::names>("names");
+    b.Field<&S::path>("path");
+    b.Field<&S::palette>("palette");
+    b.Field<&S::marks>("marks");
+    b.Field<&S::slots>("slots");
+    b.Field<&S::labels>("labels");
+    b.Field<&S::heights>("heights");
+    b.Field<&S::tags>("tags");
+    b.Field<&S::notes>("notes");
+    b.Field<&S::isCopy>("isCopy");
+    b.Method<&S::Start>("Start");
+}
+
+namespace
+{
+std::string Utf8(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+template <class T> System::Object* Boxed(T value)
+{
+    return nabrix::BoxResult(T(value));
+}
+
+// String.Format over the values given.
+std::string Format(const char* format, std::initializer_list<System::Object*> values)
+{
+    auto* args = nabrix::ArrayOf<System::Object*>::New((int32_t)values.size());
+    int32_t i = 0;
+    for (System::Object* value : values)
+        args->Items()[i++] = value;
+    return Utf8(nabrix::StringFormat(nabrix::StringNewUtf8(format), args));
+}
+
+std::string LabelText(ShelfLabel* label)
+{
+    if (label == nullptr)
+        return "none";
+    return Format("'{0}' written {1} read {2}",
+                  {label->text.Get(), Boxed(label->written), Boxed(label->read)});
+}
+
+template <class T, class F> std::string Join(nabrix::ArrayOf<T>* items, F text)
+{
+    if (items == nullptr)
+        return "none";
+    std::string out;
+    for (int32_t i = 0; i < items->Length(); i++)
+        out += (i > 0 ? "; " : "") + text((*items)[i]);
+    return out;
+}
+
+template <class T, class F> std::string JoinList(System::Collections::Generic::List<T>* items, F text)
+{
+    if (items == nullptr)
+        return "none";
+    std::string out;
+    for (int32_t i = 0; i < items->get_Count(); i++)
+        out += (i > 0 ? "; " : "") + text(items->get_Item(i));
+    return out;
+}
+} // namespace
+
+void SampleStoredFields::Show(const char* field, const std::string& value)
+{
+    VelmoEngine::Debug::Log(nabrix::StringNewUtf8(
+        ((isCopy ? "copied " : "stored ") + std::string(field) + ": " + value).c_str()));
+}
+
+void SampleStoredFields::Start()
+{
+    // The numbers through String.Format's standard formats and alignment.
+    Show("numbers", Format("lit {0}, stars {1:X2}, tilt {2,4}|, count {3:D4}, speed {4:F2}, share {5:P1} "
+                           "({5:E3}), {6:N0} in all",
+                           {Boxed(lit), Boxed(stars), Boxed(tilt), Boxed(count), Boxed(speed), Boxed(share),
+                            Boxed(double(count) * 1000.0)}));
+    Show("title", Utf8(title));
+    Show("light", Format("{0} ({0:D}), finish {1}", {Boxed(light), Boxed(finish)}));
+    Show("size", Utf8(size.ToString()));
+    Show("spot", Utf8(spot.ToString()) + " " + Utf8(spot.ToString(nabrix::StringNewUtf8("F2"))));
+    Show("weights", Utf8(weights.ToString()));
+    Show("area", Utf8(area.ToString()));
+    Show("turn", Utf8(turn.ToString()));
+    Show("place",
+         "moves (1, 1, 1) to " + Utf8(place.MultiplyPoint(VelmoEngine::Vector3{1, 1, 1}).ToString()));
+    Show("box", Utf8(box.ToString()));
+    Show("tint", Utf8(tint.ToString()));
+    Show("paint", Utf8(paint.ToString()));
+    Show("layers",
+         Format("{0} ({1} and {2})", {Boxed(layers.get_value()), VelmoEngine::LayerMask::LayerToName(0).Get(),
+                                      VelmoEngine::LayerMask::LayerToName(5).Get()}));
+    Show("margin", margin.Get() != nullptr ? Utf8(margin->ToString()) : "none");
+    Show("fade", fade.Get() != nullptr ? "a gradient" : "none");
+    Show("ramp", ramp.Get() != nullptr ? Format("{0} keys, {1:F2} at the middle",
+                                                {Boxed(ramp->get_length()), Boxed(ramp->Evaluate(0.5f))})
+                                       : "none");
+    Show("anchor", anchor.Get() != nullptr ? ObjectName(anchor.Get()) : "none");
+    Show("label", LabelText(label.Get()));
+    Show("slot", Format("row {0} width {1}", {Boxed(slot.row), Boxed(slot.width)}));
+    Show("steps", Join(steps.Get(), [](int32_t v) { return std::to_string(v); }));
+    Show("names", Join(names.Get(), [](System::String* v) { return Utf8(v); }));
+    Show("path", Join(path.Get(), [](VelmoEngine::Vector3 v) { return Utf8(v.ToString()); }));
+    Show("palette", Join(palette.Get(), [](VelmoEngine::Color v) { return Utf8(v.ToString()); }));
+    Show("marks", Join(marks.Get(), [](VelmoEngine::Transform* v) { return ObjectName(v); }));
+    Show("slots", Join(slots.Get(),
+                       [](ShelfSlot v) {
+                           return Format("{0}/{1}", {Boxed(v.row), Boxed(v.width)});
+                       }));
+    Show("labels", Join(labels.Get(), [](ShelfLabel* v) { return LabelText(v); }));
+    Show("heights", JoinList(heights.Get(), [](float v) { return Format("{0:G}", {Boxed(v)}); }));
+    Show("tags", JoinList(tags.Get(), [](System::String* v) { return Utf8(v); }));
+    Show("notes", JoinList(notes.Get(), [](ShelfLabel* v) { return LabelText(v); }));
+    if (isCopy)
+        return;
+    // The copy takes every stored field through the same serialization.
+    nabrix::Ref<VelmoEngine::Object> copy = VelmoEngine::Object::Instantiate(get_gameObject().Get());
+    auto* copied = nabrix::As<VelmoEngine::GameObject>(copy.Get());
+    if (copied == nullptr)
+        return;
+    nabrix::Ref<SampleStoredFields> shelf = copied->GetComponent<SampleStoredFields>();
+    if (VelmoEngine::Object::op_Implicit(shelf))
+        shelf->isCopy = true;
+}
