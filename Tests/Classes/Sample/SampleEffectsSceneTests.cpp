@@ -7,7 +7,8 @@
 // that a script renders on demand with a replacement shader, shows every
 // shape as a flat green silhouette; and a pane of hot air (a grab pass)
 // over the zombie's left half draws the screen behind it back rippled and
-// warmed. The built
+// warmed. Down the left edge, lanterns batched statically (one combined
+// mesh in world space, a sub-mesh each) light but the one switched off. The built
 // player's -png frame and the frame on each OpenGL ES device match their
 // reviewed references, and no effect reports a missing shader or switches
 // itself off.
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -232,6 +234,37 @@ TEST_P(SampleEffectsSceneOnEachDeviceTest, TheSilhouetteViewAndTheHeatHazeShowWh
     const size_t inside = (size_t(at.Y(-0.6f)) * size_t(width) + size_t(at.X(-2.7f))) * 4;
     const size_t outside = (size_t(at.Y(-0.6f)) * size_t(width) + size_t(at.X(-3.0f))) * 4;
     EXPECT_LT(frame[inside + 2] + 4, frame[outside + 2]);
+}
+
+// The lanterns' renderers stand at their lanterns, but their combined mesh
+// is in world space: drawn under their own transforms they would land
+// off the screen, and drawn whole each would light every lantern.
+TEST_P(SampleEffectsSceneOnEachDeviceTest, TheStaticallyBatchedLanternsDrawTheirOwnSubMeshesInWorldSpace)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(5);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    EXPECT_EQ(log.Text().find("Static batch"), std::string::npos) << log.Text();
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+    const WorldToFrame at{width, height};
+    auto pixel = [&](float x, float y)
+    {
+        const size_t i = (size_t(at.Y(y)) * size_t(width) + size_t(at.X(x))) * 4;
+        return std::array<int, 3>{frame[i], frame[i + 1], frame[i + 2]};
+    };
+    const std::array<int, 3> red = pixel(-5.6f, 2.2f), off = pixel(-5.6f, 0.6f), teal = pixel(-5.6f, -1.0f);
+    const std::array<int, 3> background = pixel(-6.8f, -3.5f);
+    EXPECT_GT(red[0], red[1] + 100) << "the first lantern";
+    EXPECT_GT(red[0], red[2] + 100) << "the first lantern";
+    EXPECT_GT(teal[1], teal[0] + 100) << "the third lantern";
+    EXPECT_GT(teal[2], teal[0] + 60) << "the third lantern";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(off[size_t(c)], background[size_t(c)], 6) << "the lantern switched off";
 }
 
 std::string EffectsSampleApiName(const testing::TestParamInfo<int>& info)
