@@ -19,12 +19,15 @@
 // fixed-function pass (lit, three texture stages, the last sphere-mapped,
 // its own linear fog) looks the same on every path. The cameras clear to
 // the level's six-sided sky, the deferred one to the dusk sky of its own
-// Skybox component. Both OpenGL ES devices.
+// Skybox component. In front of the cube's top corner a pane of hot air
+// grabs what each camera has drawn and draws it back rippled and warmed.
+// Both OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,6 +141,37 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
                 else
                     EXPECT_GE(d[size_t(c)], f[size_t(c)] - 6) << u << " " << v;
         }
+    // The heat haze (a third's u 0.33 to 0.52, v 0.05 to 0.25) on every
+    // path: the sky behind it warmed by its tint, and the cube's top left
+    // edge (red above 120, where the sky and the horizon stay below 80),
+    // which runs straight down to the left, moved back and forth by the
+    // ripple row by row.
+    for (float third : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f})
+    {
+        SCOPED_TRACE(third);
+        const std::vector<int> hazed = frame.At(third + 0.42f / 3.0f, 0.08f);
+        const std::vector<int> sky = frame.At(third + 0.28f / 3.0f, 0.08f);
+        EXPECT_NEAR(hazed[0], sky[0], 4) << "the tint keeps red";
+        EXPECT_LE(hazed[2] + 10, sky[2]) << "the tint takes blue";
+        const int left = int(float(frame.width) * (third + 0.335f / 3.0f));
+        const int right = int(float(frame.width) * (third + 0.51f / 3.0f));
+        std::vector<int> edges;
+        for (int y = int(float(frame.height) * 0.1f); y < int(float(frame.height) * 0.25f); ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
+                if (frame.pixels[i] > 120)
+                {
+                    edges.push_back(x);
+                    break;
+                }
+            }
+        ASSERT_GT(edges.size(), 20u) << "the cube's corner is not seen through the pane";
+        int travelled = 0;
+        for (size_t i = 1; i < edges.size(); ++i)
+            travelled += std::abs(edges[i] - edges[i - 1]);
+        EXPECT_GT(travelled, std::abs(edges.back() - edges.front()) + 10) << "no ripple";
+    }
     EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
 }
 
