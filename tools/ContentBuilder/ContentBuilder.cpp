@@ -1644,6 +1644,15 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source, json fields)
     if (!fields.contains("m_Name") && FindTypeTreeNodeByPath(tree, "m_Name") != nullptr &&
         !source.description.contains("ttf") && !source.description.contains("fontTexture"))
         fields["m_Name"] = source.name;
+    // A mesh's compression decides what its stream holds (the packed form
+    // instead of the plain one): set first, so the stream the fields patch
+    // already carries the packed vertices and indices.
+    if (auto* mesh = ObjectCast<Mesh>(source.object); mesh != nullptr && fields.contains("m_MeshCompression"))
+    {
+        const json& level = fields["m_MeshCompression"];
+        if (level.is_number_unsigned() && level.get<uint64_t>() <= 3)
+            mesh->SetMeshCompression(uint8_t(level.get<uint64_t>()));
+    }
     // A field may decide which fields follow (a script behaviour's script
     // brings the script's own fields): apply until the tree stays the same.
     for (int round = 0; round < 4; round++)

@@ -105,6 +105,10 @@ GLenum InternalFormatFor(int format, int colorSpace)
     const TextureFormatRowGLES3& row = GetTextureFormatRowGLES3(format);
     if (!HasSizedFormats() && row.kind != 3)
         return row.format;
+    // ES 3.0 reads ETC1 blocks as ETC2; ES 2.0 takes them only under the
+    // extension's own name and refuses the ETC2 one (the texture stays black).
+    if (!HasSizedFormats() && format == kTexFormatETC_RGB4)
+        return GL_ETC1_RGB8_OES;
     return IsSRGB(colorSpace) && IsSRGBCapable(format) ? row.internalFormatSRGB : row.internalFormat;
 }
 
@@ -432,7 +436,7 @@ void UploadTextureSubData2DGLES30(int textureID, const uint8_t* data, int mipLev
         const uint8_t* blocks =
             PadBlockImageSource(data, size_t(std::max(ComputeImageByteSize(width, height, format), 0)),
                                 size_t(std::max(blockBytes, 0)), scratch);
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.internalFormat,
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, InternalFormatFor(format, 0),
                                   blockBytes, blocks);
         break;
     }

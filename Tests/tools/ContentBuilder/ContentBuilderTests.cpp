@@ -538,6 +538,61 @@ TEST_F(ContentBuilderTest, MeshesCarrySkinBindPosesAndBlendShapes)
     EXPECT_EQ(arm->GetVertexData().GetStream(0).channelMask, 1u << kVertexChannelVertex);
 }
 
+// A mesh stored compressed keeps its shape at each level: its triangles as
+// they were, its vertices, uv and skin within the level's
+// precision (the stream the source's fields patch must already be packed;
+// patched plain, it read back as an empty mesh with its old sub-meshes).
+TEST_F(ContentBuilderTest, MeshesStoredCompressedReadBackWithTheirShape)
+{
+    // One mesh a level, plain first; the greatest position error each level's
+    // bits allow over the mesh's range of 1.75.
+    const float positionError[] = {0.0f, 1e-4f, 1e-3f, 5e-3f};
+    std::string objects;
+    for (int level = 0; level < 4; ++level)
+        objects += std::string(level ? ", " : "") + R"({"name": "Kite )" + std::to_string(level) +
+                   R"(", "class": "Mesh", "id": )" + std::to_string(level + 1) +
+                   R"(, "fields": {"m_MeshCompression": )" + std::to_string(level) + R"(},
+          "mesh": {"vertices": [[0, 0, 0], [1, 0.25, 0], [0.5, 1, 0.5], [-0.75, 0.5, -0.25]],
+                   "normals": [[0, 0, -1], [0, 0.6, -0.8], [0.6, 0, 0.8], [0, 1, 0]],
+                   "uv": [[0, 0], [1, 0], [0.5, 1], [0.25, 0.75]],
+                   "colors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 0.5], [1, 1, 1, 1]],
+                   "skin": [[1, 0, 0, 0, 0, 0, 0, 0], [0.5, 0.5, 0, 0, 0, 1, 0, 0],
+                            [1, 0, 0, 0, 1, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0]],
+                   "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
+                                 [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1]],
+                   "triangles": [0, 1, 2, 0, 2, 3]}})";
+    Source("assets.json", R"({"file": "assets", "objects": [)" + objects + "]}");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    for (int level = 0; level < 4; ++level)
+    {
+        SCOPED_TRACE(level);
+        Mesh* kite = Load<Mesh>("assets", level + 1);
+        ASSERT_NE(kite, nullptr);
+        EXPECT_EQ(kite->GetMeshCompression(), level);
+        ASSERT_EQ(kite->GetVertexCount(), 4u);
+        const std::vector<uint8_t>& indexBuffer = kite->GetIndexBuffer();
+        ASSERT_EQ(indexBuffer.size(), 12u);
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(indexBuffer.data());
+        EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+        std::vector<Vector3f> positions;
+        kite->GetVertices(positions);
+        ASSERT_EQ(positions.size(), 4u);
+        EXPECT_NEAR(positions[2].y, 1.0f, positionError[level]);
+        EXPECT_NEAR(positions[3].x, -0.75f, positionError[level]);
+        EXPECT_NEAR(positions[3].z, -0.25f, positionError[level]);
+        std::vector<Vector2f> uv;
+        kite->GetUvs(0, uv);
+        ASSERT_EQ(uv.size(), 4u);
+        EXPECT_NEAR(uv[3].x, 0.25f, 0.01f);
+        EXPECT_NEAR(uv[3].y, 0.75f, 0.01f);
+        ASSERT_EQ(kite->GetSkin().size(), 4u);
+        EXPECT_NEAR(kite->GetSkin()[1].weight[0], 0.5f, 0.05f);
+        EXPECT_EQ(kite->GetSkin()[1].boneIndex[1], 1);
+        EXPECT_EQ(kite->GetSkin()[2].boneIndex[0], 1);
+    }
+}
+
 // Bones an Animator without Transforms poses are named by their paths, one
 // per bind pose; any other count or a non-text entry names the field.
 TEST_F(ContentBuilderTest, SkinnedMeshBoneNamesBecomeNameIDsOnePerBindPose)

@@ -1,0 +1,36 @@
+#pragma once
+// Sample.SampleTextureLab: textures a script makes at run time, each shown
+// on a tile of the textures sample. When it starts it draws a small
+// picture pixel by pixel (SetPixel, Apply) and reads it back (GetPixels,
+// GetPixelBilinear), encodes it to PNG and decodes those bytes into a second
+// texture, and decodes a PNG and a JPEG file the content holds as text
+// assets (LoadImage). At frame readFrame, once the frame is drawn, it copies
+// the top left quarter of the screen into a texture (ReadPixels). Each step
+// logs what it made, with its frame.
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
+
+namespace VelmoEngine
+{
+struct Renderer;
+struct TextAsset;
+} // namespace VelmoEngine
+
+namespace Sample
+{
+struct SampleTextureLab : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleTextureLab);
+
+    nabrix::Ref<VelmoEngine::Renderer> drawnTile;
+    nabrix::Ref<VelmoEngine::Renderer> roundTripTile;
+    nabrix::Ref<VelmoEngine::Renderer> badgeTile;
+    nabrix::Ref<VelmoEngine::Renderer> photoTile;
+    nabrix::Ref<VelmoEngine::Renderer> screenTile;
+    nabrix::Ref<VelmoEngine::TextAsset> badgeBytes;
+    nabrix::Ref<VelmoEngine::TextAsset> photoBytes;
+    int32_t readFrame;
+
+    nabrix::Enumerator Start();
+};
+} // namespace Sample

@@ -1,0 +1,197 @@
+// The textures sample, "TexturesSample", through the player's own start-up:
+// its top rows are textures stored as a content pipeline hands them to a
+// device (PVRTC 2 and 4 bits, ETC, ETC2 with its T, H and planar blocks,
+// punch-through and EAC alpha, DXT, and the 16- and 32-bit layouts no GLES
+// upload takes as they are), its bottom row what Sample.SampleTextureLab
+// makes at run time (a picture set pixel by pixel, its PNG round trip, a PNG
+// and a JPEG decoded from text assets, a copy of the screen), a mesh stored
+// compressed and a skinned mesh whose blend shape its clip weights. Each
+// OpenGL ES device draws it against its own reviewed reference; the ES 2.0
+// device decodes ETC2 itself where ES 3.0 has the driver do it, so its
+// stored rows must equal the ES 3.0 picture.
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The scene's layout in world units: an orthographic camera of half height
+// 3.75 over tiles of 1.5 units, seven a row, 1.8 apart, rows 2.1 apart.
+constexpr float kHalfHeight = 3.75f, kTile = 1.5f;
+
+struct Frame
+{
+    const std::vector<uint8_t>& pixels;
+    int width, height;
+
+    float Scale() const { return float(height) / (2.0f * kHalfHeight); }
+    // The pixel at world (x, y).
+    const uint8_t* At(float x, float y) const
+    {
+        const int px = std::clamp(int(float(width) / 2.0f + x * Scale()), 0, width - 1);
+        const int py = std::clamp(int(float(height) / 2.0f - y * Scale()), 0, height - 1);
+        return &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+};
+
+float TileX(int column)
+{
+    return -5.4f + 1.8f * float(column);
+}
+
+float TileY(int row)
+{
+    return 2.1f - 2.1f * float(row);
+}
+
+bool IsBackground(const uint8_t* p)
+{
+    // The camera clears to (0.12, 0.1, 0.16).
+    return std::abs(p[0] - 31) + std::abs(p[1] - 26) + std::abs(p[2] - 41) < 12;
+}
+
+int Brightest(const uint8_t* p)
+{
+    return std::max({int(p[0]), int(p[1]), int(p[2])});
+}
+
+struct StoredTile
+{
+    const char* name;
+    int column, row;
+};
+
+const StoredTile kStoredTiles[] = {
+    {"PVRTC RGB4", 0, 0}, {"PVRTC RGBA4", 1, 0}, {"PVRTC RGB2", 2, 0}, {"PVRTC RGBA2", 3, 0},
+    {"ETC RGB4", 4, 0},   {"ETC2 RGB", 5, 0},    {"DXT1", 6, 0},       {"ETC2 RGBA1", 0, 1},
+    {"ETC2 RGBA8", 1, 1}, {"ARGB4444", 2, 1},    {"BGRA32", 3, 1},     {"ARGB32", 4, 1},
+    {"BGR24", 5, 1},      {"DXT5", 6, 1},
+};
+
+// Reads "(r, g, b, a)" after the text in the log line that holds it.
+bool ColourAfter(const std::string& log, const std::string& text, float out[4])
+{
+    const size_t at = log.find(text);
+    return at != std::string::npos && std::sscanf(log.c_str() + at + text.size(), " (%f, %f, %f, %f)",
+                                                  &out[0], &out[1], &out[2], &out[3]) == 4;
+}
+
+class SampleTexturesTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        StartOnScene("TexturesSample");
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        Host().SetMaxAPI(3);
+        BuiltGamePlayerTest::TearDown();
+    }
+};
+
+TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(40);
+    Host().SetCaptureFrames(true);
+    // The script copies the screen at frame 3: that frame must be drawn.
+    Host().SetDrawOnlyKeptFrames(false);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(EngineGetRenderingAPI(), GetParam());
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    EXPECT_FALSE(log.Contains("Decompressing")) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_FALSE(log.Contains("is damaged")) << log.Text();
+
+    // The script's steps, in order, with what it read back.
+    for (const char* line : {
+             "SampleTextureLab: drew 8 x 8, 64 pixels read back, the top right (0.86, 1.00, 0.35, 1.00), "
+             "between the corners (0.29, 0.43, 0.51, 1.00) at frame 1",
+             "SampleTextureLab: encoded it to 186 bytes of PNG, decoded into 8 x 8, the top right "
+             "(1.00, 1.00, 1.00, 1.00) at frame 1",
+             "SampleTextureLab: decoded the PNG Badge Bytes into 32 x 32, its middle (0.12, 0.63, 0.59, "
+             "1.00) "
+             "at frame 1",
+             "SampleTextureLab: decoded the JPEG Photo Bytes into 64 x 48, its middle", // colours: the
+                                                                                        // decoder's
+             "SampleTextureLab: copied 667 x 375 of the screen, its middle",
+         })
+        EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
+
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
+    ASSERT_GE(pixels.size(), size_t(frame.width) * size_t(frame.height) * 4);
+
+    // Every stored texture shows its picture: bright texels across its tile
+    // (a format the device took wrongly draws black or not at all).
+    for (const StoredTile& tile : kStoredTiles)
+    {
+        SCOPED_TRACE(tile.name);
+        int bright = 0;
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 7; ++j)
+                bright += Brightest(frame.At(TileX(tile.column) + kTile * (float(i) / 7.0f - 0.43f),
+                                             TileY(tile.row) + kTile * (float(j) / 7.0f - 0.43f))) > 120;
+        EXPECT_GT(bright, 5);
+    }
+
+    // The screen copy was taken at frame 3 of the top left quarter, which
+    // has not changed since: the copy's middle is the frame's pixel there.
+    float middle[4];
+    ASSERT_TRUE(ColourAfter(log.Text(), "copied 667 x 375 of the screen, its middle", middle)) << log.Text();
+    const uint8_t* source =
+        &pixels[(size_t(frame.height / 4) * size_t(frame.width) + size_t(frame.width / 4)) * 4];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(middle[c] * 255.0f, float(source[c]), 12.0f) << "channel " << c;
+    EXPECT_FALSE(IsBackground(frame.At(TileX(4), TileY(2)))) << "the screen copy's tile";
+
+    // The compressed star: white in its middle, background between its points.
+    EXPECT_GT(Brightest(frame.At(TileX(5), TileY(2))), 200);
+    EXPECT_TRUE(IsBackground(frame.At(TileX(5) + 0.6f, TileY(2) + 0.05f)));
+
+    // The blob's clip has swollen its sides' middles past the square it is
+    // without its blend shape (0.525 units from its middle), its corners stay.
+    EXPECT_FALSE(IsBackground(frame.At(TileX(6) - 0.75f, TileY(2)))) << "the left point";
+    EXPECT_FALSE(IsBackground(frame.At(TileX(6), TileY(2) + 0.75f))) << "the top point";
+
+    EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-textures-gles2.png"
+                                                      : "Sample/sample-textures-gles3.png",
+                                      pixels.data(), frame.width, frame.height, 8));
+    if (GetParam() == 2)
+    {
+        // The stored rows (above the script's row) as the ES 3.0 device
+        // draws them, with the driver decoding ETC and ETC2.
+        std::vector<uint8_t> es3;
+        int width = 0, height = 0;
+        ASSERT_TRUE(
+            ReadPNGForTest(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Sample/sample-textures-gles3.png",
+                           es3, width, height));
+        ASSERT_EQ(width, frame.width);
+        ASSERT_EQ(height, frame.height);
+        const int rows = int(frame.height / 2.0f + (TileY(1) - kTile / 2.0f - 0.1f) * frame.Scale());
+        int differing = 0;
+        for (size_t i = 0; i < size_t(rows) * size_t(width) * 4; ++i)
+            differing += std::abs(int(es3[i]) - int(pixels[i])) > 2;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, SampleTexturesTest, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+} // namespace
