@@ -867,6 +867,119 @@ def kite_assets():
                    "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.2, 0.85, 0.5, 1]}]}}}]
 
 
+# Low left "Freeform Kite" and low right "Cartesian Kite": each an Animator
+# whose second layer's clip steers the parameters "X" and "Y" round a circle
+# of radius FREE_KITE_RADIUS, and whose first layer's state "Fly" places its
+# cube by a 2D freeform blend tree (directional, and cartesian) of five
+# clips: the cube at rest in the middle and FREE_KITE_REACH out in each of
+# the four directions. The trees carry what their weights are computed from
+# (gradient bands): each child's magnitude, for each pair of children the
+# vector between them and the inverse of its scale, and each child's
+# neighbours (all the others).
+FREE_KITES = [("Freeform Kite", (-1.85, 0.9, 0), 2), ("Cartesian Kite", (1.95, 0.9, 0), 3)]
+FREE_KITE_REACH = 0.25
+FREE_KITE_RADIUS = 0.6
+FREE_KITE_PERIOD = 3
+FREE_KITE_CHILDREN = [("Still", (0, 0)), ("East", (1, 0)), ("North", (0, 1)), ("West", (-1, 0)), ("South", (0, -1))]
+
+
+def signed_angle(a, b):
+    """The angle from direction a to direction b, negative clockwise."""
+    la, lb = math.hypot(*a), math.hypot(*b)
+    if la == 0 or lb == 0:
+        return 0.0
+    d = max(-1.0, min(1.0, (a[0] * b[0] + a[1] * b[1]) / (la * lb)))
+    angle = math.acos(d)
+    return -angle if a[0] * b[1] - a[1] * b[0] < 0 else angle
+
+
+def freeform_blend_data(positions, blend_type):
+    """The tables a freeform tree's weights are computed from; the pair (i,
+    j) at i + j * n. Directional: the pair vector is (the angle from child i
+    to child j, the difference of their magnitudes over their mean) and the
+    factor the inverse of that mean; cartesian: the vector from child i to
+    child j and the inverse of its squared length."""
+    n = len(positions)
+    magnitudes = [math.hypot(*p) for p in positions]
+    vectors = [{"x": 0, "y": 0}] * (n * n)
+    factors = [0] * (n * n)
+    for i in range(n):
+        for j in range(n):
+            if i == j:
+                continue
+            pi, pj = positions[i], positions[j]
+            if blend_type == 2:
+                mean = (magnitudes[i] + magnitudes[j]) / 2
+                vectors[i + j * n] = {"x": r(signed_angle(pi, pj)), "y": r((magnitudes[j] - magnitudes[i]) / mean)}
+                factors[i + j * n] = r(1 / mean)
+            else:
+                v = (pj[0] - pi[0], pj[1] - pi[1])
+                vectors[i + j * n] = {"x": r(v[0]), "y": r(v[1])}
+                factors[i + j * n] = r(1 / (v[0] * v[0] + v[1] * v[1]))
+    return {"m_ChildPositionArray": [{"x": p[0], "y": p[1]} for p in positions],
+            "m_ChildMagnitudeArray": [r(m) for m in magnitudes],
+            "m_ChildPairVectorArray": vectors, "m_ChildPairAvgMagInvArray": factors,
+            "m_ChildNeighborListArray": [{"m_NeighborArray": [j for j in range(n) if j != i]} for i in range(n)]}
+
+
+def free_kite_assets():
+    assets = []
+    for kite, _, blend_type in FREE_KITES:
+        cube = [{"path": crc(kite + " Cube"), "attribute": 1, "classID": 4}]
+        clips = [kite + " " + name for name, _ in FREE_KITE_CHILDREN] + [kite + " Steer"]
+        for (name, d), clip in zip(FREE_KITE_CHILDREN, clips):
+            assets.append(generic_clip(clip, cube, 2, 1,
+                                       [[FREE_KITE_REACH * d[0], FREE_KITE_REACH * d[1], 0]] * 2))
+        steer = [{"path": 0, "attribute": crc("X"), "classID": 95}, {"path": 0, "attribute": crc("Y"), "classID": 95}]
+        frames = FREE_KITE_PERIOD * FRAMES
+        rows = [[FREE_KITE_RADIUS * math.cos(2 * math.pi * f / frames),
+                 FREE_KITE_RADIUS * math.sin(2 * math.pi * f / frames)] for f in range(frames + 1)]
+        assets.append(generic_clip(clips[-1], steer, frames + 1, FRAMES, rows))
+        children = len(FREE_KITE_CHILDREN)
+        fly_tree = [{"data": {"m_BlendType": blend_type, "m_BlendEventID": crc("X"), "m_BlendEventYID": crc("Y"),
+                              "m_ChildIndices": list(range(1, children + 1)),
+                              "m_Blend2dData": {"data": freeform_blend_data([d for _, d in FREE_KITE_CHILDREN],
+                                                                            blend_type)},
+                              "m_ClipID": 4294967295, "m_ClipIndex": 4294967295, "m_Duration": 1}}] + \
+                   [leaf(i, 1) for i in range(children)]
+        fly = machine_state("Base Layer", "Fly", [], list(range(children)), fly_tree)
+        steer_state = machine_state("Steer Layer", "Steer", [], [children], [leaf(children, 1)])
+
+        def layer(machine):
+            return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
+                             "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                             "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
+
+        def machine(states):
+            return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                             "m_DefaultState": 0, "m_MotionSetCount": 1}}
+
+        constant = {"m_LayerArray": [layer(0), layer(1)],
+                    "m_StateMachineArray": [machine([fly]), machine([steer_state])],
+                    "m_Values": {"data": {"m_ValueArray": [
+                        {"m_ID": crc("X"), "m_TypeID": 0, "m_Type": 1, "m_Index": 0},
+                        {"m_ID": crc("Y"), "m_TypeID": 0, "m_Type": 1, "m_Index": 1}]}},
+                    "m_DefaultValues": {"data": {"m_FloatValues": [FREE_KITE_RADIUS, 0]}}}
+        assets.append({"name": kite + " Controller", "class": "AnimatorController",
+                       "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                                  "m_AnimationClips": [{"file": ASSETS, "object": c} for c in clips]}})
+    return assets
+
+
+def free_kite_objects():
+    objects = []
+    for kite, place, _ in FREE_KITES:
+        objects.append({"name": kite, "class": "GameObject", "fields": {"m_IsActive": True},
+                        "components": [
+                            {"class": "Transform", "fields": {"m_LocalPosition": list(place)}},
+                            {"class": "Animator", "fields": {
+                                "m_Controller": {"file": ASSETS, "object": kite + " Controller"},
+                                "m_ApplyRootMotion": False}}]})
+        objects.append(shape(kite + " Cube", kite, (FREE_KITE_REACH * FREE_KITE_RADIUS, 0, 0), 0.14, "Cube.fbx",
+                             "Kite Material"))
+    return objects
+
+
 # The tall model's controller, "Pace Controller": its state "Walk" blends
 # "Stroll" (threshold 0) and "Walk" (1) by the float parameter "Pace",
 # which the second layer's clip "Pace Curve" drives between 0 and 1 every
@@ -933,6 +1046,7 @@ def main():
     assets += beacon_and_lamp_assets()
     assets += [wave_clip(), wave_controller()]
     assets += kite_assets()
+    assets += free_kite_assets()
     assets += [pace_curve_clip(), pace_controller()]
     level = [
         # No ambient light: the models are lit by the sun alone.
@@ -960,6 +1074,7 @@ def main():
     level += reach_objects()
     level += beacon_and_lamp_objects()
     level += kite_objects()
+    level += free_kite_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

@@ -53,3 +53,54 @@ TEST(SampleJointKindsTest, TheLanternHangsWithItsCapAndThePlumbStopsAtItsLimit)
     }
 }
 } // namespace
+
+// The joints' own powers, on the right below the lantern and up middle: a
+// "Spinner" turned by its hinge's motor at 90 degrees a second, a "Vane"
+// turned to 45 degrees by its hinge's spring, a "Slider" driven along x by a
+// position drive towards its target (its drive holds it 0.4 to the left of
+// where it was made: the target is the joint frame's offset from the body), a
+// "Lift" raised by a velocity drive up to its 0.5 limit, a "Dial" turned 30
+// degrees by a slerp drive, and a "Sign" on a fixed joint that the "Hammer"
+// dropped on it breaks, so it lies on the tray below with its watcher's word
+// in the log. After 75 frames (2.5 s on the stepped clock) each one shows it.
+TEST(SampleJointKindsTest, MotorsSpringsDrivesAndABreakingJointEachShowWhatTheyDo)
+{
+    PlayerFolder folder("velmo-sample-joint-powers", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "JointsSample", "-frames", "75", "-verbose"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("NxScene::createJoint"), std::string::npos) << "every joint was made";
+    EXPECT_NE(frame.output.find("Sign's joint broke under "), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    // Points 0.35 from a bar's pivot at 45 degrees lie on it once it has
+    // turned there (the motor's bar at 225 degrees lies on the same line).
+    const float d = 0.35f * 0.70710678f;
+    struct Spot
+    {
+        const char* what;
+        float x, y;
+        bool painted;
+    } const spots[] = {
+        {"the spinner, turned through 225 degrees", 5.0f + d, -0.1f + d, true},
+        {"the spinner, not turned the other way", 5.0f - d, -0.1f + d, false},
+        {"the spinner, not standing where it began", 5.4f, -0.1f, false},
+        {"the vane, at its spring's 45 degrees", 6.1f + d, -0.1f + d, true},
+        {"the vane, not at -45 degrees", 6.1f - d, -0.1f + d, false},
+        {"the slider, driven 0.4 to the left", 6.9f, 0.3f, true},
+        {"the slider, gone from the right of its start", 7.45f, 0.3f, false},
+        {"the lift, at its limit 0.5 above its start", 8.2f, 0.1f, true},
+        {"the lift, gone from where it started", 8.2f, -0.45f, false},
+        {"the dial's corner, turned 30 degrees", -8.0f + 0.078f, -1.8f + 0.29f, true},
+        {"the dial's corner, not turned the other way", -8.0f - 0.078f, -1.8f + 0.29f, false},
+        {"the sign, fallen on the tray", 0.5f, 1.35f, true},
+        {"where the sign hung", 0.5f, 3.0f, false},
+    };
+    for (const Spot& s : spots)
+    {
+        const std::vector<int> p = AtWorld(frame, s.x, s.y);
+        EXPECT_EQ(Painted(p), s.painted) << s.what << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+}

@@ -83,6 +83,13 @@ struct KiteFrame
     float colour[4] = {};
 };
 std::map<int, KiteFrame> g_Kite;
+// The two freeform kites: their parameters and their cubes' places.
+struct FreeKiteFrame
+{
+    float x = 0, y = 0;
+    Vector3f cube;
+};
+std::map<std::string, std::map<int, FreeKiteFrame>> g_FreeKites;
 std::map<int, BeaconFrame> g_Beacon;
 std::map<int, WaveFrame> g_Wave;
 std::map<int, LampFrame> g_Lamp;
@@ -179,6 +186,24 @@ void RecordTheKite(int frame)
         if (const PropertyBlock* block = renderer->GetPropertyBlock())
             seen.hasColour = block->GetColor(FastPropertyName::FromString("_Color").index, seen.colour);
     g_Kite[frame] = seen;
+    for (const char* name : {"Freeform Kite", "Cartesian Kite"})
+    {
+        Velmo::GameObject* freeKite = FindGameObject(name);
+        Velmo::GameObject* freeCube = FindGameObject((std::string(name) + " Cube").c_str());
+        if (freeKite == nullptr || freeCube == nullptr)
+            continue;
+        FreeKiteFrame free;
+        free.cube = freeCube->GetTransform()->GetLocalPosition();
+        if (Animator* animator = freeKite->QueryComponent<Animator>())
+            if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
+                if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
+                    if (controller->m_Values != nullptr && controller->m_Values->m_FloatValues.size() >= 2)
+                    {
+                        free.x = controller->m_Values->m_FloatValues[0];
+                        free.y = controller->m_Values->m_FloatValues[1];
+                    }
+        g_FreeKites[name][frame] = free;
+    }
 }
 
 // In the frame's skinning step, after the Animators' and the legacy
@@ -276,6 +301,7 @@ protected:
         g_Lamp.clear();
         g_Wave.clear();
         g_Kite.clear();
+        g_FreeKites.clear();
         GetPlayerServices().runSkinning = &RecordBeaconAndLamp;
     }
     void TearDown() override
@@ -543,6 +569,62 @@ TEST_F(SampleBeaconLampTest, TheKiteFliesRoundByATwoDimensionalBlendOfItsSteerin
     EXPECT_GT(greenest, 0.83f);
     EXPECT_GT(tailOn, 35);
     EXPECT_GT(tailOff, 35);
+}
+
+// The two kites low left and low right steer "X" and "Y" round a circle of
+// radius 0.6 and place their cubes by freeform trees of five clips: the cube
+// at rest in the middle and 0.25 out in each of the four directions. Where
+// the parameters point along a child's direction, the tree gives that child
+// 0.6 and the middle one 0.4, so the cube is 0.15 out; between two
+// directions the two neighbours and the middle share it, the cube nearer in
+// (at 45 degrees the cartesian bands give each side 0.298, the middle 0.404:
+// 0.105 out), never farther out than on the axes and always the way the
+// parameters point, within the bands' bend.
+TEST_F(SampleBeaconLampTest, TheFreeformKitesPlaceTheirCubesByTheirBlendOfTheCircleTheirParametersSteer)
+{
+    Host().SetFrameLimit(100);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(log.Text().find("Kite"), std::string::npos) << "no complaint about the kites: " << log.Text();
+    for (const char* name : {"Freeform Kite", "Cartesian Kite"})
+    {
+        SCOPED_TRACE(name);
+        const std::map<int, FreeKiteFrame>& frames = g_FreeKites[name];
+        ASSERT_GE(frames.size(), 95u);
+        float lastX = 0.6f, lastY = 0; // the defaults
+        int onAxis = 0, between = 0;
+        for (const auto& [frame, seen] : frames)
+        {
+            SCOPED_TRACE(frame);
+            EXPECT_NEAR(std::hypot(seen.x, seen.y), 0.6f, 0.01f);
+            // The tree reads the values the curve left the frame before.
+            const float along = std::atan2(lastY, lastX);
+            const float out = std::hypot(seen.cube.x, seen.cube.y);
+            const float placed = std::atan2(seen.cube.y, seen.cube.x);
+            float difference = std::fabs(along - placed);
+            difference = std::min(difference, 2 * 3.1415927f - difference);
+            // How far the parameters are from the nearest axis.
+            const float offAxis = std::fabs(std::remainder(along, 3.1415927f / 2));
+            // A frame steps 4 degrees round: one comes within 2 of each axis.
+            if (offAxis < 0.035f)
+            {
+                ++onAxis;
+                EXPECT_NEAR(out, 0.15f, 0.006f);
+            }
+            else if (std::fabs(offAxis - 3.1415927f / 4) < 0.05f)
+            {
+                ++between;
+                EXPECT_LT(out, 0.14f);
+            }
+            EXPECT_LT(out, 0.1505f);
+            EXPECT_GT(out, 0.08f);
+            EXPECT_LT(difference, 0.2f) << "parameters at " << along << ", cube at " << placed;
+            lastX = seen.x;
+            lastY = seen.y;
+        }
+        EXPECT_GE(onAxis, 4) << "the axes passed in 100 frames";
+        EXPECT_GE(between, 4);
+    }
 }
 
 // ---------------------------------------------------------------- a model without its human

@@ -8,7 +8,9 @@
 // and the ball are thick: the discrete one steps through it to the
 // backstop, the bullet one strikes it. Below, a star whose polygon collider
 // was traced from its sprite when it started lies on the floor on two of its
-// points, and a walker crosses the floor on its Animator's root motion. On
+// points, a walker crosses the floor on its Animator's root motion, and
+// above it a ball rolls down into a valley of an edge collider's three
+// points and comes to rest in its foot. On
 // the stepped clock the scripts' messages arrive on the same frames every
 // run and the -png frame matches its reference; through the player's own
 // start-up in this process every body is checked on every frame.
@@ -70,9 +72,9 @@ struct Pose
 {
     float x = 0, y = 1e6f, angle = 0;
 };
-const char* const kBodies[] = {"Pendulum",    "Rope Ball",  "Spring Box",  "Paddle", "Slider",
-                               "Cart",        "Wheel Back", "Wheel Front", "Door",   "Quick Ball",
-                               "Bullet Ball", "Star",       "Walker"};
+const char* const kBodies[] = {"Pendulum",    "Rope Ball",  "Spring Box",  "Paddle",     "Slider",
+                               "Cart",        "Wheel Back", "Wheel Front", "Door",       "Quick Ball",
+                               "Bullet Ball", "Star",       "Walker",      "Valley Ball"};
 std::map<std::string, std::vector<Pose>> g_Poses;
 int g_Frame = 0;
 
@@ -204,6 +206,9 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
     // is 0.5 a second at a scale of 1, and the walker is scaled 0.7. Its body
     // moves at the stride's speed over the frame's one or two fixed steps.
     const float kStride = 0.5f * 0.7f / 30.0f;
+    // The valley's edge collider: from (-3, -1.2) down to (0, -3) and up to
+    // (3, -1.2); the ball (radius 0.2) rolls on it.
+    const auto valleyFloor = [](float x) { return -3.0f + 0.6f * std::fabs(x); };
     const Invariant invariants[] = {
         {"Pendulum", "stays 1.3 from its anchor", 1, 0,
          [](int, const Pose& p) { return std::fabs(Distance(p, -7.0f, 4.2f) - 1.3f) < 0.03f; }},
@@ -251,6 +256,12 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
              const float step = walker[size_t(frame) - 2].x - p.x;
              return step > 0.5f * kStride && step < 1.5f * kStride;
          }},
+        {"Valley Ball", "rolls on the valley's edges, never through them", 1, 0,
+         [&](int, const Pose& p)
+         { return std::fabs(p.x) < 3.0f && p.y > valleyFloor(p.x) + 0.15f && p.y < -0.7f; }},
+        // At rest in the foot, touching both edges: 0.2 / cos 31 above it.
+        {"Valley Ball", "comes to rest in the valley's foot", 540, 0,
+         [](int, const Pose& p) { return std::fabs(p.x) < 0.02f && std::fabs(p.y + 2.767f) < 0.02f; }},
     };
     for (const Invariant& invariant : invariants)
     {

@@ -101,6 +101,12 @@ struct BodiesSeen
     float crateX = 0;
     float gemY = 0;
     std::vector<std::string> sleeping;
+    // The physic materials' corner up right: the first place one of its
+    // balls left the column above its pad (its middle may dip below the
+    // resting 0.35 over the pad's middle as it strikes, never to the pad's
+    // top) or a block left its ramp's (x 7.3 to 8.7, y within 0.6 of the
+    // ramp's middle).
+    std::string offItsMaterial;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
     size_t steamAtFirst = 0;
@@ -158,6 +164,29 @@ void WatchTheBodies()
                 g_Bodies.sleeping.push_back(name);
             continue;
         }
+        struct Material
+        {
+            const char* body;
+            float x, y; // the pad's or the ramp's middle
+            bool ball;
+        } const materials[] = {{"Rubber Ball", 4.4f, 0.3f, true},
+                               {"Soft Rubber Ball", 5.7f, 0.3f, true},
+                               {"Clay Ball", 7.0f, 0.3f, true},
+                               {"Grooved Ice Block", 8.0f, 2.6f, false},
+                               {"Rough Stone Block", 8.0f, 1.2f, false}};
+        const Material* material = nullptr;
+        for (const Material& m : materials)
+            if (name == m.body)
+                material = &m;
+        if (material != nullptr)
+        {
+            const bool in = material->ball ? std::fabs(p.x - material->x) < 0.05f &&
+                                                 p.y > material->y + 0.1f && p.y < 4.5f
+                                           : p.x > 7.3f && p.x < 8.7f && std::fabs(p.y - material->y) < 0.6f;
+            if ((!in || std::fabs(p.z) > 0.05f) && g_Bodies.offItsMaterial.empty())
+                g_Bodies.offItsMaterial = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
         if (fast < 0)
         {
             const bool on = p.y > -2.8f && std::fabs(p.x) < 2.5f && std::fabs(p.z) < 1.0f;
@@ -212,8 +241,10 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 11u)
-        << "all six dropped, the two fast balls, the gem, the pebble and the crate, none gone";
+    EXPECT_EQ(g_Bodies.bodies, 16u)
+        << "all six dropped, the two fast balls, the gem, the pebble, the crate and "
+           "the three balls and two blocks of the materials' corner, none gone";
+    EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
     // Before it struck, each went further in a fixed step than the wall and a

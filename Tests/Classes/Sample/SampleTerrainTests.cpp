@@ -6,7 +6,9 @@
 // shows the splat-painted ground near, the base map far, mesh trees near and
 // billboard trees far, grass near the bottom right, and the sky above, the
 // far ridge and trees faded towards the sky and nothing fogged twice (the
-// splats' added pass fogs towards black); both OpenGL ES devices, against
+// splats' added pass fogs towards black), and the row of trees the
+// terrain's script planted ahead with the glade it cleared; both OpenGL ES
+// devices, against
 // reviewed references (tolerance 8).
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
@@ -35,7 +37,7 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
     folder.DrawEveryFrame(); // the tree billboards are drawn once, at the start
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame =
-        folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "30"});
+        folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "30", "-verbose"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_NE(frame.output.find(apiLine), std::string::npos) << frame.output;
@@ -44,7 +46,7 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
     // Sky in the top right corner, ground (greener than blue) at the bottom.
     const std::vector<int> sky = frame.At(0.95f, 0.03f);
-    const std::vector<int> ground = frame.At(0.5f, 0.9f);
+    const std::vector<int> ground = frame.At(0.3f, 0.9f);
     EXPECT_GT(sky[2], sky[0]) << "sky";
     EXPECT_GT(ground[1], ground[2]) << "ground";
     // Dark green tree crowns across the band below the horizon.
@@ -70,7 +72,18 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
     for (int i = 0; i < 20; ++i)
         farthest = std::max(farthest, DistanceToFog(frame.At(0.63f + 0.002f * float(i), 0.15f)));
     EXPECT_LT(farthest, 150) << "the far ridge in the fog";
-    EXPECT_GT(DistanceToFog(frame.At(0.5f, 0.9f)), 150) << "the near ground";
+    EXPECT_GT(DistanceToFog(frame.At(0.3f, 0.9f)), 150) << "the near ground";
+    // The planter's row of trees runs straight ahead along the flight: its
+    // nearest trees stand in the middle at the bottom, and the glade it
+    // cleared 10 frames in leaves the ground showing above them, where the
+    // row's middle trees stood.
+    EXPECT_NE(frame.output.find("planted 9 trees at frame 1"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("cleared a glade at frame 11"), std::string::npos) << frame.output;
+    const auto crown = [](const std::vector<int>& p) { return p[1] > p[0] + 20 && p[1] < 110 && p[0] < 60; };
+    const std::vector<int> nearest = frame.At(0.5f, 0.8f), glade = frame.At(0.5f, 0.56f);
+    EXPECT_TRUE(crown(nearest)) << "the row's nearest tree: " << nearest[0] << " " << nearest[1] << " "
+                                << nearest[2];
+    EXPECT_FALSE(crown(glade)) << "the glade: " << glade[0] << " " << glade[1] << " " << glade[2];
     // Fog is a blend towards its colour: no pixel comes out paler than it
     // (as the far ground did when the added splat pass was fogged too).
     int paler = 0;
