@@ -572,6 +572,39 @@ TEST_F(GameCenterTest, ALocalAccountSignsInAndKeepsWhatWasReported)
     answered();
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"first true", "achievements"}));
 
+    // A leaderboard object: the local player is rank 1 of the board, the
+    // only one on it; a range past rank 1, or a filter of other players,
+    // holds no scores, while the local score and the range still come.
+    const struct
+    {
+        int32_t from;
+        std::vector<const char*> users;
+        int32_t scores;
+    } loads[] = {{1, {}, 1}, {2, {}, 0}, {1, {"G:7"}, 0}, {1, {"G:7", "G:42"}, 1}};
+    for (const auto& row : loads)
+    {
+        SCOPED_TRACE(std::to_string(row.from) + " " + std::to_string(row.users.size()));
+        g_Heard.clear();
+        auto* board =
+            static_cast<Leaderboard*>(static_cast<System::Object*>(Platform()->CreateLeaderboard()));
+        board->set_id(S("rising"));
+        board->set_range(Range::Make(row.from, 5));
+        if (!row.users.empty())
+        {
+            auto* ids = nabrix::ArrayOf<System::String*>::New(static_cast<int32_t>(row.users.size()));
+            for (size_t i = 0; i < row.users.size(); ++i)
+                ids->Items()[i] = S(row.users[i]);
+            board->SetUserFilter(ids);
+        }
+        Platform()->LoadScores(AsInterface<ILeaderboard>(board), First());
+        answered();
+        EXPECT_EQ(g_Heard, std::vector<std::string>{"first true"});
+        EXPECT_EQ(board->get_scores()->Length(), row.scores);
+        EXPECT_EQ(board->get_localUserScore()->get_value(), 300);
+        EXPECT_EQ(board->get_maxRange(), 1u);
+        EXPECT_EQ(Utf8(board->get_title()), "rising");
+    }
+
     // Nothing left the process but the records.
     std::vector<std::string> calls;
     for (const ServiceCall& call : ServicesRecorder::CallsOf("GameKit"))
