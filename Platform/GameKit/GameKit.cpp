@@ -3,7 +3,10 @@
 #include "Platform/Services/ServicesRecorder.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -59,6 +62,161 @@ void Queue(const std::string& call, std::vector<std::string> arguments, Completi
     ServicesRecorder::Record("GameKit", call, arguments);
     kit.pending.push_back(Request{call, std::move(arguments), std::move(completion)});
     kit.changed.notify_all();
+}
+
+// What the local account holds: the best score of each leaderboard and the
+// achievements reported, by identifier.
+struct Account
+{
+    std::mutex mutex;
+    std::string playerID;
+    std::string alias;
+    std::map<std::string, GKScore> best;
+    std::map<std::string, GKAchievement> achievements;
+};
+
+Account& TheAccount()
+{
+    // Never destroyed, as the kit.
+    static Account* account = new Account;
+    return *account;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string Argument(const Request& request, size_t index)
+{
+    return index < request.arguments.size() ? request.arguments[index] : std::string();
+}
+
+int32_t IntegerArgument(const Request& request, size_t index, int32_t fallback)
+{
+    const std::string text = Argument(request, index);
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' ? fallback : static_cast<int32_t>(value);
+}
+
+// The local account's answer to a request, as Game Center answers a player
+// with no photo and no friends in a game that declares no achievement.
+Reply AnswerLocally(const Request& request)
+{
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    Reply reply;
+    const std::string& call = request.call;
+    if (call == "authenticate")
+        reply.authenticated = true;
+    else if (call == "loadPhoto")
+        reply.error = "The player has no photo.";
+    else if (call == "loadImage")
+        reply.error = "The achievement has no image.";
+    else if (call == "loadFriends")
+        reply.identifiers = std::vector<std::string>{};
+    else if (call == "loadPlayers")
+    {
+        reply.players = std::vector<GKPlayer>{};
+        for (const std::string& id : request.arguments)
+            if (id == account.playerID)
+                reply.players->push_back(GKPlayer{account.playerID, account.alias, false});
+    }
+    else if (call == "loadAchievementDescriptions")
+        reply.descriptions = std::vector<GKAchievementDescription>{};
+    else if (call == "loadAchievements")
+    {
+        reply.achievements = std::vector<GKAchievement>{};
+        for (const auto& [id, achievement] : account.achievements)
+            reply.achievements->push_back(achievement);
+    }
+    else if (call == "reportAchievement")
+    {
+        GKAchievement& achievement = account.achievements[Argument(request, 0)];
+        achievement.identifier = Argument(request, 0);
+        achievement.percentComplete = std::strtod(Argument(request, 1).c_str(), nullptr);
+        achievement.isCompleted = achievement.percentComplete >= 100.0;
+        achievement.lastReportedDate = Now();
+        achievement.showsCompletionBanner = Argument(request, 2) == "banner";
+    }
+    else if (call == "reportScore")
+    {
+        const std::string category = Argument(request, 0);
+        const int64_t value = std::strtoll(Argument(request, 1).c_str(), nullptr, 10);
+        auto it = account.best.find(category);
+        if (it == account.best.end() || value > it->second.value)
+            account.best[category] =
+                GKScore{category, value, Now(), std::to_string(value), account.playerID, 1};
+    }
+    else if (call == "loadScores")
+    {
+        // category, time scope, player scope, range location and length,
+        // then the players asked for (none: everyone).
+        reply.scores = std::vector<GKScore>{};
+        reply.title = Argument(request, 0);
+        const auto it = account.best.find(Argument(request, 0));
+        if (it != account.best.end())
+        {
+            bool asked = request.arguments.size() <= 5;
+            for (size_t i = 5; i < request.arguments.size(); ++i)
+                asked = asked || request.arguments[i] == account.playerID;
+            const int32_t from = IntegerArgument(request, 3, 1);
+            const int32_t length = IntegerArgument(request, 4, 10);
+            reply.localPlayerScore = it->second;
+            reply.maxRange = 1;
+            if (asked && from <= 1 && from + length > 1)
+                reply.scores->push_back(it->second);
+        }
+    }
+    else if (call == "resetAchievements")
+        account.achievements.clear();
+    return reply;
+}
+
+void StopServing();
+
+void StartServing(std::function<Reply(const Request&)> answer)
+{
+    StopServing();
+    Kit& kit = TheKit();
+    std::lock_guard<std::mutex> lock(kit.mutex);
+    kit.serving = true;
+    kit.server = std::thread(
+        [answer]
+        {
+            Kit& kit = TheKit();
+            std::unique_lock<std::mutex> lock(kit.mutex);
+            for (;;)
+            {
+                kit.changed.wait(lock, [&] { return !kit.serving || !kit.pending.empty(); });
+                if (!kit.serving)
+                    return;
+                std::vector<Request> taken;
+                taken.swap(kit.pending);
+                kit.inFlight++;
+                lock.unlock();
+                for (Request& request : taken)
+                    request.completion(answer(request));
+                lock.lock();
+                kit.inFlight--;
+                kit.changed.notify_all();
+            }
+        });
+}
+
+void StopServing()
+{
+    Kit& kit = TheKit();
+    std::thread server;
+    {
+        std::lock_guard<std::mutex> lock(kit.mutex);
+        kit.serving = false;
+        kit.changed.notify_all();
+        server.swap(kit.server);
+    }
+    if (server.joinable())
+        server.join();
 }
 
 std::string Number(double value)
@@ -276,31 +434,7 @@ std::vector<std::string> PresentedScreensForTesting()
 
 void ServeRequestsForTesting(std::function<Reply(const Request&)> answer)
 {
-    StopServingForTesting();
-    Kit& kit = TheKit();
-    std::lock_guard<std::mutex> lock(kit.mutex);
-    kit.serving = true;
-    kit.server = std::thread(
-        [answer]
-        {
-            Kit& kit = TheKit();
-            std::unique_lock<std::mutex> lock(kit.mutex);
-            for (;;)
-            {
-                kit.changed.wait(lock, [&] { return !kit.serving || !kit.pending.empty(); });
-                if (!kit.serving)
-                    return;
-                std::vector<Request> taken;
-                taken.swap(kit.pending);
-                kit.inFlight++;
-                lock.unlock();
-                for (Request& request : taken)
-                    request.completion(answer(request));
-                lock.lock();
-                kit.inFlight--;
-                kit.changed.notify_all();
-            }
-        });
+    StartServing(std::move(answer));
 }
 
 void WaitUntilIdleForTesting()
@@ -312,16 +446,31 @@ void WaitUntilIdleForTesting()
 
 void StopServingForTesting()
 {
-    Kit& kit = TheKit();
-    std::thread server;
+    StopServing();
+}
+
+void UseLocalAccount(const std::string& playerID, const std::string& alias)
+{
     {
-        std::lock_guard<std::mutex> lock(kit.mutex);
-        kit.serving = false;
-        kit.changed.notify_all();
-        server.swap(kit.server);
+        Account& account = TheAccount();
+        std::lock_guard<std::mutex> lock(account.mutex);
+        account.playerID = playerID;
+        account.alias = alias;
+        account.best.clear();
+        account.achievements.clear();
     }
-    if (server.joinable())
-        server.join();
+    {
+        Kit& kit = TheKit();
+        std::lock_guard<std::mutex> lock(kit.mutex);
+        kit.present = true;
+        kit.signInID = playerID;
+        kit.signInAlias = alias;
+    }
+    StartServing(&AnswerLocally);
+    // The thread completes into the Game Center layer, whose queue goes at
+    // exit: it stops first.
+    static std::once_flag joinAtExit;
+    std::call_once(joinAtExit, [] { std::atexit(&StopServing); });
 }
 
 void ResetForTesting()
@@ -338,5 +487,11 @@ void ResetForTesting()
     kit.signInAlias = "Player";
     kit.pending.clear();
     kit.screens.clear();
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> accountLock(account.mutex);
+    account.playerID.clear();
+    account.alias.clear();
+    account.best.clear();
+    account.achievements.clear();
 }
 } // namespace GameKit

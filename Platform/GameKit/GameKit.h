@@ -1,10 +1,11 @@
 #pragma once
 // The GameKit framework as the shell's Game Center layer reaches it, loaded
 // at run time. This machine has no GameKit: loading the framework fails
-// unless a test makes it present. Every asynchronous call keeps its
-// completion as a pending request; a test takes the requests and completes
-// them, on a thread of its own as GameKit does, with the reply it wants.
-// Every call is recorded (service "GameKit"). Any thread.
+// unless the player was given a local account (UseLocalAccount) or a test
+// makes it present. Every asynchronous call keeps its completion as a
+// pending request; the local account, or a test, completes them on a thread
+// of its own as GameKit does. Every call is recorded (service "GameKit").
+// Any thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -129,6 +130,14 @@ void ResetAchievements(Completion completion);
 // none could be made (no GameKit).
 bool PresentAchievementsScreen();
 bool PresentLeaderboardScreen(const std::optional<std::string>& category, int32_t timeScope);
+
+// A Game Center account kept on this machine: the framework is found, a
+// sign-in succeeds as this player, and the requests are answered on a
+// thread of the kit's own from what this process reported (the best score
+// of each leaderboard, the progress of each achievement), never sent
+// anywhere. The player has no photo, no friends and no achievement
+// descriptions. Joined at exit.
+void UseLocalAccount(const std::string& playerID, const std::string& alias);
 
 // ---- test side ----
 void SetPresentForTesting(bool present);

@@ -5,6 +5,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Platform/iOS/ServicesConfig.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -147,6 +148,11 @@ bool LoadGameKit()
     if (!g_GameKitTried)
     {
         g_GameKitTried = true;
+        // This machine has GameKit only as a local account the services
+        // configuration names.
+        const ServicesConfig& config = GetServicesConfig();
+        if (!config.gameCenterPlayerID.empty())
+            GameKit::UseLocalAccount(config.gameCenterPlayerID, config.gameCenterAlias);
         g_GameKitLoaded = GameKit::LoadFramework("/System/Library/Frameworks/GameKit.framework");
     }
     return g_GameKitLoaded;

@@ -220,6 +220,17 @@ bool ReadServicesConfig(const std::string& path, ServicesConfig& config, std::st
         !ReadTexts(*section, path + ": crossPromotion",
                    {{"token", &config.crossPromotionToken}, {"secret", &config.crossPromotionSecret}}, error))
         return false;
+    if (!Section(root, "gameCenter", path, section, error))
+        return false;
+    if (section != nullptr &&
+        !ReadTexts(*section, path + ": gameCenter",
+                   {{"playerID", &config.gameCenterPlayerID}, {"alias", &config.gameCenterAlias}}, error))
+        return false;
+    if (section != nullptr && config.gameCenterPlayerID.empty())
+    {
+        error = path + ": gameCenter.playerID must name the local player";
+        return false;
+    }
     if (!Section(root, "links", path, section, error))
         return false;
     if (section != nullptr && !ReadTexts(*section, path + ": links",

@@ -15,6 +15,7 @@
 //     "analytics": {"appId": "..."},
 //     "gameAnalytics": {"gameKey": "...", "secretKey": "..."},
 //     "crossPromotion": {"token": "...", "secret": "..."},
+//     "gameCenter": {"playerID": "G:1", "alias": "..."},
 //     "links": {"contact": "...", "store": "...", "share": "...", "hashtag": "...",
 //               "tweetHost": "twitter.com", "review": "..."}
 //   }
@@ -22,7 +23,9 @@
 // Setting a configuration registers every text value in it with the
 // services recorder as a secret, so none can show in a record, except the
 // public links of "links": those are the pages the game opens for the
-// player, and the recorder shows the addresses opened.
+// player, and the recorder shows the addresses opened; and except the
+// local player of "gameCenter", a name and not a credential, which the
+// Game Center records show.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +75,12 @@ struct ServicesConfig
     // them the service stays idle.
     std::string crossPromotionToken;
     std::string crossPromotionSecret;
+
+    // This machine's Game Center account (GameKit::UseLocalAccount): with a
+    // player id the framework is found and signs that player in; without,
+    // there is no GameKit, as before.
+    std::string gameCenterPlayerID;
+    std::string gameCenterAlias;
 
     // Public pages the options and review screens open: the contact page,
     // the store page (the link of the Facebook post), the share link and

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -487,6 +488,129 @@ TEST_F(GameCenterTest, AchievementsAndDescriptions)
     EXPECT_EQ(first->get_image()->get_width(), 4);
     EXPECT_EQ(GameCenterPlatform::s_adCache->Items()[1]->get_image(), nullptr);
     EXPECT_EQ(GameCenterPlatform::s_adCache->Items()[1]->get_points(), 5);
+}
+
+// This machine's local account answers on the kit's own thread: each
+// answer is waited for, then delivered by the frame's end.
+TEST_F(GameCenterTest, ALocalAccountSignsInAndKeepsWhatWasReported)
+{
+    GameKit::UseLocalAccount("G:42", "Vesk");
+    auto answered = [this]
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            GameKit::WaitUntilIdleForTesting();
+            RunFrame();
+        }
+    };
+    LocalUser()->Authenticate(First());
+    answered();
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"first true"});
+    auto* user = static_cast<UserProfile*>(static_cast<System::Object*>(LocalUser()));
+    EXPECT_EQ(Utf8(user->get_userName()), "Vesk");
+    EXPECT_EQ(Utf8(user->get_id()), "G:42");
+    EXPECT_EQ(user->get_image()->get_width(), 76) << "no photo: the placeholder";
+
+    // The best score of each board is kept, whatever the order reported.
+    const struct
+    {
+        const char* board;
+        std::vector<long long> reported;
+        const char* loaded;
+    } boards[] = {
+        {"rising", {100, 300}, "scores 300"},
+        {"falling", {300, 100}, "scores 300"},
+        {"large", {5000000000LL}, "scores 5000000000"},
+    };
+    for (const auto& row : boards)
+    {
+        SCOPED_TRACE(row.board);
+        g_Heard.clear();
+        for (long long value : row.reported)
+        {
+            VelmoEngine::Social::ReportScore(value, S(row.board), First());
+            answered();
+        }
+        EXPECT_EQ(g_Heard, std::vector<std::string>(row.reported.size(), "first true"));
+        g_Heard.clear();
+        VelmoEngine::Social::LoadScores(S(row.board), nabrix::MakeDelegate<ScoresCallback, &Probe::Scores>());
+        answered();
+        EXPECT_EQ(g_Heard, std::vector<std::string>{row.loaded});
+    }
+    g_Heard.clear();
+    VelmoEngine::Social::LoadScores(S("never"), nabrix::MakeDelegate<ScoresCallback, &Probe::Scores>());
+    answered();
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"scores"}) << "a board nobody reported to";
+
+    // Progress: the first report loads the (empty) achievements first; a
+    // lower one later is refused by the layer's cache; a reset empties them.
+    const struct
+    {
+        const char* id;
+        double percent;
+        const char* heard;
+    } reports[] = {{"Vesk_1stage", 100, "first true"},
+                   {"Vesk_10star", 40, "first true"},
+                   {"Vesk_10star", 30, "first false"},
+                   {"Vesk_10star", 90, "first true"}};
+    for (const auto& row : reports)
+    {
+        SCOPED_TRACE(std::string(row.id) + " " + std::to_string(row.percent));
+        g_Heard.clear();
+        VelmoEngine::Social::ReportProgress(S(row.id), row.percent, First());
+        answered();
+        EXPECT_EQ(g_Heard, std::vector<std::string>{row.heard});
+    }
+    g_Heard.clear();
+    VelmoEngine::Social::LoadAchievements(nabrix::MakeDelegate<AchievementsCallback, &Probe::Achievements>());
+    answered();
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"achievements Vesk_10star Vesk_1stage"});
+    g_Heard.clear();
+    GameCenterPlatform::ResetAllAchievements(First());
+    answered();
+    VelmoEngine::Social::LoadAchievements(nabrix::MakeDelegate<AchievementsCallback, &Probe::Achievements>());
+    answered();
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"first true", "achievements"}));
+
+    // A leaderboard object: the local player is rank 1 of the board, the
+    // only one on it; a range past rank 1, or a filter of other players,
+    // holds no scores, while the local score and the range still come.
+    const struct
+    {
+        int32_t from;
+        std::vector<const char*> users;
+        int32_t scores;
+    } loads[] = {{1, {}, 1}, {2, {}, 0}, {1, {"G:7"}, 0}, {1, {"G:7", "G:42"}, 1}};
+    for (const auto& row : loads)
+    {
+        SCOPED_TRACE(std::to_string(row.from) + " " + std::to_string(row.users.size()));
+        g_Heard.clear();
+        auto* board =
+            static_cast<Leaderboard*>(static_cast<System::Object*>(Platform()->CreateLeaderboard()));
+        board->set_id(S("rising"));
+        board->set_range(Range::Make(row.from, 5));
+        if (!row.users.empty())
+        {
+            auto* ids = nabrix::ArrayOf<System::String*>::New(static_cast<int32_t>(row.users.size()));
+            for (size_t i = 0; i < row.users.size(); ++i)
+                ids->Items()[i] = S(row.users[i]);
+            board->SetUserFilter(ids);
+        }
+        Platform()->LoadScores(AsInterface<ILeaderboard>(board), First());
+        answered();
+        EXPECT_EQ(g_Heard, std::vector<std::string>{"first true"});
+        EXPECT_EQ(board->get_scores()->Length(), row.scores);
+        EXPECT_EQ(board->get_localUserScore()->get_value(), 300);
+        EXPECT_EQ(board->get_maxRange(), 1u);
+        EXPECT_EQ(Utf8(board->get_title()), "rising");
+    }
+
+    // Nothing left the process but the records.
+    std::vector<std::string> calls;
+    for (const ServiceCall& call : ServicesRecorder::CallsOf("GameKit"))
+        calls.push_back(call.call);
+    EXPECT_EQ(calls.front(), "authenticate");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "reportScore"), 5);
 }
 
 TEST_F(GameCenterTest, EntryPointsWithoutAReadOfTheLocalUserAndOutOfRangeIndexes)

@@ -116,6 +116,28 @@ TEST_F(OnlineServicesConfigTest, CrossPromotionCredentialsAreSecretAndThePublicL
     }
 }
 
+// The local Game Center player is a name the records show, not a secret:
+// an alias such as "Vesk" must not blank the achievement "Vesk_1stage".
+TEST_F(OnlineServicesConfigTest, TheLocalGameCenterPlayerIsReadAndNotASecret)
+{
+    Write(R"({"gameCenter": {"playerID": "G:77", "alias": "Vesk"}})");
+    ServicesConfig config;
+    std::string error;
+    ASSERT_TRUE(ReadServicesConfig(m_File, config, error)) << error;
+    EXPECT_EQ(config.gameCenterPlayerID, "G:77");
+    EXPECT_EQ(config.gameCenterAlias, "Vesk");
+    SetServicesConfig(config);
+    ServicesRecorder::Record("GameKit", "reportAchievement", {"Vesk_1stage", "G:77"});
+    EXPECT_EQ(ServicesRecorder::Calls().at(0).arguments, (std::vector<std::string>{"Vesk_1stage", "G:77"}));
+
+    Write(R"({"gameCenter": {"playerID": "G:78"}})");
+    ASSERT_TRUE(ReadServicesConfig(m_File, config, error)) << error;
+    EXPECT_EQ(config.gameCenterAlias, "");
+    Write("{}");
+    ASSERT_TRUE(ReadServicesConfig(m_File, config, error)) << error;
+    EXPECT_EQ(config.gameCenterPlayerID, "") << "no section: no Game Center";
+}
+
 TEST_F(OnlineServicesConfigTest, BadValuesAreErrorsThatNameTheKeyOnly)
 {
     const std::string table = std::string(R"("table": [")") + kTableEntry + R"("])";
@@ -136,6 +158,11 @@ TEST_F(OnlineServicesConfigTest, BadValuesAreErrorsThatNameTheKeyOnly)
         {R"({"requestSigning": {"randomMin": 5, "randomMax": 2}})", "randomMin and randomMax"},
         {R"({"requestSigning": {"randomMax": 2.5}})", "requestSigning.randomMax"},
         {"{\"requestSigning\": {" + table + R"(, "bucketSeconds": "hidden-value"}})", "bucketSeconds"},
+        {R"({"gameCenter": "hidden-value"})", "gameCenter must be an object"},
+        {R"({"gameCenter": {"alias": "hidden-value"}})", "gameCenter.playerID"},
+        {R"({"gameCenter": {"playerID": ""}})", "gameCenter.playerID"},
+        {R"({"gameCenter": {"playerID": 7}})", "gameCenter.playerID"},
+        {R"({"gameCenter": {"playerID": "G:1", "alias": ["hidden-value"]}})", "gameCenter.alias"},
     };
     for (const auto& c : cases)
     {
