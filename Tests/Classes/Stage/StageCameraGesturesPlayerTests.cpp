@@ -27,7 +27,7 @@
 #include <map>
 #include <string>
 
-namespace
+namespace StageCameraGesturesPlayer
 {
 using StageReplay::g_Seen;
 
@@ -253,4 +253,4 @@ TEST_F(StageCameraGesturesPlayerTest, AGamepadsStickStepsThePlayerAndTheDevelopm
     EXPECT_TRUE(g_Seen.clearMode);
     EXPECT_FALSE(g_Seen.lost);
 }
-} // namespace
+} // namespace StageCameraGesturesPlayer
