@@ -626,8 +626,13 @@ void StageManager::Awake()
     else
     {
         // Started on its own (-scene Stage), no screen has chosen a stage.
+        // The result screen and the stage's reports name the stage by the
+        // player's current stage, which the stage select sets: so does this.
         if (GameManager::selectedStageNumber <= 0)
+        {
             GameManager::selectedStageNumber = StageOfTheCommandLine();
+            GameData::UserData::currentStage = GameManager::selectedStageNumber;
+        }
         name = "StageData_" + std::to_string(GameManager::selectedStageNumber);
         text = GameData::DataIOManager::LoadXMLFromStorage(ZN::Str(name));
     }

@@ -355,4 +355,24 @@ TEST_F(DesignerStagePlayerTest, TheSolverChecksAStageWithoutMissionRowsForWinnin
         }
     }
 }
+// Started on its own, the stage is the player's current stage, as the
+// stage select makes it: the win's report and the result screen (which
+// gives a hidden stage's piece by it) name the stage played, not stage 1.
+TEST_F(DesignerStagePlayerTest, StartedOnItsOwnTheStageIsThePlayersCurrentStage)
+{
+    for (int id : {55, 2, 10000})
+    {
+        SCOPED_TRACE(id);
+        TearDown();
+        SetUp();
+        StartStageOnItsOwn(id, OpenStage(id, 9, 14, "4,0", "4,3"), SwipesAcross("UUU", 120));
+        Host().SetFrameLimit(400);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_EQ(GameData::UserData::currentStage, id);
+        EXPECT_TRUE(log.Contains("Stage:GameClear:" + std::to_string(id) + " ")) << log.Text();
+    }
+}
+
 } // namespace

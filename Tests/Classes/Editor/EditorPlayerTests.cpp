@@ -572,6 +572,80 @@ TEST_F(EditorToolsPlayerTest, StageModePlacesTwoLinkedSpotsAndSavesThem)
     EXPECT_NE(xml.find("<stagePosition>3,2</stagePosition>"), std::string::npos) << xml;
 }
 
+// LOAD STAGE MODE opens episode 1's shipped spots on its 17 x 66 map (tiles
+// of 32 points from x = 240; the tile (x, y) has its centre at
+// (256 + 32x, 1423 - 32y) as the editor first frames it); a hidden spot
+// opened by a collection is added on a free tile and saved beside the
+// shipped ones; a normal spot after it is saved over the first save once
+// the editor's question is answered YES.
+TEST_F(EditorToolsPlayerTest, LoadStageModeOpensAnEpisodesSpotsAndSavesThemWithNewOnes)
+{
+    // A button, then the mouse leaves it for a point beside the map (in
+    // this mode the map lies under (600, 60)).
+    const auto press = [this](int x, int y)
+    {
+        ClickAt(x, y);
+        ClickAt(900, 300);
+    };
+    TypeAt(100, 375, "1");
+    TypeAt(924, 523, "1"); // the episode to load
+    press(924, 588);       // LOAD STAGE MODE
+    m_Frame += 10;
+    ClickAt(256 + 32 * 8, 1423 - 32 * 35);
+    TypeOver(125, 85, "12");
+    TypeOver(125, 115, "12");
+    press(187, 55);  // hidden
+    press(125, 145); // collectionComplete
+    TypeOver(125, 175, "1");
+    press(125, 25);  // Make Stage Spot
+    press(899, 718); // SAVE
+    m_Frame += 5;
+    ClickAt(256 + 32 * 9, 1423 - 32 * 33);
+    TypeOver(125, 85, "13");
+    TypeOver(125, 115, "13");
+    press(62, 55);  // normal
+    press(40, 145); // stageClear
+    TypeOver(125, 175, "12");
+    press(125, 25);
+    press(899, 718); // SAVE: the file is there, so the editor asks
+    m_Frame += 5;
+    press(437, 359); // YES
+    m_Frame += 5;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    const std::string xml = Read(Documents() + "/StageData/StageSpotData_1.xml");
+    ASSERT_FALSE(xml.empty()) << log.Text();
+    EXPECT_EQ(Between(xml, "<stageSize>", "<"), "17,66");
+    EXPECT_EQ(Count(xml, "<stageSpot>"), 13) << xml;
+    // The shipped spots come back as they were read.
+    const std::string shipped =
+        Read(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/StageSpotData_1.txt");
+    for (size_t at = shipped.find("<stageSpot>"); at != std::string::npos;
+         at = shipped.find("<stageSpot>", at + 1))
+    {
+        const std::string spot = shipped.substr(at, shipped.find("</stageSpot>", at) - at);
+        EXPECT_NE(xml.find(spot), std::string::npos) << spot;
+    }
+    EXPECT_NE(xml.find("<stageSpotID>12</stageSpotID>\n    <stagePosition>8,35</stagePosition>\n"
+                       "    <stageType>hidden</stageType>\n    <stageID>12</stageID>\n"
+                       "    <stagePrerequisiteType>collectionComplete</stagePrerequisiteType>\n"
+                       "    <stagePrerequisiteValue>1</stagePrerequisiteValue>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<stageSpotID>13</stageSpotID>\n    <stagePosition>9,33</stagePosition>\n"
+                       "    <stageType>normal</stageType>\n    <stageID>13</stageID>\n"
+                       "    <stagePrerequisiteType>stageClear</stagePrerequisiteType>\n"
+                       "    <stagePrerequisiteValue>12</stagePrerequisiteValue>"),
+              std::string::npos)
+        << xml;
+    // The shipped spots' numbers and the two new ones on the map.
+    EXPECT_TRUE(FrameMatches("Editor/stage-mode-episode-1.png"));
+}
+
 // Holds what lies under (fromX, fromY) over the tile (x, y) without letting go.
 std::string Hold(int frame, int fromX, int fromY, int toX, int toY)
 {
