@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,50 @@ std::vector<std::string> LoaderLines(const std::string& output, const std::strin
         if (line.rfind("SampleBundleLoader: ", 0) == 0 && Contains(line, " " + file))
             lines.push_back(line.substr(0, line.find(" at frame ")));
     return lines;
+}
+
+// The loaders of these files have said their last word (the copy placed,
+// or why not), before the run's last frames when the frame written must
+// show it.
+bool LoadersDone(const std::string& output, int frames, const std::vector<std::string>& files, bool shown)
+{
+    for (const std::string& file : files)
+    {
+        std::string last;
+        for (const std::string& line : ScriptFrameLines(output))
+            if (line.rfind("SampleBundleLoader: ", 0) == 0 && Contains(line, " " + file))
+                last = line;
+        const size_t at = last.find(" at frame ");
+        if (at == std::string::npos || (shown && std::atoi(last.c_str() + at + 10) > frames - 2))
+            return false;
+        if (!Contains(last, ": placed ") && !Contains(last, " did not come: ") &&
+            !Contains(last, " is not an asset bundle") && !Contains(last, " holds no game object "))
+            return false;
+    }
+    return true;
+}
+
+// The sample run until both loaders are done. The bundles arrive on the
+// download threads by the wall clock while the frames run as fast as they
+// can, so a busy machine may need more frames: a run that ends first is
+// made again with ten times as many, up to 60,000 (a few seconds). A run
+// made again must find the state the first left as the first found it, or
+// be asked only for the loaders' words (a damaged entry is dropped when its
+// loader says so).
+PlayerFrame RunUntilTheLoadersAreDone(const PlayerFolder& folder,
+                                      const std::vector<std::string>& files = {"crate.velmo3d",
+                                                                               "barrel.velmo3d"},
+                                      bool shown = true)
+{
+    PlayerFrame frame;
+    for (int frames : {60, 600, 6000, 60000})
+    {
+        frame = folder.RunForFrameOnTheSteppedClock(
+            {"-scene", "BundleSample", "-frames", std::to_string(frames), "-verbose"});
+        if (LoadersDone(frame.output, frames, files, shown))
+            break;
+    }
+    return frame;
 }
 
 const std::vector<std::string> kBarrelPlaced = {
@@ -78,8 +123,7 @@ TEST(SampleBundleTest, TheCrateComesOutOfTheDownloadedBundleAndStandsWhereTheCam
     ASSERT_TRUE(first.read) << first.output;
     EXPECT_FALSE(ShowsTheCrate(first)) << "the download has not come in by the first frame";
 
-    const PlayerFrame frame =
-        folder.RunForFrameOnTheSteppedClock({"-scene", "BundleSample", "-frames", "60", "-verbose"});
+    const PlayerFrame frame = RunUntilTheLoadersAreDone(folder);
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_FALSE(Contains(frame.output, "Exception")) << frame.output;
@@ -158,8 +202,7 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
                 bytes = "a crate, described in words\n";
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
-        const PlayerFrame frame =
-            folder.RunForFrameOnTheSteppedClock({"-scene", "BundleSample", "-frames", "60", "-verbose"});
+        const PlayerFrame frame = RunUntilTheLoadersAreDone(folder);
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         ASSERT_TRUE(frame.read) << frame.output;
         EXPECT_FALSE(Contains(frame.output, "Exception")) << frame.output;
@@ -197,9 +240,7 @@ TEST(SampleBundleTest, TheCachedBarrelIsReadBackWithoutItsFileAndADamagedEntryIs
     ASSERT_TRUE(std::filesystem::create_directories(user));
     ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
     const std::string bundle = folder.DataFolder() + "/barrel.velmo3d";
-    auto run = [&]() {
-        return folder.RunForFrameOnTheSteppedClock({"-scene", "BundleSample", "-frames", "60", "-verbose"});
-    };
+    auto run = [&]() { return RunUntilTheLoadersAreDone(folder); };
 
     // The first start fetches the archive and keeps its file in the entry.
     const PlayerFrame first = run();
@@ -263,7 +304,7 @@ TEST(SampleBundleTest, TheCachedBarrelIsReadBackWithoutItsFileAndADamagedEntryIs
     for (size_t i = 100; i < inverted.size(); ++i)
         inverted[i] = char(~inverted[i]);
     std::ofstream(cab, std::ios::binary | std::ios::trunc) << inverted;
-    const PlayerFrame damaged = run();
+    const PlayerFrame damaged = RunUntilTheLoadersAreDone(folder, {"barrel.velmo3d"}, false);
     ASSERT_TRUE(damaged.read) << damaged.output;
     EXPECT_EQ(damaged.exitCode, 0) << damaged.output;
     const std::vector<std::string> said = LoaderLines(damaged.output, "barrel.velmo3d");
