@@ -180,6 +180,10 @@ const GalleryCase kCases[] = {
     {25, "TiltShiftHdr", Shows::Softer, 3.5},
     {26, "TwirlEffect", Shows::Reshaped, 6},
     {27, "VortexEffect", Shows::Reshaped, 9},
+    {28, "DepthOfField34 (bokeh)", Shows::Softer, 2},
+    // Each pixel along its own velocity, the cube's excluded: only the ball's
+    // and the column's edges smear, which spreads their hard steps.
+    {29, "CameraMotionBlur (local, cube excluded)", Shows::Antialiased, 0.5},
 };
 
 void ExpectTheEffectShows(const GalleryCase& c, const Measure& m, const Measure& plain)
@@ -228,6 +232,27 @@ constexpr int kLutTile = 7;
 const char* const kLutUnsupported =
     "The image effect Tile 07 ColorCorrectionLut Camera (ColorCorrectionLut) has "
     "been disabled as it's not supported on the current platform.";
+
+// The second depth of field tile (with bokeh) beside the first, and the
+// second motion blur tile, which excludes the cube's layer; the boxes (in a
+// tile's inset pixels) around the cube and around the ball of the plain tile.
+constexpr int kDofTile = 11, kBokehTile = 28, kExcludingMotionBlurTile = 29;
+struct Box
+{
+    int x0, y0, x1, y1;
+};
+constexpr Box kAroundCube{24, 52, 84, 106};
+constexpr Box kAroundBall{86, 36, 130, 76};
+
+double MeanChange(const Tile& tile, const Tile& plain, const Box& box)
+{
+    double sum = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(tile.At(x, y)[c]) - int(plain.At(x, y)[c]));
+    return sum / (double(box.x1 - box.x0) * double(box.y1 - box.y0) * 3);
+}
 
 void ExpectNoEffectReports(std::string output, int api)
 {
@@ -308,9 +333,16 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
         else
             ExpectTheEffectShows(c, m, plain);
     }
-    // The tiles after the last effect's stay the main camera's background.
-    const Tile empty = TileAt(frame.pixels, int(std::size(kCases)) + 1);
-    EXPECT_LT(MeasureTile(empty, empty).brightness, 20);
+    // The second motion blur tile keeps the cube's layer out of its blur:
+    // around the cube it is the plain tile, around the ball it is not.
+    const Tile excluding = TileAt(frame.pixels, kExcludingMotionBlurTile);
+    const double aroundCube = MeanChange(excluding, plainTile, kAroundCube);
+    const double aroundBall = MeanChange(excluding, plainTile, kAroundBall);
+    EXPECT_LT(aroundCube, 2.5) << "the excluded cube is blurred";
+    EXPECT_GT(aroundBall, 2.5) << "the ball is not blurred";
+    // The bokeh tile differs from the depth of field tile without bokeh.
+    const Measure withBokeh = MeasureTile(TileAt(frame.pixels, kBokehTile), TileAt(frame.pixels, kDofTile));
+    EXPECT_GT(withBokeh.change, 1) << Describe(withBokeh);
 
     EXPECT_TRUE(
         MatchesReferenceImage(api == 2 ? "Sample/effects-gallery-gles2.png" : "Sample/effects-gallery.png",
