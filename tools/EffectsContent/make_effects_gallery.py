@@ -193,7 +193,8 @@ TILES = [
     # the bright sun spreads into discs of the bokeh shape.
     ("DepthOfField34", {"bokeh": True, "bokehDestination": 3, "quality": 2, "objectFocus": "Gallery Ball/Transform",
                         "focalSize": 0.05, "resolution": 2, "bokehTexture": texture("Gallery Bokeh"),
-                        "bokehIntensity": 2, "bokehScale": 4, "dofShader": shader("DepthOfField34"),
+                        "bokehIntensity": 1, "bokehScale": 4, "bokehThreshholdLuminance": 0.65,
+                        "bokehThreshholdContrast": 0.02, "dofShader": shader("DepthOfField34"),
                         "dofBlurShader": shader("SeparableWeightedBlurDof34"), "bokehShader": shader("Bokeh34")}),
     # Camera motion blur again, each pixel along its own velocity, with the cube's layer
     # excluded: the cube stays sharp while the rest blurs.

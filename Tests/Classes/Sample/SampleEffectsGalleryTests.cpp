@@ -5,8 +5,10 @@
 // player starts on it by its -scene switch; in its frame every tile differs
 // from the plain one in the way its effect should change it, no effect
 // reports a missing shader or switches itself off (but the 3D lookup on
-// ES 2.0, which has no 3D textures), and the frame matches its reviewed
-// reference on each device and on the render thread.
+// ES 2.0, which has no 3D textures), the bokeh tile draws the far sun as a
+// bright disc, the motion blur tile that excludes the cube's layer leaves
+// the cube sharp, and the frame matches its reviewed reference on each
+// device and on the render thread.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -235,7 +237,8 @@ const char* const kLutUnsupported =
 
 // The second depth of field tile (with bokeh) beside the first, and the
 // second motion blur tile, which excludes the cube's layer; the boxes (in a
-// tile's inset pixels) around the cube and around the ball of the plain tile.
+// tile's inset pixels) around the cube, the ball and the sun of the plain
+// tile.
 constexpr int kDofTile = 11, kBokehTile = 28, kExcludingMotionBlurTile = 29;
 struct Box
 {
@@ -243,6 +246,20 @@ struct Box
 };
 constexpr Box kAroundCube{24, 52, 84, 106};
 constexpr Box kAroundBall{86, 36, 130, 76};
+constexpr Box kAroundSun{34, 0, 86, 40};
+
+// Pixels in the box nearly white (the sun's).
+int BrightPixels(const Tile& tile, const Box& box)
+{
+    int count = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+        {
+            const uint8_t* p = tile.At(x, y);
+            count += p[0] + p[1] + p[2] > 600;
+        }
+    return count;
+}
 
 double MeanChange(const Tile& tile, const Tile& plain, const Box& box)
 {
@@ -340,9 +357,14 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
     const double aroundBall = MeanChange(excluding, plainTile, kAroundBall);
     EXPECT_LT(aroundCube, 2.5) << "the excluded cube is blurred";
     EXPECT_GT(aroundBall, 2.5) << "the ball is not blurred";
-    // The bokeh tile differs from the depth of field tile without bokeh.
-    const Measure withBokeh = MeasureTile(TileAt(frame.pixels, kBokehTile), TileAt(frame.pixels, kDofTile));
-    EXPECT_GT(withBokeh.change, 1) << Describe(withBokeh);
+    // The out-of-focus sun: a small dot in the plain tile, a faint blur
+    // without bokeh, a bright disc of the bokeh shape, larger than the dot,
+    // with it.
+    const int plainSun = BrightPixels(plainTile, kAroundSun);
+    const int blurredSun = BrightPixels(TileAt(frame.pixels, kDofTile), kAroundSun);
+    const int bokehSun = BrightPixels(TileAt(frame.pixels, kBokehTile), kAroundSun);
+    EXPECT_GT(bokehSun, plainSun * 2) << "bokeh " << bokehSun << ", plain " << plainSun;
+    EXPECT_GT(bokehSun, blurredSun * 2) << "bokeh " << bokehSun << ", without " << blurredSun;
 
     EXPECT_TRUE(
         MatchesReferenceImage(api == 2 ? "Sample/effects-gallery-gles2.png" : "Sample/effects-gallery.png",
