@@ -135,7 +135,8 @@ TILES = [
                                   "nfaaShader": shader("NFAA"), "shaderFXAAPreset2": shader("FXAAPreset2"),
                                   "shaderFXAAPreset3": shader("FXAAPreset3"), "shaderFXAAII": shader("FXAAII"),
                                   "shaderFXAAIII": shader("FXAAIII")}),
-    ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True,
+    # Both kinds of flare: the anamorphic streak and the ghosts.
+    ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True, "lensflareMode": 2,
                             "lensflareIntensity": 1, "lensflareThreshhold": 0.3,
                             "lensFlareShader": shader("LensFlareCreate"), "vignetteShader": shader("VignetteShader"),
                             "separableBlurShader": shader("SeparableBlur"),

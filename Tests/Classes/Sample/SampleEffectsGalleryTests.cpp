@@ -247,6 +247,19 @@ struct Box
 constexpr Box kAroundCube{24, 52, 84, 106};
 constexpr Box kAroundBall{86, 36, 130, 76};
 constexpr Box kAroundSun{34, 0, 86, 40};
+// The bloom and lens flare tile, and where the sun falls mirrored through
+// the tile's centre.
+constexpr int kBloomTile = 3;
+constexpr Box kMirroredSun{100, 80, 180, 112};
+
+double MeanBrightness(const Tile& tile, const Box& box)
+{
+    double sum = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            sum += tile.At(x, y)[0] + tile.At(x, y)[1] + tile.At(x, y)[2];
+    return sum / (double(box.x1 - box.x0) * double(box.y1 - box.y0) * 3);
+}
 
 // Pixels in the box nearly white (the sun's).
 int BrightPixels(const Tile& tile, const Box& box)
@@ -357,6 +370,12 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
     const double aroundBall = MeanChange(excluding, plainTile, kAroundBall);
     EXPECT_LT(aroundCube, 2.5) << "the excluded cube is blurred";
     EXPECT_GT(aroundBall, 2.5) << "the ball is not blurred";
+    // The bloom tile's flares combine the anamorphic streak with ghosts: the
+    // sun's, mirrored through the centre, light the lower right (by a little
+    // more than 1 with the streak alone).
+    const double ghostLift = MeanBrightness(TileAt(frame.pixels, kBloomTile), kMirroredSun) -
+                             MeanBrightness(plainTile, kMirroredSun);
+    EXPECT_GT(ghostLift, 5) << "no ghost flares";
     // The out-of-focus sun: a small dot in the plain tile, a faint blur
     // without bokeh, a bright disc of the bokeh shape, larger than the dot,
     // with it.
