@@ -159,7 +159,9 @@ TILES = [
                                "shaderApply": shader("ContrastStretchApply")}),
     ("Crease", {"intensity": 20, "blurShader": shader("SeparableBlur"), "depthFetchShader": shader("ConvertDepth"),
                 "creaseApplyShader": shader("CreaseApply")}),
-    ("DepthOfField34", {"bokeh": False, "objectFocus": "Gallery Ball/Transform", "focalSize": 0.05, "resolution": 2,
+    # Focused at the ball's distance (9 units ahead) at medium resolution; the
+    # bokeh tile below focuses on the ball object itself.
+    ("DepthOfField34", {"bokeh": False, "focalPoint": 9, "focalSize": 0.05, "resolution": 3,
                         "dofShader": shader("DepthOfField34"), "dofBlurShader": shader("SeparableWeightedBlurDof34"),
                         "bokehShader": shader("Bokeh34")}),
     ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40,
