@@ -19,9 +19,12 @@ ART = os.path.join("Content", "Art")
 SHARED = "sharedassets26.assets"
 FIRSTPASS = "Assembly-VelmoScript-firstpass.dll"
 
-# The tile scene sits far from the grid, on its own layer, so the main camera
-# never sees it and the tile cameras see nothing else.
+# The tile scene sits far from the grid, on its own layers, so the main camera
+# never sees it and the tile cameras see nothing else. The red cube has a
+# layer of its own, which one motion blur tile keeps out of its blur.
 SCENE_LAYER = 8
+CUBE_LAYER = 9
+SCENE_MASK = (1 << SCENE_LAYER) | (1 << CUBE_LAYER)
 ORIGIN = (100.0, 0.0, 0.0)
 TILE_SIZE = (192, 120)
 COLUMNS, ROWS = 6, 5
@@ -74,6 +77,13 @@ def draw_art():
     # Overlay (screen overlay): a warm-to-cool diagonal gradient.
     write_png(os.path.join(ART, "gallery-overlay.png"), 64, 64,
               lambda x, y: (255 - x * 3, 120 + y, 60 + x * 3, 255))
+    # Bokeh shape (depth of field's bokeh): a bright disc with a soft rim on
+    # black, the shape each bright out-of-focus spot is drawn with.
+    def disc(x, y):
+        d = math.hypot(x - 15.5, y - 15.5)
+        v = 255 if d < 12 else max(0, round(255 * (15 - d) / 3))
+        return (v, v, v, 255)
+    write_png(os.path.join(ART, "gallery-bokeh.png"), 32, 32, disc)
 
 
 def quaternion(pitch, yaw, roll=0.0):
@@ -125,7 +135,8 @@ TILES = [
                                   "nfaaShader": shader("NFAA"), "shaderFXAAPreset2": shader("FXAAPreset2"),
                                   "shaderFXAAPreset3": shader("FXAAPreset3"), "shaderFXAAII": shader("FXAAII"),
                                   "shaderFXAAIII": shader("FXAAIII")}),
-    ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True,
+    # Both kinds of flare: the anamorphic streak and the ghosts.
+    ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True, "lensflareMode": 2,
                             "lensflareIntensity": 1, "lensflareThreshhold": 0.3,
                             "lensFlareShader": shader("LensFlareCreate"), "vignetteShader": shader("VignetteShader"),
                             "separableBlurShader": shader("SeparableBlur"),
@@ -148,7 +159,9 @@ TILES = [
                                "shaderApply": shader("ContrastStretchApply")}),
     ("Crease", {"intensity": 20, "blurShader": shader("SeparableBlur"), "depthFetchShader": shader("ConvertDepth"),
                 "creaseApplyShader": shader("CreaseApply")}),
-    ("DepthOfField34", {"bokeh": False, "objectFocus": "Gallery Ball/Transform", "focalSize": 0.05, "resolution": 2,
+    # Focused at the ball's distance (9 units ahead) at medium resolution; the
+    # bokeh tile below focuses on the ball object itself.
+    ("DepthOfField34", {"bokeh": False, "focalPoint": 9, "focalSize": 0.05, "resolution": 3,
                         "dofShader": shader("DepthOfField34"), "dofBlurShader": shader("SeparableWeightedBlurDof34"),
                         "bokehShader": shader("Bokeh34")}),
     ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40,
@@ -179,6 +192,20 @@ TILES = [
     ("TiltShiftHdr", {"blurArea": 4, "maxBlurSize": 5, "tiltShiftShader": shader("TiltShiftHdrLensBlur")}),
     ("TwirlEffect", {"angle": 60, "radius": [0.4, 0.4], "center": [0.5, 0.5], "shader": shader("TwirlEffect")}),
     ("VortexEffect", {"angle": 120, "radius": [0.4, 0.4], "center": [0.5, 0.5], "shader": shader("VortexEffect")}),
+    # Depth of field again, now with bokeh behind and in front of the focus:
+    # the bright sun spreads into discs of the bokeh shape.
+    ("DepthOfField34", {"bokeh": True, "bokehDestination": 3, "quality": 2, "objectFocus": "Gallery Ball/Transform",
+                        "focalSize": 0.05, "resolution": 2, "bokehTexture": texture("Gallery Bokeh"),
+                        "bokehIntensity": 1, "bokehScale": 4, "bokehThreshholdLuminance": 0.65,
+                        "bokehThreshholdContrast": 0.02, "dofShader": shader("DepthOfField34"),
+                        "dofBlurShader": shader("SeparableWeightedBlurDof34"), "bokehShader": shader("Bokeh34")}),
+    # Camera motion blur again, each pixel along its own velocity, with the cube's layer
+    # excluded: the cube stays sharp while the rest blurs.
+    ("CameraMotionBlur", {"filterType": 1, "preview": True, "previewScale": [2, 2, 2], "jitter": 0,
+                          "excludeLayers": 1 << CUBE_LAYER,
+                          "noiseTexture": texture("Gallery Noise"), "shader": shader("CameraMotionBlur"),
+                          "replacementClear": shader("SimpleClear"),
+                          "dx11MotionBlurShader": shader("CameraMotionBlurDX11")}),
 ]
 
 
@@ -186,11 +213,11 @@ def at(offset):
     return [round(ORIGIN[i] + offset[i], 4) for i in range(3)]
 
 
-def scene_object(name, mesh, material, position, scale, rotation=None):
+def scene_object(name, mesh, material, position, scale, rotation=None, layer=SCENE_LAYER):
     transform = {"m_LocalPosition": at(position), "m_LocalScale": scale}
     if rotation:
         transform["m_LocalRotation"] = rotation
-    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": True, "m_Layer": SCENE_LAYER},
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": True, "m_Layer": layer},
             "components": [
                 {"class": "Transform", "fields": transform},
                 {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": mesh}}},
@@ -215,10 +242,10 @@ def level():
              {"class": "Transform", "fields": {"m_LocalPosition": at((0, 5, 0)),
                                                "m_LocalRotation": quaternion(40, -30)}},
              {"class": "Light", "fields": {"m_Type": 1, "m_Color": [1, 0.97, 0.9, 1], "m_Intensity": 0.8,
-                                           "m_CullingMask": 1 << SCENE_LAYER}}]},
+                                           "m_CullingMask": SCENE_MASK}}]},
         scene_object("Gallery Floor", "New-Plane.fbx", "Gallery Floor Material", (0, -1.2, 8), [3, 1, 3]),
         scene_object("Gallery Cube", "Cube.fbx", "Gallery Red Material", (-1.3, -0.5, 3), [1.2, 1.2, 1.2],
-                     quaternion(0, 35)),
+                     quaternion(0, 35), CUBE_LAYER),
         scene_object("Gallery Ball", "New-Sphere.fbx", "Gallery Green Material", (0.7, -0.1, 7), [2, 2, 2]),
         scene_object("Gallery Column", "New-Cylinder.fbx", "Gallery Blue Material", (3.2, 0.3, 13), [1.4, 1.5, 1.4]),
         scene_object("Gallery Sun", "New-Sphere.fbx", "Gallery Sun Material", (-4.5, 4, 18), [1.4, 1.4, 1.4]),
@@ -235,7 +262,7 @@ def level():
                                               "m_LocalRotation": quaternion(4, 0)}},
             {"class": "Camera",
              "fields": {"m_ClearFlags": 2, "m_BackGroundColor": BACKGROUND, "field of view": 45,
-                        "near clip plane": 0.3, "far clip plane": 60, "m_CullingMask": 1 << SCENE_LAYER,
+                        "near clip plane": 0.3, "far clip plane": 60, "m_CullingMask": SCENE_MASK,
                         "m_Depth": -1, "m_TargetTexture": {"file": SHARED, "object": name + " Texture"}}}]
         if klass:
             script_fields = {"m_Script": {"file": SHARED, "object": klass + " Script"}}
@@ -281,7 +308,7 @@ def assets():
                         "fields": {"m_ClassName": klass, "m_Namespace": "", "m_AssemblyName": FIRSTPASS}})
     for name, png in (("Gallery Noise", "gallery-noise"), ("Gallery Scratch", "gallery-scratch"),
                       ("Gallery Gray Ramp", "gallery-gray-ramp"), ("Gallery Color Ramp", "gallery-color-ramp"),
-                      ("Gallery Overlay", "gallery-overlay")):
+                      ("Gallery Overlay", "gallery-overlay"), ("Gallery Bokeh", "gallery-bokeh")):
         objects.append({"name": name, "class": "Texture2D", "png": "Art/%s.png" % png})
     objects.append(lut())
     diffuse = {"file": "sharedassets5.assets", "object": "Diffuse"}

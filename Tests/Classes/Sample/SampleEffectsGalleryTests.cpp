@@ -5,8 +5,10 @@
 // player starts on it by its -scene switch; in its frame every tile differs
 // from the plain one in the way its effect should change it, no effect
 // reports a missing shader or switches itself off (but the 3D lookup on
-// ES 2.0, which has no 3D textures), and the frame matches its reviewed
-// reference on each device and on the render thread.
+// ES 2.0, which has no 3D textures), the bokeh tile draws the far sun as a
+// bright disc, the motion blur tile that excludes the cube's layer leaves
+// the cube sharp, and the frame matches its reviewed reference on each
+// device and on the render thread.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -180,6 +182,10 @@ const GalleryCase kCases[] = {
     {25, "TiltShiftHdr", Shows::Softer, 3.5},
     {26, "TwirlEffect", Shows::Reshaped, 6},
     {27, "VortexEffect", Shows::Reshaped, 9},
+    {28, "DepthOfField34 (bokeh)", Shows::Softer, 2},
+    // Each pixel along its own velocity, the cube's excluded: only the ball's
+    // and the column's edges smear, which spreads their hard steps.
+    {29, "CameraMotionBlur (local, cube excluded)", Shows::Antialiased, 0.5},
 };
 
 void ExpectTheEffectShows(const GalleryCase& c, const Measure& m, const Measure& plain)
@@ -228,6 +234,55 @@ constexpr int kLutTile = 7;
 const char* const kLutUnsupported =
     "The image effect Tile 07 ColorCorrectionLut Camera (ColorCorrectionLut) has "
     "been disabled as it's not supported on the current platform.";
+
+// The second depth of field tile (with bokeh) beside the first, and the
+// second motion blur tile, which excludes the cube's layer; the boxes (in a
+// tile's inset pixels) around the cube, the ball and the sun of the plain
+// tile.
+constexpr int kDofTile = 11, kBokehTile = 28, kExcludingMotionBlurTile = 29;
+struct Box
+{
+    int x0, y0, x1, y1;
+};
+constexpr Box kAroundCube{24, 52, 84, 106};
+constexpr Box kAroundBall{86, 36, 130, 76};
+constexpr Box kAroundSun{34, 0, 86, 40};
+// The bloom and lens flare tile, and where the sun falls mirrored through
+// the tile's centre.
+constexpr int kBloomTile = 3;
+constexpr Box kMirroredSun{100, 80, 180, 112};
+
+double MeanBrightness(const Tile& tile, const Box& box)
+{
+    double sum = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            sum += tile.At(x, y)[0] + tile.At(x, y)[1] + tile.At(x, y)[2];
+    return sum / (double(box.x1 - box.x0) * double(box.y1 - box.y0) * 3);
+}
+
+// Pixels in the box nearly white (the sun's).
+int BrightPixels(const Tile& tile, const Box& box)
+{
+    int count = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+        {
+            const uint8_t* p = tile.At(x, y);
+            count += p[0] + p[1] + p[2] > 600;
+        }
+    return count;
+}
+
+double MeanChange(const Tile& tile, const Tile& plain, const Box& box)
+{
+    double sum = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(tile.At(x, y)[c]) - int(plain.At(x, y)[c]));
+    return sum / (double(box.x1 - box.x0) * double(box.y1 - box.y0) * 3);
+}
 
 void ExpectNoEffectReports(std::string output, int api)
 {
@@ -308,9 +363,27 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
         else
             ExpectTheEffectShows(c, m, plain);
     }
-    // The tiles after the last effect's stay the main camera's background.
-    const Tile empty = TileAt(frame.pixels, int(std::size(kCases)) + 1);
-    EXPECT_LT(MeasureTile(empty, empty).brightness, 20);
+    // The second motion blur tile keeps the cube's layer out of its blur:
+    // around the cube it is the plain tile, around the ball it is not.
+    const Tile excluding = TileAt(frame.pixels, kExcludingMotionBlurTile);
+    const double aroundCube = MeanChange(excluding, plainTile, kAroundCube);
+    const double aroundBall = MeanChange(excluding, plainTile, kAroundBall);
+    EXPECT_LT(aroundCube, 2.5) << "the excluded cube is blurred";
+    EXPECT_GT(aroundBall, 2.5) << "the ball is not blurred";
+    // The bloom tile's flares combine the anamorphic streak with ghosts: the
+    // sun's, mirrored through the centre, light the lower right (by a little
+    // more than 1 with the streak alone).
+    const double ghostLift = MeanBrightness(TileAt(frame.pixels, kBloomTile), kMirroredSun) -
+                             MeanBrightness(plainTile, kMirroredSun);
+    EXPECT_GT(ghostLift, 5) << "no ghost flares";
+    // The out-of-focus sun: a small dot in the plain tile, a faint blur
+    // without bokeh, a bright disc of the bokeh shape, larger than the dot,
+    // with it.
+    const int plainSun = BrightPixels(plainTile, kAroundSun);
+    const int blurredSun = BrightPixels(TileAt(frame.pixels, kDofTile), kAroundSun);
+    const int bokehSun = BrightPixels(TileAt(frame.pixels, kBokehTile), kAroundSun);
+    EXPECT_GT(bokehSun, plainSun * 2) << "bokeh " << bokehSun << ", plain " << plainSun;
+    EXPECT_GT(bokehSun, blurredSun * 2) << "bokeh " << bokehSun << ", without " << blurredSun;
 
     EXPECT_TRUE(
         MatchesReferenceImage(api == 2 ? "Sample/effects-gallery-gles2.png" : "Sample/effects-gallery.png",
