@@ -579,6 +579,19 @@ def machine_state(layer, name, transitions, leaves, nodes):
                      "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True, "m_Mirror": False}}
 
 
+def layer(machine):
+    """A controller layer of its own state machine, at full weight, no mask."""
+    return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
+                     "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                     "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
+
+
+def machine(states):
+    """A state machine of these states, starting in the first."""
+    return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
+                     "m_DefaultState": 0, "m_MotionSetCount": 1}}
+
+
 def beacon_controller():
     drift_tree = [{"data": {"m_BlendType": 0, "m_BlendEventID": crc("Lean"), "m_BlendEventYID": 4294967295,
                             "m_ChildIndices": [1, 2], "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}},
@@ -591,15 +604,6 @@ def beacon_controller():
         {"m_ConditionMode": 5, "m_EventID": 0, "m_EventThreshold": 0, "m_ExitTime": 0.9}], 0.1)],
         [2], [leaf(2, 1)])
     drive = machine_state("Lean Layer", "Drive", [], [3], [leaf(3, 1)])
-
-    def layer(machine):
-        return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
-                         "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
-                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
-
-    def machine(states):
-        return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
-                         "m_DefaultState": 0, "m_MotionSetCount": 1}}
 
     constant = {"m_LayerArray": [layer(0), layer(1)],
                 "m_StateMachineArray": [machine([drift, hop]), machine([drive])],
@@ -822,15 +826,6 @@ def kite_controller():
     fly = machine_state("Base Layer", "Fly", [], [0, 1, 2, 3], fly_tree)
     steer = machine_state("Steer Layer", "Steer", [], [4], [leaf(4, 1)])
 
-    def layer(machine):
-        return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
-                         "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
-                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
-
-    def machine(states):
-        return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
-                         "m_DefaultState": 0, "m_MotionSetCount": 1}}
-
     constant = {"m_LayerArray": [layer(0), layer(1)],
                 "m_StateMachineArray": [machine([fly]), machine([steer])],
                 "m_Values": {"data": {"m_ValueArray": [
@@ -944,15 +939,6 @@ def free_kite_assets():
                    [leaf(i, 1) for i in range(children)]
         fly = machine_state("Base Layer", "Fly", [], list(range(children)), fly_tree)
         steer_state = machine_state("Steer Layer", "Steer", [], [children], [leaf(children, 1)])
-
-        def layer(machine):
-            return {"data": {"m_StateMachineIndex": machine, "m_StateMachineMotionSetIndex": 0,
-                             "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
-                             "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}
-
-        def machine(states):
-            return {"data": {"m_StateConstantArray": states, "m_AnyStateTransitionConstantArray": [],
-                             "m_DefaultState": 0, "m_MotionSetCount": 1}}
 
         constant = {"m_LayerArray": [layer(0), layer(1)],
                     "m_StateMachineArray": [machine([fly]), machine([steer_state])],

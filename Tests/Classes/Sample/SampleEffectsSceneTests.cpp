@@ -119,17 +119,25 @@ protected:
         Host().SetMaxAPI(3);
         BuiltGamePlayerTest::TearDown();
     }
+    // The scene's first five frames on the device of the parameter, each
+    // one kept; true when the player ended well, without a GL error.
+    bool RunFiveFrames(const LogCapture& log)
+    {
+        Host().SetMaxAPI(GetParam());
+        Host().SetFrameLimit(5);
+        Host().SetCaptureFrames(true);
+        const int status = RunPlayer();
+        EXPECT_EQ(status, 0) << log.Text();
+        EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+        return status == 0;
+    }
 };
 
 TEST_P(SampleEffectsSceneOnEachDeviceTest, TheStarGlowsIntoTheBackground)
 {
-    Host().SetMaxAPI(GetParam());
-    Host().SetFrameLimit(5);
-    Host().SetCaptureFrames(true);
     LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_TRUE(RunFiveFrames(log));
     EXPECT_EQ(EngineGetRenderingAPI(), GetParam());
-    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
     ExpectNoEffectReports(log.Text());
     const std::vector<uint8_t>& frame = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
@@ -168,12 +176,8 @@ struct WorldToFrame
 
 TEST_P(SampleEffectsSceneOnEachDeviceTest, TheSilhouetteViewAndTheHeatHazeShowWhatIsBehindThem)
 {
-    Host().SetMaxAPI(GetParam());
-    Host().SetFrameLimit(5);
-    Host().SetCaptureFrames(true);
     LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    ASSERT_TRUE(RunFiveFrames(log));
     EXPECT_EQ(log.Text().find("SampleSilhouetteView"), std::string::npos) << log.Text();
     EXPECT_EQ(log.Text().find("Attempting to render from a camera"), std::string::npos) << log.Text();
     const std::vector<uint8_t>& frame = Host().LastFrame();
@@ -241,12 +245,8 @@ TEST_P(SampleEffectsSceneOnEachDeviceTest, TheSilhouetteViewAndTheHeatHazeShowWh
 // off the screen, and drawn whole each would light every lantern.
 TEST_P(SampleEffectsSceneOnEachDeviceTest, TheStaticallyBatchedLanternsDrawTheirOwnSubMeshesInWorldSpace)
 {
-    Host().SetMaxAPI(GetParam());
-    Host().SetFrameLimit(5);
-    Host().SetCaptureFrames(true);
     LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    ASSERT_TRUE(RunFiveFrames(log));
     EXPECT_EQ(log.Text().find("Static batch"), std::string::npos) << log.Text();
     const std::vector<uint8_t>& frame = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
