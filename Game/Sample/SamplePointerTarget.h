@@ -1,8 +1,9 @@
 #pragma once
-// Sample.SamplePointerTarget: a sprite of the UI sample that the event system
-// reaches through a physics raycaster on the camera (a 3D or a 2D collider,
-// not a graphic of a canvas). A click logs the object's name and turns the
-// sprite to its tapped colour.
+// Sample.SamplePointerTarget: something of the UI sample a click reaches
+// through the event system: a sprite by a physics raycaster on the camera (a
+// 3D or a 2D collider), or a canvas graphic by the canvas's raycaster. A click
+// logs the object's name and turns the sprite or the graphic to its tapped
+// colour.
 #include "Managed/VelmoEngine.UI/EventSystem/EventData.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -15,6 +16,12 @@ struct SamplePointerTarget : VelmoEngine::ScriptBehaviour
 
     VelmoEngine::Color tappedColor;
     int taps;
+    // Between 0 and 1: the least alpha of an image's texel that a tap must
+    // hit (the image's eventAlphaThreshold); 0, as unset, leaves the whole
+    // rectangle hit.
+    float hitAlpha;
+
+    void Start();
 
     void OnPointerClick(VelmoEngine::EventSystems::PointerEventData* eventData);
 };

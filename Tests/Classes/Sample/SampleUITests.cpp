@@ -544,24 +544,31 @@ int Occurrences(const std::string& text, const std::string& what)
 // release on the same sprite) logs it and turns it to its tapped colour; a
 // press that leaves the sprite before its release, or a tap beside it, does
 // nothing. Their centres, in pixels: (890, 495) and (420, 495); the replay's
-// points are half that.
-TEST(SampleUITest, TheCamerasPhysicsRaycastersLetTapsReachA3DAndA2DCollider)
+// points are half that. Above the left one a round button of the overlay
+// canvas (64 x 64 pixels at (420, 410), its sprite a disc) takes a tap only
+// where its texels are at least half opaque, so a tap on a corner of its
+// rectangle passes through.
+TEST(SampleUITest, TapsReachA3DAndA2DColliderAndOnlyTheOpaquePartOfAnImage)
 {
     struct Case
     {
         const char* name;
         const char* replay;
-        int crateTaps, flatTaps;
+        int crateTaps, flatTaps, roundTaps;
     } const cases[] = {
-        {"untouched", "", 0, 0},
-        {"the 3D collider tapped", "10 down 0 445 247\n11 up 0 445 247\n", 1, 0},
+        {"untouched", "", 0, 0, 0},
+        {"the 3D collider tapped", "10 down 0 445 247\n11 up 0 445 247\n", 1, 0, 0},
         {"the 2D collider tapped twice",
-         "10 down 0 210 247\n11 up 0 210 247\n20 down 0 212 249\n21 up 0 212 249\n", 0, 2},
-        {"both tapped", "10 down 0 445 247\n11 up 0 445 247\n20 down 0 210 247\n21 up 0 210 247\n", 1, 1},
+         "10 down 0 210 247\n11 up 0 210 247\n20 down 0 212 249\n21 up 0 212 249\n", 0, 2, 0},
+        {"both tapped", "10 down 0 445 247\n11 up 0 445 247\n20 down 0 210 247\n21 up 0 210 247\n", 1, 1, 0},
         {"a tap beside each", "10 down 0 470 247\n11 up 0 470 247\n20 down 0 185 247\n21 up 0 185 247\n", 0,
-         0},
+         0, 0},
         {"pressed on the 3D one, released beside it",
-         "10 down 0 445 247\n12 move 0 460 247\n14 move 0 480 247\n15 up 0 480 247\n", 0, 0},
+         "10 down 0 445 247\n12 move 0 460 247\n14 move 0 480 247\n15 up 0 480 247\n", 0, 0, 0},
+        {"the round button's disc tapped", "10 down 0 210 197\n11 up 0 210 197\n", 0, 0, 1},
+        {"its middle tapped", "10 down 0 210 205\n11 up 0 210 205\n", 0, 0, 1},
+        {"its see-through corners tapped, inside its rectangle",
+         "10 down 0 195 190\n11 up 0 195 190\n20 down 0 225 220\n21 up 0 225 220\n", 0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -593,6 +600,12 @@ TEST(SampleUITest, TheCamerasPhysicsRaycastersLetTapsReachA3DAndA2DCollider)
         const bool flatGreen = flat[0] < 150 && flat[1] > 180 && flat[2] < 130;
         EXPECT_EQ(flatPink, c.flatTaps == 0) << int(flat[0]) << " " << int(flat[1]) << " " << int(flat[2]);
         EXPECT_EQ(flatGreen, c.flatTaps > 0) << int(flat[0]) << " " << int(flat[1]) << " " << int(flat[2]);
+        EXPECT_EQ(Occurrences(frame.output, "Round Button tapped"), c.roundTaps) << frame.output;
+        const uint8_t* disc = PixelAt(frame, 420, 390);
+        const bool discBlue = disc[0] < 110 && disc[2] > 200;
+        const bool discGreen = disc[1] > 150 && disc[2] < 110;
+        EXPECT_EQ(discBlue, c.roundTaps == 0) << int(disc[0]) << " " << int(disc[1]) << " " << int(disc[2]);
+        EXPECT_EQ(discGreen, c.roundTaps > 0) << int(disc[0]) << " " << int(disc[1]) << " " << int(disc[2]);
         // The sound toggle between them takes none of these taps.
         EXPECT_TRUE(CheckShows(frame));
     }
