@@ -14,9 +14,11 @@ using VelmoEngine::GUILayout;
 
 namespace
 {
-const char* const kNotes[] = {"Dawn: the gate opens", "Noon: water at the well", "Dusk: lamps lit",
-                              "Night: stay inside",   "Keep the map dry",        "Count the lanterns",
-                              "Oil for two nights",   "Meet by the bell"};
+// Each note is a time or a thing, a tab, then what it asks: the tab stops
+// line the second column up.
+const char* const kNotes[] = {"Dawn\tthe gate opens", "Noon\twater at the well", "Dusk\tlamps lit",
+                              "Night\tstay inside",   "Map\tkeep it dry",        "Lamps\tcount them",
+                              "Oil\tfor two nights",  "Bell\tmeet by it"};
 } // namespace
 
 NABRIX_DEFINE_CLASS(SampleNotesPanel, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleNotesPanel")

@@ -2,7 +2,8 @@
 // Sample.SampleNotesPanel: an immediate-mode GUI panel of the UI sample in
 // the built-in skin, laid out by GUILayout in an area of the screen: a title
 // row with an icon cut from a texture, then a scroll view of notes, longer
-// than the area, with its vertical scrollbar.
+// than the area, with its vertical scrollbar. Each note is a word, a tab and
+// the rest, so the tab stops line the rest up in a column.
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"

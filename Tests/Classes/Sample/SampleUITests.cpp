@@ -446,6 +446,171 @@ TEST(SampleUITest, TheNotesPanelScrollsByItsScrollbarWithinItsArea)
     }
 }
 
+namespace
+{
+bool PanelOrange(const uint8_t* p)
+{
+    return p[0] > 190 && p[1] > 90 && p[1] < 140 && p[2] < 80;
+}
+
+// Columns of the notes' rows that hold any pale ink, from x = 22.
+std::vector<bool> InkedColumns(const PlayerFrame& frame, int top, int bottom)
+{
+    std::vector<bool> inked(305 - 22, false);
+    for (int y = top; y < bottom; ++y)
+        for (int x = 22; x < 305; ++x)
+            if (PixelAt(frame, x, y)[0] > 150)
+                inked[size_t(x - 22)] = true;
+    return inked;
+}
+} // namespace
+
+// Two things laid on the sample beside the overlay canvas. A second canvas in
+// screen-space-camera mode, a plane 5 units in front of the main camera,
+// drawn by that camera: an orange panel (420 x 56 of the 1334 x 750 frame)
+// above the name field holding "In front of the camera". And the notes panel
+// writes each note as a word, a tab, then the rest: the tab stop (16 spaces of
+// the skin's font) lines the second column up, so a band of columns between
+// the longest first word and the stop stays empty in every row, scrolled or
+// not.
+TEST(SampleUITest, TheCameraCanvasPanelShowsAndTheNotesTabsLineUp)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+    } const cases[] = {
+        {"untouched", ""},
+        {"the notes scrolled by their thumb",
+         "10 down 0 157 295\n12 move 0 157 310\n14 move 0 157 330\n16 move 0 157 345\n17 up 0 157 345\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-ui-sample-camera-canvas", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../ui.replay";
+        std::ofstream(replay) << c.replay;
+        const PlayerFrame frame =
+            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-replay", replay});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+
+        // The panel fills its rectangle, its text white in the middle, and
+        // nothing of it spills out.
+        int orange = 0, white = 0;
+        for (int y = 170; y < 220; ++y)
+            for (int x = 460; x < 874; ++x)
+            {
+                const uint8_t* p = PixelAt(frame, x, y);
+                orange += PanelOrange(p);
+                white += p[0] > 230 && p[1] > 230 && p[2] > 230;
+            }
+        EXPECT_GT(orange, 414 * 50 * 3 / 4) << "the panel's colour";
+        EXPECT_GT(white, 800) << "its text";
+        for (const std::pair<int, int>& outside :
+             std::vector<std::pair<int, int>>{{450, 195}, {884, 195}, {667, 160}, {667, 230}})
+            EXPECT_FALSE(PanelOrange(PixelAt(frame, outside.first, outside.second)))
+                << outside.first << ", " << outside.second;
+
+        // The notes' rows: ink left of the band and right of it, none in it.
+        const std::vector<bool> inked = InkedColumns(frame, 598, 685);
+        const auto any = [&](int from, int to) {
+            return std::any_of(inked.begin() + (from - 22), inked.begin() + (to - 22),
+                               [](bool b) { return b; });
+        };
+        EXPECT_TRUE(any(24, 60)) << "the first words";
+        EXPECT_FALSE(any(76, 88)) << "the band before the tab stop";
+        EXPECT_TRUE(any(88, 120)) << "the second column";
+    }
+}
+
+namespace
+{
+int Occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+// Two sprites beside the sound toggle that no canvas holds: the event system
+// reaches them through the camera's physics raycasters, the right one by its
+// 3D box collider, the left one by its 2D box collider. A click (press and
+// release on the same sprite) logs it and turns it to its tapped colour; a
+// press that leaves the sprite before its release, or a tap beside it, does
+// nothing. Their centres, in pixels: (890, 495) and (420, 495); the replay's
+// points are half that. Above the left one a round button of the overlay
+// canvas (64 x 64 pixels at (420, 410), its sprite a disc) takes a tap only
+// where its texels are at least half opaque, so a tap on a corner of its
+// rectangle passes through.
+TEST(SampleUITest, TapsReachA3DAndA2DColliderAndOnlyTheOpaquePartOfAnImage)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int crateTaps, flatTaps, roundTaps;
+    } const cases[] = {
+        {"untouched", "", 0, 0, 0},
+        {"the 3D collider tapped", "10 down 0 445 247\n11 up 0 445 247\n", 1, 0, 0},
+        {"the 2D collider tapped twice",
+         "10 down 0 210 247\n11 up 0 210 247\n20 down 0 212 249\n21 up 0 212 249\n", 0, 2, 0},
+        {"both tapped", "10 down 0 445 247\n11 up 0 445 247\n20 down 0 210 247\n21 up 0 210 247\n", 1, 1, 0},
+        {"a tap beside each", "10 down 0 470 247\n11 up 0 470 247\n20 down 0 185 247\n21 up 0 185 247\n", 0,
+         0, 0},
+        {"pressed on the 3D one, released beside it",
+         "10 down 0 445 247\n12 move 0 460 247\n14 move 0 480 247\n15 up 0 480 247\n", 0, 0, 0},
+        {"the round button's disc tapped", "10 down 0 210 197\n11 up 0 210 197\n", 0, 0, 1},
+        {"its middle tapped", "10 down 0 210 205\n11 up 0 210 205\n", 0, 0, 1},
+        {"its see-through corners tapped, inside its rectangle",
+         "10 down 0 195 190\n11 up 0 195 190\n20 down 0 225 220\n21 up 0 225 220\n", 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-ui-sample-raycasters", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../ui.replay";
+        std::ofstream(replay) << c.replay;
+        const PlayerFrame frame =
+            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-verbose", "-replay", replay});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        EXPECT_EQ(Occurrences(frame.output, "Crate Target tapped"), c.crateTaps) << frame.output;
+        EXPECT_EQ(Occurrences(frame.output, "Flat Target tapped"), c.flatTaps) << frame.output;
+        if (c.flatTaps == 2)
+            EXPECT_NE(frame.output.find("Flat Target tapped (2)"), std::string::npos) << frame.output;
+
+        const uint8_t* crate = PixelAt(frame, 890, 495);
+        const bool crateYellow = crate[0] > 180 && crate[1] > 150 && crate[2] < 110;
+        const bool crateBlue = crate[0] < 110 && crate[1] > 150 && crate[2] > 170;
+        EXPECT_EQ(crateYellow, c.crateTaps == 0)
+            << int(crate[0]) << " " << int(crate[1]) << " " << int(crate[2]);
+        EXPECT_EQ(crateBlue, c.crateTaps > 0)
+            << int(crate[0]) << " " << int(crate[1]) << " " << int(crate[2]);
+        const uint8_t* flat = PixelAt(frame, 420, 495);
+        const bool flatPink = flat[0] > 180 && flat[1] < 150 && flat[2] > 150;
+        const bool flatGreen = flat[0] < 150 && flat[1] > 180 && flat[2] < 130;
+        EXPECT_EQ(flatPink, c.flatTaps == 0) << int(flat[0]) << " " << int(flat[1]) << " " << int(flat[2]);
+        EXPECT_EQ(flatGreen, c.flatTaps > 0) << int(flat[0]) << " " << int(flat[1]) << " " << int(flat[2]);
+        EXPECT_EQ(Occurrences(frame.output, "Round Button tapped"), c.roundTaps) << frame.output;
+        const uint8_t* disc = PixelAt(frame, 420, 390);
+        const bool discBlue = disc[0] < 110 && disc[2] > 200;
+        const bool discGreen = disc[1] > 150 && disc[2] < 110;
+        EXPECT_EQ(discBlue, c.roundTaps == 0) << int(disc[0]) << " " << int(disc[1]) << " " << int(disc[2]);
+        EXPECT_EQ(discGreen, c.roundTaps > 0) << int(disc[0]) << " " << int(disc[1]) << " " << int(disc[2]);
+        // The sound toggle between them takes none of these taps.
+        EXPECT_TRUE(CheckShows(frame));
+    }
+}
+
 // The same controls worked the same way on the OpenGL ES 2.0 device (its own
 // shard of this program), whose stencil clips the masked list as the ES 3.0
 // device's does: the same picture.
