@@ -586,7 +586,9 @@ TEST(SampleUITest, TapsReachA3DAndA2DColliderAndOnlyTheOpaquePartOfAnImage)
         EXPECT_EQ(Occurrences(frame.output, "Crate Target tapped"), c.crateTaps) << frame.output;
         EXPECT_EQ(Occurrences(frame.output, "Flat Target tapped"), c.flatTaps) << frame.output;
         if (c.flatTaps == 2)
+        {
             EXPECT_NE(frame.output.find("Flat Target tapped (2)"), std::string::npos) << frame.output;
+        }
 
         const uint8_t* crate = PixelAt(frame, 890, 495);
         const bool crateYellow = crate[0] > 180 && crate[1] > 150 && crate[2] < 110;
