@@ -11,6 +11,10 @@
 // - the lantern rings a 1 kHz chime once, through an echo of 300 ms (decay
 //   0.5, wet and dry full): it comes back at 0.3 s as loud, at 0.6 s at
 //   half, and nothing sounds between;
+// - the spinner rings the same chime an octave lower (pitch 0.5: 500 Hz
+//   for 0.2 s) through a reverb of its own settings (a decay of 2 s, the
+//   late reverb at +20 dB, no early reflections): its tail sounds on after
+//   the chime stops and dies away;
 // - the plumb drones at 300 Hz through a distortion (level 0.5), which
 //   adds its odd harmonics;
 // - the bumper plays 150 Hz and 5 kHz through a high pass at 1 kHz, with a
@@ -156,6 +160,31 @@ TEST(SampleJointsSoundTest, TheLanternsChimeComesBackFromItsEchoAtItsDelayAndDec
     EXPECT_LT(mix.Strength(start + 4, start + 9, 1000.0), 0.1 * dry)
         << "nothing between the chime and its echo";
     EXPECT_LT(mix.Strength(start + 13, start + 18, 1000.0), 0.1 * dry);
+}
+
+// JointsChime.sound.json at pitch 0.5: six frames of 500 Hz.
+TEST(SampleJointsSoundTest, TheSpinnersChimeRingsOnInItsReverbAndDiesAway)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    long start = 0;
+    while (start < 20 && mix.Strength(start, start + 1, 500.0) < 0.01)
+        ++start;
+    ASSERT_LT(start, 20) << "no chime";
+    const double dry = mix.Strength(start, start + 6, 500.0);
+    EXPECT_GT(dry, 0.5 * Heard(0.15));
+    // Frames after the chime has stopped: only the reverb's tail is left.
+    const double early = mix.Strength(start + 8, start + 12, 500.0);
+    const double later = mix.Strength(start + 20, start + 24, 500.0);
+    const double late = mix.Strength(start + 50, start + 54, 500.0);
+    EXPECT_GT(early, 0.1 * dry) << "a tail after the chime";
+    EXPECT_LT(early, dry);
+    // 60 dB in 2 s (60 frames): 12 dB (a quarter) over the twelve frames
+    // between the first two spans, and (under the other sounds' spill at
+    // 500 Hz) nothing left after 1.7 s.
+    EXPECT_LT(later, 0.5 * early);
+    EXPECT_GT(later, 0.1 * early);
+    EXPECT_LT(late, 0.1 * early);
 }
 
 // One case a filter: what its sound is heard as, against what the bare
