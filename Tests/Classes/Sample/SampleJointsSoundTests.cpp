@@ -23,6 +23,8 @@
 // - the cart plays a streamed 700 Hz tone through a chorus (dry and one
 //   tap at half, 40 ms, 2 Hz, depth 0.5), whose moving tap takes the tone
 //   off its line and makes it beat;
+// - the vane hums the ball's clip at pitch 2, its source's volume swelled
+//   by a legacy clip;
 // - the door's source has no clip: its script filter (Sample.SampleToneFilter)
 //   writes a 1.2 kHz tone, which pans by the door's place like any sound.
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -160,6 +162,29 @@ TEST(SampleJointsSoundTest, TheLanternsChimeComesBackFromItsEchoAtItsDelayAndDec
     EXPECT_LT(mix.Strength(start + 4, start + 9, 1000.0), 0.1 * dry)
         << "nothing between the chime and its echo";
     EXPECT_LT(mix.Strength(start + 13, start + 18, 1000.0), 0.1 * dry);
+}
+
+// The vane plays the hum at pitch 2 (4 kHz) at the volume its legacy clip
+// writes into its source: from 0 up by 0.16 a second to 0.4 at 2.5 s (75
+// frames), then over again; the clip culls by the vane's renderer, which the
+// camera sees.
+TEST(SampleJointsSoundTest, TheVanesClipSwellsItsSourcesVolumeAndStartsOver)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    const double full = Heard(0.3 * 0.4);
+    for (long from : {20L, 40L, 60L, 100L, 120L, 140L})
+    {
+        SCOPED_TRACE(from);
+        const double seconds = std::fmod((from + 2) / 30.0, 2.5);
+        EXPECT_NEAR(mix.Strength(from, from + 4, 4000.0), Heard(0.3 * 0.16 * seconds), 0.1 * full);
+    }
+    for (long from = 8; from + 12 <= 72; from += 8)
+    {
+        SCOPED_TRACE(from);
+        EXPECT_GT(mix.Strength(from + 8, from + 12, 4000.0), mix.Strength(from, from + 4, 4000.0));
+    }
+    EXPECT_LT(mix.Strength(76, 80, 4000.0), 0.2 * mix.Strength(68, 72, 4000.0)) << "the clip starts over";
 }
 
 // JointsChime.sound.json at pitch 0.5: six frames of 500 Hz.
