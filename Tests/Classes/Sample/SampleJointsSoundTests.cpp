@@ -25,6 +25,8 @@
 //   off its line and makes it beat;
 // - the vane hums the ball's clip at pitch 2, its source's volume swelled
 //   by a legacy clip;
+// - the sign has no source until the hammer breaks its joint: its watcher
+//   then adds one and plays a 3.6 kHz crack through it once;
 // - the door's source has no clip: its script filter (Sample.SampleToneFilter)
 //   writes a 1.2 kHz tone, which pans by the door's place like any sound.
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -80,7 +82,7 @@ const JointsMix& Mix()
         EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
         const std::string wav = folder.DataFolder() + "/../joints.wav";
         const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock(
-            {"-scene", "JointsSample", "-frames", std::to_string(kFrames), "-wav", wav});
+            {"-scene", "JointsSample", "-frames", std::to_string(kFrames), "-wav", wav, "-verbose"});
         run.exitCode = frame.exitCode;
         run.output = frame.output;
         for (int side = 0; side < 2; ++side)
@@ -185,6 +187,36 @@ TEST(SampleJointsSoundTest, TheVanesClipSwellsItsSourcesVolumeAndStartsOver)
         EXPECT_GT(mix.Strength(from + 8, from + 12, 4000.0), mix.Strength(from, from + 4, 4000.0));
     }
     EXPECT_LT(mix.Strength(76, 80, 4000.0), 0.2 * mix.Strength(68, 72, 4000.0)) << "the clip starts over";
+}
+
+// JointsCrack.sound.json: 0.3 for 0.2 s (six frames). The added source has
+// a new source's settings: full level within 1 unit, logarithmic beyond
+// (the sign hangs about 10.4 units from the listener), doppler level 1.
+TEST(SampleJointsSoundTest, TheSignSoundsItsBreakThroughTheSourceItsWatcherAdds)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    const std::string said = "Sign's joint broke under ";
+    const size_t at = mix.output.find(said);
+    ASSERT_NE(at, std::string::npos) << mix.output;
+    const size_t frameAt = mix.output.find(" at frame ", at);
+    ASSERT_NE(frameAt, std::string::npos) << mix.output;
+    const long broke = std::stol(mix.output.substr(frameAt + 10));
+    const double expected = Heard(0.3) / std::sqrt(0.5 * 0.5 + 3.0 * 3.0 + 10.0 * 10.0);
+    long start = 0;
+    while (start < kFrames && mix.Strength(start, start + 1, 3600.0) < 0.5 * expected)
+        ++start;
+    ASSERT_LT(start, kFrames) << "no crack";
+    // The log counts the frames from the player's start, the mix from its
+    // first mixed frame: a few apart.
+    EXPECT_NEAR(double(start), double(broke), 4.0);
+    EXPECT_LT(mix.Strength(0, start, 3600.0), 0.1 * expected) << "no crack before the break";
+    // A new source's doppler level is 1, and the sign is falling: the
+    // crack is a little off its 3.6 kHz.
+    const double peak = mix.Peak(start, start + 6, 3600.0, 60.0);
+    EXPECT_NEAR(peak, 3600.0, 40.0);
+    EXPECT_NEAR(mix.Strength(start, start + 6, peak), expected, 0.15 * expected);
+    EXPECT_LT(mix.Strength(start + 7, kFrames - 2, 3600.0), 0.15 * expected) << "once";
 }
 
 // JointsChime.sound.json at pitch 0.5: six frames of 500 Hz.
