@@ -1,6 +1,7 @@
 #include "Game/Sample/SampleJointWatcher.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
 
 #include <string>
@@ -12,6 +13,7 @@ NABRIX_DEFINE_CLASS(SampleJointWatcher, VelmoEngine::ScriptBehaviour, "Game", "S
     using H = SampleJointWatcher;
     b.Field<&H::breaks>("breaks");
     b.Field<&H::lastBreakForce>("lastBreakForce");
+    b.Field<&H::breakSound>("breakSound");
     b.Method<&H::OnJointBreak>("OnJointBreak", nabrix::kMethodAttrPrivate);
 }
 
@@ -23,4 +25,11 @@ void SampleJointWatcher::OnJointBreak(float breakForce)
     // last digit on every machine.
     LogAtFrame(ObjectName(get_gameObject()) + "'s joint broke under " +
                std::to_string(static_cast<int>(breakForce)) + " N");
+    if (!VelmoEngine::Object::op_Implicit(breakSound))
+        return;
+    // The object carries no source until something breaks: one is added
+    // for the sound, with a new source's settings.
+    nabrix::Ref<VelmoEngine::AudioSource> source = get_gameObject()->AddComponent<VelmoEngine::AudioSource>();
+    if (VelmoEngine::Object::op_Implicit(source))
+        source->PlayOneShot(breakSound);
 }

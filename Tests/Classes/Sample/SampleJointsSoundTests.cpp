@@ -11,6 +11,10 @@
 // - the lantern rings a 1 kHz chime once, through an echo of 300 ms (decay
 //   0.5, wet and dry full): it comes back at 0.3 s as loud, at 0.6 s at
 //   half, and nothing sounds between;
+// - the spinner rings the same chime an octave lower (pitch 0.5: 500 Hz
+//   for 0.2 s) through a reverb of its own settings (a decay of 2 s, the
+//   late reverb at +20 dB, no early reflections): its tail sounds on after
+//   the chime stops and dies away;
 // - the plumb drones at 300 Hz through a distortion (level 0.5), which
 //   adds its odd harmonics;
 // - the bumper plays 150 Hz and 5 kHz through a high pass at 1 kHz, with a
@@ -19,6 +23,10 @@
 // - the cart plays a streamed 700 Hz tone through a chorus (dry and one
 //   tap at half, 40 ms, 2 Hz, depth 0.5), whose moving tap takes the tone
 //   off its line and makes it beat;
+// - the vane hums the ball's clip at pitch 2, its source's volume swelled
+//   by a legacy clip;
+// - the sign has no source until the hammer breaks its joint: its watcher
+//   then adds one and plays a 3.6 kHz crack through it once;
 // - the door's source has no clip: its script filter (Sample.SampleToneFilter)
 //   writes a 1.2 kHz tone, which pans by the door's place like any sound.
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -74,7 +82,7 @@ const JointsMix& Mix()
         EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
         const std::string wav = folder.DataFolder() + "/../joints.wav";
         const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock(
-            {"-scene", "JointsSample", "-frames", std::to_string(kFrames), "-wav", wav});
+            {"-scene", "JointsSample", "-frames", std::to_string(kFrames), "-wav", wav, "-verbose"});
         run.exitCode = frame.exitCode;
         run.output = frame.output;
         for (int side = 0; side < 2; ++side)
@@ -156,6 +164,84 @@ TEST(SampleJointsSoundTest, TheLanternsChimeComesBackFromItsEchoAtItsDelayAndDec
     EXPECT_LT(mix.Strength(start + 4, start + 9, 1000.0), 0.1 * dry)
         << "nothing between the chime and its echo";
     EXPECT_LT(mix.Strength(start + 13, start + 18, 1000.0), 0.1 * dry);
+}
+
+// The vane plays the hum at pitch 2 (4 kHz) at the volume its legacy clip
+// writes into its source: from 0 up by 0.16 a second to 0.4 at 2.5 s (75
+// frames), then over again; the clip culls by the vane's renderer, which the
+// camera sees.
+TEST(SampleJointsSoundTest, TheVanesClipSwellsItsSourcesVolumeAndStartsOver)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    const double full = Heard(0.3 * 0.4);
+    for (long from : {20L, 40L, 60L, 100L, 120L, 140L})
+    {
+        SCOPED_TRACE(from);
+        const double seconds = std::fmod((from + 2) / 30.0, 2.5);
+        EXPECT_NEAR(mix.Strength(from, from + 4, 4000.0), Heard(0.3 * 0.16 * seconds), 0.1 * full);
+    }
+    for (long from = 8; from + 12 <= 72; from += 8)
+    {
+        SCOPED_TRACE(from);
+        EXPECT_GT(mix.Strength(from + 8, from + 12, 4000.0), mix.Strength(from, from + 4, 4000.0));
+    }
+    EXPECT_LT(mix.Strength(76, 80, 4000.0), 0.2 * mix.Strength(68, 72, 4000.0)) << "the clip starts over";
+}
+
+// JointsCrack.sound.json: 0.3 for 0.2 s (six frames). The added source has
+// a new source's settings: full level within 1 unit, logarithmic beyond
+// (the sign hangs about 10.4 units from the listener), doppler level 1.
+TEST(SampleJointsSoundTest, TheSignSoundsItsBreakThroughTheSourceItsWatcherAdds)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    const std::string said = "Sign's joint broke under ";
+    const size_t at = mix.output.find(said);
+    ASSERT_NE(at, std::string::npos) << mix.output;
+    const size_t frameAt = mix.output.find(" at frame ", at);
+    ASSERT_NE(frameAt, std::string::npos) << mix.output;
+    const long broke = std::stol(mix.output.substr(frameAt + 10));
+    const double expected = Heard(0.3) / std::sqrt(0.5 * 0.5 + 3.0 * 3.0 + 10.0 * 10.0);
+    long start = 0;
+    while (start < kFrames && mix.Strength(start, start + 1, 3600.0) < 0.5 * expected)
+        ++start;
+    ASSERT_LT(start, kFrames) << "no crack";
+    // The log counts the frames from the player's start, the mix from its
+    // first mixed frame: a few apart.
+    EXPECT_NEAR(double(start), double(broke), 4.0);
+    EXPECT_LT(mix.Strength(0, start, 3600.0), 0.1 * expected) << "no crack before the break";
+    // A new source's doppler level is 1, and the sign is falling: the
+    // crack is a little off its 3.6 kHz.
+    const double peak = mix.Peak(start, start + 6, 3600.0, 60.0);
+    EXPECT_NEAR(peak, 3600.0, 40.0);
+    EXPECT_NEAR(mix.Strength(start, start + 6, peak), expected, 0.15 * expected);
+    EXPECT_LT(mix.Strength(start + 7, kFrames - 2, 3600.0), 0.15 * expected) << "once";
+}
+
+// JointsChime.sound.json at pitch 0.5: six frames of 500 Hz.
+TEST(SampleJointsSoundTest, TheSpinnersChimeRingsOnInItsReverbAndDiesAway)
+{
+    const JointsMix& mix = Mix();
+    ASSERT_GE(mix.sides[0].size(), size_t(kFrames - 2) * kWavSamplesPerFrame);
+    long start = 0;
+    while (start < 20 && mix.Strength(start, start + 1, 500.0) < 0.01)
+        ++start;
+    ASSERT_LT(start, 20) << "no chime";
+    const double dry = mix.Strength(start, start + 6, 500.0);
+    EXPECT_GT(dry, 0.5 * Heard(0.15));
+    // Frames after the chime has stopped: only the reverb's tail is left.
+    const double early = mix.Strength(start + 8, start + 12, 500.0);
+    const double later = mix.Strength(start + 20, start + 24, 500.0);
+    const double late = mix.Strength(start + 50, start + 54, 500.0);
+    EXPECT_GT(early, 0.1 * dry) << "a tail after the chime";
+    EXPECT_LT(early, dry);
+    // 60 dB in 2 s (60 frames): 12 dB (a quarter) over the twelve frames
+    // between the first two spans, and (under the other sounds' spill at
+    // 500 Hz) nothing left after 1.7 s.
+    EXPECT_LT(later, 0.5 * early);
+    EXPECT_GT(later, 0.1 * early);
+    EXPECT_LT(late, 0.1 * early);
 }
 
 // One case a filter: what its sound is heard as, against what the bare
