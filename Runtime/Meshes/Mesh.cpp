@@ -1,6 +1,5 @@
 #include "Runtime/Meshes/Mesh.h"
 
-#include "Runtime/Core/IdentifierPool.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Color.h"
@@ -15,25 +14,37 @@
 
 namespace
 {
-// One pool for every mesh: the identifier released last is handed out
-// first. Never destroyed, so that a mesh released while the process ends
-// still finds it.
-IdentifierPool& GetMeshIDPool()
+// Free list of small identifiers: the head is handed out; a released
+// identifier becomes the head again.
+struct MeshIDFreeList
 {
-    static IdentifierPool* pool = new IdentifierPool();
-    return *pool;
+    std::vector<uint32_t> released;
+    uint32_t next = 1;
+};
+
+MeshIDFreeList& GetMeshIDFreeList()
+{
+    static MeshIDFreeList list;
+    return list;
 }
 } // namespace
 
 uint32_t AllocateMeshID()
 {
-    return GetMeshIDPool().Allocate();
+    MeshIDFreeList& list = GetMeshIDFreeList();
+    if (!list.released.empty())
+    {
+        const uint32_t id = list.released.back();
+        list.released.pop_back();
+        return id;
+    }
+    return list.next++;
 }
 
 void ReleaseMeshID(uint32_t id)
 {
     if (id != 0)
-        GetMeshIDPool().Release(id);
+        GetMeshIDFreeList().released.push_back(id);
 }
 
 // ---- names and strips ----
