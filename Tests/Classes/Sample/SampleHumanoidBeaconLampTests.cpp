@@ -30,6 +30,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Classes/Sample/SampleModelLookup.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -104,25 +105,6 @@ Velmo::GameObject* FindGameObject(const char* name)
     return nullptr;
 }
 
-// The bone of that name below the model's root.
-Velmo::GameObject* FindBone(const char* model, const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-    {
-        auto* go = static_cast<Velmo::GameObject*>(o);
-        if (std::strcmp(go->GetName(), name) != 0)
-            continue;
-        Transform* root = go->GetTransform();
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        if (std::strcmp(root->GetGameObject().GetName(), model) == 0)
-            return go;
-    }
-    return nullptr;
-}
-
 float LocalAngleZ(Velmo::GameObject* bone)
 {
     const Quaternionf q = bone->GetTransform()->GetLocalRotation();
@@ -131,12 +113,12 @@ float LocalAngleZ(Velmo::GameObject* bone)
 
 void RecordTheWave(int frame)
 {
-    Velmo::GameObject* upper = FindBone("Short", "LeftUpperArm");
-    Velmo::GameObject* lower = FindBone("Short", "LeftLowerArm");
-    Velmo::GameObject* hand = FindBone("Short", "LeftHand");
-    Velmo::GameObject* rightUpper = FindBone("Short", "RightUpperArm");
-    Velmo::GameObject* rightHand = FindBone("Short", "RightHand");
-    Velmo::GameObject* thigh = FindBone("Short", "LeftUpperLeg");
+    Velmo::GameObject* upper = FindInModel("Short", "LeftUpperArm");
+    Velmo::GameObject* lower = FindInModel("Short", "LeftLowerArm");
+    Velmo::GameObject* hand = FindInModel("Short", "LeftHand");
+    Velmo::GameObject* rightUpper = FindInModel("Short", "RightUpperArm");
+    Velmo::GameObject* rightHand = FindInModel("Short", "RightHand");
+    Velmo::GameObject* thigh = FindInModel("Short", "LeftUpperLeg");
     if (!upper || !lower || !hand || !rightUpper || !rightHand || !thigh)
         return;
     WaveFrame seen;
@@ -148,7 +130,7 @@ void RecordTheWave(int frame)
     seen.leftShoulder = upper->GetTransform()->GetPosition();
     seen.rightHand = rightHand->GetTransform()->GetPosition();
     seen.rightShoulder = rightUpper->GetTransform()->GetPosition();
-    if (Velmo::GameObject* tallArm = FindBone("Tall", "LeftUpperArm"))
+    if (Velmo::GameObject* tallArm = FindInModel("Tall", "LeftUpperArm"))
         seen.tallArm = LocalAngleZ(tallArm);
     if (Velmo::GameObject* tall = FindGameObject("Tall"))
         if (Animator* animator = tall->QueryComponent<Animator>())

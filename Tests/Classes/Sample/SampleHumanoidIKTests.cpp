@@ -19,6 +19,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Tests/Classes/Sample/SampleModelLookup.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -78,23 +79,6 @@ NABRIX_DEFINE_CLASS(HumanoidIKTest::Reacher, VelmoEngine::ScriptBehaviour, "Huma
 
 namespace
 {
-Velmo::GameObject* FindInModel(const char* model, const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-    {
-        auto* go = static_cast<Velmo::GameObject*>(o);
-        if (std::strcmp(go->GetName(), name) != 0)
-            continue;
-        Transform* root = go->GetTransform();
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        if (std::strcmp(root->GetGameObject().GetName(), model) == 0)
-            return go;
-    }
-    return nullptr;
-}
 
 // In the frame's skinning step, after the Animators' passes: the script
 // joins the short model at frame 10; the hand and head are recorded every

@@ -25,6 +25,32 @@
 
 namespace
 {
+// The UI sample played by the replay's events for some frames, in a
+// player folder of its own: the last frame, the player having ended well
+// and thrown nothing.
+PlayerFrame PlayUISample(const char* folderName, const std::string& events, const std::string& frames,
+                         bool verbose = false)
+{
+    PlayerFrame frame;
+    PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
+    if (!folder.Ready() || !CopyBuiltPlayerData(folder.DataFolder()))
+    {
+        ADD_FAILURE() << "no player folder for " << folderName;
+        return frame;
+    }
+    const std::string replay = folder.DataFolder() + "/../ui.replay";
+    std::ofstream(replay) << events;
+    std::vector<std::string> arguments = {"-scene", "UISample", "-frames", frames};
+    if (verbose)
+        arguments.push_back("-verbose");
+    arguments.push_back("-replay");
+    arguments.push_back(replay);
+    frame = folder.RunForFrame(arguments);
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    return frame;
+}
+
 // The field's inside, in fractions of the frame.
 constexpr float kFieldLeft = 0.27f, kFieldRight = 0.73f, kFieldTop = 0.37f, kFieldBottom = 0.48f;
 
@@ -136,16 +162,8 @@ TEST(SampleUITest, TheNameFieldTakesWhatIsTypedUpToItsLimitAndTheToggleTurnsOff)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlayerFolder folder("velmo-ui-sample", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string replay = folder.DataFolder() + "/../ui.replay";
-        std::ofstream(replay) << Replay(c.typed, c.tapToggle);
-        const PlayerFrame frame =
-            folder.RunForFrame({"-scene", "UISample", "-frames", "60", "-replay", replay});
-        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample", Replay(c.typed, c.tapToggle), "60");
         ASSERT_TRUE(frame.read) << frame.output;
-        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         const FieldInk ink = InkInTheField(frame);
         EXPECT_EQ(ink.grey > 200, c.placeholder) << ink.grey << " placeholder pixels";
         EXPECT_EQ(ink.dark > 200, c.typedInk) << ink.dark << " typed pixels";
@@ -198,16 +216,8 @@ TEST(SampleUITest, TheFieldsDrawTheirBlinkingCaretAndTheNoteScrollsToItsLastLine
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlayerFolder folder("velmo-ui-sample-note", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string replay = folder.DataFolder() + "/../ui.replay";
-        std::ofstream(replay) << c.replay;
-        const PlayerFrame frame =
-            folder.RunForFrame({"-scene", "UISample", "-frames", c.frames, "-replay", replay});
-        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-note", c.replay, c.frames);
         ASSERT_TRUE(frame.read) << frame.output;
-        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         // The name's caret is 56 pixels tall, its capitals some 40; the
         // note's 40, its tallest glyphs some 30.
         EXPECT_EQ(LongestDarkColumn(frame, kNameBox) >= 50, c.nameCaret)
@@ -337,16 +347,8 @@ TEST(SampleUITest, TheSliderTogglesListAndScrollbarFollowTheTouches)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlayerFolder folder("velmo-ui-sample-controls", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string replay = folder.DataFolder() + "/../ui.replay";
-        std::ofstream(replay) << c.replay;
-        const PlayerFrame frame =
-            folder.RunForFrame({"-scene", "UISample", "-frames", "90", "-replay", replay});
-        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-controls", c.replay, "90");
         ASSERT_TRUE(frame.read) << frame.output;
-        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         EXPECT_EQ(frame.output.find("doesn't have stencil properties"), std::string::npos) << frame.output;
         const int fillEnd = FillEnd(frame);
         EXPECT_GT(fillEnd, 1100) << "the fill shows half the bar at least";
@@ -418,16 +420,8 @@ TEST(SampleUITest, TheNotesPanelScrollsByItsScrollbarWithinItsArea)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlayerFolder folder("velmo-ui-sample-notes", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string replay = folder.DataFolder() + "/../ui.replay";
-        std::ofstream(replay) << c.replay;
-        const PlayerFrame frame =
-            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-replay", replay});
-        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-notes", c.replay, "30");
         ASSERT_TRUE(frame.read) << frame.output;
-        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         const std::vector<uint8_t> notes = NotesInk(frame, 560, 685);
         EXPECT_GT(Count(notes), 1000) << "the lines show";
         EXPECT_EQ(Count(NotesInk(frame, 548, 560)), 0) << "nothing above the area";
@@ -487,16 +481,8 @@ TEST(SampleUITest, TheCameraCanvasPanelShowsAndTheNotesTabsLineUp)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlayerFolder folder("velmo-ui-sample-camera-canvas", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string replay = folder.DataFolder() + "/../ui.replay";
-        std::ofstream(replay) << c.replay;
-        const PlayerFrame frame =
-            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-replay", replay});
-        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-camera-canvas", c.replay, "30");
         ASSERT_TRUE(frame.read) << frame.output;
-        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
 
         // The panel fills its rectangle, its text white in the middle, and
         // nothing of it spills out.
@@ -573,16 +559,8 @@ TEST(SampleUITest, TapsReachA3DAndA2DColliderAndOnlyTheOpaquePartOfAnImage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlayerFolder folder("velmo-ui-sample-raycasters", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string replay = folder.DataFolder() + "/../ui.replay";
-        std::ofstream(replay) << c.replay;
-        const PlayerFrame frame =
-            folder.RunForFrame({"-scene", "UISample", "-frames", "30", "-verbose", "-replay", replay});
-        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-raycasters", c.replay, "30", true);
         ASSERT_TRUE(frame.read) << frame.output;
-        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         EXPECT_EQ(Occurrences(frame.output, "Crate Target tapped"), c.crateTaps) << frame.output;
         EXPECT_EQ(Occurrences(frame.output, "Flat Target tapped"), c.flatTaps) << frame.output;
         if (c.flatTaps == 2)
@@ -618,19 +596,15 @@ TEST(SampleUITest, TapsReachA3DAndA2DColliderAndOnlyTheOpaquePartOfAnImage)
 // device's does: the same picture.
 TEST(SampleUITest, TheWorkedControlsLookTheSameOnTheGles2Device)
 {
-    PlayerFolder folder("velmo-ui-sample-controls-es2", VELMO_PLAYER_PATH);
-    ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    const std::string replay = folder.DataFolder() + "/../ui.replay";
-    std::ofstream(replay) << "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n"
-                             "20 down 0 617 79\n21 up 0 617 79\n"
-                             "30 down 0 570 320\n32 move 0 570 290\n34 move 0 570 250\n36 move 0 570 210\n"
-                             "37 up 0 570 210\n";
-    const PlayerFrame frame = folder.RunForFrame({"-scene", "UISample", "-frames", "90", "-replay", replay});
-    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    const PlayerFrame frame =
+        PlayUISample("velmo-ui-sample-controls-es2",
+                     "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n"
+                     "20 down 0 617 79\n21 up 0 617 79\n"
+                     "30 down 0 570 320\n32 move 0 570 290\n34 move 0 570 250\n36 move 0 570 210\n"
+                     "37 up 0 570 210\n",
+                     "90");
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_NE(frame.output.find("OpenGL ES 2"), std::string::npos) << frame.output;
-    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
     EXPECT_EQ(ListInk(frame, 180, 205), 0) << "nothing of the list above its view";
     EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-controls-used.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
