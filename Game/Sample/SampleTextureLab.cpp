@@ -6,11 +6,13 @@
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/SystemInfo.h"
 #include "Managed/VelmoEngine/TextAsset.h"
 #include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +21,7 @@ using Sample::ObjectName;
 using Sample::SampleTextureLab;
 using VelmoEngine::Color;
 using VelmoEngine::Texture2D;
+using VelmoEngine::Texture3D;
 using VelmoEngine::TextureFormat;
 
 NABRIX_DEFINE_CLASS(SampleTextureLab, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTextureLab")
@@ -28,6 +31,10 @@ NABRIX_DEFINE_CLASS(SampleTextureLab, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleTextureLab::badgeTile>("badgeTile");
     b.Field<&SampleTextureLab::photoTile>("photoTile");
     b.Field<&SampleTextureLab::screenTile>("screenTile");
+    b.Field<&SampleTextureLab::hdrTile>("hdrTile");
+    b.Field<&SampleTextureLab::mipsTile>("mipsTile");
+    b.Field<&SampleTextureLab::cutTile>("cutTile");
+    b.Field<&SampleTextureLab::hdrTexture>("hdrTexture");
     b.Field<&SampleTextureLab::badgeBytes>("badgeBytes");
     b.Field<&SampleTextureLab::photoBytes>("photoBytes");
     b.Field<&SampleTextureLab::readFrame>("readFrame");
@@ -83,6 +90,94 @@ nabrix::Ref<Texture2D> Decode(VelmoEngine::TextAsset* bytes, const std::string& 
                Describe(texture->GetPixelBilinear(0.5f, 0.5f)));
     return texture;
 }
+
+// A float texture's values leave the 0..1 range; PNG keeps 8 bits a
+// channel, so the export clamps them.
+void ExportFloatTexture(VelmoEngine::Renderer* tile, Texture2D* hdr)
+{
+    if (!VelmoEngine::Object::op_Implicit(hdr))
+    {
+        LogAtFrame("SampleTextureLab: no float texture");
+        return;
+    }
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> png = hdr->EncodeToPNG();
+    nabrix::Ref<Texture2D> exported = nabrix::New<Texture2D>(2, 2);
+    const bool loaded = png.Get() != nullptr && exported->LoadImage(png.Get());
+    Show(tile, exported.Get());
+    nabrix::Ref<nabrix::ArrayOf<Color>> pixels = exported->GetPixels();
+    const int32_t count = pixels->Length();
+    LogAtFrame("SampleTextureLab: exported the " + ObjectName(hdr) + " (" + Size(hdr) + ") to " +
+               std::to_string(png.Get() != nullptr ? png->Length() : 0) + " bytes of PNG, decoded" +
+               (loaded ? "" : " (failed)") + " into " + Size(exported.Get()) + ", the bottom left " +
+               Describe((*pixels)[0]) + ", the top right " + Describe((*pixels)[count - 1]));
+}
+
+// An 8 x 8 picture in 16 bits a texel with its mip chain: red on the left
+// half, blue on the right, green rising upwards.
+void DrawMipmapped(VelmoEngine::Renderer* tile)
+{
+    nabrix::Ref<Texture2D> mips = nabrix::New<Texture2D>(kDrawnSize, kDrawnSize, TextureFormat::RGB565, true);
+    for (int32_t y = 0; y < kDrawnSize; ++y)
+        for (int32_t x = 0; x < kDrawnSize; ++x)
+        {
+            const float green = float(y) / float(kDrawnSize - 1);
+            mips->SetPixel(
+                x, y, x < kDrawnSize / 2 ? Color{1.0f, green, 0.0f, 1.0f} : Color{0.0f, green, 1.0f, 1.0f});
+        }
+    mips->Apply();
+    Show(tile, mips.Get());
+    // Level 1 is 4 x 4: its bottom row's corners; level 3 one texel.
+    nabrix::Ref<nabrix::ArrayOf<Color>> row = mips->GetPixels(0, 0, 4, 1, 1);
+    nabrix::Ref<nabrix::ArrayOf<Color>> last = mips->GetPixels(3);
+    LogAtFrame("SampleTextureLab: drew " + Size(mips.Get()) +
+               " in RGB565 with its mip levels, level 1's bottom row " + Describe((*row)[0]) + " to " +
+               Describe((*row)[3]) + ", level 3 " + Describe((*last)[0]));
+}
+
+// The first bytes of a PNG, as a download that stopped early leaves them:
+// the texture shows the error image, and LoadImage says it failed.
+void LoadCutDownload(VelmoEngine::Renderer* tile, VelmoEngine::TextAsset* bytes)
+{
+    if (!VelmoEngine::Object::op_Implicit(bytes))
+        return;
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> whole = bytes->get_bytes();
+    const int32_t kept = std::min<int32_t>(40, whole->Length());
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> cut = nabrix::ArrayOf<uint8_t>::New(kept);
+    for (int32_t i = 0; i < kept; ++i)
+        (*cut)[i] = (*whole)[i];
+    nabrix::Ref<Texture2D> texture = nabrix::New<Texture2D>(2, 2);
+    const bool loaded = texture->LoadImage(cut.Get());
+    Show(tile, texture.Get());
+    nabrix::Ref<nabrix::ArrayOf<Color>> pixels = texture->GetPixels();
+    LogAtFrame("SampleTextureLab: a download cut at " + std::to_string(kept) + " bytes " +
+               (loaded ? "decoded" : "did not decode") + ", showing " + Size(texture.Get()) +
+               ", its bottom row " + Describe((*pixels)[3]) + " and " + Describe((*pixels)[0]));
+}
+
+// A 4 x 4 x 4 volume, red rising across, green upwards, blue with depth,
+// and its mip levels, where the device takes 3D textures.
+void FillVolume()
+{
+    if (!VelmoEngine::SystemInfo::get_supports3DTextures())
+    {
+        LogAtFrame("SampleTextureLab: this device has no 3D textures");
+        return;
+    }
+    constexpr int32_t kSide = 4;
+    nabrix::Ref<Texture3D> volume = nabrix::New<Texture3D>(kSide, kSide, kSide, TextureFormat::RGBA32, true);
+    nabrix::Ref<nabrix::ArrayOf<Color>> colours = nabrix::ArrayOf<Color>::New(kSide * kSide * kSide);
+    for (int32_t z = 0; z < kSide; ++z)
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
+                (*colours)[(z * kSide + y) * kSide + x] =
+                    Color{float(x) / float(kSide - 1), float(y) / float(kSide - 1),
+                          float(z) / float(kSide - 1), 1.0f};
+    volume->SetPixels(colours.Get());
+    volume->Apply();
+    LogAtFrame("SampleTextureLab: filled a " + std::to_string(volume->get_width()) + " x " +
+               std::to_string(volume->get_height()) + " x " + std::to_string(kSide) +
+               " volume texture and built its mip levels");
+}
 } // namespace
 
 nabrix::Enumerator SampleTextureLab::Start()
@@ -111,6 +206,10 @@ nabrix::Enumerator SampleTextureLab::Start()
     Show(badgeTile.Get(), badge.Get());
     nabrix::Ref<Texture2D> photo = Decode(photoBytes.Get(), "JPEG");
     Show(photoTile.Get(), photo.Get());
+    ExportFloatTexture(hdrTile.Get(), hdrTexture.Get());
+    DrawMipmapped(mipsTile.Get());
+    LoadCutDownload(cutTile.Get(), badgeBytes.Get());
+    FillVolume();
 
     while (VelmoEngine::Time::get_frameCount() < readFrame)
         co_yield nullptr;

@@ -4,9 +4,13 @@
 // picture pixel by pixel (SetPixel, Apply) and reads it back (GetPixels,
 // GetPixelBilinear), encodes it to PNG and decodes those bytes into a second
 // texture, and decodes a PNG and a JPEG file the content holds as text
-// assets (LoadImage). At frame readFrame, once the frame is drawn, it copies
-// the top left quarter of the screen into a texture (ReadPixels). Each step
-// logs what it made, with its frame.
+// assets (LoadImage). It exports a float texture of the content to PNG and
+// shows what came back, draws a mip-mapped RGB565 picture and reads its
+// smaller levels, shows what a download cut short decodes to (the error
+// image), and fills a volume texture where the device has them. At frame
+// readFrame, once the frame is drawn, it copies the top left quarter of the
+// screen into a texture (ReadPixels). Each step logs what it made, with its
+// frame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -14,6 +18,7 @@ namespace VelmoEngine
 {
 struct Renderer;
 struct TextAsset;
+struct Texture2D;
 } // namespace VelmoEngine
 
 namespace Sample
@@ -27,6 +32,10 @@ struct SampleTextureLab : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Renderer> badgeTile;
     nabrix::Ref<VelmoEngine::Renderer> photoTile;
     nabrix::Ref<VelmoEngine::Renderer> screenTile;
+    nabrix::Ref<VelmoEngine::Renderer> hdrTile;
+    nabrix::Ref<VelmoEngine::Renderer> mipsTile;
+    nabrix::Ref<VelmoEngine::Renderer> cutTile;
+    nabrix::Ref<VelmoEngine::Texture2D> hdrTexture;
     nabrix::Ref<VelmoEngine::TextAsset> badgeBytes;
     nabrix::Ref<VelmoEngine::TextAsset> photoBytes;
     int32_t readFrame;

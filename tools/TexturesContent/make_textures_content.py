@@ -8,9 +8,13 @@ content pipeline: block-compressed (PVRTC 2 and 4 bits, ETC, ETC2 with and
 without alpha, in every ETC2 block mode) and 8- and 16-bit layouts no GLES
 upload takes as they are (ARGB4444, BGRA32, ARGB32, BGR24). The player
 decodes or reorders each at upload where the device lacks it, so both
-OpenGL ES devices must show the same picture. The bottom row is made by the
+OpenGL ES devices must show the same picture. The third row is made by the
 script Sample.SampleTextureLab at run time (docs/content.md) and a mesh
-stored compressed.
+stored compressed. The fourth row starts with an ETC2 texture of 10 x 10
+with its mip chain, whose sides are no multiples of the block, then tiles
+the script fills from a float texture the content stores (ARGBFloat,
+readable, drawn nowhere itself), a mip-mapped RGB565 picture and a download
+cut short.
 
 Run from the repository root: python3 tools/TexturesContent/make_textures_content.py
 """
@@ -279,6 +283,63 @@ def layout(order):
     return data
 
 
+# ---- an ETC2 texture whose sides are no multiples of its block --------------
+
+ODD_SIZE = 10
+
+
+def etc_stored_bytes(w, h):
+    """What the engine stores of an ETC level: four bits a texel, so a level
+    whose sides are no multiples of 4 keeps only the first bytes of its last
+    blocks (the rest read as zeros)."""
+    return (max(h, 4) * (16 if w < 4 else 4 * w) + 7) // 8
+
+
+def etc_odd_mip_chain():
+    """10 x 10 with its mip chain: level 0 a block of two hues each under a
+    black band (its last block row, of which only the first bytes are
+    stored, is black whole, so what is cut off is black too), the smaller
+    levels one colour each."""
+    data = []
+    w = h = ODD_SIZE
+    level = 0
+    while True:
+        blocks = []
+        for by in range((h + 3) // 4):
+            for bx in range((w + 3) // 4):
+                if level == 0 and by == (h - 1) // 4:
+                    blocks += be64(etc_individual((0, 0, 0), (0, 0, 0), 0, lambda x, y: 3))
+                elif level == 0:
+                    blocks += be64(etc_individual(hue(bx, by), hue(bx + 1, by + 1), 2, checker))
+                else:
+                    blocks += be64(etc_differential(HUES[level % 4], 0, True, lambda x, y: 0))
+        data += blocks[:etc_stored_bytes(w, h)]
+        if w == 1 and h == 1:
+            return data
+        w, h, level = max(1, w // 2), max(1, h // 2), level + 1
+
+
+# ---- a float texture --------------------------------------------------------
+
+HDR_SIZE = 8
+
+
+def hdr_pixel(x, y):
+    """Red from 0 to 2 across (past 1 on the right half), green rising
+    upwards, blue from 0.5 down to below 0 on the right, opaque."""
+    return x / 3.5, y / 7.0, 0.5 - x / 7.0, 1.0
+
+
+def hdr_float_image():
+    """Four 32-bit floats a texel, alpha first (the ARGBFloat layout)."""
+    data = []
+    for y in range(HDR_SIZE):
+        for x in range(HDR_SIZE):
+            r, g, b, a = hdr_pixel(x, y)
+            data += list(struct.pack("<4f", a, r, g, b))
+    return data
+
+
 FORMATS = [
     # (name, texture format, image bytes, readable by scripts), seven a row.
     ("PVRTC RGB4", 32, lambda: pvrtc_blocks(False, False), False),
@@ -305,7 +366,7 @@ GAP = 0.3
 def tile_position(column, row):
     width = COLUMNS * TILE + (COLUMNS - 1) * GAP
     x = -width / 2 + TILE / 2 + column * (TILE + GAP)
-    y = 2.1 - row * (TILE + GAP + 0.3)
+    y = 2.55 - row * (TILE + 0.2)
     return [round(x, 4), round(y, 4), 0]
 
 
@@ -326,16 +387,19 @@ def material(name, texture):
     return {"name": name, "class": "Material", "fields": fields}
 
 
-def stored_texture(name, format_id, data, readable):
+def stored_texture(name, format_id, data, readable, size=SIZE, mip_map=False):
     return {"name": name, "class": "Texture2D",
-            "fields": {"m_Width": SIZE, "m_Height": SIZE, "m_CompleteImageSize": len(data),
-                       "m_TextureFormat": format_id, "m_MipMap": False, "m_IsReadable": readable,
+            "fields": {"m_Width": size, "m_Height": size, "m_CompleteImageSize": len(data),
+                       "m_TextureFormat": format_id, "m_MipMap": mip_map, "m_IsReadable": readable,
                        "m_ImageCount": 1, "m_TextureDimension": 2,
                        "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1},
                        "image data": data}}
 
 
 SCRIPT_TILES = ["Drawn", "PNG Round Trip", "PNG Badge", "JPEG Photo", "Screen Copy"]
+# The fourth row: the odd-sized ETC2 texture, then what the script makes of
+# the float texture, a mip-mapped RGB565 picture and a download cut short.
+ROW_FOUR_TILES = ["HDR Export", "RGB565 Mips", "Cut Download"]
 
 
 def compressed_mesh():
@@ -418,7 +482,10 @@ def assets():
     for name, format_id, make, readable in FORMATS:
         objects.append(stored_texture(name + " Texture", format_id, make(), readable))
         objects.append(material(name + " Material", name + " Texture"))
-    for name in SCRIPT_TILES:
+    objects.append(stored_texture("ETC2 RGB 10x10 Texture", 45, etc_odd_mip_chain(), False, ODD_SIZE, True))
+    objects.append(material("ETC2 RGB 10x10 Material", "ETC2 RGB 10x10 Texture"))
+    objects.append(stored_texture("HDR Float Texture", 6, hdr_float_image(), True, HDR_SIZE))
+    for name in SCRIPT_TILES + ROW_FOUR_TILES:
         objects.append(material(name + " Material", None))
     return {"file": SHARED, "objects": objects}
 
@@ -437,12 +504,17 @@ def level():
         objects.append(quad(name, index, 2, name + " Material"))
     objects.append(quad("Star", 5, 2, "Star Material", mesh={"file": SHARED, "object": "Compressed Star"}))
     objects += blob()
+    objects.append(quad("ETC2 RGB 10x10", 0, 3, "ETC2 RGB 10x10 Material"))
+    for index, name in enumerate(ROW_FOUR_TILES):
+        objects.append(quad(name, index + 1, 3, name + " Material"))
     lab = {"m_Script": {"file": SHARED, "object": "SampleTextureLab Script"},
            "badgeBytes": {"file": SHARED, "object": "Badge Bytes"},
            "photoBytes": {"file": SHARED, "object": "Photo Bytes"},
+           "hdrTexture": {"file": SHARED, "object": "HDR Float Texture"},
            "readFrame": 3}
     for field, name in (("drawnTile", "Drawn"), ("roundTripTile", "PNG Round Trip"), ("badgeTile", "PNG Badge"),
-                        ("photoTile", "JPEG Photo"), ("screenTile", "Screen Copy")):
+                        ("photoTile", "JPEG Photo"), ("screenTile", "Screen Copy"), ("hdrTile", "HDR Export"),
+                        ("mipsTile", "RGB565 Mips"), ("cutTile", "Cut Download")):
         lab[field] = name + "/MeshRenderer"
     objects.append({"name": "Texture Lab", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},

@@ -2,10 +2,15 @@
 // its top rows are textures stored as a content pipeline hands them to a
 // device (PVRTC 2 and 4 bits, ETC, ETC2 with its T, H and planar blocks,
 // punch-through and EAC alpha, DXT, and the 16- and 32-bit layouts no GLES
-// upload takes as they are), its bottom row what Sample.SampleTextureLab
+// upload takes as they are), its third row what Sample.SampleTextureLab
 // makes at run time (a picture set pixel by pixel, its PNG round trip, a PNG
 // and a JPEG decoded from text assets, a copy of the screen), a mesh stored
-// compressed and a skinned mesh whose blend shape its clip weights. Each
+// compressed and a skinned mesh whose blend shape its clip weights. The
+// fourth row holds an ETC2 texture of 10 x 10 with its mip chain (sides no
+// multiple of its block: uploaded decoded, and as padded blocks beside),
+// then what the script makes of a float texture exported to PNG, a
+// mip-mapped RGB565 picture and a download cut short (the error image);
+// the script also fills a volume texture where the device takes them. Each
 // OpenGL ES device draws it against its own reviewed reference; the ES 2.0
 // device decodes ETC2 itself where ES 3.0 has the driver do it, so its
 // stored rows must equal the ES 3.0 picture.
@@ -26,7 +31,7 @@
 namespace
 {
 // The scene's layout in world units: an orthographic camera of half height
-// 3.75 over tiles of 1.5 units, seven a row, 1.8 apart, rows 2.1 apart.
+// 3.75 over tiles of 1.5 units, seven a row, 1.8 apart, four rows 1.7 apart.
 constexpr float kHalfHeight = 3.75f, kTile = 1.5f;
 
 struct Frame
@@ -51,7 +56,7 @@ float TileX(int column)
 
 float TileY(int row)
 {
-    return 2.1f - 2.1f * float(row);
+    return 2.55f - 1.7f * float(row);
 }
 
 bool IsBackground(const uint8_t* p)
@@ -130,8 +135,23 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
              "SampleTextureLab: decoded the JPEG Photo Bytes into 64 x 48, its middle", // colours: the
                                                                                         // decoder's
              "SampleTextureLab: copied 667 x 375 of the screen, its middle",
+             // Red 0 to 2 across, blue 0.5 down to below 0: PNG clamps both.
+             "SampleTextureLab: exported the HDR Float Texture (8 x 8) to 99 bytes of PNG, decoded into 8 x "
+             "8, "
+             "the bottom left (0.00, 0.00, 0.50, 1.00), the top right (1.00, 1.00, 0.00, 1.00) at frame 1",
+             // Level 1 keeps the halves apart; level 3 is their mean, in 5 and 6 bits.
+             "SampleTextureLab: drew 8 x 8 in RGB565 with its mip levels, level 1's bottom row (1.00, 0.06, "
+             "0.00, 1.00) to (0.00, 0.06, 1.00, 1.00), level 3 (0.48, 0.49, 0.48, 1.00) at frame 1",
+             // The question mark's dot, red on white.
+             "SampleTextureLab: a download cut at 40 bytes did not decode, showing 8 x 8, its bottom row "
+             "(1.00, 0.00, 0.00, 1.00) and (1.00, 1.00, 1.00, 1.00) at frame 1",
+             GetParam() == 2
+                 ? "SampleTextureLab: this device has no 3D textures at frame 1"
+                 : "SampleTextureLab: filled a 4 x 4 x 4 volume texture and built its mip levels at "
+                   "frame 1",
          })
         EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
+    EXPECT_FALSE(log.Contains("3D textures are not supported")) << log.Text();
 
     const std::vector<uint8_t>& pixels = Host().LastFrame();
     const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
@@ -168,6 +188,44 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
     // without its blend shape (0.525 units from its middle), its corners stay.
     EXPECT_FALSE(IsBackground(frame.At(TileX(6) - 0.75f, TileY(2)))) << "the left point";
     EXPECT_FALSE(IsBackground(frame.At(TileX(6), TileY(2) + 0.75f))) << "the top point";
+
+    // The fourth row, each tile's texels by their place (row 0 at the
+    // bottom of a tile; a texel of an 8 x 8 picture is kTile / 8 wide).
+    auto texel = [&](int column, int size, int x, int y)
+    {
+        const float side = kTile / float(size);
+        return frame.At(TileX(column) - kTile / 2.0f + side * (float(x) + 0.5f),
+                        TileY(3) - kTile / 2.0f + side * (float(y) + 0.5f));
+    };
+    {
+        SCOPED_TRACE("the ETC2 texture of 10 x 10");
+        int bright = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                bright += Brightest(texel(0, 10, x, y)) > 120;
+        EXPECT_GT(bright, 60);
+        // Its last block row is stored cut short: black whole.
+        for (int x = 0; x < 10; ++x)
+            EXPECT_LT(Brightest(texel(0, 10, x, 9)), 12) << x;
+    }
+    struct Texel
+    {
+        int column, x, y;
+        int r, g, b;
+    };
+    const Texel kTexels[] = {
+        {1, 0, 0, 0, 0, 128}, {1, 7, 7, 255, 255, 0},   // the exported float texture's corners
+        {1, 7, 0, 255, 0, 0},                           // red 2 and blue below 0, clamped
+        {2, 0, 0, 255, 0, 0}, {2, 7, 7, 0, 255, 255},   // RGB565: red left, blue right
+        {3, 3, 0, 255, 0, 0}, {3, 0, 0, 255, 255, 255}, // the question mark's dot on white
+    };
+    for (const Texel& t : kTexels)
+    {
+        const uint8_t* p = texel(t.column, 8, t.x, t.y);
+        EXPECT_NEAR(p[0], t.r, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
+        EXPECT_NEAR(p[1], t.g, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
+        EXPECT_NEAR(p[2], t.b, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
+    }
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-textures-gles2.png"
                                                       : "Sample/sample-textures-gles3.png",
