@@ -340,6 +340,154 @@ def hdr_float_image():
     return data
 
 
+# ---- detail atlases: two small meadows ------------------------------------
+#
+# The terrain packs the textures of its detail prototypes into one atlas
+# when the scene starts. The first meadow's grass, flowers and reeds are of
+# three sizes and two formats (RGBA32 with and without a mip chain, ETC2
+# with EAC alpha, decoded for the atlas); the second's are DXT1 and DXT5,
+# whose blocks the atlas takes as they are (a DXT5 atlas).
+
+MEADOW_HEIGHT = os.path.join("Content", "Art", "textures-meadow-height.png")
+MEADOW_SAMPLES = 8
+
+
+def blade_alpha(x, y, w, h):
+    """A tuft: opaque blades from the bottom, tapering to the top."""
+    top = h * (0.55 + 0.45 * ((x * 7) % 5) / 4)
+    return 255 if y < top and (x % 3 != 2 or y < h / 3) else 0
+
+
+def rgba_detail(w, h, colour, mip_map):
+    r, g, b = colour
+    data = []
+    for y in range(h):
+        for x in range(w):
+            shade = 0.75 + 0.25 * y / max(h - 1, 1)
+            data += [int(r * shade), int(g * shade), int(b * shade), blade_alpha(x, y, w, h)]
+    if mip_map:
+        while w > 1 or h > 1:
+            w, h = max(1, w // 2), max(1, h // 2)
+            data += [r, g, b, 255] * (w * h)
+    return data
+
+
+def etc2_alpha_detail():
+    """16 x 16 flowers: yellow heads on an opaque field (EAC alpha 255)."""
+    data = []
+    for by in range(4):
+        for bx in range(4):
+            data += be64(eac_alpha(255, lambda x, y: 4))
+            data += be64(etc_individual((240, 200, 40), (250, 130, 30), 2, checker))
+    return data
+
+
+def dxt1_detail():
+    data = []
+    for by in range(4):
+        for bx in range(4):
+            data += dxt_colour_block((220, 40, 40), (110, 20, 20))
+    return data
+
+
+def dxt5_detail():
+    data = []
+    for by in range(4):
+        for bx in range(4):
+            data += dxt_alpha_block(255, 255)
+            data += dxt_colour_block((60, 110, 240), (30, 55, 120))
+    return data
+
+
+MEADOWS = [
+    # (terrain data, position, prototypes: (texture name, format, size, mip map, readable, bytes))
+    ("Mixed Meadow", [96, 0, -4], [
+        ("Meadow Grass", 4, (16, 16), True, rgba_detail(16, 16, (70, 200, 60), True)),
+        ("Meadow Flowers", 47, (16, 16), False, etc2_alpha_detail()),
+        ("Meadow Reeds", 4, (8, 32), False, rgba_detail(8, 32, (200, 90, 220), False)),
+    ]),
+    ("Block Meadow", [106, 0, -4], [
+        ("Meadow Clover DXT1", 10, (16, 16), False, dxt1_detail()),
+        ("Meadow Cornflowers DXT5", 12, (16, 16), False, dxt5_detail()),
+    ]),
+]
+
+
+def detail_texture(name, format_id, size, mip_map, data):
+    w, h = size
+    return {"name": name, "class": "Texture2D",
+            "fields": {"m_Width": w, "m_Height": h, "m_CompleteImageSize": len(data),
+                       "m_TextureFormat": format_id, "m_MipMap": mip_map, "m_IsReadable": True,
+                       "m_ImageCount": 1, "m_TextureDimension": 2,
+                       "m_TextureSettings": {"m_FilterMode": 1, "m_WrapMode": 1},
+                       "image data": data}}
+
+
+def meadow_data(name, prototypes):
+    """Each prototype grows on its own band of the meadow, across it."""
+    count = len(prototypes)
+    samples = MEADOW_SAMPLES
+    objects = []
+    for layer in range(count):
+        for z in range(samples):
+            for x in range(samples):
+                objects.append(2 if x * count // samples == layer else 0)
+    return {"name": name, "class": "TerrainData",
+            "heightmap": {"png": "Art/textures-meadow-height.png", "size": [8, 0.3, 8]},
+            "fields": {"m_DetailDatabase": {
+                "m_DetailPrototypes": [{"prototype": None, "prototypeTexture": texture, "renderMode": 2,
+                                        "usePrototypeMesh": 0, "minWidth": 1.0, "maxWidth": 1.4,
+                                        "minHeight": 1.2, "maxHeight": 1.6, "noiseSpread": 0.3,
+                                        "bendFactor": 0, "lightmapFactor": 1,
+                                        "healthyColor": [1, 1, 1, 1], "dryColor": [1, 1, 1, 1]}
+                                       for texture, _, _, _, _ in prototypes],
+                "m_PatchCount": 1, "m_PatchSamples": samples,
+                "m_Patches": [{"layerIndices": list(range(count)), "numberOfObjects": objects}]}}}
+
+
+def meadow_assets():
+    objects = []
+    for name, _, prototypes in MEADOWS:
+        for texture, format_id, size, mip_map, data in prototypes:
+            objects.append(detail_texture(texture, format_id, size, mip_map, data))
+        objects.append(meadow_data(name, prototypes))
+    return objects
+
+
+def meadow_objects():
+    # A camera of its own, its viewport the bottom right of the screen
+    # (the fourth row's empty end), over both meadows far right of the tiles.
+    objects = [{"name": "Meadow Camera", "class": "GameObject", "fields": {"m_IsActive": True},
+                "components": [
+                    {"class": "Transform", "fields": {"m_LocalPosition": [105, 5, -9],
+                                                      "m_LocalRotation": [0.2588, 0, 0, 0.9659]}},
+                    {"class": "Camera",
+                     "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.55, 0.7, 0.85, 1],
+                                "field of view": 40, "near clip plane": 0.3, "far clip plane": 40,
+                                "m_NormalizedViewPortRect": {"x": 0.58, "y": 0.06, "width": 0.38,
+                                                             "height": 0.2},
+                                "m_Depth": 1}}]}]
+    for name, position, _ in MEADOWS:
+        objects.append({"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+                        "components": [
+                            {"class": "Transform", "fields": {"m_LocalPosition": position}},
+                            {"class": "ScriptBehaviour", "name": name + "/Terrain",
+                             "fields": {"m_Script": {"file": DEFAULT, "object": "Terrain Script"},
+                                        "m_TerrainData": {"file": SHARED, "object": name},
+                                        "m_DetailObjectDistance": 40, "m_DetailObjectDensity": 1}}]})
+    return objects
+
+
+def grey16_png(width, height, value):
+    rows = b"".join(b"\0" + struct.pack(">H", value) * width for _ in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 16, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 FORMATS = [
     # (name, texture format, image bytes, readable by scripts), seven a row.
     ("PVRTC RGB4", 32, lambda: pvrtc_blocks(False, False), False),
@@ -487,6 +635,7 @@ def assets():
     objects.append(stored_texture("HDR Float Texture", 6, hdr_float_image(), True, HDR_SIZE))
     for name in SCRIPT_TILES + ROW_FOUR_TILES:
         objects.append(material(name + " Material", None))
+    objects += meadow_assets()
     return {"file": SHARED, "objects": objects}
 
 
@@ -507,6 +656,7 @@ def level():
     objects.append(quad("ETC2 RGB 10x10", 0, 3, "ETC2 RGB 10x10 Material"))
     for index, name in enumerate(ROW_FOUR_TILES):
         objects.append(quad(name, index + 1, 3, name + " Material"))
+    objects += meadow_objects()
     lab = {"m_Script": {"file": SHARED, "object": "SampleTextureLab Script"},
            "badgeBytes": {"file": SHARED, "object": "Badge Bytes"},
            "photoBytes": {"file": SHARED, "object": "Photo Bytes"},
@@ -558,6 +708,8 @@ def main():
     write_json(ASSETS, assets())
     with open(BADGE, "wb") as out:
         out.write(png(32, 32, badge_pixel))
+    with open(MEADOW_HEIGHT, "wb") as out:
+        out.write(grey16_png(17, 17, 0))
 
 
 if __name__ == "__main__":

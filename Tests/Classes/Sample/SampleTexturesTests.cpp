@@ -10,7 +10,10 @@
 // multiple of its block: uploaded decoded, and as padded blocks beside),
 // then what the script makes of a float texture exported to PNG, a
 // mip-mapped RGB565 picture and a download cut short (the error image);
-// the script also fills a volume texture where the device takes them. Each
+// the script also fills a volume texture where the device takes them. In
+// the bottom right a second camera looks at two small terrains whose detail
+// prototypes (textures of several sizes and formats) are packed into an
+// atlas each when the scene starts. Each
 // OpenGL ES device draws it against its own reviewed reference; the ES 2.0
 // device decodes ETC2 itself where ES 3.0 has the driver do it, so its
 // stored rows must equal the ES 3.0 picture.
@@ -225,6 +228,45 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
         EXPECT_NEAR(p[0], t.r, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
         EXPECT_NEAR(p[1], t.g, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
         EXPECT_NEAR(p[2], t.b, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
+    }
+
+    // The meadows' camera draws the bottom right: each detail prototype's
+    // colour shows, so each has its place in its terrain's atlas (the first
+    // packed from RGBA32 and decoded ETC2, the second a DXT5 atlas of DXT1
+    // and DXT5 blocks). The prototypes grow in bands, left to right.
+    struct Prototype
+    {
+        const char* name;
+        int r, g, b;
+        bool leftMeadow;
+    };
+    const Prototype kPrototypes[] = {
+        {"grass (RGBA32, mip-mapped)", 70, 200, 60, true}, {"flowers (ETC2 with alpha)", 240, 200, 40, true},
+        {"reeds (RGBA32, 8 x 32)", 200, 90, 220, true},    {"clover (DXT1)", 220, 40, 40, false},
+        {"cornflowers (DXT5)", 60, 110, 240, false},
+    };
+    const int left = int(0.58f * float(frame.width)), right = int(0.96f * float(frame.width));
+    const int top = frame.height - int(0.26f * float(frame.height)),
+              bottom = frame.height - int(0.06f * float(frame.height));
+    const int halfway = (left + right) / 2;
+    for (const Prototype& prototype : kPrototypes)
+    {
+        int inOwnHalf = 0, inOtherHalf = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const uint8_t* p = &pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+                // Lit from nowhere in particular: the shade may change, the hue not.
+                const int peak = std::max(Brightest(p), 1);
+                const int reference = std::max({prototype.r, prototype.g, prototype.b});
+                const int distance = std::abs(p[0] * reference / peak - prototype.r) +
+                                     std::abs(p[1] * reference / peak - prototype.g) +
+                                     std::abs(p[2] * reference / peak - prototype.b);
+                if (distance < 60 && peak > 60)
+                    ++((x < halfway) == prototype.leftMeadow ? inOwnHalf : inOtherHalf);
+            }
+        EXPECT_GT(inOwnHalf, 1000) << prototype.name;
+        EXPECT_LT(inOtherHalf, inOwnHalf / 4) << prototype.name;
     }
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-textures-gles2.png"
