@@ -224,4 +224,11 @@ nabrix::Enumerator SampleTextureLab::Start()
     Show(screenTile.Get(), copy.Get());
     LogAtFrame("SampleTextureLab: copied " + Size(copy.Get()) + " of the screen, its middle " +
                Describe(copy->GetPixelBilinear(0.5f, 0.5f)));
+    // The same frame's alpha alone, into one byte a texel: a mask of what
+    // covers the top left tile.
+    nabrix::Ref<Texture2D> mask = nabrix::New<Texture2D>(16, 16, TextureFormat::Alpha8, false);
+    mask->ReadPixels(VelmoEngine::Rect{float(width) / 4.0f, float(height) * 3.0f / 2.0f, 16.0f, 16.0f}, 0, 0);
+    mask->Apply();
+    LogAtFrame("SampleTextureLab: copied the alpha of " + Size(mask.Get()) + " of the screen, its middle " +
+               Describe(mask->GetPixelBilinear(0.5f, 0.5f)));
 }

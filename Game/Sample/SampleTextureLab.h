@@ -9,7 +9,8 @@
 // smaller levels, shows what a download cut short decodes to (the error
 // image), and fills a volume texture where the device has them. At frame
 // readFrame, once the frame is drawn, it copies the top left quarter of the
-// screen into a texture (ReadPixels). Each step logs what it made, with its
+// screen into a texture (ReadPixels), and a small square of it into an
+// Alpha8 texture (the screen's alpha alone). Each step logs what it made, with its
 // frame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
