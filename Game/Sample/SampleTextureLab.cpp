@@ -1,9 +1,11 @@
 #include "Game/Sample/SampleTextureLab.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/SystemInfo.h"
@@ -35,6 +37,8 @@ NABRIX_DEFINE_CLASS(SampleTextureLab, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleTextureLab::mipsTile>("mipsTile");
     b.Field<&SampleTextureLab::cutTile>("cutTile");
     b.Field<&SampleTextureLab::hdrTexture>("hdrTexture");
+    b.Field<&SampleTextureLab::meadowCamera>("meadowCamera");
+    b.Field<&SampleTextureLab::meadowTile>("meadowTile");
     b.Field<&SampleTextureLab::badgeBytes>("badgeBytes");
     b.Field<&SampleTextureLab::photoBytes>("photoBytes");
     b.Field<&SampleTextureLab::readFrame>("readFrame");
@@ -178,6 +182,26 @@ void FillVolume()
                std::to_string(volume->get_height()) + " x " + std::to_string(kSide) +
                " volume texture and built its mip levels");
 }
+// The meadows seen through their camera, drawn with four samples a pixel
+// into a texture of the tile's shape (where the device has no multisampled
+// targets, with one), which the tile shows.
+void ViewMeadows(VelmoEngine::Camera* camera, VelmoEngine::Renderer* tile)
+{
+    if (!VelmoEngine::Object::op_Implicit(camera) || !VelmoEngine::Object::op_Implicit(tile))
+        return;
+    nabrix::Ref<VelmoEngine::RenderTexture> view =
+        VelmoEngine::RenderTexture::GetTemporary(340, 100, 24, VelmoEngine::RenderTextureFormat::ARGB32,
+                                                 VelmoEngine::RenderTextureReadWrite::Default, 4);
+    if (!VelmoEngine::Object::op_Implicit(view.Get()))
+    {
+        LogAtFrame("SampleTextureLab: no render texture for the meadows");
+        return;
+    }
+    camera->set_targetTexture(view.Get());
+    tile->get_material()->set_mainTexture(view.Get());
+    LogAtFrame("SampleTextureLab: the meadows draw into " + std::to_string(view->get_width()) + " x " +
+               std::to_string(view->get_height()) + " with 4 samples");
+}
 } // namespace
 
 nabrix::Enumerator SampleTextureLab::Start()
@@ -210,6 +234,7 @@ nabrix::Enumerator SampleTextureLab::Start()
     DrawMipmapped(mipsTile.Get());
     LoadCutDownload(cutTile.Get(), badgeBytes.Get());
     FillVolume();
+    ViewMeadows(meadowCamera.Get(), meadowTile.Get());
 
     while (VelmoEngine::Time::get_frameCount() < readFrame)
         co_yield nullptr;

@@ -7,7 +7,9 @@
 // assets (LoadImage). It exports a float texture of the content to PNG and
 // shows what came back, draws a mip-mapped RGB565 picture and reads its
 // smaller levels, shows what a download cut short decodes to (the error
-// image), and fills a volume texture where the device has them. At frame
+// image), fills a volume texture where the device has them, and has the
+// meadows' camera draw into an anti-aliased render texture shown on a
+// tile. At frame
 // readFrame, once the frame is drawn, it copies the top left quarter of the
 // screen into a texture (ReadPixels), and a small square of it into an
 // Alpha8 texture (the screen's alpha alone). Each step logs what it made, with its
@@ -17,6 +19,7 @@
 
 namespace VelmoEngine
 {
+struct Camera;
 struct Renderer;
 struct TextAsset;
 struct Texture2D;
@@ -37,6 +40,8 @@ struct SampleTextureLab : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Renderer> mipsTile;
     nabrix::Ref<VelmoEngine::Renderer> cutTile;
     nabrix::Ref<VelmoEngine::Texture2D> hdrTexture;
+    nabrix::Ref<VelmoEngine::Camera> meadowCamera;
+    nabrix::Ref<VelmoEngine::Renderer> meadowTile;
     nabrix::Ref<VelmoEngine::TextAsset> badgeBytes;
     nabrix::Ref<VelmoEngine::TextAsset> photoBytes;
     int32_t readFrame;

@@ -455,8 +455,9 @@ def meadow_assets():
 
 
 def meadow_objects():
-    # A camera of its own, its viewport the bottom right of the screen
-    # (the fourth row's empty end), over both meadows far right of the tiles.
+    # A camera of its own over both meadows, far right of the tiles; the
+    # script has it draw into an anti-aliased render texture, shown on the
+    # fourth row's empty end.
     objects = [{"name": "Meadow Camera", "class": "GameObject", "fields": {"m_IsActive": True},
                 "components": [
                     {"class": "Transform", "fields": {"m_LocalPosition": [105, 5, -9],
@@ -464,9 +465,7 @@ def meadow_objects():
                     {"class": "Camera",
                      "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.55, 0.7, 0.85, 1],
                                 "field of view": 40, "near clip plane": 0.3, "far clip plane": 40,
-                                "m_NormalizedViewPortRect": {"x": 0.58, "y": 0.06, "width": 0.38,
-                                                             "height": 0.2},
-                                "m_Depth": 1}}]}]
+                                "m_Depth": -1}}]}]
     for name, position, _ in MEADOWS:
         objects.append({"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
                         "components": [
@@ -633,7 +632,7 @@ def assets():
     objects.append(stored_texture("ETC2 RGB 10x10 Texture", 45, etc_odd_mip_chain(), False, ODD_SIZE, True))
     objects.append(material("ETC2 RGB 10x10 Material", "ETC2 RGB 10x10 Texture"))
     objects.append(stored_texture("HDR Float Texture", 6, hdr_float_image(), True, HDR_SIZE))
-    for name in SCRIPT_TILES + ROW_FOUR_TILES:
+    for name in SCRIPT_TILES + ROW_FOUR_TILES + ["Meadow View"]:
         objects.append(material(name + " Material", None))
     objects += meadow_assets()
     return {"file": SHARED, "objects": objects}
@@ -654,6 +653,9 @@ def level():
     objects.append(quad("Star", 5, 2, "Star Material", mesh={"file": SHARED, "object": "Compressed Star"}))
     objects += blob()
     objects.append(quad("ETC2 RGB 10x10", 0, 3, "ETC2 RGB 10x10 Material"))
+    view = quad("Meadow View", 5, 3, "Meadow View Material")
+    view["components"][0]["fields"]["m_LocalScale"] = [3 * TILE + 2 * GAP, TILE, 1]
+    objects.append(view)
     for index, name in enumerate(ROW_FOUR_TILES):
         objects.append(quad(name, index + 1, 3, name + " Material"))
     objects += meadow_objects()
@@ -661,10 +663,11 @@ def level():
            "badgeBytes": {"file": SHARED, "object": "Badge Bytes"},
            "photoBytes": {"file": SHARED, "object": "Photo Bytes"},
            "hdrTexture": {"file": SHARED, "object": "HDR Float Texture"},
+           "meadowCamera": "Meadow Camera/Camera",
            "readFrame": 3}
     for field, name in (("drawnTile", "Drawn"), ("roundTripTile", "PNG Round Trip"), ("badgeTile", "PNG Badge"),
                         ("photoTile", "JPEG Photo"), ("screenTile", "Screen Copy"), ("hdrTile", "HDR Export"),
-                        ("mipsTile", "RGB565 Mips"), ("cutTile", "Cut Download")):
+                        ("mipsTile", "RGB565 Mips"), ("cutTile", "Cut Download"), ("meadowTile", "Meadow View")):
         lab[field] = name + "/MeshRenderer"
     objects.append({"name": "Texture Lab", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},

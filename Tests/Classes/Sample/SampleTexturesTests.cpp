@@ -10,10 +10,11 @@
 // multiple of its block: uploaded decoded, and as padded blocks beside),
 // then what the script makes of a float texture exported to PNG, a
 // mip-mapped RGB565 picture and a download cut short (the error image);
-// the script also fills a volume texture where the device takes them. In
-// the bottom right a second camera looks at two small terrains whose detail
-// prototypes (textures of several sizes and formats) are packed into an
-// atlas each when the scene starts. Each
+// the script also fills a volume texture where the device takes them. The
+// bottom right tile shows a render texture with four samples a pixel, into
+// which a second camera draws two small terrains whose detail prototypes
+// (textures of several sizes and formats) are packed into an atlas each
+// when the scene starts. Each
 // OpenGL ES device draws it against its own reviewed reference; the ES 2.0
 // device decodes ETC2 itself where ES 3.0 has the driver do it, so its
 // stored rows must equal the ES 3.0 picture.
@@ -156,6 +157,7 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
                  ? "SampleTextureLab: this device has no 3D textures at frame 1"
                  : "SampleTextureLab: filled a 4 x 4 x 4 volume texture and built its mip levels at "
                    "frame 1",
+             "SampleTextureLab: the meadows draw into 340 x 100 with 4 samples at frame 1",
          })
         EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
     EXPECT_FALSE(log.Contains("3D textures are not supported")) << log.Text();
@@ -234,7 +236,8 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
         EXPECT_NEAR(p[2], t.b, 10) << "tile " << t.column << " texel " << t.x << ", " << t.y;
     }
 
-    // The meadows' camera draws the bottom right: each detail prototype's
+    // The meadows' camera draws into the render texture the bottom right
+    // tile shows (anti-aliased where the device can): each detail prototype's
     // colour shows, so each has its place in its terrain's atlas (the first
     // packed from RGBA32 and decoded ETC2, the second a DXT5 atlas of DXT1
     // and DXT5 blocks). The prototypes grow in bands, left to right.
