@@ -199,8 +199,24 @@ def pvrtc_blocks(two_bit, alpha):
             else:
                 colour_a = pvrtc_opaque_a(*dark)
                 colour_b = pvrtc_opaque_b(r, g, b)
-            mode = 0
-            if two_bit:
+            # Every other block of the 4-bit textures with alpha and of the
+            # 2-bit ones sets the mode bit: punch-through weights (4 bits),
+            # or weights stored on half the texels and the rest interpolated
+            # from their neighbours, both, across or down (2 bits).
+            mode = 1 if (two_bit or alpha) and (bx + by) % 2 == 1 else 0
+            if two_bit and mode:
+                # 2-bit weights on the texels where x + y is even, rising
+                # left to right; bit 0 and bit 20 choose the interpolation.
+                modulation = 0
+                for slot in range(16):
+                    modulation |= (slot // 4) << (2 * slot)
+                kind = (bx + 2 * by) % 3
+                modulation &= ~((1 << 0) | (1 << 20) | (1 << 21))
+                if kind == 1:
+                    modulation |= 1
+                elif kind == 2:
+                    modulation |= 1 | 1 << 20 | 1 << 21
+            elif two_bit:
                 # One bit a texel: a diagonal stripe of colour B.
                 modulation = 0
                 for y in range(4):
