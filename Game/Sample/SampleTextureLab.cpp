@@ -129,6 +129,7 @@ void DrawMipmapped(VelmoEngine::Renderer* tile)
                 x, y, x < kDrawnSize / 2 ? Color{1.0f, green, 0.0f, 1.0f} : Color{0.0f, green, 1.0f, 1.0f});
         }
     mips->Apply();
+    mips->set_anisoLevel(4);
     Show(tile, mips.Get());
     // Level 1 is 4 x 4: its bottom row's corners; level 3 one texel.
     nabrix::Ref<nabrix::ArrayOf<Color>> row = mips->GetPixels(0, 0, 4, 1, 1);
@@ -136,6 +137,8 @@ void DrawMipmapped(VelmoEngine::Renderer* tile)
     LogAtFrame("SampleTextureLab: drew " + Size(mips.Get()) +
                " in RGB565 with its mip levels, level 1's bottom row " + Describe((*row)[0]) + " to " +
                Describe((*row)[3]) + ", level 3 " + Describe((*last)[0]));
+    // Read once: the memory copy goes, the device keeps the picture.
+    mips->Apply(false, true);
 }
 
 // The first bytes of a PNG, as a download that stopped early leaves them:
@@ -168,7 +171,8 @@ void FillVolume()
         return;
     }
     constexpr int32_t kSide = 4;
-    nabrix::Ref<Texture3D> volume = nabrix::New<Texture3D>(kSide, kSide, kSide, TextureFormat::RGBA32, true);
+    // ARGB32, as a content pipeline hands it over: reordered at upload.
+    nabrix::Ref<Texture3D> volume = nabrix::New<Texture3D>(kSide, kSide, kSide, TextureFormat::ARGB32, true);
     nabrix::Ref<nabrix::ArrayOf<Color>> colours = nabrix::ArrayOf<Color>::New(kSide * kSide * kSide);
     for (int32_t z = 0; z < kSide; ++z)
         for (int32_t y = 0; y < kSide; ++y)
@@ -251,9 +255,12 @@ nabrix::Enumerator SampleTextureLab::Start()
                Describe(copy->GetPixelBilinear(0.5f, 0.5f)));
     // The same frame's alpha alone, into one byte a texel: a mask of what
     // covers the top left tile.
-    nabrix::Ref<Texture2D> mask = nabrix::New<Texture2D>(16, 16, TextureFormat::Alpha8, false);
+    // With a mip chain, rebuilt by the read.
+    nabrix::Ref<Texture2D> mask = nabrix::New<Texture2D>(16, 16, TextureFormat::Alpha8, true);
     mask->ReadPixels(VelmoEngine::Rect{float(width) / 4.0f, float(height) * 3.0f / 2.0f, 16.0f, 16.0f}, 0, 0);
-    mask->Apply();
+    mask->Apply(false, false);
+    nabrix::Ref<nabrix::ArrayOf<Color>> smallest = mask->GetPixels(4);
     LogAtFrame("SampleTextureLab: copied the alpha of " + Size(mask.Get()) + " of the screen, its middle " +
-               Describe(mask->GetPixelBilinear(0.5f, 0.5f)));
+               Describe(mask->GetPixelBilinear(0.5f, 0.5f)) + ", its last mip level " +
+               Describe((*smallest)[0]));
 }

@@ -139,10 +139,11 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
              "SampleTextureLab: decoded the JPEG Photo Bytes into 64 x 48, its middle", // colours: the
                                                                                         // decoder's
              "SampleTextureLab: copied 667 x 375 of the screen, its middle",
-             // Alpha8 keeps the alpha alone; its colour reads white.
+             // Alpha8 keeps the alpha alone (its colour reads white), and the
+             // read rebuilt its mip chain.
              "SampleTextureLab: copied the alpha of 16 x 16 of the screen, its middle (1.00, 1.00, 1.00, "
-             "1.00) "
-             "at frame 3",
+             "1.00), "
+             "its last mip level (1.00, 1.00, 1.00, 1.00) at frame 3",
              // Red 0 to 2 across, blue 0.5 down to below 0: PNG clamps both.
              "SampleTextureLab: exported the HDR Float Texture (8 x 8) to 99 bytes of PNG, decoded into 8 x "
              "8, "
