@@ -41,6 +41,7 @@ NABRIX_DEFINE_CLASS(SampleTextureLab, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleTextureLab::meadowTile>("meadowTile");
     b.Field<&SampleTextureLab::badgeBytes>("badgeBytes");
     b.Field<&SampleTextureLab::photoBytes>("photoBytes");
+    b.Field<&SampleTextureLab::skyBytes>("skyBytes");
     b.Field<&SampleTextureLab::readFrame>("readFrame");
     b.Method<&SampleTextureLab::Start>("Start");
 }
@@ -143,15 +144,22 @@ void DrawMipmapped(VelmoEngine::Renderer* tile)
 
 // The first bytes of a PNG, as a download that stopped early leaves them:
 // the texture shows the error image, and LoadImage says it failed.
+nabrix::Ref<nabrix::ArrayOf<uint8_t>> FirstBytes(VelmoEngine::TextAsset* bytes, int32_t count)
+{
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> whole = bytes->get_bytes();
+    const int32_t kept = std::min<int32_t>(count, whole->Length());
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> cut = nabrix::ArrayOf<uint8_t>::New(kept);
+    for (int32_t i = 0; i < kept; ++i)
+        (*cut)[i] = (*whole)[i];
+    return cut;
+}
+
 void LoadCutDownload(VelmoEngine::Renderer* tile, VelmoEngine::TextAsset* bytes)
 {
     if (!VelmoEngine::Object::op_Implicit(bytes))
         return;
-    nabrix::Ref<nabrix::ArrayOf<uint8_t>> whole = bytes->get_bytes();
-    const int32_t kept = std::min<int32_t>(40, whole->Length());
-    nabrix::Ref<nabrix::ArrayOf<uint8_t>> cut = nabrix::ArrayOf<uint8_t>::New(kept);
-    for (int32_t i = 0; i < kept; ++i)
-        (*cut)[i] = (*whole)[i];
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> cut = FirstBytes(bytes, 40);
+    const int32_t kept = cut->Length();
     nabrix::Ref<Texture2D> texture = nabrix::New<Texture2D>(2, 2);
     const bool loaded = texture->LoadImage(cut.Get());
     Show(tile, texture.Get());
@@ -159,6 +167,21 @@ void LoadCutDownload(VelmoEngine::Renderer* tile, VelmoEngine::TextAsset* bytes)
     LogAtFrame("SampleTextureLab: a download cut at " + std::to_string(kept) + " bytes " +
                (loaded ? "decoded" : "did not decode") + ", showing " + Size(texture.Get()) +
                ", its bottom row " + Describe((*pixels)[3]) + " and " + Describe((*pixels)[0]));
+}
+
+// A JPEG cut off in its picture data still decodes: what is missing comes
+// out grey.
+void LoadCutPhoto(VelmoEngine::TextAsset* bytes)
+{
+    if (!VelmoEngine::Object::op_Implicit(bytes))
+        return;
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> cut = FirstBytes(bytes, bytes->get_bytes()->Length() * 3 / 4);
+    nabrix::Ref<Texture2D> texture = nabrix::New<Texture2D>(2, 2);
+    const bool loaded = texture->LoadImage(cut.Get());
+    nabrix::Ref<nabrix::ArrayOf<Color>> pixels = texture->GetPixels();
+    LogAtFrame("SampleTextureLab: a photo cut at " + std::to_string(cut->Length()) + " bytes " +
+               (loaded ? "decoded" : "did not decode") + " into " + Size(texture.Get()) +
+               ", its bottom left " + Describe((*pixels)[0]));
 }
 
 // A 4 x 4 x 4 volume, red rising across, green upwards, blue with depth,
@@ -234,6 +257,8 @@ nabrix::Enumerator SampleTextureLab::Start()
     Show(badgeTile.Get(), badge.Get());
     nabrix::Ref<Texture2D> photo = Decode(photoBytes.Get(), "JPEG");
     Show(photoTile.Get(), photo.Get());
+    Decode(skyBytes.Get(), "PNG");
+    LoadCutPhoto(photoBytes.Get());
     ExportFloatTexture(hdrTile.Get(), hdrTexture.Get());
     DrawMipmapped(mipsTile.Get());
     LoadCutDownload(cutTile.Get(), badgeBytes.Get());

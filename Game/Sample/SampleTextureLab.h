@@ -44,6 +44,7 @@ struct SampleTextureLab : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Renderer> meadowTile;
     nabrix::Ref<VelmoEngine::TextAsset> badgeBytes;
     nabrix::Ref<VelmoEngine::TextAsset> photoBytes;
+    nabrix::Ref<VelmoEngine::TextAsset> skyBytes;
     int32_t readFrame;
 
     nabrix::Enumerator Start();

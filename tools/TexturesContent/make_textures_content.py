@@ -637,7 +637,8 @@ def assets():
                 "fields": {"m_ClassName": "SampleTextureLab", "m_Namespace": "Sample",
                            "m_AssemblyName": "Game.dll"}},
                {"name": "Badge Bytes", "class": "TextAsset", "text": "Art/textures-badge.png"},
-               {"name": "Photo Bytes", "class": "TextAsset", "text": "Art/textures-photo.jpg"},
+               {"name": "Photo Bytes", "class": "TextAsset", "text": "Art/textures-photo-tagged.jpg"},
+               {"name": "Sky Bytes", "class": "TextAsset", "text": "Art/textures-sky.png"},
                compressed_mesh(),
                blob_mesh(),
                blob_clip(),
@@ -678,6 +679,7 @@ def level():
     lab = {"m_Script": {"file": SHARED, "object": "SampleTextureLab Script"},
            "badgeBytes": {"file": SHARED, "object": "Badge Bytes"},
            "photoBytes": {"file": SHARED, "object": "Photo Bytes"},
+           "skyBytes": {"file": SHARED, "object": "Sky Bytes"},
            "hdrTexture": {"file": SHARED, "object": "HDR Float Texture"},
            "meadowCamera": "Meadow Camera/Camera",
            "readFrame": 3}
@@ -700,6 +702,31 @@ def png(width, height, pixel):
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def tagged_photo(photo):
+    """The photo as a camera writes it: an Exif segment (APP1) after the
+    JFIF one, which a decoder skips."""
+    assert photo[:4] == b"\xff\xd8\xff\xe0"
+    jfif_end = 4 + int.from_bytes(photo[4:6], "big")
+    body = b"Exif\0\0" + b"velmo sample camera, f/2.8, 1/60 s".ljust(58, b"\0")
+    app1 = b"\xff\xe1" + (len(body) + 2).to_bytes(2, "big") + body
+    return photo[:jfif_end] + app1 + photo[jfif_end:]
+
+
+def sky_png():
+    """16 x 8 RGB without alpha, with a gAMA chunk (1 / 2.2): a sky from
+    blue at the top to pale at the horizon."""
+    width, height = 16, 8
+    rows = b"".join(b"\0" + bytes(c for x in range(width)
+                                   for c in (90 + 18 * y, 150 + 12 * y, 235 - 2 * y)) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"gAMA", struct.pack(">I", 45455)) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+            chunk(b"IEND", b""))
 
 
 def badge_pixel(x, y):
@@ -727,6 +754,12 @@ def main():
     write_json(ASSETS, assets())
     with open(BADGE, "wb") as out:
         out.write(png(32, 32, badge_pixel))
+    with open(os.path.join("Content", "Art", "textures-photo.jpg"), "rb") as photo:
+        tagged = tagged_photo(photo.read())
+    with open(os.path.join("Content", "Art", "textures-photo-tagged.jpg"), "wb") as out:
+        out.write(tagged)
+    with open(os.path.join("Content", "Art", "textures-sky.png"), "wb") as out:
+        out.write(sky_png())
     with open(MEADOW_HEIGHT, "wb") as out:
         out.write(grey16_png(17, 17, 0))
 

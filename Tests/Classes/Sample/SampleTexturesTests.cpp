@@ -138,6 +138,13 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
              "at frame 1",
              "SampleTextureLab: decoded the JPEG Photo Bytes into 64 x 48, its middle", // colours: the
                                                                                         // decoder's
+             // RGB without alpha and with a gamma of its own; the photo's Exif
+             // segment is skipped, and the photo cut short decodes grey below.
+             "SampleTextureLab: decoded the PNG Sky Bytes into 16 x 8, its middle (0.53, 0.71, 0.89, 1.00) "
+             "at "
+             "frame 1",
+             "SampleTextureLab: a photo cut at 1045 bytes decoded into 64 x 48, its bottom left (0.50, 0.50, "
+             "0.50, 1.00) at frame 1",
              "SampleTextureLab: copied 667 x 375 of the screen, its middle",
              // Alpha8 keeps the alpha alone (its colour reads white), and the
              // read rebuilt its mip chain.
