@@ -42,6 +42,7 @@ NABRIX_DEFINE_CLASS(SampleTextureLab, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleTextureLab::badgeBytes>("badgeBytes");
     b.Field<&SampleTextureLab::photoBytes>("photoBytes");
     b.Field<&SampleTextureLab::skyBytes>("skyBytes");
+    b.Field<&SampleTextureLab::chainTextures>("chainTextures");
     b.Field<&SampleTextureLab::readFrame>("readFrame");
     b.Method<&SampleTextureLab::Start>("Start");
 }
@@ -184,6 +185,28 @@ void LoadCutPhoto(VelmoEngine::TextAsset* bytes)
                ", its bottom left " + Describe((*pixels)[0]));
 }
 
+// Textures of the content stored with their mip chains left empty: each
+// chain is filled from level 0 (the 16-bit, 24-bit and 32-bit layouts each
+// have their own filter), and BGRA32's level 1 read back.
+void FillMipChains(nabrix::ArrayOf<Texture2D*>* textures)
+{
+    if (textures == nullptr)
+        return;
+    std::string names;
+    std::string level;
+    for (int32_t i = 0; i < textures->Length(); ++i)
+    {
+        Texture2D* texture = (*textures)[i];
+        if (!VelmoEngine::Object::op_Implicit(texture))
+            continue;
+        texture->Apply();
+        names += (names.empty() ? "" : ", ") + ObjectName(texture);
+        if (ObjectName(texture) == "BGRA32 Texture")
+            level = ", the BGRA32 level 1 starting " + Describe((*texture->GetPixels(0, 0, 1, 1, 1))[0]);
+    }
+    LogAtFrame("SampleTextureLab: filled the mip chains of " + names + level);
+}
+
 // A 4 x 4 x 4 volume, red rising across, green upwards, blue with depth,
 // and its mip levels, where the device takes 3D textures.
 void FillVolume()
@@ -259,6 +282,7 @@ nabrix::Enumerator SampleTextureLab::Start()
     Show(photoTile.Get(), photo.Get());
     Decode(skyBytes.Get(), "PNG");
     LoadCutPhoto(photoBytes.Get());
+    FillMipChains(chainTextures.Get());
     ExportFloatTexture(hdrTile.Get(), hdrTexture.Get());
     DrawMipmapped(mipsTile.Get());
     LoadCutDownload(cutTile.Get(), badgeBytes.Get());

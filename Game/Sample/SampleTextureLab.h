@@ -45,6 +45,7 @@ struct SampleTextureLab : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::TextAsset> badgeBytes;
     nabrix::Ref<VelmoEngine::TextAsset> photoBytes;
     nabrix::Ref<VelmoEngine::TextAsset> skyBytes;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Texture2D*>> chainTextures;
     int32_t readFrame;
 
     nabrix::Enumerator Start();

@@ -521,6 +521,9 @@ FORMATS = [
     ("DXT5", 12, lambda: dxt_blocks(True), False),
 ]
 
+# Stored readable with an empty mip chain, which the script fills.
+CHAIN_LEFT_EMPTY = ["ARGB4444", "BGRA32", "BGR24"]
+
 COLUMNS = 7
 TILE = 1.5
 GAP = 0.3
@@ -644,7 +647,18 @@ def assets():
                blob_clip(),
                material("Star Material", None)]
     for name, format_id, make, readable in FORMATS:
-        objects.append(stored_texture(name + " Texture", format_id, make(), readable))
+        if name in CHAIN_LEFT_EMPTY:
+            # Stored with room for its mip chain, the chain left zero: the
+            # script fills it from level 0 (Apply).
+            data = make()
+            bytes_per_texel = len(data) // (SIZE * SIZE)
+            side, rest = SIZE // 2, 0
+            while side >= 1:
+                rest += side * side * bytes_per_texel
+                side //= 2
+            objects.append(stored_texture(name + " Texture", format_id, data + [0] * rest, True, SIZE, True))
+        else:
+            objects.append(stored_texture(name + " Texture", format_id, make(), readable))
         objects.append(material(name + " Material", name + " Texture"))
     objects.append(stored_texture("ETC2 RGB 10x10 Texture", 45, etc_odd_mip_chain(), False, ODD_SIZE, True))
     objects.append(material("ETC2 RGB 10x10 Material", "ETC2 RGB 10x10 Texture"))
@@ -680,6 +694,7 @@ def level():
            "badgeBytes": {"file": SHARED, "object": "Badge Bytes"},
            "photoBytes": {"file": SHARED, "object": "Photo Bytes"},
            "skyBytes": {"file": SHARED, "object": "Sky Bytes"},
+           "chainTextures": [{"file": SHARED, "object": name + " Texture"} for name in CHAIN_LEFT_EMPTY],
            "hdrTexture": {"file": SHARED, "object": "HDR Float Texture"},
            "meadowCamera": "Meadow Camera/Camera",
            "readFrame": 3}

@@ -145,6 +145,11 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
              "frame 1",
              "SampleTextureLab: a photo cut at 1045 bytes decoded into 64 x 48, its bottom left (0.50, 0.50, "
              "0.50, 1.00) at frame 1",
+             // Level 1's first texel: two of the red quarter and two of the
+             // white diagonal.
+             "SampleTextureLab: filled the mip chains of ARGB4444 Texture, BGRA32 Texture, BGR24 Texture, "
+             "the "
+             "BGRA32 level 1 starting (0.94, 0.61, 0.59, 1.00) at frame 1",
              "SampleTextureLab: copied 667 x 375 of the screen, its middle",
              // Alpha8 keeps the alpha alone (its colour reads white), and the
              // read rebuilt its mip chain.
