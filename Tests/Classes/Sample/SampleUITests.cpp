@@ -9,8 +9,9 @@
 // ends the editing; a tap on the toggle's box turns it off and hides its
 // check. Beside them the sample shows a slider, toggles in a group, a masked
 // list with its scrollbar, images of each kind and a caption of the camera's
-// GUI layer, which replayed taps and drags work. The frames are read by their
-// pixels and compared with their references.
+// GUI layer, which replayed taps and drags work, and a sign on a canvas in
+// the world whose buttons swap sprites by their state. The frames are read
+// by their pixels and compared with their references.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -608,4 +609,134 @@ TEST(SampleUITest, TheWorkedControlsLookTheSameOnTheGles2Device)
     EXPECT_EQ(ListInk(frame, 180, 205), 0) << "nothing of the list above its view";
     EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-controls-used.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
+}
+
+namespace
+{
+// Pixels of the box that differ between two frames.
+int DifferingPixels(const PlayerFrame& a, const PlayerFrame& b, const Box& box)
+{
+    int differing = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            differing += !std::equal(PixelAt(a, x, y), PixelAt(a, x, y) + 3, PixelAt(b, x, y));
+    return differing;
+}
+
+// The name field tapped and the text typed on the keyboard, the field still
+// being edited at the last frame.
+PlayerFrame NameTyped(const std::string& typed)
+{
+    return PlayUISample("velmo-ui-sample-name",
+                        "10 down 0 333 157\n11 up 0 333 157\n14 text \"" + typed + "\"\n", "40");
+}
+} // namespace
+
+// The name field holds a name: each word begins with a capital and goes on
+// in small letters, words are parted by one blank, one apostrophe may stand
+// inside a word, and nothing else is taken. What is typed is corrected as it
+// comes from the keyboard, so the field shows exactly what typing the
+// corrected name shows.
+TEST(SampleUITest, TheNameFieldWritesWhatIsTypedAsAName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        {"each word raised to a capital", "zoe o'neil", "Zoe O'neil"},
+        {"capitals inside a word lowered", "ZOE MCKAY", "Zoe Mckay"},
+        {"a second blank and a second apostrophe refused", "Zoe  O''neil", "Zoe O'neil"},
+        {"digits and signs refused", "Zoe2 -O'ne!il", "Zoe O'neil"},
+        {"no apostrophe at a word's start, nor a blank at the name's", " 'zoe", "Zoe"},
+        {"a capital after the apostrophe kept", "zoe o'Neil", "Zoe O'Neil"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame typed = NameTyped(c.typed);
+        const PlayerFrame shown = NameTyped(c.shown);
+        ASSERT_TRUE(typed.read && shown.read) << typed.output << shown.output;
+        EXPECT_GT(DarkPixels(typed, kNameBox), 200) << "the name shows";
+        EXPECT_EQ(DifferingPixels(typed, shown, kNameBox), 0);
+    }
+    // The comparison tells names apart: the last two differ in one letter.
+    EXPECT_GT(DifferingPixels(NameTyped("Zoe O'neil"), NameTyped("Zoe O'Neil"), kNameBox), 20);
+}
+
+namespace
+{
+// A sign in the world above the crate target, on a canvas in world space
+// (280 x 80 canvas units of 0.01 world units; 210 x 60 pixels of the frame
+// at (890, 416)): its board holds an "Open" and a "Locked" button, laid out
+// side by side, that show another sprite by their state. Open shows the tile
+// sprite while it is held; Locked sits in a canvas group at half alpha that
+// does not let it be used, so it shows its disabled sprite, one colour to
+// its edge, at half alpha over the board.
+constexpr Box kSignBox{785, 384, 995, 448};
+
+bool OpenShowsItsFrame(const PlayerFrame& frame)
+{
+    const uint8_t* p = PixelAt(frame, 809, 410);
+    return p[0] > 200 && p[2] > 230;
+}
+
+bool OpenShowsTheTile(const PlayerFrame& frame)
+{
+    const uint8_t* p = PixelAt(frame, 809, 410);
+    return p[0] > p[2] + 60;
+}
+
+// Half of the button's colour (1, 0.7, 0.45) over the board's.
+bool LockedShowsItsDisabledSpriteAtHalfAlpha(const PlayerFrame& frame)
+{
+    for (const std::pair<int, int>& at : std::vector<std::pair<int, int>>{{899, 396}, {903, 400}, {975, 430}})
+    {
+        const uint8_t* p = PixelAt(frame, at.first, at.second);
+        if (std::abs(p[0] - 191) > 6 || std::abs(p[1] - 136) > 6 || std::abs(p[2] - 87) > 6)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(SampleUITest, TheSignInTheWorldSwapsItsButtonsSpritesByTheirState)
+{
+    const PlayerFrame untouched = PlayUISample("velmo-ui-sample-sign", "", "30");
+    ASSERT_TRUE(untouched.read) << untouched.output;
+    EXPECT_TRUE(OpenShowsItsFrame(untouched));
+    EXPECT_TRUE(LockedShowsItsDisabledSpriteAtHalfAlpha(untouched));
+
+    struct Case
+    {
+        const char* name;
+        const char* replay; // at the sign's buttons: Open at (420, 208), Locked at (468, 208)
+        bool tile;          // Open shows the tile
+        const char* reference;
+    } const cases[] = {
+        {"Open held", "10 down 0 420 208\n", true, "Sample/ui-sample-sign-pressed.png"},
+        {"Open tapped and let go", "10 down 0 420 208\n12 up 0 420 208\n", false, nullptr},
+        {"Open held, the finger slid off it", "10 down 0 420 208\n12 move 0 380 208\n14 move 0 350 180\n",
+         false, nullptr},
+        {"Locked held", "10 down 0 468 208\n", false, nullptr},
+        {"Locked tapped", "10 down 0 468 208\n12 up 0 468 208\n", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-sign", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(OpenShowsTheTile(frame), c.tile);
+        EXPECT_TRUE(LockedShowsItsDisabledSpriteAtHalfAlpha(frame));
+        if (!c.tile)
+        {
+            EXPECT_EQ(DifferingPixels(frame, untouched, kSignBox), 0) << "the sign as it was";
+        }
+        if (c.reference != nullptr)
+        {
+            EXPECT_TRUE(
+                MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
+        }
+    }
 }
