@@ -740,3 +740,75 @@ TEST(SampleUITest, TheSignInTheWorldSwapsItsButtonsSpritesByTheirState)
         }
     }
 }
+
+namespace
+{
+// The notes panel (the immediate-mode GUI, 300 x 125 pixels at (20, 560)) and
+// its window, 20 pixels in from its sides.
+constexpr Box kNotesBox{18, 558, 324, 690};
+// The parts of the panel the window leaves shown: its last row and its
+// scrollbar.
+constexpr Box kNotesLastRow{18, 667, 324, 690};
+constexpr Box kNotesScrollbar{310, 586, 322, 686};
+const char* const kTapClear = "10 down 0 145 287\n11 up 0 145 287\n";
+} // namespace
+
+// The notes panel's title row ends in a "Clear" button; clearing cannot be
+// undone, so it opens a modal window "Clear the notes?" over the panel with
+// "Clear" and "Keep". While the window is up nothing else of the panel takes
+// a touch; Keep closes it and leaves the notes, Clear leaves "No notes" in
+// their place and the title row without its button.
+TEST(SampleUITest, TheNotesPanelAsksInAModalWindowBeforeClearingItsNotes)
+{
+    const PlayerFrame untouched = PlayUISample("velmo-ui-sample-notes-clear", "", "40");
+    ASSERT_TRUE(untouched.read) << untouched.output;
+    const PlayerFrame asking = PlayUISample("velmo-ui-sample-notes-clear", kTapClear, "40");
+    ASSERT_TRUE(asking.read) << asking.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-notes-asking.png", asking.pixels.data(), asking.width,
+                                      asking.height, 8));
+    EXPECT_GT(DifferingPixels(asking, untouched, kNotesBox), 2000) << "the window over the panel";
+    const std::string tapKeep = "20 down 0 119 322\n21 up 0 119 322\n";
+    const std::string tapWindowClear = "20 down 0 52 322\n21 up 0 52 322\n";
+    const PlayerFrame cleared =
+        PlayUISample("velmo-ui-sample-notes-clear", std::string(kTapClear) + tapWindowClear, "40");
+    ASSERT_TRUE(cleared.read) << cleared.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-notes-cleared.png", cleared.pixels.data(),
+                                      cleared.width, cleared.height, 8));
+
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        const PlayerFrame* sameAs; // the panel as in that frame
+        bool underTheWindow;       // only what the window leaves shown of the panel
+    } const cases[] = {
+        {"Keep", std::string(kTapClear) + tapKeep, &untouched, false},
+        {"the notes' thumb dragged while the window asks",
+         std::string(kTapClear) +
+             "20 down 0 157 300\n22 move 0 157 320\n24 move 0 157 345\n25 up 0 157 345\n",
+         &asking, true},
+        {"a tap on the panel beside the window while it asks",
+         std::string(kTapClear) + "20 down 0 157 330\n21 up 0 157 330\n", &asking, true},
+        {"after clearing, a tap where the title's button was",
+         std::string(kTapClear) + tapWindowClear + "30 down 0 145 287\n31 up 0 145 287\n", &cleared, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-notes-clear", c.replay, "40");
+        ASSERT_TRUE(frame.read) << frame.output;
+        if (c.underTheWindow)
+        {
+            // A touch anywhere goes to the modal window (which it focuses),
+            // none to the panel: the thumb and the rows stay where they were.
+            EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesLastRow), 0);
+            EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesScrollbar), 0);
+        }
+        else
+        {
+            EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesBox), 0);
+        }
+    }
+    // Keep and Clear leave different panels.
+    EXPECT_GT(DifferingPixels(cleared, untouched, kNotesBox), 500);
+}
