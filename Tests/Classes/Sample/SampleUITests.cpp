@@ -812,3 +812,51 @@ TEST(SampleUITest, TheNotesPanelAsksInAModalWindowBeforeClearingItsNotes)
     // Keep and Clear leave different panels.
     EXPECT_GT(DifferingPixels(cleared, untouched, kNotesBox), 500);
 }
+
+namespace
+{
+// The notes' rows, left of the panel's scrollbar.
+constexpr Box kNotesRows{18, 588, 306, 690};
+const char* const kTapDay = "10 down 0 90 287\n11 up 0 90 287\n";
+const char* const kTapItems = "10 down 0 113 287\n11 up 0 113 287\n";
+} // namespace
+
+// A grid of three buttons in the notes panel's title row ("All", "Day",
+// "Items", 132 x 20 pixels from (117, 565)) picks the notes shown: all eight,
+// the four times of the day, or the four things to take; the one chosen
+// shows pressed, and the view goes back to its top.
+TEST(SampleUITest, TheNotesPanelsGridPicksTheNotesShown)
+{
+    const PlayerFrame all = PlayUISample("velmo-ui-sample-notes-grid", "", "30");
+    const PlayerFrame day = PlayUISample("velmo-ui-sample-notes-grid", kTapDay, "30");
+    const PlayerFrame items = PlayUISample("velmo-ui-sample-notes-grid", kTapItems, "30");
+    ASSERT_TRUE(all.read && day.read && items.read) << all.output << day.output << items.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-notes-items.png", items.pixels.data(), items.width,
+                                      items.height, 8));
+    // The day's four begin as all eight do, but the view is shorter, so its
+    // thumb is longer.
+    EXPECT_EQ(DifferingPixels(day, all, kNotesRows), 0);
+    EXPECT_GT(DifferingPixels(day, all, kNotesScrollbar), 100);
+    EXPECT_GT(DifferingPixels(items, all, kNotesRows), 500);
+
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        const PlayerFrame* sameAs;
+    } const cases[] = {
+        {"Items, then All", std::string(kTapItems) + "20 down 0 67 287\n21 up 0 67 287\n", &all},
+        {"Day tapped twice", std::string(kTapDay) + "20 down 0 90 287\n21 up 0 90 287\n", &day},
+        {"all scrolled to their end, then Items: the view starts at its top",
+         "5 down 0 157 295\n7 move 0 157 320\n9 move 0 157 345\n10 up 0 157 345\n20 down 0 113 287\n"
+         "21 up 0 113 287\n",
+         &items},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-notes-grid", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesBox), 0);
+    }
+}
