@@ -313,10 +313,10 @@ int CaptionInk(const PlayerFrame& frame)
 // 375 screen, half the frame's pixels): the slider's handle dragged right
 // fills more of its bar; a tap on a toggle of the group turns it on and the
 // one that was on off, and a second tap on it keeps it on (the group keeps
-// one on); a drag up the list scrolls it under its mask, and inertia carries
-// it to its end, where the scrollbar's handle follows; a drag of that handle
-// scrolls the list as well. The images of every kind, the badge, the label's
-// shadow and the caption of the camera's GUI layer are in the references.
+// one on); a drag up the list (its content a canvas nested in the overlay
+// one) scrolls it under its mask, and inertia carries it to its end, where the scrollbar's handle follows; a
+// drag of that handle scrolls the list as well. The images of every kind, the badge, the label's shadow and
+// the caption of the camera's GUI layer are in the references.
 TEST(SampleUITest, TheSliderTogglesListAndScrollbarFollowTheTouches)
 {
     const std::string dragSlider = "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n";
@@ -462,12 +462,10 @@ std::vector<bool> InkedColumns(const PlayerFrame& frame, int top, int bottom)
 
 // Two things laid on the sample beside the overlay canvas. A second canvas in
 // screen-space-camera mode, a plane 5 units in front of the main camera,
-// drawn by that camera: an orange panel (420 x 56 of the 1334 x 750 frame)
-// above the name field holding "In front of the camera". And the notes panel
-// writes each note as a word, a tab, then the rest: the tab stop (16 spaces of
-// the skin's font) lines the second column up, so a band of columns between
-// the longest first word and the stop stays empty in every row, scrolled or
-// not.
+// drawn by that camera and snapping its graphics to whole pixels: an orange panel (420 x 56 of the 1334 x 750
+// frame) above the name field holding "In front of the camera". And the notes panel writes each note as a
+// word, a tab, then the rest: the tab stop (16 spaces of the skin's font) lines the second column up, so a
+// band of columns between the longest first word and the stop stays empty in every row, scrolled or not.
 TEST(SampleUITest, TheCameraCanvasPanelShowsAndTheNotesTabsLineUp)
 {
     struct Case
