@@ -3,7 +3,9 @@
 // the built-in skin, laid out by GUILayout in an area of the screen: a title
 // row with an icon cut from a texture, then a scroll view of notes, longer
 // than the area, with its vertical scrollbar. Each note is a word, a tab and
-// the rest, so the tab stops line the rest up in a column.
+// the rest, so the tab stops line the rest up in a column. The title row's
+// grid shows all notes, the times or the things, and its "Clear" button
+// asks in a modal window whether to clear the notes.
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -28,7 +30,19 @@ struct SampleNotesPanel : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Texture2D> icon;
     VelmoEngine::Rect iconCoords;
     VelmoEngine::Vector2 iconSize;
+    // Whether the window asking to clear the notes is up, and whether they
+    // were cleared.
+    bool asking;
+    bool cleared;
+    // What a touch asked (open the window, clear, keep), done at the next
+    // Layout event.
+    int32_t request;
+    // Which notes are shown (0 all, 1 the times, 2 the things), and which
+    // the title row's grid has chosen, shown from the next Layout event.
+    int32_t shown;
+    int32_t chosen;
 
     void OnGUI();
+    void ConfirmWindow(int32_t windowID);
 };
 } // namespace Sample

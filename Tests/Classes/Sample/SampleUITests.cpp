@@ -9,8 +9,9 @@
 // ends the editing; a tap on the toggle's box turns it off and hides its
 // check. Beside them the sample shows a slider, toggles in a group, a masked
 // list with its scrollbar, images of each kind and a caption of the camera's
-// GUI layer, which replayed taps and drags work. The frames are read by their
-// pixels and compared with their references.
+// GUI layer, which replayed taps and drags work, and a sign on a canvas in
+// the world whose buttons swap sprites by their state. The frames are read
+// by their pixels and compared with their references.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -312,10 +313,10 @@ int CaptionInk(const PlayerFrame& frame)
 // 375 screen, half the frame's pixels): the slider's handle dragged right
 // fills more of its bar; a tap on a toggle of the group turns it on and the
 // one that was on off, and a second tap on it keeps it on (the group keeps
-// one on); a drag up the list scrolls it under its mask, and inertia carries
-// it to its end, where the scrollbar's handle follows; a drag of that handle
-// scrolls the list as well. The images of every kind, the badge, the label's
-// shadow and the caption of the camera's GUI layer are in the references.
+// one on); a drag up the list (its content a canvas nested in the overlay
+// one) scrolls it under its mask, and inertia carries it to its end, where the scrollbar's handle follows; a
+// drag of that handle scrolls the list as well. The images of every kind, the badge, the label's shadow and
+// the caption of the camera's GUI layer are in the references.
 TEST(SampleUITest, TheSliderTogglesListAndScrollbarFollowTheTouches)
 {
     const std::string dragSlider = "10 down 0 582 46\n12 move 0 600 46\n14 move 0 620 46\n15 up 0 620 46\n";
@@ -461,12 +462,10 @@ std::vector<bool> InkedColumns(const PlayerFrame& frame, int top, int bottom)
 
 // Two things laid on the sample beside the overlay canvas. A second canvas in
 // screen-space-camera mode, a plane 5 units in front of the main camera,
-// drawn by that camera: an orange panel (420 x 56 of the 1334 x 750 frame)
-// above the name field holding "In front of the camera". And the notes panel
-// writes each note as a word, a tab, then the rest: the tab stop (16 spaces of
-// the skin's font) lines the second column up, so a band of columns between
-// the longest first word and the stop stays empty in every row, scrolled or
-// not.
+// drawn by that camera and snapping its graphics to whole pixels: an orange panel (420 x 56 of the 1334 x 750
+// frame) above the name field holding "In front of the camera". And the notes panel writes each note as a
+// word, a tab, then the rest: the tab stop (16 spaces of the skin's font) lines the second column up, so a
+// band of columns between the longest first word and the stop stays empty in every row, scrolled or not.
 TEST(SampleUITest, TheCameraCanvasPanelShowsAndTheNotesTabsLineUp)
 {
     struct Case
@@ -608,4 +607,254 @@ TEST(SampleUITest, TheWorkedControlsLookTheSameOnTheGles2Device)
     EXPECT_EQ(ListInk(frame, 180, 205), 0) << "nothing of the list above its view";
     EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-controls-used.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
+}
+
+namespace
+{
+// Pixels of the box that differ between two frames.
+int DifferingPixels(const PlayerFrame& a, const PlayerFrame& b, const Box& box)
+{
+    int differing = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            differing += !std::equal(PixelAt(a, x, y), PixelAt(a, x, y) + 3, PixelAt(b, x, y));
+    return differing;
+}
+
+// The name field tapped and the text typed on the keyboard, the field still
+// being edited at the last frame.
+PlayerFrame NameTyped(const std::string& typed)
+{
+    return PlayUISample("velmo-ui-sample-name",
+                        "10 down 0 333 157\n11 up 0 333 157\n14 text \"" + typed + "\"\n", "40");
+}
+} // namespace
+
+// The name field holds a name: each word begins with a capital and goes on
+// in small letters, words are parted by one blank, one apostrophe may stand
+// inside a word, and nothing else is taken. What is typed is corrected as it
+// comes from the keyboard, so the field shows exactly what typing the
+// corrected name shows.
+TEST(SampleUITest, TheNameFieldWritesWhatIsTypedAsAName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        {"each word raised to a capital", "zoe o'neil", "Zoe O'neil"},
+        {"capitals inside a word lowered", "ZOE MCKAY", "Zoe Mckay"},
+        {"a second blank and a second apostrophe refused", "Zoe  O''neil", "Zoe O'neil"},
+        {"digits and signs refused", "Zoe2 -O'ne!il", "Zoe O'neil"},
+        {"no apostrophe at a word's start, nor a blank at the name's", " 'zoe", "Zoe"},
+        {"a capital after the apostrophe kept", "zoe o'Neil", "Zoe O'Neil"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame typed = NameTyped(c.typed);
+        const PlayerFrame shown = NameTyped(c.shown);
+        ASSERT_TRUE(typed.read && shown.read) << typed.output << shown.output;
+        EXPECT_GT(DarkPixels(typed, kNameBox), 200) << "the name shows";
+        EXPECT_EQ(DifferingPixels(typed, shown, kNameBox), 0);
+    }
+    // The comparison tells names apart: the last two differ in one letter.
+    EXPECT_GT(DifferingPixels(NameTyped("Zoe O'neil"), NameTyped("Zoe O'Neil"), kNameBox), 20);
+}
+
+namespace
+{
+// A sign in the world above the crate target, on a canvas in world space
+// (280 x 80 canvas units of 0.01 world units; 210 x 60 pixels of the frame
+// at (890, 416)): its board holds an "Open" and a "Locked" button, laid out
+// side by side, that show another sprite by their state. Open shows the tile
+// sprite while it is held; Locked sits in a canvas group at half alpha that
+// does not let it be used, so it shows its disabled sprite, one colour to
+// its edge, at half alpha over the board.
+constexpr Box kSignBox{785, 384, 995, 448};
+
+bool OpenShowsItsFrame(const PlayerFrame& frame)
+{
+    const uint8_t* p = PixelAt(frame, 809, 410);
+    return p[0] > 200 && p[2] > 230;
+}
+
+bool OpenShowsTheTile(const PlayerFrame& frame)
+{
+    const uint8_t* p = PixelAt(frame, 809, 410);
+    return p[0] > p[2] + 60;
+}
+
+// Half of the button's colour (1, 0.7, 0.45) over the board's.
+bool LockedShowsItsDisabledSpriteAtHalfAlpha(const PlayerFrame& frame)
+{
+    for (const std::pair<int, int>& at : std::vector<std::pair<int, int>>{{899, 396}, {903, 400}, {975, 430}})
+    {
+        const uint8_t* p = PixelAt(frame, at.first, at.second);
+        if (std::abs(p[0] - 191) > 6 || std::abs(p[1] - 136) > 6 || std::abs(p[2] - 87) > 6)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(SampleUITest, TheSignInTheWorldSwapsItsButtonsSpritesByTheirState)
+{
+    const PlayerFrame untouched = PlayUISample("velmo-ui-sample-sign", "", "30");
+    ASSERT_TRUE(untouched.read) << untouched.output;
+    EXPECT_TRUE(OpenShowsItsFrame(untouched));
+    EXPECT_TRUE(LockedShowsItsDisabledSpriteAtHalfAlpha(untouched));
+
+    struct Case
+    {
+        const char* name;
+        const char* replay; // at the sign's buttons: Open at (420, 208), Locked at (468, 208)
+        bool tile;          // Open shows the tile
+        const char* reference;
+    } const cases[] = {
+        {"Open held", "10 down 0 420 208\n", true, "Sample/ui-sample-sign-pressed.png"},
+        {"Open tapped and let go", "10 down 0 420 208\n12 up 0 420 208\n", false, nullptr},
+        {"Open held, the finger slid off it", "10 down 0 420 208\n12 move 0 380 208\n14 move 0 350 180\n",
+         false, nullptr},
+        {"Locked held", "10 down 0 468 208\n", false, nullptr},
+        {"Locked tapped", "10 down 0 468 208\n12 up 0 468 208\n", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-sign", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(OpenShowsTheTile(frame), c.tile);
+        EXPECT_TRUE(LockedShowsItsDisabledSpriteAtHalfAlpha(frame));
+        if (!c.tile)
+        {
+            EXPECT_EQ(DifferingPixels(frame, untouched, kSignBox), 0) << "the sign as it was";
+        }
+        if (c.reference != nullptr)
+        {
+            EXPECT_TRUE(
+                MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
+        }
+    }
+}
+
+namespace
+{
+// The notes panel (the immediate-mode GUI, 300 x 125 pixels at (20, 560)) and
+// its window, 20 pixels in from its sides.
+constexpr Box kNotesBox{18, 558, 324, 690};
+// The parts of the panel the window leaves shown: its last row and its
+// scrollbar.
+constexpr Box kNotesLastRow{18, 667, 324, 690};
+constexpr Box kNotesScrollbar{310, 586, 322, 686};
+const char* const kTapClear = "10 down 0 145 287\n11 up 0 145 287\n";
+} // namespace
+
+// The notes panel's title row ends in a "Clear" button; clearing cannot be
+// undone, so it opens a modal window "Clear the notes?" over the panel with
+// "Clear" and "Keep". While the window is up nothing else of the panel takes
+// a touch; Keep closes it and leaves the notes, Clear leaves "No notes" in
+// their place and the title row without its button.
+TEST(SampleUITest, TheNotesPanelAsksInAModalWindowBeforeClearingItsNotes)
+{
+    const PlayerFrame untouched = PlayUISample("velmo-ui-sample-notes-clear", "", "40");
+    ASSERT_TRUE(untouched.read) << untouched.output;
+    const PlayerFrame asking = PlayUISample("velmo-ui-sample-notes-clear", kTapClear, "40");
+    ASSERT_TRUE(asking.read) << asking.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-notes-asking.png", asking.pixels.data(), asking.width,
+                                      asking.height, 8));
+    EXPECT_GT(DifferingPixels(asking, untouched, kNotesBox), 2000) << "the window over the panel";
+    const std::string tapKeep = "20 down 0 119 322\n21 up 0 119 322\n";
+    const std::string tapWindowClear = "20 down 0 52 322\n21 up 0 52 322\n";
+    const PlayerFrame cleared =
+        PlayUISample("velmo-ui-sample-notes-clear", std::string(kTapClear) + tapWindowClear, "40");
+    ASSERT_TRUE(cleared.read) << cleared.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-notes-cleared.png", cleared.pixels.data(),
+                                      cleared.width, cleared.height, 8));
+
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        const PlayerFrame* sameAs; // the panel as in that frame
+        bool underTheWindow;       // only what the window leaves shown of the panel
+    } const cases[] = {
+        {"Keep", std::string(kTapClear) + tapKeep, &untouched, false},
+        {"the notes' thumb dragged while the window asks",
+         std::string(kTapClear) +
+             "20 down 0 157 300\n22 move 0 157 320\n24 move 0 157 345\n25 up 0 157 345\n",
+         &asking, true},
+        {"a tap on the panel beside the window while it asks",
+         std::string(kTapClear) + "20 down 0 157 330\n21 up 0 157 330\n", &asking, true},
+        {"after clearing, a tap where the title's button was",
+         std::string(kTapClear) + tapWindowClear + "30 down 0 145 287\n31 up 0 145 287\n", &cleared, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-notes-clear", c.replay, "40");
+        ASSERT_TRUE(frame.read) << frame.output;
+        if (c.underTheWindow)
+        {
+            // A touch anywhere goes to the modal window (which it focuses),
+            // none to the panel: the thumb and the rows stay where they were.
+            EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesLastRow), 0);
+            EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesScrollbar), 0);
+        }
+        else
+        {
+            EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesBox), 0);
+        }
+    }
+    // Keep and Clear leave different panels.
+    EXPECT_GT(DifferingPixels(cleared, untouched, kNotesBox), 500);
+}
+
+namespace
+{
+// The notes' rows, left of the panel's scrollbar.
+constexpr Box kNotesRows{18, 588, 306, 690};
+const char* const kTapDay = "10 down 0 90 287\n11 up 0 90 287\n";
+const char* const kTapItems = "10 down 0 113 287\n11 up 0 113 287\n";
+} // namespace
+
+// A grid of three buttons in the notes panel's title row ("All", "Day",
+// "Items", 132 x 20 pixels from (117, 565)) picks the notes shown: all eight,
+// the four times of the day, or the four things to take; the one chosen
+// shows pressed, and the view goes back to its top.
+TEST(SampleUITest, TheNotesPanelsGridPicksTheNotesShown)
+{
+    const PlayerFrame all = PlayUISample("velmo-ui-sample-notes-grid", "", "30");
+    const PlayerFrame day = PlayUISample("velmo-ui-sample-notes-grid", kTapDay, "30");
+    const PlayerFrame items = PlayUISample("velmo-ui-sample-notes-grid", kTapItems, "30");
+    ASSERT_TRUE(all.read && day.read && items.read) << all.output << day.output << items.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/ui-sample-notes-items.png", items.pixels.data(), items.width,
+                                      items.height, 8));
+    // The day's four begin as all eight do, but the view is shorter, so its
+    // thumb is longer.
+    EXPECT_EQ(DifferingPixels(day, all, kNotesRows), 0);
+    EXPECT_GT(DifferingPixels(day, all, kNotesScrollbar), 100);
+    EXPECT_GT(DifferingPixels(items, all, kNotesRows), 500);
+
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        const PlayerFrame* sameAs;
+    } const cases[] = {
+        {"Items, then All", std::string(kTapItems) + "20 down 0 67 287\n21 up 0 67 287\n", &all},
+        {"Day tapped twice", std::string(kTapDay) + "20 down 0 90 287\n21 up 0 90 287\n", &day},
+        {"all scrolled to their end, then Items: the view starts at its top",
+         "5 down 0 157 295\n7 move 0 157 320\n9 move 0 157 345\n10 up 0 157 345\n20 down 0 113 287\n"
+         "21 up 0 113 287\n",
+         &items},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-notes-grid", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(DifferingPixels(frame, *c.sameAs, kNotesBox), 0);
+    }
 }
