@@ -10,7 +10,8 @@
 // closed; episode 3's star, its costume worn, closed; a piece of episode 2
 // and its popup closed; the map tab, stage 301's spot and its start, the
 // stage won by its route (the citizen led out), the result's menu. The
-// costume popup with the Harbour Coat worn matches its reviewed frame.
+// costume popup with the Harbour Coat worn matches its reviewed frame. A
+// second launch is back with all four episodes won.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/CutScene.h"
@@ -147,9 +148,12 @@ std::string EditedTable(const std::string& name, void (*edit)(std::vector<std::s
     return out;
 }
 
-bool InFirstThreeEpisodes(const std::vector<std::string>& cells)
+// The last episode won in the saves a test writes.
+int g_LastWon = 3;
+
+bool Won(const std::vector<std::string>& cells)
 {
-    return std::stoi(cells[0]) <= 3;
+    return std::stoi(cells[0]) <= g_LastWon;
 }
 
 std::string Swipe(long frame, char move)
@@ -175,15 +179,18 @@ protected:
 
     void ResetOwn() override { g_Seen = Seen{}; }
 
-    void WriteSaves()
+    // The stages and pieces of episodes 1 to lastWon won, the player last
+    // on stage 210 with `told` stories told.
+    void WriteSaves(int lastWon, int told)
     {
+        g_LastWon = lastWon;
         const std::string documents = m_BundleFolder + "/user/Documents";
         std::filesystem::create_directories(documents);
         std::ofstream(documents + "/RVStageClearData.rvd")
             << EditedTable("StageClearData",
                            [](std::vector<std::string>& cells)
                            {
-                               if (InFirstThreeEpisodes(cells))
+                               if (Won(cells))
                                    for (size_t i = 2; i < 6 && i < cells.size(); ++i)
                                        cells[i] = "true";
                            });
@@ -191,7 +198,7 @@ protected:
             << EditedTable("UserCollectionData",
                            [](std::vector<std::string>& cells)
                            {
-                               if (InFirstThreeEpisodes(cells) && cells.size() > 3)
+                               if (Won(cells) && cells.size() > 3)
                                    cells[3] = "true";
                            });
         std::ofstream(documents + "/RVUserData.rvd")
@@ -199,13 +206,14 @@ protected:
                "\t"
                "enableBGM\tenableSFX\tenableRecode\tenableReviewPopup\tplayedCutSceneNum\tmoveSpeed\tcostumeN"
                "um\n"
-               "coverage\t3\t210\t3\t210\t210\tFalse\tTrue\tTrue\tFalse\tFalse\t2\t10\t0\n";
+               "coverage\t3\t210\t3\t210\t210\tFalse\tTrue\tTrue\tFalse\tFalse\t"
+            << told << "\t10\t0\n";
     }
 };
 
 TEST_F(LaterEpisodesPlayerTest, EpisodeFourOpensTheCostumesOfTwoAndThreeAreWornAndItsFirstStageIsWon)
 {
-    WriteSaves();
+    WriteSaves(3, 2);
     std::string replay = Tap(kTitleTap, 333, 302);
     for (int frame = 480; frame < 900; frame += 10)
         replay += Tap(frame, 597, 340);
@@ -247,6 +255,33 @@ TEST_F(LaterEpisodesPlayerTest, EpisodeFourOpensTheCostumesOfTwoAndThreeAreWornA
     ASSERT_GE(g_Seen.frame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(MatchesReferenceImage("Screens/later-episodes-harbour-coat.png", g_Seen.frame.data(), width,
                                       height, 8));
+}
+// All four episodes won and the saves a step behind (the player's episode
+// still 3, three stories told): the map moves the player on to episode 4
+// and tells the last story; episode 4's star in the collection opens its
+// costume, which is worn.
+TEST_F(LaterEpisodesPlayerTest, AllFourEpisodesWonTellTheLastStoryAndEpisodeFoursCostumeIsWorn)
+{
+    // The same frames as the first launch's episode 2 star and wear taps.
+    constexpr int kFourStar = kHarbourStar, kFourWorn = kHarbourWorn, kFourClosed = kHarbourWorn + 60;
+    WriteSaves(4, 3);
+    std::string replay = Tap(kTitleTap, 333, 302);
+    for (int frame = 480; frame < 900; frame += 10)
+        replay += Tap(frame, 597, 340);
+    replay += Tap(kCollectionTab, 28, 151) + Tap(kFourStar, 545, 355) + Tap(kFourWorn, 333, 236) +
+              Tap(kFourClosed, 632, 35);
+    UseReplay(replay);
+    Host().SetFrameLimit(kFourClosed + 40);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+    EXPECT_EQ(g_Seen.storyEpisode, "4") << "the last story";
+    EXPECT_EQ(g_Seen.episodeShown, "Episode 4");
+    EXPECT_EQ(GameData::UserData::lastEpisode, 4);
+    EXPECT_EQ(GameData::UserData::currentStage, 301);
+    EXPECT_EQ(GameData::UserData::playedCutSceneNum, 4);
+    EXPECT_EQ(g_Seen.costume[kFourStar], 0);
+    EXPECT_EQ(g_Seen.costume[kFourClosed], 4) << "episode 4's costume worn";
 }
 } // namespace
 } // namespace LaterEpisodesPlayerTests
