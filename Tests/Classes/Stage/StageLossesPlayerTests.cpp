@@ -66,9 +66,14 @@ std::string State()
         for (int32_t i = 0; i < traps->get_Count(); ++i)
         {
             GameActors::TrapManager* trap = traps->get_Item(i);
-            if (trap != nullptr && trap->trapState.Get() != nullptr && trap->trapState->_isTrapOn &&
-                trap->trapState->_type == GameActors::TrapState::EnumType::Trap)
+            if (trap == nullptr || trap->trapState.Get() == nullptr || !trap->trapState->_isTrapOn)
+                continue;
+            using Kind = GameActors::TrapState::EnumType;
+            const Kind kind = trap->trapState->_type;
+            if (kind == Kind::Trap)
                 s += " spark" + Place(trap->get_transform()->get_position());
+            else if (kind == Kind::Range || kind == Kind::RangeSet)
+                s += " fire" + Place(trap->get_transform()->get_position());
         }
     return s;
 }
@@ -180,7 +185,9 @@ TEST_P(StageLossesPlayerTest, ShowsTheStatesThatLeadToTheLoss)
 // tile it slides into, ends on (9, 4) with the player. The spike trap at
 // (4, 5) sparks as the player, held up a turn at (4, 4), steps onto it.
 // The player steps off the button at (7, 2) onto the spike trap beside it
-// as that sparks.
+// as that sparks. On stage 3 the player steps on and off the button at
+// (7, 3), and the launcher it holds at (10, 8) fires along the boss's row
+// each time (no loss).
 INSTANTIATE_TEST_SUITE_P(
     Stages, StageLossesPlayerTest,
     ::testing::Values(
@@ -205,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
              2200,
              {"4,4 z9,3R spark4,5", "4,5 z10,3R spark4,5"},
              "4,5 "},
-        Loss{"ButtonTrap", 2, "RRRUUL", {}, 1200, {"7,2 z7,8D spark6,2", "6,2 z7,8D spark6,2"}, "6,2 "}),
+        Loss{"ButtonTrap", 2, "RRRUUL", {}, 1200, {"7,2 z7,8D spark6,2", "6,2 z7,8D spark6,2"}, "6,2 "},
+        Loss{"LauncherButton", 3, "RRRRUUUDUDUDU", {}, 1400, {"7,3 z", "fire10,8"}, ""}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 } // namespace StageLossesPlayer
