@@ -12,6 +12,8 @@
 //   as it sparks;
 // - stage 2: the player steps off the button at (7, 2) onto the spike trap
 //   beside it as that sparks.
+// Beside them two walks that lose nothing: stage 3's launcher button, and
+// stage 2's checkpoint taken up again from the pause screen.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 
 #include "Game/Actors/TrapManager.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,8 @@ struct Loss
     // (empty: not lost within the frames).
     std::vector<const char*> states;
     const char* lostAt;
+    // Taps after the moves ("frame x y" each, points of the screen).
+    std::vector<std::array<int, 3>> taps = {};
 };
 
 std::string Replay(const Loss& loss)
@@ -136,6 +141,10 @@ std::string Replay(const Loss& loss)
         replay += StageReplay::Swipes(moves.substr(i, 1), frame, 60);
         frame += i < loss.waits.size() ? loss.waits[i] : 60;
     }
+    for (const auto& tap : loss.taps)
+        for (const char* what : {"down", "up"})
+            replay += std::to_string(tap[0] + (what[0] == 'u')) + " " + what + " 0 " +
+                      std::to_string(tap[1]) + " " + std::to_string(tap[2]) + "\n";
     return replay;
 }
 
@@ -151,7 +160,7 @@ protected:
     }
 };
 
-TEST_P(StageLossesPlayerTest, ShowsTheStatesThatLeadToTheLoss)
+TEST_P(StageLossesPlayerTest, ShowsTheStatesItsWalkLeadsThrough)
 {
     const Loss& loss = GetParam();
     LogCapture log;
@@ -187,7 +196,10 @@ TEST_P(StageLossesPlayerTest, ShowsTheStatesThatLeadToTheLoss)
 // The player steps off the button at (7, 2) onto the spike trap beside it
 // as that sparks. On stage 3 the player steps on and off the button at
 // (7, 3), and the launcher it holds at (10, 8) fires along the boss's row
-// each time (no loss).
+// each time (no loss). On stage 2, the checkpoint at (7, 5) reached, the
+// pause screen's checkpoint button opens the stage afresh and puts it back
+// as it stood at the checkpoint: the player on (7, 5), the runner that saw
+// it on (7, 6) and tracking it (no loss).
 INSTANTIATE_TEST_SUITE_P(
     Stages, StageLossesPlayerTest,
     ::testing::Values(
@@ -213,6 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
              {"4,4 z9,3R spark4,5", "4,5 z10,3R spark4,5"},
              "4,5 "},
         Loss{"ButtonTrap", 2, "RRRUUL", {}, 1200, {"7,2 z7,8D spark6,2", "6,2 z7,8D spark6,2"}, "6,2 "},
-        Loss{"LauncherButton", 3, "RRRRUUUDUDUDU", {}, 1400, {"7,3 z", "fire10,8"}, ""}),
+        Loss{"LauncherButton", 3, "RRRRUUUDUDUDU", {}, 1400, {"7,3 z", "fire10,8"}, ""},
+        Loss{"PauseCheckPoint",
+             2,
+             "RLRRRRRURUULUULL",
+             {},
+             1900,
+             {"7,5 z7,6D>7,5", "4,0 z7,8D", "7,5 z7,6D>7,5"},
+             "",
+             {{{1440, 543, 37}}, {{1500, 433, 325}}}}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 } // namespace StageLossesPlayer
