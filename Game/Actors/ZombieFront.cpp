@@ -44,24 +44,13 @@ nabrix::ArrayOf<float>* TurnOffset(GameStage::SightMgr* mgr, Look from, Look to,
 }
 
 // Places tile i at the turned offset with the rotation and depth of the
-// facing: sideways flat at z 2, up and down turned a quarter with the
-// depth stepping by 10 a tile.
-void PlaceTile(VelmoEngine::Transform* tile, int32_t i, Look look, float x, float y)
+// facing: sideways flat, up and down turned a quarter, the depth from the
+// turner's order rule.
+void PlaceTile(GameStage::SightMgr* mgr, VelmoEngine::Transform* tile, int32_t i, Look look, float x, float y)
 {
-    float z = 2.0f;
-    float angle = 0.0f;
-    if (look == Look::Up)
-    {
-        z = 2.0f + 10.0f * (float)i;
-        angle = 90.0f;
-    }
-    else if (look == Look::Down)
-    {
-        z = 2.0f - 10.0f * (float)i;
-        angle = 90.0f;
-    }
+    const float angle = look == Look::Up || look == Look::Down ? 90.0f : 0.0f;
     tile->set_localEulerAngles(Vector3{0.0f, 0.0f, angle});
-    tile->set_localPosition(Vector3{x, y, z});
+    tile->set_localPosition(Vector3{x, y, mgr->SetZ(look, i)});
 }
 } // namespace
 
@@ -134,7 +123,7 @@ void ZombieManager::SetSight()
             nabrix::ArrayOf<float>* turned = TurnOffset(sightMgr, Look::Down, look, local.x, local.y);
             const float x = (*turned)[0];
             const float y = (*turned)[1];
-            PlaceTile(tile, i, look, x, y);
+            PlaceTile(sightMgr, tile, i, look, x, y);
         }
         for (int32_t i = 0; i < sightManagers->Length(); ++i)
             (*sightManagers)[i]->CheckObstacle(obstacleBoxs);
@@ -173,7 +162,7 @@ void ZombieManager::ChangeZombieSight()
             TurnOffset(sightMgr, tempDirection, zombieState->_lookDir, local.x, local.y);
         const float x = (*turned)[0];
         const float y = (*turned)[1];
-        PlaceTile(tile, i, zombieState->_lookDir, x, y);
+        PlaceTile(sightMgr, tile, i, zombieState->_lookDir, x, y);
     }
 }
 

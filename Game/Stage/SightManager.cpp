@@ -301,30 +301,20 @@ void SightMgr::ToDown(SightState* sight)
 
 nabrix::ArrayOf<float>* SightMgr::Turn(Look from, Look to, float x, float y)
 {
-    // Same facing: the offset stays; otherwise half, clockwise or
-    // counter-clockwise quarter turn by the pair.
-    if (from == to)
-        return Store(x, y);
-    auto index = [](Look d) { return static_cast<int>(d); };
+    // Same facing: the offset stays; otherwise the turn named after the
+    // two facings.
+    using TurnOp = nabrix::ArrayOf<float>* (SightMgr::*)(float, float);
     // Rows: from Left, Right, Up, Down; columns: to Left, Right, Up, Down.
-    // 0 keep, 1 half, 2 clockwise, 3 counter-clockwise.
-    static const int kKind[4][4] = {
-        {0, 1, 2, 3},
-        {1, 0, 3, 2},
-        {3, 2, 0, 1},
-        {2, 3, 1, 0},
+    static const TurnOp kTurns[4][4] = {
+        {nullptr, &SightMgr::LeftToRight, &SightMgr::LeftToUp, &SightMgr::LeftToDown},
+        {&SightMgr::RightToLeft, nullptr, &SightMgr::RightToUp, &SightMgr::RightToDown},
+        {&SightMgr::UpToLeft, &SightMgr::UpToRight, nullptr, &SightMgr::UpToDown},
+        {&SightMgr::DownToLeft, &SightMgr::DownToRight, &SightMgr::DownToUp, nullptr},
     };
-    switch (kKind[index(from) & 3][index(to) & 3])
-    {
-    case 1:
-        return Store(-x, -y);
-    case 2:
-        return Store(y, -x);
-    case 3:
-        return Store(-y, x);
-    default:
+    const TurnOp op = kTurns[static_cast<int>(from) & 3][static_cast<int>(to) & 3];
+    if (from == to || op == nullptr)
         return Store(x, y);
-    }
+    return (this->*op)(x, y);
 }
 
 // --- SightState ---

@@ -102,10 +102,25 @@ TEST_F(SightTileTest, TurnsMoveAnOffsetBetweenFacings)
     EXPECT_EQ((*a)[0], 0.0f);
     EXPECT_EQ((*a)[1], 5.0f);
 
-    // The one-call form agrees with the table and keeps a facing's offset.
-    EXPECT_EQ((*turns->Turn(Look::Down, Look::Left, 0, -1))[0], -1.0f);
-    EXPECT_EQ((*turns->Turn(Look::Right, Look::Up, 1, 2))[0], -2.0f);
-    EXPECT_EQ((*turns->Turn(Look::Up, Look::Up, 1, 2))[1], 2.0f);
+    // The one-call form, for every pair of facings, is the operation named
+    // after the two (the same facing keeps the offset), into the same
+    // buffer.
+    const Look looks[] = {Look::Left, Look::Right, Look::Up, Look::Down};
+    const char* names[] = {"Left", "Right", "Up", "Down"};
+    for (Look from : looks)
+        for (Look to : looks)
+        {
+            const std::string name = std::string(names[(int)from]) + "To" + names[(int)to];
+            SCOPED_TRACE(name);
+            float x = 1, y = 2;
+            for (const Case& c : cases)
+                if (name == c.name)
+                    x = c.x, y = c.y;
+            nabrix::ArrayOf<float>* result = turns->Turn(from, to, 1, 2);
+            EXPECT_EQ(result, turns->targetPosition.Get());
+            EXPECT_EQ((*result)[0], x);
+            EXPECT_EQ((*result)[1], y);
+        }
 }
 
 TEST_F(SightTileTest, DepthFollowsTheFacingAndTheTileOrder)
