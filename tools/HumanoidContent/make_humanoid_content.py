@@ -31,6 +31,7 @@ Run it again after changing it: python3 tools/HumanoidContent/make_humanoid_cont
 import json
 import math
 import os
+import struct
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -465,7 +466,7 @@ def reach_objects():
 
 def model_objects(owner, bones):
     components = [
-        {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
+        {"class": "Transform", "fields": {"m_LocalPosition": [PLACES.get(owner, 0), 0, 0]}},
         {"class": "Animator", "fields": {
             "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
             "m_Controller": {"file": ASSETS, "object": CONTROLLERS.get(owner, "Walk Controller")},
@@ -1004,6 +1005,179 @@ def pace_controller():
             "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
                        "m_AnimationClips": [{"file": ASSETS, "object": n} for n in ("Stroll", "Walk", "Pace Curve")]}}
 
+# Low middle: "Echo", a small walker on the short model's avatar, half its
+# size (its legs by the clip's muscles alone, no IK on its feet), played through "Echo Override", an override controller of "Echo
+# Controller" that gives it "Walk Looped" (the walk with its loop's ends
+# blended) for "Walk". Its Animator animates only while a renderer of its
+# boxes is seen (culling mode 1). Its script (Sample.SampleEchoPacer) sets
+# the integer "Gait", which crosses its first layer between "Walk" and
+# "Walk Mirrored" (the same clip, left and right swapped), with the bool
+# "Striding" it sets at the start; and every ECHO_NOD_FRAMES frames the
+# trigger "Nod", which takes its second layer, additive over the spine and
+# chest, from "Echo Rest" (constant curves only) to "Echo Nod" (streamed
+# curves: the spine and chest bending forward, the head box bobbing and
+# tilting) and back at the nod's exit time.
+ECHO_PLACE = (-0.58, 0, 0)
+ECHO_SIZE = 0.5
+ECHO_GAIT_FRAMES = 45
+ECHO_NOD_FRAMES = 60
+ECHO_NOD = {"spine": 0.35, "chest": 0.25, "bob": 0.05, "tilt": 0.5}
+ECHO_HEAD_BOX = "Hips/Spine/Chest/Neck/Head/Head Box"
+# Muscles 0..5: the spine's and the chest's (front-back first).
+ECHO_LEAN_MUSCLES = range(0, 6)
+
+
+def float_bits(v):
+    return struct.unpack("<I", struct.pack("<f", v))[0]
+
+
+def streamed_data(times, curves):
+    """Frames of a streamed clip: at each time but the last, a key per curve
+    with the cubic (a t^3 + b t^2 + c t + d, t from the frame's time) of
+    the segment to the next time, from the values and slopes (value, slope)
+    each curve gives at the times; the last frame holds the end values."""
+    data = []
+    for k, t in enumerate(times):
+        data += [float_bits(t), len(curves)]
+        for c, samples in enumerate(curves):
+            p0, m0 = samples[k]
+            if k + 1 < len(times):
+                h = times[k + 1] - t
+                p1, m1 = samples[k + 1]
+                b = (3 * (p1 - p0) / h - 2 * m0 - m1) / h
+                a = (m0 + m1 - 2 * (p1 - p0) / h) / (h * h)
+            else:
+                a = b = m0 = 0
+            data += [c] + [float_bits(v) for v in (a, b, m0, p0)]
+    return data
+
+
+def echo_nod_clip(height):
+    """One nod in a second: the streamed curves (head box place, its turn,
+    the spine's and chest's bend) and the root held by constant curves."""
+    n = ECHO_NOD
+    times = [k / 8 for k in range(9)]
+    w = math.pi
+    def wave(amplitude, base=0.0):
+        return [(base + amplitude * math.sin(w * t), amplitude * w * math.cos(w * t)) for t in times]
+    def half_turn(amplitude, part):
+        # z and w of a turn about z by amplitude * sin(pi t).
+        out = []
+        for t in times:
+            a, da = amplitude * math.sin(w * t), amplitude * w * math.cos(w * t)
+            out.append((math.sin(a / 2), 0.5 * da * math.cos(a / 2)) if part == "z" else
+                       (math.cos(a / 2), -0.5 * da * math.sin(a / 2)))
+        return out
+    zero = [(0.0, 0.0)] * len(times)
+    streamed = [zero, wave(n["bob"], 0.12), zero, zero, zero, half_turn(n["tilt"], "z"), half_turn(n["tilt"], "w"),
+                wave(n["spine"]), wave(n["chest"])]
+    constant = [0, height, 0, 0, 0, 0, 1]
+    index_array = [-1] * 134
+    index_array[42 + 0] = 7
+    index_array[42 + 3] = 8
+    for k in range(7):
+        index_array[7 + k] = 9 + k
+    deltas = [{"m_Start": r(c[0][0]), "m_Stop": r(c[-1][0])} for c in streamed] + \
+             [{"m_Start": v, "m_Stop": v} for v in constant]
+    muscle_clip = {
+        "m_StartX": xform((0, height, 0)),
+        "m_Clip": {"data": {"m_StreamedClip": {"data": streamed_data(times, streamed), "curveCount": len(streamed)},
+                            "m_ConstantClip": {"data": constant}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_ValueArrayDelta": deltas,
+        "m_LoopTime": False}
+    bindings = [{"path": crc(ECHO_HEAD_BOX), "attribute": 1, "classID": 4},
+                {"path": crc(ECHO_HEAD_BOX), "attribute": 2, "classID": 4}]
+    return {"name": "Echo Nod", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 16384,
+                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+
+
+def echo_rest_clip(height):
+    """Upright: the spine's bend and the root, constant curves only."""
+    constant = [0, 0, height, 0, 0, 0, 0, 1]
+    index_array = [-1] * 134
+    index_array[42] = 0
+    for k in range(7):
+        index_array[7 + k] = 1 + k
+    muscle_clip = {
+        "m_StartX": xform((0, height, 0)),
+        "m_Clip": {"data": {"m_ConstantClip": {"data": constant}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array,
+        "m_ValueArrayDelta": [{"m_Start": v, "m_Stop": v} for v in constant], "m_LoopTime": True}
+    return {"name": "Echo Rest", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 8192,
+                       "m_MuscleClip": muscle_clip}}
+
+
+def condition(mode, name, threshold=0, exit_time=0):
+    return {"m_ConditionMode": mode, "m_EventID": crc(name) if name else 0, "m_EventThreshold": threshold,
+            "m_ExitTime": exit_time}
+
+
+def echo_controller():
+    walk = machine_state("Base Layer", "Walk", [transition(1, [condition(6, "Gait", 1), condition(1, "Striding")],
+                                                           0.25)], [0], [leaf(0, 1)])
+    mirrored = machine_state("Base Layer", "Walk Mirrored",
+                             [transition(0, [condition(4, "Gait", 1), condition(7, "Gait", 1)], 0.25)],
+                             [0], [leaf(0, 1)])
+    mirrored["data"]["m_Mirror"] = True
+    rest = machine_state("Lean Layer", "Rest", [transition(1, [condition(1, "Nod")], 0.1)], [2], [leaf(2, 1)])
+    nod = machine_state("Lean Layer", "Nod", [transition(0, [condition(5, None, exit_time=0.9)], 0.1)],
+                        [1], [leaf(1, 1)])
+    nod["data"]["m_Loop"] = False
+    layers = [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": {"word0": 4294967295, "word1": 134217727}, "m_Binding": 0,
+                        "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}},
+              {"data": {"m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": mask_words(ECHO_LEAN_MUSCLES), "m_Binding": 0,
+                        "(int&)m_LayerBlendingMode": 1, "m_DefaultWeight": 1, "m_IKPass": False,
+                        "m_SyncedLayerAffectsTiming": False}}]
+    constant = {"m_LayerArray": layers, "m_StateMachineArray": [machine([walk, mirrored]), machine([rest, nod])],
+                "m_Values": {"data": {"m_ValueArray": [
+                    {"m_ID": crc("Gait"), "m_TypeID": 0, "m_Type": 3, "m_Index": 0},
+                    {"m_ID": crc("Striding"), "m_TypeID": 0, "m_Type": 4, "m_Index": 0},
+                    {"m_ID": crc("Nod"), "m_TypeID": 0, "m_Type": 9, "m_Index": 1}]}},
+                "m_DefaultValues": {"data": {"m_IntValues": [0], "m_BoolValues": [False, False]}}}
+    return {"name": "Echo Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n in ("Walk", "Echo Nod", "Echo Rest")]}}
+
+
+def echo_assets(human_scale):
+    looped = walk_clip(MODELS["Short"], human_scale, "Walk Looped")
+    looped["fields"]["m_MuscleClip"].update({"m_LoopBlend": True, "m_LoopBlendOrientation": True,
+                                             "m_LoopBlendPositionY": True, "m_LoopBlendPositionXZ": True})
+    dense = looped["fields"]["m_MuscleClip"]["m_Clip"]["data"]["m_DenseClip"]
+    count, samples = dense["m_CurveCount"], dense["m_SampleArray"]
+    looped["fields"]["m_MuscleClip"]["m_ValueArrayDelta"] = [
+        {"m_Start": samples[c], "m_Stop": samples[len(samples) - count + c]} for c in range(count)]
+    height = looped["fields"]["m_MuscleClip"]["m_StartX"]["t"]["y"]
+    return [looped, echo_nod_clip(height), echo_rest_clip(height), echo_controller(),
+            {"name": "Echo Override", "class": "AnimatorOverrideController",
+             "fields": {"m_Controller": {"file": ASSETS, "object": "Echo Controller"},
+                        "m_Clips": [{"m_OriginalClip": {"file": ASSETS, "object": "Walk"},
+                                     "m_OverrideClip": {"file": ASSETS, "object": "Walk Looped"}}]}},
+            {"name": "Echo Material", "class": "Material",
+             "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                        "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.85, 0.8, 0.95, 1]}]}}},
+            {"name": "SampleEchoPacer Script", "class": "ScriptAsset",
+             "fields": {"m_ClassName": "SampleEchoPacer", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+
+
+def echo_objects():
+    objects = model_objects("Echo", MODELS["Short"])
+    root = objects[0]
+    root["components"] = [
+        {"class": "Transform", "fields": {"m_LocalPosition": list(ECHO_PLACE), "m_LocalScale": [ECHO_SIZE] * 3}},
+        {"class": "Animator", "fields": {
+            "m_Avatar": {"file": ASSETS, "object": "Short Avatar"},
+            "m_Controller": {"file": ASSETS, "object": "Echo Override"},
+            "m_CullingMode": 1, "m_ApplyRootMotion": False}},
+        {"class": "ScriptBehaviour", "name": "Echo/SampleEchoPacer", "fields": {
+            "m_Script": {"file": ASSETS, "object": "SampleEchoPacer Script"},
+            "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES}}]
+    return objects
+
 
 def main():
     assets, scales = [], {}
@@ -1034,6 +1208,7 @@ def main():
     assets += kite_assets()
     assets += free_kite_assets()
     assets += [pace_curve_clip(), pace_controller()]
+    assets += echo_assets(scales["Short"])
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -1061,6 +1236,7 @@ def main():
     level += beacon_and_lamp_objects()
     level += kite_objects()
     level += free_kite_objects()
+    level += echo_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

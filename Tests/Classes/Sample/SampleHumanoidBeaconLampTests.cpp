@@ -685,7 +685,8 @@ TEST_F(SampleBeaconLampTest, AHumanoidControllerWithoutAHumanoidAvatarIsReported
 // As the player shows it two seconds in: the beacon high in its hop (the
 // hop's clip holds it at the middle of its drift), the lamp swollen in its
 // blink with the spark lit and the colour the spin left it (the blink has
-// no colour curve), the short model's left arm up in its wave.
+// no colour curve), the short model's left arm up in its wave, the small
+// walker between them mirrored and bent in its nod.
 TEST(SampleBeaconLampPictureTest, TheHopAndTheBlinkAsThePlayerDrawsThem)
 {
     PlayerFolder folder("velmo-sample-beacon-lamp", VELMO_PLAYER_PATH);
