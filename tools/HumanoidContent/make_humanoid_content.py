@@ -21,7 +21,10 @@
                                            switching clips on their events);
                                            between them the rod, skinned from the
                                            skeleton pose of an Animator without
-                                           Transforms, swaying on its root motion
+                                           Transforms, swaying on its root motion;
+                                           a small walker (override controller,
+                                           mirrored walk, additive nod) and a
+                                           prewarmed torch with birth sparks
 
 The walk is authored in muscle space (joint angles in radians on joint frames of
 type 3) with the foot goals of the first model; the second model plays the same
@@ -1178,6 +1181,57 @@ def echo_objects():
             "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES}}]
     return objects
 
+# Up middle, right of the rod: "Torch", a prewarmed flame (a cone of
+# particles rising, simulated in its own space) whose every particle gives
+# off sparks through a birth sub-emitter, "Torch Sparks", its child, which
+# has no renderer of its own: the torch's renderer draws both systems'
+# particles in one batch, the youngest last. Prewarmed, the flame and its
+# sparks are there from the first frame.
+TORCH_PLACE = (0.5, 1.55, 0)
+
+
+def rgba(r8, g8, b8, a8=255):
+    return r8 | g8 << 8 | b8 << 16 | a8 << 24
+
+
+def constant_curve(v):
+    return {"scalar": v}
+
+
+def torch_objects():
+    up = [-0.7071068, 0, 0, 0.7071068]
+    renderer = {"class": "ParticleSystemRenderer", "fields": {
+        "m_Materials": [{"file": "velmo default resources", "object": "Default-Particle.mat"}],
+        "m_MaxParticleSize": 1, "m_SortMode": 3}}
+    return [
+        {"name": "Torch", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(TORCH_PLACE), "m_LocalRotation": up}},
+             {"class": "ParticleSystem", "fields": {
+                 "lengthInSec": 2, "randomSeed": 11, "looping": True, "prewarm": True, "playOnAwake": True,
+                 "moveWithTransform": True,
+                 "InitialModule": {"startLifetime": constant_curve(1.2), "startSpeed": constant_curve(0.45),
+                                   "startSize": constant_curve(0.14),
+                                   "startColor": {"maxColor": {"rgba": rgba(255, 110, 30)}},
+                                   "maxNumParticles": 24},
+                 "ShapeModule": {"type": 4, "angle": 12, "radius": 0.04},
+                 "EmissionModule": {"rate": constant_curve(12)},
+                 "SubModule": {"enabled": True, "subEmitterBirth": "Torch Sparks/ParticleSystem"}}},
+             renderer]},
+        {"name": "Torch Sparks", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_Father": "Torch/Transform"}},
+             {"class": "ParticleSystem", "fields": {
+                 "lengthInSec": 1, "randomSeed": 12, "looping": True, "playOnAwake": False,
+                 "moveWithTransform": True,
+                 "InitialModule": {"startLifetime": constant_curve(0.6), "startSpeed": constant_curve(0.35),
+                                   "startSize": constant_curve(0.05),
+                                   "startColor": {"maxColor": {"rgba": rgba(255, 235, 90)}},
+                                   "maxNumParticles": 300},
+                 "ShapeModule": {"type": 0, "radius": 0.01},
+                 "EmissionModule": {"rate": constant_curve(3)}}}]},
+    ]
+
 
 def main():
     assets, scales = [], {}
@@ -1237,6 +1291,7 @@ def main():
     level += kite_objects()
     level += free_kite_objects()
     level += echo_objects()
+    level += torch_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 
