@@ -656,7 +656,9 @@ def lamp_clips():
                     "m_ScaleCurves": [{"path": "Lamp Cube", "curve": {"m_Curve": size}}],
                     "m_FloatCurves": [{"path": "Lamp Spark", "attribute": "m_IsActive", "classID": 1,
                                        "curve": {"m_Curve": spark}}],
-                    "m_Events": [{"time": r(LAMP_BLINK * 0.9), "functionName": "OnLampBlinked"}]}},
+                    "m_Events": [{"time": r(LAMP_BLINK * 0.5), "functionName": "OnLampNote", "data": "bright",
+                                  "objectReferenceParameter": {"file": ASSETS, "object": "Ball Material"}},
+                                 {"time": r(LAMP_BLINK * 0.9), "functionName": "OnLampBlinked"}]}},
     ]
 
 
@@ -691,7 +693,8 @@ def beacon_and_lamp_objects():
                  "m_WrapMode": 0, "m_PlayAutomatically": True}},
              {"class": "ScriptBehaviour", "name": "Lamp/SampleLampKeeper", "fields": {
                  "m_Script": {"file": ASSETS, "object": "SampleLampKeeper Script"},
-                 "animation": "Lamp/Animation", "blinksPerTurn": 2}}]},
+                 "animation": "Lamp/Animation", "blinksPerTurn": 2,
+                 "noteObject": {"file": ASSETS, "object": "Ball Material"}}}]},
         shape("Lamp Cube", "Lamp", (0, 0, 0), 0.22, "Cube.fbx", "Lamp Material"),
         shape("Lamp Spark", "Lamp", (0, 0.24, -0.2), 0.09, "New-Sphere.fbx", "Ball Material", active=False),
     ]
