@@ -1022,7 +1022,10 @@ def pace_controller():
 # trigger "Nod", which takes its second layer, additive over the spine and
 # chest, from "Echo Rest" (constant curves only) to "Echo Nod" (streamed
 # curves: the spine and chest bending forward, the head box bobbing and
-# tilting) and back at the nod's exit time.
+# tilting) and back at the nod's exit time. A third layer, synced to the
+# first (its second set of motions), waves the left arm while it walks
+# unmirrored: "Walk" has the wave there, "Walk Mirrored" nothing, so the
+# layer fades with the crossings.
 ECHO_PLACE = (-0.58, 0, 0)
 ECHO_SIZE = 0.5
 ECHO_GAIT_FRAMES = 45
@@ -1127,6 +1130,13 @@ def echo_controller():
                              [transition(0, [condition(4, "Gait", 1), condition(7, "Gait", 1)], 0.25)],
                              [0], [leaf(0, 1)])
     mirrored["data"]["m_Mirror"] = True
+    # The synced layer's motions (motion set 1): the wave in "Walk", none
+    # in "Walk Mirrored".
+    walk["data"]["m_BlendTreeConstantIndexArray"].append(1)
+    walk["data"]["m_LeafInfoArray"].append({"m_IDArray": [3], "m_IndexOffset": 3})
+    walk["data"]["m_BlendTreeConstantArray"].append({"data": {"m_NodeArray": [leaf(3, 1)]}})
+    mirrored["data"]["m_BlendTreeConstantIndexArray"].append(-1)
+    mirrored["data"]["m_LeafInfoArray"].append({"m_IDArray": [], "m_IndexOffset": 0})
     rest = machine_state("Lean Layer", "Rest", [transition(1, [condition(1, "Nod")], 0.1)], [2], [leaf(2, 1)])
     nod = machine_state("Lean Layer", "Nod", [transition(0, [condition(5, None, exit_time=0.9)], 0.1)],
                         [1], [leaf(1, 1)])
@@ -1137,8 +1147,13 @@ def echo_controller():
               {"data": {"m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0,
                         "m_BodyMask": mask_words(ECHO_LEAN_MUSCLES), "m_Binding": 0,
                         "(int&)m_LayerBlendingMode": 1, "m_DefaultWeight": 1, "m_IKPass": False,
-                        "m_SyncedLayerAffectsTiming": False}}]
-    constant = {"m_LayerArray": layers, "m_StateMachineArray": [machine([walk, mirrored]), machine([rest, nod])],
+                        "m_SyncedLayerAffectsTiming": False}},
+              {"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 1,
+                        "m_BodyMask": mask_words(LEFT_ARM_MUSCLES), "m_Binding": 0, "m_DefaultWeight": 1,
+                        "m_IKPass": False, "m_SyncedLayerAffectsTiming": True}}]
+    walking = machine([walk, mirrored])
+    walking["data"]["m_MotionSetCount"] = 2
+    constant = {"m_LayerArray": layers, "m_StateMachineArray": [walking, machine([rest, nod])],
                 "m_Values": {"data": {"m_ValueArray": [
                     {"m_ID": crc("Gait"), "m_TypeID": 0, "m_Type": 3, "m_Index": 0},
                     {"m_ID": crc("Striding"), "m_TypeID": 0, "m_Type": 4, "m_Index": 0},
@@ -1146,7 +1161,8 @@ def echo_controller():
                 "m_DefaultValues": {"data": {"m_IntValues": [0], "m_BoolValues": [False, False]}}}
     return {"name": "Echo Controller", "class": "AnimatorController",
             "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
-                       "m_AnimationClips": [{"file": ASSETS, "object": n} for n in ("Walk", "Echo Nod", "Echo Rest")]}}
+                       "m_AnimationClips": [{"file": ASSETS, "object": n}
+                                            for n in ("Walk", "Echo Nod", "Echo Rest", "Wave")]}}
 
 
 def echo_assets(human_scale):

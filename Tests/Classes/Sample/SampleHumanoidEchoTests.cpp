@@ -6,7 +6,8 @@
 // layer between the walk and the same walk mirrored, the trigger starts a
 // nod on the second layer, additive over the spine and chest and stored as
 // streamed curves (its rest as constant ones), which also bobs and tilts
-// the head box through generic curves.
+// the head box through generic curves; a layer synced to the first waves
+// its left arm in the unmirrored walk.
 #include "Game/Sample/SampleEchoPacer.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -43,7 +44,7 @@ struct EchoFrame
     uint32_t walkState = 99, leanState = 99;
     bool walkInTransition = true, leanInTransition = true;
     float walkTime = 0; // the first layer's state's normalized time
-    float leftThigh = 0, rightThigh = 0, spine = 0, chest = 0, headTilt = 0;
+    float leftThigh = 0, rightThigh = 0, spine = 0, chest = 0, headTilt = 0, leftArm = 0;
     Vector3f headBox;
 };
 std::map<int, EchoFrame> g_Echo;
@@ -67,7 +68,8 @@ void RecordTheEcho()
     Velmo::GameObject* spine = FindInModel("Echo", "Spine");
     Velmo::GameObject* chest = FindInModel("Echo", "Chest");
     Velmo::GameObject* headBox = FindInModel("Echo", "Head Box");
-    if (!echo || !leftThigh || !rightThigh || !spine || !chest || !headBox)
+    Velmo::GameObject* leftArm = FindInModel("Echo", "LeftUpperArm");
+    if (!echo || !leftThigh || !rightThigh || !spine || !chest || !headBox || !leftArm)
         return;
     Animator* animator = echo->QueryComponent<Animator>();
     if (animator == nullptr)
@@ -79,6 +81,7 @@ void RecordTheEcho()
     seen.spine = LocalAngleZ(spine);
     seen.chest = LocalAngleZ(chest);
     seen.headTilt = LocalAngleZ(headBox);
+    seen.leftArm = LocalAngleZ(leftArm);
     seen.headBox = headBox->GetTransform()->GetLocalPosition();
     if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
         if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
@@ -145,6 +148,8 @@ protected:
 // "Walk Mirrored" (its bool "Striding" set too) and back in a quarter of a
 // second. The mirrored walk is the walk with left and right swapped: at the
 // same normalized time its left thigh swings as the walk's right one does.
+// A third layer, synced to the first, waves the left arm in "Walk" alone
+// ("Walk Mirrored" has no motion there), fading in and out as it crosses.
 TEST_F(SampleHumanoidEchoTest, ItsScriptsIntegerCrossesItBetweenTheWalkAndTheWalkMirrored)
 {
     Host().SetFrameLimit(200);
@@ -152,23 +157,36 @@ TEST_F(SampleHumanoidEchoTest, ItsScriptsIntegerCrossesItBetweenTheWalkAndTheWal
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     ASSERT_GE(g_Echo.size(), 190u) << log.Text();
     EXPECT_EQ(g_EchoController, "AnimatorOverrideController Echo Override");
-    EXPECT_EQ(g_EchoClips, (std::vector<std::string>{"Walk Looped", "Echo Nod", "Echo Rest"}))
+    EXPECT_EQ(g_EchoClips, (std::vector<std::string>{"Walk Looped", "Echo Nod", "Echo Rest", "Wave"}))
         << "the override's clip in place of the walk";
-    int lastChange = 0, lastGait = 0, walked = 0, mirrored = 0;
+    int lastChange = 0, lastGait = 0, walked = 0, mirrored = 0, armFading = 0;
     double walkSwing = 0, mirroredSwing = 0;
     for (const auto& [frame, seen] : g_Echo)
     {
         SCOPED_TRACE(frame);
         if (frame >= 3)
+        {
             EXPECT_TRUE(seen.visible) << "its boxes are seen";
+        }
         EXPECT_EQ(seen.gait, (frame / 45) % 2);
         if (seen.gait != lastGait)
         {
             lastGait = seen.gait;
             lastChange = frame;
         }
+        if (lastChange > 0 && frame - lastChange < 12 && seen.leftArm > 0.8f && seen.leftArm < 1.8f)
+            ++armFading;
         if (frame - lastChange < 12 || frame < 5)
             continue;
+        // The synced layer's wave: in "Walk" only.
+        if (seen.gait == 0)
+        {
+            EXPECT_NEAR(seen.leftArm, 2.0f, 0.05f) << "waving";
+        }
+        else
+        {
+            EXPECT_LT(std::fabs(seen.leftArm), 0.6f) << "the mirrored walk's swing";
+        }
         EXPECT_EQ(seen.gaitValue, seen.gait) << "the controller holds what the script set";
         EXPECT_EQ(seen.walkState, uint32_t(seen.gait));
         EXPECT_FALSE(seen.walkInTransition);
@@ -182,6 +200,7 @@ TEST_F(SampleHumanoidEchoTest, ItsScriptsIntegerCrossesItBetweenTheWalkAndTheWal
     ASSERT_GT(mirrored, 40);
     EXPECT_GT(walkSwing / walked, 0.1) << "the walk's left thigh in step with the clip";
     EXPECT_LT(mirroredSwing / mirrored, -0.1) << "mirrored: the clip's right thigh on the left";
+    EXPECT_GE(armFading, 4) << "the synced layer fades with each of the four crossings";
 }
 
 // The trigger every 60 frames takes the additive layer from its constant
