@@ -1251,6 +1251,34 @@ def torch_objects():
                  "EmissionModule": {"rate": constant_curve(3)}}}]},
     ]
 
+# Low right: "Drift Rod", the rod again at half its size on a rigidbody
+# (gravity on, not kinematic) whose Animator runs with the physics steps
+# (`m_UpdateMode` 1): the sway's root motion moves the body, by its
+# velocity, holding it up against gravity as the clip keeps its height.
+DRIFT_ROD_PLACE = (2.0, 0.0, 0.3)
+DRIFT_ROD_SIZE = 0.5
+
+
+def drift_rod_objects():
+    return [
+        {"name": "Drift Rod", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(DRIFT_ROD_PLACE),
+                                               "m_LocalScale": [DRIFT_ROD_SIZE] * 3}},
+             {"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": True, "m_IsKinematic": False}},
+             {"class": "Animator", "fields": {
+                 "m_Avatar": {"file": ASSETS, "object": "Rod Avatar"},
+                 "m_Controller": {"file": ASSETS, "object": "Sway Controller"},
+                 "m_UpdateMode": 1, "m_ApplyRootMotion": True, "m_HasTransformHierarchy": False}}]},
+        {"name": "Drift Rod Skin", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_Father": "Drift Rod/Transform"}},
+             {"class": "SkinnedMeshRenderer", "fields": {
+                 "m_Mesh": {"file": ASSETS, "object": "Rod Mesh"},
+                 "m_Materials": [{"file": ASSETS, "object": "Rod Material"}],
+                 "m_Quality": 2, "m_UpdateWhenOffscreen": True}}]},
+    ]
+
 
 def main():
     assets, scales = [], {}
@@ -1311,6 +1339,7 @@ def main():
     level += free_kite_objects()
     level += echo_objects()
     level += torch_objects()
+    level += drift_rod_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 
