@@ -1279,6 +1279,76 @@ def drift_rod_objects():
                  "m_Quality": 2, "m_UpdateWhenOffscreen": True}}]},
     ]
 
+# Up left of the middle: "Bell", a legacy Animation (run with the physics
+# steps, `m_AnimatePhysics`) of three clips of different wrap modes whose
+# script (Sample.SampleBellRinger) rings it round: "Bell Swing" (once: it
+# stops by itself; its event strikes) swings the bell about its hanger and
+# lights its body through curves on its material's colour (`_Color.r`,
+# `.g`, `.b`, on the renderer's own copy), "Bell Settle" (clamped for ever: it
+# holds its dimmed last pose) and "Bell Hum" (a loop wobbling it, its event
+# at the loop's end); then the swing's time goes back to its start and it
+# plays again, sampled at once.
+BELL_PLACE = (-0.45, 2.25, 0)
+BELL_SWING = 1.2
+BELL_SWAY = 0.5
+BELL_SETTLE = 0.5
+BELL_HUM = 0.5
+BELL_SETTLE_FRAMES = 20
+BELL_HUM_FRAMES = 45
+BELL_LIT = (1.0, 0.9, 0.45)
+BELL_DIM = (0.7, 0.5, 0.15)
+
+
+def bell_clips():
+    def turn(t, a):
+        return key(t, [0, 0, math.sin(a / 2), math.cos(a / 2)], [0, 0, 0, 0])
+    def colour(path, frames):
+        return [{"path": path, "attribute": "_Color." + c, "classID": 21,
+                 "curve": {"m_Curve": [float_key(t, v[k]) for t, v in frames]}} for k, c in enumerate("rgb")]
+    swing = [turn(0, 0), turn(BELL_SWING / 4, BELL_SWAY), turn(BELL_SWING * 3 / 4, -BELL_SWAY), turn(BELL_SWING, 0)]
+    hum = [turn(0, 0), turn(BELL_HUM / 4, 0.08), turn(BELL_HUM * 3 / 4, -0.08), turn(BELL_HUM, 0)]
+    return [
+        {"name": "Bell Swing", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 1, "m_SampleRate": FRAMES,
+                    "m_RotationCurves": [{"path": "", "curve": {"m_Curve": swing}}],
+                    "m_FloatCurves": colour("Bell Body", [(0, BELL_DIM), (BELL_SWING / 4, BELL_LIT),
+                                                          (BELL_SWING, BELL_LIT)]),
+                    "m_Events": [{"time": r(BELL_SWING / 4), "functionName": "OnBellStruck"}]}},
+        {"name": "Bell Settle", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 8, "m_SampleRate": FRAMES,
+                    "m_RotationCurves": [{"path": "", "curve": {"m_Curve": [turn(0, 0), turn(BELL_SETTLE, 0)]}}],
+                    "m_FloatCurves": colour("Bell Body", [(0, BELL_LIT), (BELL_SETTLE, BELL_DIM)])}},
+        {"name": "Bell Hum", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 2, "m_SampleRate": FRAMES,
+                    "m_RotationCurves": [{"path": "", "curve": {"m_Curve": hum}}],
+                    "m_Events": [{"time": r(BELL_HUM * 0.98), "functionName": "OnBellHum"}]}},
+    ]
+
+
+def bell_assets():
+    return bell_clips() + [
+        {"name": "Bell Material", "class": "Material",
+         "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                    "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": list(BELL_DIM) + [1]}]}}},
+        {"name": "SampleBellRinger Script", "class": "ScriptAsset",
+         "fields": {"m_ClassName": "SampleBellRinger", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+
+
+def bell_objects():
+    return [
+        {"name": "Bell", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(BELL_PLACE)}},
+             {"class": "Animation", "fields": {
+                 "m_Animation": {"file": ASSETS, "object": "Bell Swing"},
+                 "m_Animations": [{"file": ASSETS, "object": n} for n in ("Bell Swing", "Bell Settle", "Bell Hum")],
+                 "m_WrapMode": 0, "m_PlayAutomatically": False, "m_AnimatePhysics": True}},
+             {"class": "ScriptBehaviour", "name": "Bell/SampleBellRinger", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleBellRinger Script"},
+                 "animation": "Bell/Animation", "settleFrames": BELL_SETTLE_FRAMES, "humFrames": BELL_HUM_FRAMES}}]},
+        shape("Bell Body", "Bell", (0, -0.14, 0), 0.14, "Cube.fbx", "Bell Material"),
+    ]
+
 
 def main():
     assets, scales = [], {}
@@ -1310,6 +1380,7 @@ def main():
     assets += free_kite_assets()
     assets += [pace_curve_clip(), pace_controller()]
     assets += echo_assets(scales["Short"])
+    assets += bell_assets()
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -1340,6 +1411,7 @@ def main():
     level += echo_objects()
     level += torch_objects()
     level += drift_rod_objects()
+    level += bell_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

@@ -51,7 +51,7 @@ std::map<int, EchoFrame> g_Echo;
 std::string g_EchoController;
 std::vector<std::string> g_EchoClips;
 
-float LocalAngleZ(Velmo::GameObject* bone)
+float EchoAngleZ(Velmo::GameObject* bone)
 {
     const Quaternionf q = bone->GetTransform()->GetLocalRotation();
     return 2 * std::atan2(q.z, q.w);
@@ -76,12 +76,12 @@ void RecordTheEcho()
         return;
     EchoFrame seen;
     seen.visible = animator->IsVisible();
-    seen.leftThigh = LocalAngleZ(leftThigh);
-    seen.rightThigh = LocalAngleZ(rightThigh);
-    seen.spine = LocalAngleZ(spine);
-    seen.chest = LocalAngleZ(chest);
-    seen.headTilt = LocalAngleZ(headBox);
-    seen.leftArm = LocalAngleZ(leftArm);
+    seen.leftThigh = EchoAngleZ(leftThigh);
+    seen.rightThigh = EchoAngleZ(rightThigh);
+    seen.spine = EchoAngleZ(spine);
+    seen.chest = EchoAngleZ(chest);
+    seen.headTilt = EchoAngleZ(headBox);
+    seen.leftArm = EchoAngleZ(leftArm);
     seen.headBox = headBox->GetTransform()->GetLocalPosition();
     if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
         if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)

@@ -116,8 +116,8 @@ TEST(SampleHumanoidTorchPictureTest, TheFlamesRendererDrawsItsSparksToo)
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     // The torch's column (0.5 right of the middle, 1.55 up; the view is 2.6
-    // high round 1.05) and the same column left of the middle, where
-    // nothing yellow stands.
+    // high round 1.05) and one over the short model's head, where nothing
+    // yellow stands.
     auto count = [&](float x0, float x1, bool sparks)
     {
         int n = 0;
@@ -133,6 +133,6 @@ TEST(SampleHumanoidTorchPictureTest, TheFlamesRendererDrawsItsSparksToo)
     };
     EXPECT_GT(count(0.55f, 0.68f, true), 10) << "the sparks";
     EXPECT_GT(count(0.55f, 0.68f, false), 20) << "the flame";
-    EXPECT_EQ(count(0.32f, 0.45f, true), 0) << "nothing of the kind to the left of the middle";
+    EXPECT_EQ(count(0.20f, 0.30f, true), 0) << "nothing of the kind over the short model";
 }
 } // namespace
