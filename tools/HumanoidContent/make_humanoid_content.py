@@ -1204,9 +1204,12 @@ def echo_objects():
 # particles rising, simulated in its own space) whose every particle gives
 # off sparks through a birth sub-emitter, "Torch Sparks", its child, which
 # has no renderer of its own: the torch's renderer draws both systems'
-# particles in one batch, the youngest last. Prewarmed, the flame and its
+# particles in one batch, the youngest last. A limit on its particles'
+# speed across the view, in the world's axes, keeps the flame narrow. Prewarmed, the flame and its
 # sparks are there from the first frame.
 TORCH_PLACE = (0.5, 1.55, 0)
+# The flame's speed across the view (world x), at most.
+TORCH_SIDEWAYS = 0.03
 
 
 def rgba(r8, g8, b8, a8=255):
@@ -1235,6 +1238,11 @@ def torch_objects():
                                    "maxNumParticles": 24},
                  "ShapeModule": {"type": 4, "angle": 12, "radius": 0.04},
                  "EmissionModule": {"rate": constant_curve(12)},
+                 # Its speed across the view held down, in the world's axes
+                 # (the flame simulates in its own, turned to rise).
+                 "ClampVelocityModule": {"enabled": True, "separateAxis": True, "inWorldSpace": True,
+                                         "x": constant_curve(TORCH_SIDEWAYS), "y": constant_curve(10),
+                                         "z": constant_curve(10), "dampen": 0.5},
                  "SubModule": {"enabled": True, "subEmitterBirth": "Torch Sparks/ParticleSystem"}}},
              renderer]},
         {"name": "Torch Sparks", "class": "GameObject", "fields": {"m_IsActive": True},

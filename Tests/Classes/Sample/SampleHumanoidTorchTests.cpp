@@ -1,7 +1,8 @@
 // The humanoid sample's torch through the player's own start-up and frame:
 // a prewarmed flame whose particles give off sparks through a birth
 // sub-emitter, its child, which has no renderer of its own; the flame's
-// renderer draws the sparks with the flame, the youngest last.
+// renderer draws the sparks with the flame, the youngest last; a limit on
+// its particles' speed across the view keeps the flame narrow.
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -23,6 +26,7 @@ namespace
 struct TorchFrame
 {
     size_t flames = 0, sparks = 0;
+    float sideways = 0; // the fastest across the view of the flame's particles a fifth of a second old
     bool sparksHaveRenderer = true;
     int32_t sortMode = -1;
 };
@@ -52,6 +56,10 @@ void CountTheTorch()
         return;
     TorchFrame seen;
     seen.flames = flame->GetParticles().Count();
+    const ParticleArrays& particles = flame->GetParticles();
+    for (size_t i = 0; i < particles.Count(); ++i)
+        if (particles.startLifetime[i] - particles.lifetime[i] > 0.2f)
+            seen.sideways = std::max(seen.sideways, std::fabs(particles.velocity[i].x));
     seen.sparks = spark->GetParticles().Count();
     seen.sparksHaveRenderer = sparks->QueryComponent<ParticleSystemRenderer>() != nullptr;
     if (ParticleSystemRenderer* renderer = flame->GetRenderer())
@@ -86,7 +94,8 @@ protected:
 
 // Prewarmed, the flame and its sparks burn from the first frame on; the
 // sparks' system keeps no renderer and is fed by the flame's particles
-// alone (it does not play by itself).
+// alone (it does not play by itself). The flame's speed across the view is
+// limited in the world's axes while it simulates in its own, turned ones.
 TEST_F(SampleHumanoidTorchTest, ThePrewarmedFlameGivesOffSparksFromTheFirstFrame)
 {
     Host().SetFrameLimit(90);
@@ -101,6 +110,9 @@ TEST_F(SampleHumanoidTorchTest, ThePrewarmedFlameGivesOffSparksFromTheFirstFrame
         EXPECT_GE(seen.sparks, 8u) << "3 a second from each flame particle, living 0.6 seconds";
         EXPECT_FALSE(seen.sparksHaveRenderer);
         EXPECT_EQ(seen.sortMode, 3) << "the youngest last";
+        // Launched up to 0.45 sin 12 degrees (0.09) across; the limit halves
+        // what is over 0.03 every step.
+        EXPECT_LT(seen.sideways, 0.035f) << "held to its limit across the view";
     }
 }
 
