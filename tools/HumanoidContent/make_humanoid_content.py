@@ -1020,9 +1020,9 @@ def pace_controller():
 # "Walk Mirrored" (the same clip, left and right swapped), with the bool
 # "Striding" it sets at the start; and every ECHO_NOD_FRAMES frames the
 # trigger "Nod", which takes its second layer, additive over the spine and
-# chest, from "Echo Rest" (constant curves only) to "Echo Nod" (streamed
-# curves: the spine and chest bending forward, the head box bobbing and
-# tilting) and back at the nod's exit time. A third layer, synced to the
+# chest, from any state (so from "Echo Rest", constant curves only) to
+# "Echo Nod" (streamed curves: the spine and chest bending forward, the
+# head box bobbing and tilting) and back at the nod's exit time. A third layer, synced to the
 # first (its second set of motions), waves the left arm while it walks
 # unmirrored: "Walk" has the wave there, "Walk Mirrored" nothing, so the
 # layer fades with the crossings.
@@ -1137,10 +1137,18 @@ def echo_controller():
     walk["data"]["m_BlendTreeConstantArray"].append({"data": {"m_NodeArray": [leaf(3, 1)]}})
     mirrored["data"]["m_BlendTreeConstantIndexArray"].append(-1)
     mirrored["data"]["m_LeafInfoArray"].append({"m_IDArray": [], "m_IndexOffset": 0})
-    rest = machine_state("Lean Layer", "Rest", [transition(1, [condition(1, "Nod")], 0.1)], [2], [leaf(2, 1)])
+    # The nod starts from any state on the trigger; standing up again
+    # ("Striding" off) would return it to rest from any state. Neither those
+    # nor the nod's own way back at its exit time are atomic: a transition
+    # before them may interrupt them.
+    rest = machine_state("Lean Layer", "Rest", [], [2], [leaf(2, 1)])
     nod = machine_state("Lean Layer", "Nod", [transition(0, [condition(5, None, exit_time=0.9)], 0.1)],
                         [1], [leaf(1, 1)])
     nod["data"]["m_Loop"] = False
+    nod["data"]["m_TransitionConstantArray"][0]["data"]["m_Atomic"] = False
+    any_state = [transition(1, [condition(1, "Nod")], 0.1), transition(0, [condition(2, "Striding")], 0.1)]
+    for t in any_state:
+        t["data"]["m_Atomic"] = False
     layers = [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
                         "m_BodyMask": {"word0": 4294967295, "word1": 134217727}, "m_Binding": 0,
                         "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}},
@@ -1153,7 +1161,9 @@ def echo_controller():
                         "m_IKPass": False, "m_SyncedLayerAffectsTiming": True}}]
     walking = machine([walk, mirrored])
     walking["data"]["m_MotionSetCount"] = 2
-    constant = {"m_LayerArray": layers, "m_StateMachineArray": [walking, machine([rest, nod])],
+    leaning = machine([rest, nod])
+    leaning["data"]["m_AnyStateTransitionConstantArray"] = any_state
+    constant = {"m_LayerArray": layers, "m_StateMachineArray": [walking, leaning],
                 "m_Values": {"data": {"m_ValueArray": [
                     {"m_ID": crc("Gait"), "m_TypeID": 0, "m_Type": 3, "m_Index": 0},
                     {"m_ID": crc("Striding"), "m_TypeID": 0, "m_Type": 4, "m_Index": 0},

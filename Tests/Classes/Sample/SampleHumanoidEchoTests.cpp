@@ -41,7 +41,7 @@ struct EchoFrame
     bool visible = false;
     int32_t gaitValue = -1;       // the controller's "Gait"
     int32_t gait = -1, nods = -1; // the script's
-    uint32_t walkState = 99, leanState = 99;
+    uint32_t walkState = 99, leanState = 99, leanTransition = 0;
     bool walkInTransition = true, leanInTransition = true;
     float walkTime = 0; // the first layer's state's normalized time
     float leftThigh = 0, rightThigh = 0, spine = 0, chest = 0, headTilt = 0, leftArm = 0;
@@ -97,6 +97,7 @@ void RecordTheEcho()
                 seen.walkTime = walk.m_CurrentStatePreviousTime;
                 seen.leanState = lean.m_CurrentStateIndex;
                 seen.leanInTransition = lean.m_InTransition;
+                seen.leanTransition = lean.m_TransitionId;
             }
         }
     for (int i = 0; i < echo->GetComponentCount(); ++i)
@@ -204,7 +205,8 @@ TEST_F(SampleHumanoidEchoTest, ItsScriptsIntegerCrossesItBetweenTheWalkAndTheWal
 }
 
 // The trigger every 60 frames takes the additive layer from its constant
-// rest to the streamed nod, which it leaves at its exit time: while it
+// rest to the streamed nod (a transition from any state), which it leaves
+// at its exit time: while it
 // nods the spine and chest bend over the walk (which holds them straight)
 // and the head box bobs up and tilts; at rest they are as the walk has them.
 TEST_F(SampleHumanoidEchoTest, ItsScriptsTriggerNodsItOnAnAdditiveLayerOfStreamedCurves)
@@ -214,13 +216,18 @@ TEST_F(SampleHumanoidEchoTest, ItsScriptsTriggerNodsItOnAnAdditiveLayerOfStreame
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     ASSERT_GE(g_Echo.size(), 140u) << log.Text();
     float restSpine = 0, restBob = 0, nodSpine = 0, nodChest = 0, nodBob = -1, nodTilt = 0;
-    int nodFrames = 0;
+    int nodFrames = 0, fromAnyState = 0;
     for (const auto& [frame, seen] : g_Echo)
     {
         SCOPED_TRACE(frame);
         EXPECT_EQ(seen.nods, frame / 60);
         const bool nodding = (frame > 62 && frame < 85) || (frame > 122 && frame < 145);
         const bool resting = (frame > 5 && frame < 58) || (frame > 95 && frame < 118);
+        if (seen.leanInTransition && seen.leanState == 0)
+        {
+            EXPECT_EQ(seen.leanTransition, kinetra::kAnyStateTransitionBase) << "into the nod from any state";
+            ++fromAnyState;
+        }
         if (nodding)
         {
             EXPECT_EQ(seen.leanState, 1u) << "nodding";
@@ -239,6 +246,7 @@ TEST_F(SampleHumanoidEchoTest, ItsScriptsTriggerNodsItOnAnAdditiveLayerOfStreame
         }
     }
     EXPECT_GT(nodFrames, 40);
+    EXPECT_GE(fromAnyState, 2) << "each nod's start crosses from the rest";
     EXPECT_LT(restSpine, 0.02f);
     EXPECT_LT(restBob, 0.005f);
     // The nod's peaks: the spine 0.35, the chest 0.25, the box 0.05 up and
