@@ -21,7 +21,10 @@
                                            switching clips on their events);
                                            between them the rod, skinned from the
                                            skeleton pose of an Animator without
-                                           Transforms, swaying on its root motion
+                                           Transforms, swaying on its root motion;
+                                           a small walker (override controller,
+                                           mirrored walk, additive nod) and a
+                                           prewarmed torch with birth sparks
 
 The walk is authored in muscle space (joint angles in radians on joint frames of
 type 3) with the foot goals of the first model; the second model plays the same
@@ -31,6 +34,7 @@ Run it again after changing it: python3 tools/HumanoidContent/make_humanoid_cont
 import json
 import math
 import os
+import struct
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -465,7 +469,7 @@ def reach_objects():
 
 def model_objects(owner, bones):
     components = [
-        {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
+        {"class": "Transform", "fields": {"m_LocalPosition": [PLACES.get(owner, 0), 0, 0]}},
         {"class": "Animator", "fields": {
             "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
             "m_Controller": {"file": ASSETS, "object": CONTROLLERS.get(owner, "Walk Controller")},
@@ -652,7 +656,9 @@ def lamp_clips():
                     "m_ScaleCurves": [{"path": "Lamp Cube", "curve": {"m_Curve": size}}],
                     "m_FloatCurves": [{"path": "Lamp Spark", "attribute": "m_IsActive", "classID": 1,
                                        "curve": {"m_Curve": spark}}],
-                    "m_Events": [{"time": r(LAMP_BLINK * 0.9), "functionName": "OnLampBlinked"}]}},
+                    "m_Events": [{"time": r(LAMP_BLINK * 0.5), "functionName": "OnLampNote", "data": "bright",
+                                  "objectReferenceParameter": {"file": ASSETS, "object": "Ball Material"}},
+                                 {"time": r(LAMP_BLINK * 0.9), "functionName": "OnLampBlinked"}]}},
     ]
 
 
@@ -687,7 +693,8 @@ def beacon_and_lamp_objects():
                  "m_WrapMode": 0, "m_PlayAutomatically": True}},
              {"class": "ScriptBehaviour", "name": "Lamp/SampleLampKeeper", "fields": {
                  "m_Script": {"file": ASSETS, "object": "SampleLampKeeper Script"},
-                 "animation": "Lamp/Animation", "blinksPerTurn": 2}}]},
+                 "animation": "Lamp/Animation", "blinksPerTurn": 2,
+                 "noteObject": {"file": ASSETS, "object": "Ball Material"}}}]},
         shape("Lamp Cube", "Lamp", (0, 0, 0), 0.22, "Cube.fbx", "Lamp Material"),
         shape("Lamp Spark", "Lamp", (0, 0.24, -0.2), 0.09, "New-Sphere.fbx", "Ball Material", active=False),
     ]
@@ -1004,6 +1011,362 @@ def pace_controller():
             "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
                        "m_AnimationClips": [{"file": ASSETS, "object": n} for n in ("Stroll", "Walk", "Pace Curve")]}}
 
+# Low middle: "Echo", a small walker on the short model's avatar, half its
+# size (its legs by the clip's muscles alone, no IK on its feet), played through "Echo Override", an override controller of "Echo
+# Controller" that gives it "Walk Looped" (the walk with its loop's ends
+# blended) for "Walk". Its Animator animates only while a renderer of its
+# boxes is seen (culling mode 1). Its script (Sample.SampleEchoPacer) sets
+# the integer "Gait", which crosses its first layer between "Walk" and
+# "Walk Mirrored" (the same clip, left and right swapped), with the bool
+# "Striding" it sets at the start; and every ECHO_NOD_FRAMES frames the
+# trigger "Nod", which takes its second layer, additive over the spine and
+# chest, from any state (so from "Echo Rest", constant curves only) to
+# "Echo Nod" (streamed curves: the spine and chest bending forward, the
+# head box bobbing and tilting) and back at the nod's exit time. A third layer, synced to the
+# first (its second set of motions), waves the left arm while it walks
+# unmirrored: "Walk" has the wave there, "Walk Mirrored" nothing, so the
+# layer fades with the crossings.
+ECHO_PLACE = (-0.58, 0, 0)
+ECHO_SIZE = 0.5
+ECHO_GAIT_FRAMES = 45
+ECHO_NOD_FRAMES = 60
+ECHO_NOD = {"spine": 0.35, "chest": 0.25, "bob": 0.05, "tilt": 0.5}
+ECHO_HEAD_BOX = "Hips/Spine/Chest/Neck/Head/Head Box"
+# Muscles 0..5: the spine's and the chest's (front-back first).
+ECHO_LEAN_MUSCLES = range(0, 6)
+
+
+def float_bits(v):
+    return struct.unpack("<I", struct.pack("<f", v))[0]
+
+
+def streamed_data(times, curves):
+    """Frames of a streamed clip: at each time but the last, a key per curve
+    with the cubic (a t^3 + b t^2 + c t + d, t from the frame's time) of
+    the segment to the next time, from the values and slopes (value, slope)
+    each curve gives at the times; the last frame holds the end values."""
+    data = []
+    for k, t in enumerate(times):
+        data += [float_bits(t), len(curves)]
+        for c, samples in enumerate(curves):
+            p0, m0 = samples[k]
+            if k + 1 < len(times):
+                h = times[k + 1] - t
+                p1, m1 = samples[k + 1]
+                b = (3 * (p1 - p0) / h - 2 * m0 - m1) / h
+                a = (m0 + m1 - 2 * (p1 - p0) / h) / (h * h)
+            else:
+                a = b = m0 = 0
+            data += [c] + [float_bits(v) for v in (a, b, m0, p0)]
+    return data
+
+
+def echo_nod_clip(height):
+    """One nod in a second: the streamed curves (head box place, its turn,
+    the spine's and chest's bend) and the root held by constant curves."""
+    n = ECHO_NOD
+    times = [k / 8 for k in range(9)]
+    w = math.pi
+    def wave(amplitude, base=0.0):
+        return [(base + amplitude * math.sin(w * t), amplitude * w * math.cos(w * t)) for t in times]
+    def half_turn(amplitude, part):
+        # z and w of a turn about z by amplitude * sin(pi t).
+        out = []
+        for t in times:
+            a, da = amplitude * math.sin(w * t), amplitude * w * math.cos(w * t)
+            out.append((math.sin(a / 2), 0.5 * da * math.cos(a / 2)) if part == "z" else
+                       (math.cos(a / 2), -0.5 * da * math.sin(a / 2)))
+        return out
+    zero = [(0.0, 0.0)] * len(times)
+    streamed = [zero, wave(n["bob"], 0.12), zero, zero, zero, half_turn(n["tilt"], "z"), half_turn(n["tilt"], "w"),
+                wave(n["spine"]), wave(n["chest"])]
+    constant = [0, height, 0, 0, 0, 0, 1]
+    index_array = [-1] * 134
+    index_array[42 + 0] = 7
+    index_array[42 + 3] = 8
+    for k in range(7):
+        index_array[7 + k] = 9 + k
+    deltas = [{"m_Start": r(c[0][0]), "m_Stop": r(c[-1][0])} for c in streamed] + \
+             [{"m_Start": v, "m_Stop": v} for v in constant]
+    muscle_clip = {
+        "m_StartX": xform((0, height, 0)),
+        "m_Clip": {"data": {"m_StreamedClip": {"data": streamed_data(times, streamed), "curveCount": len(streamed)},
+                            "m_ConstantClip": {"data": constant}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_ValueArrayDelta": deltas,
+        "m_LoopTime": False}
+    bindings = [{"path": crc(ECHO_HEAD_BOX), "attribute": 1, "classID": 4},
+                {"path": crc(ECHO_HEAD_BOX), "attribute": 2, "classID": 4}]
+    return {"name": "Echo Nod", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 16384,
+                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+
+
+def echo_rest_clip(height):
+    """Upright: the spine's bend and the root, constant curves only."""
+    constant = [0, 0, height, 0, 0, 0, 0, 1]
+    index_array = [-1] * 134
+    index_array[42] = 0
+    for k in range(7):
+        index_array[7 + k] = 1 + k
+    muscle_clip = {
+        "m_StartX": xform((0, height, 0)),
+        "m_Clip": {"data": {"m_ConstantClip": {"data": constant}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array,
+        "m_ValueArrayDelta": [{"m_Start": v, "m_Stop": v} for v in constant], "m_LoopTime": True}
+    return {"name": "Echo Rest", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 8192,
+                       "m_MuscleClip": muscle_clip}}
+
+
+def condition(mode, name, threshold=0, exit_time=0):
+    return {"m_ConditionMode": mode, "m_EventID": crc(name) if name else 0, "m_EventThreshold": threshold,
+            "m_ExitTime": exit_time}
+
+
+def echo_controller():
+    walk = machine_state("Base Layer", "Walk", [transition(1, [condition(6, "Gait", 1), condition(1, "Striding")],
+                                                           0.25)], [0], [leaf(0, 1)])
+    mirrored = machine_state("Base Layer", "Walk Mirrored",
+                             [transition(0, [condition(4, "Gait", 1), condition(7, "Gait", 1)], 0.25)],
+                             [0], [leaf(0, 1)])
+    mirrored["data"]["m_Mirror"] = True
+    # The synced layer's motions (motion set 1): the wave in "Walk", none
+    # in "Walk Mirrored".
+    walk["data"]["m_BlendTreeConstantIndexArray"].append(1)
+    walk["data"]["m_LeafInfoArray"].append({"m_IDArray": [3], "m_IndexOffset": 3})
+    walk["data"]["m_BlendTreeConstantArray"].append({"data": {"m_NodeArray": [leaf(3, 1)]}})
+    mirrored["data"]["m_BlendTreeConstantIndexArray"].append(-1)
+    mirrored["data"]["m_LeafInfoArray"].append({"m_IDArray": [], "m_IndexOffset": 0})
+    # The nod starts from any state on the trigger; standing up again
+    # ("Striding" off) would return it to rest from any state. Neither those
+    # nor the nod's own way back at its exit time are atomic: a transition
+    # before them may interrupt them.
+    rest = machine_state("Lean Layer", "Rest", [], [2], [leaf(2, 1)])
+    nod = machine_state("Lean Layer", "Nod", [transition(0, [condition(5, None, exit_time=0.9)], 0.1)],
+                        [1], [leaf(1, 1)])
+    nod["data"]["m_Loop"] = False
+    nod["data"]["m_TransitionConstantArray"][0]["data"]["m_Atomic"] = False
+    any_state = [transition(1, [condition(1, "Nod")], 0.1), transition(0, [condition(2, "Striding")], 0.1)]
+    for t in any_state:
+        t["data"]["m_Atomic"] = False
+    layers = [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": {"word0": 4294967295, "word1": 134217727}, "m_Binding": 0,
+                        "m_DefaultWeight": 1, "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}},
+              {"data": {"m_StateMachineIndex": 1, "m_StateMachineMotionSetIndex": 0,
+                        "m_BodyMask": mask_words(ECHO_LEAN_MUSCLES), "m_Binding": 0,
+                        "(int&)m_LayerBlendingMode": 1, "m_DefaultWeight": 1, "m_IKPass": False,
+                        "m_SyncedLayerAffectsTiming": False}},
+              {"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 1,
+                        "m_BodyMask": mask_words(LEFT_ARM_MUSCLES), "m_Binding": 0, "m_DefaultWeight": 1,
+                        "m_IKPass": False, "m_SyncedLayerAffectsTiming": True}}]
+    walking = machine([walk, mirrored])
+    walking["data"]["m_MotionSetCount"] = 2
+    leaning = machine([rest, nod])
+    leaning["data"]["m_AnyStateTransitionConstantArray"] = any_state
+    constant = {"m_LayerArray": layers, "m_StateMachineArray": [walking, leaning],
+                "m_Values": {"data": {"m_ValueArray": [
+                    {"m_ID": crc("Gait"), "m_TypeID": 0, "m_Type": 3, "m_Index": 0},
+                    {"m_ID": crc("Striding"), "m_TypeID": 0, "m_Type": 4, "m_Index": 0},
+                    {"m_ID": crc("Nod"), "m_TypeID": 0, "m_Type": 9, "m_Index": 1}]}},
+                "m_DefaultValues": {"data": {"m_IntValues": [0], "m_BoolValues": [False, False]}}}
+    return {"name": "Echo Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 16384, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": n}
+                                            for n in ("Walk", "Echo Nod", "Echo Rest", "Wave")]}}
+
+
+def echo_assets(human_scale):
+    looped = walk_clip(MODELS["Short"], human_scale, "Walk Looped")
+    looped["fields"]["m_MuscleClip"].update({"m_LoopBlend": True, "m_LoopBlendOrientation": True,
+                                             "m_LoopBlendPositionY": True, "m_LoopBlendPositionXZ": True})
+    dense = looped["fields"]["m_MuscleClip"]["m_Clip"]["data"]["m_DenseClip"]
+    count, samples = dense["m_CurveCount"], dense["m_SampleArray"]
+    looped["fields"]["m_MuscleClip"]["m_ValueArrayDelta"] = [
+        {"m_Start": samples[c], "m_Stop": samples[len(samples) - count + c]} for c in range(count)]
+    height = looped["fields"]["m_MuscleClip"]["m_StartX"]["t"]["y"]
+    return [looped, echo_nod_clip(height), echo_rest_clip(height), echo_controller(),
+            {"name": "Echo Override", "class": "AnimatorOverrideController",
+             "fields": {"m_Controller": {"file": ASSETS, "object": "Echo Controller"},
+                        "m_Clips": [{"m_OriginalClip": {"file": ASSETS, "object": "Walk"},
+                                     "m_OverrideClip": {"file": ASSETS, "object": "Walk Looped"}}]}},
+            {"name": "Echo Material", "class": "Material",
+             "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                        "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.85, 0.8, 0.95, 1]}]}}},
+            {"name": "SampleEchoPacer Script", "class": "ScriptAsset",
+             "fields": {"m_ClassName": "SampleEchoPacer", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+
+
+def echo_objects():
+    objects = model_objects("Echo", MODELS["Short"])
+    root = objects[0]
+    root["components"] = [
+        {"class": "Transform", "fields": {"m_LocalPosition": list(ECHO_PLACE), "m_LocalScale": [ECHO_SIZE] * 3}},
+        {"class": "Animator", "fields": {
+            "m_Avatar": {"file": ASSETS, "object": "Short Avatar"},
+            "m_Controller": {"file": ASSETS, "object": "Echo Override"},
+            "m_CullingMode": 1, "m_ApplyRootMotion": False}},
+        {"class": "ScriptBehaviour", "name": "Echo/SampleEchoPacer", "fields": {
+            "m_Script": {"file": ASSETS, "object": "SampleEchoPacer Script"},
+            "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES}}]
+    return objects
+
+# Up middle, right of the rod: "Torch", a prewarmed flame (a cone of
+# particles rising, simulated in its own space) whose every particle gives
+# off sparks through a birth sub-emitter, "Torch Sparks", its child, which
+# has no renderer of its own: the torch's renderer draws both systems'
+# particles in one batch, the youngest last. A limit on its particles'
+# speed across the view, in the world's axes, keeps the flame narrow. Prewarmed, the flame and its
+# sparks are there from the first frame.
+TORCH_PLACE = (0.5, 1.55, 0)
+# The flame's speed across the view (world x), at most.
+TORCH_SIDEWAYS = 0.03
+
+
+def rgba(r8, g8, b8, a8=255):
+    return r8 | g8 << 8 | b8 << 16 | a8 << 24
+
+
+def constant_curve(v):
+    return {"scalar": v}
+
+
+def torch_objects():
+    up = [-0.7071068, 0, 0, 0.7071068]
+    renderer = {"class": "ParticleSystemRenderer", "fields": {
+        "m_Materials": [{"file": "velmo default resources", "object": "Default-Particle.mat"}],
+        "m_MaxParticleSize": 1, "m_SortMode": 3}}
+    return [
+        {"name": "Torch", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(TORCH_PLACE), "m_LocalRotation": up}},
+             {"class": "ParticleSystem", "fields": {
+                 "lengthInSec": 2, "randomSeed": 11, "looping": True, "prewarm": True, "playOnAwake": True,
+                 "moveWithTransform": True,
+                 "InitialModule": {"startLifetime": constant_curve(1.2), "startSpeed": constant_curve(0.45),
+                                   "startSize": constant_curve(0.14),
+                                   "startColor": {"maxColor": {"rgba": rgba(255, 110, 30)}},
+                                   "maxNumParticles": 24},
+                 "ShapeModule": {"type": 4, "angle": 12, "radius": 0.04},
+                 "EmissionModule": {"rate": constant_curve(12)},
+                 # Its speed across the view held down, in the world's axes
+                 # (the flame simulates in its own, turned to rise).
+                 "ClampVelocityModule": {"enabled": True, "separateAxis": True, "inWorldSpace": True,
+                                         "x": constant_curve(TORCH_SIDEWAYS), "y": constant_curve(10),
+                                         "z": constant_curve(10), "dampen": 0.5},
+                 "SubModule": {"enabled": True, "subEmitterBirth": "Torch Sparks/ParticleSystem"}}},
+             renderer]},
+        {"name": "Torch Sparks", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_Father": "Torch/Transform"}},
+             {"class": "ParticleSystem", "fields": {
+                 "lengthInSec": 1, "randomSeed": 12, "looping": True, "playOnAwake": False,
+                 "moveWithTransform": True,
+                 "InitialModule": {"startLifetime": constant_curve(0.6), "startSpeed": constant_curve(0.35),
+                                   "startSize": constant_curve(0.05),
+                                   "startColor": {"maxColor": {"rgba": rgba(255, 235, 90)}},
+                                   "maxNumParticles": 300},
+                 "ShapeModule": {"type": 0, "radius": 0.01},
+                 "EmissionModule": {"rate": constant_curve(3)}}}]},
+    ]
+
+# Low right: "Drift Rod", the rod again at half its size on a rigidbody
+# (gravity on, not kinematic) whose Animator runs with the physics steps
+# (`m_UpdateMode` 1): the sway's root motion moves the body, by its
+# velocity, holding it up against gravity as the clip keeps its height.
+DRIFT_ROD_PLACE = (2.0, 0.0, 0.3)
+DRIFT_ROD_SIZE = 0.5
+
+
+def drift_rod_objects():
+    return [
+        {"name": "Drift Rod", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(DRIFT_ROD_PLACE),
+                                               "m_LocalScale": [DRIFT_ROD_SIZE] * 3}},
+             {"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": True, "m_IsKinematic": False}},
+             {"class": "Animator", "fields": {
+                 "m_Avatar": {"file": ASSETS, "object": "Rod Avatar"},
+                 "m_Controller": {"file": ASSETS, "object": "Sway Controller"},
+                 "m_UpdateMode": 1, "m_ApplyRootMotion": True, "m_HasTransformHierarchy": False}}]},
+        {"name": "Drift Rod Skin", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_Father": "Drift Rod/Transform"}},
+             {"class": "SkinnedMeshRenderer", "fields": {
+                 "m_Mesh": {"file": ASSETS, "object": "Rod Mesh"},
+                 "m_Materials": [{"file": ASSETS, "object": "Rod Material"}],
+                 "m_Quality": 2, "m_UpdateWhenOffscreen": True}}]},
+    ]
+
+# Up left of the middle: "Bell", a legacy Animation (run with the physics
+# steps, `m_AnimatePhysics`) of three clips of different wrap modes whose
+# script (Sample.SampleBellRinger) rings it round: "Bell Swing" (once: it
+# stops by itself; its event strikes) swings the bell about its hanger and
+# lights its body through curves on its material's colour (`_Color.r`,
+# `.g`, `.b`, on the renderer's own copy), "Bell Settle" (clamped for ever: it
+# holds its dimmed last pose) and "Bell Hum" (a loop wobbling it, its event
+# at the loop's end); then the swing's time goes back to its start and it
+# plays again, sampled at once.
+BELL_PLACE = (-0.45, 2.25, 0)
+BELL_SWING = 1.2
+BELL_SWAY = 0.5
+BELL_SETTLE = 0.5
+BELL_HUM = 0.5
+BELL_SETTLE_FRAMES = 20
+BELL_HUM_FRAMES = 45
+BELL_LIT = (1.0, 0.9, 0.45)
+BELL_DIM = (0.7, 0.5, 0.15)
+
+
+def bell_clips():
+    def turn(t, a):
+        return key(t, [0, 0, math.sin(a / 2), math.cos(a / 2)], [0, 0, 0, 0])
+    def colour(path, frames):
+        return [{"path": path, "attribute": "_Color." + c, "classID": 21,
+                 "curve": {"m_Curve": [float_key(t, v[k]) for t, v in frames]}} for k, c in enumerate("rgb")]
+    swing = [turn(0, 0), turn(BELL_SWING / 4, BELL_SWAY), turn(BELL_SWING * 3 / 4, -BELL_SWAY), turn(BELL_SWING, 0)]
+    hum = [turn(0, 0), turn(BELL_HUM / 4, 0.08), turn(BELL_HUM * 3 / 4, -0.08), turn(BELL_HUM, 0)]
+    return [
+        {"name": "Bell Swing", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 1, "m_SampleRate": FRAMES,
+                    "m_RotationCurves": [{"path": "", "curve": {"m_Curve": swing}}],
+                    "m_FloatCurves": colour("Bell Body", [(0, BELL_DIM), (BELL_SWING / 4, BELL_LIT),
+                                                          (BELL_SWING, BELL_LIT)]),
+                    "m_Events": [{"time": r(BELL_SWING / 4), "functionName": "OnBellStruck"}]}},
+        {"name": "Bell Settle", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 8, "m_SampleRate": FRAMES,
+                    "m_RotationCurves": [{"path": "", "curve": {"m_Curve": [turn(0, 0), turn(BELL_SETTLE, 0)]}}],
+                    "m_FloatCurves": colour("Bell Body", [(0, BELL_LIT), (BELL_SETTLE, BELL_DIM)])}},
+        {"name": "Bell Hum", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 2, "m_SampleRate": FRAMES,
+                    "m_RotationCurves": [{"path": "", "curve": {"m_Curve": hum}}],
+                    "m_Events": [{"time": r(BELL_HUM * 0.98), "functionName": "OnBellHum"}]}},
+    ]
+
+
+def bell_assets():
+    return bell_clips() + [
+        {"name": "Bell Material", "class": "Material",
+         "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                    "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": list(BELL_DIM) + [1]}]}}},
+        {"name": "SampleBellRinger Script", "class": "ScriptAsset",
+         "fields": {"m_ClassName": "SampleBellRinger", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+
+
+def bell_objects():
+    return [
+        {"name": "Bell", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(BELL_PLACE)}},
+             {"class": "Animation", "fields": {
+                 "m_Animation": {"file": ASSETS, "object": "Bell Swing"},
+                 "m_Animations": [{"file": ASSETS, "object": n} for n in ("Bell Swing", "Bell Settle", "Bell Hum")],
+                 "m_WrapMode": 0, "m_PlayAutomatically": False, "m_AnimatePhysics": True}},
+             {"class": "ScriptBehaviour", "name": "Bell/SampleBellRinger", "fields": {
+                 "m_Script": {"file": ASSETS, "object": "SampleBellRinger Script"},
+                 "animation": "Bell/Animation", "settleFrames": BELL_SETTLE_FRAMES, "humFrames": BELL_HUM_FRAMES}}]},
+        shape("Bell Body", "Bell", (0, -0.14, 0), 0.14, "Cube.fbx", "Bell Material"),
+    ]
+
 
 def main():
     assets, scales = [], {}
@@ -1034,6 +1397,8 @@ def main():
     assets += kite_assets()
     assets += free_kite_assets()
     assets += [pace_curve_clip(), pace_controller()]
+    assets += echo_assets(scales["Short"])
+    assets += bell_assets()
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -1061,6 +1426,10 @@ def main():
     level += beacon_and_lamp_objects()
     level += kite_objects()
     level += free_kite_objects()
+    level += echo_objects()
+    level += torch_objects()
+    level += drift_rod_objects()
+    level += bell_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

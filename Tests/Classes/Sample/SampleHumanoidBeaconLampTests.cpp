@@ -63,6 +63,8 @@ struct LampFrame
     Vector3f scale;
     bool sparkActive = false;
     int32_t turns = -1, blinks = -1;
+    int32_t states = -1, pingPongStates = -1, notes = -1; // from the script's foreach and note event
+    float noteStateLength = -1;
     bool spinCompressed = false; // as the player read "Lamp Spin"
     ColorRGBAf colour = ColorRGBAf(0, 0, 0, 0);
     bool ownMaterial = false; // the renderer's copy, not the asset
@@ -259,6 +261,10 @@ void RecordBeaconAndLamp()
                 {
                     seen.turns = keeper->turns;
                     seen.blinks = keeper->blinks;
+                    seen.states = keeper->states;
+                    seen.pingPongStates = keeper->pingPongStates;
+                    seen.notes = keeper->notes;
+                    seen.noteStateLength = keeper->noteStateLength;
                 }
         g_Lamp[frame] = seen;
     }
@@ -411,6 +417,40 @@ TEST_F(SampleBeaconLampTest, TheLampsScriptHandsItBetweenTheSpinAndTheBlinkOnThe
     const LampFrame& last = g_Lamp.rbegin()->second;
     EXPECT_EQ(last.turns, 3);
     EXPECT_EQ(last.blinks, 6);
+}
+
+// When it starts the lamp's script goes through its Animation's states
+// (the spin and the ping-ponging blink); the blink's event half way through
+// its forward pass hands it an AnimationEvent carrying the string "bright",
+// the spark's material and the blink's state (1 second long): once in each
+// blink, whose second pass, backwards, gives the spin back before it gets
+// there again.
+TEST_F(SampleBeaconLampTest, TheLampsScriptCountsItsStatesAndReadsTheBlinksNote)
+{
+    Host().SetFrameLimit(300);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(log.Text().find("Exception"), std::string::npos) << log.Text();
+    ASSERT_GE(g_Lamp.size(), 290u) << log.Text();
+    int lastBlinks = 0, lastNotes = 0;
+    for (const auto& [frame, seen] : g_Lamp)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(seen.states, 2);
+        EXPECT_EQ(seen.pingPongStates, 1);
+        EXPECT_GE(seen.notes, lastNotes);
+        if (seen.notes > lastNotes)
+        {
+            EXPECT_TRUE(seen.blink) << "the note comes from the blink";
+            EXPECT_EQ(seen.blinks % 2, 0) << "in the forward pass";
+            EXPECT_NEAR(seen.noteStateLength, 1.0f, 0.001f);
+        }
+        EXPECT_LE(seen.notes, (seen.blinks + 2) / 2);
+        lastNotes = seen.notes;
+        lastBlinks = seen.blinks;
+    }
+    EXPECT_EQ(lastBlinks, 6);
+    EXPECT_EQ(lastNotes, 3) << "one note in each of the three blinks";
 }
 
 // The spin's curve on the cube's material: its green rises from 0.25 to 0.9
@@ -685,7 +725,8 @@ TEST_F(SampleBeaconLampTest, AHumanoidControllerWithoutAHumanoidAvatarIsReported
 // As the player shows it two seconds in: the beacon high in its hop (the
 // hop's clip holds it at the middle of its drift), the lamp swollen in its
 // blink with the spark lit and the colour the spin left it (the blink has
-// no colour curve), the short model's left arm up in its wave.
+// no colour curve), the short model's left arm up in its wave, the small
+// walker between them mirrored and bent in its nod.
 TEST(SampleBeaconLampPictureTest, TheHopAndTheBlinkAsThePlayerDrawsThem)
 {
     PlayerFolder folder("velmo-sample-beacon-lamp", VELMO_PLAYER_PATH);

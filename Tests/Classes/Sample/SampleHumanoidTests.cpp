@@ -4,7 +4,9 @@
 // IK holding their feet on the clip's foot goals. Between them a rod sways:
 // an Animator without Transforms on a generic avatar whose root-motion bone
 // gives the motion to the Animator, and a skinned mesh below it that takes
-// its bones from the Animator's skeleton pose. On the stepped clock the
+// its bones from the Animator's skeleton pose; left of it the small walker
+// "Echo" (SampleHumanoidEchoTests) walks upright, up right of it the torch
+// burns (SampleHumanoidTorchTests). On the stepped clock the
 // -png frame after a fixed number of frames matches its reference and is
 // the same on every run.
 #include "Tests/Classes/PlayerFrameRun.h"
