@@ -1,0 +1,314 @@
+// The level editor's panels in the whole player on the screen the coverage
+// run gives it (512 x 384 points at two pixels a point, the layout's
+// 1024 x 768 pixels): on a new 6 x 5 map each tool's drop-down list is
+// opened and an entry picked (its picture shown beside the panel), a rock
+// made, flipped and refused by PLAY while it waits off the grid, a tile's
+// fences set and unset by the toggles and the keys, a door fence set and
+// unset on a tile, a door whose key is refused off the grid, a tile's
+// decoration made and flipped, a fake item, a collection piece, a range
+// trap, a bush and a boss zombie with the tiles it guards; SAVE. The save
+// holds each of them; loaded back on a second launch and saved over (the
+// editor's question answered YES) it is written again byte for byte.
+#include "Game/MapFiles/MapEditor.h"
+#include "Game/ZN/ZNText.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Editor/EditorStateReset.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace EditorPanelsPlayerTests
+{
+namespace
+{
+using namespace GameMapFiles;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class EditorPanelsPlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        // Upright, turned to 512 x 384 points; the host's two pixels a point.
+        Host().SetScreenSize(384, 512);
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        StartOnScene("LevelAndScaleMaker");
+        ResetEditorState();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetEditorState();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    // The replay in the layout's pixels (halved to the replay's points),
+    // one frame counter for all its steps, as scripts/coverage writes it.
+    std::string m_Replay;
+    int m_Frame = 20;
+
+    void Line(int frame, const std::string& event, int x, int y)
+    {
+        m_Replay += std::to_string(frame) + " " + event + " " + std::to_string(x / 2) + " " +
+                    std::to_string(y / 2) + "\n";
+    }
+    void Click(int x, int y)
+    {
+        Line(m_Frame, "mouse 0 down", x, y);
+        Line(m_Frame + 1, "mouse 0 up", x, y);
+        m_Frame += 3;
+    }
+    // A GUI button; then the mouse leaves it for a point beside the map.
+    void Press(int x, int y)
+    {
+        Click(x, y);
+        Click(600, 60);
+    }
+    void Type(int x, int y, const char* text)
+    {
+        Click(x, y);
+        m_Replay += std::to_string(m_Frame - 1) + " key backspace\n" + std::to_string(m_Frame) + " text \"" +
+                    text + "\"\n" + std::to_string(m_Frame + 1) + " key return\n";
+        m_Frame += 3;
+    }
+    // A key held for two frames.
+    void Key(const char* name)
+    {
+        m_Replay += std::to_string(m_Frame) + " key " + name + " down\n" + std::to_string(m_Frame + 2) +
+                    " key " + name + " up\n";
+        m_Frame += 5;
+    }
+    static int CellX(int x) { return 432 + 32 * x; }
+    static int CellY(int y) { return 448 - 32 * y; }
+    // A tile clicked (selected where a panel selects tiles).
+    void Tile(int x, int y)
+    {
+        Click(CellX(x), CellY(y));
+        Click(600, 60);
+    }
+    // A new object, made at the screen's centre, put on the tile (x, y).
+    void Place(int x, int y)
+    {
+        const int x1 = CellX(x), y1 = CellY(y);
+        Line(m_Frame, "down 0", 512, 384);
+        for (int step = 1; step <= 8; ++step)
+            Line(m_Frame + step, "move 0", 512 + (x1 - 512) * step / 8, 384 + (y1 - 384) * step / 8);
+        Line(m_Frame + 12, "up 0", x1, y1);
+        m_Frame += 15;
+    }
+
+    std::string Saved() const { return m_BundleFolder + "/user/Documents/StageData/StageData_5.xml"; }
+};
+
+TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndTheSaveLoadsBackUnchanged)
+{
+    Type(100, 75, "6");
+    Type(100, 175, "5");
+    Type(100, 275, "5");
+    Type(100, 375, "1");
+    Press(412, 384); // Go to Map Editor
+    m_Frame += 10;
+    // OBSTACLE: its list, rock_2x1 picked, made, flipped; PLAY refuses it
+    // off the grid; then it is put on (1, 1) and (2, 1).
+    Press(125, 75);
+    Press(125, 175);
+    Press(125, 235);
+    Press(125, 105);
+    Press(125, 145);
+    Press(899, 618);
+    const int refusedAt = m_Frame + 2;
+    m_Frame += 10;
+    Place(2, 1);
+    Press(125, 75);
+    // FENCE on the tile (1, 3): its list's first fence, Left and Up on,
+    // Left off; the key D sets Right, W takes Up away.
+    Press(125, 195);
+    Tile(1, 3);
+    Press(125, 295);
+    Press(125, 325);
+    Press(31, 265);
+    Press(156, 265);
+    Press(31, 265);
+    Key("d");
+    Key("w");
+    Press(125, 195);
+    // DOOR: a door fence on (4, 3) opening for 2 turns, shut for 1, set
+    // Left and Right, Left unset; then a door and its key: the door on
+    // (0, 4), the key refused off the grid, then put on (3, 4).
+    Press(125, 225);
+    Tile(4, 3);
+    Type(125, 355, "2");
+    Type(125, 385, "1");
+    Press(31, 325);
+    Press(93, 325);
+    Press(31, 325);
+    Press(125, 225);
+    Press(125, 225);
+    Press(187, 295);
+    Press(125, 325);
+    Place(0, 4);
+    Press(899, 618);
+    m_Frame += 10;
+    Place(3, 4);
+    Press(125, 225);
+    // TILE: (3, 2) decorated from its list's first entry, flipped.
+    Press(125, 255);
+    Tile(3, 2);
+    Press(125, 355);
+    Press(125, 385);
+    Press(125, 295);
+    Press(125, 325);
+    Press(125, 255);
+    // ITEM: the first weapon of the list, a fake item showing it, on (5, 0).
+    Press(125, 135);
+    Press(125, 235);
+    Press(125, 265);
+    Press(125, 265);
+    Press(125, 295);
+    Press(125, 325);
+    Press(125, 205);
+    Place(5, 0);
+    Press(125, 135);
+    // COLLECTION: its list's first piece on (4, 0).
+    Press(125, 285);
+    Press(125, 355);
+    Press(125, 385);
+    Press(125, 325);
+    Place(4, 0);
+    Press(125, 285);
+    // TRAP: a range trap on (5, 2).
+    Press(125, 105);
+    Press(208, 175);
+    Press(125, 135);
+    Place(5, 2);
+    Press(125, 105);
+    // SPECIAL: a bush on (3, 0).
+    Press(125, 165);
+    Press(208, 235);
+    Press(125, 205);
+    Place(3, 0);
+    Press(125, 165);
+    // ZOMBIE: a boss on (0, 2), guarding (0, 3) too; FINISH.
+    Press(125, 45);
+    Press(218, 115);
+    Press(125, 205);
+    Place(0, 2);
+    Tile(0, 3);
+    Press(125, 205);
+    Press(125, 235);
+    Press(125, 45);
+    // SETTING: the start on (0, 0), the end on (5, 4); SAVE.
+    Press(125, 15);
+    Press(125, 55);
+    Place(0, 0);
+    Press(125, 85);
+    Place(5, 4);
+    Press(125, 15);
+    Press(899, 718);
+    m_Frame += 10;
+    const std::string replay = m_Replay;
+
+    // First to the refused PLAY: the rock waits at the centre, flipped, its
+    // picture beside the panel, and the notice names it.
+    UseReplay(replay);
+    Host().SetFrameLimit(refusedAt);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        const std::vector<uint8_t>& frame = Host().LastFrame();
+        const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+        ASSERT_EQ(width, 1024);
+        ASSERT_EQ(height, 768);
+        ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(
+            MatchesReferenceImage("Editor/obstacle-list-refused.png", frame.data(), width, height, 8));
+        EXPECT_TRUE(log.Contains("Place the obstacle on the grid first")) << log.Text();
+    }
+
+    // Then the whole of it, to the save.
+    TearDown();
+    SetUp();
+    UseReplay(replay);
+    Host().SetFrameLimit(m_Frame);
+    std::string saved;
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_TRUE(log.Contains("Place the key on the grid first")) << log.Text();
+        EXPECT_TRUE(log.Contains("Making Boss Zombie Finished")) << log.Text();
+        saved = ReadAll(Saved());
+    }
+    const char* expected[] = {
+        // The flipped rock on its two tiles.
+        "<size>2,1</size>\n      <position>1,1</position>\n      <position>2,1</position>\n"
+        "      <direction>right</direction>\n      <artKey>rock_2x1</artKey>",
+        // The fence's one direction left.
+        "<position>1,3</position>\n      <artKey>fence_wood</artKey>\n      <direction>right</direction>\n"
+        "    </fence>",
+        // The door fence, named by no art of the table, and its turns.
+        "<position>4,3</position>\n      <type>door_fence</type>\n      <direction>right</direction>\n"
+        "      <turn>2,1</turn>\n      <set>-1</set>\n      <artKey />",
+        "<position>0,4</position>\n      <type>door</type>",
+        "<position>3,4</position>\n      <type>door_key</type>",
+        "<artKey>deco_flower</artKey>\n      <type>deco</type>\n      <position>3,2</position>\n"
+        "      <direction>left</direction>",
+        "<realItemArtKey>weapon_bat</realItemArtKey>\n      <assetName />\n      <position>5,0</position>",
+        "<artKey>collection_star</artKey>\n      <position>4,0</position>",
+        "<artKey>range_arrow</artKey>\n      <position>5,2</position>\n      <type>range</type>",
+        "<position>3,0</position>\n      <type>bush</type>",
+        "<type>boss</type>",
+        "<bossSpot>0,2|0,3</bossSpot>",
+        "<startPosition>0,0</startPosition>",
+        "<endPosition>5,4</endPosition>",
+    };
+    for (const char* part : expected)
+        EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
+    EXPECT_EQ(saved.find("<direction>up</direction>\n    </fence>"), std::string::npos) << saved;
+
+    // A second launch on that save: stage 5 loaded, SAVE, YES.
+    TearDown();
+    SetUp();
+    std::filesystem::create_directories(std::filesystem::path(Saved()).parent_path());
+    std::ofstream(Saved(), std::ios::binary) << saved;
+    std::filesystem::last_write_time(Saved(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto before = std::filesystem::last_write_time(Saved());
+    m_Replay.clear();
+    m_Frame = 20;
+    Type(924, 653, "5");
+    Click(924, 718); // LOAD
+    m_Frame += 20;
+    Press(899, 718); // SAVE
+    m_Frame += 5;
+    Click(437, 359); // YES
+    Click(600, 60);
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame + 10);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_NE(std::filesystem::last_write_time(Saved()), before) << "the save was not written again";
+    EXPECT_EQ(ReadAll(Saved()), saved);
+}
+} // namespace
+} // namespace EditorPanelsPlayerTests
