@@ -4,11 +4,13 @@
 // opened and an entry picked (its picture shown beside the panel), a rock
 // made, flipped and refused by PLAY while it waits off the grid, a tile's
 // fences set and unset by the toggles and the keys, a door fence set and
-// unset on a tile, a door whose key is refused off the grid, a tile's
-// decoration made and flipped, a fake item, a collection piece, a range
-// trap, a bush and a boss zombie with the tiles it guards; SAVE. The save
-// holds each of them; loaded back on a second launch and saved over (the
-// editor's question answered YES) it is written again byte for byte.
+// unset on each edge of a tile, a door and its key each refused off the
+// grid, a tile's decoration made and flipped, a fake item, a collection
+// piece, a range trap with its button, a one-way pair, a bush and a boss
+// zombie refused off the grid, then with the tiles it guards; SAVE. The
+// save holds each of them; loaded back on a second launch and saved over
+// (the editor's question answered NO, then YES) it is written again byte
+// for byte.
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/ZN/ZNText.h"
 #include "Platform/Host/PlatformHost.h"
@@ -105,16 +107,17 @@ protected:
         Click(CellX(x), CellY(y));
         Click(600, 60);
     }
-    // A new object, made at the screen's centre, put on the tile (x, y).
-    void Place(int x, int y)
+    // A finger from (x0, y0) to (x1, y1) in eight steps, held, lifted.
+    void Drag(int x0, int y0, int x1, int y1)
     {
-        const int x1 = CellX(x), y1 = CellY(y);
-        Line(m_Frame, "down 0", 512, 384);
+        Line(m_Frame, "down 0", x0, y0);
         for (int step = 1; step <= 8; ++step)
-            Line(m_Frame + step, "move 0", 512 + (x1 - 512) * step / 8, 384 + (y1 - 384) * step / 8);
+            Line(m_Frame + step, "move 0", x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
         Line(m_Frame + 12, "up 0", x1, y1);
         m_Frame += 15;
     }
+    // A new object, made at the screen's centre, put on the tile (x, y).
+    void Place(int x, int y) { Drag(512, 384, CellX(x), CellY(y)); }
 
     std::string Saved() const { return m_BundleFolder + "/user/Documents/StageData/StageData_5.xml"; }
 };
@@ -148,8 +151,9 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Press(31, 265);
     Press(156, 265);
     Press(31, 265);
-    Key("d");
-    Key("w");
+    for (const char* key : {"d", "w", "a", "s", "s", "a"})
+        Key(key);
+    Tile(1, 3); // unselected
     Press(125, 195);
     // DOOR: a door fence on (4, 3) opening for 2 turns, shut for 1, set
     // Left and Right, Left unset; then a door and its key: the door on
@@ -161,6 +165,10 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Press(31, 325);
     Press(93, 325);
     Press(31, 325);
+    Press(156, 325);
+    Press(218, 325);
+    Press(156, 325);
+    Press(218, 325);
     Press(125, 225);
     Press(125, 225);
     Press(187, 295);
@@ -169,6 +177,11 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Press(899, 618);
     m_Frame += 10;
     Place(3, 4);
+    // The door taken off the grid: PLAY refuses it; put back.
+    Drag(CellX(0), CellY(4), CellX(11), CellY(6));
+    Press(899, 618);
+    m_Frame += 10;
+    Drag(CellX(11), CellY(6), CellX(0), CellY(4));
     Press(125, 225);
     // TILE: (3, 2) decorated from its list's first entry, flipped.
     Press(125, 255);
@@ -180,6 +193,8 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Press(125, 255);
     // ITEM: the first weapon of the list, a fake item showing it, on (5, 0).
     Press(125, 135);
+    Press(125, 175); // article, then weapon again
+    Press(41, 175);
     Press(125, 235);
     Press(125, 265);
     Press(125, 265);
@@ -195,22 +210,33 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Press(125, 325);
     Place(4, 0);
     Press(125, 285);
-    // TRAP: a range trap on (5, 2).
+    // TRAP: swamp, then range with a button: the button on (5, 2), the
+    // trap on (5, 1).
     Press(125, 105);
+    Press(125, 175);
     Press(208, 175);
+    Press(125, 305);
     Press(125, 135);
     Place(5, 2);
+    Place(5, 1);
     Press(125, 105);
-    // SPECIAL: a bush on (3, 0).
+    // SPECIAL: a one-way pair, its entry on (2, 4), its exit on (1, 4);
+    // a bush on (3, 0).
     Press(125, 165);
+    Press(125, 205);
+    Place(1, 4);
+    Place(2, 4);
     Press(208, 235);
     Press(125, 205);
     Place(3, 0);
     Press(125, 165);
-    // ZOMBIE: a boss on (0, 2), guarding (0, 3) too; FINISH.
+    // ZOMBIE: a boss, refused off the grid, on (0, 2), guarding (0, 3)
+    // too; FINISH.
     Press(125, 45);
     Press(218, 115);
     Press(125, 205);
+    Press(899, 618);
+    m_Frame += 10;
     Place(0, 2);
     Tile(0, 3);
     Press(125, 205);
@@ -254,7 +280,9 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
         LogCapture log;
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
         EXPECT_FALSE(log.Contains("Exception")) << log.Text();
-        EXPECT_TRUE(log.Contains("Place the key on the grid first")) << log.Text();
+        for (const char* kind : {"key", "door", "zombie"})
+            EXPECT_TRUE(log.Contains(std::string("Place the ") + kind + " on the grid first")) << log.Text();
+        EXPECT_TRUE(log.Contains("Tile Deselected")) << log.Text();
         EXPECT_TRUE(log.Contains("Making Boss Zombie Finished")) << log.Text();
         saved = ReadAll(Saved());
     }
@@ -274,7 +302,12 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
         "      <direction>left</direction>",
         "<realItemArtKey>weapon_bat</realItemArtKey>\n      <assetName />\n      <position>5,0</position>",
         "<artKey>collection_star</artKey>\n      <position>4,0</position>",
-        "<artKey>range_arrow</artKey>\n      <position>5,2</position>\n      <type>range</type>",
+        "<artKey>range_arrow</artKey>\n      <position>5,1</position>\n      <type>range</type>\n"
+        "      <turn>-1,-1</turn>\n      <set>1</set>",
+        "<artKey>trap_button</artKey>\n      <position>5,2</position>\n      <type>range_button</type>\n"
+        "      <turn>-1,-1</turn>\n      <set>1</set>",
+        "<position>2,4</position>\n      <type>oneway_enter</type>\n      <set>1</set>",
+        "<position>1,4</position>\n      <type>oneway_exit</type>\n      <set>1</set>",
         "<position>3,0</position>\n      <type>bush</type>",
         "<type>boss</type>",
         "<bossSpot>0,2|0,3</bossSpot>",
@@ -285,7 +318,7 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
         EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
     EXPECT_EQ(saved.find("<direction>up</direction>\n    </fence>"), std::string::npos) << saved;
 
-    // A second launch on that save: stage 5 loaded, SAVE, YES.
+    // A second launch on that save: stage 5 loaded, SAVE, NO, SAVE, YES.
     TearDown();
     SetUp();
     std::filesystem::create_directories(std::filesystem::path(Saved()).parent_path());
@@ -299,6 +332,10 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Click(924, 718); // LOAD
     m_Frame += 20;
     Press(899, 718); // SAVE
+    m_Frame += 5;
+    Click(587, 359); // NO
+    Click(600, 60);
+    Press(899, 718);
     m_Frame += 5;
     Click(437, 359); // YES
     Click(600, 60);
