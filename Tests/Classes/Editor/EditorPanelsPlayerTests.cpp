@@ -347,5 +347,107 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     EXPECT_NE(std::filesystem::last_write_time(Saved()), before) << "the save was not written again";
     EXPECT_EQ(ReadAll(Saved()), saved);
 }
+
+// The entry screen and the save refuse what cannot be a stage, each saying
+// why: stage number 0 (then RESET), an episode the game lacks, then a map
+// with no start, and with a start and no end. Nothing is written.
+TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageAndSayWhy)
+{
+    Type(100, 75, "6");
+    Type(100, 175, "5");
+    Type(100, 275, "0");
+    Type(100, 375, "1");
+    Press(412, 384); // Go to Map Editor
+    m_Frame += 10;
+    Press(899, 618); // PLAY
+    m_Frame += 10;
+    Click(125, 742); // RESET
+    m_Frame += 20;
+    Type(100, 75, "6");
+    Type(100, 175, "5");
+    Type(100, 275, "5");
+    Type(100, 375, "9");
+    Press(412, 384);
+    m_Frame += 10;
+    Type(100, 375, "1");
+    Press(412, 384);
+    m_Frame += 10;
+    Press(899, 618);
+    m_Frame += 10;
+    Press(125, 15);
+    Press(125, 55);
+    Place(0, 0);
+    Press(125, 15);
+    Press(899, 618);
+    m_Frame += 10;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame + 10);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    for (const char* refusal :
+         {"You input incorrect stage level", "The game has no episode 9: choose 1, 2, 3 or 4",
+          "You did NOT make start position", "You did NOT make end position"})
+        EXPECT_TRUE(log.Contains(refusal)) << refusal << "\n" << log.Text();
+    EXPECT_FALSE(std::filesystem::exists(Saved()));
+    EXPECT_FALSE(std::filesystem::exists(m_BundleFolder + "/user/Documents/StageData/StageData_0.xml"));
+}
+
+// The editor's own save of stage 5 as a device may leave it: cut short,
+// past 1 MiB, text that is no stage, a folder in its place. LOAD refuses
+// each by name and leaves the file as it is (the folder: the shipped stage
+// 5 opens, and SAVE says the save cannot be written there).
+TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
+{
+    const std::string stage =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stageData><episodeID>1</episodeID><stageID>5</stageID>"
+        "<stageSize>6,5</stageSize><startPosition>0,0</startPosition><playerArtKey>player_jack</playerArtKey>"
+        "<endPosition>5,4</endPosition><endPositionArtKey>exit_door</endPositionArtKey></stageData>\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes; // "" for a folder
+        const char* said;
+    } cases[] = {
+        {"cut short", stage.substr(0, stage.size() / 2),
+         "LevelAndScaleMaker LOAD: StageData/StageData_5 is refused (XmlException: "},
+        {"past 1 MiB", stage + std::string(1100000, ' '),
+         "StageData/StageData_5.xml: the file is over 1 MiB"},
+        {"no stage", "not a stage\n",
+         "LevelAndScaleMaker LOAD: StageData/StageData_5 is refused (XmlException: Root element is "
+         "missing.)"},
+        {"a folder", "", "StageData_5.xml cannot be written (IOException: Could not replace "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::filesystem::create_directories(Saved());
+        if (!c.bytes.empty())
+        {
+            std::filesystem::remove(Saved());
+            std::ofstream(Saved(), std::ios::binary) << c.bytes;
+        }
+        m_Replay.clear();
+        m_Frame = 20;
+        Type(924, 653, "5");
+        Click(924, 718); // LOAD
+        m_Frame += 20;
+        Press(899, 718); // SAVE
+        m_Frame += 5;
+        Click(437, 359); // YES
+        Click(600, 60);
+        UseReplay(m_Replay);
+        Host().SetFrameLimit(m_Frame + 10);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_TRUE(log.Contains(c.said)) << log.Text();
+        if (c.bytes.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(Saved()));
+        else
+            EXPECT_EQ(ReadAll(Saved()), c.bytes);
+    }
+}
 } // namespace
 } // namespace EditorPanelsPlayerTests
