@@ -394,15 +394,26 @@ TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageA
 }
 
 // The editor's own save of stage 5 as a device may leave it: cut short,
-// past 1 MiB, text that is no stage, a folder in its place. LOAD refuses
-// each by name and leaves the file as it is (the folder: the shipped stage
-// 5 opens, and SAVE says the save cannot be written there).
+// past 1 MiB, text that is no stage, a folder in its place; or as a hand
+// may leave it, a field gone or wrong. LOAD refuses each naming the file or
+// the field and leaves a file it cannot read as it is (the folder: the
+// shipped stage 5 opens, and SAVE says the save cannot be written there).
 TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
 {
     const std::string stage =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stageData><episodeID>1</episodeID><stageID>5</stageID>"
         "<stageSize>6,5</stageSize><startPosition>0,0</startPosition><playerArtKey>player_jack</playerArtKey>"
-        "<endPosition>5,4</endPosition><endPositionArtKey>exit_door</endPositionArtKey></stageData>\n";
+        "<endPosition>5,4</endPosition><endPositionArtKey>exit_door</endPositionArtKey>"
+        "<doorData><door><assetName "
+        "/><position>4,3</position><type>door_fence</type><direction>right</direction>"
+        "<turn>2,1</turn><set>-1</set><artKey /></door></doorData></stageData>\n";
+    const auto with = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = stage;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string("<missing " + from + ">")
+                                       : text.replace(at, from.size(), to);
+    };
     const struct
     {
         const char* name;
@@ -417,6 +428,20 @@ TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
          "LevelAndScaleMaker LOAD: StageData/StageData_5 is refused (XmlException: Root element is "
          "missing.)"},
         {"a folder", "", "StageData_5.xml cannot be written (IOException: Could not replace "},
+        {"no episode", with("<episodeID>1</episodeID>", ""),
+         "MapEditor LoadEpi: the document has no <episodeID>"},
+        {"no size", with("<stageSize>6,5</stageSize>", ""),
+         "MapEditor LoadTiles: the document has no <stageSize>"},
+        {"a size not a number", with("<stageSize>6,5</stageSize>", "<stageSize>6,x</stageSize>"),
+         "MapEditor LoadTiles: <stageSize>: 'x' is not a whole number"},
+        {"a size too big", with("<stageSize>6,5</stageSize>", "<stageSize>999,5</stageSize>"),
+         "MapEditor LoadTiles: <stageSize>: 999,5 is outside 1 to 128 tiles a side"},
+        {"no start", with("<startPosition>0,0</startPosition>", ""),
+         "MapEditor LoadPlayer: the document has no <startPosition> or <playerArtKey>"},
+        {"turns not open,close", with("<turn>2,1</turn>", "<turn>x</turn>"),
+         "MapEditor LoadDoor: door 1 <turn> is not open,close"},
+        {"a door of no kind", with("<type>door_fence</type>", "<type>gate</type>"),
+         "MapEditor LoadDoor: door 1: the type 'gate' is no door; it is left out"},
     };
     for (const auto& c : cases)
     {
@@ -443,9 +468,11 @@ TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
         LogCapture log;
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
         EXPECT_TRUE(log.Contains(c.said)) << log.Text();
+        // No script fault on the way (an uncaught one logs its stack).
+        EXPECT_FALSE(log.Contains("[0x00000] in <filename unknown>")) << log.Text();
         if (c.bytes.empty())
             EXPECT_TRUE(std::filesystem::is_directory(Saved()));
-        else
+        else if (std::string(c.said).rfind("MapEditor Load", 0) != 0)
             EXPECT_EQ(ReadAll(Saved()), c.bytes);
     }
 }
