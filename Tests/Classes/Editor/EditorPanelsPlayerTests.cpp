@@ -350,7 +350,8 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
 
 // The entry screen and the save refuse what cannot be a stage, each saying
 // why: stage number 0 (then RESET), an episode the game lacks, then a map
-// with no start, and with a start and no end. Nothing is written.
+// with no start, and with a start and a house on four tiles and no end.
+// Nothing is written.
 TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageAndSayWhy)
 {
     Type(100, 75, "6");
@@ -378,6 +379,13 @@ TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageA
     Press(125, 55);
     Place(0, 0);
     Press(125, 15);
+    // A house, two tiles by two, dragged over the grid onto (2, 2).
+    Press(125, 75);
+    Press(125, 175);
+    Press(125, 265);
+    Press(125, 105);
+    Place(2, 2);
+    Press(125, 75);
     Press(899, 618);
     m_Frame += 10;
     UseReplay(m_Replay);
@@ -391,6 +399,10 @@ TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageA
         EXPECT_TRUE(log.Contains(refusal)) << refusal << "\n" << log.Text();
     EXPECT_FALSE(std::filesystem::exists(Saved()));
     EXPECT_FALSE(std::filesystem::exists(m_BundleFolder + "/user/Documents/StageData/StageData_0.xml"));
+    ASSERT_EQ(MapEditorManager::obstacleList->get_Count(), 1);
+    Obstacle* house = MapEditorManager::obstacleList->get_Item(0);
+    ASSERT_NE(house->positions.Get(), nullptr);
+    EXPECT_EQ(house->positions->Length(), 4);
 }
 
 // The editor's own save of stage 5 as a device may leave it: cut short,
