@@ -252,6 +252,14 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
          [&]() { write(Stored("RVUserData.rvd"), olderUserTable()); }, "", "", kKept},
         {"the user table as text with a byte-order mark",
          [&]() { write(Stored("RVUserData.rvd"), "\xEF\xBB\xBF" + olderUserTable()); }, "", "", kKept},
+        {"no last good copies, as a version before them left the saves",
+         [&]()
+         {
+             for (const auto& entry : std::filesystem::directory_iterator(m_BundleFolder + "/user/Documents"))
+                 if (entry.path().extension() == ".bak")
+                     std::filesystem::remove(entry.path());
+         },
+         "", "", kKept},
         {"the collection table gone beside its copy",
          [&]() { std::filesystem::remove(Stored("RVUserCollectionData.rvd")); },
          "RVUserCollectionData.rvd is missing; the last good copy RVUserCollectionData.rvd.bak is read "
@@ -332,6 +340,8 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
         }
         else
             EXPECT_TRUE(log.Contains("User First Launched The GAME")) << log.Text();
+        // Each good table has its last good copy again.
+        EXPECT_EQ(ReadAll(Stored("RVUserData.rvd.bak")), ReadAll(Stored("RVUserData.rvd")));
         RelaunchOnUserData();
     }
 }
