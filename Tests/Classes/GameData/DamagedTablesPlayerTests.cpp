@@ -260,6 +260,15 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
                      std::filesystem::remove(entry.path());
          },
          "", "", kKept},
+        {"a folder in the place of the collection table",
+         [&]()
+         {
+             std::filesystem::remove(Stored("RVUserCollectionData.rvd"));
+             std::filesystem::create_directories(Stored("RVUserCollectionData.rvd/inside"));
+         },
+         "RVUserCollectionData.rvd is damaged: it is a folder, not a file; it is kept as "
+         "RVUserCollectionData.rvd.damaged; the last good copy RVUserCollectionData.rvd.bak is read instead",
+         "", kKept},
         {"the collection table gone beside its copy",
          [&]() { std::filesystem::remove(Stored("RVUserCollectionData.rvd")); },
          "RVUserCollectionData.rvd is missing; the last good copy RVUserCollectionData.rvd.bak is read "
@@ -340,7 +349,10 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
         }
         else
             EXPECT_TRUE(log.Contains("User First Launched The GAME")) << log.Text();
-        // Each good table has its last good copy again.
+        // Each table is a file again, and has its last good copy again.
+        EXPECT_TRUE(std::filesystem::is_regular_file(Stored("RVUserCollectionData.rvd")));
+        EXPECT_EQ(ReadAll(Stored("RVUserCollectionData.rvd.bak")),
+                  ReadAll(Stored("RVUserCollectionData.rvd")));
         EXPECT_EQ(ReadAll(Stored("RVUserData.rvd.bak")), ReadAll(Stored("RVUserData.rvd")));
         RelaunchOnUserData();
     }
