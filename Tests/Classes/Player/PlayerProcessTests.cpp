@@ -463,10 +463,14 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
     {
         const char* locale;
         const char* language;
-        bool banner; // the map's banner, else the story's caption
+        bool banner;       // the map's banner, else the story's caption
+        const char* table; // the text table the game reads
     };
-    const Case cases[] = {
-        {"ko_KR.UTF-8", "ko", false}, {"ko_KR.UTF-8", "ko", true}, {"ja_JP.UTF-8", "ja", true}};
+    // The last: a German device whose language list puts Japanese first.
+    const Case cases[] = {{"ko_KR.UTF-8", "ko", false, "LocalText_Kor"},
+                          {"ko_KR.UTF-8", "ko", true, "LocalText_Kor"},
+                          {"ja_JP.UTF-8", "ja", true, "LocalText_Jap"},
+                          {"de_DE.UTF-8", "ja_JP:de", true, "LocalText_Jap"}};
     const std::string folder = TemporaryFolder();
     ASSERT_FALSE(folder.empty());
     int run = 0;
@@ -481,7 +485,7 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
         // Only the last frame, the one the check reads, is rasterized.
         const char* const frames = c.banner ? "800" : "420";
         const PlayerRun player =
-            RunPlayer({"-replay", replay, "-frames", frames, "-draw-frames", frames, "-png", png},
+            RunPlayer({"-replay", replay, "-frames", frames, "-draw-frames", frames, "-png", png, "-verbose"},
                       VELMO_PLAYER_PATH, true, nullptr, 0, false,
                       {{"HOME", home},
                        {"XDG_DATA_HOME", home + "/.local/share"},
@@ -489,6 +493,8 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
                        {"LC_ALL", c.locale},
                        {"LANGUAGE", c.language}});
         ASSERT_EQ(player.status, 0) << player.out << player.err;
+        EXPECT_NE((player.out + player.err).find(c.table), std::string::npos) << c.table;
+        EXPECT_EQ((player.out + player.err).find("LocalText_Ger"), std::string::npos);
         std::vector<uint8_t> pixels;
         int width = 0, height = 0;
         ASSERT_TRUE(ReadPNGForTest(png, pixels, width, height));
