@@ -6,11 +6,11 @@
 // fences set and unset by the toggles and the keys, a door fence set and
 // unset on each edge of a tile, a door and its key each refused off the
 // grid, a tile's decoration made and flipped, a fake item, a collection
-// piece, a range trap with its button, a one-way pair, a bush and a boss
-// zombie refused off the grid, then with the tiles it guards; SAVE. The
-// save holds each of them; loaded back on a second launch and saved over
-// (the editor's question answered NO, then YES) it is written again byte
-// for byte.
+// piece, a range trap with its button, a one-way pair, a bush, a boss
+// zombie refused off the grid, then with the tiles it guards, a trigger
+// and its hidden zombie, a check point; SAVE. The save holds each of
+// them; loaded back on a second launch and saved over (the editor's
+// question answered NO, then YES) it is written again byte for byte.
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/ZN/ZNText.h"
 #include "Platform/Host/PlatformHost.h"
@@ -242,12 +242,24 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     Press(125, 205);
     Press(125, 235);
     Press(125, 45);
-    // SETTING: the start on (0, 0), the end on (5, 4); SAVE.
+    // A trigger on (2, 0), its hidden zombie on (4, 2).
+    Press(125, 45);
+    Press(125, 75);
+    Press(125, 115);
+    Place(2, 0);
+    Press(125, 235);
+    Place(4, 2);
+    Press(125, 75);
+    Press(125, 45);
+    // SETTING: the start on (0, 0), the end on (5, 4), a check point on
+    // (1, 0); SAVE.
     Press(125, 15);
     Press(125, 55);
     Place(0, 0);
     Press(125, 85);
     Place(5, 4);
+    Press(125, 115);
+    Place(1, 0);
     Press(125, 15);
     Press(899, 718);
     m_Frame += 10;
@@ -312,6 +324,9 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
         "<type>boss</type>",
         "<bossSpot>0,2|0,3</bossSpot>",
         "<startPosition>0,0</startPosition>",
+        "<checkpoint>\n    <position>1,0</position>\n    <artKey>checkpoint_open</artKey>",
+        "<position>2,0</position>\n      <type>trigger</type>",
+        "<position>4,2</position>\n      <type>hidden_guard</type>",
         "<endPosition>5,4</endPosition>",
     };
     for (const char* part : expected)
