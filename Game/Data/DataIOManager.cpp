@@ -184,11 +184,30 @@ enum class StoredState
 // One stored file read and checked: its content (the text's bytes, a
 // byte-order mark dropped) when good, the reason when damaged. oldFormat
 // tells a file stored before files carried their check.
+// Where a stored file's name is taken by a folder (a copy or a tool gone
+// wrong): its path, else empty.
+std::string FolderInPlaceOf(String* filename)
+{
+    if (String::IsNullOrEmpty(ZNStorage::GetFolder()))
+        return std::string();
+    String* path = ZNStorage::GetPath(filename);
+    std::error_code error;
+    const std::string text = path != nullptr ? ZN::Utf8(path) : std::string();
+    return !text.empty() && std::filesystem::is_directory(text, error) ? text : std::string();
+}
+
 StoredState ReadStored(String* filename, Bytes*& content, bool& oldFormat, std::string& reason,
                        Bytes** raw = nullptr)
 {
     content = nullptr;
     oldFormat = false;
+    // Read as missing, its table could never be stored again: every save
+    // of it would fail while the last good copy is read at each start.
+    if (!FolderInPlaceOf(filename).empty())
+    {
+        reason = "it is a folder, not a file";
+        return StoredState::Damaged;
+    }
     if (!ZNStorage::IsExist(filename))
         return StoredState::Missing;
     Bytes* bytes = ZNStorage::LoadToBytes(filename);
@@ -361,7 +380,15 @@ StoredState LoadStoredTable(String* storagePath, String* firstColumnName, bool r
     if (table.state == StoredState::Damaged)
     {
         String* damaged = ZN::Concat({filename, S(".damaged")});
-        aside = ZNStorage::Move(filename, damaged);
+        const std::string folder = FolderInPlaceOf(filename);
+        std::error_code error;
+        if (!folder.empty())
+        {
+            std::filesystem::rename(folder, folder + ".damaged", error);
+            aside = !error;
+        }
+        else
+            aside = ZNStorage::Move(filename, damaged);
         message += " is damaged: " + table.reason + "; " +
                    (aside ? "it is kept as " + Name(damaged) : std::string("it could not be moved aside"));
     }

@@ -80,9 +80,13 @@ std::string Anchor(MapObject* object)
     return U(nabrix::Checked(object)->AnchorCell());
 }
 
+// An object made from a sprite the art table does not list (a door fence,
+// "fence_close_right") has no file name: it has no art key either, and the
+// rest of the map is still written.
 std::string ArtKeyOf(MapObject* object)
 {
-    return U(MapEditorManager::FindArtKey(nabrix::Checked(object)->filename));
+    String* filename = nabrix::Checked(object)->filename;
+    return filename != nullptr ? U(MapEditorManager::FindArtKey(filename)) : std::string();
 }
 
 } // namespace

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -198,6 +201,159 @@ TEST_F(DamagedTablesPlayerTest, ShippedFilesLostFromTheDataFolderAreNamedAndTheP
             errors += entry.text.find(expected) != std::string::npos ? 1 : 0;
         EXPECT_EQ(errors, 1) << expected << "\n" << log.Text();
         EXPECT_FALSE(log.Contains("User First Launched The GAME"));
+        RelaunchOnUserData();
+    }
+}
+
+// The other ways a device leaves a stored table: empty, cut short, stored
+// by an older version (text without the check, with or without a
+// byte-order mark), gone beside its copy, encrypted the old way but cut,
+// text that is no table; and both the table and its copy damaged, or the
+// table damaged with no copy at all. Each is named in one error and the
+// progress plays on from the last good copy; with no good copy left the
+// bytes are kept aside and the game starts afresh.
+TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTheProgress)
+{
+    const auto write = [](const std::string& path, const std::string& bytes)
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; };
+    // The user table's text as a version before the check stored it.
+    const auto olderUserTable = [&]()
+    {
+        const std::string bytes = ReadAll(Stored("RVUserData.rvd"));
+        auto* stored = nabrix::ArrayOf<uint8_t>::New((int32_t)bytes.size());
+        memcpy(stored->Items(), bytes.data(), bytes.size());
+        const nabrix::ArrayOf<uint8_t>* text = ZN::ZNSecurity::DecryptCheckedBytesByZNAES(stored);
+        return text != nullptr
+                   ? std::string(reinterpret_cast<const char*>(text->Items()), (size_t)text->Length())
+                   : std::string();
+    };
+    const char* const kKept = "player-7/3/true";
+    const struct
+    {
+        const char* name;
+        std::function<void()> damage;
+        const char* error;    // "" when the launch names nothing
+        const char* kept;     // the bytes kept aside, "" for none
+        const char* progress; // what the map then shows, "" for a first launch
+    } cases[] = {
+        {"the user table emptied", [&]() { write(Stored("RVUserData.rvd"), ""); },
+         "RVUserData.rvd is damaged: it is empty; it is kept as RVUserData.rvd.damaged; the last good copy "
+         "RVUserData.rvd.bak is read instead",
+         "RVUserData.rvd.damaged", kKept},
+        {"the clear table cut short",
+         [&]()
+         {
+             const std::string bytes = ReadAll(Stored("RVStageClearData.rvd"));
+             write(Stored("RVStageClearData.rvd"), bytes.substr(0, bytes.size() / 2));
+         },
+         "RVStageClearData.rvd is damaged: its check fails (changed or cut)", "RVStageClearData.rvd.damaged",
+         kKept},
+        {"the user table stored as text by an older version",
+         [&]() { write(Stored("RVUserData.rvd"), olderUserTable()); }, "", "", kKept},
+        {"the user table as text with a byte-order mark",
+         [&]() { write(Stored("RVUserData.rvd"), "\xEF\xBB\xBF" + olderUserTable()); }, "", "", kKept},
+        {"no last good copies, as a version before them left the saves",
+         [&]()
+         {
+             for (const auto& entry : std::filesystem::directory_iterator(m_BundleFolder + "/user/Documents"))
+                 if (entry.path().extension() == ".bak")
+                     std::filesystem::remove(entry.path());
+         },
+         "", "", kKept},
+        {"a folder in the place of the collection table",
+         [&]()
+         {
+             std::filesystem::remove(Stored("RVUserCollectionData.rvd"));
+             std::filesystem::create_directories(Stored("RVUserCollectionData.rvd/inside"));
+         },
+         "RVUserCollectionData.rvd is damaged: it is a folder, not a file; it is kept as "
+         "RVUserCollectionData.rvd.damaged; the last good copy RVUserCollectionData.rvd.bak is read instead",
+         "", kKept},
+        {"the collection table gone beside its copy",
+         [&]() { std::filesystem::remove(Stored("RVUserCollectionData.rvd")); },
+         "RVUserCollectionData.rvd is missing; the last good copy RVUserCollectionData.rvd.bak is read "
+         "instead",
+         "", kKept},
+        {"the user table encrypted the old way and cut",
+         [&]()
+         { write(Stored("RVUserData.rvd"), std::string("\x5A\x4E\x80\x52", 4) + std::string(21, '\x33')); },
+         "RVUserData.rvd is damaged: it is encrypted but cut or its padding is bad", "RVUserData.rvd.damaged",
+         kKept},
+        {"the clear table text that is no table",
+         [&]() { write(Stored("RVStageClearData.rvd"), "not a table\n"); },
+         "RVStageClearData.rvd is damaged: it holds no row under a header beginning with \"episode_id\"",
+         "RVStageClearData.rvd.damaged", kKept},
+        {"the user table changed and its copy emptied",
+         [&]()
+         {
+             std::string bytes = ReadAll(Stored("RVUserData.rvd"));
+             bytes[bytes.size() / 2] ^= 0x01;
+             write(Stored("RVUserData.rvd"), bytes);
+             write(Stored("RVUserData.rvd.bak"), "");
+         },
+         "RVUserData.rvd is damaged: its check fails (changed or cut); it is kept as RVUserData.rvd.damaged; "
+         "its "
+         "last good copy RVUserData.rvd.bak is damaged too: it is empty (kept as RVUserData.rvd.bak.damaged)",
+         "RVUserData.rvd.damaged", ""},
+        {"the clear table of other bytes with no copy",
+         [&]()
+         {
+             write(Stored("RVStageClearData.rvd"),
+                   std::string("\xFF\xFE\x00\x01", 4) + std::string(60, '\x80'));
+             std::filesystem::remove(Stored("RVStageClearData.rvd.bak"));
+         },
+         "RVStageClearData.rvd is damaged: it is not UTF-8 text (byte 0); it is kept as "
+         "RVStageClearData.rvd.damaged; there is no good copy of it (RVStageClearData.rvd.bak is missing)",
+         "RVStageClearData.rvd.damaged", "player-7/3/false"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_BundleFolder + "/user/Documents");
+        Launch(0);
+        {
+            LogCapture log;
+            ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        }
+        ASSERT_EQ(g_Seen.progress, "player-7/3/true");
+        c.damage();
+        const std::string damagedBytes =
+            *c.kept != 0 ? ReadAll(Stored(std::string(c.kept).substr(0, std::string(c.kept).size() - 8)))
+                         : "";
+
+        RelaunchOnUserData();
+        Launch(1);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        ASSERT_TRUE(g_Seen.done) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        int errors = 0;
+        for (const auto& entry : log.Entries())
+            errors += entry.text.find("DataIOManager : ") != std::string::npos ? 1 : 0;
+        if (*c.error != 0)
+        {
+            EXPECT_TRUE(log.Contains(c.error)) << log.Text();
+            EXPECT_EQ(errors, 1) << log.Text();
+        }
+        else
+            EXPECT_EQ(errors, 0) << log.Text();
+        if (*c.kept != 0)
+            EXPECT_EQ(ReadAll(Stored(c.kept)), damagedBytes);
+        if (*c.progress != 0)
+        {
+            EXPECT_EQ(g_Seen.progress, c.progress);
+            EXPECT_FALSE(log.Contains("User First Launched The GAME"));
+            // Stored again whole, with its check: the next launch reads it.
+            EXPECT_EQ(ReadAll(Stored("RVUserData.rvd")).compare(0, 8, std::string("\x5A\x4E\x80\x52ZNC1", 8)),
+                      0);
+        }
+        else
+            EXPECT_TRUE(log.Contains("User First Launched The GAME")) << log.Text();
+        // Each table is a file again, and has its last good copy again.
+        EXPECT_TRUE(std::filesystem::is_regular_file(Stored("RVUserCollectionData.rvd")));
+        EXPECT_EQ(ReadAll(Stored("RVUserCollectionData.rvd.bak")),
+                  ReadAll(Stored("RVUserCollectionData.rvd")));
+        EXPECT_EQ(ReadAll(Stored("RVUserData.rvd.bak")), ReadAll(Stored("RVUserData.rvd")));
         RelaunchOnUserData();
     }
 }

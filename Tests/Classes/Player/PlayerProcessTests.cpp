@@ -282,6 +282,68 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
         {{"-frames", "2", "-frams2", "-x", "-seed", "3"}, 0, kTerminated, "", true},
         {{"-h"}, 0, "-content-server URL", "", false},
         {{"--help"}, 0, "-stage N", "", false},
+        // A screen size the player cannot open, and each switch that
+        // needs a value given none, or one it cannot use: each says what
+        // is wrong before anything starts.
+        {{"-frames", "1", "-screen", "0x0"},
+         1,
+         "",
+         "VelmoPlayer: -screen needs the screen's width and height in points, each 1 to ",
+         false},
+        {{"-frames", "1", "-screen", "1024"}, 1, "", "as WxH (such as 1024x768), got '1024'", false},
+        {{"-frames", "1", "-screen", "99999x768"}, 1, "", "got '99999x768'", false},
+        {{"-frames", "1", "-screen"}, 1, "", "-screen needs the screen's width and height", false},
+        {{"-frames", "1", "-png"}, 1, "", "VelmoPlayer: -png needs the path of the file to write", false},
+        {{"-frames", "1", "-png", "/tmp"}, 1, "", "VelmoPlayer: -png: /tmp is a folder, not a file", false},
+        {{"-frames", "1", "-wav"}, 1, "", "VelmoPlayer: -wav needs the path of the file to write", false},
+        {{"-frames", "1", "-wav", "/nonexistent-velmo-folder/sound.wav"},
+         1,
+         "",
+         "-wav: the folder /nonexistent-velmo-folder does not exist",
+         false},
+        {{"-frames", "1", "-wav", "/tmp"}, 1, "", "VelmoPlayer: -wav: /tmp is a folder, not a file", false},
+        {{"-frames", "1", "-wav", "/sys/velmo-sound.wav"},
+         1,
+         "",
+         "-wav: cannot write /sys/velmo-sound.wav: ",
+         false},
+        {{"-frames", "1", "-camera"}, 1, "", "VelmoPlayer: -camera needs the name of the camera", false},
+        {{"-frames", "1", "-replay"}, 1, "", "VelmoPlayer: -replay needs the path of a replay file", false},
+        {{"-frames", "1", "-services-config"},
+         1,
+         "",
+         "VelmoPlayer: -services-config needs the path of a JSON file",
+         false},
+        {{"-frames", "1", "-services-config", "/nonexistent-velmo-folder/services.json"},
+         1,
+         "",
+         "VelmoPlayer: -services-config: ",
+         false},
+        {{"-frames", "1", "-services-log"},
+         1,
+         "",
+         "VelmoPlayer: -services-log needs the path of the file to write",
+         false},
+        {{"-frames", "1", "-services-log", "/sys/velmo-calls.log"},
+         1,
+         "",
+         "VelmoPlayer: -services-log: cannot write /sys/velmo-calls.log: ",
+         false},
+        {{"-frames", "5", "-draw-frames", "2,x"},
+         1,
+         "",
+         "-draw-frames needs frame numbers of at least 1, separated by commas, got '2,x'",
+         false},
+        {{"-draw-frames", "2", "-png", "/tmp/velmo-draw-frames.png"},
+         1,
+         "",
+         "-draw-frames with -png needs -frames N, so that the frame written is drawn",
+         false},
+        {{"-frames", "1", "-metal-stand-in", "-png", "/tmp/velmo-metal.png"},
+         1,
+         "",
+         "-png cannot be combined with -metal-stand-in",
+         false},
     };
     for (const Case& c : cases)
     {
@@ -401,10 +463,14 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
     {
         const char* locale;
         const char* language;
-        bool banner; // the map's banner, else the story's caption
+        bool banner;       // the map's banner, else the story's caption
+        const char* table; // the text table the game reads
     };
-    const Case cases[] = {
-        {"ko_KR.UTF-8", "ko", false}, {"ko_KR.UTF-8", "ko", true}, {"ja_JP.UTF-8", "ja", true}};
+    // The last: a German device whose language list puts Japanese first.
+    const Case cases[] = {{"ko_KR.UTF-8", "ko", false, "LocalText_Kor"},
+                          {"ko_KR.UTF-8", "ko", true, "LocalText_Kor"},
+                          {"ja_JP.UTF-8", "ja", true, "LocalText_Jap"},
+                          {"de_DE.UTF-8", "ja_JP:de", true, "LocalText_Jap"}};
     const std::string folder = TemporaryFolder();
     ASSERT_FALSE(folder.empty());
     int run = 0;
@@ -419,7 +485,7 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
         // Only the last frame, the one the check reads, is rasterized.
         const char* const frames = c.banner ? "800" : "420";
         const PlayerRun player =
-            RunPlayer({"-replay", replay, "-frames", frames, "-draw-frames", frames, "-png", png},
+            RunPlayer({"-replay", replay, "-frames", frames, "-draw-frames", frames, "-png", png, "-verbose"},
                       VELMO_PLAYER_PATH, true, nullptr, 0, false,
                       {{"HOME", home},
                        {"XDG_DATA_HOME", home + "/.local/share"},
@@ -427,6 +493,8 @@ TEST(PlayerProcessTest, KoreanAndJapaneseTextsDrawTheirGlyphsAndTheirDigits)
                        {"LC_ALL", c.locale},
                        {"LANGUAGE", c.language}});
         ASSERT_EQ(player.status, 0) << player.out << player.err;
+        EXPECT_NE((player.out + player.err).find(c.table), std::string::npos) << c.table;
+        EXPECT_EQ((player.out + player.err).find("LocalText_Ger"), std::string::npos);
         std::vector<uint8_t> pixels;
         int width = 0, height = 0;
         ASSERT_TRUE(ReadPNGForTest(png, pixels, width, height));

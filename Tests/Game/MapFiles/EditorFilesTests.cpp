@@ -5,6 +5,10 @@
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 namespace EditorFilesTests
 {
 
@@ -299,6 +303,123 @@ TEST_F(EditorFilesTest, TestPlayStartsOnlyAfterASave)
     EXPECT_TRUE(LevelAndScaleMaker::isEditMode);
     EXPECT_FALSE(MapEditorManager::isSaved);
     EXPECT_FALSE(MapEditorManager::isStartPosition); // the editor's state is cleared
+}
+
+template <class T> T* NoArt(T* object)
+{
+    object->filename = nullptr;
+    return object;
+}
+
+// A map object made from a sprite the art table does not list (a door
+// fence's "fence_close_right", a range trap aimed "range_attack_up") has no
+// file name. Whatever its kind, SAVE still writes the whole map, that
+// object with an empty art key.
+TEST_F(EditorFilesTest, AnObjectWithoutAnArtFileIsSavedWithAnEmptyArtKeyAndTheMapIsWritten)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<void(EditorFilesTest&)> make; // one object of the kind with no file name
+        const char* written;                        // what the save holds for it
+    } cases[] = {
+        {"start", [](EditorFilesTest& t) { MapEditorManager::createdPlayer->filename = nullptr; },
+         "<startPosition>0,0</startPosition>\n  <playerArtKey />"},
+        {"end", [](EditorFilesTest& t) { MapEditorManager::createdTarget->filename = nullptr; },
+         "<endPosition>5,4</endPosition>\n  <endPositionArtKey />"},
+        {"check point",
+         [](EditorFilesTest& t) {
+             MapEditorManager::checkPointList->Add(NoArt(t.Place<CheckPoint>("checkpoint_sign", {{2, 2}})));
+         },
+         "<position>2,2</position>\n    <artKey />"},
+        {"zombie",
+         [](EditorFilesTest& t)
+         {
+             Zombie* z = NoArt(t.Place<Zombie>("zombie_guard_idle", {{1, 2}}));
+             z->type = S("guard");
+             MapEditorManager::zombieList->Add(z);
+         },
+         "<type>guard</type>\n      <direction />\n      <rotate>0</rotate>\n      <set>-1</set>\n      "
+         "<artKey />"},
+        {"obstacle",
+         [](EditorFilesTest& t) {
+             MapEditorManager::obstacleList->Add(NoArt(t.Place<Obstacle>("rock_big", {{3, 3}})));
+         },
+         "<position>3,3</position>\n      <direction>right</direction>\n      <artKey />"},
+        {"fence",
+         [](EditorFilesTest& t)
+         {
+             Fence* f = NoArt(t.Place<Fence>("fence_wood", {{1, 1}}));
+             f->fenceDirection = FENCE_DIRECTION::Up;
+             t.TileAt(1, 1)->fences->Add(f);
+         },
+         "<position>1,1</position>\n      <artKey />\n      <direction>up</direction>"},
+        {"trap",
+         [](EditorFilesTest& t) {
+             MapEditorManager::trapList->Add(NoArt(t.Place<Trap>("trap_bear", {{4, 1}})));
+         },
+         "<artKey />\n      <position>4,1</position>"},
+        {"door fence",
+         [](EditorFilesTest& t)
+         {
+             Door* d = NoArt(t.Place<Door>("door_iron", {{2, 3}}));
+             d->type = S("door_fence");
+             d->doorDirection = DOOR_DIRECTION::Right;
+             t.TileAt(2, 3)->doors->Add(d);
+         },
+         "<type>door_fence</type>\n      <direction>right</direction>\n      <turn>-1,-1</turn>\n      "
+         "<set>-1</set>\n      <artKey />"},
+        {"key",
+         [](EditorFilesTest& t) {
+             MapEditorManager::doorKeyList->Add(NoArt(t.Place<DoorKey>("key1", {{4, 4}})));
+         },
+         "<position>4,4</position>\n      <type />\n      <direction>none</direction>\n      "
+         "<turn>none</turn>\n"
+         "      <set>0</set>\n      <artKey />"},
+        {"special tile",
+         [](EditorFilesTest& t) {
+             MapEditorManager::specialTileList->Add(NoArt(t.Place<SpecialTile>("manhole_in", {{0, 3}})));
+         },
+         "<position>0,3</position>"},
+        {"item",
+         [](EditorFilesTest& t) {
+             MapEditorManager::weaponList->Add(NoArt(t.Place<Weapon>("item_box", {{5, 0}})));
+         },
+         "<position>5,0</position>\n      <artKey />"},
+        {"collection",
+         [](EditorFilesTest& t) {
+             MapEditorManager::collectionList->Add(NoArt(t.Place<Collection>("item_box", {{0, 4}})));
+         },
+         "<artKey />\n      <position>0,4</position>"},
+    };
+    Grid();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        MapEditorManager::Init();
+        MapEditorManager::isSaved = false;
+        for (int32_t i = 0; i < factory->tiles->get_Count(); ++i)
+        {
+            factory->tiles->get_Item(i)->fences->Clear();
+            factory->tiles->get_Item(i)->doors->Clear();
+        }
+        PlaceStartAndGoal();
+        MapEditorManager::obstacleList->Add(Place<Obstacle>("rock_big", {{2, 0}}));
+        c.make(*this);
+        LogCapture log;
+        editor->Save();
+        EXPECT_TRUE(MapEditorManager::isSaved) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        std::ifstream in(Documents() + "/StageData/StageData_7.xml");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(c.written), std::string::npos) << c.written << "\n" << text.str();
+        // The objects that have their art keep it.
+        EXPECT_NE(text.str().find("<position>2,0</position>\n      <direction>right</direction>\n      "
+                                  "<artKey>rock_ep1</artKey>"),
+                  std::string::npos)
+            << text.str();
+    }
 }
 } // namespace
 } // namespace EditorFilesTests
