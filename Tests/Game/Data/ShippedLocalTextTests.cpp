@@ -2,6 +2,8 @@
 // by row position, so a row missing from one language shifts every later
 // word), and every label of the shipped scenes that reads a row of them
 // (LocalTextRow) finds words in that row's column in each language.
+// Every costume the costume screen shows has its name in each language and
+// its portrait, and the stage dresses the player in each.
 // Read from the shipped files as they are.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -100,5 +102,43 @@ TEST(ShippedLocalTextTest, EveryLabelOfTheScenesThatReadsTheTableFindsWordsInEac
             }
     }
     EXPECT_GT(labels, 10u);
+}
+// The costume screen shows costume 0 and one costume per episode; slot k
+// names itself from row 20 + k's "episodeName" and shows the picture
+// "UI/ui_costume_character_k", and a stage started in costume k puts the
+// player's texture k on. A costume missing any of them shows a blank card
+// (or a bare player) once its episode is won.
+TEST(ShippedLocalTextTest, EveryCostumeHasItsNameInEachLanguageItsPortraitAndItsStageTexture)
+{
+    const int kCostumes = 1 + 4; // the default and one per episode
+    const std::string resources = ReadSource("Content/Data/resources.assets.json");
+    const nlohmann::json stage = nlohmann::json::parse(ReadSource("Content/Data/level1.level.json"));
+    size_t stageTextures = 0;
+    for (const auto& object : stage.value("objects", nlohmann::json::array()))
+        for (const auto& component : object.value("components", nlohmann::json::array()))
+        {
+            const nlohmann::json fields = component.value("fields", nlohmann::json::object());
+            if (fields.contains("playerTexture"))
+                stageTextures = fields["playerTexture"].size();
+        }
+    EXPECT_EQ(stageTextures, (size_t)kCostumes) << "the stage's player textures";
+    for (int k = 0; k < kCostumes; ++k)
+    {
+        SCOPED_TRACE("costume " + std::to_string(k));
+        EXPECT_NE(resources.find("\"ui_costume_character_" + std::to_string(k) + "\""), std::string::npos)
+            << "no portrait";
+        for (const char* language : kLanguages)
+        {
+            SCOPED_TRACE(language);
+            const Table table = LanguageTable(language);
+            const std::vector<std::string>& header = table[0];
+            const size_t c =
+                (size_t)(std::find(header.begin(), header.end(), "episodeName") - header.begin());
+            ASSERT_LT(c, header.size());
+            ASSERT_LT((size_t)(20 + k) + 1, table.size());
+            const std::vector<std::string>& cells = table[(size_t)(20 + k) + 1];
+            EXPECT_FALSE(c >= cells.size() || cells[c].empty()) << "no name";
+        }
+    }
 }
 } // namespace

@@ -16,13 +16,16 @@ RESOURCES = "resources.assets"
 UI_EPISODES = 4
 
 
-UI_COSTUMES = 3
+UI_COSTUMES = 5
 
 
 PIECE_COLOURS = ["#dc5a46", "#e6b432", "#5ab45a", "#468cdc", "#a064c8"]
 
 
-COSTUME_COLOURS = ["#3c78dc", "#dc7832", "#8c50be"]
+# The shirt of costume k, as the stage draws the player in it
+# (tools/StageContent/stage_art.py, COSTUME_BODIES): one per episode and
+# the default.
+COSTUME_COLOURS = ["#3c78dc", "#dc7832", "#8c50be", "#3cb45a", "#dc3c3c"]
 
 
 def _piece_picture(e, k):
