@@ -1,0 +1,171 @@
+#include "Game/Sample/SampleOrrery.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/Geometry.h"
+#include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/VelmoEngine/Mesh.h"
+#include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+
+#include <string>
+#include <vector>
+
+using Sample::SampleOrrery;
+using VelmoEngine::Color;
+using VelmoEngine::Mathf;
+using VelmoEngine::Matrix4x4;
+using VelmoEngine::Quaternion;
+using VelmoEngine::Vector3;
+
+NABRIX_DEFINE_CLASS(SampleOrrery, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleOrrery")
+{
+    b.Field<&SampleOrrery::orbitRadius>("orbitRadius");
+    b.Field<&SampleOrrery::chaserStep>("chaserStep");
+    b.Field<&SampleOrrery::turnTime>("turnTime");
+    b.Field<&SampleOrrery::filter>("filter");
+    b.Field<&SampleOrrery::moon>("moon");
+    b.Field<&SampleOrrery::chaser>("chaser");
+    b.Field<&SampleOrrery::mesh>("mesh", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleOrrery::turn>("turn", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleOrrery::turnSpeed>("turnSpeed", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleOrrery::topNormal>("topNormal", nabrix::kFieldAttrPrivate);
+    b.Method<&SampleOrrery::Start>("Start");
+    b.Method<&SampleOrrery::Update>("Update");
+}
+
+namespace
+{
+constexpr float kRadToDeg = 57.29578f;
+// The frames the moon takes for a quarter of its orbit.
+constexpr int32_t kQuarterFrames = 30;
+
+std::string OrreryUtf8(System::String* text)
+{
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+std::string OrreryText(Vector3 v)
+{
+    return OrreryUtf8(v.ToString(nabrix::StringNewUtf8("F2")));
+}
+
+// One number through String.Format.
+std::string OrreryNumber(float value, const char* format)
+{
+    auto* args = nabrix::ArrayOf<System::Object*>::New(1);
+    args->Items()[0] = nabrix::BoxResult(value);
+    return OrreryUtf8(nabrix::StringFormat(nabrix::StringNewUtf8(format), args));
+}
+
+// The moon's place on its orbit at a frame, around the origin: a quarter
+// point every kQuarterFrames frames, counter-clockwise from the right, and
+// the arc between two of them.
+Vector3 OrbitPoint(int32_t frame, float radius)
+{
+    Vector3 quarters[4];
+    quarters[0].Ctor(radius, 0.0f, 0.0f);
+    quarters[1].Ctor(0.0f, radius);
+    quarters[2] = -quarters[0];
+    quarters[3] = -quarters[1];
+    const int32_t quarter = (frame / kQuarterFrames) % 4;
+    const float t = Mathf::Repeat(float(frame), float(kQuarterFrames)) / float(kQuarterFrames);
+    return Vector3::Slerp(quarters[quarter], quarters[(quarter + 1) % 4], t);
+}
+} // namespace
+
+void SampleOrrery::Start()
+{
+    // A dart pointing right, its apex raised towards the camera over four
+    // corners (the tip, the top wing, the notch, the bottom wing); each face
+    // keeps its own three corners, so the faces stay flat.
+    Vector3 apex, corners[4];
+    apex.Ctor(0.1f, 0.0f, -0.4f);
+    corners[0].Ctor(0.8f, 0.0f);
+    corners[1].Ctor(-0.4f, 0.45f);
+    corners[2].Ctor(-0.15f, 0.0f);
+    corners[3].Ctor(-0.4f, -0.45f);
+    auto* vertices = nabrix::ArrayOf<Vector3>::New(12);
+    auto* colors = nabrix::ArrayOf<Color>::New(12);
+    auto* triangles = nabrix::ArrayOf<int32_t>::New(12);
+    // Flat shading baked into the colours: a light from the top left, in
+    // front of the gem.
+    Vector3 light;
+    light.Ctor(-0.5f, 0.7f, -1.0f);
+    light.Normalize();
+    Color teal;
+    teal.Ctor(0.2f, 0.8f, 0.75f);
+    for (int32_t face = 0; face < 4; face++)
+    {
+        // Clockwise as the camera sees them: the apex, the next corner, this one.
+        const Vector3 a = apex, b = corners[(face + 1) % 4], c = corners[face];
+        const Vector3 normal = Vector3::Normalize(Vector3::Cross(b - a, c - a));
+        if (face == 0)
+            topNormal = normal;
+        const float lit = 0.35f + 0.65f * Mathf::Clamp01(Vector3::Dot(normal, light));
+        const Color shade = Color::Lerp(Color::get_black(), teal, lit);
+        for (int32_t k = 0; k < 3; k++)
+        {
+            const int32_t i = 3 * face + k;
+            (*vertices)[i] = k == 0 ? a : (k == 1 ? b : c);
+            (*colors)[i] = shade;
+            (*triangles)[i] = i;
+        }
+    }
+    mesh = nabrix::New<VelmoEngine::Mesh>();
+    mesh->set_vertices(vertices);
+    mesh->set_colors(colors);
+    mesh->set_triangles(triangles);
+    // The normals a lit material would shade by, from the faces.
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    if (VelmoEngine::Object::op_Implicit(filter))
+        filter->set_sharedMesh(mesh);
+    LogAtFrame("orrery gem built, its bounds " + OrreryUtf8(mesh->get_bounds().ToString()) +
+               ", its top facing " + OrreryText(topNormal));
+}
+
+void SampleOrrery::Update()
+{
+    if (mesh.Get() == nullptr || !VelmoEngine::Object::op_Implicit(moon) ||
+        !VelmoEngine::Object::op_Implicit(chaser))
+        return;
+    const int32_t frame = VelmoEngine::Time::get_frameCount();
+    nabrix::Ref<VelmoEngine::Transform> gem = get_transform();
+    const Vector3 centre = gem->get_position();
+    const Vector3 moonAt = centre + OrbitPoint(frame, orbitRadius);
+    moon->set_position(moonAt);
+    chaser->set_position(Vector3::MoveTowards(chaser->get_position(), moonAt, chaserStep));
+
+    // The gem turns after the moon by the shorter way round, damped over a
+    // fixed step so that each frame turns the same.
+    const Vector3 towards = moonAt - centre;
+    const float target = Mathf::Atan2(towards.y, towards.x) * kRadToDeg;
+    turn = Mathf::SmoothDamp(turn, turn + Mathf::DeltaAngle(turn, target), turnSpeed, turnTime, 1000.0f,
+                             1.0f / 60.0f);
+    const Quaternion facing = Quaternion::Euler(0.0f, 0.0f, turn);
+    gem->set_rotation(facing);
+    if (frame % kQuarterFrames != 0)
+        return;
+
+    // Where the moon is for the gem: its own frame, its bounds, the angle
+    // off its tip, and the moon's light off its top face.
+    Matrix4x4 toWorld = Matrix4x4::TRS(centre, facing, Vector3::get_one());
+    const Vector3 local = toWorld.get_inverse().MultiplyPoint(moonAt);
+    VelmoEngine::Bounds box = mesh->get_bounds();
+    const float offTip = Vector3::Angle(facing * Vector3::get_right(), towards);
+    const Vector3 top = facing * topNormal;
+    const Vector3 ray = Vector3::Normalize(centre - moonAt);
+    const Vector3 reflected = ray - 2.0f * Vector3::Dot(ray, top) * top;
+    LogAtFrame("orrery moon at " + OrreryText(moonAt) + ", chaser at " + OrreryText(chaser->get_position()) +
+               " (" + OrreryNumber(Vector3::Distance(chaser->get_position(), moonAt), "{0:F2}") + " behind)");
+    LogAtFrame("orrery gem turned " + OrreryNumber(Mathf::Repeat(turn, 360.0f), "{0:F1}") +
+               " degrees, the moon " + OrreryNumber(offTip, "{0:F1}") + " off its tip, at " +
+               OrreryText(local) + " in its frame, " + (box.Contains(local) ? "inside" : "outside") +
+               " its bounds");
+    LogAtFrame("orrery moonlight off the gem's top goes " + OrreryText(reflected));
+}

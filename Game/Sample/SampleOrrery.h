@@ -1,0 +1,45 @@
+#pragma once
+// Sample.SampleOrrery: a dart-shaped gem whose mesh its script builds when it
+// starts, shading each face by the normal the mesh recalculates for it; a
+// moon that orbits the gem a quarter turn every 30 frames (spherical
+// interpolation between the quarter points), a chaser that follows the moon
+// at a capped speed, and the gem turning after the moon with a damped turn.
+// Every 30 frames it logs where each one is, how far the moon is from the
+// gem's bounds, the moon in the gem's own frame and the moon's light as the
+// gem's top face reflects it. Everything goes by frame count, so a frame
+// always shows the same picture.
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Vectors.h"
+
+namespace VelmoEngine
+{
+struct Mesh;
+struct MeshFilter;
+struct Transform;
+} // namespace VelmoEngine
+
+namespace Sample
+{
+struct SampleOrrery : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleOrrery);
+
+    // The moon's distance from the gem and the chaser's step a frame, in units.
+    float orbitRadius;
+    float chaserStep;
+    // The seconds the gem's turn takes to settle on the moon.
+    float turnTime;
+    nabrix::Ref<VelmoEngine::MeshFilter> filter;
+    nabrix::Ref<VelmoEngine::Transform> moon;
+    nabrix::Ref<VelmoEngine::Transform> chaser;
+    nabrix::Ref<VelmoEngine::Mesh> mesh;
+    // The gem's turn in degrees and its speed, as the damping keeps them.
+    float turn;
+    float turnSpeed;
+    // The first face's normal as the mesh computed it (the gem's top).
+    VelmoEngine::Vector3 topNormal;
+
+    void Start();
+    void Update();
+};
+} // namespace Sample

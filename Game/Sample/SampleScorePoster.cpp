@@ -1,0 +1,168 @@
+#include "Game/Sample/SampleScorePoster.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Events.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/WWW.h"
+#include "Managed/VelmoEngine/WWWForm.h"
+#include "Platform/Nabrix/Corlib/AsyncResult.h"
+#include "Platform/Nabrix/Corlib/Dictionary.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Platform/Nabrix/Corlib/Text.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using Sample::SampleScorePoster;
+using System::Text::Encoding;
+
+NABRIX_DEFINE_CLASS(SampleScorePoster, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleScorePoster")
+{
+    using S = SampleScorePoster;
+    b.Field<&S::player>("player");
+    b.Field<&S::stars>("stars");
+    b.Field<&S::starsInAll>("starsInAll");
+    b.Field<&S::seconds>("seconds");
+    b.Field<&S::address>("address");
+    b.Field<&S::postAfterFrames>("postAfterFrames");
+    b.Field<&S::posted>("posted");
+    b.Field<&S::score>("score", nabrix::kFieldAttrPrivate);
+    b.Method<&S::Start>("Start");
+    b.Method<&S::Post>("Post");
+    b.Method<&S::Tally>("Tally");
+    b.Method<&S::ShowNote>("ShowNote");
+    b.Method<&S::Cheer>("Cheer");
+    b.Method<&S::PointAt>("PointAt");
+    b.Method<&S::Done>("Done");
+}
+
+namespace
+{
+std::string PosterUtf8(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+System::String* PosterString(const char* text)
+{
+    return nabrix::StringNewUtf8(text);
+}
+
+// String.Format over the values given.
+std::string PosterFormat(const char* format, std::initializer_list<System::Object*> values)
+{
+    auto* args = nabrix::ArrayOf<System::Object*>::New((int32_t)values.size());
+    int32_t i = 0;
+    for (System::Object* value : values)
+        args->Items()[i++] = value;
+    return PosterUtf8(nabrix::StringFormat(PosterString(format), args));
+}
+
+template <class T> System::Object* Boxed(T value)
+{
+    return nabrix::BoxResult(T(value));
+}
+
+std::string ContentType(VelmoEngine::WWWForm* form)
+{
+    nabrix::Ref<System::Collections::Hashtable> headers = form->get_headers();
+    return PosterUtf8(static_cast<System::String*>(headers->get_Item(PosterString("Content-Type"))));
+}
+} // namespace
+
+void SampleScorePoster::Start()
+{
+    StartCoroutine(Post());
+}
+
+void SampleScorePoster::Tally(int32_t starCount)
+{
+    score = starCount * 1250 + (starCount == starsInAll ? 5000 : 0);
+}
+
+nabrix::Enumerator SampleScorePoster::Post()
+{
+    // The tally runs on a worker; the board waits for it before it writes.
+    using TallyCall = VelmoEngine::Events::VelmoActionOf<int32_t>;
+    nabrix::Ref<TallyCall> tally = nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Tally>(this);
+    nabrix::Ref<System::IAsyncResult> call = tally->BeginInvoke(stars, nullptr, PosterString("the tally"));
+    tally->EndInvoke(call.Get());
+    LogAtFrame("score " + PosterUtf8(static_cast<System::String*>(call->get_AsyncState().Get())) +
+               " came back from a worker: " + std::to_string(score));
+
+    // One line of the score board: the name left-aligned, the score with
+    // group separators, the share of the stars, the best as six digits,
+    // the time as it round-trips and the run's tag in hexadecimal.
+    const int64_t best = int64_t(score) * 3;
+    const uint32_t tag = uint32_t(score) * 2654435761u;
+    LogAtFrame("score board |" +
+               PosterFormat("{0,-8}|{1,9:N0}|{2,5:P0}|{3:D6}|{4:R} s|{5:X8}|{{{6}}}",
+                            {player.Get(), Boxed(score),
+                             Boxed(double(stars) / double(starsInAll > 0 ? starsInAll : 1)), Boxed(best),
+                             Boxed(double(seconds)), Boxed(tag), PosterString("new")}));
+
+    // The text fields alone go URL-encoded.
+    nabrix::Ref<VelmoEngine::WWWForm> form = nabrix::New<VelmoEngine::WWWForm>();
+    form->AddField(PosterString("player"), player.Get());
+    form->AddField(PosterString("score"), nabrix::StringNewUtf8(std::to_string(score).c_str()));
+    LogAtFrame("score form " + PosterUtf8(Encoding::get_ASCII()->GetString(form->get_data().Get())) + " as " +
+               ContentType(form.Get()));
+    // A greeting in Latin-1 and the run's replay as a file make it multipart.
+    form->AddField(PosterString("greeting"),
+                   nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
+                                         "e"),
+                   Encoding::GetEncoding(PosterString("ISO-8859-1")));
+    auto* replay = nabrix::ArrayOf<uint8_t>::New(16);
+    for (int32_t i = 0; i < replay->Length(); i++)
+        (*replay)[i] = uint8_t(i * 17);
+    form->AddBinaryData(PosterString("replay"), replay, PosterString("run.replay"));
+    const std::string type = ContentType(form.Get());
+    LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +
+               type.substr(0, type.find(';')));
+
+    // The board takes the score once the run has settled; its answer comes
+    // when it comes, so the lines after it name no frame.
+    for (int32_t frame = 0; frame < postAfterFrames; frame++)
+        co_yield nullptr;
+    LogAtFrame("score posting to " + PosterUtf8(address.Get()));
+    nabrix::Ref<VelmoEngine::WWW> post = nabrix::New<VelmoEngine::WWW>(address.Get(), form.Get());
+    co_yield post.Get();
+    const std::string error = PosterUtf8(post->get_error().Get());
+    if (post->get_error().Get() != nullptr && !error.empty())
+        VelmoEngine::Debug::Log(
+            PosterString(("score not posted to " + PosterUtf8(address.Get()) + ": " + error).c_str()));
+    else
+        VelmoEngine::Debug::Log(
+            PosterString(("score posted to " + PosterUtf8(address.Get()) + ", the board answered " +
+                          std::to_string(post->get_bytes()->Length()) + " bytes")
+                             .c_str()));
+    if (posted.Get() != nullptr)
+        posted->Invoke();
+}
+
+void SampleScorePoster::ShowNote(System::String* note)
+{
+    VelmoEngine::Debug::Log(PosterString(("score note: " + PosterUtf8(note)).c_str()));
+}
+
+void SampleScorePoster::Cheer(float loudness)
+{
+    VelmoEngine::Debug::Log(
+        PosterString(("score cheer " + PosterFormat("{0:F1}", {Boxed(loudness)})).c_str()));
+}
+
+void SampleScorePoster::PointAt(VelmoEngine::Transform* mark)
+{
+    VelmoEngine::Debug::Log(PosterString(("score points at " + ObjectName(mark)).c_str()));
+}
+
+void SampleScorePoster::Done()
+{
+    VelmoEngine::Debug::Log(PosterString("score posting done"));
+}

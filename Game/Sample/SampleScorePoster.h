@@ -1,0 +1,48 @@
+#pragma once
+// Sample.SampleScorePoster: when the level starts it tallies a score on a
+// worker thread (an asynchronous delegate call it waits for), writes the
+// score line through String.Format and builds the form a score board takes
+// (the text fields alone, URL-encoded, then with a Latin-1 greeting and the
+// run's replay as a file, which makes it multipart); a set number of frames
+// later it posts the form to its address; when the post has answered or failed it logs what came back and
+// raises its "posted" event, whose listeners the level stores.
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
+
+namespace VelmoEngine
+{
+struct Transform;
+namespace Events
+{
+struct VelmoEvent;
+}
+} // namespace VelmoEngine
+
+namespace Sample
+{
+struct SampleScorePoster : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleScorePoster);
+
+    nabrix::Ref<System::String> player;
+    int32_t stars;
+    int32_t starsInAll;
+    float seconds;
+    // Where the form goes, and how many frames after the start.
+    nabrix::Ref<System::String> address;
+    int32_t postAfterFrames;
+    nabrix::Ref<VelmoEngine::Events::VelmoEvent> posted;
+    // What the tally made of the stars.
+    int32_t score;
+
+    void Start();
+    nabrix::Enumerator Post();
+    // The score for the stars: run on a worker by the asynchronous call.
+    void Tally(int32_t starCount);
+    // The posted event's listeners, as the level names them.
+    void ShowNote(System::String* note);
+    void Cheer(float loudness);
+    void PointAt(VelmoEngine::Transform* mark);
+    void Done();
+};
+} // namespace Sample

@@ -1,0 +1,112 @@
+// The second level's orrery and score board through the built player. The
+// orrery's script builds a dart-shaped gem (its faces shaded by the normals
+// it works out, the mesh's own normals and bounds recalculated), orbits a
+// moon round it a quarter turn every 30 frames by spherical interpolation,
+// lets a chaser follow the moon at a capped speed and turns the gem after
+// the moon with a damped turn; every 30 frames it logs where each one is,
+// the moon in the gem's own frame and the moon's light off the gem's top.
+// The score board tallies a score on a worker (an asynchronous delegate
+// call), writes its line through String.Format, builds a URL-encoded and
+// then a multipart form, posts it 60 frames later to a loopback port that
+// refuses, logs the error, and raises its stored event, whose listeners
+// take a string, a float, an object of a named type and the event's own
+// (no) arguments.
+#include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Two taps on the sample's button load the second level during frame 10;
+// its scripts start at frame 12.
+PlayerFrame RunIntoTheSecondLevel(const char* name, const char* frames)
+{
+    PlayerFolder folder(name, VELMO_PLAYER_PATH);
+    EXPECT_TRUE(folder.Ready());
+    EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream out(replay);
+    out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
+    out.close();
+    return folder.RunForFrame({"-scene", "Sample", "-frames", frames, "-replay", replay, "-verbose"});
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& start)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The gem's first face (its top) faces up and towards the camera; the moon
+// starts on the gem's right and is a quarter point at each 30th frame (up,
+// left, down); the chaser, 0.06 a frame from the bottom left, has caught up
+// by frame 60 and falls behind as the moon turns down; the gem lags the moon
+// by some 45 degrees, so the moon is outside the gem's bounds in its frame.
+// The picture at frame 90 shows the gem pointing down right, the moon below
+// it and the chaser at its left.
+TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-orrery", "90");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "orrery gem built, its bounds Center: (0.2, 0.0, -0.2), Extents: (0.6, 0.5, 0.2), its top facing "
+        "(0.30, 0.80, -0.52) at frame 12",
+        "orrery moon at (-5.50, -0.90, 0.00), chaser at (-6.77, -3.33, 0.00) (2.75 behind) at frame 30",
+        "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame, "
+        "outside "
+        "its bounds at frame 30",
+        "orrery moonlight off the gem's top goes (-0.54, 0.21, -0.81) at frame 30",
+        "orrery moon at (-7.10, -2.50, 0.00), chaser at (-7.05, -2.30, 0.00) (0.20 behind) at frame 60",
+        "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame, "
+        "outside its bounds at frame 60",
+        "orrery moonlight off the gem's top goes (-0.18, -0.57, -0.80) at frame 60",
+        "orrery moon at (-5.50, -4.10, 0.00), chaser at (-6.23, -3.76, 0.00) (0.80 behind) at frame 90",
+        "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame, "
+        "outside its bounds at frame 90",
+        "orrery moonlight off the gem's top goes (0.57, -0.18, -0.80) at frame 90",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, "orrery "), expected) << frame.output;
+    EXPECT_TRUE(
+        MatchesReferenceImage("Sample/sample-orrery.png", frame.pixels.data(), frame.width, frame.height, 8));
+}
+
+// The tally (3 stars of 3: 3 x 1250 and the 5000 for all) comes back from
+// the worker before the board writes; the form's text fields go URL-encoded,
+// the greeting and the replay make it multipart (its length fixed by the
+// 40-character boundary); the post to the refusing port fails with an error
+// and only then do the event's four listeners run, in their stored order.
+TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-score", "110");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
+    const std::vector<std::string> stamped = {
+        "score the tally came back from a worker: 8750 at frame 12",
+        "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
+        "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
+        "score form of 656 bytes as multipart/form-data at frame 12",
+        "score posting to http://127.0.0.1:9/scores at frame 72",
+    };
+    ASSERT_EQ(lines.size(), stamped.size() + 5) << frame.output;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), stamped) << frame.output;
+    const std::string refused = "score not posted to http://127.0.0.1:9/scores: ";
+    EXPECT_EQ(lines[5].rfind(refused, 0), 0u) << lines[5];
+    EXPECT_GT(lines[5].size(), refused.size()) << lines[5];
+    const std::vector<std::string> listeners = {"score note: all three stars", "score cheer 1.5",
+                                                "score points at Bell", "score posting done"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), listeners) << frame.output;
+}
+} // namespace
