@@ -6,6 +6,7 @@
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
@@ -18,7 +19,9 @@ using VelmoEngine::Color;
 using VelmoEngine::Mathf;
 using VelmoEngine::Matrix4x4;
 using VelmoEngine::Quaternion;
+using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
+using VelmoEngine::Vector4;
 
 NABRIX_DEFINE_CLASS(SampleOrrery, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleOrrery")
 {
@@ -28,10 +31,14 @@ NABRIX_DEFINE_CLASS(SampleOrrery, VelmoEngine::ScriptBehaviour, "Game", "Sample"
     b.Field<&SampleOrrery::filter>("filter");
     b.Field<&SampleOrrery::moon>("moon");
     b.Field<&SampleOrrery::chaser>("chaser");
+    b.Field<&SampleOrrery::chaserSprite>("chaserSprite");
+    b.Field<&SampleOrrery::viewSize>("viewSize");
+    b.Field<&SampleOrrery::viewAspect>("viewAspect");
     b.Field<&SampleOrrery::mesh>("mesh", nabrix::kFieldAttrPrivate);
     b.Field<&SampleOrrery::turn>("turn", nabrix::kFieldAttrPrivate);
     b.Field<&SampleOrrery::turnSpeed>("turnSpeed", nabrix::kFieldAttrPrivate);
     b.Field<&SampleOrrery::topNormal>("topNormal", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleOrrery::lastFacing>("lastFacing", nabrix::kFieldAttrPrivate);
     b.Method<&SampleOrrery::Start>("Start");
     b.Method<&SampleOrrery::Update>("Update");
 }
@@ -75,6 +82,26 @@ Vector3 OrbitPoint(int32_t frame, float radius)
     const int32_t quarter = (frame / kQuarterFrames) % 4;
     const float t = Mathf::Repeat(float(frame), float(kQuarterFrames)) / float(kQuarterFrames);
     return Vector3::Slerp(quarters[quarter], quarters[(quarter + 1) % 4], t);
+}
+
+std::string OrreryText(Vector2 v)
+{
+    return OrreryNumber(v.x, "({0:F2}, ") + OrreryNumber(v.y, "{0:F2})");
+}
+
+// Where a point falls on a camera's view, 0 to 1 across and up: through its
+// view matrix (the camera looks along +z, its view space along -z) and its
+// projection, then the perspective divide.
+Vector2 OnView(Matrix4x4 projection, Vector3 cameraAt, Vector3 point)
+{
+    Matrix4x4 toCamera = Matrix4x4::TRS(cameraAt, Quaternion::get_identity(), Vector3{1.0f, 1.0f, -1.0f});
+    Vector4 at = Vector4::op_Implicit(point);
+    at.set_Item(3, 1.0f);
+    Vector4 clip = Matrix4x4::op_Multiply(projection * toCamera.get_inverse(), at);
+    const Vector4 ndc = clip / clip.get_Item(3);
+    Vector2 onView;
+    onView.Ctor(ndc.x, ndc.y);
+    return Vector2::Scale(onView + Vector2::get_one(), Vector2{0.5f, 0.5f});
 }
 } // namespace
 
@@ -125,6 +152,7 @@ void SampleOrrery::Start()
     mesh->RecalculateBounds();
     if (VelmoEngine::Object::op_Implicit(filter))
         filter->set_sharedMesh(mesh);
+    lastFacing = Quaternion::get_identity();
     LogAtFrame("orrery gem built, its bounds " + OrreryUtf8(mesh->get_bounds().ToString()) +
                ", its top facing " + OrreryText(topNormal));
 }
@@ -140,6 +168,16 @@ void SampleOrrery::Update()
     const Vector3 moonAt = centre + OrbitPoint(frame, orbitRadius);
     moon->set_position(moonAt);
     chaser->set_position(Vector3::MoveTowards(chaser->get_position(), moonAt, chaserStep));
+    // Warmer as it closes in: white from 2 units off, fully warm at 0.2.
+    const Vector2 chaserFlat = Vector2::op_Implicit(chaser->get_position());
+    const Vector2 moonFlat = Vector2::op_Implicit(moonAt);
+    const float closeness = Mathf::SmoothStep(
+        0.0f, 1.0f, Mathf::InverseLerp(2.0f, 0.2f, Vector2::Distance(chaserFlat, moonFlat)));
+    Color warm;
+    warm.Ctor(1.0f, 0.45f, 0.3f, 1.0f);
+    Color tint = Color::Lerp(Color::get_white(), warm, closeness);
+    if (VelmoEngine::Object::op_Implicit(chaserSprite))
+        chaserSprite->set_color(tint);
 
     // The gem turns after the moon by the shorter way round, damped over a
     // fixed step so that each frame turns the same.
@@ -168,4 +206,23 @@ void SampleOrrery::Update()
                OrreryText(local) + " in its frame, " + (box.Contains(local) ? "inside" : "outside") +
                " its bounds");
     LogAtFrame("orrery moonlight off the gem's top goes " + OrreryText(reflected));
+
+    // The turn since the last report: twice the angle whose cosine is the
+    // rotations' dot product.
+    const float cosine = Mathf::Clamp(Mathf::Abs(Quaternion::Dot(lastFacing, facing)), 0.0f, 1.0f);
+    const float turned = 2.0f * Mathf::Acos(cosine) * kRadToDeg;
+    lastFacing = facing;
+    Vector2 heading = moonFlat - chaserFlat;
+    const float gap = heading.get_magnitude();
+    heading.Normalize();
+    LogAtFrame("orrery gem turned " + OrreryNumber(turned, "{0:F1}") +
+               " degrees since the last report; the chaser " + OrreryNumber(gap, "{0:F2}") +
+               " from the moon heads " + OrreryNumber(Vector2::Angle(Vector2::get_up(), heading), "{0:F1}") +
+               " degrees off up, tinted " + OrreryUtf8(tint.ToString()));
+    const Vector3 cameraAt{0.0f, 0.0f, -10.0f};
+    const Matrix4x4 flat =
+        Matrix4x4::Ortho(-viewSize * viewAspect, viewSize * viewAspect, -viewSize, viewSize, 0.3f, 1000.0f);
+    const Matrix4x4 lens = Matrix4x4::Perspective(60.0f, viewAspect, 0.3f, 1000.0f);
+    LogAtFrame("orrery moon on the level's camera at " + OrreryText(OnView(flat, cameraAt, moonAt)) +
+               ", through a 60-degree lens at " + OrreryText(OnView(lens, cameraAt, moonAt)));
 }

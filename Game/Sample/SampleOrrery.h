@@ -8,6 +8,7 @@
 // gem's bounds, the moon in the gem's own frame and the moon's light as the
 // gem's top face reflects it. Everything goes by frame count, so a frame
 // always shows the same picture.
+#include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -15,6 +16,7 @@ namespace VelmoEngine
 {
 struct Mesh;
 struct MeshFilter;
+struct SpriteRenderer;
 struct Transform;
 } // namespace VelmoEngine
 
@@ -32,12 +34,19 @@ struct SampleOrrery : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::MeshFilter> filter;
     nabrix::Ref<VelmoEngine::Transform> moon;
     nabrix::Ref<VelmoEngine::Transform> chaser;
+    // The chaser's sprite, tinted warmer the closer it gets to the moon.
+    nabrix::Ref<VelmoEngine::SpriteRenderer> chaserSprite;
+    // Half the height the level's camera shows, and its width over its height.
+    float viewSize;
+    float viewAspect;
     nabrix::Ref<VelmoEngine::Mesh> mesh;
     // The gem's turn in degrees and its speed, as the damping keeps them.
     float turn;
     float turnSpeed;
     // The first face's normal as the mesh computed it (the gem's top).
     VelmoEngine::Vector3 topNormal;
+    // The gem's turn at the last report.
+    VelmoEngine::Quaternion lastFacing;
 
     void Start();
     void Update();

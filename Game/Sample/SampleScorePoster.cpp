@@ -1,5 +1,6 @@
 #include "Game/Sample/SampleScorePoster.h"
 #include "Game/Sample/SampleLog.h"
+#include "Game/Sample/SampleScoreTable.h"
 
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Events.h"
@@ -28,7 +29,10 @@ NABRIX_DEFINE_CLASS(SampleScorePoster, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Field<&S::address>("address");
     b.Field<&S::postAfterFrames>("postAfterFrames");
     b.Field<&S::posted>("posted");
+    b.Field<&S::greetingEncodings>("greetingEncodings");
     b.Field<&S::score>("score", nabrix::kFieldAttrPrivate);
+    b.Field<&S::today>("today", nabrix::kFieldAttrPrivate);
+    b.Field<&S::allTime>("allTime", nabrix::kFieldAttrPrivate);
     b.Method<&S::Start>("Start");
     b.Method<&S::Post>("Post");
     b.Method<&S::Tally>("Tally");
@@ -81,17 +85,47 @@ void SampleScorePoster::Start()
     StartCoroutine(Post());
 }
 
-void SampleScorePoster::Tally(int32_t starCount)
+void SampleScorePoster::Tally()
 {
-    score = starCount * 1250 + (starCount == starsInAll ? 5000 : 0);
+    score = stars * 1250 + (stars == starsInAll ? 5000 : 0);
 }
+
+namespace
+{
+std::string TableText(Sample::SampleScoreTable* table)
+{
+    if (!VelmoEngine::Object::op_Implicit(table))
+        return "gone";
+    return PosterUtf8(table->get_name().Get()) + " " + std::to_string(table->runs) +
+           (table->runs == 1 ? " run" : " runs") + ", best " + std::to_string(table->best) + " by " +
+           PosterUtf8(table->holder.Get());
+}
+
+// The first of the names the runtime knows; UTF-8 when it knows none.
+Encoding* FirstKnownEncoding(nabrix::ArrayOf<System::String*>* names)
+{
+    for (int32_t i = 0; names != nullptr && i < names->Length(); i++)
+        try
+        {
+            return Encoding::GetEncoding((*names)[i]);
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            // Only the first line: the rest names the parameter.
+            std::string text = PosterUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
+            Sample::LogAtFrame("score greeting skips " + PosterUtf8((*names)[i]) + ": " +
+                               text.substr(0, text.find('\n')));
+        }
+    return Encoding::get_UTF8();
+}
+} // namespace
 
 nabrix::Enumerator SampleScorePoster::Post()
 {
     // The tally runs on a worker; the board waits for it before it writes.
-    using TallyCall = VelmoEngine::Events::VelmoActionOf<int32_t>;
+    using TallyCall = VelmoEngine::Events::VelmoAction;
     nabrix::Ref<TallyCall> tally = nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Tally>(this);
-    nabrix::Ref<System::IAsyncResult> call = tally->BeginInvoke(stars, nullptr, PosterString("the tally"));
+    nabrix::Ref<System::IAsyncResult> call = tally->BeginInvoke(nullptr, PosterString("the tally"));
     tally->EndInvoke(call.Get());
     LogAtFrame("score " + PosterUtf8(static_cast<System::String*>(call->get_AsyncState().Get())) +
                " came back from a worker: " + std::to_string(score));
@@ -107,6 +141,27 @@ nabrix::Enumerator SampleScorePoster::Post()
                              Boxed(double(stars) / double(starsInAll > 0 ? starsInAll : 1)), Boxed(best),
                              Boxed(double(seconds)), Boxed(tag), PosterString("new")}));
 
+    // Today's table by its type, the all-time one by its class name.
+    today = VelmoEngine::ScriptableObject::CreateInstance<SampleScoreTable>();
+    allTime = nabrix::Cast<SampleScoreTable>(
+        VelmoEngine::ScriptableObject::CreateInstance(PosterString("SampleScoreTable")).Get());
+    if (VelmoEngine::Object::op_Implicit(today) && VelmoEngine::Object::op_Implicit(allTime))
+    {
+        today->set_name(PosterString("today"));
+        allTime->set_name(PosterString("all time"));
+        allTime->Record(PosterString("Ada"), 9000);
+        today->Record(player.Get(), score);
+        allTime->Record(player.Get(), score);
+        LogAtFrame("score tables: " + TableText(today.Get()) + "; " + TableText(allTime.Get()));
+    }
+    System::Type* mine = static_cast<System::Type*>(GetType());
+    System::Type* behaviour =
+        static_cast<System::Type*>(nabrix::GetSystemType(VelmoEngine::ScriptBehaviour::StaticClass()));
+    LogAtFrame("score board is a " + PosterUtf8(mine->get_Name()) + " of " +
+               PosterUtf8(mine->get_Namespace()) + ", on " +
+               PosterUtf8(mine->get_BaseType()->get_FullName()) +
+               ", a script behaviour: " + (mine->IsSubclassOf(behaviour) ? "yes" : "no"));
+
     // The text fields alone go URL-encoded.
     nabrix::Ref<VelmoEngine::WWWForm> form = nabrix::New<VelmoEngine::WWWForm>();
     form->AddField(PosterString("player"), player.Get());
@@ -117,7 +172,7 @@ nabrix::Enumerator SampleScorePoster::Post()
     form->AddField(PosterString("greeting"),
                    nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
                                          "e"),
-                   Encoding::GetEncoding(PosterString("ISO-8859-1")));
+                   FirstKnownEncoding(greetingEncodings.Get()));
     auto* replay = nabrix::ArrayOf<uint8_t>::New(16);
     for (int32_t i = 0; i < replay->Length(); i++)
         (*replay)[i] = uint8_t(i * 17);
@@ -142,8 +197,16 @@ nabrix::Enumerator SampleScorePoster::Post()
             PosterString(("score posted to " + PosterUtf8(address.Get()) + ", the board answered " +
                           std::to_string(post->get_bytes()->Length()) + " bytes")
                              .c_str()));
-    if (posted.Get() != nullptr)
-        posted->Invoke();
+    if (posted.Get() == nullptr)
+        co_return;
+    VelmoEngine::Debug::Log(PosterString(("score raises " + PosterUtf8(posted->ToString())).c_str()));
+    posted->Invoke();
+    // Today's table goes at the end of this frame.
+    VelmoEngine::Object::Destroy(today.Get());
+    co_yield nullptr;
+    VelmoEngine::Debug::Log(PosterString(
+        ("score tables after the post: " + TableText(today.Get()) + "; " + TableText(allTime.Get()))
+            .c_str()));
 }
 
 void SampleScorePoster::ShowNote(System::String* note)

@@ -1,11 +1,13 @@
 #pragma once
 // Sample.SampleScorePoster: when the level starts it tallies a score on a
 // worker thread (an asynchronous delegate call it waits for), writes the
-// score line through String.Format and builds the form a score board takes
+// score line through String.Format, keeps the run in two score tables it
+// makes (script objects, one by its type, one by its class name) and builds the form a score board takes
 // (the text fields alone, URL-encoded, then with a Latin-1 greeting and the
 // run's replay as a file, which makes it multipart); a set number of frames
 // later it posts the form to its address; when the post has answered or failed it logs what came back and
-// raises its "posted" event, whose listeners the level stores.
+// raises its "posted" event, whose listeners the level stores; then it
+// destroys today's table.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -20,6 +22,8 @@ struct VelmoEvent;
 
 namespace Sample
 {
+struct SampleScoreTable;
+
 struct SampleScorePoster : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(SampleScorePoster);
@@ -32,13 +36,18 @@ struct SampleScorePoster : VelmoEngine::ScriptBehaviour
     nabrix::Ref<System::String> address;
     int32_t postAfterFrames;
     nabrix::Ref<VelmoEngine::Events::VelmoEvent> posted;
+    // The encodings the greeting may go in, the preferred first.
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> greetingEncodings;
     // What the tally made of the stars.
     int32_t score;
+    // Today's runs and those of all time, made when the level starts.
+    nabrix::Ref<SampleScoreTable> today;
+    nabrix::Ref<SampleScoreTable> allTime;
 
     void Start();
     nabrix::Enumerator Post();
     // The score for the stars: run on a worker by the asynchronous call.
-    void Tally(int32_t starCount);
+    void Tally();
     // The posted event's listeners, as the level names them.
     void ShowNote(System::String* note);
     void Cheer(float loudness);

@@ -7,7 +7,8 @@
 // the moon in the gem's own frame and the moon's light off the gem's top.
 // The score board tallies a score on a worker (an asynchronous delegate
 // call), writes its line through String.Format, builds a URL-encoded and
-// then a multipart form, posts it 60 frames later to a loopback port that
+// then a multipart form, keeps the run in two score tables (script objects
+// it makes), posts the form 60 frames later to a loopback port that
 // refuses, logs the error, and raises its stored event, whose listeners
 // take a string, a float, an object of a named type and the event's own
 // (no) arguments.
@@ -51,9 +52,12 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
 // starts on the gem's right and is a quarter point at each 30th frame (up,
 // left, down); the chaser, 0.06 a frame from the bottom left, has caught up
 // by frame 60 and falls behind as the moon turns down; the gem lags the moon
-// by some 45 degrees, so the moon is outside the gem's bounds in its frame.
-// The picture at frame 90 shows the gem pointing down right, the moon below
-// it and the chaser at its left.
+// by some 45 degrees, so the moon is outside the gem's bounds in its frame,
+// and turns some 90 degrees between reports. The chaser warms from white as
+// it closes in; the moon's place on the level's camera (orthographic, 5
+// units high each way) and through a 60-degree lens at the same place shows
+// the lens's wider view. The picture at frame 90 shows the gem pointing down
+// right, the moon below it and the warmed chaser at its left.
 TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 {
     const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-orrery", "90");
@@ -65,17 +69,28 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         "(0.30, 0.80, -0.52) at frame 12",
         "orrery moon at (-5.50, -0.90, 0.00), chaser at (-6.77, -3.33, 0.00) (2.75 behind) at frame 30",
         "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame, "
-        "outside "
-        "its bounds at frame 30",
+        "outside its bounds at frame 30",
         "orrery moonlight off the gem's top goes (-0.54, 0.21, -0.81) at frame 30",
+        "orrery gem turned 44.8 degrees since the last report; the chaser 2.75 from the moon heads 27.6 "
+        "degrees off up, tinted RGBA(1.000, 1.000, 1.000, 1.000) at frame 30",
+        "orrery moon on the level's camera at (0.19, 0.41), through a 60-degree lens at (0.23, 0.42) at "
+        "frame 30",
         "orrery moon at (-7.10, -2.50, 0.00), chaser at (-7.05, -2.30, 0.00) (0.20 behind) at frame 60",
         "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame, "
         "outside its bounds at frame 60",
         "orrery moonlight off the gem's top goes (-0.18, -0.57, -0.80) at frame 60",
+        "orrery gem turned 91.5 degrees since the last report; the chaser 0.20 from the moon heads 165.5 "
+        "degrees off up, tinted RGBA(1.000, 0.450, 0.300, 1.000) at frame 60",
+        "orrery moon on the level's camera at (0.10, 0.25), through a 60-degree lens at (0.15, 0.28) at "
+        "frame 60",
         "orrery moon at (-5.50, -4.10, 0.00), chaser at (-6.23, -3.76, 0.00) (0.80 behind) at frame 90",
         "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame, "
         "outside its bounds at frame 90",
         "orrery moonlight off the gem's top goes (0.57, -0.18, -0.80) at frame 90",
+        "orrery gem turned 90.1 degrees since the last report; the chaser 0.80 from the moon heads 115.0 "
+        "degrees off up, tinted RGBA(1.000, 0.593, 0.483, 1.000) at frame 90",
+        "orrery moon on the level's camera at (0.19, 0.09), through a 60-degree lens at (0.23, 0.14) at "
+        "frame 90",
     };
     EXPECT_EQ(LinesStartingWith(frame.output, "orrery "), expected) << frame.output;
     EXPECT_TRUE(
@@ -83,30 +98,50 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 }
 
 // The tally (3 stars of 3: 3 x 1250 and the 5000 for all) comes back from
-// the worker before the board writes; the form's text fields go URL-encoded,
-// the greeting and the replay make it multipart (its length fixed by the
-// 40-character boundary); the post to the refusing port fails with an error
-// and only then do the event's four listeners run, in their stored order.
+// the worker before the board writes; both tables are made (by type and by
+// class name) and enabled at once, the all-time one already holding a
+// better run; the board names its own type; the form's text fields go
+// URL-encoded, the greeting skips the encoding the runtime lacks for
+// Latin-1, and the greeting and the replay make the form multipart (its
+// length fixed by the 40-character boundary). The post to the refusing port
+// fails with an error and only then do the event's four listeners run, in
+// their stored order; today's table is gone the frame after its Destroy.
 TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
 {
     const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-score", "110");
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
     const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
     const std::vector<std::string> stamped = {
         "score the tally came back from a worker: 8750 at frame 12",
         "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
+        "score table ready at frame 12",
+        "score table ready at frame 12",
+        "score tables: today 1 run, best 8750 by Velmo; all time 2 runs, best 9000 by Ada at frame 12",
+        "score board is a SampleScorePoster of Sample, on VelmoEngine.ScriptBehaviour, a script behaviour: "
+        "yes at frame 12",
         "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
+        "score greeting skips ISO-8859-15: 'ISO-8859-15' is not a supported encoding name. at frame 12",
         "score form of 656 bytes as multipart/form-data at frame 12",
         "score posting to http://127.0.0.1:9/scores at frame 72",
     };
-    ASSERT_EQ(lines.size(), stamped.size() + 5) << frame.output;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), stamped) << frame.output;
+    const std::vector<std::string> after = {
+        "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
+        "score note: all three stars",
+        "score cheer 1.5",
+        "score points at Bell",
+        "score posting done",
+        "score tables after the post: gone; all time 2 runs, best 9000 by Ada",
+    };
+    ASSERT_EQ(lines.size(), stamped.size() + 1 + after.size()) << frame.output;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + stamped.size()), stamped)
+        << frame.output;
     const std::string refused = "score not posted to http://127.0.0.1:9/scores: ";
-    EXPECT_EQ(lines[5].rfind(refused, 0), 0u) << lines[5];
-    EXPECT_GT(lines[5].size(), refused.size()) << lines[5];
-    const std::vector<std::string> listeners = {"score note: all three stars", "score cheer 1.5",
-                                                "score points at Bell", "score posting done"};
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), listeners) << frame.output;
+    const std::string& answer = lines[stamped.size()];
+    EXPECT_EQ(answer.rfind(refused, 0), 0u) << answer;
+    EXPECT_GT(answer.size(), refused.size()) << answer;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + stamped.size() + 1, lines.end()), after)
+        << frame.output;
 }
 } // namespace
