@@ -201,10 +201,11 @@ void SampleOrrery::Update()
     const Vector3 reflected = ray - 2.0f * Vector3::Dot(ray, top) * top;
     LogAtFrame("orrery moon at " + OrreryText(moonAt) + ", chaser at " + OrreryText(chaser->get_position()) +
                " (" + OrreryNumber(Vector3::Distance(chaser->get_position(), moonAt), "{0:F2}") + " behind)");
-    LogAtFrame("orrery gem turned " + OrreryNumber(Mathf::Repeat(turn, 360.0f), "{0:F1}") +
-               " degrees, the moon " + OrreryNumber(offTip, "{0:F1}") + " off its tip, at " +
-               OrreryText(local) + " in its frame, " + (box.Contains(local) ? "inside" : "outside") +
-               " its bounds");
+    LogAtFrame(
+        "orrery gem turned " + OrreryNumber(Mathf::Repeat(turn, 360.0f), "{0:F1}") + " degrees, the moon " +
+        OrreryNumber(offTip, "{0:F1}") + " off its tip, at " + OrreryText(local) + " in its frame (" +
+        (Vector3::Distance(local, Quaternion::Inverse(facing) * towards) < 0.001f ? "the same" : "not") +
+        " by the inverse turn), " + (box.Contains(local) ? "inside" : "outside") + " its bounds");
     LogAtFrame("orrery moonlight off the gem's top goes " + OrreryText(reflected));
 
     // The turn since the last report: twice the angle whose cosine is the

@@ -4,6 +4,7 @@
 
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Events.h"
+#include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -173,7 +174,8 @@ nabrix::Enumerator SampleScorePoster::Post()
                    nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
                                          "e"),
                    FirstKnownEncoding(greetingEncodings.Get()));
-    auto* replay = nabrix::ArrayOf<uint8_t>::New(16);
+    // The replay's moves, in a buffer of the next power of two.
+    auto* replay = nabrix::ArrayOf<uint8_t>::New(VelmoEngine::Mathf::NextPowerOfTwo(13));
     for (int32_t i = 0; i < replay->Length(); i++)
         (*replay)[i] = uint8_t(i * 17);
     form->AddBinaryData(PosterString("replay"), replay, PosterString("run.replay"));
@@ -181,22 +183,41 @@ nabrix::Enumerator SampleScorePoster::Post()
     LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +
                type.substr(0, type.find(';')));
 
-    // The board takes the score once the run has settled; its answer comes
-    // when it comes, so the lines after it name no frame.
+    // The board takes the score once the run has settled, as the form and
+    // as JSON with a header of its own; their answers come when they come,
+    // so the lines after them name no frame.
     for (int32_t frame = 0; frame < postAfterFrames; frame++)
         co_yield nullptr;
     LogAtFrame("score posting to " + PosterUtf8(address.Get()));
     nabrix::Ref<VelmoEngine::WWW> post = nabrix::New<VelmoEngine::WWW>(address.Get(), form.Get());
+    const std::string json =
+        PosterFormat("{{\"player\":\"{0}\",\"score\":{1}}}", {player.Get(), Boxed(score)});
+    auto* jsonHeaders = nabrix::New<VelmoEngine::WWW::StringDictionary>();
+    jsonHeaders->set_Item(PosterString("Content-Type"), PosterString("application/json"));
+    const std::string jsonAddress = PosterUtf8(address.Get()) + "?format=json&player=" +
+                                    PosterUtf8(VelmoEngine::WWW::EscapeURL(player.Get()).Get());
+    nabrix::Ref<VelmoEngine::WWW> jsonPost = nabrix::New<VelmoEngine::WWW>(
+        PosterString(jsonAddress.c_str()), Encoding::get_UTF8()->GetBytes(PosterString(json.c_str())),
+        jsonHeaders);
     co_yield post.Get();
-    const std::string error = PosterUtf8(post->get_error().Get());
-    if (post->get_error().Get() != nullptr && !error.empty())
-        VelmoEngine::Debug::Log(
-            PosterString(("score not posted to " + PosterUtf8(address.Get()) + ": " + error).c_str()));
-    else
-        VelmoEngine::Debug::Log(
-            PosterString(("score posted to " + PosterUtf8(address.Get()) + ", the board answered " +
-                          std::to_string(post->get_bytes()->Length()) + " bytes")
-                             .c_str()));
+    co_yield jsonPost.Get();
+    for (VelmoEngine::WWW* sent : {post.Get(), jsonPost.Get()})
+    {
+        const std::string error = PosterUtf8(sent->get_error().Get());
+        const std::string to = PosterUtf8(sent->get_url().Get());
+        if (sent->get_error().Get() != nullptr && !error.empty())
+            VelmoEngine::Debug::Log(
+                PosterString(("score not posted to " + to + ": " + error + " (" +
+                              PosterFormat("{0:P0}", {Boxed(sent->get_progress())}) + ", " +
+                              std::to_string(sent->get_responseHeaders()->get_Count()) + " headers, " +
+                              std::to_string(sent->get_text()->get_Length()) + " characters)")
+                                 .c_str()));
+        else
+            VelmoEngine::Debug::Log(PosterString(
+                ("score posted to " + to + ", the board answered " + PosterUtf8(sent->get_text().Get()))
+                    .c_str()));
+        sent->Dispose();
+    }
     if (posted.Get() == nullptr)
         co_return;
     VelmoEngine::Debug::Log(PosterString(("score raises " + PosterUtf8(posted->ToString())).c_str()));

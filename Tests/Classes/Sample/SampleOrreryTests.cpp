@@ -68,24 +68,27 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         "orrery gem built, its bounds Center: (0.2, 0.0, -0.2), Extents: (0.6, 0.5, 0.2), its top facing "
         "(0.30, 0.80, -0.52) at frame 12",
         "orrery moon at (-5.50, -0.90, 0.00), chaser at (-6.77, -3.33, 0.00) (2.75 behind) at frame 30",
-        "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame, "
-        "outside its bounds at frame 30",
+        "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame (the "
+        "same by "
+        "the inverse turn), outside its bounds at frame 30",
         "orrery moonlight off the gem's top goes (-0.54, 0.21, -0.81) at frame 30",
         "orrery gem turned 44.8 degrees since the last report; the chaser 2.75 from the moon heads 27.6 "
         "degrees off up, tinted RGBA(1.000, 1.000, 1.000, 1.000) at frame 30",
         "orrery moon on the level's camera at (0.19, 0.41), through a 60-degree lens at (0.23, 0.42) at "
         "frame 30",
         "orrery moon at (-7.10, -2.50, 0.00), chaser at (-7.05, -2.30, 0.00) (0.20 behind) at frame 60",
-        "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame, "
-        "outside its bounds at frame 60",
+        "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame (the "
+        "same by "
+        "the inverse turn), outside its bounds at frame 60",
         "orrery moonlight off the gem's top goes (-0.18, -0.57, -0.80) at frame 60",
         "orrery gem turned 91.5 degrees since the last report; the chaser 0.20 from the moon heads 165.5 "
         "degrees off up, tinted RGBA(1.000, 0.450, 0.300, 1.000) at frame 60",
         "orrery moon on the level's camera at (0.10, 0.25), through a 60-degree lens at (0.15, 0.28) at "
         "frame 60",
         "orrery moon at (-5.50, -4.10, 0.00), chaser at (-6.23, -3.76, 0.00) (0.80 behind) at frame 90",
-        "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame, "
-        "outside its bounds at frame 90",
+        "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame (the "
+        "same by "
+        "the inverse turn), outside its bounds at frame 90",
         "orrery moonlight off the gem's top goes (0.57, -0.18, -0.80) at frame 90",
         "orrery gem turned 90.1 degrees since the last report; the chaser 0.80 from the moon heads 115.0 "
         "degrees off up, tinted RGBA(1.000, 0.593, 0.483, 1.000) at frame 90",
@@ -103,8 +106,9 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 // better run; the board names its own type; the form's text fields go
 // URL-encoded, the greeting skips the encoding the runtime lacks for
 // Latin-1, and the greeting and the replay make the form multipart (its
-// length fixed by the 40-character boundary). The post to the refusing port
-// fails with an error and only then do the event's four listeners run, in
+// length fixed by the 40-character boundary). The posts of the form and of
+// the same score as JSON to the refusing port fail with an error and only
+// then do the event's four listeners run, in
 // their stored order; today's table is gone the frame after its Destroy.
 TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
 {
@@ -134,14 +138,23 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
         "score posting done",
         "score tables after the post: gone; all time 2 runs, best 9000 by Ada",
     };
-    ASSERT_EQ(lines.size(), stamped.size() + 1 + after.size()) << frame.output;
+    ASSERT_EQ(lines.size(), stamped.size() + 2 + after.size()) << frame.output;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + stamped.size()), stamped)
         << frame.output;
-    const std::string refused = "score not posted to http://127.0.0.1:9/scores: ";
-    const std::string& answer = lines[stamped.size()];
-    EXPECT_EQ(answer.rfind(refused, 0), 0u) << answer;
-    EXPECT_GT(answer.size(), refused.size()) << answer;
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + stamped.size() + 1, lines.end()), after)
+    // The form, then the JSON with its query (the player's name escaped):
+    // each refused, done, with no answer.
+    const char* const sentTo[] = {"http://127.0.0.1:9/scores: ",
+                                  "http://127.0.0.1:9/scores?format=json&player=Velmo: "};
+    for (size_t i = 0; i < 2; i++)
+    {
+        const std::string refused = std::string("score not posted to ") + sentTo[i];
+        const std::string& answer = lines[stamped.size() + i];
+        EXPECT_EQ(answer.rfind(refused, 0), 0u) << answer;
+        EXPECT_NE(answer.find(" (100 %, 0 headers, 0 characters)"), std::string::npos) << answer;
+        EXPECT_GT(answer.size(), refused.size() + std::string(" (100 %, 0 headers, 0 characters)").size())
+            << answer;
+    }
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + stamped.size() + 2, lines.end()), after)
         << frame.output;
 }
 } // namespace
