@@ -2,15 +2,19 @@
 #include "Game/Sample/SampleLog.h"
 #include "Game/Sample/SampleScoreTable.h"
 
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
 #include "Platform/Nabrix/Corlib/AsyncResult.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
 #include <initializer_list>
@@ -31,6 +35,8 @@ NABRIX_DEFINE_CLASS(SampleScorePoster, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Field<&S::postAfterFrames>("postAfterFrames");
     b.Field<&S::posted>("posted");
     b.Field<&S::greetingEncodings>("greetingEncodings");
+    b.Field<&S::scoreLabel>("scoreLabel");
+    b.Field<&S::rightToLeft>("rightToLeft");
     b.Field<&S::score>("score", nabrix::kFieldAttrPrivate);
     b.Field<&S::today>("today", nabrix::kFieldAttrPrivate);
     b.Field<&S::allTime>("allTime", nabrix::kFieldAttrPrivate);
@@ -142,6 +148,20 @@ nabrix::Enumerator SampleScorePoster::Post()
                              Boxed(double(stars) / double(starsInAll > 0 ? starsInAll : 1)), Boxed(best),
                              Boxed(double(seconds)), Boxed(tag), PosterString("new")}));
 
+    if (VelmoEngine::Object::op_Implicit(scoreLabel))
+    {
+        scoreLabel->set_text(
+            nabrix::StringNewUtf8(PosterFormat("{0} {1:N0}", {player.Get(), Boxed(score)}).c_str()));
+        auto* place = nabrix::As<VelmoEngine::RectTransform>(scoreLabel->get_transform().Get());
+        if (rightToLeft && place != nullptr)
+        {
+            VelmoEngine::RectTransformUtility::FlipLayoutOnAxis(place, 0, false, true);
+            LogAtFrame("score label mirrored: anchored at " + PosterUtf8(place->get_anchorMin().ToString()) +
+                       ", pivot " + PosterUtf8(place->get_pivot().ToString()) + ", placed at " +
+                       PosterUtf8(place->get_anchoredPosition().ToString()));
+        }
+    }
+
     // Today's table by its type, the all-time one by its class name.
     today = VelmoEngine::ScriptableObject::CreateInstance<SampleScoreTable>();
     allTime = nabrix::Cast<SampleScoreTable>(
@@ -174,11 +194,17 @@ nabrix::Enumerator SampleScorePoster::Post()
                    nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
                                          "e"),
                    FirstKnownEncoding(greetingEncodings.Get()));
-    // The replay's moves, in a buffer of the next power of two.
-    auto* replay = nabrix::ArrayOf<uint8_t>::New(VelmoEngine::Mathf::NextPowerOfTwo(13));
-    for (int32_t i = 0; i < replay->Length(); i++)
-        (*replay)[i] = uint8_t(i * 17);
-    form->AddBinaryData(PosterString("replay"), replay, PosterString("run.replay"));
+    // The replay's moves, in a buffer of the next power of two, kept in a
+    // file until the board has the score.
+    auto* moves = nabrix::ArrayOf<uint8_t>::New(VelmoEngine::Mathf::NextPowerOfTwo(13));
+    for (int32_t i = 0; i < moves->Length(); i++)
+        (*moves)[i] = uint8_t(i * 17);
+    nabrix::Ref<System::String> replayFile = System::IO::Path::Combine(
+        VelmoEngine::Application::get_persistentDataPath().Get(), PosterString("run.replay"));
+    System::IO::File::WriteAllBytes(replayFile.Get(), moves);
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> replay = System::IO::File::ReadAllBytes(replayFile.Get());
+    LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes");
+    form->AddBinaryData(PosterString("replay"), replay.Get(), PosterString("run.replay"));
     const std::string type = ContentType(form.Get());
     LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +
                type.substr(0, type.find(';')));
@@ -218,6 +244,11 @@ nabrix::Enumerator SampleScorePoster::Post()
                     .c_str()));
         sent->Dispose();
     }
+    System::IO::File::Delete(replayFile.Get());
+    VelmoEngine::Debug::Log(
+        PosterString((std::string("score replay ") +
+                      (System::IO::File::Exists(replayFile.Get()) ? "still kept" : "removed"))
+                         .c_str()));
     if (posted.Get() == nullptr)
         co_return;
     VelmoEngine::Debug::Log(PosterString(("score raises " + PosterUtf8(posted->ToString())).c_str()));

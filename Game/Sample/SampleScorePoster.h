@@ -1,10 +1,12 @@
 #pragma once
 // Sample.SampleScorePoster: when the level starts it tallies a score on a
 // worker thread (an asynchronous delegate call it waits for), writes the
-// score line through String.Format, keeps the run in two score tables it
+// score line through String.Format (and shows it on a label it mirrors for
+// a right-to-left layout), keeps the run in two score tables it
 // makes (script objects, one by its type, one by its class name) and builds the form a score board takes
 // (the text fields alone, URL-encoded, then with a Latin-1 greeting and the
-// run's replay as a file, which makes it multipart); a set number of frames
+// run's replay, kept in a file until the post is done, which makes it
+// multipart); a set number of frames
 // later it posts the form to its address; when the post has answered or failed it logs what came back and
 // raises its "posted" event, whose listeners the level stores; then it
 // destroys today's table.
@@ -14,6 +16,10 @@
 namespace VelmoEngine
 {
 struct Transform;
+namespace UI
+{
+struct Text;
+}
 namespace Events
 {
 struct VelmoEvent;
@@ -38,6 +44,10 @@ struct SampleScorePoster : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Events::VelmoEvent> posted;
     // The encodings the greeting may go in, the preferred first.
     nabrix::Ref<nabrix::ArrayOf<System::String*>> greetingEncodings;
+    // The label that shows the score at the top right, and whether the
+    // layout reads right to left (the label then mirrors to the top left).
+    nabrix::Ref<VelmoEngine::UI::Text> scoreLabel;
+    bool rightToLeft;
     // What the tally made of the stars.
     int32_t score;
     // Today's runs and those of all time, made when the level starts.

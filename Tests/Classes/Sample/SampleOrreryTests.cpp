@@ -101,11 +101,13 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 }
 
 // The tally (3 stars of 3: 3 x 1250 and the 5000 for all) comes back from
-// the worker before the board writes; both tables are made (by type and by
+// the worker before the board writes; its label, at the top right in the
+// level, mirrors to the top left for the right-to-left layout; both tables are made (by type and by
 // class name) and enabled at once, the all-time one already holding a
 // better run; the board names its own type; the form's text fields go
 // URL-encoded, the greeting skips the encoding the runtime lacks for
-// Latin-1, and the greeting and the replay make the form multipart (its
+// Latin-1, and the greeting and the replay (written to a file and read back,
+// removed after the post) make the form multipart (its
 // length fixed by the 40-character boundary). The posts of the form and of
 // the same score as JSON to the refusing port fail with an error and only
 // then do the event's four listeners run, in
@@ -120,6 +122,7 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
     const std::vector<std::string> stamped = {
         "score the tally came back from a worker: 8750 at frame 12",
         "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
+        "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at frame 12",
         "score table ready at frame 12",
         "score table ready at frame 12",
         "score tables: today 1 run, best 8750 by Velmo; all time 2 runs, best 9000 by Ada at frame 12",
@@ -127,10 +130,12 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
         "yes at frame 12",
         "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
         "score greeting skips ISO-8859-15: 'ISO-8859-15' is not a supported encoding name. at frame 12",
+        "score replay kept: 16 bytes at frame 12",
         "score form of 656 bytes as multipart/form-data at frame 12",
         "score posting to http://127.0.0.1:9/scores at frame 72",
     };
     const std::vector<std::string> after = {
+        "score replay removed",
         "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
         "score note: all three stars",
         "score cheer 1.5",
