@@ -1,6 +1,7 @@
 #include "Game/Sample/SampleOrrery.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Mesh.h"
@@ -207,6 +208,9 @@ void SampleOrrery::Update()
         (Vector3::Distance(local, Quaternion::Inverse(facing) * towards) < 0.001f ? "the same" : "not") +
         " by the inverse turn), " + (box.Contains(local) ? "inside" : "outside") + " its bounds");
     LogAtFrame("orrery moonlight off the gem's top goes " + OrreryText(reflected));
+    // The ray and its reflection, for whoever watches the scene view.
+    VelmoEngine::Debug::DrawLine(moonAt, centre, Color::get_yellow());
+    VelmoEngine::Debug::DrawLine(centre, centre + reflected, Color::get_cyan());
 
     // The turn since the last report: twice the angle whose cosine is the
     // rotations' dot product.

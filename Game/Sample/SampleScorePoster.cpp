@@ -7,7 +7,9 @@
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/VelmoEngine/PlayerPrefs.h"
 #include "Managed/VelmoEngine/RectTransform.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -162,6 +164,24 @@ nabrix::Enumerator SampleScorePoster::Post()
         }
     }
 
+    // The best run on this device, kept in the preferences.
+    using VelmoEngine::PlayerPrefs;
+    const std::string before =
+        PlayerPrefs::HasKey(PosterString("best score"))
+            ? PosterFormat("{0:N0} in {1:F2} s", {Boxed(PlayerPrefs::GetInt(PosterString("best score"))),
+                                                  Boxed(PlayerPrefs::GetFloat(PosterString("best time")))})
+            : std::string("none");
+    if (score > PlayerPrefs::GetInt(PosterString("best score")))
+    {
+        PlayerPrefs::SetInt(PosterString("best score"), score);
+        PlayerPrefs::SetFloat(PosterString("best time"), seconds);
+        PlayerPrefs::Save();
+    }
+    LogAtFrame(
+        "score best on this device was " + before + ", now " +
+        PosterFormat("{0:N0} in {1:F2} s", {Boxed(PlayerPrefs::GetInt(PosterString("best score"), 0)),
+                                            Boxed(PlayerPrefs::GetFloat(PosterString("best time"), 0.0f))}));
+
     // Today's table by its type, the all-time one by its class name.
     today = VelmoEngine::ScriptableObject::CreateInstance<SampleScoreTable>();
     allTime = nabrix::Cast<SampleScoreTable>(
@@ -232,12 +252,13 @@ nabrix::Enumerator SampleScorePoster::Post()
         const std::string error = PosterUtf8(sent->get_error().Get());
         const std::string to = PosterUtf8(sent->get_url().Get());
         if (sent->get_error().Get() != nullptr && !error.empty())
-            VelmoEngine::Debug::Log(
+            VelmoEngine::Debug::LogWarning(
                 PosterString(("score not posted to " + to + ": " + error + " (" +
                               PosterFormat("{0:P0}", {Boxed(sent->get_progress())}) + ", " +
                               std::to_string(sent->get_responseHeaders()->get_Count()) + " headers, " +
                               std::to_string(sent->get_text()->get_Length()) + " characters)")
-                                 .c_str()));
+                                 .c_str()),
+                this);
         else
             VelmoEngine::Debug::Log(PosterString(
                 ("score posted to " + to + ", the board answered " + PosterUtf8(sent->get_text().Get()))
@@ -256,6 +277,8 @@ nabrix::Enumerator SampleScorePoster::Post()
     // Today's table goes at the end of this frame.
     VelmoEngine::Object::Destroy(today.Get());
     co_yield nullptr;
+    // What the tables held goes with them.
+    VelmoEngine::Resources::UnloadUnusedAssets();
     VelmoEngine::Debug::Log(PosterString(
         ("score tables after the post: " + TableText(today.Get()) + "; " + TableText(allTime.Get()))
             .c_str()));

@@ -14,9 +14,11 @@
 // (no) arguments.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,11 +28,8 @@ namespace
 {
 // Two taps on the sample's button load the second level during frame 10;
 // its scripts start at frame 12.
-PlayerFrame RunIntoTheSecondLevel(const char* name, const char* frames)
+PlayerFrame RunIntoTheSecondLevel(const PlayerFolder& folder, const char* frames)
 {
-    PlayerFolder folder(name, VELMO_PLAYER_PATH);
-    EXPECT_TRUE(folder.Ready());
-    EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const std::string replay = folder.DataFolder() + "/../taps.replay";
     std::ofstream out(replay);
     out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
@@ -60,7 +59,10 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
 // right, the moon below it and the warmed chaser at its left.
 TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 {
-    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-orrery", "90");
+    PlayerFolder folder("velmo-sample-orrery", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame = RunIntoTheSecondLevel(folder, "90");
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
@@ -101,7 +103,8 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 }
 
 // The tally (3 stars of 3: 3 x 1250 and the 5000 for all) comes back from
-// the worker before the board writes; its label, at the top right in the
+// the worker before the board writes; the best run on the device is none on
+// the first start and the first start's on the second; its label, at the top right in the
 // level, mirrors to the top left for the right-to-left layout; both tables are made (by type and by
 // class name) and enabled at once, the all-time one already holding a
 // better run; the board names its own type; the form's text fields go
@@ -114,52 +117,69 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 // their stored order; today's table is gone the frame after its Destroy.
 TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
 {
-    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-score", "110");
-    EXPECT_EQ(frame.exitCode, 0) << frame.output;
-    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
-    EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
-    const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
-    const std::vector<std::string> stamped = {
-        "score the tally came back from a worker: 8750 at frame 12",
-        "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
-        "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at frame 12",
-        "score table ready at frame 12",
-        "score table ready at frame 12",
-        "score tables: today 1 run, best 8750 by Velmo; all time 2 runs, best 9000 by Ada at frame 12",
-        "score board is a SampleScorePoster of Sample, on VelmoEngine.ScriptBehaviour, a script behaviour: "
-        "yes at frame 12",
-        "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
-        "score greeting skips ISO-8859-15: 'ISO-8859-15' is not a supported encoding name. at frame 12",
-        "score replay kept: 16 bytes at frame 12",
-        "score form of 656 bytes as multipart/form-data at frame 12",
-        "score posting to http://127.0.0.1:9/scores at frame 72",
-    };
-    const std::vector<std::string> after = {
-        "score replay removed",
-        "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
-        "score note: all three stars",
-        "score cheer 1.5",
-        "score points at Bell",
-        "score posting done",
-        "score tables after the post: gone; all time 2 runs, best 9000 by Ada",
-    };
-    ASSERT_EQ(lines.size(), stamped.size() + 2 + after.size()) << frame.output;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + stamped.size()), stamped)
-        << frame.output;
-    // The form, then the JSON with its query (the player's name escaped):
-    // each refused, done, with no answer.
-    const char* const sentTo[] = {"http://127.0.0.1:9/scores: ",
-                                  "http://127.0.0.1:9/scores?format=json&player=Velmo: "};
-    for (size_t i = 0; i < 2; i++)
+    // Saves of its own: the second start finds the best run the first kept.
+    PlayerFolder folder("velmo-sample-score", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string saves = folder.DataFolder() + "/../user";
+    std::filesystem::create_directories(saves);
+    ScopedEnvironment userData("VELMO_USER_DATA", saves.c_str());
+    const char* const best[] = {
+        "score best on this device was none, now 8,750 in 83.25 s at frame 12",
+        "score best on this device was 8,750 in 83.25 s, now 8,750 in 83.25 s at frame 12"};
+    for (int start = 0; start < 2; start++)
     {
-        const std::string refused = std::string("score not posted to ") + sentTo[i];
-        const std::string& answer = lines[stamped.size() + i];
-        EXPECT_EQ(answer.rfind(refused, 0), 0u) << answer;
-        EXPECT_NE(answer.find(" (100 %, 0 headers, 0 characters)"), std::string::npos) << answer;
-        EXPECT_GT(answer.size(), refused.size() + std::string(" (100 %, 0 headers, 0 characters)").size())
-            << answer;
+        SCOPED_TRACE(start == 0 ? "the first start" : "the second start");
+        const PlayerFrame frame = RunIntoTheSecondLevel(folder, "110");
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
+        const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
+        const std::vector<std::string> stamped = {
+            "score the tally came back from a worker: 8750 at frame 12",
+            "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
+            "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at "
+            "frame 12",
+            best[start],
+            "score table ready at frame 12",
+            "score table ready at frame 12",
+            "score tables: today 1 run, best 8750 by Velmo; all time 2 runs, best 9000 by Ada at frame 12",
+            "score board is a SampleScorePoster of Sample, on VelmoEngine.ScriptBehaviour, a script "
+            "behaviour: "
+            "yes at frame 12",
+            "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
+            "score greeting skips ISO-8859-15: 'ISO-8859-15' is not a supported encoding name. at frame 12",
+            "score replay kept: 16 bytes at frame 12",
+            "score form of 656 bytes as multipart/form-data at frame 12",
+            "score posting to http://127.0.0.1:9/scores at frame 72",
+        };
+        const std::vector<std::string> after = {
+            "score replay removed",
+            "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
+            "score note: all three stars",
+            "score cheer 1.5",
+            "score points at Bell",
+            "score posting done",
+            "score tables after the post: gone; all time 2 runs, best 9000 by Ada",
+        };
+        ASSERT_EQ(lines.size(), stamped.size() + 2 + after.size()) << frame.output;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + stamped.size()), stamped)
+            << frame.output;
+        // The form, then the JSON with its query (the player's name escaped):
+        // each refused, done, with no answer.
+        const char* const sentTo[] = {"http://127.0.0.1:9/scores: ",
+                                      "http://127.0.0.1:9/scores?format=json&player=Velmo: "};
+        for (size_t i = 0; i < 2; i++)
+        {
+            const std::string refused = std::string("score not posted to ") + sentTo[i];
+            const std::string& answer = lines[stamped.size() + i];
+            EXPECT_EQ(answer.rfind(refused, 0), 0u) << answer;
+            EXPECT_NE(answer.find(" (100 %, 0 headers, 0 characters)"), std::string::npos) << answer;
+            EXPECT_GT(answer.size(), refused.size() + std::string(" (100 %, 0 headers, 0 characters)").size())
+                << answer;
+        }
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + stamped.size() + 2, lines.end()), after)
+            << frame.output;
     }
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + stamped.size() + 2, lines.end()), after)
-        << frame.output;
 }
 } // namespace
