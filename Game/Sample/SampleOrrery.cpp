@@ -1,5 +1,6 @@
 #include "Game/Sample/SampleOrrery.h"
 #include "Game/Sample/SampleLog.h"
+#include "Game/Sample/SampleMoonGlow.h"
 
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Geometry.h"
@@ -153,6 +154,17 @@ void SampleOrrery::Start()
     mesh->RecalculateBounds();
     if (VelmoEngine::Object::op_Implicit(filter))
         filter->set_sharedMesh(mesh);
+    // The moon glows: its pulse comes with the orrery, not with the level.
+    if (VelmoEngine::Object::op_Implicit(moon))
+    {
+        nabrix::Ref<SampleMoonGlow> glow = moon->get_gameObject()->AddComponent<SampleMoonGlow>();
+        if (VelmoEngine::Object::op_Implicit(glow))
+        {
+            glow->pulseFrames = 40;
+            glow->depth = 0.25f;
+            LogAtFrame("orrery moon glows from " + OrreryText(glow->restingSize));
+        }
+    }
     lastFacing = Quaternion::get_identity();
     LogAtFrame("orrery gem built, its bounds " + OrreryUtf8(mesh->get_bounds().ToString()) +
                ", its top facing " + OrreryText(topNormal));

@@ -47,7 +47,10 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
     return lines;
 }
 
-// The gem's first face (its top) faces up and towards the camera; the moon
+// The moon's glow, added by the orrery's script (it needs the moon's
+// sprite renderer), wakes inside AddComponent and pulses from the size the
+// level gave the moon. The gem's first face (its top) faces up and towards
+// the camera; the moon
 // starts on the gem's right and is a quarter point at each 30th frame (up,
 // left, down); the chaser, 0.06 a frame from the bottom left, has caught up
 // by frame 60 and falls behind as the moon turns down; the gem lags the moon
@@ -67,6 +70,7 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
+        "orrery moon glows from (0.45, 0.45, 1.00) at frame 12",
         "orrery gem built, its bounds Center: (0.2, 0.0, -0.2), Extents: (0.6, 0.5, 0.2), its top facing "
         "(0.30, 0.80, -0.52) at frame 12",
         "orrery moon at (-5.50, -0.90, 0.00), chaser at (-6.77, -3.33, 0.00) (2.75 behind) at frame 30",
