@@ -165,7 +165,7 @@ void SampleOrrery::Start()
             LogAtFrame("orrery moon glows from " + OrreryText(glow->restingSize));
         }
     }
-    lastFacing = Quaternion::get_identity();
+    lastFacing.Ctor(0.0f, 0.0f, 0.0f, 1.0f);
     LogAtFrame("orrery gem built, its bounds " + OrreryUtf8(mesh->get_bounds().ToString()) +
                ", its top facing " + OrreryText(topNormal));
 }
@@ -198,17 +198,18 @@ void SampleOrrery::Update()
     const float target = Mathf::Atan2(towards.y, towards.x) * kRadToDeg;
     turn = Mathf::SmoothDamp(turn, turn + Mathf::DeltaAngle(turn, target), turnSpeed, turnTime, 1000.0f,
                              1.0f / 60.0f);
-    const Quaternion facing = Quaternion::Euler(0.0f, 0.0f, turn);
+    Quaternion facing = Quaternion::Euler(0.0f, 0.0f, turn);
     gem->set_rotation(facing);
     if (frame % kQuarterFrames != 0)
         return;
 
     // Where the moon is for the gem: its own frame, its bounds, the angle
     // off its tip, and the moon's light off its top face.
-    Matrix4x4 toWorld = Matrix4x4::TRS(centre, facing, Vector3::get_one());
+    Matrix4x4 toWorld = Matrix4x4::get_identity();
+    toWorld.SetTRS(centre, facing, Vector3::get_one());
     const Vector3 local = toWorld.get_inverse().MultiplyPoint(moonAt);
     VelmoEngine::Bounds box = mesh->get_bounds();
-    const float offTip = Vector3::Angle(facing * Vector3::get_right(), towards);
+    const float offTip = Vector3::Angle(toWorld.MultiplyVector(Vector3::get_right()), towards);
     const Vector3 top = facing * topNormal;
     const Vector3 ray = Vector3::Normalize(centre - moonAt);
     const Vector3 reflected = ray - 2.0f * Vector3::Dot(ray, top) * top;
@@ -224,17 +225,46 @@ void SampleOrrery::Update()
     VelmoEngine::Debug::DrawLine(moonAt, centre, Color::get_yellow());
     VelmoEngine::Debug::DrawLine(centre, centre + reflected, Color::get_cyan());
 
+    // The whole system's box: the gem's bounds where the gem is, grown to
+    // take the moon and the chaser; the moon's ray into the gem's box; the
+    // reflected ray down onto a floor 1.5 below the gem.
+    VelmoEngine::Bounds gemBox;
+    gemBox.Ctor(centre + box.get_center(), box.get_size());
+    VelmoEngine::Bounds system = gemBox;
+    system.Encapsulate(moonAt);
+    system.Encapsulate(chaser->get_position());
+    system.Expand(0.2f);
+    VelmoEngine::Ray moonRay;
+    moonRay.Ctor(moonAt, centre - moonAt);
+    float intoGem = 0.0f;
+    const bool reaches = gemBox.IntersectRay(moonRay, intoGem);
+    VelmoEngine::Plane floor;
+    floor.Ctor(Vector3::get_up(), centre - Vector3{0.0f, 1.5f, 0.0f});
+    VelmoEngine::Ray bounce;
+    bounce.Ctor(toWorld.MultiplyPoint3x4(Vector3::get_zero()), reflected);
+    float along = 0.0f;
+    const std::string landing = floor.Raycast(bounce, along)
+                                    ? "meets the floor at " + OrreryText(bounce.GetPoint(along))
+                                    : std::string("never meets the floor");
+    LogAtFrame(
+        "orrery system spans " + OrreryUtf8(system.ToString()) + "; the moon's ray " +
+        (reaches ? "enters the gem's box after " + OrreryNumber(intoGem, "{0:F2}") : std::string("misses")) +
+        ", its reflection " + landing + ", halfway to the chaser " +
+        OrreryText(Vector3::Lerp(moonAt, chaser->get_position(), 0.5f)));
+
     // The turn since the last report: twice the angle whose cosine is the
     // rotations' dot product.
+    const bool held = facing.Equals(nabrix::BoxResult(lastFacing));
     const float cosine = Mathf::Clamp(Mathf::Abs(Quaternion::Dot(lastFacing, facing)), 0.0f, 1.0f);
     const float turned = 2.0f * Mathf::Acos(cosine) * kRadToDeg;
     lastFacing = facing;
     Vector2 heading = moonFlat - chaserFlat;
     const float gap = heading.get_magnitude();
     heading.Normalize();
-    LogAtFrame("orrery gem turned " + OrreryNumber(turned, "{0:F1}") +
-               " degrees since the last report; the chaser " + OrreryNumber(gap, "{0:F2}") +
-               " from the moon heads " + OrreryNumber(Vector2::Angle(Vector2::get_up(), heading), "{0:F1}") +
+    LogAtFrame("orrery gem " +
+               (held ? std::string("held still") : "turned " + OrreryNumber(turned, "{0:F1}") + " degrees") +
+               " since the last report; the chaser " + OrreryNumber(gap, "{0:F2}") + " from the moon heads " +
+               OrreryNumber(Vector2::Angle(Vector2::get_up(), heading), "{0:F1}") +
                " degrees off up, tinted " + OrreryUtf8(tint.ToString()));
     const Vector3 cameraAt{0.0f, 0.0f, -10.0f};
     const Matrix4x4 flat =

@@ -55,7 +55,10 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
 // left, down); the chaser, 0.06 a frame from the bottom left, has caught up
 // by frame 60 and falls behind as the moon turns down; the gem lags the moon
 // by some 45 degrees, so the moon is outside the gem's bounds in its frame,
-// and turns some 90 degrees between reports. The chaser warms from white as
+// and turns some 90 degrees between reports. The system's box takes the
+// gem's bounds, the moon and the chaser; the moon's ray enters the gem's
+// box some 1.15 in, and the reflected ray meets the floor below the gem
+// only when it points down (not at frame 30). The chaser warms from white as
 // it closes in; the moon's place on the level's camera (orthographic, 5
 // units high each way) and through a 60-degree lens at the same place shows
 // the lens's wider view. The picture at frame 90 shows the gem pointing down
@@ -75,27 +78,33 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         "(0.30, 0.80, -0.52) at frame 12",
         "orrery moon at (-5.50, -0.90, 0.00), chaser at (-6.77, -3.33, 0.00) (2.75 behind) at frame 30",
         "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame (the "
-        "same by "
-        "the inverse turn), outside its bounds at frame 30",
+        "same by the inverse turn), outside its bounds at frame 30",
         "orrery moonlight off the gem's top goes (-0.54, 0.21, -0.81) at frame 30",
+        "orrery system spans Center: (-5.7, -2.1, -0.2), Extents: (1.1, 1.3, 0.3); the moon's ray enters the "
+        "gem's box after 1.15, its reflection never meets the floor, halfway to the chaser (-6.14, -2.12, "
+        "0.00) at frame 30",
         "orrery gem turned 44.8 degrees since the last report; the chaser 2.75 from the moon heads 27.6 "
         "degrees off up, tinted RGBA(1.000, 1.000, 1.000, 1.000) at frame 30",
         "orrery moon on the level's camera at (0.19, 0.41), through a 60-degree lens at (0.23, 0.42) at "
         "frame 30",
         "orrery moon at (-7.10, -2.50, 0.00), chaser at (-7.05, -2.30, 0.00) (0.20 behind) at frame 60",
         "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame (the "
-        "same by "
-        "the inverse turn), outside its bounds at frame 60",
+        "same by the inverse turn), outside its bounds at frame 60",
         "orrery moonlight off the gem's top goes (-0.18, -0.57, -0.80) at frame 60",
+        "orrery system spans Center: (-5.9, -2.5, -0.2), Extents: (1.3, 0.6, 0.3); the moon's ray enters the "
+        "gem's box after 1.20, its reflection meets the floor at (-5.97, -4.00, -2.12), halfway to the "
+        "chaser (-7.07, -2.40, 0.00) at frame 60",
         "orrery gem turned 91.5 degrees since the last report; the chaser 0.20 from the moon heads 165.5 "
         "degrees off up, tinted RGBA(1.000, 0.450, 0.300, 1.000) at frame 60",
         "orrery moon on the level's camera at (0.10, 0.25), through a 60-degree lens at (0.15, 0.28) at "
         "frame 60",
         "orrery moon at (-5.50, -4.10, 0.00), chaser at (-6.23, -3.76, 0.00) (0.80 behind) at frame 90",
         "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame (the "
-        "same by "
-        "the inverse turn), outside its bounds at frame 90",
+        "same by the inverse turn), outside its bounds at frame 90",
         "orrery moonlight off the gem's top goes (0.57, -0.18, -0.80) at frame 90",
+        "orrery system spans Center: (-5.5, -3.1, -0.2), Extents: (0.9, 1.1, 0.3); the moon's ray enters the "
+        "gem's box after 1.15, its reflection meets the floor at (-0.64, -4.00, -6.85), halfway to the "
+        "chaser (-5.86, -3.93, 0.00) at frame 90",
         "orrery gem turned 90.1 degrees since the last report; the chaser 0.80 from the moon heads 115.0 "
         "degrees off up, tinted RGBA(1.000, 0.593, 0.483, 1.000) at frame 90",
         "orrery moon on the level's camera at (0.19, 0.09), through a 60-degree lens at (0.23, 0.14) at "
