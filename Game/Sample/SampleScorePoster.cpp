@@ -45,6 +45,8 @@ NABRIX_DEFINE_CLASS(SampleScorePoster, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Method<&S::Start>("Start");
     b.Method<&S::Post>("Post");
     b.Method<&S::Tally>("Tally");
+    b.Method<&S::Audit>("Audit");
+    b.Field<&S::audits>("audits", nabrix::kFieldAttrPrivate);
     b.Method<&S::ShowNote>("ShowNote");
     b.Method<&S::Cheer>("Cheer");
     b.Method<&S::PointAt>("PointAt");
@@ -94,6 +96,11 @@ void SampleScorePoster::Start()
     StartCoroutine(Post());
 }
 
+void SampleScorePoster::Audit()
+{
+    audits++;
+}
+
 void SampleScorePoster::Tally()
 {
     score = stars * 1250 + (stars == starsInAll ? 5000 : 0);
@@ -132,12 +139,20 @@ Encoding* FirstKnownEncoding(nabrix::ArrayOf<System::String*>* names)
 nabrix::Enumerator SampleScorePoster::Post()
 {
     // The tally runs on a worker; the board waits for it before it writes.
+    // The audit rides along on the same call, then leaves it.
     using TallyCall = VelmoEngine::Events::VelmoAction;
-    nabrix::Ref<TallyCall> tally = nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Tally>(this);
+    nabrix::Ref<TallyCall> tally = static_cast<TallyCall*>(
+        System::Delegate::Combine(nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Tally>(this),
+                                  nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Audit>(this)));
     nabrix::Ref<System::IAsyncResult> call = tally->BeginInvoke(nullptr, PosterString("the tally"));
     tally->EndInvoke(call.Get());
     LogAtFrame("score " + PosterUtf8(static_cast<System::String*>(call->get_AsyncState().Get())) +
-               " came back from a worker: " + std::to_string(score));
+               " came back from a worker: " + std::to_string(score) + ", audited " + std::to_string(audits));
+    tally = static_cast<TallyCall*>(System::Delegate::Remove(
+        tally.Get(), nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Audit>(this)));
+    tally->Invoke();
+    LogAtFrame("score tallied again without the audit: " + std::to_string(score) + ", audited " +
+               std::to_string(audits));
 
     // One line of the score board: the name left-aligned, the score with
     // group separators, the share of the stars, the best as six digits,
@@ -195,6 +210,14 @@ nabrix::Enumerator SampleScorePoster::Post()
         allTime->Record(player.Get(), score);
         LogAtFrame("score tables: " + TableText(today.Get()) + "; " + TableText(allTime.Get()));
     }
+    System::Type* tableType =
+        static_cast<System::Type*>(nabrix::GetSystemType(SampleScoreTable::StaticClass()));
+    LogAtFrame("score board finds " +
+               std::to_string(VelmoEngine::Object::FindObjectsOfType(tableType)->Length()) +
+               " score tables (" +
+               std::to_string(VelmoEngine::Resources::FindObjectsOfTypeAll(tableType)->Length()) +
+               " with those not in the level) and itself by its type: " +
+               (VelmoEngine::Object::FindObjectOfType<SampleScorePoster>().Get() == this ? "yes" : "no"));
     System::Type* mine = static_cast<System::Type*>(GetType());
     System::Type* behaviour =
         static_cast<System::Type*>(nabrix::GetSystemType(VelmoEngine::ScriptBehaviour::StaticClass()));
@@ -216,14 +239,22 @@ nabrix::Enumerator SampleScorePoster::Post()
                    FirstKnownEncoding(greetingEncodings.Get()));
     // The replay's moves, in a buffer of the next power of two, kept in a
     // file until the board has the score.
-    auto* moves = nabrix::ArrayOf<uint8_t>::New(VelmoEngine::Mathf::NextPowerOfTwo(13));
+    // The file starts with the run's title in UTF-8 and a zero byte.
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> title =
+        Encoding::get_UTF8()->GetBytes(nabrix::StringNewUtf8("Velmo's run \xe2\x80\x94 3 \xe2\x98\x85"));
+    const int32_t titleLength = title->Length();
+    auto* moves = nabrix::ArrayOf<uint8_t>::New(VelmoEngine::Mathf::NextPowerOfTwo(13 + titleLength + 1));
     for (int32_t i = 0; i < moves->Length(); i++)
-        (*moves)[i] = uint8_t(i * 17);
+        (*moves)[i] = i < titleLength ? (*title)[i] : (i == titleLength ? 0 : uint8_t(i * 17));
     nabrix::Ref<System::String> replayFile = System::IO::Path::Combine(
         VelmoEngine::Application::get_persistentDataPath().Get(), PosterString("run.replay"));
     System::IO::File::WriteAllBytes(replayFile.Get(), moves);
     nabrix::Ref<nabrix::ArrayOf<uint8_t>> replay = System::IO::File::ReadAllBytes(replayFile.Get());
-    LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes");
+    int32_t titleEnd = 0;
+    while (titleEnd < replay->Length() && (*replay)[titleEnd] != 0)
+        titleEnd++;
+    LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes, '" +
+               PosterUtf8(Encoding::get_UTF8()->GetString(replay.Get(), 0, titleEnd)) + "'");
     form->AddBinaryData(PosterString("replay"), replay.Get(), PosterString("run.replay"));
     const std::string type = ContentType(form.Get());
     LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +

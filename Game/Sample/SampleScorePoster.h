@@ -50,6 +50,7 @@ struct SampleScorePoster : VelmoEngine::ScriptBehaviour
     bool rightToLeft;
     // What the tally made of the stars.
     int32_t score;
+    int32_t audits;
     // Today's runs and those of all time, made when the level starts.
     nabrix::Ref<SampleScoreTable> today;
     nabrix::Ref<SampleScoreTable> allTime;
@@ -58,6 +59,8 @@ struct SampleScorePoster : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator Post();
     // The score for the stars: run on a worker by the asynchronous call.
     void Tally();
+    // Counts the tallies.
+    void Audit();
     // The posted event's listeners, as the level names them.
     void ShowNote(System::String* note);
     void Cheer(float loudness);

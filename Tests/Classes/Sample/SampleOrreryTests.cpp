@@ -115,19 +115,17 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         MatchesReferenceImage("Sample/sample-orrery.png", frame.pixels.data(), frame.width, frame.height, 8));
 }
 
-// The tally (3 stars of 3: 3 x 1250 and the 5000 for all) comes back from
-// the worker before the board writes; the best run on the device is none on
-// the first start and the first start's on the second; its label, at the top right in the
-// level, mirrors to the top left for the right-to-left layout; both tables are made (by type and by
-// class name) and enabled at once, the all-time one already holding a
-// better run; the board names its own type; the form's text fields go
-// URL-encoded, the greeting skips the encoding the runtime lacks for
-// Latin-1, and the greeting and the replay (written to a file and read back,
-// removed after the post) make the form multipart (its
-// length fixed by the 40-character boundary). The posts of the form and of
-// the same score as JSON to the refusing port fail with an error and only
-// then do the event's four listeners run, in
-// their stored order; today's table is gone the frame after its Destroy.
+// The tally (3 stars of 3: 3 x 1250 and the 5000 for all) and its audit,
+// one combined call, come back from the worker before the board writes; the
+// tally without the audit (removed from the call) leaves the audit count; the best run on the device is none
+// on the first start and the first start's on the second; its label, at the top right in the level, mirrors
+// to the top left for the right-to-left layout; both tables are made (by type and by class name) and enabled
+// at once, the all-time one already holding a better run, and found among the objects by their type; the
+// board names its own type; the form's text fields go URL-encoded, the greeting skips the encoding the
+// runtime lacks for Latin-1, and the greeting and the replay (written to a file and read back, its title in
+// UTF-8, removed after the post) make the form multipart (its length fixed by the 40-character boundary). The
+// posts of the form and of the same score as JSON to the refusing port fail with an error and only then do
+// the event's four listeners run, in their stored order; today's table is gone the frame after its Destroy.
 TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
 {
     // Saves of its own: the second start finds the best run the first kept.
@@ -149,7 +147,8 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
         EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
         const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
         const std::vector<std::string> stamped = {
-            "score the tally came back from a worker: 8750 at frame 12",
+            "score the tally came back from a worker: 8750, audited 1 at frame 12",
+            "score tallied again without the audit: 8750, audited 1 at frame 12",
             "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
             "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at "
             "frame 12",
@@ -157,13 +156,14 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score table ready at frame 12",
             "score table ready at frame 12",
             "score tables: today 1 run, best 8750 by Velmo; all time 2 runs, best 9000 by Ada at frame 12",
+            "score board finds 2 score tables (2 with those not in the level) and itself by its type: yes at "
+            "frame 12",
             "score board is a SampleScorePoster of Sample, on VelmoEngine.ScriptBehaviour, a script "
-            "behaviour: "
-            "yes at frame 12",
+            "behaviour: yes at frame 12",
             "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
             "score greeting skips ISO-8859-15: 'ISO-8859-15' is not a supported encoding name. at frame 12",
-            "score replay kept: 16 bytes at frame 12",
-            "score form of 656 bytes as multipart/form-data at frame 12",
+            "score replay kept: 64 bytes, 'Velmo's run — 3 ★' at frame 12",
+            "score form of 704 bytes as multipart/form-data at frame 12",
             "score posting to http://127.0.0.1:9/scores at frame 72",
         };
         const std::vector<std::string> after = {
