@@ -33,6 +33,8 @@ NABRIX_DEFINE_CLASS(SampleOrrery, VelmoEngine::ScriptBehaviour, "Game", "Sample"
     b.Field<&SampleOrrery::filter>("filter");
     b.Field<&SampleOrrery::moon>("moon");
     b.Field<&SampleOrrery::chaser>("chaser");
+    b.Field<&SampleOrrery::moonSprite>("moonSprite");
+    b.Field<&SampleOrrery::moonTint>("moonTint");
     b.Field<&SampleOrrery::chaserSprite>("chaserSprite");
     b.Field<&SampleOrrery::viewSize>("viewSize");
     b.Field<&SampleOrrery::viewAspect>("viewAspect");
@@ -180,6 +182,8 @@ void SampleOrrery::Update()
     const Vector3 centre = gem->get_position();
     const Vector3 moonAt = centre + OrbitPoint(frame, orbitRadius);
     moon->set_position(moonAt);
+    if (VelmoEngine::Object::op_Implicit(moonSprite))
+        moonSprite->set_color(moonTint);
     chaser->set_position(Vector3::MoveTowards(chaser->get_position(), moonAt, chaserStep));
     // Warmer as it closes in: white from 2 units off, fully warm at 0.2.
     const Vector2 chaserFlat = Vector2::op_Implicit(chaser->get_position());
@@ -213,8 +217,9 @@ void SampleOrrery::Update()
     const Vector3 top = facing * topNormal;
     const Vector3 ray = Vector3::Normalize(centre - moonAt);
     const Vector3 reflected = ray - 2.0f * Vector3::Dot(ray, top) * top;
-    LogAtFrame("orrery moon at " + OrreryText(moonAt) + ", chaser at " + OrreryText(chaser->get_position()) +
-               " (" + OrreryNumber(Vector3::Distance(chaser->get_position(), moonAt), "{0:F2}") + " behind)");
+    LogAtFrame("orrery moon at " + OrreryText(moonAt) + " tinted " + OrreryUtf8(moonTint.ToString()) +
+               ", chaser at " + OrreryText(chaser->get_position()) + " (" +
+               OrreryNumber(Vector3::Distance(chaser->get_position(), moonAt), "{0:F2}") + " behind)");
     LogAtFrame(
         "orrery gem turned " + OrreryNumber(Mathf::Repeat(turn, 360.0f), "{0:F1}") + " degrees, the moon " +
         OrreryNumber(offTip, "{0:F1}") + " off its tip, at " + OrreryText(local) + " in its frame (" +

@@ -1,13 +1,12 @@
 #pragma once
 // Sample.SampleOrrery: a dart-shaped gem whose mesh its script builds when it
 // starts, shading each face by the normal the mesh recalculates for it; a
-// moon that orbits the gem a quarter turn every 30 frames (spherical
-// interpolation between the quarter points), a chaser that follows the moon
-// at a capped speed, and the gem turning after the moon with a damped turn.
-// Every 30 frames it logs where each one is, how far the moon is from the
-// gem's bounds, the moon in the gem's own frame and the moon's light as the
-// gem's top face reflects it. Everything goes by frame count, so a frame
-// always shows the same picture.
+// moon (tinted as the orrery's clip animates it) that orbits the gem a quarter turn every 30 frames
+// (spherical interpolation between the quarter points), a chaser that follows the moon at a capped speed, and
+// the gem turning after the moon with a damped turn. Every 30 frames it logs where each one is, how far the
+// moon is from the gem's bounds, the moon in the gem's own frame and the moon's light as the gem's top face
+// reflects it. Everything goes by frame count, so a frame always shows the same picture.
+#include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -34,6 +33,9 @@ struct SampleOrrery : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::MeshFilter> filter;
     nabrix::Ref<VelmoEngine::Transform> moon;
     nabrix::Ref<VelmoEngine::Transform> chaser;
+    // The moon's sprite and its tint, which the orrery's clip animates.
+    nabrix::Ref<VelmoEngine::SpriteRenderer> moonSprite;
+    VelmoEngine::Color moonTint;
     // The chaser's sprite, tinted warmer the closer it gets to the moon.
     nabrix::Ref<VelmoEngine::SpriteRenderer> chaserSprite;
     // Half the height the level's camera shows, and its width over its height.

@@ -50,7 +50,9 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
 // The moon's glow, added by the orrery's script (it needs the moon's
 // sprite renderer), wakes inside AddComponent and pulses from the size the
 // level gave the moon. The gem's first face (its top) faces up and towards
-// the camera; the moon
+// the camera; the moon's tint follows the orrery's clip, which animates
+// the script's colour field component by component (the same tint at
+// frames 30 and 90, either side of the clip's middle); the moon
 // starts on the gem's right and is a quarter point at each 30th frame (up,
 // left, down); the chaser, 0.06 a frame from the bottom left, has caught up
 // by frame 60 and falls behind as the moon turns down; the gem lags the moon
@@ -76,7 +78,8 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         "orrery moon glows from (0.45, 0.45, 1.00) at frame 12",
         "orrery gem built, its bounds Center: (0.2, 0.0, -0.2), Extents: (0.6, 0.5, 0.2), its top facing "
         "(0.30, 0.80, -0.52) at frame 12",
-        "orrery moon at (-5.50, -0.90, 0.00), chaser at (-6.77, -3.33, 0.00) (2.75 behind) at frame 30",
+        "orrery moon at (-5.50, -0.90, 0.00) tinted RGBA(0.762, 0.921, 0.671, 1.000), chaser at (-6.77, "
+        "-3.33, 0.00) (2.75 behind) at frame 30",
         "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame (the "
         "same by the inverse turn), outside its bounds at frame 30",
         "orrery moonlight off the gem's top goes (-0.54, 0.21, -0.81) at frame 30",
@@ -87,7 +90,8 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         "degrees off up, tinted RGBA(1.000, 1.000, 1.000, 1.000) at frame 30",
         "orrery moon on the level's camera at (0.19, 0.41), through a 60-degree lens at (0.23, 0.42) at "
         "frame 30",
-        "orrery moon at (-7.10, -2.50, 0.00), chaser at (-7.05, -2.30, 0.00) (0.20 behind) at frame 60",
+        "orrery moon at (-7.10, -2.50, 0.00) tinted RGBA(0.788, 0.929, 0.629, 1.000), chaser at (-7.05, "
+        "-2.30, 0.00) (0.20 behind) at frame 60",
         "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame (the "
         "same by the inverse turn), outside its bounds at frame 60",
         "orrery moonlight off the gem's top goes (-0.18, -0.57, -0.80) at frame 60",
@@ -98,7 +102,8 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
         "degrees off up, tinted RGBA(1.000, 0.450, 0.300, 1.000) at frame 60",
         "orrery moon on the level's camera at (0.10, 0.25), through a 60-degree lens at (0.15, 0.28) at "
         "frame 60",
-        "orrery moon at (-5.50, -4.10, 0.00), chaser at (-6.23, -3.76, 0.00) (0.80 behind) at frame 90",
+        "orrery moon at (-5.50, -4.10, 0.00) tinted RGBA(0.762, 0.921, 0.671, 1.000), chaser at (-6.23, "
+        "-3.76, 0.00) (0.80 behind) at frame 90",
         "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame (the "
         "same by the inverse turn), outside its bounds at frame 90",
         "orrery moonlight off the gem's top goes (0.57, -0.18, -0.80) at frame 90",
