@@ -13,6 +13,7 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Corlib/AsyncResult.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
@@ -192,6 +193,11 @@ nabrix::Enumerator SampleScorePoster::Post()
         PlayerPrefs::SetFloat(PosterString("best time"), seconds);
         PlayerPrefs::Save();
     }
+    // The board's own short forms: the score in six digits, the time to a
+    // tenth of a second, and the stars as the boxed number prints itself.
+    LogAtFrame("score in short " + PosterUtf8(nabrix::Int32ToString(score, PosterString("D6"))) + " in " +
+               PosterUtf8(nabrix::DoubleToString(double(seconds), PosterString("F1"))) + " s with " +
+               PosterUtf8(nabrix::BoxResult(stars)->ToString()) + " stars");
     LogAtFrame(
         "score best on this device was " + before + ", now " +
         PosterFormat("{0:N0} in {1:F2} s", {Boxed(PlayerPrefs::GetInt(PosterString("best score"), 0)),
@@ -308,8 +314,9 @@ nabrix::Enumerator SampleScorePoster::Post()
     // Today's table goes at the end of this frame.
     VelmoEngine::Object::Destroy(today.Get());
     co_yield nullptr;
-    // What the tables held goes with them.
-    VelmoEngine::Resources::UnloadUnusedAssets();
+    // What the tables held goes with them; the board waits for the unload.
+    nabrix::Ref<VelmoEngine::AsyncOperation> unloading = VelmoEngine::Resources::UnloadUnusedAssets();
+    co_yield unloading.Get();
     VelmoEngine::Debug::Log(PosterString(
         ("score tables after the post: " + TableText(today.Get()) + "; " + TableText(allTime.Get()))
             .c_str()));

@@ -122,15 +122,21 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 
 // The tally (3 stars of 3: 3 x 1250 and the 5000 for all) and its audit,
 // one combined call, come back from the worker before the board writes; the
-// tally without the audit (removed from the call) leaves the audit count; the best run on the device is none
-// on the first start and the first start's on the second; its label, at the top right in the level, mirrors
-// to the top left for the right-to-left layout; both tables are made (by type and by class name) and enabled
-// at once, the all-time one already holding a better run, and found among the objects by their type; the
-// board names its own type; the form's text fields go URL-encoded, the greeting skips the encoding the
-// runtime lacks for Latin-1, and the greeting and the replay (written to a file and read back, its title in
-// UTF-8, removed after the post) make the form multipart (its length fixed by the 40-character boundary). The
-// posts of the form and of the same score as JSON to the refusing port fail with an error and only then do
-// the event's four listeners run, in their stored order; today's table is gone the frame after its Destroy.
+// tally without the audit (removed from the call) leaves the audit count;
+// its short forms format the score and the time by themselves; the best run
+// on the device is none on the first start and the first start's on the
+// second; its label, at the top right in the level, mirrors to the top left
+// for the right-to-left layout; both tables are made (by type and by class
+// name) and enabled at once, the all-time one already holding a better run,
+// and found among the objects by their type; the board names its own type;
+// the form's text fields go URL-encoded, the greeting skips the encoding the
+// runtime lacks for Latin-1, and the greeting and the replay (written to a
+// file and read back, its title in UTF-8, removed after the post) make the
+// form multipart (its length fixed by the 40-character boundary). The posts
+// of the form and of the same score as JSON to the refusing port fail with
+// an error and only then do the event's four listeners run, in their stored
+// order; today's table is gone once the unload of what it held (an
+// operation the board yields) has finished.
 TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
 {
     // Saves of its own: the second start finds the best run the first kept.
@@ -157,6 +163,7 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
             "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at "
             "frame 12",
+            "score in short 008750 in 83.3 s with 3 stars at frame 12",
             best[start],
             "score table ready at frame 12",
             "score table ready at frame 12",
