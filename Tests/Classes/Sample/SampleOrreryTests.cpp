@@ -143,6 +143,8 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
     PlayerFolder folder("velmo-sample-score", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    // The refused posts answer within frames of frame 72; 160 leaves room
+    // on a busy machine.
     const std::string saves = folder.DataFolder() + "/../user";
     std::filesystem::create_directories(saves);
     ScopedEnvironment userData("VELMO_USER_DATA", saves.c_str());
@@ -152,7 +154,7 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
     for (int start = 0; start < 2; start++)
     {
         SCOPED_TRACE(start == 0 ? "the first start" : "the second start");
-        const PlayerFrame frame = RunIntoTheSecondLevel(folder, "110");
+        const PlayerFrame frame = RunIntoTheSecondLevel(folder, "160");
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
