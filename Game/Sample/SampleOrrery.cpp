@@ -4,6 +4,8 @@
 
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Geometry.h"
+#include "Managed/VelmoEngine/Graphics.h"
+#include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/Quaternion.h"
@@ -45,6 +47,10 @@ NABRIX_DEFINE_CLASS(SampleOrrery, VelmoEngine::ScriptBehaviour, "Game", "Sample"
     b.Field<&SampleOrrery::lastFacing>("lastFacing", nabrix::kFieldAttrPrivate);
     b.Method<&SampleOrrery::Start>("Start");
     b.Method<&SampleOrrery::Update>("Update");
+    b.Method<&SampleOrrery::OnRenderObject>("OnRenderObject");
+    b.Field<&SampleOrrery::rayFrom>("rayFrom", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleOrrery::rayAt>("rayAt", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleOrrery::rayTo>("rayTo", nabrix::kFieldAttrPrivate);
 }
 
 namespace
@@ -204,6 +210,13 @@ void SampleOrrery::Update()
                              1.0f / 60.0f);
     Quaternion facing = Quaternion::Euler(0.0f, 0.0f, turn);
     gem->set_rotation(facing);
+    // The ray of this frame, for OnRenderObject.
+    rayFrom = moonAt;
+    rayAt = centre;
+    rayTo = centre + 0.9f * Vector3::Normalize(
+                                Vector3::Normalize(centre - moonAt) -
+                                2.0f * Vector3::Dot(Vector3::Normalize(centre - moonAt), facing * topNormal) *
+                                    (facing * topNormal));
     if (frame % kQuarterFrames != 0)
         return;
 
@@ -277,4 +290,25 @@ void SampleOrrery::Update()
     const Matrix4x4 lens = Matrix4x4::Perspective(60.0f, viewAspect, 0.3f, 1000.0f);
     LogAtFrame("orrery moon on the level's camera at " + OrreryText(OnView(flat, cameraAt, moonAt)) +
                ", through a 60-degree lens at " + OrreryText(OnView(lens, cameraAt, moonAt)));
+}
+
+void SampleOrrery::OnRenderObject()
+{
+    nabrix::Ref<VelmoEngine::MeshRenderer> renderer = GetComponent<VelmoEngine::MeshRenderer>();
+    if (!VelmoEngine::Object::op_Implicit(renderer) || rayFrom == rayAt)
+        return;
+    nabrix::Ref<VelmoEngine::Material> material = renderer->get_sharedMaterial();
+    if (!VelmoEngine::Object::op_Implicit(material) || !material->SetPass(0))
+        return;
+    using VelmoEngine::GL;
+    GL::PushMatrix();
+    GL::Begin(GL::LINES);
+    GL::Color(Color::get_yellow());
+    GL::Vertex3(rayFrom.x, rayFrom.y, rayFrom.z);
+    GL::Vertex3(rayAt.x, rayAt.y, rayAt.z);
+    GL::Color(Color::get_cyan());
+    GL::Vertex3(rayAt.x, rayAt.y, rayAt.z);
+    GL::Vertex3(rayTo.x, rayTo.y, rayTo.z);
+    GL::End();
+    GL::PopMatrix();
 }

@@ -50,7 +50,11 @@ struct SampleOrrery : VelmoEngine::ScriptBehaviour
     // The gem's turn at the last report.
     VelmoEngine::Quaternion lastFacing;
 
+    // The moon's light, from the moon to the gem and off the gem's top, drawn
+    // as lines after the level's cameras have drawn.
+    VelmoEngine::Vector3 rayFrom, rayAt, rayTo;
     void Start();
     void Update();
+    void OnRenderObject();
 };
 } // namespace Sample

@@ -64,7 +64,8 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
 // it closes in; the moon's place on the level's camera (orthographic, 5
 // units high each way) and through a 60-degree lens at the same place shows
 // the lens's wider view. The picture at frame 90 shows the gem pointing down
-// right, the moon below it and the warmed chaser at its left.
+// right, the moon below it with its ray drawn up to the gem (a GL line the
+// orrery draws after the cameras), and the warmed chaser at its left.
 TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 {
     PlayerFolder folder("velmo-sample-orrery", VELMO_PLAYER_PATH);
