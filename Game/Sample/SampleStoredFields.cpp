@@ -8,6 +8,7 @@
 #include "Managed/VelmoEngine/Gradient.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/RectOffset.h"
+#include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 
@@ -99,6 +100,7 @@ NABRIX_DEFINE_CLASS(SampleStoredFields, VelmoEngine::ScriptBehaviour, "Game", "S
     b.Field<&S::notes>("notes");
     b.Field<&S::isCopy>("isCopy");
     b.Method<&S::Start>("Start");
+    b.Method<&S::Update>("Update");
 }
 
 namespace
@@ -160,6 +162,14 @@ void SampleStoredFields::Show(const char* field, const std::string& value)
 {
     VelmoEngine::Debug::Log(nabrix::StringNewUtf8(
         ((isCopy ? "copied " : "stored ") + std::string(field) + ": " + value).c_str()));
+}
+
+void SampleStoredFields::Update()
+{
+    const int32_t frame = VelmoEngine::Time::get_frameCount();
+    if (isCopy || frame % 25 != 0)
+        return;
+    LogAtFrame(Format("shelf lamp at {0:F2}", {Boxed(tint.a)}));
 }
 
 void SampleStoredFields::Start()

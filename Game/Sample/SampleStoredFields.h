@@ -111,6 +111,9 @@ struct SampleStoredFields : VelmoEngine::ScriptBehaviour
     bool isCopy;
 
     void Start();
+    // Every 25 frames the shelf's lamp: its tint's alpha, which the shelf's
+    // clip flickers (the copy keeps quiet).
+    void Update();
 
 private:
     void Show(const char* field, const std::string& value);

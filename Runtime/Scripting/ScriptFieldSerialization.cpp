@@ -846,23 +846,28 @@ void RemapNestedObjectCommand(const ScriptFieldCommandData& data, void* raw)
 
 // ------------------------------------------------------------ type trees
 
-void DescribeScalar(TypeTreeBuilder& builder, const char* name, const char* type, int32_t size, uint32_t meta)
+// The address, when given, is where the value lives in the instance the
+// tree describes (an animation binds a script's values through it); the
+// nodes of a tree built without an instance carry none.
+void DescribeScalar(TypeTreeBuilder& builder, const char* name, const char* type, int32_t size, uint32_t meta,
+                    const uint8_t* address = nullptr)
 {
-    builder.BeginField(name, type, nullptr, meta);
+    builder.BeginField(name, type, address, meta);
     builder.SetByteSize(size);
     builder.EndField();
 }
 
-void DescribeFloats(TypeTreeBuilder& builder, const char* const* names, int count, uint32_t meta)
+void DescribeFloats(TypeTreeBuilder& builder, const char* const* names, int count, uint32_t meta,
+                    const uint8_t* address = nullptr)
 {
     for (int i = 0; i < count; i++)
-        DescribeScalar(builder, names[i], "float", 4, meta);
+        DescribeScalar(builder, names[i], "float", 4, meta, address != nullptr ? address + 4 * i : nullptr);
 }
 
 // One value's node (the Align mark of single 1- and 2-byte values is the
 // caller's).
 void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, const std::string& typeName,
-                   uint32_t meta)
+                   uint32_t meta, const uint8_t* address = nullptr)
 {
     static const char* const kXYZW[] = {"x", "y", "z", "w"};
     static const char* const kRGBA[] = {"r", "g", "b", "a"};
@@ -879,24 +884,27 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
     case kValueVector2:
     case kValueVector4:
     case kValueQuaternion:
-        builder.BeginField(name, kValueInfo[kind].typeName, nullptr, meta | kVectorMetaFlags);
-        DescribeFloats(builder, kXYZW, kind == kValueVector2 ? 2 : (kind == kValueVector3 ? 3 : 4), 0);
+        builder.BeginField(name, kValueInfo[kind].typeName, address, meta | kVectorMetaFlags);
+        DescribeFloats(builder, kXYZW, kind == kValueVector2 ? 2 : (kind == kValueVector3 ? 3 : 4), 0,
+                       address);
         builder.EndField();
         return;
     case kValueRect:
-        builder.BeginField(name, "Rectf", nullptr, meta);
+        builder.BeginField(name, "Rectf", address, meta);
         builder.SetVersion(2);
-        DescribeFloats(builder, kRect, 4, 0);
+        DescribeFloats(builder, kRect, 4, 0, address);
         builder.EndField();
         return;
     case kValueMatrix:
     {
-        builder.BeginField(name, "Matrix4x4f", nullptr, meta);
+        builder.BeginField(name, "Matrix4x4f", address, meta);
         for (int row = 0; row < 4; row++)
             for (int column = 0; column < 4; column++)
             {
                 char element[4] = {'e', (char)('0' + row), (char)('0' + column), 0};
-                builder.BeginField(element, "float", nullptr, 0);
+                // Column after column, as the managed matrix keeps them.
+                builder.BeginField(element, "float",
+                                   address != nullptr ? address + 4 * (4 * column + row) : nullptr, 0);
                 builder.SetByteSize(4);
                 builder.EndField();
             }
@@ -904,18 +912,20 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
         return;
     }
     case kValueAABB:
-        builder.BeginField(name, "AABB", nullptr, meta);
+        builder.BeginField(name, "AABB", address, meta);
         for (const char* part : {"m_Center", "m_Extent"})
         {
-            builder.BeginField(part, "Vector3f", nullptr, kVectorMetaFlags);
-            DescribeFloats(builder, kXYZW, 3, 0);
+            const uint8_t* at =
+                address != nullptr ? address + (std::strcmp(part, "m_Center") == 0 ? 0 : 12) : nullptr;
+            builder.BeginField(part, "Vector3f", at, kVectorMetaFlags);
+            DescribeFloats(builder, kXYZW, 3, 0, at);
             builder.EndField();
         }
         builder.EndField();
         return;
     case kValueColor:
-        builder.BeginField(name, "ColorRGBA", nullptr, meta | kVectorMetaFlags);
-        DescribeFloats(builder, kRGBA, 4, kHiddenField);
+        builder.BeginField(name, "ColorRGBA", address, meta | kVectorMetaFlags);
+        DescribeFloats(builder, kRGBA, 4, kHiddenField, address);
         builder.EndField();
         return;
     case kValueColor32:
@@ -980,7 +990,7 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
         return;
     }
     default:
-        DescribeScalar(builder, name, kValueInfo[kind].typeName, kValueInfo[kind].size, meta);
+        DescribeScalar(builder, name, kValueInfo[kind].typeName, kValueInfo[kind].size, meta, address);
         return;
     }
 }
@@ -988,7 +998,8 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
 void TypeTreeValueCommand(const ScriptFieldCommandData& data, void* raw)
 {
     RunContext<TypeTreeBuilder>& context = *static_cast<RunContext<TypeTreeBuilder>*>(raw);
-    DescribeValue(*context.transfer, data.kind, data.fieldName, data.typeName, data.metaFlags);
+    DescribeValue(*context.transfer, data.kind, data.fieldName, data.typeName, data.metaFlags,
+                  context.ref.instance != nullptr ? FieldAddress(context.ref, data.offset) : nullptr);
     if (kValueInfo[data.kind].alignAfter)
         context.transfer->Align();
 }

@@ -20,7 +20,7 @@
 namespace
 {
 // Two taps on the sample's button load the second level during frame 10.
-PlayerFrame RunIntoTheSecondLevel(const char* name)
+PlayerFrame RunIntoTheSecondLevel(const char* name, const char* frames = "40")
 {
     PlayerFolder folder(name, VELMO_PLAYER_PATH);
     EXPECT_TRUE(folder.Ready());
@@ -29,7 +29,7 @@ PlayerFrame RunIntoTheSecondLevel(const char* name)
     std::ofstream out(replay);
     out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
     out.close();
-    return folder.RunForFrame({"-scene", "Sample", "-frames", "40", "-replay", replay, "-verbose"});
+    return folder.RunForFrame({"-scene", "Sample", "-frames", frames, "-replay", replay, "-verbose"});
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::vector<std::string>& starts)
@@ -156,5 +156,23 @@ TEST(SampleStoredFieldsTest, TheLogWatcherHearsTheLevelsLinesUntilItStopsListeni
     EXPECT_EQ(warnings, 0) << lines[0];
     EXPECT_STREQ(last, "countdown over, the hums at 2 and 2 at frame 15");
     EXPECT_NE(lines[0].find("' at frame 22"), std::string::npos) << lines[0];
+}
+
+// The shelf's clip flickers its lamp, the alpha of its stored tint (a
+// component of a script's colour field), on a one-second loop: the shelf
+// logs it every 25 frames (after the watcher has stopped listening). The stored and copied
+// tints above are the level's, from before the clip's first sample.
+TEST(SampleStoredFieldsTest, TheShelfsClipFlickersTheAlphaOfItsStoredTint)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-lamp", "100");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "shelf lamp at 0.68 at frame 25",
+        "shelf lamp at 0.87 at frame 50",
+        "shelf lamp at 1.00 at frame 75",
+        "shelf lamp at 0.92 at frame 100",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, {"shelf lamp "}), expected) << frame.output;
 }
 } // namespace

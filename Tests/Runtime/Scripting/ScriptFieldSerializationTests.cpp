@@ -533,6 +533,53 @@ TEST_F(ScriptFieldFileTest, TypeTreeDescribesTheFieldLayout)
     }
 }
 
+// A live behaviour's tree points each value at its place in the managed
+// instance, down to the components of vectors, rectangles, matrices (column
+// after column), bounds, colours and nested structs: an animation binds a
+// script's "v3.y" or "color.a" through them. A reference's value has no
+// place inline (a reference to an engine object is no value of its own).
+TEST_F(ScriptFieldFileTest, TypeTreeNodesAddressTheValuesOfTheInstance)
+{
+    ::ScriptBehaviour* behaviour = MakeHolder("Keeper");
+    TypeTree tree;
+    {
+        LogCapture quiet;
+        BuildObjectTypeTree(*behaviour, tree);
+    }
+    auto* holder = reinterpret_cast<Holder*>(behaviour->GetInstance());
+    ASSERT_NE(holder, nullptr);
+    const struct
+    {
+        const char* path;
+        const void* address;
+    } cases[] = {
+        {"flag", &holder->flag},
+        {"intValue", &holder->intValue},
+        {"floatValue", &holder->floatValue},
+        {"doubleValue", &holder->doubleValue},
+        {"v2.y", &holder->v2.y},
+        {"v3", &holder->v3},
+        {"v3.z", &holder->v3.z},
+        {"v4.w", &holder->v4.w},
+        {"rect.width", &holder->rect.m_Width},
+        {"rotation.w", &holder->rotation.w},
+        {"matrix.e12", &holder->matrix.m12},
+        {"matrix.e30", &holder->matrix.m30},
+        {"bounds.m_Center.y", &holder->bounds.m_Center.y},
+        {"bounds.m_Extent.z", &holder->bounds.m_Extents.z},
+        {"color.a", &holder->color.a},
+        {"inner.b", &holder->inner.b},
+        {"target", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const TypeTree* node = FindTypeTreeNodeByPath(tree, c.path);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->m_DirectPtr, c.address);
+    }
+}
+
 // ---- damaged files ----
 
 namespace

@@ -1,0 +1,344 @@
+#include "Game/Sample/SampleScorePoster.h"
+#include "Game/Sample/SampleLog.h"
+#include "Game/Sample/SampleScoreTable.h"
+
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Events.h"
+#include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/VelmoEngine/PlayerPrefs.h"
+#include "Managed/VelmoEngine/RectTransform.h"
+#include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/WWW.h"
+#include "Managed/VelmoEngine/WWWForm.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
+#include "Platform/Nabrix/Corlib/AsyncResult.h"
+#include "Platform/Nabrix/Corlib/Dictionary.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Platform/Nabrix/Corlib/IO.h"
+#include "Platform/Nabrix/Corlib/Text.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using Sample::SampleScorePoster;
+using System::Text::Encoding;
+
+NABRIX_DEFINE_CLASS(SampleScorePoster, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleScorePoster")
+{
+    using S = SampleScorePoster;
+    b.Field<&S::player>("player");
+    b.Field<&S::stars>("stars");
+    b.Field<&S::starsInAll>("starsInAll");
+    b.Field<&S::seconds>("seconds");
+    b.Field<&S::address>("address");
+    b.Field<&S::postAfterFrames>("postAfterFrames");
+    b.Field<&S::posted>("posted");
+    b.Field<&S::greetingEncodings>("greetingEncodings");
+    b.Field<&S::scoreLabel>("scoreLabel");
+    b.Field<&S::rightToLeft>("rightToLeft");
+    b.Field<&S::score>("score", nabrix::kFieldAttrPrivate);
+    b.Field<&S::today>("today", nabrix::kFieldAttrPrivate);
+    b.Field<&S::allTime>("allTime", nabrix::kFieldAttrPrivate);
+    b.Method<&S::Start>("Start");
+    b.Method<&S::Post>("Post");
+    b.Method<&S::Tally>("Tally");
+    b.Method<&S::Audit>("Audit");
+    b.Field<&S::audits>("audits", nabrix::kFieldAttrPrivate);
+    b.Method<&S::ShowNote>("ShowNote");
+    b.Method<&S::Cheer>("Cheer");
+    b.Method<&S::PointAt>("PointAt");
+    b.Method<&S::Done>("Done");
+}
+
+namespace
+{
+std::string PosterUtf8(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+System::String* PosterString(const char* text)
+{
+    return nabrix::StringNewUtf8(text);
+}
+
+// String.Format over the values given.
+std::string PosterFormat(const char* format, std::initializer_list<System::Object*> values)
+{
+    auto* args = nabrix::ArrayOf<System::Object*>::New((int32_t)values.size());
+    int32_t i = 0;
+    for (System::Object* value : values)
+        args->Items()[i++] = value;
+    return PosterUtf8(nabrix::StringFormat(PosterString(format), args));
+}
+
+template <class T> System::Object* Boxed(T value)
+{
+    return nabrix::BoxResult(T(value));
+}
+
+std::string ContentType(VelmoEngine::WWWForm* form)
+{
+    nabrix::Ref<System::Collections::Hashtable> headers = form->get_headers();
+    return PosterUtf8(static_cast<System::String*>(headers->get_Item(PosterString("Content-Type"))));
+}
+} // namespace
+
+void SampleScorePoster::Start()
+{
+    StartCoroutine(Post());
+}
+
+void SampleScorePoster::Audit()
+{
+    audits++;
+}
+
+void SampleScorePoster::Tally()
+{
+    score = stars * 1250 + (stars == starsInAll ? 5000 : 0);
+}
+
+namespace
+{
+std::string TableText(Sample::SampleScoreTable* table)
+{
+    if (!VelmoEngine::Object::op_Implicit(table))
+        return "gone";
+    return PosterUtf8(table->get_name().Get()) + " " + std::to_string(table->runs) +
+           (table->runs == 1 ? " run" : " runs") + ", best " + std::to_string(table->best) + " by " +
+           PosterUtf8(table->holder.Get());
+}
+
+// The first of the names the runtime knows; UTF-8 when it knows none.
+Encoding* FirstKnownEncoding(nabrix::ArrayOf<System::String*>* names)
+{
+    for (int32_t i = 0; names != nullptr && i < names->Length(); i++)
+        try
+        {
+            return Encoding::GetEncoding((*names)[i]);
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            // Only the first line: the rest names the parameter.
+            std::string text = PosterUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
+            Sample::LogAtFrame("score greeting skips " + PosterUtf8((*names)[i]) + ": " +
+                               text.substr(0, text.find('\n')));
+        }
+    return Encoding::get_UTF8();
+}
+} // namespace
+
+nabrix::Enumerator SampleScorePoster::Post()
+{
+    // The tally runs on a worker; the board waits for it before it writes.
+    // The audit rides along on the same call, then leaves it.
+    using TallyCall = VelmoEngine::Events::VelmoAction;
+    nabrix::Ref<TallyCall> tally = static_cast<TallyCall*>(
+        System::Delegate::Combine(nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Tally>(this),
+                                  nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Audit>(this)));
+    nabrix::Ref<System::IAsyncResult> call = tally->BeginInvoke(nullptr, PosterString("the tally"));
+    tally->EndInvoke(call.Get());
+    LogAtFrame("score " + PosterUtf8(static_cast<System::String*>(call->get_AsyncState().Get())) +
+               " came back from a worker: " + std::to_string(score) + ", audited " + std::to_string(audits));
+    tally = static_cast<TallyCall*>(System::Delegate::Remove(
+        tally.Get(), nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Audit>(this)));
+    tally->Invoke();
+    LogAtFrame("score tallied again without the audit: " + std::to_string(score) + ", audited " +
+               std::to_string(audits));
+
+    // One line of the score board: the name left-aligned, the score with
+    // group separators, the share of the stars, the best as six digits,
+    // the time as it round-trips and the run's tag in hexadecimal.
+    const int64_t best = int64_t(score) * 3;
+    const uint32_t tag = uint32_t(score) * 2654435761u;
+    LogAtFrame("score board |" +
+               PosterFormat("{0,-8}|{1,9:N0}|{2,5:P0}|{3:D6}|{4:R} s|{5:X8}|{{{6}}}",
+                            {player.Get(), Boxed(score),
+                             Boxed(double(stars) / double(starsInAll > 0 ? starsInAll : 1)), Boxed(best),
+                             Boxed(double(seconds)), Boxed(tag), PosterString("new")}));
+
+    if (VelmoEngine::Object::op_Implicit(scoreLabel))
+    {
+        scoreLabel->set_text(
+            nabrix::StringNewUtf8(PosterFormat("{0} {1:N0}", {player.Get(), Boxed(score)}).c_str()));
+        auto* place = nabrix::As<VelmoEngine::RectTransform>(scoreLabel->get_transform().Get());
+        if (rightToLeft && place != nullptr)
+        {
+            VelmoEngine::RectTransformUtility::FlipLayoutOnAxis(place, 0, false, true);
+            LogAtFrame("score label mirrored: anchored at " + PosterUtf8(place->get_anchorMin().ToString()) +
+                       ", pivot " + PosterUtf8(place->get_pivot().ToString()) + ", placed at " +
+                       PosterUtf8(place->get_anchoredPosition().ToString()));
+        }
+    }
+
+    // The best run on this device, kept in the preferences.
+    using VelmoEngine::PlayerPrefs;
+    const std::string before =
+        PlayerPrefs::HasKey(PosterString("best score"))
+            ? PosterFormat("{0:N0} in {1:F2} s", {Boxed(PlayerPrefs::GetInt(PosterString("best score"))),
+                                                  Boxed(PlayerPrefs::GetFloat(PosterString("best time")))})
+            : std::string("none");
+    if (score > PlayerPrefs::GetInt(PosterString("best score")))
+    {
+        PlayerPrefs::SetInt(PosterString("best score"), score);
+        PlayerPrefs::SetFloat(PosterString("best time"), seconds);
+        PlayerPrefs::Save();
+    }
+    // The board's own short forms: the score in six digits, the time to a
+    // tenth of a second, and the stars as the boxed number prints itself.
+    LogAtFrame("score in short " + PosterUtf8(nabrix::Int32ToString(score, PosterString("D6"))) + " in " +
+               PosterUtf8(nabrix::DoubleToString(double(seconds), PosterString("F1"))) + " s with " +
+               PosterUtf8(nabrix::BoxResult(stars)->ToString()) + " stars");
+    LogAtFrame(
+        "score best on this device was " + before + ", now " +
+        PosterFormat("{0:N0} in {1:F2} s", {Boxed(PlayerPrefs::GetInt(PosterString("best score"), 0)),
+                                            Boxed(PlayerPrefs::GetFloat(PosterString("best time"), 0.0f))}));
+
+    // Today's table by its type, the all-time one by its class name.
+    today = VelmoEngine::ScriptableObject::CreateInstance<SampleScoreTable>();
+    allTime = nabrix::Cast<SampleScoreTable>(
+        VelmoEngine::ScriptableObject::CreateInstance(PosterString("SampleScoreTable")).Get());
+    if (VelmoEngine::Object::op_Implicit(today) && VelmoEngine::Object::op_Implicit(allTime))
+    {
+        today->set_name(PosterString("today"));
+        allTime->set_name(PosterString("all time"));
+        allTime->Record(PosterString("Ada"), 9000);
+        today->Record(player.Get(), score);
+        allTime->Record(player.Get(), score);
+        LogAtFrame("score tables: " + TableText(today.Get()) + "; " + TableText(allTime.Get()));
+    }
+    System::Type* tableType =
+        static_cast<System::Type*>(nabrix::GetSystemType(SampleScoreTable::StaticClass()));
+    LogAtFrame("score board finds " +
+               std::to_string(VelmoEngine::Object::FindObjectsOfType(tableType)->Length()) +
+               " score tables (" +
+               std::to_string(VelmoEngine::Resources::FindObjectsOfTypeAll(tableType)->Length()) +
+               " with those not in the level) and itself by its type: " +
+               (VelmoEngine::Object::FindObjectOfType<SampleScorePoster>().Get() == this ? "yes" : "no"));
+    System::Type* mine = static_cast<System::Type*>(GetType());
+    System::Type* behaviour =
+        static_cast<System::Type*>(nabrix::GetSystemType(VelmoEngine::ScriptBehaviour::StaticClass()));
+    LogAtFrame("score board is a " + PosterUtf8(mine->get_Name()) + " of " +
+               PosterUtf8(mine->get_Namespace()) + ", on " +
+               PosterUtf8(mine->get_BaseType()->get_FullName()) +
+               ", a script behaviour: " + (mine->IsSubclassOf(behaviour) ? "yes" : "no"));
+
+    // The text fields alone go URL-encoded.
+    nabrix::Ref<VelmoEngine::WWWForm> form = nabrix::New<VelmoEngine::WWWForm>();
+    form->AddField(PosterString("player"), player.Get());
+    form->AddField(PosterString("score"), nabrix::StringNewUtf8(std::to_string(score).c_str()));
+    LogAtFrame("score form " + PosterUtf8(Encoding::get_ASCII()->GetString(form->get_data().Get())) + " as " +
+               ContentType(form.Get()));
+    // A greeting in Latin-1 and the run's replay as a file make it multipart.
+    form->AddField(PosterString("greeting"),
+                   nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
+                                         "e"),
+                   FirstKnownEncoding(greetingEncodings.Get()));
+    // The replay's moves, in a buffer of the next power of two, kept in a
+    // file until the board has the score.
+    // The file starts with the run's title in UTF-8 and a zero byte.
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> title =
+        Encoding::get_UTF8()->GetBytes(nabrix::StringNewUtf8("Velmo's run \xe2\x80\x94 3 \xe2\x98\x85"));
+    const int32_t titleLength = title->Length();
+    auto* moves = nabrix::ArrayOf<uint8_t>::New(VelmoEngine::Mathf::NextPowerOfTwo(13 + titleLength + 1));
+    for (int32_t i = 0; i < moves->Length(); i++)
+        (*moves)[i] = i < titleLength ? (*title)[i] : (i == titleLength ? 0 : uint8_t(i * 17));
+    nabrix::Ref<System::String> replayFile = System::IO::Path::Combine(
+        VelmoEngine::Application::get_persistentDataPath().Get(), PosterString("run.replay"));
+    System::IO::File::WriteAllBytes(replayFile.Get(), moves);
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> replay = System::IO::File::ReadAllBytes(replayFile.Get());
+    int32_t titleEnd = 0;
+    while (titleEnd < replay->Length() && (*replay)[titleEnd] != 0)
+        titleEnd++;
+    LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes, '" +
+               PosterUtf8(Encoding::get_UTF8()->GetString(replay.Get(), 0, titleEnd)) + "'");
+    form->AddBinaryData(PosterString("replay"), replay.Get(), PosterString("run.replay"));
+    const std::string type = ContentType(form.Get());
+    LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +
+               type.substr(0, type.find(';')));
+
+    // The board takes the score once the run has settled, as the form and
+    // as JSON with a header of its own; their answers come when they come,
+    // so the lines after them name no frame.
+    for (int32_t frame = 0; frame < postAfterFrames; frame++)
+        co_yield nullptr;
+    LogAtFrame("score posting to " + PosterUtf8(address.Get()));
+    nabrix::Ref<VelmoEngine::WWW> post = nabrix::New<VelmoEngine::WWW>(address.Get(), form.Get());
+    const std::string json =
+        PosterFormat("{{\"player\":\"{0}\",\"score\":{1}}}", {player.Get(), Boxed(score)});
+    auto* jsonHeaders = nabrix::New<VelmoEngine::WWW::StringDictionary>();
+    jsonHeaders->set_Item(PosterString("Content-Type"), PosterString("application/json"));
+    const std::string jsonAddress = PosterUtf8(address.Get()) + "?format=json&player=" +
+                                    PosterUtf8(VelmoEngine::WWW::EscapeURL(player.Get()).Get());
+    nabrix::Ref<VelmoEngine::WWW> jsonPost = nabrix::New<VelmoEngine::WWW>(
+        PosterString(jsonAddress.c_str()), Encoding::get_UTF8()->GetBytes(PosterString(json.c_str())),
+        jsonHeaders);
+    co_yield post.Get();
+    co_yield jsonPost.Get();
+    for (VelmoEngine::WWW* sent : {post.Get(), jsonPost.Get()})
+    {
+        const std::string error = PosterUtf8(sent->get_error().Get());
+        const std::string to = PosterUtf8(sent->get_url().Get());
+        if (sent->get_error().Get() != nullptr && !error.empty())
+            VelmoEngine::Debug::LogWarning(
+                PosterString(("score not posted to " + to + ": " + error + " (" +
+                              PosterFormat("{0:P0}", {Boxed(sent->get_progress())}) + ", " +
+                              std::to_string(sent->get_responseHeaders()->get_Count()) + " headers, " +
+                              std::to_string(sent->get_text()->get_Length()) + " characters)")
+                                 .c_str()),
+                this);
+        else
+            VelmoEngine::Debug::Log(PosterString(
+                ("score posted to " + to + ", the board answered " + PosterUtf8(sent->get_text().Get()))
+                    .c_str()));
+        sent->Dispose();
+    }
+    System::IO::File::Delete(replayFile.Get());
+    VelmoEngine::Debug::Log(
+        PosterString((std::string("score replay ") +
+                      (System::IO::File::Exists(replayFile.Get()) ? "still kept" : "removed"))
+                         .c_str()));
+    if (posted.Get() == nullptr)
+        co_return;
+    VelmoEngine::Debug::Log(PosterString(("score raises " + PosterUtf8(posted->ToString())).c_str()));
+    posted->Invoke();
+    // Today's table goes at the end of this frame.
+    VelmoEngine::Object::Destroy(today.Get());
+    co_yield nullptr;
+    // What the tables held goes with them; the board waits for the unload.
+    nabrix::Ref<VelmoEngine::AsyncOperation> unloading = VelmoEngine::Resources::UnloadUnusedAssets();
+    co_yield unloading.Get();
+    VelmoEngine::Debug::Log(PosterString(
+        ("score tables after the post: " + TableText(today.Get()) + "; " + TableText(allTime.Get()))
+            .c_str()));
+}
+
+void SampleScorePoster::ShowNote(System::String* note)
+{
+    VelmoEngine::Debug::Log(PosterString(("score note: " + PosterUtf8(note)).c_str()));
+}
+
+void SampleScorePoster::Cheer(float loudness)
+{
+    VelmoEngine::Debug::Log(
+        PosterString(("score cheer " + PosterFormat("{0:F1}", {Boxed(loudness)})).c_str()));
+}
+
+void SampleScorePoster::PointAt(VelmoEngine::Transform* mark)
+{
+    VelmoEngine::Debug::Log(PosterString(("score points at " + ObjectName(mark)).c_str()));
+}
+
+void SampleScorePoster::Done()
+{
+    VelmoEngine::Debug::Log(PosterString("score posting done"));
+}

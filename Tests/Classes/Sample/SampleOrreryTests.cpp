@@ -1,0 +1,213 @@
+// The second level's orrery and score board through the built player. The
+// orrery's script builds a dart-shaped gem (its faces shaded by the normals
+// it works out, the mesh's own normals and bounds recalculated), orbits a
+// moon round it a quarter turn every 30 frames by spherical interpolation,
+// lets a chaser follow the moon at a capped speed and turns the gem after
+// the moon with a damped turn; every 30 frames it logs where each one is,
+// the moon in the gem's own frame and the moon's light off the gem's top.
+// The score board tallies a score on a worker (an asynchronous delegate
+// call), writes its line through String.Format, builds a URL-encoded and
+// then a multipart form, keeps the run in two score tables (script objects
+// it makes), posts the form 60 frames later to a loopback port that
+// refuses, logs the error, and raises its stored event, whose listeners
+// take a string, a float, an object of a named type and the event's own
+// (no) arguments.
+#include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Two taps on the sample's button load the second level during frame 10;
+// its scripts start at frame 12.
+PlayerFrame RunIntoTheSecondLevel(const PlayerFolder& folder, const char* frames)
+{
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream out(replay);
+    out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
+    out.close();
+    return folder.RunForFrame({"-scene", "Sample", "-frames", frames, "-replay", replay, "-verbose"});
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& start)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The moon's glow, added by the orrery's script (it needs the moon's
+// sprite renderer), wakes inside AddComponent and pulses from the size the
+// level gave the moon. The gem's first face (its top) faces up and towards
+// the camera; the moon's tint follows the orrery's clip, which animates
+// the script's colour field component by component (the same tint at
+// frames 30 and 90, either side of the clip's middle); the moon
+// starts on the gem's right and is a quarter point at each 30th frame (up,
+// left, down); the chaser, 0.06 a frame from the bottom left, has caught up
+// by frame 60 and falls behind as the moon turns down; the gem lags the moon
+// by some 45 degrees, so the moon is outside the gem's bounds in its frame,
+// and turns some 90 degrees between reports. The system's box takes the
+// gem's bounds, the moon and the chaser; the moon's ray enters the gem's
+// box some 1.15 in, and the reflected ray meets the floor below the gem
+// only when it points down (not at frame 30). The chaser warms from white as
+// it closes in; the moon's place on the level's camera (orthographic, 5
+// units high each way) and through a 60-degree lens at the same place shows
+// the lens's wider view. The picture at frame 90 shows the gem pointing down
+// right, the moon below it with its ray drawn up to the gem (a GL line the
+// orrery draws after the cameras), and the warmed chaser at its left.
+TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
+{
+    PlayerFolder folder("velmo-sample-orrery", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame = RunIntoTheSecondLevel(folder, "90");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "orrery moon glows from (0.45, 0.45, 1.00) at frame 12",
+        "orrery gem built, its bounds Center: (0.2, 0.0, -0.2), Extents: (0.6, 0.5, 0.2), its top facing "
+        "(0.30, 0.80, -0.52) at frame 12",
+        "orrery moon at (-5.50, -0.90, 0.00) tinted RGBA(0.762, 0.921, 0.671, 1.000), chaser at (-6.77, "
+        "-3.33, 0.00) (2.75 behind) at frame 30",
+        "orrery gem turned 44.8 degrees, the moon 45.2 off its tip, at (1.13, 1.13, 0.00) in its frame (the "
+        "same by the inverse turn), outside its bounds at frame 30",
+        "orrery moonlight off the gem's top goes (-0.54, 0.21, -0.81) at frame 30",
+        "orrery system spans Center: (-5.7, -2.1, -0.2), Extents: (1.1, 1.3, 0.3); the moon's ray enters the "
+        "gem's box after 1.15, its reflection never meets the floor, halfway to the chaser (-6.14, -2.12, "
+        "0.00) at frame 30",
+        "orrery gem turned 44.8 degrees since the last report; the chaser 2.75 from the moon heads 27.6 "
+        "degrees off up, tinted RGBA(1.000, 1.000, 1.000, 1.000) at frame 30",
+        "orrery moon on the level's camera at (0.19, 0.41), through a 60-degree lens at (0.23, 0.42) at "
+        "frame 30",
+        "orrery moon at (-7.10, -2.50, 0.00) tinted RGBA(0.788, 0.929, 0.629, 1.000), chaser at (-7.05, "
+        "-2.30, 0.00) (0.20 behind) at frame 60",
+        "orrery gem turned 136.3 degrees, the moon 43.7 off its tip, at (1.16, 1.11, 0.00) in its frame (the "
+        "same by the inverse turn), outside its bounds at frame 60",
+        "orrery moonlight off the gem's top goes (-0.18, -0.57, -0.80) at frame 60",
+        "orrery system spans Center: (-5.9, -2.5, -0.2), Extents: (1.3, 0.6, 0.3); the moon's ray enters the "
+        "gem's box after 1.20, its reflection meets the floor at (-5.97, -4.00, -2.12), halfway to the "
+        "chaser (-7.07, -2.40, 0.00) at frame 60",
+        "orrery gem turned 91.5 degrees since the last report; the chaser 0.20 from the moon heads 165.5 "
+        "degrees off up, tinted RGBA(1.000, 0.450, 0.300, 1.000) at frame 60",
+        "orrery moon on the level's camera at (0.10, 0.25), through a 60-degree lens at (0.15, 0.28) at "
+        "frame 60",
+        "orrery moon at (-5.50, -4.10, 0.00) tinted RGBA(0.762, 0.921, 0.671, 1.000), chaser at (-6.23, "
+        "-3.76, 0.00) (0.80 behind) at frame 90",
+        "orrery gem turned 226.4 degrees, the moon 43.6 off its tip, at (1.16, 1.10, 0.00) in its frame (the "
+        "same by the inverse turn), outside its bounds at frame 90",
+        "orrery moonlight off the gem's top goes (0.57, -0.18, -0.80) at frame 90",
+        "orrery system spans Center: (-5.5, -3.1, -0.2), Extents: (0.9, 1.1, 0.3); the moon's ray enters the "
+        "gem's box after 1.15, its reflection meets the floor at (-0.64, -4.00, -6.85), halfway to the "
+        "chaser (-5.86, -3.93, 0.00) at frame 90",
+        "orrery gem turned 90.1 degrees since the last report; the chaser 0.80 from the moon heads 115.0 "
+        "degrees off up, tinted RGBA(1.000, 0.593, 0.483, 1.000) at frame 90",
+        "orrery moon on the level's camera at (0.19, 0.09), through a 60-degree lens at (0.23, 0.14) at "
+        "frame 90",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, "orrery "), expected) << frame.output;
+    EXPECT_TRUE(
+        MatchesReferenceImage("Sample/sample-orrery.png", frame.pixels.data(), frame.width, frame.height, 8));
+}
+
+// The tally (3 stars of 3: 3 x 1250 and the 5000 for all) and its audit,
+// one combined call, come back from the worker before the board writes; the
+// tally without the audit (removed from the call) leaves the audit count;
+// its short forms format the score and the time by themselves; the best run
+// on the device is none on the first start and the first start's on the
+// second; its label, at the top right in the level, mirrors to the top left
+// for the right-to-left layout; both tables are made (by type and by class
+// name) and enabled at once, the all-time one already holding a better run,
+// and found among the objects by their type; the board names its own type;
+// the form's text fields go URL-encoded, the greeting skips the encoding the
+// runtime lacks for Latin-1, and the greeting and the replay (written to a
+// file and read back, its title in UTF-8, removed after the post) make the
+// form multipart (its length fixed by the 40-character boundary). The posts
+// of the form and of the same score as JSON to the refusing port fail with
+// an error and only then do the event's four listeners run, in their stored
+// order; today's table is gone once the unload of what it held (an
+// operation the board yields) has finished.
+TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStoredEvent)
+{
+    // Saves of its own: the second start finds the best run the first kept.
+    PlayerFolder folder("velmo-sample-score", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    // The refused posts answer within frames of frame 72; 160 leaves room
+    // on a busy machine.
+    const std::string saves = folder.DataFolder() + "/../user";
+    std::filesystem::create_directories(saves);
+    ScopedEnvironment userData("VELMO_USER_DATA", saves.c_str());
+    const char* const best[] = {
+        "score best on this device was none, now 8,750 in 83.25 s at frame 12",
+        "score best on this device was 8,750 in 83.25 s, now 8,750 in 83.25 s at frame 12"};
+    for (int start = 0; start < 2; start++)
+    {
+        SCOPED_TRACE(start == 0 ? "the first start" : "the second start");
+        const PlayerFrame frame = RunIntoTheSecondLevel(folder, "160");
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
+        const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
+        const std::vector<std::string> stamped = {
+            "score the tally came back from a worker: 8750, audited 1 at frame 12",
+            "score tallied again without the audit: 8750, audited 1 at frame 12",
+            "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
+            "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at "
+            "frame 12",
+            "score in short 008750 in 83.3 s with 3 stars at frame 12",
+            best[start],
+            "score table ready at frame 12",
+            "score table ready at frame 12",
+            "score tables: today 1 run, best 8750 by Velmo; all time 2 runs, best 9000 by Ada at frame 12",
+            "score board finds 2 score tables (2 with those not in the level) and itself by its type: yes at "
+            "frame 12",
+            "score board is a SampleScorePoster of Sample, on VelmoEngine.ScriptBehaviour, a script "
+            "behaviour: yes at frame 12",
+            "score form player=Velmo&score=8750 as application/x-www-form-urlencoded at frame 12",
+            "score greeting skips ISO-8859-15: 'ISO-8859-15' is not a supported encoding name. at frame 12",
+            "score replay kept: 64 bytes, 'Velmo's run — 3 ★' at frame 12",
+            "score form of 704 bytes as multipart/form-data at frame 12",
+            "score posting to http://127.0.0.1:9/scores at frame 72",
+        };
+        const std::vector<std::string> after = {
+            "score replay removed",
+            "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
+            "score note: all three stars",
+            "score cheer 1.5",
+            "score points at Bell",
+            "score posting done",
+            "score tables after the post: gone; all time 2 runs, best 9000 by Ada",
+        };
+        ASSERT_EQ(lines.size(), stamped.size() + 2 + after.size()) << frame.output;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + stamped.size()), stamped)
+            << frame.output;
+        // The form, then the JSON with its query (the player's name escaped):
+        // each refused, done, with no answer.
+        const char* const sentTo[] = {"http://127.0.0.1:9/scores: ",
+                                      "http://127.0.0.1:9/scores?format=json&player=Velmo: "};
+        for (size_t i = 0; i < 2; i++)
+        {
+            const std::string refused = std::string("score not posted to ") + sentTo[i];
+            const std::string& answer = lines[stamped.size() + i];
+            EXPECT_EQ(answer.rfind(refused, 0), 0u) << answer;
+            EXPECT_NE(answer.find(" (100 %, 0 headers, 0 characters)"), std::string::npos) << answer;
+            EXPECT_GT(answer.size(), refused.size() + std::string(" (100 %, 0 headers, 0 characters)").size())
+                << answer;
+        }
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + stamped.size() + 2, lines.end()), after)
+            << frame.output;
+    }
+}
+} // namespace
