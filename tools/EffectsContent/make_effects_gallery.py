@@ -26,9 +26,9 @@ SCENE_LAYER = 8
 CUBE_LAYER = 9
 SCENE_MASK = (1 << SCENE_LAYER) | (1 << CUBE_LAYER)
 ORIGIN = (100.0, 0.0, 0.0)
-TILE_SIZE = (192, 120)
-COLUMNS, ROWS = 6, 5
-TILE_WORLD = (2.0, 1.25)
+TILE_SIZE = (160, 100)
+COLUMNS, ROWS = 7, 6
+TILE_WORLD = (1.6, 1.0)
 TILE_GAP = (0.18, 0.2)
 BACKGROUND = [0.12, 0.14, 0.24, 1]
 
@@ -122,8 +122,12 @@ SHADER_FILES = [
     "MotionBlur", "MultipassHollywoodFlares", "NFAA", "NoiseAndGrain", "NoiseAndGrainDX11",
     "NoiseEffectShaderRGB", "NoiseEffectShaderYUV", "SSAA", "SSAOShader", "SeparableBlur",
     "SeparableWeightedBlurDof34", "SepiaToneEffect", "SimpleClear", "SunShaftsComposite", "TiltShiftHdrLensBlur",
-    "TwirlEffect", "VignetteShader", "VortexEffect",
+    "Tonemapper", "TwirlEffect", "VignetteShader", "VortexEffect",
 ]
+
+ANTIALIASING_SHADERS = {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA"), "nfaaShader": shader("NFAA"),
+                        "shaderFXAAPreset2": shader("FXAAPreset2"), "shaderFXAAPreset3": shader("FXAAPreset3"),
+                        "shaderFXAAII": shader("FXAAII"), "shaderFXAAIII": shader("FXAAIII")}
 
 # The gallery's tiles in order, left to right and top to bottom: the effect
 # class and the fields the tile sets (None: the plain tile).
@@ -131,10 +135,7 @@ TILES = [
     (None, {}),
     ("AmbientObscurance", {"intensity": 2, "radius": 1, "rand": texture("Gallery Noise"),
                            "aoShader": shader("AmbientObscurance")}),
-    ("AntialiasingAsPostEffect", {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA"),
-                                  "nfaaShader": shader("NFAA"), "shaderFXAAPreset2": shader("FXAAPreset2"),
-                                  "shaderFXAAPreset3": shader("FXAAPreset3"), "shaderFXAAII": shader("FXAAII"),
-                                  "shaderFXAAIII": shader("FXAAIII")}),
+    ("AntialiasingAsPostEffect", ANTIALIASING_SHADERS),
     # Both kinds of flare: the anamorphic streak and the ghosts.
     ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True, "lensflareMode": 2,
                             "lensflareIntensity": 1, "lensflareThreshhold": 0.3,
@@ -206,6 +207,25 @@ TILES = [
                           "noiseTexture": texture("Gallery Noise"), "shader": shader("CameraMotionBlur"),
                           "replacementClear": shader("SimpleClear"),
                           "dx11MotionBlurShader": shader("CameraMotionBlurDX11")}),
+    # The antialiasing tile again in each of its other modes.
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=0)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=2)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=3)),
+    # The normal-filter mode with a wider reach than its default, so that
+    # it smooths these small tiles' edges.
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=4, offsetScale=0.6, blurRadius=30)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=5)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=6)),
+    # The tonemapper in each type but the sample's (photographic): the
+    # simple and the filmic curves, a user curve (the default ramp) and the
+    # two adaptive ones, which measure the image's luminance on a small
+    # square first.
+    ("Tonemapping", {"type": 0, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 1, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 2, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 4, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 5, "exposureAdjustment": 1.5, "adaptiveTextureSize": 64, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 6, "exposureAdjustment": 1.5, "adaptiveTextureSize": 32, "tonemapper": shader("Tonemapper")}),
 ]
 
 
