@@ -12,6 +12,9 @@
 //   lines in screen space, a cyan diamond above the pedestal in world space
 //   under the camera's projection, and two white cubes from
 //   Graphics.DrawMeshNow beside it.
+// - Two signs, each one fixed-function pass (lit through colour material,
+//   texture combiners of every kind, texgen from the object's and the eye's
+//   coordinates, alpha test, exponential fog), alike on both devices.
 // - The badge (the cube face tinted orange by Graphics.Blit with a
 //   material, once at start) and the map (a disabled camera rendered by the
 //   script through a zoomed projection, showing the red ball) drawn by OnGUI
@@ -139,6 +142,26 @@ TEST_P(SampleYardSketchTest, TheLanternsLightThePostsAndTheScriptSketchesOverThe
         EXPECT_LT(stone.g, stone.r + 30) << "not grass at " << x << "," << y;
         EXPECT_LT(stone.r + stone.g + stone.b, 3 * 200) << "not the ground at " << x << "," << y;
     }
+
+    // The signs, each one fixed-function pass: the west one orange (the face
+    // doubled, the ink added signed, the object-linear stripe and the ink
+    // multiplied and added), the east one black where its inverted face is
+    // dark and teal where the wash from the eye's coordinates dots it light.
+    const YardRgb westSign = YardPixel(frame, 14, 70);
+    EXPECT_GT(westSign.r, 230);
+    EXPECT_GT(westSign.g, 90);
+    EXPECT_LT(westSign.g, 150);
+    EXPECT_LT(westSign.b, 90);
+    int teal = 0, black = 0;
+    for (int y = 60; y < 84; ++y)
+        for (int x = 168; x < 196; ++x)
+        {
+            const YardRgb p = YardPixel(frame, x, y);
+            teal += p.g > p.r + 20 && p.g > p.b && p.b > 60;
+            black += p.r + p.g + p.b < 60;
+        }
+    EXPECT_GT(teal, 30) << "the east sign's eye-linear wash";
+    EXPECT_GT(black, 50) << "the east sign's dark squares";
 
     // The badge: the face texture's squares, tinted orange.
     const YardRgb badge = YardPixel(frame, 14, 14);
