@@ -13,8 +13,8 @@
 //   (Graphics.Blit with a material, on a target cleared by GL.Clear), and
 //   the map camera, left disabled in the level, gets a zoomed projection;
 //   after every second frame's updates, from the second on, the script
-//   renders it into its texture (Camera.Render). OnGUI draws the badge and the map in the view's top
-//   corners.
+//   renders it into its texture (Camera.Render), multisampled in the level. OnGUI draws the badge and the map
+//   in the view's top corners.
 // Start logs the view it sketches over (its rectangle, field of view,
 // depth, projection kind and the number of cameras drawing).
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
