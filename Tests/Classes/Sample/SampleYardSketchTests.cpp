@@ -1,11 +1,12 @@
 // The streamed yard on its own through the built player: its lantern posts
 // and the sketch its camera's script draws with the immediate calls.
-// - Lanterns: the yard's lantern layer has two lanterns that take the pixel
-//   lights (the west post warm, the east one green), four more that the
-//   forward path hands to the shader as vertex lights (the stones before
-//   the pedestal turn blue on the face towards the blue one, which is never
-//   a pixel light), and an unimportant directional bounce and the surplus
-//   lantern in the objects' spherical harmonics.
+// - Lanterns: the yard's lantern layer has a dim moon for its main light,
+//   two lanterns that take the pixel lights (the west post warm, the east
+//   one green), four more that the forward path hands to the shader as
+//   vertex lights (the stones before the pedestal turn blue on the face
+//   towards the blue one, which is never a pixel light), and an unimportant
+//   directional bounce and the surplus lantern in the objects' spherical
+//   harmonics.
 // - The stones themselves come from Graphics.DrawMesh alone (no object
 //   holds them), one through each of its forms.
 // - After the camera draws: a yellow frame traced round the view with GL
