@@ -129,8 +129,12 @@ ANTIALIASING_SHADERS = {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA
                         "shaderFXAAPreset2": shader("FXAAPreset2"), "shaderFXAAPreset3": shader("FXAAPreset3"),
                         "shaderFXAAII": shader("FXAAII"), "shaderFXAAIII": shader("FXAAIII")}
 
+# A tile's own camera fields, among its effect's.
+CAMERA = "camera"
+
 # The gallery's tiles in order, left to right and top to bottom: the effect
-# class and the fields the tile sets (None: the plain tile).
+# class and the fields the tile sets (None: the plain tile), with the tile
+# camera's own fields under CAMERA.
 TILES = [
     (None, {}),
     ("AmbientObscurance", {"intensity": 2, "radius": 1, "rand": texture("Gallery Noise"),
@@ -182,8 +186,11 @@ TILES = [
     ("NoiseEffect", {"grainIntensityMin": 0.3, "grainIntensityMax": 0.4, "grainTexture": texture("Gallery Noise"),
                      "scratchTexture": texture("Gallery Scratch"), "shaderRGB": shader("NoiseEffectShaderRGB"),
                      "shaderYUV": shader("NoiseEffectShaderYUV")}),
+    # The ambient occlusion on a deferred camera: its depth and normals come
+    # from the deferred path's buffers, combined into one texture.
     ("SSAOEffect", {"m_Radius": 0.8, "m_OcclusionIntensity": 3, "m_Downsampling": 1,
-                    "m_RandomTexture": texture("Gallery Noise"), "m_SSAOShader": shader("SSAOShader")}),
+                    "m_RandomTexture": texture("Gallery Noise"), "m_SSAOShader": shader("SSAOShader"),
+                    CAMERA: {"m_RenderingPath": 2}}),
     ("ScreenOverlay", {"blendMode": 3, "intensity": 1, "texture": texture("Gallery Overlay"),
                        "overlayShader": shader("BlendModesOverlay")}),
     ("SepiaToneEffect", {"shader": shader("SepiaToneEffect")}),
@@ -284,6 +291,8 @@ def level():
              "fields": {"m_ClearFlags": 2, "m_BackGroundColor": BACKGROUND, "field of view": 45,
                         "near clip plane": 0.3, "far clip plane": 60, "m_CullingMask": SCENE_MASK,
                         "m_Depth": -1, "m_TargetTexture": {"file": SHARED, "object": name + " Texture"}}}]
+        fields = dict(fields)
+        components[1]["fields"].update(fields.pop(CAMERA, {}))
         if klass:
             script_fields = {"m_Script": {"file": SHARED, "object": klass + " Script"}}
             script_fields.update(fields)
