@@ -169,7 +169,9 @@ TILES = [
     ("DepthOfField34", {"bokeh": False, "focalPoint": 9, "focalSize": 0.05, "resolution": 3,
                         "dofShader": shader("DepthOfField34"), "dofBlurShader": shader("SeparableWeightedBlurDof34"),
                         "bokehShader": shader("Bokeh34")}),
-    ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40,
+    # The scatter depth of field blurs the near cube too, spreading it over
+    # what lies behind.
+    ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40, "nearBlur": True,
                              "dofHdrShader": shader("DepthOfFieldScatter"), "dx11BokehShader": shader("DX11Dof")}),
     ("EdgeDetectEffectNormals", {"mode": 2, "sensitivityDepth": 2, "edgeDetectShader": shader("EdgeDetectNormals")}),
     ("Fisheye", {"strengthX": 0.6, "strengthY": 0.6, "fishEyeShader": shader("Fisheye")}),
@@ -181,7 +183,8 @@ TILES = [
     ("GrayscaleEffect", {"textureRamp": texture("Gallery Gray Ramp"), "rampOffset": 0,
                          "shader": shader("GrayscaleEffect")}),
     ("MotionBlur", {"blurAmount": 0.8, "extraBlur": True, "shader": shader("MotionBlur")}),
-    ("NoiseAndGrain", {"noiseTexture": texture("Gallery Noise"),
+    # Soft grain: the noise drawn at a lower resolution first.
+    ("NoiseAndGrain", {"noiseTexture": texture("Gallery Noise"), "softness": 0.4,
                        "noiseShader": shader("NoiseAndGrain"), "dx11NoiseShader": shader("NoiseAndGrainDX11")}),
     ("NoiseEffect", {"grainIntensityMin": 0.3, "grainIntensityMax": 0.4, "grainTexture": texture("Gallery Noise"),
                      "scratchTexture": texture("Gallery Scratch"), "shaderRGB": shader("NoiseEffectShaderRGB"),
@@ -197,7 +200,8 @@ TILES = [
     ("SunShafts", {"useDepthTexture": True, "sunShaftIntensity": 2, "resolution": 1,
                    "sunTransform": "Gallery Sun/Transform", "sunShaftsShader": shader("SunShaftsComposite"),
                    "simpleClearShader": shader("SimpleClear")}),
-    ("TiltShiftHdr", {"blurArea": 4, "maxBlurSize": 5, "tiltShiftShader": shader("TiltShiftHdrLensBlur")}),
+    # The tilt shift's blur taken from a half-size copy.
+    ("TiltShiftHdr", {"blurArea": 4, "maxBlurSize": 5, "downsample": 1, "tiltShiftShader": shader("TiltShiftHdrLensBlur")}),
     ("TwirlEffect", {"angle": 60, "radius": [0.4, 0.4], "center": [0.5, 0.5], "shader": shader("TwirlEffect")}),
     ("VortexEffect", {"angle": 120, "radius": [0.4, 0.4], "center": [0.5, 0.5], "shader": shader("VortexEffect")}),
     # Depth of field again, now with bokeh behind and in front of the focus:
