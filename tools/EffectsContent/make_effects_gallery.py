@@ -26,9 +26,9 @@ SCENE_LAYER = 8
 CUBE_LAYER = 9
 SCENE_MASK = (1 << SCENE_LAYER) | (1 << CUBE_LAYER)
 ORIGIN = (100.0, 0.0, 0.0)
-TILE_SIZE = (192, 120)
-COLUMNS, ROWS = 6, 5
-TILE_WORLD = (2.0, 1.25)
+TILE_SIZE = (160, 100)
+COLUMNS, ROWS = 7, 6
+TILE_WORLD = (1.6, 1.0)
 TILE_GAP = (0.18, 0.2)
 BACKGROUND = [0.12, 0.14, 0.24, 1]
 
@@ -122,19 +122,24 @@ SHADER_FILES = [
     "MotionBlur", "MultipassHollywoodFlares", "NFAA", "NoiseAndGrain", "NoiseAndGrainDX11",
     "NoiseEffectShaderRGB", "NoiseEffectShaderYUV", "SSAA", "SSAOShader", "SeparableBlur",
     "SeparableWeightedBlurDof34", "SepiaToneEffect", "SimpleClear", "SunShaftsComposite", "TiltShiftHdrLensBlur",
-    "TwirlEffect", "VignetteShader", "VortexEffect",
+    "Tonemapper", "TwirlEffect", "VignetteShader", "VortexEffect",
 ]
 
+ANTIALIASING_SHADERS = {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA"), "nfaaShader": shader("NFAA"),
+                        "shaderFXAAPreset2": shader("FXAAPreset2"), "shaderFXAAPreset3": shader("FXAAPreset3"),
+                        "shaderFXAAII": shader("FXAAII"), "shaderFXAAIII": shader("FXAAIII")}
+
+# A tile's own camera fields, among its effect's.
+CAMERA = "camera"
+
 # The gallery's tiles in order, left to right and top to bottom: the effect
-# class and the fields the tile sets (None: the plain tile).
+# class and the fields the tile sets (None: the plain tile), with the tile
+# camera's own fields under CAMERA.
 TILES = [
     (None, {}),
     ("AmbientObscurance", {"intensity": 2, "radius": 1, "rand": texture("Gallery Noise"),
                            "aoShader": shader("AmbientObscurance")}),
-    ("AntialiasingAsPostEffect", {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA"),
-                                  "nfaaShader": shader("NFAA"), "shaderFXAAPreset2": shader("FXAAPreset2"),
-                                  "shaderFXAAPreset3": shader("FXAAPreset3"), "shaderFXAAII": shader("FXAAII"),
-                                  "shaderFXAAIII": shader("FXAAIII")}),
+    ("AntialiasingAsPostEffect", ANTIALIASING_SHADERS),
     # Both kinds of flare: the anamorphic streak and the ghosts.
     ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True, "lensflareMode": 2,
                             "lensflareIntensity": 1, "lensflareThreshhold": 0.3,
@@ -164,7 +169,9 @@ TILES = [
     ("DepthOfField34", {"bokeh": False, "focalPoint": 9, "focalSize": 0.05, "resolution": 3,
                         "dofShader": shader("DepthOfField34"), "dofBlurShader": shader("SeparableWeightedBlurDof34"),
                         "bokehShader": shader("Bokeh34")}),
-    ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40,
+    # The scatter depth of field blurs the near cube too, spreading it over
+    # what lies behind.
+    ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40, "nearBlur": True,
                              "dofHdrShader": shader("DepthOfFieldScatter"), "dx11BokehShader": shader("DX11Dof")}),
     ("EdgeDetectEffectNormals", {"mode": 2, "sensitivityDepth": 2, "edgeDetectShader": shader("EdgeDetectNormals")}),
     ("Fisheye", {"strengthX": 0.6, "strengthY": 0.6, "fishEyeShader": shader("Fisheye")}),
@@ -176,20 +183,25 @@ TILES = [
     ("GrayscaleEffect", {"textureRamp": texture("Gallery Gray Ramp"), "rampOffset": 0,
                          "shader": shader("GrayscaleEffect")}),
     ("MotionBlur", {"blurAmount": 0.8, "extraBlur": True, "shader": shader("MotionBlur")}),
-    ("NoiseAndGrain", {"noiseTexture": texture("Gallery Noise"),
+    # Soft grain: the noise drawn at a lower resolution first.
+    ("NoiseAndGrain", {"noiseTexture": texture("Gallery Noise"), "softness": 0.4,
                        "noiseShader": shader("NoiseAndGrain"), "dx11NoiseShader": shader("NoiseAndGrainDX11")}),
     ("NoiseEffect", {"grainIntensityMin": 0.3, "grainIntensityMax": 0.4, "grainTexture": texture("Gallery Noise"),
                      "scratchTexture": texture("Gallery Scratch"), "shaderRGB": shader("NoiseEffectShaderRGB"),
                      "shaderYUV": shader("NoiseEffectShaderYUV")}),
+    # The ambient occlusion on a deferred camera: its depth and normals come
+    # from the deferred path's buffers, combined into one texture.
     ("SSAOEffect", {"m_Radius": 0.8, "m_OcclusionIntensity": 3, "m_Downsampling": 1,
-                    "m_RandomTexture": texture("Gallery Noise"), "m_SSAOShader": shader("SSAOShader")}),
+                    "m_RandomTexture": texture("Gallery Noise"), "m_SSAOShader": shader("SSAOShader"),
+                    CAMERA: {"m_RenderingPath": 2}}),
     ("ScreenOverlay", {"blendMode": 3, "intensity": 1, "texture": texture("Gallery Overlay"),
                        "overlayShader": shader("BlendModesOverlay")}),
     ("SepiaToneEffect", {"shader": shader("SepiaToneEffect")}),
     ("SunShafts", {"useDepthTexture": True, "sunShaftIntensity": 2, "resolution": 1,
                    "sunTransform": "Gallery Sun/Transform", "sunShaftsShader": shader("SunShaftsComposite"),
                    "simpleClearShader": shader("SimpleClear")}),
-    ("TiltShiftHdr", {"blurArea": 4, "maxBlurSize": 5, "tiltShiftShader": shader("TiltShiftHdrLensBlur")}),
+    # The tilt shift's blur taken from a half-size copy.
+    ("TiltShiftHdr", {"blurArea": 4, "maxBlurSize": 5, "downsample": 1, "tiltShiftShader": shader("TiltShiftHdrLensBlur")}),
     ("TwirlEffect", {"angle": 60, "radius": [0.4, 0.4], "center": [0.5, 0.5], "shader": shader("TwirlEffect")}),
     ("VortexEffect", {"angle": 120, "radius": [0.4, 0.4], "center": [0.5, 0.5], "shader": shader("VortexEffect")}),
     # Depth of field again, now with bokeh behind and in front of the focus:
@@ -206,6 +218,25 @@ TILES = [
                           "noiseTexture": texture("Gallery Noise"), "shader": shader("CameraMotionBlur"),
                           "replacementClear": shader("SimpleClear"),
                           "dx11MotionBlurShader": shader("CameraMotionBlurDX11")}),
+    # The antialiasing tile again in each of its other modes.
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=0)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=2)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=3)),
+    # The normal-filter mode with a wider reach than its default, so that
+    # it smooths these small tiles' edges.
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=4, offsetScale=0.6, blurRadius=30)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=5)),
+    ("AntialiasingAsPostEffect", dict(ANTIALIASING_SHADERS, mode=6)),
+    # The tonemapper in each type but the sample's (photographic): the
+    # simple and the filmic curves, a user curve (the default ramp) and the
+    # two adaptive ones, which measure the image's luminance on a small
+    # square first.
+    ("Tonemapping", {"type": 0, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 1, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 2, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 4, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 5, "exposureAdjustment": 1.5, "adaptiveTextureSize": 64, "tonemapper": shader("Tonemapper")}),
+    ("Tonemapping", {"type": 6, "exposureAdjustment": 1.5, "adaptiveTextureSize": 32, "tonemapper": shader("Tonemapper")}),
 ]
 
 
@@ -264,6 +295,8 @@ def level():
              "fields": {"m_ClearFlags": 2, "m_BackGroundColor": BACKGROUND, "field of view": 45,
                         "near clip plane": 0.3, "far clip plane": 60, "m_CullingMask": SCENE_MASK,
                         "m_Depth": -1, "m_TargetTexture": {"file": SHARED, "object": name + " Texture"}}}]
+        fields = dict(fields)
+        components[1]["fields"].update(fields.pop(CAMERA, {}))
         if klass:
             script_fields = {"m_Script": {"file": SHARED, "object": klass + " Script"}}
             script_fields.update(fields)

@@ -335,6 +335,20 @@ public:
     }
 
     bool IsShaderActive(int) const override { return m_Program != nullptr; }
+    // Texgen: the units whose generated coordinates start from the vertex
+    // position (object and eye linear) or its normal (sphere map, cube
+    // reflection and normal); the vertex binding feeds those units'
+    // coordinate attributes from that channel instead (fixed function only).
+    bool IsPositionRequiredForTexGen(int unit) const override
+    {
+        return unit < m_UnitsInUse && !m_Program && (m_TexGenNeedsPosition & (1u << unit));
+    }
+    bool IsNormalRequiredForTexGen(int unit) const override
+    {
+        return unit < m_UnitsInUse && !m_Program && (m_TexGenNeedsNormal & (1u << unit));
+    }
+    bool IsPositionRequiredForAnyTexGen() const override { return m_TexGenNeedsPosition != 0 && !m_Program; }
+    bool IsNormalRequiredForAnyTexGen() const override { return m_TexGenNeedsNormal != 0 && !m_Program; }
     int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode) override
     {
         return CreateFogVariantForSubProgram(subProgram, fogMode);
@@ -391,6 +405,18 @@ private:
 
     GLESTextureUnitRecord m_Units[kFFPMaxStages];
     int m_UnitsInUse = 0;
+    uint32_t m_TexGenNeedsPosition = 0, m_TexGenNeedsNormal = 0;
+    void UpdateTexGenMasks(int unit)
+    {
+        const uint32_t bit = 1u << unit;
+        const GLESTextureUnitRecord& record = m_Units[unit];
+        m_TexGenNeedsPosition =
+            record.texGenNeedsPosition ? m_TexGenNeedsPosition | bit : m_TexGenNeedsPosition & ~bit;
+        m_TexGenNeedsNormal =
+            record.texGenNeedsNormal ? m_TexGenNeedsNormal | bit : m_TexGenNeedsNormal & ~bit;
+    }
+    // The texture matrix a unit's program uniform takes for its texgen mode.
+    const float* TextureMatrixOf(int unit, float scratch[16]) const;
 
     bool m_Lighting = false;
     bool m_SeparateSpecular = false;
@@ -527,6 +553,26 @@ uint32_t PointChannels(const void* const pointers[kVertexChannelCount],
                     mask |= 1u << extra;
                 }
     }
+    // Generated texture coordinates start from the position or the normal:
+    // those units' coordinate attributes read that channel instead.
+    GfxDevice& device = GetRealGfxDevice();
+    const int units = std::min(gGraphicsCaps.maxTexCoords, 8);
+    const auto feedTexGen = [&](int channel, bool any, bool (GfxDevice::*required)(int) const)
+    {
+        if (!pointers[channel] || !any)
+            return;
+        for (int i = 0; i < units; ++i)
+            if ((device.*required)(i))
+            {
+                glVertexAttribPointer(3 + i, GetDefaultChannelDimension(channel), GL_FLOAT, GL_FALSE,
+                                      strides[channel], pointers[channel]);
+                mask |= 1u << (3 + i);
+            }
+    };
+    feedTexGen(kVertexChannelVertex, device.IsPositionRequiredForAnyTexGen(),
+               &GfxDevice::IsPositionRequiredForTexGen);
+    feedTexGen(kVertexChannelNormal, device.IsNormalRequiredForAnyTexGen(),
+               &GfxDevice::IsNormalRequiredForTexGen);
     EnableArrays(mask);
     return mask;
 }
@@ -693,6 +739,7 @@ void GfxDeviceGLES20::InvalidateState()
     for (GLESTextureUnitRecord& unit : m_Units)
         ResetTextureUnitRecord(unit);
     m_UnitsInUse = 0;
+    m_TexGenNeedsPosition = m_TexGenNeedsNormal = 0;
     m_InvertWinding = false;
     ApplyFrontFace();
     m_VertexColor = true;
@@ -1197,6 +1244,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimensio
         return;
     if (record.texGen == -1)
         record.texGen = 0;
+    UpdateTexGenMasks(unit);
     if (record.textureName != name || record.dimension != dimension)
     {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -1227,6 +1275,7 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int dimension, int texGen, b
     record.projected = false;
     if (dimension == 2 && !identity && matrix)
         record.projected = matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f;
+    UpdateTexGenMasks(unit);
 }
 
 void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
@@ -1253,6 +1302,9 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
     }
     // Exactly the pass's stages take part in the next fixed-function draw.
     m_UnitsInUse = count;
+    const uint32_t used = count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
+    m_TexGenNeedsPosition &= used;
+    m_TexGenNeedsNormal &= used;
     m_Program = nullptr;
     m_ProgramTable = nullptr;
     m_ProgramValues.clear();
@@ -1440,6 +1492,42 @@ void GfxDeviceGLES20::ImmediateEnd()
     m_ImmediateVertices.clear();
 }
 
+const float* GfxDeviceGLES20::TextureMatrixOf(int unit, float scratch[16]) const
+{
+    if (unit >= m_UnitsInUse)
+        return kIdentity;
+    const GLESTextureUnitRecord& record = m_Units[unit];
+    switch (record.texGen)
+    {
+    case 3:
+        // Eye linear: the texture matrix over the eye's coordinates.
+        Multiply(record.matrix, m_WorldView, scratch);
+        return scratch;
+    case 4:
+    case 5:
+    {
+        // The cube's reflection or normal in the eye's frame, without the
+        // world matrix's scale.
+        const float length =
+            std::sqrt(m_World[0] * m_World[0] + m_World[1] * m_World[1] + m_World[2] * m_World[2]);
+        const float scale = length > 0.0f ? 1.0f / length : 1.0f;
+        memcpy(scratch, m_WorldView, 16 * sizeof(float));
+        for (int k = 0; k < 12; ++k)
+            scratch[k] *= scale;
+        scratch[12] = scratch[13] = scratch[14] = 0.0f;
+        return scratch;
+    }
+    case -1:
+    case 0:
+    case 1:
+    case 2:
+        return record.identityMatrix ? kIdentity : record.matrix;
+    default:
+        ErrorString(("Unknown TexGen mode " + std::to_string(record.texGen)).c_str());
+        return kIdentity;
+    }
+}
+
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     if (m_MatrixDirty & 3)
@@ -1495,10 +1583,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
             }
             else if (m >= 6 && m <= 13)
             {
-                const int unit = m - 6;
-                const float* matrix =
-                    unit < m_UnitsInUse && !m_Units[unit].identityMatrix ? m_Units[unit].matrix : kIdentity;
-                glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, matrix);
+                float scratch[16];
+                glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, TextureMatrixOf(m - 6, scratch));
             }
             else
                 glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, states[m]);
@@ -1543,10 +1629,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         }
         else if (m >= 6 && m <= 13)
         {
-            const int unit = m - 6;
-            const float* matrix =
-                unit < m_UnitsInUse && !m_Units[unit].identityMatrix ? m_Units[unit].matrix : kIdentity;
-            glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, matrix);
+            float scratch[16];
+            glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, TextureMatrixOf(m - 6, scratch));
         }
         else
             glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, states[m]);

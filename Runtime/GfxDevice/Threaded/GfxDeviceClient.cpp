@@ -662,13 +662,13 @@ bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
 
 // Dynamic batching asks these for every pass it batches: what the client
 // knows from the commands it sent costs no wait for the render thread. The
-// OpenGL ES 2.0 device generates no coordinates in object space, and the
-// 3.0 device none while a GLSL program is bound (the client's copy of the
-// shader stages follows the passes and the replayed display lists).
+// OpenGL ES devices generate no coordinates while a GLSL program is bound
+// (the client's copy of the shader stages follows the passes and the
+// replayed display lists).
 bool GfxDeviceClient::TexGenAnswerKnownFalse() const
 {
-    return m_Threaded && (m_Renderer == kGfxRendererOpenGLES20 ||
-                          (m_Renderer == kGfxRendererOpenGLES30 && m_CurrentContext->stageActive[1] != 0));
+    return m_Threaded && (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES30) &&
+           m_CurrentContext->stageActive[1] != 0;
 }
 
 bool GfxDeviceClient::IsPositionRequiredForAnyTexGen() const

@@ -1,11 +1,13 @@
 // The effects gallery, "EffectsGallery": a grid of tiles, each a camera over
 // the same small scene (a floor, a red cube near, a green ball further, a blue
 // column far back, a white sun ball high on the left) rendering into its own
-// texture through one camera effect, the first tile through none. The built
-// player starts on it by its -scene switch; in its frame every tile differs
-// from the plain one in the way its effect should change it, no effect
-// reports a missing shader or switches itself off (but the 3D lookup on
-// ES 2.0, which has no 3D textures), the bokeh tile draws the far sun as a
+// texture through one camera effect (the antialiasing in each of its modes,
+// the tonemapper in each type but the sample's), the first tile through
+// none. The built player starts on it by its -scene switch; in its frame
+// every tile differs from the plain one in the way its effect should change
+// it, no effect reports a missing shader or switches itself off (but the 3D
+// lookup on ES 2.0, which has no 3D textures), the bokeh tile draws the far
+// sun as a
 // bright disc, the motion blur tile that excludes the cube's layer leaves
 // the cube sharp, and the frame matches its reviewed reference on each
 // device and on the render thread.
@@ -25,14 +27,16 @@ namespace
 {
 // The gallery's layout (tools/EffectsContent/make_effects_gallery.py) on the
 // headless 1334 x 750 frame: the main camera shows 7.5 units of height, so a
-// unit is 100 pixels; tiles of 2 x 1.25 units, 0.18 and 0.2 apart, six a
-// row, the grid centred.
+// unit is 100 pixels; tiles of 1.6 x 1 units (each its 160 x 100 texture,
+// pixel for pixel), 0.18 and 0.2 apart, seven a row in six rows, the grid
+// centred.
 constexpr int kFrameWidth = 1334, kFrameHeight = 750;
-constexpr int kColumns = 6;
-constexpr double kLeft = (kFrameWidth - (6 * 200 + 5 * 18)) / 2.0;
-constexpr double kTop = (kFrameHeight - (5 * 125 + 4 * 20)) / 2.0;
+constexpr int kColumns = 7, kRows = 6;
+constexpr int kTileWidth = 160, kTileHeight = 100;
+constexpr double kLeft = (kFrameWidth - (kColumns * kTileWidth + (kColumns - 1) * 18)) / 2.0;
+constexpr double kTop = (kFrameHeight - (kRows * kTileHeight + (kRows - 1) * 20)) / 2.0;
 // Pixels kept off the tile's border, where the texture's edge is filtered.
-constexpr int kInset = 6;
+constexpr int kInset = 5;
 
 struct Tile
 {
@@ -51,10 +55,10 @@ Tile TileAt(const std::vector<uint8_t>& pixels, int index)
     Tile tile;
     tile.pixels = &pixels;
     const int column = index % kColumns, row = index / kColumns;
-    tile.x0 = int(std::lround(kLeft + column * 218)) + kInset;
-    tile.y0 = int(std::lround(kTop + row * 145)) + kInset;
-    tile.x1 = tile.x0 + 200 - 2 * kInset;
-    tile.y1 = tile.y0 + 125 - 2 * kInset;
+    tile.x0 = int(std::lround(kLeft + column * (kTileWidth + 18))) + kInset;
+    tile.y0 = int(std::lround(kTop + row * (kTileHeight + 20))) + kInset;
+    tile.x1 = tile.x0 + kTileWidth - 2 * kInset;
+    tile.y1 = tile.y0 + kTileHeight - 2 * kInset;
     return tile;
 }
 
@@ -137,6 +141,7 @@ enum class Shows
     Darker,        // shading where things meet
     Softer,        // blurred: fewer sharp steps between neighbours
     Antialiased,   // the hard steps along edges spread over two pixels
+    Smoothed,      // some of the hard steps along edges spread
     Crisper,       // more difference between neighbours
     Grainier,      // much more difference between neighbours
     LessColourful, // colours drained
@@ -159,7 +164,7 @@ const GalleryCase kCases[] = {
     {2, "AntialiasingAsPostEffect", Shows::Antialiased, 0.3},
     {3, "BloomAndLensFlares", Shows::Brighter, 2.5},
     {4, "BlurEffect", Shows::Softer, 8},
-    {5, "CameraMotionBlur", Shows::Softer, 0.8},
+    {5, "CameraMotionBlur", Shows::Antialiased, 0.8},
     {6, "ColorCorrectionEffect", Shows::Warmer, 20},
     {7, "ColorCorrectionLut", Shows::Warmer, 10},
     {8, "ContrastEnhance", Shows::Crisper, 5},
@@ -172,7 +177,7 @@ const GalleryCase kCases[] = {
     {15, "GlobalFog", Shows::LessColourful, 15},
     {16, "GlowEffect", Shows::Brighter, 15},
     {17, "GrayscaleEffect", Shows::LessColourful, 12},
-    {18, "MotionBlur", Shows::Softer, 1.5},
+    {18, "MotionBlur", Shows::Antialiased, 1.5},
     {19, "NoiseAndGrain", Shows::Grainier, 7},
     {20, "NoiseEffect", Shows::Grainier, 8},
     {21, "SSAOEffect", Shows::Darker, 6},
@@ -186,6 +191,20 @@ const GalleryCase kCases[] = {
     // Each pixel along its own velocity, the cube's excluded: only the ball's
     // and the column's edges smear, which spreads their hard steps.
     {29, "CameraMotionBlur (local, cube excluded)", Shows::Antialiased, 0.5},
+    // The antialiasing in its other modes.
+    {30, "AntialiasingAsPostEffect (FXAA II)", Shows::Smoothed, 0.3},
+    {31, "AntialiasingAsPostEffect (FXAA preset 2)", Shows::Antialiased, 0.3},
+    {32, "AntialiasingAsPostEffect (FXAA preset 3)", Shows::Antialiased, 0.3},
+    {33, "AntialiasingAsPostEffect (NFAA)", Shows::Smoothed, 0.3},
+    {34, "AntialiasingAsPostEffect (SSAA)", Shows::Antialiased, 0.3},
+    {35, "AntialiasingAsPostEffect (DLAA)", Shows::Antialiased, 0.3},
+    // The tonemapper's types but the sample's.
+    {36, "Tonemapping (simple Reinhard)", Shows::Darker, 2},
+    {37, "Tonemapping (user curve)", Shows::Darker, 2},
+    {38, "Tonemapping (Hable)", Shows::Darker, 2},
+    {39, "Tonemapping (Heji-Dawson)", Shows::Brighter, 2},
+    {40, "Tonemapping (adaptive Reinhard)", Shows::Brighter, 2},
+    {41, "Tonemapping (adaptive Reinhard, auto white)", Shows::Brighter, 2},
 };
 
 void ExpectTheEffectShows(const GalleryCase& c, const Measure& m, const Measure& plain)
@@ -205,6 +224,9 @@ void ExpectTheEffectShows(const GalleryCase& c, const Measure& m, const Measure&
         break;
     case Shows::Antialiased:
         EXPECT_LT(m.hard, plain.hard * 0.8);
+        break;
+    case Shows::Smoothed:
+        EXPECT_LT(m.hard, plain.hard * 0.98);
         break;
     case Shows::Crisper:
         EXPECT_GT(m.detail, plain.detail * 1.1);
@@ -244,13 +266,13 @@ struct Box
 {
     int x0, y0, x1, y1;
 };
-constexpr Box kAroundCube{24, 52, 84, 106};
-constexpr Box kAroundBall{86, 36, 130, 76};
-constexpr Box kAroundSun{34, 0, 86, 40};
+constexpr Box kAroundCube{19, 42, 67, 85};
+constexpr Box kAroundBall{69, 29, 104, 61};
+constexpr Box kAroundSun{27, 0, 69, 32};
 // The bloom and lens flare tile, and where the sun falls mirrored through
 // the tile's centre.
 constexpr int kBloomTile = 3;
-constexpr Box kMirroredSun{100, 80, 180, 112};
+constexpr Box kMirroredSun{80, 64, 144, 90};
 
 double MeanBrightness(const Tile& tile, const Box& box)
 {
@@ -284,6 +306,8 @@ double MeanChange(const Tile& tile, const Tile& plain, const Box& box)
     return sum / (double(box.x1 - box.x0) * double(box.y1 - box.y0) * 3);
 }
 
+const char* const kCurveConverted = "WARNING: no native support for texture format 5, converting to 4!";
+
 void ExpectNoEffectReports(std::string output, int api)
 {
     if (api == 2)
@@ -293,6 +317,12 @@ void ExpectNoEffectReports(std::string output, int api)
         if (at != std::string::npos)
             output.erase(at, std::string(kLutUnsupported).size());
     }
+    // The user curve's ramp is made ARGB32, which the device converts on
+    // upload and says so.
+    const size_t converted = output.find(kCurveConverted);
+    EXPECT_NE(converted, std::string::npos) << output;
+    if (converted != std::string::npos)
+        output.erase(converted, std::string(kCurveConverted).size());
     for (const char* report : {"Missing shader", "has been disabled", "is not supported on this platform",
                                "Exception", "WARNING:"})
         EXPECT_EQ(output.find(report), std::string::npos) << report << " in:\n" << output;
@@ -348,11 +378,11 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
     const Measure plain = MeasureTile(plainTile, plainTile);
     // The plain tile shows the scene: the red cube low on the left, the
     // white sun high on the left, the dark sky at the top right.
-    const uint8_t* cube = plainTile.At(40, 75);
+    const uint8_t* cube = plainTile.At(32, 60);
     EXPECT_GT(int(cube[0]), int(cube[1]) + 100);
-    const uint8_t* sun = plainTile.At(59, 18);
+    const uint8_t* sun = plainTile.At(47, 14);
     EXPECT_GT(sun[0] + sun[1] + sun[2], 600);
-    const uint8_t* sky = plainTile.At(170, 10);
+    const uint8_t* sky = plainTile.At(136, 8);
     EXPECT_LT(sky[0] + sky[1] + sky[2], 200);
 
     for (const GalleryCase& c : kCases)

@@ -6,7 +6,9 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureStage.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Runtime/GfxDeviceGles/SubImageUploadCheck.h"
 #include "Tests/Support/ImageCompare.h"
@@ -491,6 +493,57 @@ TEST_F(GLES20DeviceOnMesa, ATextureMatrixThatWritesWDividesTheCoordinates)
     }
     ASSERT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     device.DeleteTexture(texture);
+}
+
+// Generated texture coordinates start from the vertex position (object and
+// eye linear) or its normal (sphere map, cube reflection and normal): the
+// device says so for the units of the pass in use, so that the vertex
+// binding feeds those units' coordinate attributes from that channel; never
+// for units beyond the pass's stages, nor after a reset.
+TEST_F(GLES20DeviceOnMesa, TexGenModesAskForThePositionOrTheNormalOfTheirUnitsOnly)
+{
+    GfxDevice& device = *m_Device;
+    struct Case
+    {
+        int mode;
+        bool position, normal;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, true, false},
+                 {3, true, false},  {4, false, true}, {5, false, true}};
+    Vexil::TextureStage stages[2];
+    const float colors[2][4] = {};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        TexEnvStageSetup setups[2] = {};
+        setups[0].flags = uint16_t(2 | (c.mode << 4) | 0x100);
+        setups[1].flags = uint16_t(2 | (c.mode << 4) | 0x100);
+        TextureCombiners two{2, stages};
+        device.SetTextureCombinersThreadable(&two, setups, colors);
+        EXPECT_EQ(c.position, device.IsPositionRequiredForAnyTexGen());
+        EXPECT_EQ(c.normal, device.IsNormalRequiredForAnyTexGen());
+        for (int unit : {0, 1})
+        {
+            EXPECT_EQ(c.position, device.IsPositionRequiredForTexGen(unit)) << unit;
+            EXPECT_EQ(c.normal, device.IsNormalRequiredForTexGen(unit)) << unit;
+        }
+        // A pass of one stage next: the second unit takes no part.
+        TextureCombiners one{1, stages};
+        device.SetTextureCombinersThreadable(&one, setups, colors);
+        EXPECT_EQ(c.position, device.IsPositionRequiredForTexGen(0));
+        EXPECT_FALSE(device.IsPositionRequiredForTexGen(1));
+        EXPECT_FALSE(device.IsNormalRequiredForTexGen(1));
+        // A transform without texgen on the unit clears its need.
+        device.SetTextureTransform(0, 2, 0, true, nullptr);
+        EXPECT_FALSE(device.IsPositionRequiredForAnyTexGen());
+        EXPECT_FALSE(device.IsNormalRequiredForAnyTexGen());
+        device.SetTextureTransform(0, 2, c.mode, true, nullptr);
+        EXPECT_EQ(c.normal, device.IsNormalRequiredForTexGen(0));
+        device.InvalidateState();
+        EXPECT_FALSE(device.IsPositionRequiredForAnyTexGen());
+        EXPECT_FALSE(device.IsNormalRequiredForAnyTexGen());
+        EXPECT_FALSE(device.IsPositionRequiredForTexGen(0));
+        EXPECT_FALSE(device.IsNormalRequiredForTexGen(0));
+    }
 }
 
 TEST_F(GLES20DeviceOnMesa, ASubImageUploadReachesItsTextureWhileAnotherUnitIsActive)

@@ -323,10 +323,11 @@ TEST_F(ThreadedDevicePixels, TheTexGenAnswersAreTheGles3DevicesThroughTheWorker)
     EXPECT_EQ(TexGenAnswers(3, &MakeGles3, true), expected);
 }
 
-// The ES 2.0 device generates no coordinates in object space.
+// The ES 2.0 device's fixed function generates coordinates from positions
+// and normals as the ES 3.0 device's does, and says so alike.
 TEST_F(ThreadedDevicePixels, TheTexGenAnswersAreTheGles2DevicesThroughTheWorker)
 {
-    const std::vector<int> expected = {0, 0, 0, 0, 0, 0};
+    const std::vector<int> expected = {0, 2, 1, 0, 1, 0};
     EXPECT_EQ(TexGenAnswers(2, &MakeGles2, false), expected);
     EXPECT_EQ(TexGenAnswers(2, &MakeGles2, true), expected);
 }
