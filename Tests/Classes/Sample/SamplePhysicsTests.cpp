@@ -12,16 +12,22 @@
 // floor and a mound with triangle-mesh colliders carry a gem with a convex
 // one, a pebble and a crate pushed in each force mode; a probe's ray names
 // what is below it; a spray and a drizzle of particles strike the world and
-// start sub-emitters.
+// start sub-emitters. Under the materials' corner a surveyor's ray names
+// what it meets, kicks the block on its shelf and turns it into a ball.
 #include "Platform/Host/PlatformHost.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -51,13 +57,20 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     const std::vector<std::string> expected = {
         "dropped Sphere 1 at frame 1",
         "the probe sees Gem at frame 1",
+        "the surveyor's ray passes 2 colliders at frame 1",
+        "the surveyor sees Scan Block, 0.4 high, on a body at frame 1",
         "launched Fast Ball at frame 11",
         "Fast Ball struck Thin Wall at frame 12",
         "dropped Capsule 2 at frame 21",
+        "the surveyor kicks Scan Block up at 3.0 at frame 21",
+        "the surveyor's ray passes 1 collider at frame 23",
+        "the surveyor sees Thin Wall, 2.0 high, fixed at frame 23",
         "Pushed Crate pushed by a velocity change at frame 31",
         "Mesh Mound struck by particles of Spray at frame 31",
         "floor hit by Sphere 1, normal down at frame 33",
         "the probe sees Mesh Mound at frame 35",
+        "the surveyor's ray passes 2 colliders at frame 37",
+        "the surveyor sees Scan Block, 0.4 high, on a body at frame 37",
         "dropped Cylinder 3 at frame 41",
         "launched Fast Ball Dynamic at frame 41",
         "Fast Ball Dynamic struck Thin Wall at frame 42",
@@ -68,6 +81,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
         "dropped Sphere 5 at frame 81",
         "Pushed Crate pushed by an acceleration at frame 91",
         "dropped Capsule 6 at frame 101",
+        "the surveyor turns Scan Block into Sphere at frame 101",
         "Pushed Crate pushed by a force at frame 121",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
@@ -107,6 +121,15 @@ struct BodiesSeen
     // top) or a block left its ramp's (x 7.3 to 8.7, y within 0.6 of the
     // ramp's middle).
     std::string offItsMaterial;
+    // The query corner: the first place the surveyed block left its shelf
+    // (x 3.9 to 5.9, its middle above the top at y -1, never past 0).
+    std::string offTheShelf;
+    // At the end of the last frame: the surveyor's tripwire box, the block's
+    // x and what its collider is made of.
+    Vector3f wireSize, wireCenter;
+    float blockX = 0;
+    std::string blockMesh, blockMaterial;
+    bool blockConvex = false, blockSmooth = false, blockShaped = false;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
     size_t steamAtFirst = 0;
@@ -142,6 +165,12 @@ void WatchTheBodies()
     ++g_Bodies.frames;
     g_Bodies.sleeping.clear();
     WatchTheParticles();
+    if (Velmo::GameObject* surveyor = FindLoadedGameObject("Surveyor"))
+        if (auto* wire = surveyor->QueryComponent<BoxCollider>())
+        {
+            g_Bodies.wireSize = wire->GetSize();
+            g_Bodies.wireCenter = wire->GetCenter();
+        }
     std::vector<Object*> bodies;
     Object::FindObjectsOfType(Rigidbody::kClassID, &bodies);
     g_Bodies.bodies = bodies.size();
@@ -185,6 +214,24 @@ void WatchTheBodies()
                                            : p.x > 7.3f && p.x < 8.7f && std::fabs(p.y - material->y) < 0.6f;
             if ((!in || std::fabs(p.z) > 0.05f) && g_Bodies.offItsMaterial.empty())
                 g_Bodies.offItsMaterial = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
+        if (name == "Scan Block")
+        {
+            const bool on = p.y > -1.0f && p.y < 0.0f && p.x > 3.9f && p.x < 5.9f && std::fabs(p.z) < 0.5f;
+            if (!on && g_Bodies.offTheShelf.empty())
+                g_Bodies.offTheShelf = Where(name.c_str(), g_Bodies.frames, p);
+            g_Bodies.blockX = p.x;
+            if (auto* shape = go.QueryComponent<MeshCollider>())
+            {
+                Mesh* mesh = shape->GetSharedMesh();
+                PhysicMaterial* material = shape->GetMaterial();
+                g_Bodies.blockMesh = mesh != nullptr ? mesh->GetName() : "";
+                g_Bodies.blockMaterial = material != nullptr ? material->GetName() : "";
+                g_Bodies.blockConvex = shape->GetConvex();
+                g_Bodies.blockSmooth = shape->GetSmoothSphereCollisions();
+                g_Bodies.blockShaped = shape->GetShape() != nullptr;
+            }
             continue;
         }
         if (fast < 0)
@@ -241,12 +288,13 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 16u)
-        << "all six dropped, the two fast balls, the gem, the pebble, the crate and "
-           "the three balls and two blocks of the materials' corner, none gone";
+    EXPECT_EQ(g_Bodies.bodies, 17u)
+        << "all six dropped, the two fast balls, the gem, the pebble, the crate, "
+           "the three balls and two blocks of the materials' corner and the surveyed block, none gone";
     EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
+    EXPECT_EQ(g_Bodies.offTheShelf, "") << "the surveyed block left its shelf";
     // Before it struck, each went further in a fixed step than the wall and a
     // ball are thick together: a discrete body would have stepped over it.
     const float through = (kWallRight - kWallLeft) + 2 * kFastBallRadius;
@@ -279,5 +327,32 @@ TEST_F(SamplePhysicsRunTest, TheMeshCornerCarriesItsBodiesAndItsParticlesStrikeT
         EXPECT_GT(g_Bodies.mostParticles[name], 0u) << name << " never had a particle";
     EXPECT_GT(g_Bodies.steamAtFirst, 10u) << "the steam was not prewarmed";
     EXPECT_NE(log.Text().find("Mesh Mound struck by particles of Spray"), std::string::npos) << log.Text();
+}
+// The query corner: the surveyor looks right along y -0.85 from x 3.8 with
+// a reach of 3. The block (0.3 wide, its middle at x 5) stands 1.05 ahead,
+// the thin wall 2.25; its trigger box follows what the ray reaches. Kicked,
+// the block rises above the ray and lands again; turned into a ball of
+// rubber (its convex collider's mesh and its drawn mesh), it stays on the
+// shelf.
+TEST_F(SamplePhysicsRunTest, TheSurveyorsRayNamesWhatItMeetsAndItsTripwireFollowsIt)
+{
+    Host().SetFrameLimit(160);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(g_Bodies.offTheShelf, "") << "the surveyed block left its shelf";
+    for (const char* line :
+         {"the surveyor sees Thin Wall, 2.0 high, fixed", "the surveyor kicks Scan Block up at 3.0",
+          "the surveyor turns Scan Block into Sphere"})
+        EXPECT_NE(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
+    // The block rests again in front of the surveyor: its tripwire reaches
+    // the block's left face, the box's middle half way there.
+    EXPECT_NEAR(g_Bodies.wireSize.x, g_Bodies.blockX - 0.15f - 3.8f, 0.05f);
+    EXPECT_NEAR(g_Bodies.wireCenter.x, 0.5f * g_Bodies.wireSize.x, 1e-3f);
+    EXPECT_NEAR(g_Bodies.wireSize.y, 0.05f, 1e-4f) << "only the length changes";
+    EXPECT_EQ(g_Bodies.blockMesh, "Sphere");
+    EXPECT_EQ(g_Bodies.blockMaterial, "Rubber");
+    EXPECT_TRUE(g_Bodies.blockConvex);
+    EXPECT_TRUE(g_Bodies.blockSmooth);
+    EXPECT_TRUE(g_Bodies.blockShaped) << "the collider was made again on its new mesh";
 }
 } // namespace
