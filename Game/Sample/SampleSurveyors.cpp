@@ -5,6 +5,7 @@
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/Physics.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -14,6 +15,7 @@
 #include <string>
 
 using Sample::SampleSurveyor;
+using Sample::SampleSurveyor2D;
 
 NABRIX_DEFINE_CLASS(SampleSurveyor, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleSurveyor")
 {
@@ -34,8 +36,36 @@ NABRIX_DEFINE_CLASS(SampleSurveyor, VelmoEngine::ScriptBehaviour, "Game", "Sampl
     b.Method<&SampleSurveyor::FixedUpdate>("FixedUpdate");
 }
 
+NABRIX_DEFINE_CLASS(SampleSurveyor2D, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleSurveyor2D")
+{
+    b.Field<&SampleSurveyor2D::beam>("beam");
+    b.Field<&SampleSurveyor2D::iceMaterial>("iceMaterial");
+    b.Field<&SampleSurveyor2D::reach>("reach");
+    b.Field<&SampleSurveyor2D::coneWidth>("coneWidth");
+    b.Field<&SampleSurveyor2D::kick>("kick");
+    b.Field<&SampleSurveyor2D::spin>("spin");
+    b.Field<&SampleSurveyor2D::kickFrame>("kickFrame");
+    b.Field<&SampleSurveyor2D::iceFrame>("iceFrame");
+    b.Field<&SampleSurveyor2D::startFrame>("startFrame");
+    b.Field<&SampleSurveyor2D::lastSeen>("lastSeen");
+    b.Field<&SampleSurveyor2D::passed>("passed");
+    b.Field<&SampleSurveyor2D::sensorLength>("sensorLength");
+    b.Field<&SampleSurveyor2D::kicked>("kicked");
+    b.Field<&SampleSurveyor2D::iced>("iced");
+    b.Method<&SampleSurveyor2D::Start>("Start");
+    b.Method<&SampleSurveyor2D::FixedUpdate>("FixedUpdate");
+}
+
 namespace
 {
+// Every layer but "Ignore Raycast", where the surveyors keep their sensors.
+constexpr int32_t kSurveyedLayers = ~(1 << 2);
+
+std::string Colliders(int32_t count)
+{
+    return std::to_string(count) + (count == 1 ? " collider" : " colliders");
+}
+
 std::string OneDecimal(float value)
 {
     char text[32];
@@ -148,5 +178,118 @@ void SampleSurveyor::FixedUpdate()
             drawn->set_sharedMesh(morphMesh);
         LogAtFrame("the surveyor turns " + ObjectName(target) + " into " +
                    ObjectName(shape->get_sharedMesh()));
+    }
+}
+
+void SampleSurveyor2D::Start()
+{
+    startFrame = VelmoEngine::Time::get_frameCount();
+}
+
+void SampleSurveyor2D::FixedUpdate()
+{
+    using VelmoEngine::Physics2D;
+    using VelmoEngine::Vector2;
+    const VelmoEngine::Vector3 where = get_transform()->get_position();
+    const Vector2 origin{where.x, where.y};
+    const Vector2 ahead{1, 0};
+    const int32_t frame = VelmoEngine::Time::get_frameCount() - startFrame;
+
+    auto all = Physics2D::RaycastAll(origin, ahead, reach, kSurveyedLayers);
+    const int32_t count = all != nullptr ? all->get_Length() : 0;
+    if (count != passed)
+    {
+        passed = count;
+        LogAtFrame("the 2D surveyor's ray passes " + Colliders(count));
+    }
+    VelmoEngine::RaycastHit2D hit = Physics2D::Raycast(origin, ahead, reach, kSurveyedLayers);
+    nabrix::Ref<VelmoEngine::Collider2D> seen = hit.get_collider();
+    float length = reach;
+    nabrix::Ref<VelmoEngine::Rigidbody2D> body;
+    if (VelmoEngine::Object::op_Implicit(seen))
+    {
+        length = hit.get_fraction() * reach;
+        body = seen->get_attachedRigidbody();
+        if (seen->GetInstanceID() != lastSeen)
+        {
+            lastSeen = seen->GetInstanceID();
+            // Just inside what was hit, the point lies in it; the camera's
+            // ray through that point meets it too.
+            const Vector2 inside{hit.get_point().x + 0.02f, hit.get_point().y};
+            nabrix::Ref<VelmoEngine::Collider2D> there = Physics2D::OverlapPoint(inside, kSurveyedLayers);
+            VelmoEngine::Ray down{};
+            down.Ctor(VelmoEngine::Vector3{inside.x, inside.y, -10}, VelmoEngine::Vector3{0, 0, 1});
+            auto* under = nabrix::ArrayOf<VelmoEngine::RaycastHit2D>::New(4);
+            const int32_t met = Physics2D::GetRayIntersectionNonAlloc(down, under, 20, kSurveyedLayers);
+            LogAtFrame("the 2D surveyor sees " + ObjectName(hit.get_transform()) + ", " +
+                       (VelmoEngine::Object::op_Implicit(hit.get_rigidbody()) ? "a body" : "fixed") +
+                       ", the point in " + ObjectName(there) + ", the camera's ray meeting " +
+                       Colliders(met));
+        }
+    }
+    else if (lastSeen != 0)
+    {
+        lastSeen = 0;
+        LogAtFrame("the 2D surveyor sees nothing");
+    }
+
+    // The sensors: a box as long as the ray reaches, an edge along it and a
+    // cone from the surveyor widening to coneWidth at its end.
+    if (std::fabs(length - sensorLength) > 1e-3f)
+    {
+        sensorLength = length;
+        nabrix::Ref<VelmoEngine::GameObject> self = get_gameObject();
+        if (nabrix::Ref<VelmoEngine::BoxCollider2D> box = self->GetComponent<VelmoEngine::BoxCollider2D>();
+            VelmoEngine::Object::op_Implicit(box))
+        {
+            const Vector2 size = box->get_size();
+            box->set_size(Vector2{length, size.y});
+            const Vector2 center = box->get_center();
+            box->set_center(Vector2{length * 0.5f, center.y});
+        }
+        if (nabrix::Ref<VelmoEngine::EdgeCollider2D> edge = self->GetComponent<VelmoEngine::EdgeCollider2D>();
+            VelmoEngine::Object::op_Implicit(edge))
+        {
+            auto* line = nabrix::ArrayOf<Vector2>::New(2);
+            line->Items()[0] = Vector2{0, 0};
+            line->Items()[1] = Vector2{length, 0};
+            edge->set_points(line);
+        }
+        if (nabrix::Ref<VelmoEngine::PolygonCollider2D> cone =
+                self->GetComponent<VelmoEngine::PolygonCollider2D>();
+            VelmoEngine::Object::op_Implicit(cone))
+        {
+            auto* corners = nabrix::ArrayOf<Vector2>::New(3);
+            corners->Items()[0] = Vector2{0, 0};
+            corners->Items()[1] = Vector2{length, -coneWidth * 0.5f};
+            corners->Items()[2] = Vector2{length, coneWidth * 0.5f};
+            cone->set_points(corners);
+        }
+    }
+    if (VelmoEngine::Object::op_Implicit(beam))
+    {
+        beam->set_position(VelmoEngine::Vector3{origin.x + length * 0.5f, origin.y, 0});
+        beam->set_localScale(VelmoEngine::Vector3{length, 0.04f, 1});
+    }
+
+    if (!kicked && frame >= kickFrame && VelmoEngine::Object::op_Implicit(body))
+    {
+        const float step = VelmoEngine::Time::get_deltaTime();
+        if (!(step > 0))
+            return;
+        kicked = true;
+        // A force held for one fixed step gives the body the kick; the spin
+        // half as a force over the step, half as an impulse.
+        body->AddForce(Vector2{kick.x / step, kick.y / step});
+        body->AddTorque(spin * 0.5f / step);
+        body->AddTorque(spin * 0.5f, VelmoEngine::ForceMode2D::Impulse);
+        LogAtFrame("the 2D surveyor kicks " + ObjectName(body));
+    }
+    if (!iced && frame >= iceFrame && VelmoEngine::Object::op_Implicit(seen) &&
+        VelmoEngine::Object::op_Implicit(body))
+    {
+        iced = true;
+        seen->set_sharedMaterial(iceMaterial);
+        LogAtFrame("the 2D surveyor ices " + ObjectName(body));
     }
 }

@@ -9,6 +9,15 @@
 // written, and a spin), and on morphFrame turns that body's convex mesh
 // collider and drawn mesh into morphMesh and gives it morphMaterial. Each
 // logs with its frame, so a run can be checked message by message.
+//
+// Sample.SampleSurveyor2D is its 2D counterpart in the 2D physics sample: it
+// counts what its ray passes (Physics2D.RaycastAll), names the nearest with
+// the collider found at that point (Physics2D.OverlapPoint) and how many
+// colliders the camera's ray through it meets
+// (Physics2D.GetRayIntersectionNonAlloc), shapes its three trigger sensors to
+// the ray's length (a box, an edge along the ray and a polygon cone widening
+// towards its end), kicks and spins the body it sees on kickFrame and gives
+// that body's collider iceMaterial on iceFrame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -16,6 +25,7 @@ namespace VelmoEngine
 {
 struct Mesh;
 struct PhysicMaterial;
+struct PhysicsMaterial2D;
 struct Transform;
 } // namespace VelmoEngine
 
@@ -38,6 +48,29 @@ struct SampleSurveyor : VelmoEngine::ScriptBehaviour
     int32_t passed;
     bool kicked;
     bool morphed;
+
+    void Start();
+    void FixedUpdate();
+};
+
+struct SampleSurveyor2D : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleSurveyor2D);
+
+    nabrix::Ref<VelmoEngine::Transform> beam;
+    nabrix::Ref<VelmoEngine::PhysicsMaterial2D> iceMaterial;
+    float reach;
+    float coneWidth;
+    VelmoEngine::Vector2 kick;
+    float spin;
+    int32_t kickFrame;
+    int32_t iceFrame;
+    int32_t startFrame;
+    int32_t lastSeen;
+    int32_t passed;
+    float sensorLength;
+    bool kicked;
+    bool iced;
 
     void Start();
     void FixedUpdate();

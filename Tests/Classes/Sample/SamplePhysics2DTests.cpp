@@ -10,7 +10,8 @@
 // was traced from its sprite when it started lies on the floor on two of its
 // points, a walker crosses the floor on its Animator's root motion, and
 // above it a ball rolls down into a valley of an edge collider's three
-// points and comes to rest in its foot. On
+// points and comes to rest in its foot. Up right a surveyor's ray names
+// what it meets, shapes its sensors to it and kicks the box on its shelf. On
 // the stepped clock the scripts' messages arrive on the same frames every
 // run and the -png frame matches its reference; through the player's own
 // start-up in this process every body is checked on every frame.
@@ -18,7 +19,10 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/TimeManager.h"
@@ -57,9 +61,22 @@ TEST(SamplePhysics2DTest, TheBulletBallStrikesTheDoorTheDiscreteOneStepsThroughA
     EXPECT_EQ(frame.output.find("Cannot create 2D joint"), std::string::npos) << frame.output;
     EXPECT_EQ(frame.output.find("Sprite outline generation failed"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
-        "Star outlined by its sprite at frame 0", "launched Quick Ball at frame 21",
-        "Quick Ball struck Backstop at frame 25", "launched Bullet Ball at frame 61",
+        "Star outlined by its sprite at frame 0",
+        "the 2D surveyor's ray passes 2 colliders at frame 1",
+        "the 2D surveyor sees Scan Box, a body, the point in Scan Box, the camera's ray meeting 1 collider "
+        "at frame 1",
+        "launched Quick Ball at frame 21",
+        "the 2D surveyor kicks Scan Box at frame 21",
+        "the 2D surveyor's ray passes 1 collider at frame 25",
+        "the 2D surveyor sees Wall Right, fixed, the point in Wall Right, the camera's ray meeting 1 "
+        "collider at frame 25",
+        "Quick Ball struck Backstop at frame 25",
+        "the 2D surveyor's ray passes 2 colliders at frame 35",
+        "the 2D surveyor sees Scan Box, a body, the point in Scan Box, the camera's ray meeting 1 collider "
+        "at frame 35",
+        "launched Bullet Ball at frame 61",
         "Bullet Ball struck Door at frame 63",
+        "the 2D surveyor ices Scan Box at frame 101",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics2d.png", frame.pixels.data(), frame.width,
@@ -72,9 +89,9 @@ struct Pose
 {
     float x = 0, y = 1e6f, angle = 0;
 };
-const char* const kBodies[] = {"Pendulum",    "Rope Ball",  "Spring Box",  "Paddle",     "Slider",
-                               "Cart",        "Wheel Back", "Wheel Front", "Door",       "Quick Ball",
-                               "Bullet Ball", "Star",       "Walker",      "Valley Ball"};
+const char* const kBodies[] = {"Pendulum",    "Rope Ball",  "Spring Box",  "Paddle",      "Slider",
+                               "Cart",        "Wheel Back", "Wheel Front", "Door",        "Quick Ball",
+                               "Bullet Ball", "Star",       "Walker",      "Valley Ball", "Scan Box"};
 std::map<std::string, std::vector<Pose>> g_Poses;
 int g_Frame = 0;
 
@@ -86,6 +103,12 @@ struct Shapes
     size_t starPaths = 0, starPoints = 0, starFixtures = 0;
     std::map<std::string, int> jointKinds;
     std::string jointsWithoutBox2D;
+    // The 2D surveyor's sensors and the material of the box it surveys.
+    Vector2f sensorBoxSize, sensorBoxCenter;
+    std::vector<Vector2f> sensorEdge;
+    size_t sensorConePaths = 0, sensorConePoints = 0;
+    float sensorConeRight = 0;
+    std::string scanBoxMaterial;
 };
 Shapes g_Shapes;
 
@@ -110,6 +133,30 @@ void WatchTheBodies()
             g_Shapes.starPaths = polygon->GetPolygon().GetPathCount();
             g_Shapes.starPoints = polygon->GetPolygon().GetTotalPointCount();
             g_Shapes.starFixtures = polygon->GetFixtures().size();
+        }
+    if (Velmo::GameObject* surveyor = FindLoadedGameObject("Surveyor 2D"))
+    {
+        if (auto* box = surveyor->QueryComponent<BoxCollider2D>())
+        {
+            g_Shapes.sensorBoxSize = box->GetSize();
+            g_Shapes.sensorBoxCenter = box->GetCenter();
+        }
+        if (auto* edge = surveyor->QueryComponent<EdgeCollider2D>())
+            g_Shapes.sensorEdge = edge->GetPoints();
+        if (auto* cone = surveyor->QueryComponent<PolygonCollider2D>())
+        {
+            g_Shapes.sensorConePaths = cone->GetPolygon().GetPathCount();
+            g_Shapes.sensorConePoints = cone->GetPolygon().GetTotalPointCount();
+            for (size_t i = 0; i < cone->GetPolygon().GetPathCount(); ++i)
+                for (const Vector2f& p : cone->GetPolygon().GetPath(i))
+                    g_Shapes.sensorConeRight = std::max(g_Shapes.sensorConeRight, p.x);
+        }
+    }
+    if (Velmo::GameObject* scanned = FindLoadedGameObject("Scan Box"))
+        if (auto* box = scanned->QueryComponent<BoxCollider2D>())
+        {
+            PhysicsMaterial2D* material = box->GetMaterial();
+            g_Shapes.scanBoxMaterial = material != nullptr ? material->GetName() : "";
         }
     std::vector<Object*> joints;
     Object::FindObjectsOfType(Joint2D::kClassID, &joints);
@@ -260,6 +307,10 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
          [&](int, const Pose& p)
          { return std::fabs(p.x) < 3.0f && p.y > valleyFloor(p.x) + 0.15f && p.y < -0.7f; }},
         // At rest in the foot, touching both edges: 0.2 / cos 31 above it.
+        // The shelf's top is at y 2.875, from x 5.1 to 8.1; the box is 0.4
+        // wide. Kicked, it rises less than a unit.
+        {"Scan Box", "stays on its shelf", 1, 0,
+         [](int, const Pose& p) { return p.x > 5.1f && p.x < 8.1f && p.y > 3.0f && p.y < 3.9f; }},
         {"Valley Ball", "comes to rest in the valley's foot", 540, 0,
          [](int, const Pose& p) { return std::fabs(p.x) < 0.02f && std::fabs(p.y + 2.767f) < 0.02f; }},
     };
@@ -348,5 +399,31 @@ TEST_F(SamplePhysics2DRunTest, TheNextPlayerInThisProcessDoesNotSendMouseEventsT
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_EQ(log.Text().find("NullReferenceException"), std::string::npos) << log.Text();
+}
+// The 2D surveyor looks right from (4.6, 3.1) with a reach of 4.5: the box
+// on its shelf (0.4 wide, its middle at x 6.2) stands 1.4 ahead. Its three
+// trigger sensors, a box, an edge and a cone 0.6 wide at its end, follow the
+// ray's length; kicked up, the box lands again in front of it, iced.
+TEST_F(SamplePhysics2DRunTest, TheSurveyorsSensorsFollowItsRayAndTheBoxItKickedLandsIced)
+{
+    Host().SetFrameLimit(160);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_EQ(g_Poses["Scan Box"].size(), size_t(g_Frame));
+    float highest = -1e9f;
+    for (const Pose& p : g_Poses["Scan Box"])
+        highest = std::max(highest, p.y);
+    EXPECT_GT(highest, 3.3f) << "the kick lifted the box above the ray";
+    const Pose& box = g_Poses["Scan Box"].back();
+    const float face = box.x - 0.2f - 4.6f;
+    EXPECT_NEAR(g_Shapes.sensorBoxSize.x, face, 0.05f) << At(g_Frame, box);
+    EXPECT_NEAR(g_Shapes.sensorBoxSize.y, 0.05f, 1e-4f) << "only the length changes";
+    EXPECT_NEAR(g_Shapes.sensorBoxCenter.x, 0.5f * g_Shapes.sensorBoxSize.x, 1e-3f);
+    ASSERT_EQ(g_Shapes.sensorEdge.size(), 2u);
+    EXPECT_NEAR(g_Shapes.sensorEdge[1].x - g_Shapes.sensorEdge[0].x, g_Shapes.sensorBoxSize.x, 1e-3f);
+    EXPECT_EQ(g_Shapes.sensorConePaths, 1u);
+    EXPECT_EQ(g_Shapes.sensorConePoints, 3u);
+    EXPECT_NEAR(g_Shapes.sensorConeRight, g_Shapes.sensorBoxSize.x, 1e-3f);
+    EXPECT_EQ(g_Shapes.scanBoxMaterial, "Scan Ice");
 }
 } // namespace SamplePhysics2D
