@@ -129,6 +129,10 @@ struct BodiesSeen
     Vector3f wireSize, wireCenter;
     float blockX = 0;
     std::string blockMesh, blockMaterial;
+    // The striders along the bottom track (its top at y -4.8, from x -4.5
+    // to 9): where each was after each frame, the dynamic "Strider" and the
+    // kinematic "Glider".
+    std::vector<Vector3f> strider, glider;
     bool blockConvex = false, blockSmooth = false, blockShaped = false;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
@@ -216,6 +220,11 @@ void WatchTheBodies()
                 g_Bodies.offItsMaterial = Where(name.c_str(), g_Bodies.frames, p);
             continue;
         }
+        if (name == "Strider" || name == "Glider")
+        {
+            (name == "Strider" ? g_Bodies.strider : g_Bodies.glider).push_back(p);
+            continue;
+        }
         if (name == "Scan Block")
         {
             const bool on = p.y > -1.0f && p.y < 0.0f && p.x > 3.9f && p.x < 5.9f && std::fabs(p.z) < 0.5f;
@@ -288,13 +297,21 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 17u)
+    EXPECT_EQ(g_Bodies.bodies, 19u)
         << "all six dropped, the two fast balls, the gem, the pebble, the crate, "
-           "the three balls and two blocks of the materials' corner and the surveyed block, none gone";
+           "the three balls and two blocks of the materials' corner, the surveyed block and the two "
+           "striders, none gone";
     EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
     EXPECT_EQ(g_Bodies.offTheShelf, "") << "the surveyed block left its shelf";
+    // The strider walks its legs there and back on the track, never off it.
+    for (size_t i = 0; i < g_Bodies.strider.size(); ++i)
+    {
+        const Vector3f& p = g_Bodies.strider[i];
+        ASSERT_TRUE(std::fabs(p.y + 4.55f) < 0.03f && p.x > -4.5f && p.x < 9.0f)
+            << Where("Strider", int(i) + 1, p);
+    }
     // Before it struck, each went further in a fixed step than the wall and a
     // ball are thick together: a discrete body would have stepped over it.
     const float through = (kWallRight - kWallLeft) + 2 * kFastBallRadius;
@@ -354,5 +371,35 @@ TEST_F(SamplePhysicsRunTest, TheSurveyorsRayNamesWhatItMeetsAndItsTripwireFollow
     EXPECT_TRUE(g_Bodies.blockConvex);
     EXPECT_TRUE(g_Bodies.blockSmooth);
     EXPECT_TRUE(g_Bodies.blockShaped) << "the collider was made again on its new mesh";
+}
+// Along the bottom two bodies stride on the root motion of the same
+// Animator as the joints sample's walker (0.5 a second at a scale of 1, here
+// 0.5): the dynamic "Strider" on the track (a frictionless sole, its middle
+// 0.25 over the track's top), its velocity set each step, the kinematic
+// "Glider" moved to where the motion takes it. Each frame on the stepped
+// clock is a thirtieth of a second.
+TEST_F(SamplePhysicsRunTest, TheStridersWalkOnTheirAnimatorsRootMotionTheDynamicOneOnItsTrack)
+{
+    const int kFrames = 600;
+    Host().SetFrameLimit(kFrames);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    const float kStride = 0.5f * 0.5f / 30.0f;
+    for (const auto* track : {&g_Bodies.strider, &g_Bodies.glider})
+    {
+        const char* name = track == &g_Bodies.strider ? "Strider" : "Glider";
+        ASSERT_GE(track->size(), size_t(kFrames - 1)) << name;
+        std::string broke;
+        for (size_t i = 1; i < track->size() && broke.empty(); ++i)
+        {
+            const Vector3f& p = (*track)[i];
+            const float step = (*track)[i - 1].x - p.x;
+            if (std::fabs(p.y + 4.55f) > 0.03f || step < 0.5f * kStride || step > 1.5f * kStride)
+                broke = Where(name, int(i) + 1, p);
+        }
+        EXPECT_EQ(broke, "") << name << " left its height or did not stride on";
+        EXPECT_NEAR(track->front().x - track->back().x, kStride * float(track->size() - 1), 20 * kStride)
+            << name;
+    }
 }
 } // namespace
