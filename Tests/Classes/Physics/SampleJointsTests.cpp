@@ -66,7 +66,8 @@ TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChainAndT
 }
 
 // Where each of the sample's bodies is after each frame's physics.
-const char* const kBodies[] = {"Ball", "Door", "Walker", "Link1", "Link2", "Link3", "Boulder", "Cart"};
+const char* const kBodies[] = {"Ball",  "Door",    "Walker", "Link1",    "Link2",
+                               "Link3", "Boulder", "Cart",   "Pogo Ball"};
 std::map<std::string, std::vector<Vector3f>> g_Joints;
 int g_JointsFrame = 0;
 
@@ -169,6 +170,17 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
          { return std::fabs(p.x - boulderRest.x) < 0.05f && std::fabs(p.y - boulderRest.y) < 0.05f; }},
         {"Cart", "rests on its plateau", 200,
          [&](int, const Vector3f& p) { return Magnitude(p - cartRest) < 0.1f; }},
+        // Free only up and down, 0.7 over its mount at y -4.7 at first: the
+        // spring's minimum distance (1.2) pushes it up, never past the
+        // maximum, and it comes to rest where the push holds its weight
+        // (30 a unit against 9.81: 1.2 - 0.33 over the mount).
+        {"Pogo Ball", "bobs straight over its mount, between it and the spring's maximum", 1,
+         [](int, const Vector3f& p) {
+             return std::fabs(p.x - 8.1f) < 1e-3f && std::fabs(p.z) < 1e-3f && p.y > -4.1f &&
+                    p.y < -4.7f + 1.8f;
+         }},
+        {"Pogo Ball", "rests where its spring holds its weight", 200,
+         [](int, const Vector3f& p) { return std::fabs(p.y - (-4.7f + 1.2f - 9.81f / 30.0f)) < 0.03f; }},
         {"Walker", "walks on the floor in its lane", 1,
          [&](int, const Vector3f& p)
          {
