@@ -32,6 +32,7 @@
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,8 +110,14 @@ struct Shapes
     size_t sensorConePaths = 0, sensorConePoints = 0;
     float sensorConeRight = 0;
     std::string scanBoxMaterial;
+    // How far the drawn box (interpolated) was from its body over the run
+    // and at the end; whether the pebble (extrapolated, never sleeping) is
+    // awake at the end and how far it is drawn from its body.
+    float scanBoxFarthestDrawn = 0, scanBoxDrawnAtEnd = 0, pebbleDrawnAtEnd = 0;
+    bool pebbleAwake = false;
 };
 Shapes g_Shapes;
+float g_ScanBoxFarthestDrawn = 0;
 
 void WatchTheBodies()
 {
@@ -158,6 +165,28 @@ void WatchTheBodies()
             PhysicsMaterial2D* material = box->GetMaterial();
             g_Shapes.scanBoxMaterial = material != nullptr ? material->GetName() : "";
         }
+    // The drawn place against the body's own, after the frame's steps.
+    const auto drawnOff = [](Velmo::GameObject& go)
+    {
+        auto* body = go.QueryComponent<Rigidbody2D>();
+        if (body == nullptr || body->GetBody() == nullptr)
+            return -1.0f;
+        const Vector3f p = go.GetTransform()->GetPosition();
+        const b2Vec2 q = body->GetBody()->GetPosition();
+        return std::hypot(p.x - q.x, p.y - q.y);
+    };
+    if (Velmo::GameObject* scanned = FindLoadedGameObject("Scan Box"))
+    {
+        g_Shapes.scanBoxDrawnAtEnd = drawnOff(*scanned);
+        g_ScanBoxFarthestDrawn = std::max(g_ScanBoxFarthestDrawn, g_Shapes.scanBoxDrawnAtEnd);
+        g_Shapes.scanBoxFarthestDrawn = g_ScanBoxFarthestDrawn;
+    }
+    if (Velmo::GameObject* pebble = FindLoadedGameObject("Scan Pebble"))
+    {
+        g_Shapes.pebbleDrawnAtEnd = drawnOff(*pebble);
+        auto* body = pebble->QueryComponent<Rigidbody2D>();
+        g_Shapes.pebbleAwake = body != nullptr && body->GetBody() != nullptr && body->GetBody()->IsAwake();
+    }
     std::vector<Object*> joints;
     Object::FindObjectsOfType(Joint2D::kClassID, &joints);
     for (Object* o : joints)
@@ -188,6 +217,7 @@ protected:
         g_Poses.clear();
         g_Frame = 0;
         g_Shapes = Shapes();
+        g_ScanBoxFarthestDrawn = 0;
         GetPlayerServices().runSkinning = &WatchTheBodies;
     }
     void TearDown() override
@@ -425,5 +455,14 @@ TEST_F(SamplePhysics2DRunTest, TheSurveyorsSensorsFollowItsRayAndTheBoxItKickedL
     EXPECT_EQ(g_Shapes.sensorConePoints, 3u);
     EXPECT_NEAR(g_Shapes.sensorConeRight, g_Shapes.sensorBoxSize.x, 1e-3f);
     EXPECT_EQ(g_Shapes.scanBoxMaterial, "Scan Ice");
+    // Drawn between its last two steps' poses while it flew (a frame is two
+    // steps or one, so the drawn box trails its body), on it at rest.
+    EXPECT_GT(g_Shapes.scanBoxFarthestDrawn, 0.01f) << "the box was drawn where its body was every frame";
+    EXPECT_LT(g_Shapes.scanBoxFarthestDrawn, 0.2f) << "farther from its body than a step takes it";
+    EXPECT_LT(g_Shapes.scanBoxDrawnAtEnd, 1e-3f);
+    // The pebble at rest on the shelf never sleeps; extrapolated at no
+    // speed, it is drawn on its body.
+    EXPECT_TRUE(g_Shapes.pebbleAwake) << "the never-sleeping pebble fell asleep";
+    EXPECT_LT(g_Shapes.pebbleDrawnAtEnd, 1e-3f);
 }
 } // namespace SamplePhysics2D
