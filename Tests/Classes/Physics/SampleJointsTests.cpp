@@ -66,8 +66,8 @@ TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChainAndT
 }
 
 // Where each of the sample's bodies is after each frame's physics.
-const char* const kBodies[] = {"Ball",  "Door",    "Walker", "Link1",    "Link2",
-                               "Link3", "Boulder", "Cart",   "Pogo Ball"};
+const char* const kBodies[] = {"Ball",  "Door",    "Walker", "Link1",     "Link2",
+                               "Link3", "Boulder", "Cart",   "Pogo Ball", "Pogo Mount"};
 std::map<std::string, std::vector<Vector3f>> g_Joints;
 int g_JointsFrame = 0;
 
@@ -139,6 +139,7 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
     };
     const std::vector<Vector3f>& door = g_Joints["Door"];
     const std::vector<Vector3f>& walker = g_Joints["Walker"];
+    const std::vector<Vector3f>& pogoMount = g_Joints["Pogo Mount"];
     const Vector3f ballRest = g_Joints["Ball"][299], boulderRest = g_Joints["Boulder"][199];
     const Vector3f cartRest = g_Joints["Cart"][199], walkerStart = walker[0];
     // The door hangs 1.1 below its hinge at (-2, -0.4); its swing in degrees
@@ -170,17 +171,26 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
          { return std::fabs(p.x - boulderRest.x) < 0.05f && std::fabs(p.y - boulderRest.y) < 0.05f; }},
         {"Cart", "rests on its plateau", 200,
          [&](int, const Vector3f& p) { return Magnitude(p - cartRest) < 0.1f; }},
-        // Free only up and down, 0.7 over its mount at y -4.7 at first: the
-        // spring's minimum distance (1.2) pushes it up, never past the
-        // maximum, and it comes to rest where the push holds its weight
-        // (30 a unit against 9.81: 1.2 - 0.33 over the mount).
-        {"Pogo Ball", "bobs straight over its mount, between it and the spring's maximum", 1,
+        // Its kinematic mount, moved by its script's Transform writes, rises
+        // 0.4 from y -4.7 and sinks back every 240 fixed steps (four
+        // seconds), turning about y, in its place.
+        {"Pogo Mount", "bobs in its place within its 0.4", 1,
          [](int, const Vector3f& p) {
-             return std::fabs(p.x - 8.1f) < 1e-3f && std::fabs(p.z) < 1e-3f && p.y > -4.1f &&
-                    p.y < -4.7f + 1.8f;
+             return std::fabs(p.x - 8.1f) < 1e-4f && std::fabs(p.z) < 1e-4f && p.y > -4.701f && p.y < -4.299f;
          }},
-        {"Pogo Ball", "rests where its spring holds its weight", 200,
-         [](int, const Vector3f& p) { return std::fabs(p.y - (-4.7f + 1.2f - 9.81f / 30.0f)) < 0.03f; }},
+        // Free only up and down, 0.7 over its mount at first: the spring's
+        // minimum distance (1.2) pushes it up, and it rides the mount where
+        // the push about holds its weight (30 a unit against 9.81: 1.2 -
+        // 0.33 over the mount), never touching it nor past the maximum.
+        {"Pogo Ball", "rides straight over its mount, between it and the spring's maximum", 1,
+         [&](int frame, const Vector3f& p)
+         {
+             const float over = p.y - pogoMount[size_t(frame) - 1].y;
+             return std::fabs(p.x - 8.1f) < 1e-3f && std::fabs(p.z) < 1e-3f && over > 0.6f && over < 1.8f;
+         }},
+        {"Pogo Ball", "rides where its spring about holds its weight", 200,
+         [&](int frame, const Vector3f& p)
+         { return std::fabs(p.y - pogoMount[size_t(frame) - 1].y - (1.2f - 9.81f / 30.0f)) < 0.1f; }},
         {"Walker", "walks on the floor in its lane", 1,
          [&](int, const Vector3f& p)
          {
@@ -204,6 +214,15 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
                 broke = At(frame, track[size_t(frame) - 1]);
         EXPECT_EQ(broke, "") << invariant.body << " " << invariant.what;
     }
+    // The mount went up and down its whole 0.4, the ball with it.
+    float mountLow = 1e9f, mountHigh = -1e9f, ballLow = 1e9f, ballHigh = -1e9f;
+    for (const Vector3f& p : pogoMount)
+        mountLow = std::min(mountLow, p.y), mountHigh = std::max(mountHigh, p.y);
+    for (size_t i = 200; i < g_Joints["Pogo Ball"].size(); ++i)
+        ballLow = std::min(ballLow, g_Joints["Pogo Ball"][i].y),
+        ballHigh = std::max(ballHigh, g_Joints["Pogo Ball"][i].y);
+    EXPECT_GT(mountHigh - mountLow, 0.39f);
+    EXPECT_GT(ballHigh - ballLow, 0.3f) << "the ball did not ride its mount";
     // The ball swung the door well up as it went through.
     float highest = 0;
     for (const Vector3f& p : door)
