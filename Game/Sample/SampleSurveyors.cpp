@@ -290,6 +290,8 @@ void SampleSurveyor2D::FixedUpdate()
     {
         iced = true;
         seen->set_sharedMaterial(iceMaterial);
-        LogAtFrame("the 2D surveyor ices " + ObjectName(body));
+        // Tagged as surveyed: on the layer its ray passes over from now on.
+        body->get_gameObject()->set_layer(2);
+        LogAtFrame("the 2D surveyor ices " + ObjectName(body) + " and tags it surveyed");
     }
 }

@@ -16,8 +16,9 @@
 // colliders the camera's ray through it meets
 // (Physics2D.GetRayIntersectionNonAlloc), shapes its three trigger sensors to
 // the ray's length (a box, an edge along the ray and a polygon cone widening
-// towards its end), kicks and spins the body it sees on kickFrame and gives
-// that body's collider iceMaterial on iceFrame.
+// towards its end), kicks and spins the body it sees on kickFrame, and on
+// iceFrame gives that body's collider iceMaterial and tags it surveyed (the
+// "Ignore Raycast" layer), so that its ray passes over it from then on.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 

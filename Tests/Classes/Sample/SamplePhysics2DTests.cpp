@@ -77,7 +77,10 @@ TEST(SamplePhysics2DTest, TheBulletBallStrikesTheDoorTheDiscreteOneStepsThroughA
         "at frame 35",
         "launched Bullet Ball at frame 61",
         "Bullet Ball struck Door at frame 63",
-        "the 2D surveyor ices Scan Box at frame 101",
+        "the 2D surveyor ices Scan Box and tags it surveyed at frame 101",
+        "the 2D surveyor's ray passes 1 collider at frame 101",
+        "the 2D surveyor sees Wall Right, fixed, the point in Wall Right, the camera's ray meeting 1 "
+        "collider at frame 101",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics2d.png", frame.pixels.data(), frame.width,
@@ -110,6 +113,7 @@ struct Shapes
     size_t sensorConePaths = 0, sensorConePoints = 0;
     float sensorConeRight = 0;
     std::string scanBoxMaterial;
+    int scanBoxLayer = -1;
     // How far the drawn box (interpolated) was from its body over the run
     // and at the end; whether the pebble (extrapolated, never sleeping) is
     // awake at the end and how far it is drawn from its body.
@@ -164,6 +168,7 @@ void WatchTheBodies()
         {
             PhysicsMaterial2D* material = box->GetMaterial();
             g_Shapes.scanBoxMaterial = material != nullptr ? material->GetName() : "";
+            g_Shapes.scanBoxLayer = scanned->GetLayer();
         }
     // The drawn place against the body's own, after the frame's steps.
     const auto drawnOff = [](Velmo::GameObject& go)
@@ -433,7 +438,9 @@ TEST_F(SamplePhysics2DRunTest, TheNextPlayerInThisProcessDoesNotSendMouseEventsT
 // The 2D surveyor looks right from (4.6, 3.1) with a reach of 4.5: the box
 // on its shelf (0.4 wide, its middle at x 6.2) stands 1.4 ahead. Its three
 // trigger sensors, a box, an edge and a cone 0.6 wide at its end, follow the
-// ray's length; kicked up, the box lands again in front of it, iced.
+// ray's length; kicked up, the box lands again in front of it, and is iced
+// and tagged surveyed, after which the ray passes over it to the right
+// wall's face at x 8.7.
 TEST_F(SamplePhysics2DRunTest, TheSurveyorsSensorsFollowItsRayAndTheBoxItKickedLandsIced)
 {
     Host().SetFrameLimit(160);
@@ -444,9 +451,8 @@ TEST_F(SamplePhysics2DRunTest, TheSurveyorsSensorsFollowItsRayAndTheBoxItKickedL
     for (const Pose& p : g_Poses["Scan Box"])
         highest = std::max(highest, p.y);
     EXPECT_GT(highest, 3.3f) << "the kick lifted the box above the ray";
-    const Pose& box = g_Poses["Scan Box"].back();
-    const float face = box.x - 0.2f - 4.6f;
-    EXPECT_NEAR(g_Shapes.sensorBoxSize.x, face, 0.05f) << At(g_Frame, box);
+    const float face = 8.7f - 4.6f;
+    EXPECT_NEAR(g_Shapes.sensorBoxSize.x, face, 0.01f) << At(g_Frame, g_Poses["Scan Box"].back());
     EXPECT_NEAR(g_Shapes.sensorBoxSize.y, 0.05f, 1e-4f) << "only the length changes";
     EXPECT_NEAR(g_Shapes.sensorBoxCenter.x, 0.5f * g_Shapes.sensorBoxSize.x, 1e-3f);
     ASSERT_EQ(g_Shapes.sensorEdge.size(), 2u);
@@ -455,6 +461,10 @@ TEST_F(SamplePhysics2DRunTest, TheSurveyorsSensorsFollowItsRayAndTheBoxItKickedL
     EXPECT_EQ(g_Shapes.sensorConePoints, 3u);
     EXPECT_NEAR(g_Shapes.sensorConeRight, g_Shapes.sensorBoxSize.x, 1e-3f);
     EXPECT_EQ(g_Shapes.scanBoxMaterial, "Scan Ice");
+    EXPECT_EQ(g_Shapes.scanBoxLayer, 2);
+    const Pose& box = g_Poses["Scan Box"].back();
+    EXPECT_GT(box.x - 0.2f, 4.6f) << "the box is back in front of the surveyor, passed over";
+    EXPECT_LT(box.x + 0.2f, 8.1f) << At(g_Frame, box);
     // Drawn between its last two steps' poses while it flew (a frame is two
     // steps or one, so the drawn box trails its body), on it at rest.
     EXPECT_GT(g_Shapes.scanBoxFarthestDrawn, 0.01f) << "the box was drawn where its body was every frame";
