@@ -17,6 +17,7 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
@@ -70,6 +71,9 @@ const char* const kBodies[] = {"Ball",  "Door",    "Walker", "Link1",     "Link2
                                "Link3", "Boulder", "Cart",   "Pogo Ball", "Pogo Mount"};
 std::map<std::string, std::vector<Vector3f>> g_Joints;
 int g_JointsFrame = 0;
+// The farthest each of the cart's wheel shapes was turned about y on its
+// body, in degrees.
+std::map<std::string, float> g_WheelSteer;
 
 void WatchTheBodies()
 {
@@ -82,6 +86,15 @@ void WatchTheBodies()
             track.resize(size_t(g_JointsFrame), Vector3f(0, 1e6f, 0));
             track.back() = body->GetTransform()->GetPosition();
         }
+    for (const char* name : {"Wheel FL", "Wheel FR", "Wheel BL", "Wheel BR"})
+        if (Velmo::GameObject* wheel = FindLoadedGameObject(name))
+            if (auto* collider = wheel->QueryComponent<WheelCollider>();
+                collider != nullptr && collider->GetShape())
+            {
+                const NxMat34 pose = collider->GetShape()->getLocalPose();
+                const float steer = std::atan2(pose.M.m[2], pose.M.m[8]) * 57.29578f;
+                g_WheelSteer[name] = std::max(g_WheelSteer[name], std::fabs(steer));
+            }
 }
 
 double JointsSampleClock()
@@ -102,6 +115,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
         g_Joints.clear();
         g_JointsFrame = 0;
+        g_WheelSteer.clear();
         GetPlayerServices().runSkinning = &WatchTheBodies;
     }
     void TearDown() override
@@ -214,6 +228,13 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
                 broke = At(frame, track[size_t(frame) - 1]);
         EXPECT_EQ(broke, "") << invariant.body << " " << invariant.what;
     }
+    // The cart's front wheels steer 30 degrees either way, their colliders
+    // turned with them on the body; the back ones stay straight, and the
+    // cart stays at rest on them (above).
+    EXPECT_NEAR(g_WheelSteer["Wheel FL"], 30.0f, 0.5f);
+    EXPECT_NEAR(g_WheelSteer["Wheel FR"], 30.0f, 0.5f);
+    EXPECT_LT(g_WheelSteer["Wheel BL"], 0.5f);
+    EXPECT_LT(g_WheelSteer["Wheel BR"], 0.5f);
     // The mount went up and down its whole 0.4, the ball with it.
     float mountLow = 1e9f, mountHigh = -1e9f, ballLow = 1e9f, ballHigh = -1e9f;
     for (const Vector3f& p : pogoMount)
