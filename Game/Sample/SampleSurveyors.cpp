@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+using Sample::SampleAssembler;
 using Sample::SampleSurveyor;
 using Sample::SampleSurveyor2D;
 
@@ -54,6 +55,11 @@ NABRIX_DEFINE_CLASS(SampleSurveyor2D, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleSurveyor2D::iced>("iced");
     b.Method<&SampleSurveyor2D::Start>("Start");
     b.Method<&SampleSurveyor2D::FixedUpdate>("FixedUpdate");
+}
+
+NABRIX_DEFINE_CLASS(SampleAssembler, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleAssembler")
+{
+    b.Method<&SampleAssembler::Start>("Start");
 }
 
 namespace
@@ -294,4 +300,54 @@ void SampleSurveyor2D::FixedUpdate()
         body->get_gameObject()->set_layer(2);
         LogAtFrame("the 2D surveyor ices " + ObjectName(body) + " and tags it surveyed");
     }
+}
+
+namespace
+{
+nabrix::Ref<VelmoEngine::GameObject> Built(VelmoEngine::PrimitiveType shape, const char* name,
+                                           VelmoEngine::Vector3 where, float size)
+{
+    nabrix::Ref<VelmoEngine::GameObject> go = VelmoEngine::GameObject::CreatePrimitive(shape);
+    if (!VelmoEngine::Object::op_Implicit(go))
+        return nullptr;
+    go->set_name(nabrix::StringNewUtf8(name));
+    go->get_transform()->set_position(where);
+    go->get_transform()->set_localScale(VelmoEngine::Vector3{size, size, size});
+    return go;
+}
+} // namespace
+
+void SampleAssembler::Start()
+{
+    using VelmoEngine::PrimitiveType;
+    const VelmoEngine::Vector3 at = get_transform()->get_position();
+    int built = 0;
+    const auto done = [&](const nabrix::Ref<VelmoEngine::GameObject>& go, bool made)
+    {
+        if (made)
+            ++built;
+        else
+            LogAtFrame("the assembler could not finish " + ObjectName(go));
+    };
+    if (auto go = Built(PrimitiveType::Cube, "Built Hinge", VelmoEngine::Vector3{at.x - 2.6f, at.y, 0}, 0.4f))
+        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
+                     VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::HingeJoint>()));
+    if (auto go =
+            Built(PrimitiveType::Sphere, "Built Lamp", VelmoEngine::Vector3{at.x - 2.1f, at.y, 0}, 0.4f))
+        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
+                     VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::CharacterJoint>()));
+    if (auto go = Built(PrimitiveType::Cube, "Built Weld", VelmoEngine::Vector3{at.x + 2.1f, at.y, 0}, 0.4f))
+        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
+                     VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::FixedJoint>()));
+    if (auto go = Built(PrimitiveType::Cube, "Built Slot", VelmoEngine::Vector3{at.x, at.y - 0.6f, 0}, 0.4f))
+        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
+                     VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::ConfigurableJoint>()) &&
+                     VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::WheelCollider>()));
+    if (auto go =
+            Built(PrimitiveType::Capsule, "Built Post", VelmoEngine::Vector3{at.x + 2.6f, at.y, 0}, 0.3f))
+        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::CharacterController>()));
+    if (auto go =
+            Built(PrimitiveType::Cylinder, "Built Mound", VelmoEngine::Vector3{at.x + 0.5f, at.y, 0}, 0.3f))
+        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::MeshCollider>()));
+    LogAtFrame("the assembler built " + std::to_string(built) + " bodies");
 }

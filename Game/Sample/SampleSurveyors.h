@@ -19,6 +19,15 @@
 // towards its end), kicks and spins the body it sees on kickFrame, and on
 // iceFrame gives that body's collider iceMaterial and tags it surveyed (the
 // "Ignore Raycast" layer), so that its ray passes over it from then on.
+//
+// Sample.SampleAssembler builds a row of bodies from script when it starts,
+// each a primitive with components added to it (as a game assembles what a
+// level spawns): a cube hung on a HingeJoint, a sphere on a CharacterJoint
+// and a cube on a FixedJoint (each joint made with its defaults: held to
+// the world at the top of its body), a cube on a ConfigurableJoint whose
+// default leaves it free, standing on a WheelCollider, so that it drops and
+// lands on its wheel, a capsule given a CharacterController and a cylinder
+// given a MeshCollider of its own mesh. It logs what it built.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -75,5 +84,12 @@ struct SampleSurveyor2D : VelmoEngine::ScriptBehaviour
 
     void Start();
     void FixedUpdate();
+};
+
+struct SampleAssembler : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleAssembler);
+
+    void Start();
 };
 } // namespace Sample

@@ -21,9 +21,11 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
@@ -55,6 +57,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
     EXPECT_EQ(frame.output.find("Can't add component"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
+        "the assembler built 6 bodies at frame 1",
         "dropped Sphere 1 at frame 1",
         "the probe sees Gem at frame 1",
         "the surveyor's ray passes 2 colliders at frame 1",
@@ -69,6 +72,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
         "Mesh Mound struck by particles of Spray at frame 31",
         "floor hit by Sphere 1, normal down at frame 33",
         "the probe sees Mesh Mound at frame 35",
+        "floor hit by Built Slot, normal down at frame 37",
         "the surveyor's ray passes 2 colliders at frame 37",
         "the surveyor sees Scan Block, 0.4 high, on a body at frame 37",
         "dropped Cylinder 3 at frame 41",
@@ -133,6 +137,12 @@ struct BodiesSeen
     // to 9): where each was after each frame, the dynamic "Strider" and the
     // kinematic "Glider".
     std::vector<Vector3f> strider, glider;
+    // The assembler's bodies hung on joints made by AddComponent with their
+    // defaults: the first place one left where it was built, and the
+    // colliders its wheel and controller and mesh were given.
+    std::string builtLeftItsJoint;
+    bool builtWheel = false, builtController = false, builtMesh = false;
+    float builtSlotY = 0;
     bool blockConvex = false, blockSmooth = false, blockShaped = false;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
@@ -169,6 +179,12 @@ void WatchTheBodies()
     ++g_Bodies.frames;
     g_Bodies.sleeping.clear();
     WatchTheParticles();
+    if (Velmo::GameObject* post = FindLoadedGameObject("Built Post"))
+        g_Bodies.builtController = post->QueryComponent<CharacterController>() != nullptr;
+    if (Velmo::GameObject* mound = FindLoadedGameObject("Built Mound"))
+        if (auto* shape = mound->QueryComponent<MeshCollider>())
+            g_Bodies.builtMesh =
+                shape->GetShape() != nullptr && static_cast<Mesh*>(shape->GetSharedMesh()) != nullptr;
     if (Velmo::GameObject* surveyor = FindLoadedGameObject("Surveyor"))
         if (auto* wire = surveyor->QueryComponent<BoxCollider>())
         {
@@ -218,6 +234,27 @@ void WatchTheBodies()
                                            : p.x > 7.3f && p.x < 8.7f && std::fabs(p.y - material->y) < 0.6f;
             if ((!in || std::fabs(p.z) > 0.05f) && g_Bodies.offItsMaterial.empty())
                 g_Bodies.offItsMaterial = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
+        if (name == "Built Hinge" || name == "Built Lamp" || name == "Built Weld")
+        {
+            const float x = name == "Built Hinge" ? -2.6f : name == "Built Lamp" ? -2.1f : 2.1f;
+            if ((std::fabs(p.x - x) > 0.01f || std::fabs(p.y - 4.5f) > 0.01f) &&
+                g_Bodies.builtLeftItsJoint.empty())
+                g_Bodies.builtLeftItsJoint = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
+        if (name == "Built Slot")
+        {
+            // Free on its joint, it falls to the floor between the piles and
+            // lands on its wheel (0.2 under its middle, its suspension
+            // giving), its box on the floor.
+            if (auto* wheel = go.QueryComponent<WheelCollider>())
+                g_Bodies.builtWheel = wheel->GetShape() != nullptr;
+            const bool on = p.y > -2.9f && std::fabs(p.x) < 2.5f && std::fabs(p.z) < 1.0f;
+            if (!on && g_Bodies.builtLeftItsJoint.empty())
+                g_Bodies.builtLeftItsJoint = Where(name.c_str(), g_Bodies.frames, p);
+            g_Bodies.builtSlotY = p.y;
             continue;
         }
         if (name == "Strider" || name == "Glider")
@@ -297,14 +334,22 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 19u)
+    EXPECT_EQ(g_Bodies.bodies, 23u)
         << "all six dropped, the two fast balls, the gem, the pebble, the crate, "
-           "the three balls and two blocks of the materials' corner, the surveyed block and the two "
-           "striders, none gone";
+           "the three balls and two blocks of the materials' corner, the surveyed block, the two "
+           "striders and the assembler's four, none gone";
     EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
     EXPECT_EQ(g_Bodies.offTheShelf, "") << "the surveyed block left its shelf";
+    // What the assembler hung on its joints' defaults hangs where it was
+    // built (each held at the top of its body, right over its middle); its
+    // free slot fell to the floor (above) on its wheel.
+    EXPECT_EQ(g_Bodies.builtLeftItsJoint, "") << "a built body left the joint the assembler gave it";
+    EXPECT_TRUE(g_Bodies.builtWheel) << "the built slot's wheel collider was not made";
+    EXPECT_NEAR(g_Bodies.builtSlotY, -2.6f, 0.05f) << "the built slot does not rest on the floor";
+    EXPECT_TRUE(g_Bodies.builtController);
+    EXPECT_TRUE(g_Bodies.builtMesh) << "the built mound's mesh collider took no mesh";
     // The strider walks its legs there and back on the track, never off it.
     for (size_t i = 0; i < g_Bodies.strider.size(); ++i)
     {
