@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+using Sample::SampleAssembled2D;
 using Sample::SampleAssembler;
 using Sample::SampleSurveyor;
 using Sample::SampleSurveyor2D;
@@ -60,6 +61,12 @@ NABRIX_DEFINE_CLASS(SampleSurveyor2D, VelmoEngine::ScriptBehaviour, "Game", "Sam
 NABRIX_DEFINE_CLASS(SampleAssembler, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleAssembler")
 {
     b.Method<&SampleAssembler::Start>("Start");
+}
+
+NABRIX_DEFINE_CLASS(SampleAssembled2D, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleAssembled2D")
+{
+    b.Field<&SampleAssembled2D::shape>("shape");
+    b.Method<&SampleAssembled2D::Awake>("Awake");
 }
 
 namespace
@@ -350,4 +357,29 @@ void SampleAssembler::Start()
             Built(PrimitiveType::Cylinder, "Built Mound", VelmoEngine::Vector3{at.x + 0.5f, at.y, 0}, 0.3f))
         done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::MeshCollider>()));
     LogAtFrame("the assembler built " + std::to_string(built) + " bodies");
+}
+
+void SampleAssembled2D::Awake()
+{
+    nabrix::Ref<VelmoEngine::GameObject> self = get_gameObject();
+    bool made = false;
+    const char* what = "";
+    switch (shape)
+    {
+    case 0:
+        made = VelmoEngine::Object::op_Implicit(self->AddComponent<VelmoEngine::Rigidbody2D>()) &&
+               VelmoEngine::Object::op_Implicit(self->AddComponent<VelmoEngine::BoxCollider2D>());
+        what = "a body and a box";
+        break;
+    case 1:
+        made = VelmoEngine::Object::op_Implicit(self->AddComponent<VelmoEngine::Rigidbody2D>()) &&
+               VelmoEngine::Object::op_Implicit(self->AddComponent<VelmoEngine::CircleCollider2D>());
+        what = "a body and a circle";
+        break;
+    default:
+        made = VelmoEngine::Object::op_Implicit(self->AddComponent<VelmoEngine::EdgeCollider2D>());
+        what = "an edge";
+        break;
+    }
+    LogAtFrame(ObjectName(self) + (made ? " assembled with " : " could not be assembled with ") + what);
 }

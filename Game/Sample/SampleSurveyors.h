@@ -28,6 +28,10 @@
 // default leaves it free, standing on a WheelCollider, so that it drops and
 // lands on its wheel, a capsule given a CharacterController and a cylinder
 // given a MeshCollider of its own mesh. It logs what it built.
+// Sample.SampleAssembled2D, on a sprite of the 2D physics sample, gives its
+// object what its shape asks for when it wakes: a body with a box collider
+// (shape 0) or a circle collider (1) sized by its sprite, or an edge
+// collider alone (2, a fixed ledge), and logs it.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -91,5 +95,14 @@ struct SampleAssembler : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(SampleAssembler);
 
     void Start();
+};
+
+struct SampleAssembled2D : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleAssembled2D);
+
+    int32_t shape;
+
+    void Awake();
 };
 } // namespace Sample

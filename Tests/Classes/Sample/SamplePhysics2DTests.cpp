@@ -63,6 +63,9 @@ TEST(SamplePhysics2DTest, TheBulletBallStrikesTheDoorTheDiscreteOneStepsThroughA
     EXPECT_EQ(frame.output.find("Sprite outline generation failed"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
         "Star outlined by its sprite at frame 0",
+        "Built Ledge 2D assembled with an edge at frame 0",
+        "Built Crate 2D assembled with a body and a box at frame 0",
+        "Built Ball 2D assembled with a body and a circle at frame 0",
         "the 2D surveyor's ray passes 2 colliders at frame 1",
         "the 2D surveyor sees Scan Box, a body, the point in Scan Box, the camera's ray meeting 1 collider "
         "at frame 1",
@@ -93,9 +96,10 @@ struct Pose
 {
     float x = 0, y = 1e6f, angle = 0;
 };
-const char* const kBodies[] = {"Pendulum",    "Rope Ball",  "Spring Box",  "Paddle",      "Slider",
-                               "Cart",        "Wheel Back", "Wheel Front", "Door",        "Quick Ball",
-                               "Bullet Ball", "Star",       "Walker",      "Valley Ball", "Scan Box"};
+const char* const kBodies[] = {"Pendulum",       "Rope Ball",    "Spring Box",  "Paddle",      "Slider",
+                               "Cart",           "Wheel Back",   "Wheel Front", "Door",        "Quick Ball",
+                               "Bullet Ball",    "Star",         "Walker",      "Valley Ball", "Scan Box",
+                               "Built Crate 2D", "Built Ball 2D"};
 std::map<std::string, std::vector<Pose>> g_Poses;
 int g_Frame = 0;
 
@@ -342,6 +346,21 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
          [&](int, const Pose& p)
          { return std::fabs(p.x) < 3.0f && p.y > valleyFloor(p.x) + 0.15f && p.y < -0.7f; }},
         // At rest in the foot, touching both edges: 0.2 / cos 31 above it.
+        // What the assembled sprites were given when they woke: the crate
+        // (0.4) and the ball (0.3) drop onto the built ledge, an edge of 1.4
+        // at y -2.2 from x -8.6 to -7.2, and stay on it.
+        {"Built Crate 2D", "drops onto the built ledge and stays", 1, 0,
+         [](int frame, const Pose& p)
+         {
+             return p.x > -8.6f && p.x < -7.2f && p.y < -1.19f && p.y > -2.2f &&
+                    (frame < 60 || std::fabs(p.y - (-2.2f + 0.2f)) < 0.02f);
+         }},
+        {"Built Ball 2D", "drops onto the built ledge and stays", 1, 0,
+         [](int frame, const Pose& p)
+         {
+             return p.x > -8.6f && p.x < -7.2f && p.y < -1.19f && p.y > -2.2f &&
+                    (frame < 60 || std::fabs(p.y - (-2.2f + 0.15f)) < 0.02f);
+         }},
         // The shelf's top is at y 2.875, from x 5.1 to 8.1; the box is 0.4
         // wide. Kicked, it rises less than a unit.
         {"Scan Box", "stays on its shelf", 1, 0,
