@@ -143,6 +143,11 @@ struct BodiesSeen
     std::string builtLeftItsJoint;
     bool builtWheel = false, builtController = false, builtMesh = false;
     float builtSlotY = 0;
+    // The stilt on the track, standing on its raycast collider's ray (1.5
+    // long at its scale of 0.3: 0.45 under its middle, which is where it
+    // stands over the track's top at y -4.8): the first place, from the
+    // 60th frame, it was not there.
+    std::string stiltOffItsRay;
     bool blockConvex = false, blockSmooth = false, blockShaped = false;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
@@ -257,6 +262,13 @@ void WatchTheBodies()
             g_Bodies.builtSlotY = p.y;
             continue;
         }
+        if (name == "Stilt")
+        {
+            const bool stands = std::fabs(p.y - (-4.8f + 0.45f)) < 0.03f && std::fabs(p.x + 3.5f) < 0.01f;
+            if (g_Bodies.frames >= 60 && !stands && g_Bodies.stiltOffItsRay.empty())
+                g_Bodies.stiltOffItsRay = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
         if (name == "Strider" || name == "Glider")
         {
             (name == "Strider" ? g_Bodies.strider : g_Bodies.glider).push_back(p);
@@ -334,10 +346,10 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 23u)
+    EXPECT_EQ(g_Bodies.bodies, 24u)
         << "all six dropped, the two fast balls, the gem, the pebble, the crate, "
            "the three balls and two blocks of the materials' corner, the surveyed block, the two "
-           "striders and the assembler's four, none gone";
+           "striders, the stilt and the assembler's four, none gone";
     EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
@@ -345,6 +357,7 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     // What the assembler hung on its joints' defaults hangs where it was
     // built (each held at the top of its body, right over its middle); its
     // free slot fell to the floor (above) on its wheel.
+    EXPECT_EQ(g_Bodies.stiltOffItsRay, "") << "the stilt did not stand on its ray";
     EXPECT_EQ(g_Bodies.builtLeftItsJoint, "") << "a built body left the joint the assembler gave it";
     EXPECT_TRUE(g_Bodies.builtWheel) << "the built slot's wheel collider was not made";
     EXPECT_NEAR(g_Bodies.builtSlotY, -2.6f, 0.05f) << "the built slot does not rest on the floor";
