@@ -6,6 +6,7 @@
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -60,7 +61,12 @@ NABRIX_DEFINE_CLASS(SampleSurveyor2D, VelmoEngine::ScriptBehaviour, "Game", "Sam
 
 NABRIX_DEFINE_CLASS(SampleAssembler, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleAssembler")
 {
+    b.Field<&SampleAssembler::respawnSteps>("respawnSteps");
+    b.Field<&SampleAssembler::steps>("steps");
+    b.Field<&SampleAssembler::slot>("slot");
+    b.Field<&SampleAssembler::slotStart>("slotStart");
     b.Method<&SampleAssembler::Start>("Start");
+    b.Method<&SampleAssembler::FixedUpdate>("FixedUpdate");
 }
 
 NABRIX_DEFINE_CLASS(SampleAssembled2D, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleAssembled2D")
@@ -186,6 +192,7 @@ void SampleSurveyor::FixedUpdate()
         shape->set_smoothSphereCollisions(true);
         shape->set_sharedMesh(morphMesh);
         shape->set_sharedMaterial(morphMaterial);
+        target->set_layer(2);
         nabrix::Ref<VelmoEngine::MeshFilter> drawn = target->GetComponent<VelmoEngine::MeshFilter>();
         if (VelmoEngine::Object::op_Implicit(drawn))
             drawn->set_sharedMesh(morphMesh);
@@ -346,7 +353,9 @@ void SampleAssembler::Start()
     if (auto go = Built(PrimitiveType::Cube, "Built Weld", VelmoEngine::Vector3{at.x + 2.1f, at.y, 0}, 0.4f))
         done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
                      VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::FixedJoint>()));
-    if (auto go = Built(PrimitiveType::Cube, "Built Slot", VelmoEngine::Vector3{at.x, at.y - 0.6f, 0}, 0.4f))
+    slotStart = VelmoEngine::Vector3{at.x, at.y - 0.6f, 0};
+    if (auto go = Built(PrimitiveType::Cube, "Built Slot", slotStart, 0.4f))
+        slot = go,
         done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
                      VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::ConfigurableJoint>()) &&
                      VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::WheelCollider>()));
@@ -382,4 +391,18 @@ void SampleAssembled2D::Awake()
         break;
     }
     LogAtFrame(ObjectName(self) + (made ? " assembled with " : " could not be assembled with ") + what);
+}
+
+void SampleAssembler::FixedUpdate()
+{
+    ++steps;
+    if (respawnSteps < 1 || steps % respawnSteps != 0 || !VelmoEngine::Object::op_Implicit(slot))
+        return;
+    // Out of the world, back where it was built, and in again: its body
+    // starts afresh there, at rest.
+    slot->SetActive(false);
+    slot->get_transform()->set_position(slotStart);
+    slot->get_transform()->set_rotation(VelmoEngine::Quaternion::get_identity());
+    slot->SetActive(true);
+    LogAtFrame("the assembler drops " + ObjectName(slot) + " again");
 }

@@ -7,7 +7,8 @@
 // fits its own trigger box to the ray's length (a tripwire as long as the
 // beam it draws), kicks the body it sees on kickFrame (velocity read and
 // written, and a spin), and on morphFrame turns that body's convex mesh
-// collider and drawn mesh into morphMesh and gives it morphMaterial. Each
+// collider and drawn mesh into morphMesh, gives it morphMaterial and tags
+// it surveyed (the "Ignore Raycast" layer, which its ray passes over). Each
 // logs with its frame, so a run can be checked message by message.
 //
 // Sample.SampleSurveyor2D is its 2D counterpart in the 2D physics sample: it
@@ -27,7 +28,9 @@
 // the world at the top of its body), a cube on a ConfigurableJoint whose
 // default leaves it free, standing on a WheelCollider, so that it drops and
 // lands on its wheel, a capsule given a CharacterController and a cylinder
-// given a MeshCollider of its own mesh. It logs what it built.
+// given a MeshCollider of its own mesh. It logs what it built. Every
+// respawnSteps fixed steps it takes the slot out of the world, puts it back
+// where it was built and lets it drop again, as a pool reuses a body.
 // Sample.SampleAssembled2D, on a sprite of the 2D physics sample, gives its
 // object what its shape asks for when it wakes: a body with a box collider
 // (shape 0) or a circle collider (1) sized by its sprite, or an edge
@@ -94,7 +97,13 @@ struct SampleAssembler : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(SampleAssembler);
 
+    int32_t respawnSteps;
+    int32_t steps;
+    nabrix::Ref<VelmoEngine::GameObject> slot;
+    VelmoEngine::Vector3 slotStart;
+
     void Start();
+    void FixedUpdate();
 };
 
 struct SampleAssembled2D : VelmoEngine::ScriptBehaviour

@@ -86,6 +86,8 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
         "Pushed Crate pushed by an acceleration at frame 91",
         "dropped Capsule 6 at frame 101",
         "the surveyor turns Scan Block into Sphere at frame 101",
+        "the surveyor's ray passes 1 collider at frame 101",
+        "the surveyor sees Thin Wall, 2.0 high, fixed at frame 101",
         "Pushed Crate pushed by a force at frame 121",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
@@ -143,12 +145,16 @@ struct BodiesSeen
     std::string builtLeftItsJoint;
     bool builtWheel = false, builtController = false, builtMesh = false;
     float builtSlotY = 0;
+    // The highest the slot was after its first landing: where the assembler
+    // put it back to drop again.
+    float builtSlotHighestLater = -1e9f;
     // The stilt on the track, standing on its raycast collider's ray (1.5
     // long at its scale of 0.3: 0.45 under its middle, which is where it
     // stands over the track's top at y -4.8): the first place, from the
     // 60th frame, it was not there.
     std::string stiltOffItsRay;
     bool blockConvex = false, blockSmooth = false, blockShaped = false;
+    int blockLayer = -1;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
     size_t steamAtFirst = 0;
@@ -260,6 +266,8 @@ void WatchTheBodies()
             if (!on && g_Bodies.builtLeftItsJoint.empty())
                 g_Bodies.builtLeftItsJoint = Where(name.c_str(), g_Bodies.frames, p);
             g_Bodies.builtSlotY = p.y;
+            if (g_Bodies.frames > 100)
+                g_Bodies.builtSlotHighestLater = std::max(g_Bodies.builtSlotHighestLater, p.y);
             continue;
         }
         if (name == "Stilt")
@@ -280,6 +288,7 @@ void WatchTheBodies()
             if (!on && g_Bodies.offTheShelf.empty())
                 g_Bodies.offTheShelf = Where(name.c_str(), g_Bodies.frames, p);
             g_Bodies.blockX = p.x;
+            g_Bodies.blockLayer = go.GetLayer();
             if (auto* shape = go.QueryComponent<MeshCollider>())
             {
                 Mesh* mesh = shape->GetSharedMesh();
@@ -361,6 +370,13 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     EXPECT_EQ(g_Bodies.builtLeftItsJoint, "") << "a built body left the joint the assembler gave it";
     EXPECT_TRUE(g_Bodies.builtWheel) << "the built slot's wheel collider was not made";
     EXPECT_NEAR(g_Bodies.builtSlotY, -2.6f, 0.05f) << "the built slot does not rest on the floor";
+    // Every 400 fixed steps it is taken out, put back at y 3.9 and dropped.
+    EXPECT_NEAR(g_Bodies.builtSlotHighestLater, 3.9f, 0.05f) << "the slot was never dropped again";
+    size_t drops = 0;
+    for (size_t at = log.Text().find("the assembler drops Built Slot again"); at != std::string::npos;
+         at = log.Text().find("the assembler drops Built Slot again", at + 1))
+        ++drops;
+    EXPECT_GE(drops, 5u);
     EXPECT_TRUE(g_Bodies.builtController);
     EXPECT_TRUE(g_Bodies.builtMesh) << "the built mound's mesh collider took no mesh";
     // The strider walks its legs there and back on the track, never off it.
@@ -407,8 +423,8 @@ TEST_F(SamplePhysicsRunTest, TheMeshCornerCarriesItsBodiesAndItsParticlesStrikeT
 // a reach of 3. The block (0.3 wide, its middle at x 5) stands 1.05 ahead,
 // the thin wall 2.25; its trigger box follows what the ray reaches. Kicked,
 // the block rises above the ray and lands again; turned into a ball of
-// rubber (its convex collider's mesh and its drawn mesh), it stays on the
-// shelf.
+// rubber (its convex collider's mesh and its drawn mesh) and tagged
+// surveyed, it stays on the shelf, and the ray passes over it to the wall.
 TEST_F(SamplePhysicsRunTest, TheSurveyorsRayNamesWhatItMeetsAndItsTripwireFollowsIt)
 {
     Host().SetFrameLimit(160);
@@ -419,9 +435,13 @@ TEST_F(SamplePhysicsRunTest, TheSurveyorsRayNamesWhatItMeetsAndItsTripwireFollow
          {"the surveyor sees Thin Wall, 2.0 high, fixed", "the surveyor kicks Scan Block up at 3.0",
           "the surveyor turns Scan Block into Sphere"})
         EXPECT_NE(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
-    // The block rests again in front of the surveyor: its tripwire reaches
-    // the block's left face, the box's middle half way there.
-    EXPECT_NEAR(g_Bodies.wireSize.x, g_Bodies.blockX - 0.15f - 3.8f, 0.05f);
+    // The block rests again in front of the surveyor, tagged surveyed: its
+    // ray passes over it, and its tripwire reaches the thin wall's face
+    // (x 6.05), the box's middle half way there.
+    EXPECT_GT(g_Bodies.blockX - 0.15f, 3.8f) << "the block is not in front of the surveyor";
+    EXPECT_LT(g_Bodies.blockX + 0.15f, 5.9f) << "the block is not on its shelf";
+    EXPECT_EQ(g_Bodies.blockLayer, 2);
+    EXPECT_NEAR(g_Bodies.wireSize.x, 6.05f - 3.8f, 0.01f);
     EXPECT_NEAR(g_Bodies.wireCenter.x, 0.5f * g_Bodies.wireSize.x, 1e-3f);
     EXPECT_NEAR(g_Bodies.wireSize.y, 0.05f, 1e-4f) << "only the length changes";
     EXPECT_EQ(g_Bodies.blockMesh, "Sphere");
