@@ -359,13 +359,26 @@ void SampleAssembler::Start()
         done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::Rigidbody>()) &&
                      VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::ConfigurableJoint>()) &&
                      VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::WheelCollider>()));
+    std::string post;
     if (auto go =
             Built(PrimitiveType::Capsule, "Built Post", VelmoEngine::Vector3{at.x + 2.6f, at.y, 0}, 0.3f))
-        done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::CharacterController>()));
+    {
+        nabrix::Ref<VelmoEngine::CharacterController> controller =
+            go->AddComponent<VelmoEngine::CharacterController>();
+        done(go, VelmoEngine::Object::op_Implicit(controller));
+        // The controller takes the primitive's size: both are as high.
+        nabrix::Ref<VelmoEngine::CapsuleCollider> capsule = go->GetComponent<VelmoEngine::CapsuleCollider>();
+        if (VelmoEngine::Object::op_Implicit(controller) && VelmoEngine::Object::op_Implicit(capsule))
+        {
+            VelmoEngine::Bounds a = controller->get_bounds(), b = capsule->get_bounds();
+            post = ", its post " + OneDecimal(a.get_size().y) + " high on its controller and " +
+                   OneDecimal(b.get_size().y) + " on its capsule";
+        }
+    }
     if (auto go =
             Built(PrimitiveType::Cylinder, "Built Mound", VelmoEngine::Vector3{at.x + 0.5f, at.y, 0}, 0.3f))
         done(go, VelmoEngine::Object::op_Implicit(go->AddComponent<VelmoEngine::MeshCollider>()));
-    LogAtFrame("the assembler built " + std::to_string(built) + " bodies");
+    LogAtFrame("the assembler built " + std::to_string(built) + " bodies" + post);
 }
 
 void SampleAssembled2D::Awake()

@@ -28,7 +28,8 @@
 // the world at the top of its body), a cube on a ConfigurableJoint whose
 // default leaves it free, standing on a WheelCollider, so that it drops and
 // lands on its wheel, a capsule given a CharacterController and a cylinder
-// given a MeshCollider of its own mesh. It logs what it built. Every
+// given a MeshCollider of its own mesh. It logs what it built, with how
+// high the post's controller and capsule are (Collider.bounds). Every
 // respawnSteps fixed steps it takes the slot out of the world, puts it back
 // where it was built and lets it drop again, as a pool reuses a body.
 // Sample.SampleAssembled2D, on a sprite of the 2D physics sample, gives its

@@ -57,7 +57,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
     EXPECT_EQ(frame.output.find("Can't add component"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
-        "the assembler built 6 bodies at frame 1",
+        "the assembler built 6 bodies, its post 0.6 high on its controller and 0.6 on its capsule at frame 1",
         "dropped Sphere 1 at frame 1",
         "the probe sees Gem at frame 1",
         "the surveyor's ray passes 2 colliders at frame 1",
