@@ -96,10 +96,10 @@ struct Pose
 {
     float x = 0, y = 1e6f, angle = 0;
 };
-const char* const kBodies[] = {"Pendulum",       "Rope Ball",    "Spring Box",  "Paddle",      "Slider",
-                               "Cart",           "Wheel Back",   "Wheel Front", "Door",        "Quick Ball",
-                               "Bullet Ball",    "Star",         "Walker",      "Valley Ball", "Scan Box",
-                               "Built Crate 2D", "Built Ball 2D"};
+const char* const kBodies[] = {"Pendulum",       "Rope Ball",     "Spring Box",  "Paddle",       "Slider",
+                               "Cart",           "Wheel Back",    "Wheel Front", "Door",         "Quick Ball",
+                               "Bullet Ball",    "Star",          "Walker",      "Valley Ball",  "Scan Box",
+                               "Built Crate 2D", "Built Ball 2D", "Lift 2D",     "Lift Rider 2D"};
 std::map<std::string, std::vector<Pose>> g_Poses;
 int g_Frame = 0;
 
@@ -361,6 +361,20 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
              return p.x > -8.6f && p.x < -7.2f && p.y < -1.19f && p.y > -2.2f &&
                     (frame < 60 || std::fabs(p.y - (-2.2f + 0.15f)) < 0.02f);
          }},
+        // A kinematic lift its script moves by its Transform: up 0.8 from y
+        // -3.9 and back every 240 fixed steps, in its place; the box on it
+        // (0.3) rides it, its middle 0.225 over the lift's.
+        {"Lift 2D", "bobs in its place within its 0.8", 1, 0,
+         [](int, const Pose& p) {
+             return std::fabs(p.x + 7.9f) < 1e-3f && p.y > -3.901f && p.y < -3.099f &&
+                    std::fabs(p.angle) < 0.01f;
+         }},
+        {"Lift Rider 2D", "rides the lift", 1, 0,
+         [&](int frame, const Pose& p)
+         {
+             const Pose& lift = g_Poses["Lift 2D"][size_t(frame) - 1];
+             return std::fabs(p.x + 7.9f) < 0.3f && std::fabs(p.y - lift.y - 0.225f) < 0.05f;
+         }},
         // The shelf's top is at y 2.875, from x 5.1 to 8.1; the box is 0.4
         // wide. Kicked, it rises less than a unit.
         {"Scan Box", "stays on its shelf", 1, 0,
@@ -391,6 +405,7 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
         return hi - lo;
     };
     EXPECT_GT(range("Pendulum", &Pose::x), 1.0f) << "the pendulum swings";
+    EXPECT_GT(range("Lift Rider 2D", &Pose::y), 0.75f) << "the rider went up and down with the lift";
     float farthest = 0, nearest = 1e9f;
     for (const Pose& p : g_Poses["Rope Ball"])
     {
