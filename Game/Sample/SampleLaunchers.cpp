@@ -76,7 +76,7 @@ void SampleLauncher::OnCollisionEnter(VelmoEngine::Collision* collision)
     if (!launched || struck || collision == nullptr)
         return;
     struck = true;
-    LogAtFrame(ObjectName(get_gameObject()) + " struck " + ObjectName(collision->get_gameObject()));
+    LogAtFrame(ObjectName(get_gameObject()) + " struck " + ObjectName(collision->get_transform()));
 }
 
 void SampleLauncher2D::Start()
@@ -104,7 +104,7 @@ void SampleLauncher2D::OnCollisionEnter2D(VelmoEngine::Collision2D* collision)
     if (!launched || struck || collision == nullptr)
         return;
     struck = true;
-    LogAtFrame(ObjectName(get_gameObject()) + " struck " + ObjectName(collision->get_gameObject()));
+    LogAtFrame(ObjectName(get_gameObject()) + " struck " + ObjectName(collision->get_transform()));
 }
 
 void SampleOutlined::Awake()

@@ -1,7 +1,12 @@
 // The joints sample's other joint kinds, through the built player: up right
 // a lantern hangs from the world on a CharacterJoint with its cap held on by
 // a FixedJoint, and a plumb on a ConfigurableJoint (free only up and down,
-// within 0.6 units) drops to its limit and stays there. Read from the -png
+// within 0.6 units) drops to its limit and stays there; down right a "Pogo
+// Ball", free only up and down, sits on a SpringJoint to a kinematic "Pogo
+// Mount" (no collider) 0.7 below it, its minimum distance 1.2: the spring
+// pushes it up to where its push holds the ball's weight (30 a unit against
+// 9.81, so 0.87 above the mount), where without the minimum it would fall
+// past the mount to its 1.8 maximum, out of view. Read from the -png
 // frame after two seconds on the stepped clock: each body stands where its
 // joint keeps it, where without the joint it would have fallen out of view.
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -45,6 +50,8 @@ TEST(SampleJointKindsTest, TheLanternHangsWithItsCapAndThePlumbStopsAtItsLimit)
         {"the plumb at its limit, 0.6 below its start", 7.8f, 2.2f, true},
         {"where the plumb started", 7.8f, 2.8f, false},
         {"below the lantern", 6.0f, 1.5f, false},
+        {"the pogo ball, held up by its spring's minimum distance", 8.1f, -3.75f, true},
+        {"between the pogo ball and its mount", 8.1f, -4.3f, false},
     };
     for (const Spot& s : spots)
     {

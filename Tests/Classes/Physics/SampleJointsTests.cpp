@@ -17,6 +17,7 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
@@ -66,9 +67,13 @@ TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChainAndT
 }
 
 // Where each of the sample's bodies is after each frame's physics.
-const char* const kBodies[] = {"Ball", "Door", "Walker", "Link1", "Link2", "Link3", "Boulder", "Cart"};
+const char* const kBodies[] = {"Ball",  "Door",    "Walker", "Link1",     "Link2",
+                               "Link3", "Boulder", "Cart",   "Pogo Ball", "Pogo Mount"};
 std::map<std::string, std::vector<Vector3f>> g_Joints;
 int g_JointsFrame = 0;
+// The farthest each of the cart's wheel shapes was turned about y on its
+// body, in degrees.
+std::map<std::string, float> g_WheelSteer;
 
 void WatchTheBodies()
 {
@@ -81,6 +86,15 @@ void WatchTheBodies()
             track.resize(size_t(g_JointsFrame), Vector3f(0, 1e6f, 0));
             track.back() = body->GetTransform()->GetPosition();
         }
+    for (const char* name : {"Wheel FL", "Wheel FR", "Wheel BL", "Wheel BR"})
+        if (Velmo::GameObject* wheel = FindLoadedGameObject(name))
+            if (auto* collider = wheel->QueryComponent<WheelCollider>();
+                collider != nullptr && collider->GetShape())
+            {
+                const NxMat34 pose = collider->GetShape()->getLocalPose();
+                const float steer = std::atan2(pose.M.m[2], pose.M.m[8]) * 57.29578f;
+                g_WheelSteer[name] = std::max(g_WheelSteer[name], std::fabs(steer));
+            }
 }
 
 double JointsSampleClock()
@@ -101,6 +115,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseBuiltPlayerData());
         g_Joints.clear();
         g_JointsFrame = 0;
+        g_WheelSteer.clear();
         GetPlayerServices().runSkinning = &WatchTheBodies;
     }
     void TearDown() override
@@ -138,6 +153,7 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
     };
     const std::vector<Vector3f>& door = g_Joints["Door"];
     const std::vector<Vector3f>& walker = g_Joints["Walker"];
+    const std::vector<Vector3f>& pogoMount = g_Joints["Pogo Mount"];
     const Vector3f ballRest = g_Joints["Ball"][299], boulderRest = g_Joints["Boulder"][199];
     const Vector3f cartRest = g_Joints["Cart"][199], walkerStart = walker[0];
     // The door hangs 1.1 below its hinge at (-2, -0.4); its swing in degrees
@@ -169,6 +185,26 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
          { return std::fabs(p.x - boulderRest.x) < 0.05f && std::fabs(p.y - boulderRest.y) < 0.05f; }},
         {"Cart", "rests on its plateau", 200,
          [&](int, const Vector3f& p) { return Magnitude(p - cartRest) < 0.1f; }},
+        // Its kinematic mount, moved by its script's Transform writes, rises
+        // 0.4 from y -4.7 and sinks back every 240 fixed steps (four
+        // seconds), turning about y, in its place.
+        {"Pogo Mount", "bobs in its place within its 0.4", 1,
+         [](int, const Vector3f& p) {
+             return std::fabs(p.x - 8.1f) < 1e-4f && std::fabs(p.z) < 1e-4f && p.y > -4.701f && p.y < -4.299f;
+         }},
+        // Free only up and down, 0.7 over its mount at first: the spring's
+        // minimum distance (1.2) pushes it up, and it rides the mount where
+        // the push about holds its weight (30 a unit against 9.81: 1.2 -
+        // 0.33 over the mount), never touching it nor past the maximum.
+        {"Pogo Ball", "rides straight over its mount, between it and the spring's maximum", 1,
+         [&](int frame, const Vector3f& p)
+         {
+             const float over = p.y - pogoMount[size_t(frame) - 1].y;
+             return std::fabs(p.x - 8.1f) < 1e-3f && std::fabs(p.z) < 1e-3f && over > 0.6f && over < 1.8f;
+         }},
+        {"Pogo Ball", "rides where its spring about holds its weight", 200,
+         [&](int frame, const Vector3f& p)
+         { return std::fabs(p.y - pogoMount[size_t(frame) - 1].y - (1.2f - 9.81f / 30.0f)) < 0.1f; }},
         {"Walker", "walks on the floor in its lane", 1,
          [&](int, const Vector3f& p)
          {
@@ -192,6 +228,22 @@ TEST_F(SampleJointsRunTest, EveryBodyKeepsDoingWhatTheSampleShowsForThreeThousan
                 broke = At(frame, track[size_t(frame) - 1]);
         EXPECT_EQ(broke, "") << invariant.body << " " << invariant.what;
     }
+    // The cart's front wheels steer 30 degrees either way, their colliders
+    // turned with them on the body; the back ones stay straight, and the
+    // cart stays at rest on them (above).
+    EXPECT_NEAR(g_WheelSteer["Wheel FL"], 30.0f, 0.5f);
+    EXPECT_NEAR(g_WheelSteer["Wheel FR"], 30.0f, 0.5f);
+    EXPECT_LT(g_WheelSteer["Wheel BL"], 0.5f);
+    EXPECT_LT(g_WheelSteer["Wheel BR"], 0.5f);
+    // The mount went up and down its whole 0.4, the ball with it.
+    float mountLow = 1e9f, mountHigh = -1e9f, ballLow = 1e9f, ballHigh = -1e9f;
+    for (const Vector3f& p : pogoMount)
+        mountLow = std::min(mountLow, p.y), mountHigh = std::max(mountHigh, p.y);
+    for (size_t i = 200; i < g_Joints["Pogo Ball"].size(); ++i)
+        ballLow = std::min(ballLow, g_Joints["Pogo Ball"][i].y),
+        ballHigh = std::max(ballHigh, g_Joints["Pogo Ball"][i].y);
+    EXPECT_GT(mountHigh - mountLow, 0.39f);
+    EXPECT_GT(ballHigh - ballLow, 0.3f) << "the ball did not ride its mount";
     // The ball swung the door well up as it went through.
     float highest = 0;
     for (const Vector3f& p : door)

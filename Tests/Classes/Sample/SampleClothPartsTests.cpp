@@ -5,7 +5,11 @@
 // at the left peg, one-way at the right) is stretched by its own weight
 // until most of them let go and it hangs by a few particles; a second cape,
 // whose limits are biased along its skinned normals, is made (the sample's
-// reference pictures show it).
+// reference pictures show it). On the left a "Bubble", the built-in sphere
+// (its seams' vertices drawn apart from the particles they share) as a
+// pressurised, tearable cloth, hangs on a "Thorn" and tears open at its
+// foot under its pressure and weight: the torn triangles are drawn with the
+// new particles' render vertices.
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/PhysX/NxCloth.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -37,6 +41,13 @@ struct ClothSeen
     // The lowest the hammock's particles came on the last frame.
     float hammockLowest = 0;
     bool capeRightSeen = false;
+    // The bubble: its particles and triangles on the first frame and the
+    // last, whether it draws from render arrays of its own (the sphere's
+    // seams) and the first frame a drawn index named no render vertex.
+    NxU32 bubbleParticlesFirst = 0, bubbleParticlesLast = 0;
+    uint32_t bubbleIndicesFirst = 0, bubbleIndicesLast = 0, bubbleRenderIndicesLast = 0;
+    bool bubbleRenderArrays = false;
+    int bubbleBadIndexFrame = 0;
 };
 ClothSeen g_Cloth;
 
@@ -70,6 +81,22 @@ void WatchTheCloth()
             g_Cloth.hammockLowest = std::numeric_limits<float>::infinity();
             for (const NxVec3& p : positions)
                 g_Cloth.hammockLowest = std::min(g_Cloth.hammockLowest, p.y);
+        }
+        if (name == "Bubble")
+        {
+            if (g_Cloth.frames == 1)
+            {
+                g_Cloth.bubbleParticlesFirst = kit->getNumberOfParticles();
+                g_Cloth.bubbleIndicesFirst = cloth->m_NumIndices;
+            }
+            g_Cloth.bubbleParticlesLast = kit->getNumberOfParticles();
+            g_Cloth.bubbleIndicesLast = cloth->m_NumIndices;
+            g_Cloth.bubbleRenderIndicesLast = cloth->m_NumRenderIndices;
+            g_Cloth.bubbleRenderArrays = cloth->m_RenderIndicesSource == &cloth->m_RenderIndices;
+            for (uint32_t i = 0; i < cloth->m_NumRenderIndices && i < cloth->m_RenderIndices.size(); ++i)
+                if (cloth->m_RenderIndices[i] >= cloth->m_NumRenderVertices &&
+                    g_Cloth.bubbleBadIndexFrame == 0)
+                    g_Cloth.bubbleBadIndexFrame = g_Cloth.frames;
         }
         if (name == "Balloon")
         {
@@ -139,5 +166,12 @@ TEST_F(SampleClothPartsTest, TheBalloonKeepsItsShapeAndTheHammockTearsOffItsPegs
     EXPECT_GT(g_Cloth.hammockLast, 0u);
     EXPECT_LT(g_Cloth.hammockLowest, -1.5f);
     EXPECT_TRUE(g_Cloth.capeRightSeen);
+    // The bubble tore: new particles where it split, its triangles renamed
+    // to them, every drawn index naming a render vertex.
+    EXPECT_TRUE(g_Cloth.bubbleRenderArrays) << "the sphere's seams give it render arrays of its own";
+    EXPECT_GT(g_Cloth.bubbleParticlesLast, g_Cloth.bubbleParticlesFirst) << "the bubble never tore";
+    EXPECT_EQ(g_Cloth.bubbleRenderIndicesLast, g_Cloth.bubbleIndicesLast);
+    EXPECT_GE(g_Cloth.bubbleIndicesLast, g_Cloth.bubbleIndicesFirst);
+    EXPECT_EQ(g_Cloth.bubbleBadIndexFrame, 0) << "a drawn triangle named a vertex that is not drawn";
 }
 } // namespace

@@ -10,7 +10,8 @@
 // was traced from its sprite when it started lies on the floor on two of its
 // points, a walker crosses the floor on its Animator's root motion, and
 // above it a ball rolls down into a valley of an edge collider's three
-// points and comes to rest in its foot. On
+// points and comes to rest in its foot. Up right a surveyor's ray names
+// what it meets, shapes its sensors to it and kicks the box on its shelf. On
 // the stepped clock the scripts' messages arrive on the same frames every
 // run and the -png frame matches its reference; through the player's own
 // start-up in this process every body is checked on every frame.
@@ -18,7 +19,10 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/TimeManager.h"
@@ -28,6 +32,7 @@
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,9 +62,28 @@ TEST(SamplePhysics2DTest, TheBulletBallStrikesTheDoorTheDiscreteOneStepsThroughA
     EXPECT_EQ(frame.output.find("Cannot create 2D joint"), std::string::npos) << frame.output;
     EXPECT_EQ(frame.output.find("Sprite outline generation failed"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
-        "Star outlined by its sprite at frame 0", "launched Quick Ball at frame 21",
-        "Quick Ball struck Backstop at frame 25", "launched Bullet Ball at frame 61",
+        "Star outlined by its sprite at frame 0",
+        "Built Ledge 2D assembled with an edge at frame 0",
+        "Built Crate 2D assembled with a body and a box at frame 0",
+        "Built Ball 2D assembled with a body and a circle at frame 0",
+        "the 2D surveyor's ray passes 2 colliders at frame 1",
+        "the 2D surveyor sees Scan Box, a body, the point in Scan Box, the camera's ray meeting 1 collider "
+        "at frame 1",
+        "launched Quick Ball at frame 21",
+        "the 2D surveyor kicks Scan Box at frame 21",
+        "the 2D surveyor's ray passes 1 collider at frame 25",
+        "the 2D surveyor sees Wall Right, fixed, the point in Wall Right, the camera's ray meeting 1 "
+        "collider at frame 25",
+        "Quick Ball struck Backstop at frame 25",
+        "the 2D surveyor's ray passes 2 colliders at frame 35",
+        "the 2D surveyor sees Scan Box, a body, the point in Scan Box, the camera's ray meeting 1 collider "
+        "at frame 35",
+        "launched Bullet Ball at frame 61",
         "Bullet Ball struck Door at frame 63",
+        "the 2D surveyor ices Scan Box and tags it surveyed at frame 101",
+        "the 2D surveyor's ray passes 1 collider at frame 101",
+        "the 2D surveyor sees Wall Right, fixed, the point in Wall Right, the camera's ray meeting 1 "
+        "collider at frame 101",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-physics2d.png", frame.pixels.data(), frame.width,
@@ -72,9 +96,10 @@ struct Pose
 {
     float x = 0, y = 1e6f, angle = 0;
 };
-const char* const kBodies[] = {"Pendulum",    "Rope Ball",  "Spring Box",  "Paddle",     "Slider",
-                               "Cart",        "Wheel Back", "Wheel Front", "Door",       "Quick Ball",
-                               "Bullet Ball", "Star",       "Walker",      "Valley Ball"};
+const char* const kBodies[] = {"Pendulum",       "Rope Ball",     "Spring Box",  "Paddle",       "Slider",
+                               "Cart",           "Wheel Back",    "Wheel Front", "Door",         "Quick Ball",
+                               "Bullet Ball",    "Star",          "Walker",      "Valley Ball",  "Scan Box",
+                               "Built Crate 2D", "Built Ball 2D", "Lift 2D",     "Lift Rider 2D"};
 std::map<std::string, std::vector<Pose>> g_Poses;
 int g_Frame = 0;
 
@@ -86,8 +111,21 @@ struct Shapes
     size_t starPaths = 0, starPoints = 0, starFixtures = 0;
     std::map<std::string, int> jointKinds;
     std::string jointsWithoutBox2D;
+    // The 2D surveyor's sensors and the material of the box it surveys.
+    Vector2f sensorBoxSize, sensorBoxCenter;
+    std::vector<Vector2f> sensorEdge;
+    size_t sensorConePaths = 0, sensorConePoints = 0;
+    float sensorConeRight = 0;
+    std::string scanBoxMaterial;
+    int scanBoxLayer = -1;
+    // How far the drawn box (interpolated) was from its body over the run
+    // and at the end; whether the pebble (extrapolated, never sleeping) is
+    // awake at the end and how far it is drawn from its body.
+    float scanBoxFarthestDrawn = 0, scanBoxDrawnAtEnd = 0, pebbleDrawnAtEnd = 0;
+    bool pebbleAwake = false;
 };
 Shapes g_Shapes;
+float g_ScanBoxFarthestDrawn = 0;
 
 void WatchTheBodies()
 {
@@ -111,6 +149,53 @@ void WatchTheBodies()
             g_Shapes.starPoints = polygon->GetPolygon().GetTotalPointCount();
             g_Shapes.starFixtures = polygon->GetFixtures().size();
         }
+    if (Velmo::GameObject* surveyor = FindLoadedGameObject("Surveyor 2D"))
+    {
+        if (auto* box = surveyor->QueryComponent<BoxCollider2D>())
+        {
+            g_Shapes.sensorBoxSize = box->GetSize();
+            g_Shapes.sensorBoxCenter = box->GetCenter();
+        }
+        if (auto* edge = surveyor->QueryComponent<EdgeCollider2D>())
+            g_Shapes.sensorEdge = edge->GetPoints();
+        if (auto* cone = surveyor->QueryComponent<PolygonCollider2D>())
+        {
+            g_Shapes.sensorConePaths = cone->GetPolygon().GetPathCount();
+            g_Shapes.sensorConePoints = cone->GetPolygon().GetTotalPointCount();
+            for (size_t i = 0; i < cone->GetPolygon().GetPathCount(); ++i)
+                for (const Vector2f& p : cone->GetPolygon().GetPath(i))
+                    g_Shapes.sensorConeRight = std::max(g_Shapes.sensorConeRight, p.x);
+        }
+    }
+    if (Velmo::GameObject* scanned = FindLoadedGameObject("Scan Box"))
+        if (auto* box = scanned->QueryComponent<BoxCollider2D>())
+        {
+            PhysicsMaterial2D* material = box->GetMaterial();
+            g_Shapes.scanBoxMaterial = material != nullptr ? material->GetName() : "";
+            g_Shapes.scanBoxLayer = scanned->GetLayer();
+        }
+    // The drawn place against the body's own, after the frame's steps.
+    const auto drawnOff = [](Velmo::GameObject& go)
+    {
+        auto* body = go.QueryComponent<Rigidbody2D>();
+        if (body == nullptr || body->GetBody() == nullptr)
+            return -1.0f;
+        const Vector3f p = go.GetTransform()->GetPosition();
+        const b2Vec2 q = body->GetBody()->GetPosition();
+        return std::hypot(p.x - q.x, p.y - q.y);
+    };
+    if (Velmo::GameObject* scanned = FindLoadedGameObject("Scan Box"))
+    {
+        g_Shapes.scanBoxDrawnAtEnd = drawnOff(*scanned);
+        g_ScanBoxFarthestDrawn = std::max(g_ScanBoxFarthestDrawn, g_Shapes.scanBoxDrawnAtEnd);
+        g_Shapes.scanBoxFarthestDrawn = g_ScanBoxFarthestDrawn;
+    }
+    if (Velmo::GameObject* pebble = FindLoadedGameObject("Scan Pebble"))
+    {
+        g_Shapes.pebbleDrawnAtEnd = drawnOff(*pebble);
+        auto* body = pebble->QueryComponent<Rigidbody2D>();
+        g_Shapes.pebbleAwake = body != nullptr && body->GetBody() != nullptr && body->GetBody()->IsAwake();
+    }
     std::vector<Object*> joints;
     Object::FindObjectsOfType(Joint2D::kClassID, &joints);
     for (Object* o : joints)
@@ -141,6 +226,7 @@ protected:
         g_Poses.clear();
         g_Frame = 0;
         g_Shapes = Shapes();
+        g_ScanBoxFarthestDrawn = 0;
         GetPlayerServices().runSkinning = &WatchTheBodies;
     }
     void TearDown() override
@@ -260,6 +346,39 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
          [&](int, const Pose& p)
          { return std::fabs(p.x) < 3.0f && p.y > valleyFloor(p.x) + 0.15f && p.y < -0.7f; }},
         // At rest in the foot, touching both edges: 0.2 / cos 31 above it.
+        // What the assembled sprites were given when they woke: the crate
+        // (0.4) and the ball (0.3) drop onto the built ledge, an edge of 1.4
+        // at y -2.2 from x -8.6 to -7.2, and stay on it.
+        {"Built Crate 2D", "drops onto the built ledge and stays", 1, 0,
+         [](int frame, const Pose& p)
+         {
+             return p.x > -8.6f && p.x < -7.2f && p.y < -1.19f && p.y > -2.2f &&
+                    (frame < 60 || std::fabs(p.y - (-2.2f + 0.2f)) < 0.02f);
+         }},
+        {"Built Ball 2D", "drops onto the built ledge and stays", 1, 0,
+         [](int frame, const Pose& p)
+         {
+             return p.x > -8.6f && p.x < -7.2f && p.y < -1.19f && p.y > -2.2f &&
+                    (frame < 60 || std::fabs(p.y - (-2.2f + 0.15f)) < 0.02f);
+         }},
+        // A kinematic lift its script moves by its Transform: up 0.8 from y
+        // -3.9 and back every 240 fixed steps, in its place; the box on it
+        // (0.3) rides it, its middle 0.225 over the lift's.
+        {"Lift 2D", "bobs in its place within its 0.8", 1, 0,
+         [](int, const Pose& p) {
+             return std::fabs(p.x + 7.9f) < 1e-3f && p.y > -3.901f && p.y < -3.099f &&
+                    std::fabs(p.angle) < 0.01f;
+         }},
+        {"Lift Rider 2D", "rides the lift", 1, 0,
+         [&](int frame, const Pose& p)
+         {
+             const Pose& lift = g_Poses["Lift 2D"][size_t(frame) - 1];
+             return std::fabs(p.x + 7.9f) < 0.3f && std::fabs(p.y - lift.y - 0.225f) < 0.05f;
+         }},
+        // The shelf's top is at y 2.875, from x 5.1 to 8.1; the box is 0.4
+        // wide. Kicked, it rises less than a unit.
+        {"Scan Box", "stays on its shelf", 1, 0,
+         [](int, const Pose& p) { return p.x > 5.1f && p.x < 8.1f && p.y > 3.0f && p.y < 3.9f; }},
         {"Valley Ball", "comes to rest in the valley's foot", 540, 0,
          [](int, const Pose& p) { return std::fabs(p.x) < 0.02f && std::fabs(p.y + 2.767f) < 0.02f; }},
     };
@@ -286,6 +405,7 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
         return hi - lo;
     };
     EXPECT_GT(range("Pendulum", &Pose::x), 1.0f) << "the pendulum swings";
+    EXPECT_GT(range("Lift Rider 2D", &Pose::y), 0.75f) << "the rider went up and down with the lift";
     float farthest = 0, nearest = 1e9f;
     for (const Pose& p : g_Poses["Rope Ball"])
     {
@@ -348,5 +468,45 @@ TEST_F(SamplePhysics2DRunTest, TheNextPlayerInThisProcessDoesNotSendMouseEventsT
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_EQ(log.Text().find("NullReferenceException"), std::string::npos) << log.Text();
+}
+// The 2D surveyor looks right from (4.6, 3.1) with a reach of 4.5: the box
+// on its shelf (0.4 wide, its middle at x 6.2) stands 1.4 ahead. Its three
+// trigger sensors, a box, an edge and a cone 0.6 wide at its end, follow the
+// ray's length; kicked up, the box lands again in front of it, and is iced
+// and tagged surveyed, after which the ray passes over it to the right
+// wall's face at x 8.7.
+TEST_F(SamplePhysics2DRunTest, TheSurveyorsSensorsFollowItsRayAndTheBoxItKickedLandsIced)
+{
+    Host().SetFrameLimit(160);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_EQ(g_Poses["Scan Box"].size(), size_t(g_Frame));
+    float highest = -1e9f;
+    for (const Pose& p : g_Poses["Scan Box"])
+        highest = std::max(highest, p.y);
+    EXPECT_GT(highest, 3.3f) << "the kick lifted the box above the ray";
+    const float face = 8.7f - 4.6f;
+    EXPECT_NEAR(g_Shapes.sensorBoxSize.x, face, 0.01f) << At(g_Frame, g_Poses["Scan Box"].back());
+    EXPECT_NEAR(g_Shapes.sensorBoxSize.y, 0.05f, 1e-4f) << "only the length changes";
+    EXPECT_NEAR(g_Shapes.sensorBoxCenter.x, 0.5f * g_Shapes.sensorBoxSize.x, 1e-3f);
+    ASSERT_EQ(g_Shapes.sensorEdge.size(), 2u);
+    EXPECT_NEAR(g_Shapes.sensorEdge[1].x - g_Shapes.sensorEdge[0].x, g_Shapes.sensorBoxSize.x, 1e-3f);
+    EXPECT_EQ(g_Shapes.sensorConePaths, 1u);
+    EXPECT_EQ(g_Shapes.sensorConePoints, 3u);
+    EXPECT_NEAR(g_Shapes.sensorConeRight, g_Shapes.sensorBoxSize.x, 1e-3f);
+    EXPECT_EQ(g_Shapes.scanBoxMaterial, "Scan Ice");
+    EXPECT_EQ(g_Shapes.scanBoxLayer, 2);
+    const Pose& box = g_Poses["Scan Box"].back();
+    EXPECT_GT(box.x - 0.2f, 4.6f) << "the box is back in front of the surveyor, passed over";
+    EXPECT_LT(box.x + 0.2f, 8.1f) << At(g_Frame, box);
+    // Drawn between its last two steps' poses while it flew (a frame is two
+    // steps or one, so the drawn box trails its body), on it at rest.
+    EXPECT_GT(g_Shapes.scanBoxFarthestDrawn, 0.01f) << "the box was drawn where its body was every frame";
+    EXPECT_LT(g_Shapes.scanBoxFarthestDrawn, 0.2f) << "farther from its body than a step takes it";
+    EXPECT_LT(g_Shapes.scanBoxDrawnAtEnd, 1e-3f);
+    // The pebble at rest on the shelf never sleeps; extrapolated at no
+    // speed, it is drawn on its body.
+    EXPECT_TRUE(g_Shapes.pebbleAwake) << "the never-sleeping pebble fell asleep";
+    EXPECT_LT(g_Shapes.pebbleDrawnAtEnd, 1e-3f);
 }
 } // namespace SamplePhysics2D

@@ -12,16 +12,24 @@
 // floor and a mound with triangle-mesh colliders carry a gem with a convex
 // one, a pebble and a crate pushed in each force mode; a probe's ray names
 // what is below it; a spray and a drizzle of particles strike the world and
-// start sub-emitters.
+// start sub-emitters. Under the materials' corner a surveyor's ray names
+// what it meets, kicks the block on its shelf and turns it into a ball.
 #include "Platform/Host/PlatformHost.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -49,15 +57,24 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
     EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
     EXPECT_EQ(frame.output.find("Can't add component"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
+        "the assembler built 6 bodies, its post 0.6 high on its controller and 0.6 on its capsule at frame 1",
         "dropped Sphere 1 at frame 1",
         "the probe sees Gem at frame 1",
+        "the surveyor's ray passes 2 colliders at frame 1",
+        "the surveyor sees Scan Block, 0.4 high, on a body at frame 1",
         "launched Fast Ball at frame 11",
         "Fast Ball struck Thin Wall at frame 12",
         "dropped Capsule 2 at frame 21",
+        "the surveyor kicks Scan Block up at 3.0 at frame 21",
+        "the surveyor's ray passes 1 collider at frame 23",
+        "the surveyor sees Thin Wall, 2.0 high, fixed at frame 23",
         "Pushed Crate pushed by a velocity change at frame 31",
         "Mesh Mound struck by particles of Spray at frame 31",
         "floor hit by Sphere 1, normal down at frame 33",
         "the probe sees Mesh Mound at frame 35",
+        "floor hit by Built Slot, normal down at frame 37",
+        "the surveyor's ray passes 2 colliders at frame 37",
+        "the surveyor sees Scan Block, 0.4 high, on a body at frame 37",
         "dropped Cylinder 3 at frame 41",
         "launched Fast Ball Dynamic at frame 41",
         "Fast Ball Dynamic struck Thin Wall at frame 42",
@@ -68,6 +85,9 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
         "dropped Sphere 5 at frame 81",
         "Pushed Crate pushed by an acceleration at frame 91",
         "dropped Capsule 6 at frame 101",
+        "the surveyor turns Scan Block into Sphere at frame 101",
+        "the surveyor's ray passes 1 collider at frame 101",
+        "the surveyor sees Thin Wall, 2.0 high, fixed at frame 101",
         "Pushed Crate pushed by a force at frame 121",
     };
     EXPECT_EQ(ScriptFrameLines(frame.output), expected) << frame.output;
@@ -107,6 +127,34 @@ struct BodiesSeen
     // top) or a block left its ramp's (x 7.3 to 8.7, y within 0.6 of the
     // ramp's middle).
     std::string offItsMaterial;
+    // The query corner: the first place the surveyed block left its shelf
+    // (x 3.9 to 5.9, its middle above the top at y -1, never past 0).
+    std::string offTheShelf;
+    // At the end of the last frame: the surveyor's tripwire box, the block's
+    // x and what its collider is made of.
+    Vector3f wireSize, wireCenter;
+    float blockX = 0;
+    std::string blockMesh, blockMaterial;
+    // The striders along the bottom track (its top at y -4.8, from x -4.5
+    // to 9): where each was after each frame, the dynamic "Strider" and the
+    // kinematic "Glider".
+    std::vector<Vector3f> strider, glider;
+    // The assembler's bodies hung on joints made by AddComponent with their
+    // defaults: the first place one left where it was built, and the
+    // colliders its wheel and controller and mesh were given.
+    std::string builtLeftItsJoint;
+    bool builtWheel = false, builtController = false, builtMesh = false;
+    float builtSlotY = 0;
+    // The highest the slot was after its first landing: where the assembler
+    // put it back to drop again.
+    float builtSlotHighestLater = -1e9f;
+    // The stilt on the track, standing on its raycast collider's ray (1.5
+    // long at its scale of 0.3: 0.45 under its middle, which is where it
+    // stands over the track's top at y -4.8): the first place, from the
+    // 60th frame, it was not there.
+    std::string stiltOffItsRay;
+    bool blockConvex = false, blockSmooth = false, blockShaped = false;
+    int blockLayer = -1;
     // The most particles each system had alive at the end of a frame.
     std::map<std::string, size_t> mostParticles;
     size_t steamAtFirst = 0;
@@ -142,6 +190,18 @@ void WatchTheBodies()
     ++g_Bodies.frames;
     g_Bodies.sleeping.clear();
     WatchTheParticles();
+    if (Velmo::GameObject* post = FindLoadedGameObject("Built Post"))
+        g_Bodies.builtController = post->QueryComponent<CharacterController>() != nullptr;
+    if (Velmo::GameObject* mound = FindLoadedGameObject("Built Mound"))
+        if (auto* shape = mound->QueryComponent<MeshCollider>())
+            g_Bodies.builtMesh =
+                shape->GetShape() != nullptr && static_cast<Mesh*>(shape->GetSharedMesh()) != nullptr;
+    if (Velmo::GameObject* surveyor = FindLoadedGameObject("Surveyor"))
+        if (auto* wire = surveyor->QueryComponent<BoxCollider>())
+        {
+            g_Bodies.wireSize = wire->GetSize();
+            g_Bodies.wireCenter = wire->GetCenter();
+        }
     std::vector<Object*> bodies;
     Object::FindObjectsOfType(Rigidbody::kClassID, &bodies);
     g_Bodies.bodies = bodies.size();
@@ -185,6 +245,60 @@ void WatchTheBodies()
                                            : p.x > 7.3f && p.x < 8.7f && std::fabs(p.y - material->y) < 0.6f;
             if ((!in || std::fabs(p.z) > 0.05f) && g_Bodies.offItsMaterial.empty())
                 g_Bodies.offItsMaterial = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
+        if (name == "Built Hinge" || name == "Built Lamp" || name == "Built Weld")
+        {
+            const float x = name == "Built Hinge" ? -2.6f : name == "Built Lamp" ? -2.1f : 2.1f;
+            if ((std::fabs(p.x - x) > 0.01f || std::fabs(p.y - 4.5f) > 0.01f) &&
+                g_Bodies.builtLeftItsJoint.empty())
+                g_Bodies.builtLeftItsJoint = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
+        if (name == "Built Slot")
+        {
+            // Free on its joint, it falls to the floor between the piles and
+            // lands on its wheel (0.2 under its middle, its suspension
+            // giving), its box on the floor.
+            if (auto* wheel = go.QueryComponent<WheelCollider>())
+                g_Bodies.builtWheel = wheel->GetShape() != nullptr;
+            const bool on = p.y > -2.9f && std::fabs(p.x) < 2.5f && std::fabs(p.z) < 1.0f;
+            if (!on && g_Bodies.builtLeftItsJoint.empty())
+                g_Bodies.builtLeftItsJoint = Where(name.c_str(), g_Bodies.frames, p);
+            g_Bodies.builtSlotY = p.y;
+            if (g_Bodies.frames > 100)
+                g_Bodies.builtSlotHighestLater = std::max(g_Bodies.builtSlotHighestLater, p.y);
+            continue;
+        }
+        if (name == "Stilt")
+        {
+            const bool stands = std::fabs(p.y - (-4.8f + 0.45f)) < 0.03f && std::fabs(p.x + 3.5f) < 0.01f;
+            if (g_Bodies.frames >= 60 && !stands && g_Bodies.stiltOffItsRay.empty())
+                g_Bodies.stiltOffItsRay = Where(name.c_str(), g_Bodies.frames, p);
+            continue;
+        }
+        if (name == "Strider" || name == "Glider")
+        {
+            (name == "Strider" ? g_Bodies.strider : g_Bodies.glider).push_back(p);
+            continue;
+        }
+        if (name == "Scan Block")
+        {
+            const bool on = p.y > -1.0f && p.y < 0.0f && p.x > 3.9f && p.x < 5.9f && std::fabs(p.z) < 0.5f;
+            if (!on && g_Bodies.offTheShelf.empty())
+                g_Bodies.offTheShelf = Where(name.c_str(), g_Bodies.frames, p);
+            g_Bodies.blockX = p.x;
+            g_Bodies.blockLayer = go.GetLayer();
+            if (auto* shape = go.QueryComponent<MeshCollider>())
+            {
+                Mesh* mesh = shape->GetSharedMesh();
+                PhysicMaterial* material = shape->GetMaterial();
+                g_Bodies.blockMesh = mesh != nullptr ? mesh->GetName() : "";
+                g_Bodies.blockMaterial = material != nullptr ? material->GetName() : "";
+                g_Bodies.blockConvex = shape->GetConvex();
+                g_Bodies.blockSmooth = shape->GetSmoothSphereCollisions();
+                g_Bodies.blockShaped = shape->GetShape() != nullptr;
+            }
             continue;
         }
         if (fast < 0)
@@ -241,12 +355,37 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 16u)
-        << "all six dropped, the two fast balls, the gem, the pebble, the crate and "
-           "the three balls and two blocks of the materials' corner, none gone";
+    EXPECT_EQ(g_Bodies.bodies, 24u)
+        << "all six dropped, the two fast balls, the gem, the pebble, the crate, "
+           "the three balls and two blocks of the materials' corner, the surveyed block, the two "
+           "striders, the stilt and the assembler's four, none gone";
     EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
+    EXPECT_EQ(g_Bodies.offTheShelf, "") << "the surveyed block left its shelf";
+    // What the assembler hung on its joints' defaults hangs where it was
+    // built (each held at the top of its body, right over its middle); its
+    // free slot fell to the floor (above) on its wheel.
+    EXPECT_EQ(g_Bodies.stiltOffItsRay, "") << "the stilt did not stand on its ray";
+    EXPECT_EQ(g_Bodies.builtLeftItsJoint, "") << "a built body left the joint the assembler gave it";
+    EXPECT_TRUE(g_Bodies.builtWheel) << "the built slot's wheel collider was not made";
+    EXPECT_NEAR(g_Bodies.builtSlotY, -2.6f, 0.05f) << "the built slot does not rest on the floor";
+    // Every 400 fixed steps it is taken out, put back at y 3.9 and dropped.
+    EXPECT_NEAR(g_Bodies.builtSlotHighestLater, 3.9f, 0.05f) << "the slot was never dropped again";
+    size_t drops = 0;
+    for (size_t at = log.Text().find("the assembler drops Built Slot again"); at != std::string::npos;
+         at = log.Text().find("the assembler drops Built Slot again", at + 1))
+        ++drops;
+    EXPECT_GE(drops, 5u);
+    EXPECT_TRUE(g_Bodies.builtController);
+    EXPECT_TRUE(g_Bodies.builtMesh) << "the built mound's mesh collider took no mesh";
+    // The strider walks its legs there and back on the track, never off it.
+    for (size_t i = 0; i < g_Bodies.strider.size(); ++i)
+    {
+        const Vector3f& p = g_Bodies.strider[i];
+        ASSERT_TRUE(std::fabs(p.y + 4.55f) < 0.03f && p.x > -4.5f && p.x < 9.0f)
+            << Where("Strider", int(i) + 1, p);
+    }
     // Before it struck, each went further in a fixed step than the wall and a
     // ball are thick together: a discrete body would have stepped over it.
     const float through = (kWallRight - kWallLeft) + 2 * kFastBallRadius;
@@ -279,5 +418,66 @@ TEST_F(SamplePhysicsRunTest, TheMeshCornerCarriesItsBodiesAndItsParticlesStrikeT
         EXPECT_GT(g_Bodies.mostParticles[name], 0u) << name << " never had a particle";
     EXPECT_GT(g_Bodies.steamAtFirst, 10u) << "the steam was not prewarmed";
     EXPECT_NE(log.Text().find("Mesh Mound struck by particles of Spray"), std::string::npos) << log.Text();
+}
+// The query corner: the surveyor looks right along y -0.85 from x 3.8 with
+// a reach of 3. The block (0.3 wide, its middle at x 5) stands 1.05 ahead,
+// the thin wall 2.25; its trigger box follows what the ray reaches. Kicked,
+// the block rises above the ray and lands again; turned into a ball of
+// rubber (its convex collider's mesh and its drawn mesh) and tagged
+// surveyed, it stays on the shelf, and the ray passes over it to the wall.
+TEST_F(SamplePhysicsRunTest, TheSurveyorsRayNamesWhatItMeetsAndItsTripwireFollowsIt)
+{
+    Host().SetFrameLimit(160);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(g_Bodies.offTheShelf, "") << "the surveyed block left its shelf";
+    for (const char* line :
+         {"the surveyor sees Thin Wall, 2.0 high, fixed", "the surveyor kicks Scan Block up at 3.0",
+          "the surveyor turns Scan Block into Sphere"})
+        EXPECT_NE(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
+    // The block rests again in front of the surveyor, tagged surveyed: its
+    // ray passes over it, and its tripwire reaches the thin wall's face
+    // (x 6.05), the box's middle half way there.
+    EXPECT_GT(g_Bodies.blockX - 0.15f, 3.8f) << "the block is not in front of the surveyor";
+    EXPECT_LT(g_Bodies.blockX + 0.15f, 5.9f) << "the block is not on its shelf";
+    EXPECT_EQ(g_Bodies.blockLayer, 2);
+    EXPECT_NEAR(g_Bodies.wireSize.x, 6.05f - 3.8f, 0.01f);
+    EXPECT_NEAR(g_Bodies.wireCenter.x, 0.5f * g_Bodies.wireSize.x, 1e-3f);
+    EXPECT_NEAR(g_Bodies.wireSize.y, 0.05f, 1e-4f) << "only the length changes";
+    EXPECT_EQ(g_Bodies.blockMesh, "Sphere");
+    EXPECT_EQ(g_Bodies.blockMaterial, "Rubber");
+    EXPECT_TRUE(g_Bodies.blockConvex);
+    EXPECT_TRUE(g_Bodies.blockSmooth);
+    EXPECT_TRUE(g_Bodies.blockShaped) << "the collider was made again on its new mesh";
+}
+// Along the bottom two bodies stride on the root motion of the same
+// Animator as the joints sample's walker (0.5 a second at a scale of 1, here
+// 0.5): the dynamic "Strider" on the track (a frictionless sole, its middle
+// 0.25 over the track's top), its velocity set each step, the kinematic
+// "Glider" moved to where the motion takes it. Each frame on the stepped
+// clock is a thirtieth of a second.
+TEST_F(SamplePhysicsRunTest, TheStridersWalkOnTheirAnimatorsRootMotionTheDynamicOneOnItsTrack)
+{
+    const int kFrames = 600;
+    Host().SetFrameLimit(kFrames);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    const float kStride = 0.5f * 0.5f / 30.0f;
+    for (const auto* track : {&g_Bodies.strider, &g_Bodies.glider})
+    {
+        const char* name = track == &g_Bodies.strider ? "Strider" : "Glider";
+        ASSERT_GE(track->size(), size_t(kFrames - 1)) << name;
+        std::string broke;
+        for (size_t i = 1; i < track->size() && broke.empty(); ++i)
+        {
+            const Vector3f& p = (*track)[i];
+            const float step = (*track)[i - 1].x - p.x;
+            if (std::fabs(p.y + 4.55f) > 0.03f || step < 0.5f * kStride || step > 1.5f * kStride)
+                broke = Where(name, int(i) + 1, p);
+        }
+        EXPECT_EQ(broke, "") << name << " left its height or did not stride on";
+        EXPECT_NEAR(track->front().x - track->back().x, kStride * float(track->size() - 1), 20 * kStride)
+            << name;
+    }
 }
 } // namespace
