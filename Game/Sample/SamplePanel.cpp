@@ -1,13 +1,17 @@
 #include "Game/Sample/SamplePanel.h"
 
 #include "Game/ZN/ZNHelpers.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
 #include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/RectOffset.h"
+#include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Texture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +26,7 @@ namespace
 const char* const kTools[] = {"Door", "Tile", "Zombie", "Trap", "Weapon", "Spot"};
 constexpr int32_t kToolCount = 6;
 constexpr int32_t kStageCount = 10;
+constexpr float kPanelWidth = 710, kPanelHeight = 700;
 
 using ZNHelpers::R;
 
@@ -83,6 +88,7 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::zoom>("zoom");
     b.Field<&SamplePanel::stagesScroll>("stagesScroll");
     b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::shown>("shown", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&SamplePanel::OnGUI>("OnGUI", nabrix::kMethodAttrPrivate);
     b.Method<&SamplePanel::Summary>("Summary");
 }
@@ -140,23 +146,36 @@ void SamplePanel::OnGUI()
         zoom = 1;
     GUI::set_skin(skin);
 
-    GUI::Box(R(20, 260, 710, 820), SampleText("Editor"));
-    GUI::Label(R(50, 320, 220, 60), SampleText("Map size"));
-    mapSize = GUI::TextField(R(280, 320, 160, 60), mapSize, 3);
-    sound = GUI::Toggle(R(470, 320, 220, 60), sound, SampleText(sound ? "Sound on" : "Sound off"));
+    // The panel keeps its size and stands in the middle of the screen, so
+    // it fits a landscape screen as well as a portrait one.
+    const float x = std::floor((float(VelmoEngine::Screen::get_width()) - kPanelWidth) / 2);
+    const float y = std::floor((float(VelmoEngine::Screen::get_height()) - kPanelHeight) / 2);
+    GUI::Box(R(x, y, kPanelWidth, kPanelHeight), SampleText("Editor"));
+    GUI::Label(R(x + 30, y + 50, 220, 60), SampleText("Map size"));
+    mapSize = GUI::TextField(R(x + 260, y + 50, 160, 60), mapSize, 3);
+    sound = GUI::Toggle(R(x + 450, y + 50, 220, 60), sound, SampleText(sound ? "Sound on" : "Sound off"));
 
     nabrix::Ref<nabrix::ArrayOf<System::String*>> tools = nabrix::ArrayOf<System::String*>::New(kToolCount);
     for (int32_t i = 0; i < kToolCount; ++i)
         tools->Items()[i] = SampleText(kTools[i]);
-    tool = GUI::SelectionGrid(R(50, 410, 650, 140), tool, tools, 3);
+    tool = GUI::SelectionGrid(R(x + 30, y + 130, 650, 140), tool, tools, 3);
 
-    GUI::Label(R(50, 580, 160, 50), SampleText("Zoom"));
-    zoom = GUI::HorizontalSlider(R(210, 590, 490, 30), zoom, 1, 4);
+    GUI::Label(R(x + 30, y + 290, 160, 50), SampleText("Zoom"));
+    zoom = GUI::HorizontalSlider(R(x + 190, y + 300, 490, 30), zoom, 1, 4);
 
-    stagesScroll = GUI::BeginScrollView(R(50, 660, 650, 260), stagesScroll, R(0, 0, 600, kStageCount * 60));
+    stagesScroll =
+        GUI::BeginScrollView(R(x + 30, y + 360, 650, 260), stagesScroll, R(0, 0, 600, kStageCount * 60));
     for (int32_t i = 0; i < kStageCount; ++i)
         GUI::Label(R(10, float(i) * 60, 400, 60), SampleText("Stage " + std::to_string(i + 1)));
     GUI::EndScrollView();
 
-    GUI::Label(R(50, 960, 650, 60), Summary());
+    nabrix::Ref<System::String> summary = Summary();
+    GUI::Label(R(x + 30, y + 630, 650, 60), summary);
+    // Each change of the values is logged once, as the editor would apply it.
+    if (VelmoEngine::Event::get_current()->get_type() == VelmoEngine::EventType::Repaint &&
+        (shown.Get() == nullptr || !System::String::op_Equality(shown, summary)))
+    {
+        shown = summary;
+        VelmoEngine::Debug::Log(System::String::Concat(SampleText("Panel: "), summary));
+    }
 }

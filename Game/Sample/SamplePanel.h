@@ -2,7 +2,8 @@
 // Sample.SamplePanel: an immediate-mode GUI panel of the kind the level
 // editor draws: a map-size text field typed on the on-screen keyboard, a
 // sound toggle, a tool grid, a zoom slider and a scroll view of stages, with
-// a line that shows the values. It brings its own skin of flat colours.
+// a line that shows the values (and the log, each time they change). It
+// brings its own skin of flat colours.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -24,6 +25,8 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
     VelmoEngine::Vector2 stagesScroll;
     // The skin, made on first use.
     nabrix::Ref<VelmoEngine::GUISkin> skin;
+    // The values last logged.
+    nabrix::Ref<System::String> shown;
 
     void OnGUI();
     // The values line: "size 12 · sound on · tool Trap · zoom 2.5".
