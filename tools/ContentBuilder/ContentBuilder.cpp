@@ -330,7 +330,7 @@ const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",     
                                    "audio", "3d",    "heightmap", "text",        "occlusion"};
 const char* const kHeightmapKeys[] = {"png", "size"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",      "triangles",
-                                 "submeshes", "skin",    "bindposes", "blendshapes", "bonenames"};
+                                 "submeshes", "skin",    "bindposes", "blendshapes", "bonenames", "topologies"};
 const char* const kBlendShapeKeys[] = {"name", "frames"};
 const char* const kBlendFrameKeys[] = {"weight", "deltas"};
 const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
@@ -1096,11 +1096,46 @@ bool Build::ImportMesh(Import& in)
         submeshes = json::array({mesh["triangles"]});
     if (!submeshes.is_array() || submeshes.empty())
         return in.Fail("mesh.triangles", "expected an array of vertex indices");
+    // Each sub-mesh's topology, by name; triangles where none is given.
+    std::vector<int> topologies(submeshes.size(), kMeshTopologyTriangles);
+    if (mesh.contains("topologies"))
+    {
+        const json& names = mesh["topologies"];
+        static const std::pair<const char*, int> kTopologies[] = {
+            {"triangles", kMeshTopologyTriangles}, {"strip", kMeshTopologyTriangleStrip},
+            {"quads", kMeshTopologyQuads},         {"lines", kMeshTopologyLines},
+            {"linestrip", kMeshTopologyLineStrip}, {"points", kMeshTopologyPoints}};
+        bool valid = names.is_array() && names.size() == submeshes.size();
+        for (size_t s = 0; valid && s < names.size(); s++)
+        {
+            valid = false;
+            for (const auto& [name, topology] : kTopologies)
+                if (names[s].is_string() && names[s].get<std::string>() == name)
+                {
+                    topologies[s] = topology;
+                    valid = true;
+                }
+        }
+        if (!valid)
+            return in.Fail("mesh.topologies",
+                           "expected one of triangles, strip, quads, lines, linestrip, points per sub-mesh");
+    }
+    // Indices a primitive of each topology takes (0: any number).
+    auto multipleOf = [](int topology)
+    {
+        switch (topology)
+        {
+        case kMeshTopologyTriangles: return 3;
+        case kMeshTopologyQuads: return 4;
+        case kMeshTopologyLines: return 2;
+        default: return 1;
+        }
+    };
     target->SetSubMeshCount(int(submeshes.size()), false);
     for (size_t s = 0; s < submeshes.size(); s++)
     {
         std::vector<uint32_t> indices;
-        bool good = submeshes[s].is_array() && submeshes[s].size() % 3 == 0;
+        bool good = submeshes[s].is_array() && submeshes[s].size() % size_t(multipleOf(topologies[s])) == 0;
         if (good)
             for (const json& index : submeshes[s])
             {
@@ -1112,8 +1147,9 @@ bool Build::ImportMesh(Import& in)
                 indices.push_back(index.get<uint32_t>());
             }
         if (!good ||
-            !target->SetTriangles(indices.data(), int(indices.size()), int(s), kMeshTopologyTriangles))
-            return in.Fail("mesh.triangles", "expected groups of three indices of existing vertices");
+            !target->SetTriangles(indices.data(), int(indices.size()), int(s), topologies[s]))
+            return in.Fail("mesh.triangles",
+                           "expected indices of existing vertices, three a triangle, four a quad, two a line");
     }
     target->RecalculateBounds();
     return true;
