@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the meshes sample, "MeshesSample" (its level and
-sharedassets32.assets.json in Content/Data).
+"""Writes the meshes sample, "MeshesSample" (its level and its
+shared assets in Content/Data).
 
 The top row is six bent strips, each skinned to a chain of three bones
 whose middle and tip are turned: every vertex is weighted to up to three
@@ -15,8 +15,8 @@ screen, left and right, two skinned strips, one updated while off screen,
 the other not. Sample.SampleHierarchyKeeper moves things between parents
 (docs/content.md).
 
-The level's number is the scene's place in the build settings of
-Content/Data/mainData.json ("Assets/MeshesSample.level").
+The level's number, and so the names of both files, is the scene's place in
+the build settings of Content/Data/mainData.json ("Assets/MeshesSample.level").
 
 Run from the repository root: python3 tools/MeshesContent/make_meshes_content.py
 """
@@ -25,19 +25,22 @@ import math
 import os
 
 MAIN_DATA = os.path.join("Content", "Data", "mainData.json")
-ASSETS = os.path.join("Content", "Data", "sharedassets32.assets.json")
-SHARED = "sharedassets32.assets"
 DEFAULT = "velmo default resources"
 SCENE = "Assets/MeshesSample.level"
 
 
-def level_file():
+def level_number():
     with open(MAIN_DATA) as source:
         main = json.load(source)
     for item in main["objects"]:
         if item.get("class") == "BuildSettings":
-            return "level%d.level" % (item["fields"]["levels"].index(SCENE) - 1)
+            return item["fields"]["levels"].index(SCENE) - 1
     raise SystemExit("mainData.json has no build settings")
+
+
+# Level N keeps its assets in sharedassets(N + 1).
+LEVEL_NUMBER = level_number()
+SHARED = "sharedassets%d.assets" % (LEVEL_NUMBER + 1)
 
 
 def material(name, colour):
@@ -250,6 +253,81 @@ def mesh_object(name, position, mesh, materials, scale=1.0):
                  "fields": {"m_Materials": [{"file": SHARED, "object": m} for m in materials]}}]}
 
 
+# ---- hierarchies ------------------------------------------------------------------
+
+def quad_object(name, position, scale, material_name, father=None, children=(), active=True, rotation=None):
+    fields = {"m_LocalPosition": position, "m_LocalScale": scale}
+    if father:
+        fields["m_Father"] = father + "/Transform"
+    if children:
+        fields["m_Children"] = [c + "/Transform" for c in children]
+    if rotation is not None:
+        half = math.radians(rotation) / 2
+        fields["m_LocalRotation"] = [0, 0, round(math.sin(half), 6), round(math.cos(half), 6)]
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": active},
+            "components": [
+                {"class": "Transform", "fields": fields},
+                {"class": "MeshFilter", "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": SHARED, "object": material_name}]}}]}
+
+
+def empty_object(name, position, father=None, children=(), rotation=None):
+    fields = {"m_LocalPosition": position}
+    if father:
+        fields["m_Father"] = father + "/Transform"
+    if children:
+        fields["m_Children"] = [c + "/Transform" for c in children]
+    if rotation is not None:
+        half = math.radians(rotation) / 2
+        fields["m_LocalRotation"] = [0, 0, round(math.sin(half), 6), round(math.cos(half), 6)]
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+            "components": [{"class": "Transform", "fields": fields}]}
+
+
+# The posts stand on the middle row's right; the lantern and the pennant
+# start on the left one (unscaled holders, so the moves keep their sizes).
+LEFT_POST, RIGHT_POST = [1.2, -1.0, 0], [2.6, -1.0, 0]
+RACK = [4.0, -0.4, 0]
+VINE_LINKS = 36
+VINE_ROOT = [5.8, -3.5, 0]
+
+
+def hierarchy_objects():
+    objects = [
+        empty_object("Left Post", LEFT_POST, children=["Left Post Pole", "Lantern", "Pennant"]),
+        quad_object("Left Post Pole", [0, 0, 0], [0.15, 1.0, 1], "Post Material", father="Left Post"),
+        quad_object("Lantern", [0.3, 0.45, 0], [0.3, 0.3, 1], "Lantern Material", father="Left Post"),
+        quad_object("Pennant", [-0.3, 0.25, 0], [0.4, 0.2, 1], "Pennant Material", father="Left Post"),
+        empty_object("Right Post", RIGHT_POST, children=["Right Post Pole"], rotation=20),
+        quad_object("Right Post Pole", [0, 0, 0], [0.15, 1.0, 1], "Post Material", father="Right Post"),
+    ]
+    # The rack's lamps in a row, the first and third switched off.
+    lamps = ["Lamp %d" % k for k in range(1, 5)]
+    objects.append(empty_object("Lamp Rack", RACK, children=lamps))
+    for k, lamp in enumerate(lamps):
+        objects.append(quad_object(lamp, [round(-0.6 + 0.4 * k, 4), 0, 0], [0.3, 0.3, 1], "Lamp Material",
+                                   father="Lamp Rack", active=k % 2 == 1))
+    # The vine: each link a small leaf turned a little from the one before.
+    links = ["Vine Link %d" % k for k in range(VINE_LINKS)]
+    for k, link in enumerate(links):
+        father = "Vine" if k == 0 else links[k - 1]
+        children = [links[k + 1]] if k + 1 < VINE_LINKS else []
+        children = ["Vine Leaf %d" % k] + children
+        objects.append(empty_object(link, [0, 0 if k == 0 else 0.08, 0], father=father, children=children,
+                                    rotation=0 if k == 0 else 2.5))
+        objects.append(quad_object("Vine Leaf %d" % k, [0, 0, 0], [0.07, 0.07, 1], "Vine Material", father=link))
+    objects.insert(len(objects) - 2 * VINE_LINKS, empty_object("Vine", VINE_ROOT, children=[links[0]]))
+    keeper = {"m_Script": {"file": SHARED, "object": "SampleHierarchyKeeper Script"},
+              "lantern": "Lantern/Transform", "pennant": "Pennant/Transform", "rightPost": "Right Post/Transform",
+              "rack": "Lamp Rack", "vineRoot": "Vine/Transform", "vineTip": links[-1] + "/Transform",
+              "vineTurn": -10}
+    objects.append({"name": "Hierarchy Keeper", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform"},
+                                   {"class": "ScriptBehaviour", "name": "Hierarchy Keeper/SampleHierarchyKeeper",
+                                    "fields": keeper}]})
+    return objects
+
+
 def assets():
     objects = [{"name": "SampleHierarchyKeeper Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleHierarchyKeeper", "m_Namespace": "Sample",
@@ -257,7 +335,12 @@ def assets():
                material("Plain Material", [1, 1, 1, 1]),
                material("Red Band Material", [0.9, 0.25, 0.25, 1]),
                material("Green Band Material", [0.25, 0.8, 0.35, 1]),
-               material("Blue Band Material", [0.3, 0.4, 0.95, 1])]
+               material("Blue Band Material", [0.3, 0.4, 0.95, 1]),
+               material("Post Material", [0.6, 0.45, 0.3, 1]),
+               material("Lantern Material", [1, 0.85, 0.35, 1]),
+               material("Pennant Material", [0.9, 0.3, 0.55, 1]),
+               material("Lamp Material", [0.95, 0.95, 0.7, 1]),
+               material("Vine Material", [0.4, 0.75, 0.3, 1])]
     objects += [strip_mesh(name + " Mesh", normals, tint) for name, _, normals, tint in STRIPS]
     objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8])]
     objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
@@ -294,6 +377,7 @@ def level(file_name):
                                ["Red Band Material", "Green Band Material", "Blue Band Material"]))
     for index, (name, mesh) in enumerate(TOPOLOGIES):
         objects.append(mesh_object(name, [round(-3.0 + 2.0 * index, 4), -2.6, 0], mesh, ["Plain Material"]))
+    objects += hierarchy_objects()
     return {"file": file_name, "objects": objects}
 
 
@@ -307,9 +391,9 @@ def write_json(path, document):
 
 
 def main():
-    name = level_file()
+    name = "level%d.level" % LEVEL_NUMBER
     write_json(os.path.join("Content", "Data", name + ".json"), level(name))
-    write_json(ASSETS, assets())
+    write_json(os.path.join("Content", "Data", SHARED + ".json"), assets())
 
 
 if __name__ == "__main__":

@@ -39,7 +39,6 @@ struct Frame
     }
 };
 
-
 class SampleMeshesTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
 {
 protected:
@@ -69,6 +68,18 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     for (const char* slip : {"Exception", "Skinned mesh stream", "Bone influences", "requires a mesh",
                              "Failed setting triangles", "Failed getting triangles"})
         EXPECT_FALSE(log.Contains(slip)) << slip << "\n" << log.Text();
+
+    for (const char* line : {
+             // Kept where it hung over the left post: (1.2, -1) + (0.3, 0.45).
+             "the lantern hangs from Right Post, still at (1.5, -0.6, 0.0) at frame 1",
+             // Its place beside its post kept, turned with the right post.
+             "the pennant flies from Right Post, now at (2.2, -0.9, 0.0) at frame 1",
+             // The first and third lamps are inactive.
+             "the rack shows 2 of its 4 lamps, the first lit Lamp 2 at frame 1",
+             // 36 links deep, turned 10 degrees clockwise about its root.
+             "the vine's tip reaches (4.4, -1.4, 0.0) at frame 1",
+         })
+        EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
 
     const std::vector<uint8_t>& pixels = Host().LastFrame();
     const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};

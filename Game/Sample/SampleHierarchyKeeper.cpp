@@ -1,0 +1,72 @@
+#include "Game/Sample/SampleHierarchyKeeper.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+#include <string>
+#include <vector>
+
+using Sample::SampleHierarchyKeeper;
+using VelmoEngine::Vector3;
+
+NABRIX_DEFINE_CLASS(SampleHierarchyKeeper, VelmoEngine::ScriptBehaviour, "Game", "Sample",
+                    "SampleHierarchyKeeper")
+{
+    using H = SampleHierarchyKeeper;
+    b.Field<&H::lantern>("lantern");
+    b.Field<&H::pennant>("pennant");
+    b.Field<&H::rightPost>("rightPost");
+    b.Field<&H::rack>("rack");
+    b.Field<&H::vineRoot>("vineRoot");
+    b.Field<&H::vineTip>("vineTip");
+    b.Field<&H::vineTurn>("vineTurn");
+    b.Method<&H::Start>("Start");
+}
+
+namespace
+{
+std::string Utf8(System::String* text)
+{
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+std::string Where(VelmoEngine::Transform* transform)
+{
+    return Utf8(transform->get_position().ToString());
+}
+} // namespace
+
+void SampleHierarchyKeeper::Start()
+{
+    using VelmoEngine::Object;
+    if (Object::op_Implicit(lantern) && Object::op_Implicit(rightPost))
+    {
+        lantern->SetParent(rightPost, true);
+        LogAtFrame("the lantern hangs from " + ObjectName(lantern->get_parent()) + ", still at " +
+                   Where(lantern));
+    }
+    if (Object::op_Implicit(pennant) && Object::op_Implicit(rightPost))
+    {
+        pennant->SetParent(rightPost, false);
+        LogAtFrame("the pennant flies from " + ObjectName(pennant->get_parent()) + ", now at " +
+                   Where(pennant));
+    }
+    if (Object::op_Implicit(rack))
+    {
+        auto shown = rack->GetComponentsInChildren<VelmoEngine::Renderer>();
+        auto all = rack->GetComponentsInChildren<VelmoEngine::Renderer>(true);
+        nabrix::Ref<VelmoEngine::Renderer> first = rack->GetComponentInChildren<VelmoEngine::Renderer>();
+        LogAtFrame("the rack shows " + std::to_string(shown->Length()) + " of its " +
+                   std::to_string(all->Length()) + " lamps, the first lit " + ObjectName(first));
+    }
+    if (Object::op_Implicit(vineRoot))
+    {
+        vineRoot->RotateAroundInternal(Vector3{0, 0, 1}, vineTurn * 0.0174532924f);
+        if (Object::op_Implicit(vineTip))
+            LogAtFrame("the vine's tip reaches " + Where(vineTip));
+    }
+}
