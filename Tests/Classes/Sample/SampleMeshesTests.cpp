@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +39,49 @@ struct Frame
         return &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
     }
 };
+
+bool IsBackground(const uint8_t* p)
+{
+    // The camera clears to (0.1, 0.12, 0.16).
+    return std::abs(p[0] - 26) + std::abs(p[1] - 31) + std::abs(p[2] - 41) < 12;
+}
+
+// Whether a pixel within one of the given one (a line or a point is a
+// pixel wide) is drawn.
+bool DrawnNear(const Frame& frame, float x, float y)
+{
+    const float pixel = 1.0f / frame.Scale();
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            if (!IsBackground(frame.At(x + float(i) * pixel, y + float(j) * pixel)))
+                return true;
+    return false;
+}
+
+// The strips of the top row, 2 units apart from x = -5, their bases at y = 1.3.
+float StripX(int index)
+{
+    return -5.0f + 2.0f * float(index);
+}
+
+// How many pixels of the box round two strips' bases are drawn in one and
+// not in the other.
+int ShapeDifference(const Frame& frame, int a, int b)
+{
+    // Pixel by pixel: the strips are a whole number of pixels apart.
+    const int left = int(float(frame.width) / 2.0f + (StripX(a) - 0.4f) * frame.Scale());
+    const int shift = int(std::lround((StripX(b) - StripX(a)) * frame.Scale()));
+    const int top = int(float(frame.height) / 2.0f - 3.2f * frame.Scale());
+    const int bottom = int(float(frame.height) / 2.0f - 1.2f * frame.Scale());
+    const int across = int(1.6f * frame.Scale());
+    auto pixel = [&](int x, int y)
+    { return &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4]; };
+    int differing = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < left + across; ++x)
+            differing += IsBackground(pixel(x, y)) != IsBackground(pixel(x + shift, y));
+    return differing;
+}
 
 class SampleMeshesTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
 {
@@ -84,6 +128,58 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     const std::vector<uint8_t>& pixels = Host().LastFrame();
     const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
     ASSERT_GE(pixels.size(), size_t(frame.width) * size_t(frame.height) * 4);
+
+    // Positions alone or with normals, against its own transform or its
+    // root bone: the same bones a vertex bend a strip the same way.
+    EXPECT_EQ(ShapeDifference(frame, 0, 1), 0);
+    EXPECT_EQ(ShapeDifference(frame, 2, 3), 0);
+    EXPECT_LE(ShapeDifference(frame, 4, 5), 4);
+    // One bone a vertex bends the strip at its joints, two round them, and
+    // four also take the third bone where a vertex has three.
+    EXPECT_GT(ShapeDifference(frame, 0, 2), 250);
+    EXPECT_GT(ShapeDifference(frame, 0, 4), 300);
+    EXPECT_GT(ShapeDifference(frame, 2, 4), 30);
+
+    // The bulb's blend shape at 60 of 100 pushes every other rim vertex
+    // (0.45 from the middle) out to 0.67; those between stay.
+    EXPECT_FALSE(IsBackground(frame.At(-5.0f + 0.6f, -0.6f)));
+    EXPECT_TRUE(IsBackground(frame.At(-5.0f + 0.56f * 0.866f, -0.6f + 0.56f * 0.5f)));
+
+    // The banner's sub-meshes, each in its own material's colour.
+    const float bands[3] = {-1.525f, -1.025f, -0.525f};
+    for (int band = 0; band < 3; ++band)
+    {
+        const uint8_t* p = frame.At(bands[band], -0.6f);
+        SCOPED_TRACE(band);
+        EXPECT_GT(int(p[band]), int(p[(band + 1) % 3]) + 80);
+        EXPECT_GT(int(p[band]), int(p[(band + 2) % 3]) + 80);
+    }
+
+    // Quads: each of the four drawn whole, the gap between them empty.
+    for (const float x : {-3.275f, -2.725f})
+        for (const float y : {-2.875f, -2.325f})
+        {
+            const uint8_t* p = frame.At(x, y);
+            EXPECT_TRUE(p[0] > 200 && p[1] > 120 && p[1] < 190 && p[2] < 90) << x << ", " << y;
+        }
+    EXPECT_TRUE(IsBackground(frame.At(-2.975f, -2.575f)));
+    EXPECT_TRUE(IsBackground(frame.At(-2.975f, -2.875f)));
+    // Lines through the middle of their star, not the space between them.
+    EXPECT_TRUE(DrawnNear(frame, -1.3f, -2.6f));
+    EXPECT_TRUE(IsBackground(frame.At(-1.3f, -2.5f)));
+    // The line strip's corners, and the points of the grid.
+    EXPECT_TRUE(DrawnNear(frame, 0.9375f, -2.6f));
+    EXPECT_TRUE(DrawnNear(frame, 3.0f - 0.25f, -2.6f + 0.25f));
+    EXPECT_TRUE(IsBackground(frame.At(3.0f - 0.125f, -2.6f + 0.125f)));
+
+    // The moves between parents: the lantern where it hung, the pennant
+    // beside the turned right post, the rack's active lamps alone.
+    EXPECT_FALSE(IsBackground(frame.At(1.5f, -0.55f)));
+    EXPECT_FALSE(IsBackground(frame.At(2.23f, -0.87f)));
+    EXPECT_TRUE(IsBackground(frame.At(0.9f, -0.75f)));
+    for (int lamp = 0; lamp < 4; ++lamp)
+        EXPECT_EQ(IsBackground(frame.At(3.4f + 0.4f * float(lamp), -0.4f)), lamp % 2 == 0) << lamp;
+    EXPECT_TRUE(DrawnNear(frame, 4.41f, -1.35f));
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-meshes-gles2.png"
                                                       : "Sample/sample-meshes-gles3.png",
