@@ -72,7 +72,7 @@ def strip_weights(y):
     return [w for w, _ in ranked] + [k for _, k in ranked]
 
 
-def strip_mesh(name, normals, tint):
+def strip_mesh(name, normals, tint, tangents=False):
     vertices, colours, skin, triangles = [], [], [], []
     for row in range(STRIP_ROWS):
         y = STRIP_HEIGHT * row / (STRIP_ROWS - 1)
@@ -89,6 +89,8 @@ def strip_mesh(name, normals, tint):
             "bindposes": [translate(0, -BONE_STEP * k, 0) for k in range(3)]}
     if normals:
         mesh["normals"] = [[0, 0, -1]] * len(vertices)
+    if tangents:
+        mesh["tangents"] = [[1, 0, 0, 1]] * len(vertices)
     return {"name": name, "class": "Mesh", "mesh": mesh}
 
 
@@ -133,7 +135,8 @@ def skinned(name, position, mesh, material_name, quality, turns=(-35, -35), root
 STRIPS = [
     # name, quality (bones a vertex), normals, tint
     ("One Bone Strip", 1, False, [0.95, 0.35, 0.3]),
-    ("One Bone Lit Strip", 1, True, [0.95, 0.55, 0.25]),
+    # Normals and tangents, as a normal-mapped material needs.
+    ("One Bone Lit Strip", 1, "tangents", [0.95, 0.55, 0.25]),
     ("Two Bones Strip", 2, False, [0.9, 0.85, 0.25]),
     ("Two Bones Lit Strip", 2, True, [0.45, 0.85, 0.3]),
     ("Four Bones Strip", 4, False, [0.3, 0.8, 0.85]),
@@ -341,7 +344,8 @@ def assets():
                material("Pennant Material", [0.9, 0.3, 0.55, 1]),
                material("Lamp Material", [0.95, 0.95, 0.7, 1]),
                material("Vine Material", [0.4, 0.75, 0.3, 1])]
-    objects += [strip_mesh(name + " Mesh", normals, tint) for name, _, normals, tint in STRIPS]
+    objects += [strip_mesh(name + " Mesh", bool(normals), tint, normals == "tangents")
+                for name, _, normals, tint in STRIPS]
     objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8])]
     objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
                 points_mesh()]

@@ -288,6 +288,16 @@ TEST_F(ContentBuilderTest, StructuralKeysOfTheWrongTypeOrNameAreRefused)
                       "blendshapes": [{"name": "s", "frames": [{"weight": 100, "deltas": []},
                                                                {"weight": 50, "deltas": []}]}]}}]})",
          "object \"M\": field \"mesh.blendshapes[0].frames[1]\": expected a weight above the previous"},
+        {"tangents of three numbers",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "tangents": [[1, 0, 0], [1, 0, 0], [1, 0, 0]]}}]})",
+         "object \"M\": field \"mesh.tangents\": expected arrays of 3 numbers"},
+        {"fewer tangents than vertices",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "tangents": [[1, 0, 0, 1]]}}]})",
+         "object \"M\": field \"mesh.tangents\": one entry per vertex"},
         {"an unknown topology of a sub-mesh",
          R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
              "mesh": {"vertices": [[0, 0, 0], [1, 0, 0]], "submeshes": [[0, 1]], "topologies": ["line"]}}]})",
@@ -559,11 +569,12 @@ TEST_F(ContentBuilderTest, MeshesCarrySkinBindPosesAndBlendShapes)
 }
 
 // Each sub-mesh keeps the topology its source names, triangles where none
-// is given, with its indices as they were.
+// is given, with its indices as they were; tangents keep their handedness.
 TEST_F(ContentBuilderTest, SubMeshesKeepTheTopologiesTheirSourceNames)
 {
     Source("assets.json", R"({"file": "assets", "objects": [{"name": "Shapes", "class": "Mesh",
       "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+               "tangents": [[1, 0, 0, 1], [1, 0, 0, 1], [0, 1, 0, -1], [0, 1, 0, -1]],
                "submeshes": [[0, 1, 2], [0, 1, 2, 3], [0, 1, 2, 3], [0, 1, 2, 3], [0, 2, 1, 3], [3, 2, 1]],
                "topologies": ["triangles", "strip", "quads", "lines", "linestrip", "points"]}}]})");
     std::string error;
@@ -580,6 +591,10 @@ TEST_F(ContentBuilderTest, SubMeshesKeepTheTopologiesTheirSourceNames)
         EXPECT_EQ(shapes->GetSubMesh(s).topology, expected[s]);
         EXPECT_EQ(shapes->GetSubMesh(s).indexCount, counts[s]);
     }
+    // Tangents with their handedness.
+    ASSERT_TRUE(shapes->GetVertexData().HasChannel(kVertexChannelTangent));
+    EXPECT_EQ(shapes->GetVertexData().GetChannelIterator<Vector4f>(kVertexChannelTangent)[2],
+              Vector4f(0, 1, 0, -1));
     EXPECT_EQ(shapes->GetSubMeshIndexData(4)[1], 2);
     EXPECT_EQ(shapes->GetSubMeshIndexData(5)[0], 3);
 }
