@@ -10,7 +10,9 @@ the last one is skinned against its first bone as the root bone. The middle
 row holds a bulb whose blend shape alone (no skin) swells it, a skinned leaf
 whose blend shape and bones both act, and a banner of three sub-meshes, each
 drawn with its own material. The bottom row holds one mesh of each
-topology besides triangles: quads, lines, a line strip and points. Off
+topology besides triangles: a triangle strip, quads, lines, a line strip and
+points; the strip and the quads are stored without normals and lit, the
+script Sample.SampleNormalsMaker making their normals. Off
 screen, left and right, two skinned strips, one updated while off screen,
 the other not. Sample.SampleHierarchyKeeper moves things between parents
 (docs/content.md).
@@ -244,7 +246,29 @@ def points_mesh():
                      "submeshes": [list(range(len(vertices)))], "topologies": ["points"]}}
 
 
-TOPOLOGIES = [("Quads", "Quad Board"), ("Lines", "Line Star"), ("Line Strip", "Zig Zag"), ("Points", "Point Grid")]
+def ribbon_mesh():
+    """A ribbon waving up and down, one triangle strip, stored without
+    normals: the script makes them, so the lit material shades it."""
+    vertices = []
+    for i in range(9):
+        x = -0.6 + 0.15 * i
+        wave = 0.12 * math.sin(i * math.pi / 4)
+        vertices += [[round(x, 4), round(wave - 0.15, 4), 0], [round(x, 4), round(wave + 0.15, 4), 0]]
+    return {"name": "Ribbon", "class": "Mesh",
+            "mesh": {"vertices": vertices, "submeshes": [list(range(len(vertices)))], "topologies": ["strip"]}}
+
+
+TOPOLOGIES = [("Ribbon", "Ribbon"), ("Quads", "Quad Board"), ("Lines", "Line Star"), ("Line Strip", "Zig Zag"), ("Points", "Point Grid")]
+
+
+# The meshes drawn lit, by their materials.
+LIT = {"Ribbon": "Lit Ribbon Material", "Quads": "Lit Board Material"}
+
+
+def lit_material(name, colour):
+    return {"name": name, "class": "Material",
+            "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                       "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour}]}}}
 
 
 def mesh_object(name, position, mesh, materials, scale=1.0):
@@ -335,6 +359,11 @@ def assets():
     objects = [{"name": "SampleHierarchyKeeper Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleHierarchyKeeper", "m_Namespace": "Sample",
                            "m_AssemblyName": "Game.dll"}},
+               {"name": "SampleNormalsMaker Script", "class": "ScriptAsset",
+                "fields": {"m_ClassName": "SampleNormalsMaker", "m_Namespace": "Sample",
+                           "m_AssemblyName": "Game.dll"}},
+               lit_material("Lit Ribbon Material", [0.85, 0.3, 0.8, 1]),
+               lit_material("Lit Board Material", [0.95, 0.6, 0.2, 1]),
                material("Plain Material", [1, 1, 1, 1]),
                material("Red Band Material", [0.9, 0.25, 0.25, 1]),
                material("Green Band Material", [0.25, 0.8, 0.35, 1]),
@@ -347,7 +376,7 @@ def assets():
     objects += [strip_mesh(name + " Mesh", bool(normals), tint, normals == "tangents")
                 for name, _, normals, tint in STRIPS]
     objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8])]
-    objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
+    objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), ribbon_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
                 points_mesh()]
     return {"file": SHARED, "objects": objects}
 
@@ -380,7 +409,19 @@ def level(file_name):
     objects.append(mesh_object("Banner", [-1.0, -0.6, 0], "Banner",
                                ["Red Band Material", "Green Band Material", "Blue Band Material"]))
     for index, (name, mesh) in enumerate(TOPOLOGIES):
-        objects.append(mesh_object(name, [round(-3.0 + 2.0 * index, 4), -2.6, 0], mesh, ["Plain Material"]))
+        lit = name in LIT
+        objects.append(mesh_object(name, [round(-5.0 + 2.0 * index, 4), -2.6, 0], mesh,
+                                   [LIT[name] if lit else "Plain Material"]))
+    # The sun lighting the lit meshes, shining along the camera's view.
+    objects.append({"name": "Sun", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform"},
+                                   {"class": "Light", "fields": {"m_Type": 1, "m_Color": [1, 1, 1, 1],
+                                                                 "m_Intensity": 0.5}}]})
+    objects.append({"name": "Normals Maker", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform"},
+                                   {"class": "ScriptBehaviour", "name": "Normals Maker/SampleNormalsMaker",
+                                    "fields": {"m_Script": {"file": SHARED, "object": "SampleNormalsMaker Script"},
+                                               "filters": [name + "/MeshFilter" for name in LIT]}}]})
     objects += hierarchy_objects()
     return {"file": file_name, "objects": objects}
 

@@ -1,10 +1,11 @@
 // The meshes sample, "MeshesSample", through the player's own start-up: six
 // strips skinned to a chain of three turned bones, drawn with one, two and
-// four bones a vertex, with and without normals, one against a root bone; a
-// bulb its blend shape alone swells and a leaf whose bones and blend shape
-// both act; a banner of three sub-meshes, each with its own material; a
-// mesh of each topology besides triangles (quads, lines, a line strip,
-// points); two skinned strips off screen, one updated there; and
+// four bones a vertex, with and without normals (and tangents), one against
+// a root bone; a bulb its blend shape alone swells and a leaf whose bones
+// and blend shape both act; a banner of three sub-meshes, each with its own
+// material; a mesh of each topology besides triangles (a triangle strip and
+// quads, lit by normals a script makes, lines, a line strip, points); two
+// skinned strips off screen, one updated there; and
 // Sample.SampleHierarchyKeeper's moves between parents. Each OpenGL ES
 // device draws it against its own reviewed reference.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -122,6 +123,9 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
              "the rack shows 2 of its 4 lamps, the first lit Lamp 2 at frame 1",
              // 36 links deep, turned 10 degrees clockwise about its root.
              "the vine's tip reaches (4.4, -1.4, 0.0) at frame 1",
+             // Stored without normals, lit once the script has made them.
+             "gave Ribbon the normals of its faces at frame 1",
+             "gave Quad Board the normals of its faces at frame 1",
          })
         EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
 
@@ -155,6 +159,11 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
         EXPECT_GT(int(p[band]), int(p[(band + 2) % 3]) + 80);
     }
 
+    // The ribbon, a triangle strip, lit by the sun facing it: its material's
+    // colour (0.85, 0.3, 0.8) in full.
+    const uint8_t* ribbon = frame.At(-5.0f, -2.6f);
+    EXPECT_TRUE(ribbon[0] > 190 && ribbon[1] < 110 && ribbon[2] > 180)
+        << int(ribbon[0]) << " " << int(ribbon[1]) << " " << int(ribbon[2]);
     // Quads: each of the four drawn whole, the gap between them empty.
     for (const float x : {-3.275f, -2.725f})
         for (const float y : {-2.875f, -2.325f})
