@@ -371,7 +371,7 @@ def assets():
                material("Post Material", [0.6, 0.45, 0.3, 1]),
                material("Lantern Material", [1, 0.85, 0.35, 1]),
                material("Pennant Material", [0.9, 0.3, 0.55, 1]),
-               material("Lamp Material", [0.95, 0.95, 0.7, 1]),
+               lit_material("Lamp Material", [0.95, 0.95, 0.7, 1]),
                material("Vine Material", [0.4, 0.75, 0.3, 1])]
     objects += [strip_mesh(name + " Mesh", bool(normals), tint, normals == "tangents")
                 for name, _, normals, tint in STRIPS]
