@@ -2,9 +2,11 @@
 #include "Game/Sample/SampleLog.h"
 
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Transform.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ NABRIX_DEFINE_CLASS(SampleHierarchyKeeper, VelmoEngine::ScriptBehaviour, "Game",
     b.Field<&H::vineRoot>("vineRoot");
     b.Field<&H::vineTip>("vineTip");
     b.Field<&H::vineTurn>("vineTurn");
+    b.Field<&H::measured>("measured");
+    b.Field<&H::lanternRenderer>("lanternRenderer");
     b.Method<&H::Start>("Start");
 }
 
@@ -68,5 +72,28 @@ void SampleHierarchyKeeper::Start()
         vineRoot->RotateAroundInternal(Vector3{0, 0, 1}, vineTurn * 0.0174532924f);
         if (Object::op_Implicit(vineTip))
             LogAtFrame("the vine's tip reaches " + Where(vineTip));
+    }
+    if (measured.Get() != nullptr)
+        for (int32_t i = 0; i < measured->Length(); i++)
+        {
+            VelmoEngine::Renderer* renderer = (*measured)[i];
+            if (!Object::op_Implicit(renderer))
+                continue;
+            VelmoEngine::Bounds bounds = renderer->get_bounds();
+            LogAtFrame(ObjectName(renderer->get_gameObject()) + " spans " + Utf8(bounds.ToString()));
+        }
+    if (Object::op_Implicit(lanternRenderer) && Object::op_Implicit(lantern))
+    {
+        // Straight towards the lantern from the camera's side of the scene.
+        Vector3 at = lantern->get_position();
+        VelmoEngine::Ray ray;
+        ray.Ctor(Vector3{at.x, at.y, -10}, Vector3{0, 0, 1});
+        float distance = 0;
+        VelmoEngine::Bounds bounds = lanternRenderer->get_bounds();
+        const bool hit = bounds.IntersectRay(ray, distance);
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.2f", distance);
+        LogAtFrame(hit ? "a ray from the camera meets the lantern " + std::string(text) + " away"
+                       : std::string("a ray from the camera misses the lantern"));
     }
 }

@@ -5,12 +5,16 @@
 // right post, turned with it); counts the rack's lamps its component
 // searches find with and without the inactive ones; and turns the vine
 // (a chain of links deeper than the transforms' cached ancestors) about
-// its root. Each step logs a line with its frame.
+// its root. It then reads where things are: the world bounds of the
+// skinned renderers it names (which follow their bones) and how far a ray
+// from the camera's side travels to the lantern's bounds. Each step logs a
+// line with its frame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
 {
 struct GameObject;
+struct Renderer;
 struct Transform;
 } // namespace VelmoEngine
 
@@ -28,6 +32,8 @@ struct SampleHierarchyKeeper : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Transform> vineTip;
     // The vine's turn about its root, in degrees (counter-clockwise).
     float vineTurn;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Renderer*>> measured;
+    nabrix::Ref<VelmoEngine::Renderer> lanternRenderer;
 
     void Start();
 };

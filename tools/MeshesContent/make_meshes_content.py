@@ -347,7 +347,10 @@ def hierarchy_objects():
     keeper = {"m_Script": {"file": SHARED, "object": "SampleHierarchyKeeper Script"},
               "lantern": "Lantern/Transform", "pennant": "Pennant/Transform", "rightPost": "Right Post/Transform",
               "rack": "Lamp Rack", "vineRoot": "Vine/Transform", "vineTip": links[-1] + "/Transform",
-              "vineTurn": -10}
+              "vineTurn": -10,
+              "measured": ["Four Bones Rooted Strip/SkinnedMeshRenderer", "Leaf/SkinnedMeshRenderer",
+                           "Bulb/SkinnedMeshRenderer"],
+              "lanternRenderer": "Lantern/MeshRenderer"}
     objects.append({"name": "Hierarchy Keeper", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},
                                    {"class": "ScriptBehaviour", "name": "Hierarchy Keeper/SampleHierarchyKeeper",

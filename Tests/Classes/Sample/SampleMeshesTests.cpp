@@ -123,6 +123,13 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
              "the rack shows 2 of its 4 lamps, the first lit Lamp 2 at frame 1",
              // 36 links deep, turned 10 degrees clockwise about its root.
              "the vine's tip reaches (4.4, -1.4, 0.0) at frame 1",
+             // Skinned bounds follow the bent bones (the strip's base at
+             // (5, 1.3), bent to the right); a blend shape's bounds hold
+             // its shape at full weight.
+             "Four Bones Rooted Strip spans Center: (5.3, 1.9, 0.0), Extents: (0.5, 0.6, 0.0) at frame 1",
+             "Leaf spans Center: (-3.2, -0.5, 0.0), Extents: (0.7, 0.8, 0.0) at frame 1",
+             "Bulb spans Center: (-5.0, -0.6, 0.0), Extents: (0.8, 0.7, 0.0) at frame 1",
+             "a ray from the camera meets the lantern 10.00 away at frame 1",
              // Stored without normals, lit once the script has made them.
              "gave Ribbon the normals of its faces at frame 1",
              "gave Quad Board the normals of its faces at frame 1",
