@@ -402,7 +402,7 @@ def level(file_name):
                        offscreen=False)
     bulb = {"name": "Bulb", "class": "GameObject", "fields": {"m_IsActive": True},
             "components": [
-                {"class": "Transform", "fields": {"m_LocalPosition": [-5.0, -0.6, 0]}},
+                {"class": "Transform", "fields": {"m_LocalPosition": [-5.0, -0.6, 0], "m_LocalScale": [1.2, 1.2, 1]}},
                 {"class": "SkinnedMeshRenderer",
                  "fields": {"m_Mesh": {"file": SHARED, "object": "Bulb"},
                             "m_Materials": [{"file": SHARED, "object": "Plain Material"}],

@@ -128,7 +128,7 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
              // its shape at full weight.
              "Four Bones Rooted Strip spans Center: (5.3, 1.9, 0.0), Extents: (0.5, 0.6, 0.0) at frame 1",
              "Leaf spans Center: (-3.2, -0.5, 0.0), Extents: (0.7, 0.8, 0.0) at frame 1",
-             "Bulb spans Center: (-5.0, -0.6, 0.0), Extents: (0.8, 0.7, 0.0) at frame 1",
+             "Bulb spans Center: (-5.0, -0.6, 0.0), Extents: (1.0, 0.8, 0.0) at frame 1",
              "a ray from the camera meets the lantern 10.00 away at frame 1",
              // Stored without normals, lit once the script has made them.
              "gave Ribbon the normals of its faces at frame 1",
@@ -152,9 +152,10 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     EXPECT_GT(ShapeDifference(frame, 2, 4), 30);
 
     // The bulb's blend shape at 60 of 100 pushes every other rim vertex
-    // (0.45 from the middle) out to 0.67; those between stay.
-    EXPECT_FALSE(IsBackground(frame.At(-5.0f + 0.6f, -0.6f)));
-    EXPECT_TRUE(IsBackground(frame.At(-5.0f + 0.56f * 0.866f, -0.6f + 0.56f * 0.5f)));
+    // (0.45 from the middle, 0.54 at the bulb's scale of 1.2) out to 0.8;
+    // those between stay.
+    EXPECT_FALSE(IsBackground(frame.At(-5.0f + 0.72f, -0.6f)));
+    EXPECT_TRUE(IsBackground(frame.At(-5.0f + 0.62f * 0.866f, -0.6f + 0.62f * 0.5f)));
 
     // The banner's sub-meshes, each in its own material's colour.
     const float bands[3] = {-1.525f, -1.025f, -0.525f};
