@@ -26,6 +26,9 @@ NABRIX_DEFINE_CLASS(SampleHierarchyKeeper, VelmoEngine::ScriptBehaviour, "Game",
     b.Field<&H::vineTurn>("vineTurn");
     b.Field<&H::measured>("measured");
     b.Field<&H::lanternRenderer>("lanternRenderer");
+    b.Field<&H::compass>("compass");
+    b.Field<&H::needleTip>("needleTip");
+    b.Field<&H::needleLength>("needleLength");
     b.Method<&H::Start>("Start");
 }
 
@@ -95,5 +98,13 @@ void SampleHierarchyKeeper::Start()
         std::snprintf(text, sizeof(text), "%.2f", distance);
         LogAtFrame(hit ? "a ray from the camera meets the lantern " + std::string(text) + " away"
                        : std::string("a ray from the camera misses the lantern"));
+    }
+    if (Object::op_Implicit(compass) && Object::op_Implicit(needleTip))
+    {
+        const Vector3 east{needleLength, 0, 0}, north{0, needleLength, 0};
+        Vector3 reach = Vector3::Slerp(east, north, 1.0f / 3.0f);
+        const Vector3 centre = compass->get_position();
+        needleTip->set_position(Vector3{centre.x + reach.x, centre.y + reach.y, centre.z + reach.z});
+        LogAtFrame("the compass needle points " + Utf8(reach.ToString()) + " from its centre");
     }
 }

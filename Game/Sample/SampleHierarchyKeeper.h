@@ -7,8 +7,9 @@
 // (a chain of links deeper than the transforms' cached ancestors) about
 // its root. It then reads where things are: the world bounds of the
 // skinned renderers it names (which follow their bones) and how far a ray
-// from the camera's side travels to the lantern's bounds. Each step logs a
-// line with its frame.
+// from the camera's side travels to the lantern's bounds; and sets the
+// compass needle's tip a third of the way round from east to north about
+// its centre (Vector3.Slerp). Each step logs a line with its frame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -34,6 +35,10 @@ struct SampleHierarchyKeeper : VelmoEngine::ScriptBehaviour
     float vineTurn;
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Renderer*>> measured;
     nabrix::Ref<VelmoEngine::Renderer> lanternRenderer;
+    nabrix::Ref<VelmoEngine::Transform> compass;
+    nabrix::Ref<VelmoEngine::Transform> needleTip;
+    // The needle's length in units.
+    float needleLength;
 
     void Start();
 };

@@ -315,6 +315,7 @@ def empty_object(name, position, father=None, children=(), rotation=None):
 # start on the left one (unscaled holders, so the moves keep their sizes).
 LEFT_POST, RIGHT_POST = [1.2, -1.0, 0], [2.6, -1.0, 0]
 RACK = [4.0, -0.4, 0]
+COMPASS = [5.5, -0.7, 0]
 VINE_LINKS = 36
 VINE_ROOT = [5.8, -3.5, 0]
 
@@ -344,13 +345,17 @@ def hierarchy_objects():
                                     rotation=0 if k == 0 else 2.5))
         objects.append(quad_object("Vine Leaf %d" % k, [0, 0, 0], [0.07, 0.07, 1], "Vine Material", father=link))
     objects.insert(len(objects) - 2 * VINE_LINKS, empty_object("Vine", VINE_ROOT, children=[links[0]]))
+    # The compass: its centre and the needle's tip, which the script places.
+    objects.append(quad_object("Compass", COMPASS, [0.12, 0.12, 1], "Post Material"))
+    objects.append(quad_object("Needle Tip", COMPASS, [0.12, 0.12, 1], "Pennant Material"))
     keeper = {"m_Script": {"file": SHARED, "object": "SampleHierarchyKeeper Script"},
               "lantern": "Lantern/Transform", "pennant": "Pennant/Transform", "rightPost": "Right Post/Transform",
               "rack": "Lamp Rack", "vineRoot": "Vine/Transform", "vineTip": links[-1] + "/Transform",
               "vineTurn": -10,
               "measured": ["Four Bones Rooted Strip/SkinnedMeshRenderer", "Leaf/SkinnedMeshRenderer",
                            "Bulb/SkinnedMeshRenderer"],
-              "lanternRenderer": "Lantern/MeshRenderer"}
+              "lanternRenderer": "Lantern/MeshRenderer", "compass": "Compass/Transform",
+              "needleTip": "Needle Tip/Transform", "needleLength": 0.5}
     objects.append({"name": "Hierarchy Keeper", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},
                                    {"class": "ScriptBehaviour", "name": "Hierarchy Keeper/SampleHierarchyKeeper",

@@ -130,6 +130,9 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
              "Leaf spans Center: (-3.2, -0.5, 0.0), Extents: (0.7, 0.8, 0.0) at frame 1",
              "Bulb spans Center: (-5.0, -0.6, 0.0), Extents: (1.0, 0.8, 0.0) at frame 1",
              "a ray from the camera meets the lantern 10.00 away at frame 1",
+             // A third of the way from east to north: 30 degrees, the
+             // needle's length kept.
+             "the compass needle points (0.4, 0.3, 0.0) from its centre at frame 1",
              // Stored without normals, lit once the script has made them.
              "gave Ribbon the normals of its faces at frame 1",
              "gave Quad Board the normals of its faces at frame 1",
@@ -197,6 +200,9 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     for (int lamp = 0; lamp < 4; ++lamp)
         EXPECT_EQ(IsBackground(frame.At(3.4f + 0.4f * float(lamp), -0.4f)), lamp % 2 == 0) << lamp;
     EXPECT_TRUE(DrawnNear(frame, 4.41f, -1.35f));
+    // The needle's tip 0.5 from the compass at (5.5, -0.7), 30 degrees up.
+    const uint8_t* tip = frame.At(5.5f + 0.433f, -0.7f + 0.25f);
+    EXPECT_TRUE(tip[0] > 180 && tip[1] < 110) << int(tip[0]) << " " << int(tip[1]) << " " << int(tip[2]);
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-meshes-gles2.png"
                                                       : "Sample/sample-meshes-gles3.png",
