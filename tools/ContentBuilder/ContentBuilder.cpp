@@ -329,8 +329,9 @@ const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",     
                                    "vexil", "ttf",   "fontSize",  "fontTexture", "mesh",       "sprite",
                                    "audio", "3d",    "heightmap", "text",        "occlusion"};
 const char* const kHeightmapKeys[] = {"png", "size"};
-const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",      "triangles",
-                                 "submeshes", "skin",    "bindposes", "blendshapes", "bonenames"};
+const char* const kMeshKeys[] = {"vertices",    "normals",   "uv",         "colors",
+                                 "triangles",   "submeshes", "skin",       "bindposes",
+                                 "blendshapes", "bonenames", "topologies", "tangents"};
 const char* const kBlendShapeKeys[] = {"name", "frames"};
 const char* const kBlendFrameKeys[] = {"weight", "deltas"};
 const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
@@ -1003,23 +1004,28 @@ bool Build::ImportMesh(Import& in)
         }
         return true;
     };
-    std::vector<float> positions, normals, uv, colors;
+    std::vector<float> positions, normals, tangents, uv, colors;
     const char* bad = nullptr;
     if (ok && !readVectors("vertices", 3, positions))
         bad = "vertices";
     else if (ok && !readVectors("normals", 3, normals))
         bad = "normals";
+    else if (ok && !readVectors("tangents", 4, tangents))
+        bad = "tangents";
     else if (ok && !readVectors("uv", 2, uv))
         bad = "uv";
     else if (ok && !readVectors("colors", 4, colors))
         bad = "colors";
     if (!ok || bad != nullptr)
-        return in.Fail(std::string("mesh") + (bad != nullptr ? std::string(".") + bad : ""),
-                       "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (colors), each within "
-                       "float's range");
+        return in.Fail(
+            std::string("mesh") + (bad != nullptr ? std::string(".") + bad : ""),
+            "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (tangents, colors), each within "
+            "float's range");
     const int count = int(positions.size() / 3);
     if (normals.size() / 3 != positions.size() / 3 && !normals.empty())
         bad = "normals";
+    if (tangents.size() / 4 != positions.size() / 3 && !tangents.empty())
+        bad = "tangents";
     if (uv.size() / 2 != positions.size() / 3 && !uv.empty())
         bad = "uv";
     if (colors.size() / 4 != positions.size() / 3 && !colors.empty())
@@ -1077,6 +1083,8 @@ bool Build::ImportMesh(Import& in)
     target->SetVertices(reinterpret_cast<const Vector3f*>(positions.data()), count);
     if (!normals.empty())
         target->SetNormals(reinterpret_cast<const Vector3f*>(normals.data()), count);
+    if (!tangents.empty())
+        target->SetTangents(reinterpret_cast<const Vector4f*>(tangents.data()), count);
     if (!uv.empty())
         target->SetUv(0, reinterpret_cast<const Vector2f*>(uv.data()), count);
     if (!colors.empty())
@@ -1096,11 +1104,50 @@ bool Build::ImportMesh(Import& in)
         submeshes = json::array({mesh["triangles"]});
     if (!submeshes.is_array() || submeshes.empty())
         return in.Fail("mesh.triangles", "expected an array of vertex indices");
+    // Each sub-mesh's topology, by name; triangles where none is given.
+    std::vector<int> topologies(submeshes.size(), kMeshTopologyTriangles);
+    if (mesh.contains("topologies"))
+    {
+        const json& names = mesh["topologies"];
+        static const std::pair<const char*, int> kTopologies[] = {
+            {"triangles", kMeshTopologyTriangles}, {"strip", kMeshTopologyTriangleStrip},
+            {"quads", kMeshTopologyQuads},         {"lines", kMeshTopologyLines},
+            {"linestrip", kMeshTopologyLineStrip}, {"points", kMeshTopologyPoints}};
+        bool valid = names.is_array() && names.size() == submeshes.size();
+        for (size_t s = 0; valid && s < names.size(); s++)
+        {
+            valid = false;
+            for (const auto& [name, topology] : kTopologies)
+                if (names[s].is_string() && names[s].get<std::string>() == name)
+                {
+                    topologies[s] = topology;
+                    valid = true;
+                }
+        }
+        if (!valid)
+            return in.Fail("mesh.topologies",
+                           "expected one of triangles, strip, quads, lines, linestrip, points per sub-mesh");
+    }
+    // Indices a primitive of each topology takes (0: any number).
+    auto multipleOf = [](int topology)
+    {
+        switch (topology)
+        {
+        case kMeshTopologyTriangles:
+            return 3;
+        case kMeshTopologyQuads:
+            return 4;
+        case kMeshTopologyLines:
+            return 2;
+        default:
+            return 1;
+        }
+    };
     target->SetSubMeshCount(int(submeshes.size()), false);
     for (size_t s = 0; s < submeshes.size(); s++)
     {
         std::vector<uint32_t> indices;
-        bool good = submeshes[s].is_array() && submeshes[s].size() % 3 == 0;
+        bool good = submeshes[s].is_array() && submeshes[s].size() % size_t(multipleOf(topologies[s])) == 0;
         if (good)
             for (const json& index : submeshes[s])
             {
@@ -1111,9 +1158,10 @@ bool Build::ImportMesh(Import& in)
                 }
                 indices.push_back(index.get<uint32_t>());
             }
-        if (!good ||
-            !target->SetTriangles(indices.data(), int(indices.size()), int(s), kMeshTopologyTriangles))
-            return in.Fail("mesh.triangles", "expected groups of three indices of existing vertices");
+        if (!good || !target->SetTriangles(indices.data(), int(indices.size()), int(s), topologies[s]))
+            return in.Fail(
+                "mesh.triangles",
+                "expected indices of existing vertices, three a triangle, four a quad, two a line");
     }
     target->RecalculateBounds();
     return true;

@@ -288,6 +288,36 @@ TEST_F(ContentBuilderTest, StructuralKeysOfTheWrongTypeOrNameAreRefused)
                       "blendshapes": [{"name": "s", "frames": [{"weight": 100, "deltas": []},
                                                                {"weight": 50, "deltas": []}]}]}}]})",
          "object \"M\": field \"mesh.blendshapes[0].frames[1]\": expected a weight above the previous"},
+        {"tangents of three numbers",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "tangents": [[1, 0, 0], [1, 0, 0], [1, 0, 0]]}}]})",
+         "object \"M\": field \"mesh.tangents\": expected arrays of 3 numbers"},
+        {"fewer tangents than vertices",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "tangents": [[1, 0, 0, 1]]}}]})",
+         "object \"M\": field \"mesh.tangents\": one entry per vertex"},
+        {"an unknown topology of a sub-mesh",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0]], "submeshes": [[0, 1]], "topologies": ["line"]}}]})",
+         "object \"M\": field \"mesh.topologies\": expected one of triangles, strip, quads, lines"},
+        {"fewer topologies than sub-meshes",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0]], "submeshes": [[0, 1], [1, 0]],
+                      "topologies": ["lines"]}}]})",
+         "object \"M\": field \"mesh.topologies\": expected one of"},
+        {"a quad of three indices",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "submeshes": [[0, 1, 2]],
+                      "topologies": ["quads"]}}]})",
+         "object \"M\": field \"mesh.triangles\": expected indices of existing vertices, three a triangle, "
+         "four a quad"},
+        {"a line of one index",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "submeshes": [[0, 1, 2]],
+                      "topologies": ["lines"]}}]})",
+         "object \"M\": field \"mesh.triangles\": expected indices of existing vertices"},
         {"a sprite's size out of float's range",
          R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite",
              "sprite": {"texture": null, "rect": [0, 0, 1e300, 1]}}]})",
@@ -536,6 +566,37 @@ TEST_F(ContentBuilderTest, MeshesCarrySkinBindPosesAndBlendShapes)
     EXPECT_EQ(shapes.vertices[2].index, 1u);
     // Only positions (with normals and tangents, when present) in stream 0.
     EXPECT_EQ(arm->GetVertexData().GetStream(0).channelMask, 1u << kVertexChannelVertex);
+}
+
+// Each sub-mesh keeps the topology its source names, triangles where none
+// is given, with its indices as they were; tangents keep their handedness.
+TEST_F(ContentBuilderTest, SubMeshesKeepTheTopologiesTheirSourceNames)
+{
+    Source("assets.json", R"({"file": "assets", "objects": [{"name": "Shapes", "class": "Mesh",
+      "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+               "tangents": [[1, 0, 0, 1], [1, 0, 0, 1], [0, 1, 0, -1], [0, 1, 0, -1]],
+               "submeshes": [[0, 1, 2], [0, 1, 2, 3], [0, 1, 2, 3], [0, 1, 2, 3], [0, 2, 1, 3], [3, 2, 1]],
+               "topologies": ["triangles", "strip", "quads", "lines", "linestrip", "points"]}}]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    Mesh* shapes = Load<Mesh>("assets", 1);
+    ASSERT_NE(shapes, nullptr);
+    ASSERT_EQ(shapes->GetSubMeshCount(), 6);
+    const int expected[] = {kMeshTopologyTriangles, kMeshTopologyTriangleStrip, kMeshTopologyQuads,
+                            kMeshTopologyLines,     kMeshTopologyLineStrip,     kMeshTopologyPoints};
+    const unsigned counts[] = {3, 4, 4, 4, 4, 3};
+    for (int s = 0; s < 6; ++s)
+    {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(shapes->GetSubMesh(s).topology, expected[s]);
+        EXPECT_EQ(shapes->GetSubMesh(s).indexCount, counts[s]);
+    }
+    // Tangents with their handedness.
+    ASSERT_TRUE(shapes->GetVertexData().HasChannel(kVertexChannelTangent));
+    EXPECT_EQ(shapes->GetVertexData().GetChannelIterator<Vector4f>(kVertexChannelTangent)[2],
+              Vector4f(0, 1, 0, -1));
+    EXPECT_EQ(shapes->GetSubMeshIndexData(4)[1], 2);
+    EXPECT_EQ(shapes->GetSubMeshIndexData(5)[0], 3);
 }
 
 // A mesh stored compressed keeps its shape at each level: its triangles as

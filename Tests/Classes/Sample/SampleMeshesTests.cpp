@@ -1,0 +1,215 @@
+// The meshes sample, "MeshesSample", through the player's own start-up: six
+// strips skinned to a chain of three turned bones, drawn with one, two and
+// four bones a vertex, with and without normals (and tangents), one against
+// a root bone; a bulb its blend shape alone swells and a leaf whose bones
+// and blend shape both act; a banner of three sub-meshes, each with its own
+// material; a mesh of each topology besides triangles (a triangle strip and
+// quads, lit by normals a script makes, lines, a line strip, points); two
+// skinned strips off screen, one updated there; and
+// Sample.SampleHierarchyKeeper's moves between parents. Each OpenGL ES
+// device draws it against its own reviewed reference.
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The camera: orthographic, half height 3.75 units.
+constexpr float kHalfHeight = 3.75f;
+
+struct Frame
+{
+    const std::vector<uint8_t>& pixels;
+    int width, height;
+
+    float Scale() const { return float(height) / (2.0f * kHalfHeight); }
+    const uint8_t* At(float x, float y) const
+    {
+        const int px = std::clamp(int(float(width) / 2.0f + x * Scale()), 0, width - 1);
+        const int py = std::clamp(int(float(height) / 2.0f - y * Scale()), 0, height - 1);
+        return &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+};
+
+bool IsBackground(const uint8_t* p)
+{
+    // The camera clears to (0.1, 0.12, 0.16).
+    return std::abs(p[0] - 26) + std::abs(p[1] - 31) + std::abs(p[2] - 41) < 12;
+}
+
+// Whether a pixel within one of the given one (a line or a point is a
+// pixel wide) is drawn.
+bool DrawnNear(const Frame& frame, float x, float y)
+{
+    const float pixel = 1.0f / frame.Scale();
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            if (!IsBackground(frame.At(x + float(i) * pixel, y + float(j) * pixel)))
+                return true;
+    return false;
+}
+
+// The strips of the top row, 2 units apart from x = -5, their bases at y = 1.3.
+float StripX(int index)
+{
+    return -5.0f + 2.0f * float(index);
+}
+
+// How many pixels of the box round two strips' bases are drawn in one and
+// not in the other.
+int ShapeDifference(const Frame& frame, int a, int b)
+{
+    // Pixel by pixel: the strips are a whole number of pixels apart.
+    const int left = int(float(frame.width) / 2.0f + (StripX(a) - 0.4f) * frame.Scale());
+    const int shift = int(std::lround((StripX(b) - StripX(a)) * frame.Scale()));
+    const int top = int(float(frame.height) / 2.0f - 3.2f * frame.Scale());
+    const int bottom = int(float(frame.height) / 2.0f - 1.2f * frame.Scale());
+    const int across = int(1.6f * frame.Scale());
+    auto pixel = [&](int x, int y)
+    { return &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4]; };
+    int differing = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < left + across; ++x)
+            differing += IsBackground(pixel(x, y)) != IsBackground(pixel(x + shift, y));
+    return differing;
+}
+
+class SampleMeshesTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        StartOnScene("MeshesSample");
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        Host().SetMaxAPI(3);
+        BuiltGamePlayerTest::TearDown();
+    }
+};
+
+TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(20);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(EngineGetRenderingAPI(), GetParam());
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    for (const char* slip : {"Exception", "Skinned mesh stream", "Bone influences", "requires a mesh",
+                             "Failed setting triangles", "Failed getting triangles"})
+        EXPECT_FALSE(log.Contains(slip)) << slip << "\n" << log.Text();
+
+    for (const char* line : {
+             // Kept where it hung over the left post: (1.2, -1) + (0.3, 0.45).
+             "the lantern hangs from Right Post, still at (1.5, -0.6, 0.0) at frame 1",
+             // Its place beside its post kept, turned with the right post.
+             "the pennant flies from Right Post, now at (2.2, -0.9, 0.0) at frame 1",
+             // The first and third lamps are inactive.
+             "the rack shows 2 of its 4 lamps, the first lit Lamp 2 at frame 1",
+             // 36 links deep, turned 10 degrees clockwise about its root.
+             "the vine's tip reaches (4.4, -1.4, 0.0) at frame 1",
+             // Skinned bounds follow the bent bones (the strip's base at
+             // (5, 1.3), bent to the right); a blend shape's bounds hold
+             // its shape at full weight.
+             "Four Bones Rooted Strip spans Center: (5.3, 1.9, 0.0), Extents: (0.5, 0.6, 0.0) at frame 1",
+             "Leaf spans Center: (-3.2, -0.5, 0.0), Extents: (0.7, 0.8, 0.0) at frame 1",
+             "Bulb spans Center: (-5.0, -0.6, 0.0), Extents: (1.0, 0.8, 0.0) at frame 1",
+             "a ray from the camera meets the lantern 10.00 away at frame 1",
+             // A third of the way from east to north: 30 degrees, the
+             // needle's length kept.
+             "the compass needle points (0.4, 0.3, 0.0) from its centre at frame 1",
+             // Stored without normals, lit once the script has made them.
+             "gave Ribbon the normals of its faces at frame 1",
+             "gave Quad Board the normals of its faces at frame 1",
+         })
+        EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
+
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
+    ASSERT_GE(pixels.size(), size_t(frame.width) * size_t(frame.height) * 4);
+
+    // Positions alone or with normals, against its own transform or its
+    // root bone: the same bones a vertex bend a strip the same way.
+    EXPECT_EQ(ShapeDifference(frame, 0, 1), 0);
+    EXPECT_EQ(ShapeDifference(frame, 2, 3), 0);
+    EXPECT_LE(ShapeDifference(frame, 4, 5), 4);
+    // One bone a vertex bends the strip at its joints, two round them, and
+    // four also take the third bone where a vertex has three.
+    EXPECT_GT(ShapeDifference(frame, 0, 2), 250);
+    EXPECT_GT(ShapeDifference(frame, 0, 4), 300);
+    EXPECT_GT(ShapeDifference(frame, 2, 4), 30);
+
+    // The bulb's blend shape at 60 of 100 pushes every other rim vertex
+    // (0.45 from the middle, 0.54 at the bulb's scale of 1.2) out to 0.8;
+    // those between stay.
+    EXPECT_FALSE(IsBackground(frame.At(-5.0f + 0.72f, -0.6f)));
+    EXPECT_TRUE(IsBackground(frame.At(-5.0f + 0.62f * 0.866f, -0.6f + 0.62f * 0.5f)));
+
+    // The banner's sub-meshes, each in its own material's colour.
+    const float bands[3] = {-1.525f, -1.025f, -0.525f};
+    for (int band = 0; band < 3; ++band)
+    {
+        const uint8_t* p = frame.At(bands[band], -0.6f);
+        SCOPED_TRACE(band);
+        EXPECT_GT(int(p[band]), int(p[(band + 1) % 3]) + 80);
+        EXPECT_GT(int(p[band]), int(p[(band + 2) % 3]) + 80);
+    }
+
+    // The ribbon, a triangle strip, lit by the sun facing it: its material's
+    // colour (0.85, 0.3, 0.8) in full.
+    const uint8_t* ribbon = frame.At(-5.0f, -2.6f);
+    EXPECT_TRUE(ribbon[0] > 190 && ribbon[1] < 110 && ribbon[2] > 180)
+        << int(ribbon[0]) << " " << int(ribbon[1]) << " " << int(ribbon[2]);
+    // Quads: each of the four drawn whole, the gap between them empty.
+    for (const float x : {-3.275f, -2.725f})
+        for (const float y : {-2.875f, -2.325f})
+        {
+            const uint8_t* p = frame.At(x, y);
+            EXPECT_TRUE(p[0] > 200 && p[1] > 120 && p[1] < 190 && p[2] < 90) << x << ", " << y;
+        }
+    EXPECT_TRUE(IsBackground(frame.At(-2.975f, -2.575f)));
+    EXPECT_TRUE(IsBackground(frame.At(-2.975f, -2.875f)));
+    // Lines through the middle of their star, not the space between them.
+    EXPECT_TRUE(DrawnNear(frame, -1.3f, -2.6f));
+    EXPECT_TRUE(IsBackground(frame.At(-1.3f, -2.5f)));
+    // The line strip's corners, and the points of the grid.
+    EXPECT_TRUE(DrawnNear(frame, 0.9375f, -2.6f));
+    EXPECT_TRUE(DrawnNear(frame, 3.0f - 0.25f, -2.6f + 0.25f));
+    EXPECT_TRUE(IsBackground(frame.At(3.0f - 0.125f, -2.6f + 0.125f)));
+
+    // The moves between parents: the lantern where it hung, the pennant
+    // beside the turned right post, the rack's active lamps alone.
+    EXPECT_FALSE(IsBackground(frame.At(1.5f, -0.55f)));
+    EXPECT_FALSE(IsBackground(frame.At(2.23f, -0.87f)));
+    EXPECT_TRUE(IsBackground(frame.At(0.9f, -0.75f)));
+    for (int lamp = 0; lamp < 4; ++lamp)
+        EXPECT_EQ(IsBackground(frame.At(3.4f + 0.4f * float(lamp), -0.4f)), lamp % 2 == 0) << lamp;
+    EXPECT_TRUE(DrawnNear(frame, 4.41f, -1.35f));
+    // The needle's tip 0.5 from the compass at (5.5, -0.7), 30 degrees up.
+    const uint8_t* tip = frame.At(5.5f + 0.433f, -0.7f + 0.25f);
+    EXPECT_TRUE(tip[0] > 180 && tip[1] < 110) << int(tip[0]) << " " << int(tip[1]) << " " << int(tip[2]);
+
+    EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-meshes-gles2.png"
+                                                      : "Sample/sample-meshes-gles3.png",
+                                      pixels.data(), frame.width, frame.height, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, SampleMeshesTest, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+} // namespace
