@@ -223,13 +223,7 @@ TEST_F(ContentDownloadPlayerTest, AServerThatIsDownGoesOnForAReturningPlayer)
     ASSERT_TRUE(ContentPlayer::g_Ready);
     EXPECT_EQ(server.Requests().size(), 3u);
 }
-// A server that misleads before it answers: each file's first requests
-// meet what a real server or network gives (errors, redirects that never
-// end, a body cut off, a connection closed unanswered, a move to another
-// scheme), the last one reaches the file through a redirect (relative,
-// absolute, "see other"). The download tries each file again and stores
-// all of it. Over https, with a user and password in the server's
-// address, every request is first refused until it carries them.
+// A server that misleads before it answers (the cases below say how).
 class MisleadingServerTest : public ContentDownloadPlayerTest
 {
 protected:
@@ -243,6 +237,9 @@ protected:
             {"/rvx/RVStageData.rvx", {"loop", "cut", "absolute"}},
             {"/rvx/RVStageSpotData.rvx", {"hops", "ftp", "relative"}},
             {"/rvd/RVArtData.rvd", {"silent", "503", "see-other"}},
+            {"/rvd/RVEpisodeData.rvd", {"429", "huge", "relative"}},
+            {"/rvd/RVMissionData.rvd", {"two-lengths", "unreadable", "see-other"}},
+            {"/rvd/RVBubbleData.rvd", {"elsewhere", "absolute"}},
         };
         // What the handlers share; declared before the server, which stops
         // (and ends its handlers) first.
@@ -252,10 +249,14 @@ protected:
         std::atomic<int> refused{0}, unanswered{0};
         std::string base;
         LoopbackHttpServer server(tls);
+        // A server of the other kind ("elsewhere"): plain http after https
+        // is refused, an https server after plain http is not trusted.
+        LoopbackHttpServer other(tls == LoopbackHttpServer::Tls::kOn ? LoopbackHttpServer::Tls::kOff
+                                                                     : LoopbackHttpServer::Tls::kOn);
         base = server.Url("/");
-        std::optional<ScopedEnvironment> trust;
-        if (tls == LoopbackHttpServer::Tls::kOn)
-            trust.emplace("SSL_CERT_FILE", server.TrustStore().c_str());
+        ScopedEnvironment trust("SSL_CERT_FILE", tls == LoopbackHttpServer::Tls::kOn
+                                                     ? server.TrustStore().c_str()
+                                                     : "/nonexistent");
         const auto route = [&](const std::string& path, std::function<void(HttpConnection&)> answer)
         {
             server.Route(path,
@@ -296,7 +297,7 @@ protected:
                 (path.find('/', 1) != std::string::npos ? "../files" : "files") + path;
             for (const std::string& answer : fault->second)
             {
-                if (answer == "404" || answer == "500" || answer == "503")
+                if (answer.find_first_not_of("0123456789") == std::string::npos)
                     answers.push_back([status = std::stoi(answer)](HttpConnection& connection)
                                       { connection.Respond(status, "No", "no"); });
                 else if (answer == "relative")
@@ -311,6 +312,20 @@ protected:
                     answers.push_back(redirect(302, "/hop/1"));
                 else if (answer == "ftp")
                     answers.push_back(redirect(302, "ftp://127.0.0.1/" + path.substr(path.rfind('/') + 1)));
+                else if (answer == "unreadable")
+                    answers.push_back(redirect(302, "http://[127.0.0.1/" + path.substr(path.rfind('/') + 1)));
+                else if (answer == "elsewhere")
+                    answers.push_back(redirect(302, other.Url("/files" + path)));
+                else if (answer == "huge") // past the download's limit of 4 MiB
+                    answers.push_back([](HttpConnection& connection)
+                                      { connection.Respond(200, "OK", std::string(5 << 20, 'x')); });
+                else if (answer == "two-lengths")
+                    answers.push_back(
+                        [](HttpConnection& connection)
+                        {
+                            connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: "
+                                             "3\r\nConnection: close\r\n\r\n12");
+                        });
                 else if (answer == "cut")
                     answers.push_back(
                         [](HttpConnection& connection) {
@@ -339,7 +354,9 @@ protected:
         EXPECT_EQ(RunPlayer(), 0);
         ASSERT_TRUE(ContentPlayer::g_Ready);
         for (const auto& [path, answers] : faults)
-            EXPECT_EQ(asked[path], path == "/RVVersion.rvd" ? 4u : 3u) << path; // the version asked again
+            EXPECT_EQ(asked[path], answers.size() + (path == "/RVVersion.rvd" ? 1 : 0))
+                << path; // the version is asked again at the end
+        EXPECT_TRUE(other.Requests().empty()) << other.Requests().size();
         EXPECT_EQ(unanswered.load(), 1);
         for (const char* stored :
              {"RVStageData_1.rvx", "RVStageData_2.rvx", "RVStageSpotData_1.rvx", "RVVersion.rvd"})
@@ -357,9 +374,11 @@ protected:
 };
 
 // A server that misleads before it answers: each file's first requests
-// meet what a real server or network gives (errors, a redirect loop, too
-// many redirects, a body cut off, a connection closed unanswered, a move to
-// another scheme), the last one reaches the file through a redirect
+// meet what a real server or network gives (errors, a status the table
+// of texts lacks, a redirect loop, too many redirects, a redirect to ftp,
+// to an address that cannot be read or to a server not trusted, a body
+// cut off, one past the limit, two different body lengths, a connection
+// closed unanswered), the last one reaches the file through a redirect
 // (relative, absolute, "see other"). The download tries each file again
 // and stores all of it.
 TEST_F(MisleadingServerTest, RetriedPastErrorsAndRedirectsTheWholeContentIsStored)
@@ -368,7 +387,8 @@ TEST_F(MisleadingServerTest, RetriedPastErrorsAndRedirectsTheWholeContentIsStore
 }
 
 // The same over https with a user and password in the server's address:
-// every request is refused until it carries them, then answered.
+// every request is refused until it carries them, then answered; there
+// the redirect elsewhere leads to plain http, which is refused.
 TEST_F(MisleadingServerTest, AUserAndPasswordInAnHttpsAddressAnswerTheServersChallenge)
 {
     Download(LoopbackHttpServer::Tls::kOn, "velmo:hunter2");
