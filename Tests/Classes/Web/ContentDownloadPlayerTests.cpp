@@ -247,6 +247,10 @@ protected:
         std::mutex mutex;
         std::map<std::string, size_t> asked;
         std::atomic<int> refused{0}, unanswered{0};
+        // Over https one file's first right login is refused, as by a
+        // server whose accounts lag: that attempt fails.
+        const std::string refusedOnce = "/rvx/RVStageData_1.rvx";
+        std::atomic<bool> refusedOnceDone{false};
         std::string base;
         LoopbackHttpServer server(tls);
         // A server of the other kind ("elsewhere"): plain http after https
@@ -260,9 +264,11 @@ protected:
         const auto route = [&](const std::string& path, std::function<void(HttpConnection&)> answer)
         {
             server.Route(path,
-                         [&authorization, &refused, answer](const HttpRequest& r, HttpConnection& connection)
+                         [&, path, answer](const HttpRequest& r, HttpConnection& connection)
                          {
-                             if (authorization.empty() || r.Header("Authorization") == authorization)
+                             const bool given = r.Header("Authorization") == authorization;
+                             if (authorization.empty() ||
+                                 (given && (path != refusedOnce || refusedOnceDone.exchange(true))))
                                  return answer(connection);
                              ++refused;
                              connection.Respond(401, "Unauthorized", "who is asking?",
@@ -367,7 +373,10 @@ protected:
         for (const HttpRequest& r : server.Requests())
             EXPECT_EQ(r.target.find("hunter2"), std::string::npos) << r.target;
         if (login != nullptr)
+        {
             EXPECT_GT(refused.load(), 0);
+            EXPECT_TRUE(refusedOnceDone.load()); // and the next attempt was let in
+        }
         else
             EXPECT_EQ(refused.load(), 0);
     }
