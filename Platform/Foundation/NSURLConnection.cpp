@@ -495,6 +495,10 @@ private:
         // Interim responses and redirects libcurl follows are not the answer.
         if (status >= 100 && status < 200)
             return length;
+        // Only the last head can be a challenge: with a credential, libcurl
+        // answers a server's 401 itself and the next head is the answer.
+        shared.challenged = false;
+        shared.challengeBody.clear();
         if (status >= 300 && status < 400 && status != 304 && shared.head.field("Location") != nullptr)
         {
             shared.redirecting = true;

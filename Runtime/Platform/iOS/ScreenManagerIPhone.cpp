@@ -68,7 +68,11 @@ void ScreenManagerIPhone::SetSleepTimeout(int timeout)
 
 float ScreenManagerIPhone::GetDPI() const
 {
-    return AppShellGetDeviceDPI ? AppShellGetDeviceDPI() : -1.0f;
+    // The device table gives -1 for a device it does not know; scripts read
+    // a density nobody knows as 0 (and a canvas of constant physical size
+    // then takes its fallback instead of a negative scale).
+    const float dpi = AppShellGetDeviceDPI ? AppShellGetDeviceDPI() : 0.0f;
+    return dpi > 0.0f ? dpi : 0.0f;
 }
 
 void ScreenManagerIPhone::RequestOrientation(int orientation)

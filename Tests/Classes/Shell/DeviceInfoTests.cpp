@@ -19,6 +19,7 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -183,9 +184,11 @@ TEST_F(SystemInfoScriptTest, ScriptsReadTheMachinesValues)
     EXPECT_GE(megabytes, kilobytes / 1024);
     EXPECT_LE(megabytes, kilobytes / 1024 * 105 / 100);
 
-    // Screen.dpi is the device table's density for this machine.
+    // Screen.dpi is the device table's density for this machine, 0 where
+    // the table does not know it (-1 there).
     SetScreenManager(new ScreenManagerIPhone);
-    EXPECT_EQ(VelmoEngine::Screen::get_dpi(), DeviceDPIForGeneration(AppShellGetDeviceGeneration()));
+    EXPECT_EQ(VelmoEngine::Screen::get_dpi(),
+              std::max(0.0f, DeviceDPIForGeneration(AppShellGetDeviceGeneration())));
     SetScreenManager(nullptr);
 }
 

@@ -11,6 +11,8 @@
 #include "Tests/Support/ScopedEnvironment.h"
 #include "Tests/Support/TestTemporary.h"
 
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -369,6 +371,63 @@ TEST(DownloadTest, AnHttpsAnswerNeverRedirectsToPlainHttp)
         const size_t plainNow = plain.Requests().size();
         EXPECT_EQ(plainNow - plainBefore, c.plainRequests);
         plainBefore = plainNow;
+        download->Release();
+    }
+}
+
+// An https address's user and password answer the server's challenge: the
+// answer after them is the download's (also when it redirects on the same
+// server); a wrong password ends the download as refused, not as the 401's
+// body, and is not sent again and again.
+TEST(DownloadTest, AnHttpsAddressesLoginAnswersTheChallengeOnce)
+{
+    LoopbackHttpServer secure(LoopbackHttpServer::Tls::kOn);
+    const std::string granted = "Basic cGxheWVyOnBhNTU="; // player:pa55
+    std::atomic<int> refusedLogins{0};
+    const auto guarded = [&](std::function<void(HttpConnection&)> answer)
+    {
+        return [&, answer](const HttpRequest& r, HttpConnection& c)
+        {
+            if (r.Header("Authorization") == granted)
+                return answer(c);
+            if (r.HasHeader("Authorization"))
+                ++refusedLogins;
+            c.Respond(401, "Unauthorized", "who?", {{"WWW-Authenticate", "Basic realm=\"zone\""}});
+        };
+    };
+    secure.Route("/land", guarded([](HttpConnection& c) { c.Respond(200, "OK", "landed"); }));
+    secure.Route("/hop", guarded(
+                             [](HttpConnection& c) {
+                                 c.Respond(302, "Found", "", {{"Location", "/land"}});
+                             }));
+    const std::string port = std::to_string(secure.Port());
+    const struct
+    {
+        const char* name;
+        std::string url;
+        const char* body; // null: refused
+        int refusedLogins;
+    } cases[] = {
+        {"the right password", "https://player:pa55@127.0.0.1:" + port + "/land", "landed", 0},
+        {"the right password, redirected", "https://player:pa55@127.0.0.1:" + port + "/hop", "landed", 0},
+        {"a wrong password", "https://player:wrong@127.0.0.1:" + port + "/land", nullptr, 1},
+    };
+    ScopedEnvironment trust("SSL_CERT_FILE", secure.TrustStore().c_str());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        refusedLogins = 0;
+        WWW* download = WWW::Create(c.url.c_str(), nullptr, -1, WWWHeaders(), false, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return download->IsDone(); }));
+        if (c.body != nullptr)
+        {
+            EXPECT_EQ(download->GetError(), nullptr) << download->GetError();
+            EXPECT_EQ(BodyOf(*download), c.body);
+        }
+        else
+            EXPECT_STREQ(download->GetError(),
+                         "The operation couldn\xE2\x80\x99t be completed. (NSURLErrorDomain error -1012.)");
+        EXPECT_EQ(refusedLogins.load(), c.refusedLogins);
         download->Release();
     }
 }

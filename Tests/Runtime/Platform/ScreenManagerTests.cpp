@@ -273,6 +273,6 @@ TEST_F(ScreenScriptTest, ScreenFollowsTheSurfaceTheOrientationAndTheRequests)
     Screen::set_fullScreen(true);
     RunFrame();
     EXPECT_FALSE(Screen::get_fullScreen()) << "this platform has no windowed mode to leave";
-    EXPECT_EQ(Screen::get_dpi(), -1.0f) << "no device table without the shell";
+    EXPECT_EQ(Screen::get_dpi(), 0.0f) << "no device table without the shell: no density known";
 }
 } // namespace
