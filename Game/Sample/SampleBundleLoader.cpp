@@ -17,6 +17,7 @@ NABRIX_DEFINE_CLASS(SampleBundleLoader, VelmoEngine::ScriptBehaviour, "Game", "S
     b.Field<&SampleBundleLoader::bundleFile>("bundleFile");
     b.Field<&SampleBundleLoader::assetName>("assetName");
     b.Field<&SampleBundleLoader::cacheVersion>("cacheVersion");
+    b.Field<&SampleBundleLoader::unloadEverything>("unloadEverything");
     b.Method<&SampleBundleLoader::Start>("Start");
 }
 
@@ -73,6 +74,15 @@ nabrix::Enumerator SampleBundleLoader::Start()
     {
         LogAtFrame("SampleBundleLoader: " + file + " holds no game object " + asset);
         bundle->Unload(true);
+        co_return;
+    }
+    if (unloadEverything)
+    {
+        LogAtFrame("SampleBundleLoader: took " + ObjectName(original.Get()) + " from " + file +
+                   ", unloading the bundle with it");
+        bundle->Unload(true);
+        LogAtFrame("SampleBundleLoader: unloaded " + file + ", " + asset +
+                   (VelmoEngine::Object::op_Implicit(original.Get()) ? " stayed" : " went with it"));
         co_return;
     }
     VelmoEngine::Transform* here = get_transform().Get();

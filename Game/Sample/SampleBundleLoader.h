@@ -9,7 +9,9 @@
 // keeps it in the cache under that version, later starts read it back from
 // there without a request. It logs the frame the download began, the frame
 // it came in and what the bundle gave; a failed download or a bundle
-// without the asset logs why and places nothing.
+// without the asset logs why and places nothing. With unloadEverything it
+// places nothing: it takes the asset, unloads the bundle with every object
+// loaded from it and says whether the asset went too.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -22,6 +24,7 @@ struct SampleBundleLoader : VelmoEngine::ScriptBehaviour
     nabrix::Ref<System::String> bundleFile;
     nabrix::Ref<System::String> assetName;
     int32_t cacheVersion = 0;
+    bool unloadEverything = false;
 
     nabrix::Enumerator Start();
 };
