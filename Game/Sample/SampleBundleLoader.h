@@ -11,7 +11,9 @@
 // it came in and what the bundle gave; a failed download or a bundle
 // without the asset logs why and places nothing. With unloadEverything it
 // places nothing: it takes the asset, unloads the bundle with every object
-// loaded from it and says whether the asset went too.
+// loaded from it, says whether the asset and which textures went with it,
+// then unloads the assets nothing uses (Resources.UnloadUnusedAssets) and
+// says so when that is done.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 

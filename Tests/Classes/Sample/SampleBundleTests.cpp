@@ -12,7 +12,8 @@
 // the crate a third loader does the same with "lantern.velmo3d", a stored
 // ("VelmoRaw") archive, whose files the cache writes as they arrive; a
 // fourth takes "Bundle Lamp" out of "lamp.velmo3d" and unloads the bundle
-// with everything loaded from it, which takes the lamp too.
+// with everything loaded from it, which takes the lamp and its texture too,
+// then unloads the assets nothing uses, which leaves the others standing.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ScopedEnvironment.h"
 
@@ -166,7 +167,9 @@ TEST(SampleBundleTest, TheCrateComesOutOfTheDownloadedBundleAndStandsWhereTheCam
         "SampleBundleLoader: downloading lamp.velmo3d",
         "SampleBundleLoader: lamp.velmo3d came in, its main asset Bundle Lamp",
         "SampleBundleLoader: took Bundle Lamp from lamp.velmo3d, unloading the bundle with it",
-        "SampleBundleLoader: unloaded lamp.velmo3d, Bundle Lamp went with it",
+        "SampleBundleLoader: lamp.velmo3d is gone, Bundle Lamp went with it, and the textures Bundle Lamp "
+        "Face",
+        "SampleBundleLoader: unloaded the assets nothing uses after lamp.velmo3d",
     };
     EXPECT_EQ(LoaderLines(frame.output, "lamp.velmo3d"), released) << frame.output;
     // Around it the camera's clear colour.
