@@ -4,10 +4,13 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/AssetBundle.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Platform/Nabrix/StringUtf8.h"
 
+#include <set>
 #include <string>
 
 using Sample::SampleBundleLoader;
@@ -17,6 +20,7 @@ NABRIX_DEFINE_CLASS(SampleBundleLoader, VelmoEngine::ScriptBehaviour, "Game", "S
     b.Field<&SampleBundleLoader::bundleFile>("bundleFile");
     b.Field<&SampleBundleLoader::assetName>("assetName");
     b.Field<&SampleBundleLoader::cacheVersion>("cacheVersion");
+    b.Field<&SampleBundleLoader::unloadEverything>("unloadEverything");
     b.Method<&SampleBundleLoader::Start>("Start");
 }
 
@@ -28,6 +32,17 @@ std::string Utf8(System::String* text)
     if (text != nullptr)
         nabrix::StringToUtf8(text, out);
     return out;
+}
+
+// The names of every texture in memory, assets too.
+std::set<std::string> TextureNames()
+{
+    std::set<std::string> names;
+    nabrix::ArrayOf<VelmoEngine::Object*>* textures =
+        VelmoEngine::Resources::FindObjectsOfTypeAll(VelmoEngine::TypeOf<VelmoEngine::Texture2D>()).Get();
+    for (int32_t i = 0; textures != nullptr && i < textures->Length(); ++i)
+        names.insert(Sample::ObjectName(textures->Items()[i]));
+    return names;
 }
 } // namespace
 
@@ -73,6 +88,26 @@ nabrix::Enumerator SampleBundleLoader::Start()
     {
         LogAtFrame("SampleBundleLoader: " + file + " holds no game object " + asset);
         bundle->Unload(true);
+        co_return;
+    }
+    if (unloadEverything)
+    {
+        LogAtFrame("SampleBundleLoader: took " + ObjectName(original.Get()) + " from " + file +
+                   ", unloading the bundle with it");
+        const std::set<std::string> before = TextureNames();
+        bundle->Unload(true);
+        const std::set<std::string> after = TextureNames();
+        std::string gone;
+        for (const std::string& name : before)
+            if (after.count(name) == 0)
+                gone += (gone.empty() ? "" : ", ") + name;
+        LogAtFrame("SampleBundleLoader: " + file + " is gone, " + asset +
+                   (VelmoEngine::Object::op_Implicit(original.Get()) ? " stayed" : " went with it") +
+                   ", and the textures " + (gone.empty() ? std::string("none") : gone));
+        // What nothing uses any more goes too; the loader waits for it.
+        nabrix::Ref<VelmoEngine::AsyncOperation> unloading = VelmoEngine::Resources::UnloadUnusedAssets();
+        co_yield unloading.Get();
+        LogAtFrame("SampleBundleLoader: unloaded the assets nothing uses after " + file);
         co_return;
     }
     VelmoEngine::Transform* here = get_transform().Get();

@@ -9,7 +9,11 @@
 // keeps it in the cache under that version, later starts read it back from
 // there without a request. It logs the frame the download began, the frame
 // it came in and what the bundle gave; a failed download or a bundle
-// without the asset logs why and places nothing.
+// without the asset logs why and places nothing. With unloadEverything it
+// places nothing: it takes the asset, unloads the bundle with every object
+// loaded from it, says whether the asset and which textures went with it,
+// then unloads the assets nothing uses (Resources.UnloadUnusedAssets) and
+// says so when that is done.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -22,6 +26,7 @@ struct SampleBundleLoader : VelmoEngine::ScriptBehaviour
     nabrix::Ref<System::String> bundleFile;
     nabrix::Ref<System::String> assetName;
     int32_t cacheVersion = 0;
+    bool unloadEverything = false;
 
     nabrix::Enumerator Start();
 };

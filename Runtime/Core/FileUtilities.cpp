@@ -314,7 +314,9 @@ bool CreateDirectory(const std::string& path)
         return false;
     if (IsDirectory(path))
         return true;
-    return mkdir(MakeAbsolutePath(path).c_str(), 0755) == 0;
+    // Another thread may make the same folder between the look and the
+    // mkdir (two downloads filling the cache at once): it is there either way.
+    return mkdir(MakeAbsolutePath(path).c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
 bool CreateDirectoryRecursive(const std::string& path)

@@ -98,6 +98,8 @@ struct SourceFile
     // serialized file, indexed by the AssetBundle object at identifier 1.
     bool assetBundle = false;
     std::string mainAsset;
+    // A "VelmoRaw" archive, its files stored as they are.
+    bool stored = false;
 };
 
 class Build
@@ -324,7 +326,7 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects", "assetBundle"};
-const char* const kBundleKeys[] = {"mainAsset"};
+const char* const kBundleKeys[] = {"mainAsset", "compressed"};
 const char* const kObjectKeys[] = {"name",  "class", "id",        "fields",      "components", "png",
                                    "vexil", "ttf",   "fontSize",  "fontTexture", "mesh",       "sprite",
                                    "audio", "3d",    "heightmap", "text",        "occlusion"};
@@ -519,13 +521,20 @@ bool Build::ParseSource(const std::string& path)
         }
         if (const char* key = UnknownKey(bundle, kBundleKeys))
         {
-            Fail(*file, "", std::string("assetBundle.") + key, "unknown key of an asset bundle (mainAsset)");
+            Fail(*file, "", std::string("assetBundle.") + key,
+                 "unknown key of an asset bundle (mainAsset, compressed)");
             return false;
         }
         if (bundle.contains("mainAsset") && !bundle["mainAsset"].is_string())
         {
             Fail(*file, "", "assetBundle.mainAsset",
                  "expected an object's name, got " + bundle["mainAsset"].dump());
+            return false;
+        }
+        if (bundle.contains("compressed") && !bundle["compressed"].is_boolean())
+        {
+            Fail(*file, "", "assetBundle.compressed",
+                 "expected true or false, got " + bundle["compressed"].dump());
             return false;
         }
         if (globalManagers)
@@ -535,6 +544,7 @@ bool Build::ParseSource(const std::string& path)
         }
         file->assetBundle = true;
         file->mainAsset = bundle.value("mainAsset", std::string());
+        file->stored = !bundle.value("compressed", true);
     }
     const json objects = root.value("objects", json::array());
     if (!objects.is_array())
@@ -1932,7 +1942,10 @@ bool Build::WriteAssetBundle(SourceFile& file, SerializedFileWriter& writer,
     archived.name = "CAB-" + file.fileName;
     const bool written = writer.WriteToMemory(archived.data);
     Object::Delete(bundle);
-    const std::vector<uint8_t> archive = written ? WriteWebStreamArchive({archived}) : std::vector<uint8_t>();
+    WebStreamWriterOptions options;
+    options.compressed = !file.stored;
+    const std::vector<uint8_t> archive =
+        written ? WriteWebStreamArchive({archived}, options) : std::vector<uint8_t>();
     if (archive.empty() || !WriteBytesToFile(archive.data(), archive.size(), path))
     {
         Fail(file, "", "", "cannot write " + path);

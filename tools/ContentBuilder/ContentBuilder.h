@@ -8,7 +8,8 @@
 //     "file": "level0.level",           // the data file's name
 //     "referencePath": "...",           // how other files refer to it (default: "file")
 //     "globalManagers": true,           // every global manager, at its slot's identifier
-//     "assetBundle": {"mainAsset": "Crate"}, // written as an asset bundle (below)
+//     "assetBundle": {"mainAsset": "Crate"}, // written as an asset bundle (below);
+//                                            // "compressed": false stores it
 //     "objects": [
 //       {"name": "Main Camera", "class": "GameObject", "id": 12,
 //        "fields": {"m_Layer": 0},
@@ -33,7 +34,8 @@
 // (a text asset holding a file's bytes as they are).
 //
 // A source with "assetBundle" is written as an asset bundle instead of a
-// serialized file: a compressed web-stream archive holding one file,
+// serialized file: a web-stream archive (compressed, or stored as it is with
+// "compressed": false) holding one file,
 // "CAB-<file>", whose identifier 1 is the AssetBundle object that lists
 // every object that is not a component by its name (in lower case), each
 // loading all of the file's objects with it, and names the main asset.

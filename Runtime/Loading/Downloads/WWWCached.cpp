@@ -277,10 +277,10 @@ AssetBundle* WWWCached::GetAssetBundle()
 
 void WWWCached::DropDamagedEntry()
 {
-    // Only an entry this download read back: one it could not open would
-    // fail every later start the same way, so it goes, and the next
-    // download of the URL and version fetches the archive again.
-    if (!m_FromCache || m_EntryDropped)
+    // An entry this download read back, or wrote and read: one it could not
+    // open would fail every later start the same way, so it goes, and the
+    // next download of the URL and version fetches the archive again.
+    if (m_EntryDropped)
         return;
     // Files already open belong to another bundle of the same archive, a
     // refusal that says nothing of the entry.

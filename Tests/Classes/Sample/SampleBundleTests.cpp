@@ -8,7 +8,12 @@
 // places nothing, and the player goes on to its last frame. Beside it a
 // second loader asks the download cache for "barrel.velmo3d" (version 1):
 // the first start fetches it and keeps it in the cache, later starts read
-// it back from there, and a damaged cache entry is fetched again.
+// it back from there, and a damaged cache entry is fetched again. Left of
+// the crate a third loader does the same with "lantern.velmo3d", a stored
+// ("VelmoRaw") archive, whose files the cache writes as they arrive; a
+// fourth takes "Bundle Lamp" out of "lamp.velmo3d" and unloads the bundle
+// with everything loaded from it, which takes the lamp and its texture too,
+// then unloads the assets nothing uses, which leaves the others standing.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ScopedEnvironment.h"
 
@@ -52,7 +57,8 @@ bool LoadersDone(const std::string& output, int frames, const std::vector<std::s
         if (at == std::string::npos || (shown && std::atoi(last.c_str() + at + 10) > frames - 2))
             return false;
         if (!Contains(last, ": placed ") && !Contains(last, " did not come: ") &&
-            !Contains(last, " is not an asset bundle") && !Contains(last, " holds no game object "))
+            !Contains(last, " is not an asset bundle") && !Contains(last, " holds no game object ") &&
+            !Contains(last, ": unloaded "))
             return false;
     }
     return true;
@@ -65,10 +71,11 @@ bool LoadersDone(const std::string& output, int frames, const std::vector<std::s
 // made again must find the state the first left as the first found it, or
 // be asked only for the loaders' words (a damaged entry is dropped when its
 // loader says so).
-PlayerFrame RunUntilTheLoadersAreDone(const PlayerFolder& folder,
-                                      const std::vector<std::string>& files = {"crate.velmo3d",
-                                                                               "barrel.velmo3d"},
-                                      bool shown = true)
+PlayerFrame
+RunUntilTheLoadersAreDone(const PlayerFolder& folder,
+                          const std::vector<std::string>& files = {"crate.velmo3d", "barrel.velmo3d",
+                                                                   "lantern.velmo3d", "lamp.velmo3d"},
+                          bool shown = true)
 {
     PlayerFrame frame;
     for (int frames : {60, 600, 6000, 60000})
@@ -86,6 +93,24 @@ const std::vector<std::string> kBarrelPlaced = {
     "SampleBundleLoader: barrel.velmo3d came in, its main asset Bundle Barrel",
     "SampleBundleLoader: placed Bundle Barrel(Clone) from barrel.velmo3d",
 };
+
+const std::vector<std::string> kLanternPlaced = {
+    "SampleBundleLoader: downloading lantern.velmo3d through the cache, version 1",
+    "SampleBundleLoader: lantern.velmo3d came in, its main asset Bundle Lantern",
+    "SampleBundleLoader: placed Bundle Lantern(Clone) from lantern.velmo3d",
+};
+
+// Green on the lantern, left of the crate.
+bool ShowsTheLantern(const PlayerFrame& frame)
+{
+    for (float x : {0.24f, 0.28f})
+    {
+        const std::vector<int> side = frame.At(x, 0.38f);
+        if (side[1] < side[0] + 60 || side[1] < side[2] + 60 || side[1] < 150)
+            return false;
+    }
+    return true;
+}
 
 // Orange on the barrel's side, right of the crate.
 bool ShowsTheBarrel(const PlayerFrame& frame)
@@ -136,6 +161,17 @@ TEST(SampleBundleTest, TheCrateComesOutOfTheDownloadedBundleAndStandsWhereTheCam
     EXPECT_TRUE(ShowsTheCrate(frame));
     EXPECT_EQ(LoaderLines(frame.output, "barrel.velmo3d"), kBarrelPlaced) << frame.output;
     EXPECT_TRUE(ShowsTheBarrel(frame));
+    EXPECT_EQ(LoaderLines(frame.output, "lantern.velmo3d"), kLanternPlaced) << frame.output;
+    EXPECT_TRUE(ShowsTheLantern(frame));
+    const std::vector<std::string> released = {
+        "SampleBundleLoader: downloading lamp.velmo3d",
+        "SampleBundleLoader: lamp.velmo3d came in, its main asset Bundle Lamp",
+        "SampleBundleLoader: took Bundle Lamp from lamp.velmo3d, unloading the bundle with it",
+        "SampleBundleLoader: lamp.velmo3d is gone, Bundle Lamp went with it, and the textures Bundle Lamp "
+        "Face",
+        "SampleBundleLoader: unloaded the assets nothing uses after lamp.velmo3d",
+    };
+    EXPECT_EQ(LoaderLines(frame.output, "lamp.velmo3d"), released) << frame.output;
     // Around it the camera's clear colour.
     for (float x : {0.05f, 0.95f})
     {
@@ -247,9 +283,18 @@ TEST(SampleBundleTest, TheCachedBarrelIsReadBackWithoutItsFileAndADamagedEntryIs
     ASSERT_TRUE(first.read) << first.output;
     EXPECT_EQ(LoaderLines(first.output, "barrel.velmo3d"), kBarrelPlaced) << first.output;
     EXPECT_TRUE(ShowsTheBarrel(first));
+    EXPECT_EQ(LoaderLines(first.output, "lantern.velmo3d"), kLanternPlaced) << first.output;
     const std::vector<std::string> entries = CacheEntries(user);
-    ASSERT_EQ(entries.size(), 1u) << "only the barrel goes through the cache";
-    const std::string entry = entries[0], cab = entry + "/CAB-barrel.velmo3d";
+    ASSERT_EQ(entries.size(), 2u) << "the barrel and the lantern go through the cache";
+    const std::string entry =
+        std::filesystem::exists(entries[0] + "/CAB-barrel.velmo3d") ? entries[0] : entries[1];
+    const std::string cab = entry + "/CAB-barrel.velmo3d";
+    const std::string lanternEntry = entry == entries[0] ? entries[1] : entries[0];
+    const std::string lanternBytes = ReadWhole(folder.DataFolder() + "/lantern.velmo3d");
+    // The stored archive's file is kept as it lies in the archive.
+    const std::string lanternKept = ReadWhole(lanternEntry + "/CAB-lantern.velmo3d");
+    ASSERT_GT(lanternKept.size(), 1000u);
+    EXPECT_NE(lanternBytes.find(lanternKept), std::string::npos);
     const std::string info = ReadWhole(entry + "/__info");
     EXPECT_EQ(info.rfind("-1\n", 0), 0u) << info;
     EXPECT_TRUE(Contains(info, "\n1\nCAB-barrel.velmo3d\n")) << info;
@@ -288,13 +333,16 @@ TEST(SampleBundleTest, TheCachedBarrelIsReadBackWithoutItsFileAndADamagedEntryIs
         EXPECT_EQ(ReadWhole(cab), kept);
     }
 
-    // A whole entry is read back with the bundle's file gone from the data.
+    // Whole entries are read back with the bundles' files gone from the data.
     const std::string bundleBytes = ReadWhole(bundle);
     std::filesystem::remove(bundle);
+    std::filesystem::remove(folder.DataFolder() + "/lantern.velmo3d");
     const PlayerFrame fromCache = run();
     ASSERT_TRUE(fromCache.read) << fromCache.output;
     EXPECT_EQ(LoaderLines(fromCache.output, "barrel.velmo3d"), kBarrelPlaced) << fromCache.output;
     EXPECT_TRUE(ShowsTheBarrel(fromCache));
+    EXPECT_EQ(LoaderLines(fromCache.output, "lantern.velmo3d"), kLanternPlaced) << fromCache.output;
+    EXPECT_TRUE(ShowsTheLantern(fromCache));
     EXPECT_FALSE(Contains(fromCache.output, "Exception")) << fromCache.output;
 
     // Damage inside a whole-length file shows only when the bundle opens: that
@@ -320,5 +368,126 @@ TEST(SampleBundleTest, TheCachedBarrelIsReadBackWithoutItsFileAndADamagedEntryIs
     EXPECT_EQ(LoaderLines(again.output, "barrel.velmo3d"), kBarrelPlaced) << again.output;
     EXPECT_TRUE(ShowsTheBarrel(again));
     EXPECT_EQ(ReadWhole(cab), kept);
+}
+
+uint32_t BigEndianAt(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+void PutBigEndian(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+// Where the stored archive keeps its fields: the format version after the
+// signature, the header size after the two version texts and a reserved
+// word, the serialized file at its offset from the header's end.
+struct StoredLayout
+{
+    size_t formatVersion = 0, headerSize = 0, fileBegin = 0;
+};
+
+StoredLayout LayoutOf(const std::string& archive)
+{
+    StoredLayout layout;
+    size_t at = archive.find('\0') + 1;
+    layout.formatVersion = at;
+    at += 4;
+    at = archive.find('\0', at) + 1;
+    at = archive.find('\0', at) + 1;
+    layout.headerSize = at + 4;
+    const uint32_t header = BigEndianAt(archive, layout.headerSize);
+    const size_t name = archive.find('\0', header + 4) + 1;
+    layout.fileBegin = header + BigEndianAt(archive, name);
+    return layout;
+}
+
+TEST(SampleBundleTest,
+     AStoredBundleCutShortDamagedOrOfAnotherVersionIsSaidKeptOutOfTheCacheAndFetchedWhenMended)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(std::string& archive, const StoredLayout& layout);
+        const char* said;   // the loader's last line begins so
+        const char* logged; // and the player's log holds this, when not empty
+    } const cases[] = {
+        {"the archive cut in half", [](std::string& a, const StoredLayout&) { a.resize(a.size() / 2); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Bad file length. URL: file://", ""},
+        {"the archive cut inside its serialized file",
+         [](std::string& a, const StoredLayout& l) { a.resize(l.fileBegin + 40); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Bad file length. URL: file://", ""},
+        {"the archive cut inside its header", [](std::string& a, const StoredLayout&) { a.resize(20); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle", ""},
+        {"a signature the player does not know",
+         [](std::string& a, const StoredLayout&) { a.replace(0, 8, "VelmoZip"); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle", ""},
+        {"format version 1, which gives no size for a stored body",
+         [](std::string& a, const StoredLayout& l) { PutBigEndian(a, l.formatVersion, 1); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (Can't parse header). "
+         "URL: "
+         "file://",
+         ""},
+        {"a header size beyond the archive",
+         [](std::string& a, const StoredLayout& l)
+         { PutBigEndian(a, l.headerSize, uint32_t(a.size() + 100)); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle", ""},
+        {"a serialized file of a version the player does not read",
+         [](std::string& a, const StoredLayout& l) { PutBigEndian(a, l.fileBegin + 8, 99); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "serialized file version 99 is not supported"},
+        {"the serialized file's bytes inverted after its header",
+         [](std::string& a, const StoredLayout& l)
+         {
+             for (size_t i = l.fileBegin + 20; i < a.size(); ++i)
+                 a[i] = char(~a[i]);
+         },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "lantern.velmo3d' can't be loaded because"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-bundle-stored", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string user = folder.DataFolder() + "/../user";
+        ASSERT_TRUE(std::filesystem::create_directories(user));
+        ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
+        const std::string path = folder.DataFolder() + "/lantern.velmo3d";
+        const std::string whole = ReadWhole(path);
+        ASSERT_EQ(whole.rfind("VelmoRaw", 0), 0u) << "the lantern is a stored archive";
+        std::string damaged = whole;
+        c.damage(damaged, LayoutOf(whole));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+
+        const PlayerFrame frame = RunUntilTheLoadersAreDone(folder);
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_FALSE(Contains(frame.output, "Exception")) << frame.output;
+        const std::vector<std::string> lines = LoaderLines(frame.output, "lantern.velmo3d");
+        ASSERT_EQ(lines.size(), 2u) << frame.output;
+        EXPECT_EQ(lines[1].rfind(c.said, 0), 0u) << lines[1];
+        EXPECT_FALSE(Contains(lines[1], ": placed ")) << lines[1];
+        if (*c.logged != 0)
+            EXPECT_TRUE(Contains(frame.output, c.logged)) << frame.output;
+        EXPECT_FALSE(ShowsTheLantern(frame));
+        // The others are not disturbed.
+        EXPECT_TRUE(ShowsTheCrate(frame));
+        EXPECT_TRUE(ShowsTheBarrel(frame));
+        for (const std::string& entry : CacheEntries(user))
+            EXPECT_FALSE(std::filesystem::exists(entry + "/CAB-lantern.velmo3d"))
+                << "a damaged archive leaves no entry behind";
+
+        // Mended, the next start fetches it and keeps it.
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+        const PlayerFrame mended = RunUntilTheLoadersAreDone(folder);
+        ASSERT_TRUE(mended.read) << mended.output;
+        EXPECT_EQ(LoaderLines(mended.output, "lantern.velmo3d"), kLanternPlaced) << mended.output;
+        EXPECT_TRUE(ShowsTheLantern(mended));
+    }
 }
 } // namespace

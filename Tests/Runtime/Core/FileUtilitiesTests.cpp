@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -293,6 +295,31 @@ TEST_F(FileTest, CreateDirectoryRecursive)
     EXPECT_FALSE(CreateDirectoryRecursive(Path("a/file")));
     EXPECT_FALSE(CreateDirectoryRecursive(Path("a/file/below")));
     EXPECT_FALSE(CreateDirectoryRecursive("nofolder-anywhere")); // no '/' and no existing parent
+}
+
+// Threads making the same folders at once (downloads filling the cache side
+// by side) all succeed: the one that loses the race finds the folder made.
+TEST_F(FileTest, CreateDirectoryRecursiveFromThreadsAtOnce)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        const std::string target = Path("race" + std::to_string(round) + "/Library/Cache/Temp/x");
+        std::atomic<int> waiting{8}, failed{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back(
+                [&, i]()
+                {
+                    waiting.fetch_sub(1);
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
+                    if (!CreateDirectoryRecursive(target + std::to_string(i % 2)))
+                        failed.fetch_add(1);
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(failed.load(), 0) << "round " << round;
+    }
 }
 
 TEST_F(FileTest, ListDirectorySkipsIgnoredNamesAndSorts)

@@ -1344,7 +1344,8 @@ TEST_F(ContentBuilderTest, DamagedAnimationConstantsFailTheBuild)
 }
 } // namespace
 
-// A source asked to be an asset bundle is written as a web-stream archive;
+// A source asked to be an asset bundle is written as a web-stream archive,
+// compressed unless it asks to be stored;
 // what a bundle cannot be is refused naming the file and the key or the
 // object: a malformed request, a main asset it lacks, global managers, an
 // object at the index's identifier, and another file referring into it.
@@ -1354,10 +1355,11 @@ TEST_F(ContentBuilderTest, AnAssetBundleSourceIsWrittenAsAnArchiveAndWhatABundle
     struct Case
     {
         const char* what;
-        std::string bundle;      // crate.json
-        std::string other;       // other.json, or empty
-        const char* message;     // after "<folder>/Data/<file>.json: ", or null when it builds
-        const char* messageFile; // the source the message names
+        std::string bundle;                 // crate.json
+        std::string other;                  // other.json, or empty
+        const char* message;                // after "<folder>/Data/<file>.json: ", or null when it builds
+        const char* messageFile;            // the source the message names
+        const char* signature = "VelmoWeb"; // of the archive built
     };
     const Case cases[] = {
         {"a bundle with its main asset",
@@ -1365,6 +1367,14 @@ TEST_F(ContentBuilderTest, AnAssetBundleSourceIsWrittenAsAnArchiveAndWhatABundle
          nullptr, ""},
         {"a bundle without a main asset",
          R"({"file": "crate", "assetBundle": {}, "objects": [)" + paint + "]}", "", nullptr, ""},
+        {"a bundle asked to be compressed",
+         R"({"file": "crate", "assetBundle": {"compressed": true}, "objects": [)" + paint + "]}", "", nullptr,
+         ""},
+        {"a stored bundle",
+         R"({"file": "crate", "assetBundle": {"compressed": false}, "objects": [)" + paint + "]}", "",
+         nullptr, "", "VelmoRaw"},
+        {"a word for compressed", R"({"file": "crate", "assetBundle": {"compressed": "no"}, "objects": []})",
+         "", "field \"assetBundle.compressed\": expected true or false, got \"no\"", "crate"},
         {"a string for assetBundle", R"({"file": "crate", "assetBundle": "yes", "objects": []})", "",
          "field \"assetBundle\": expected an object", "crate"},
         {"a misspelt key of a bundle",
@@ -1405,7 +1415,7 @@ TEST_F(ContentBuilderTest, AnAssetBundleSourceIsWrittenAsAnArchiveAndWhatABundle
             ASSERT_TRUE(built) << error;
             std::string bytes;
             ASSERT_TRUE(ReadFileToString(bytes, m_Folder + "/out/crate"));
-            EXPECT_EQ(bytes.rfind("VelmoWeb", 0), 0u) << "a compressed web-stream archive";
+            EXPECT_EQ(bytes.rfind(c.signature, 0), 0u) << "a web-stream archive, " << c.signature;
             continue;
         }
         EXPECT_FALSE(built);
