@@ -9,6 +9,7 @@
 #include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Loading/WebStream/DownloadCache.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
+#include "Runtime/Platform/iOS/iPhoneWWW.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -26,6 +27,8 @@ class CachedDownloadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The platform's request class, which the player's start-up installs.
+        InstallIPhoneWWWRequests();
         ShutdownDownloadCache();
         std::string folder = TestTemporaryPath("velmo-cached-XXXXXX");
         ASSERT_NE(mkdtemp(folder.data()), nullptr);

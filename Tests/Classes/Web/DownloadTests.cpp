@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSURLConnection.h"
 #include "Runtime/Core/MonotonicTime.h"
 #include "Runtime/Loading/Downloads/WWW.h"
+#include "Runtime/Platform/iOS/iPhoneWWW.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
@@ -41,6 +42,14 @@ std::string Pattern(size_t size)
     return text;
 }
 
+// The downloads go through the platform's request class, which the
+// player's start-up installs; a test run on its own installs it here.
+class DownloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallIPhoneWWWRequests(); }
+};
+
 struct ServedAnswer
 {
     const char* name;
@@ -51,7 +60,7 @@ struct ServedAnswer
     const char* headerLine; // in the response header text, or null
 };
 
-TEST(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
+TEST_F(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
 {
     LoopbackHttpServer server;
     const std::string large = Pattern(3 * 1024 * 1024 + 17);
@@ -124,7 +133,7 @@ TEST(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
     EXPECT_TRUE(PumpUntil([] { return NSURLConnection::activeConnectionCount() == 0; }));
 }
 
-TEST(DownloadTest, RequestHeadersReachTheServerWithTheEngineVersionForHttpOnly)
+TEST_F(DownloadTest, RequestHeadersReachTheServerWithTheEngineVersionForHttpOnly)
 {
     LoopbackHttpServer server;
     server.Route("/echo", [](const HttpRequest& r, HttpConnection& c) { c.Respond(200, "OK", r.body); });
@@ -151,7 +160,7 @@ TEST(DownloadTest, RequestHeadersReachTheServerWithTheEngineVersionForHttpOnly)
     }
 }
 
-TEST(DownloadTest, APostSendsItsBytesExactlyAndAnEmptyBodyMakesAGet)
+TEST_F(DownloadTest, APostSendsItsBytesExactlyAndAnEmptyBodyMakesAGet)
 {
     LoopbackHttpServer server;
     server.Route("/echo",
@@ -181,7 +190,7 @@ TEST(DownloadTest, APostSendsItsBytesExactlyAndAnEmptyBodyMakesAGet)
     empty->Release();
 }
 
-TEST(DownloadTest, ProgressRisesStepByStepToOne)
+TEST_F(DownloadTest, ProgressRisesStepByStepToOne)
 {
     LoopbackHttpServer server;
     server.Route("/steps",
@@ -223,7 +232,7 @@ public:
     }
 };
 
-TEST(DownloadTest, AStalledTransferTimesOutAndAnAbortEndsOneMidBody)
+TEST_F(DownloadTest, AStalledTransferTimesOutAndAnAbortEndsOneMidBody)
 {
     LoopbackHttpServer server;
     server.Route("/stall",
@@ -260,7 +269,7 @@ TEST(DownloadTest, AStalledTransferTimesOutAndAnAbortEndsOneMidBody)
     aborted->Release();
 }
 
-TEST(DownloadTest, AUserNameNeverCrossesPlainHttpAndTheQueryStays)
+TEST_F(DownloadTest, AUserNameNeverCrossesPlainHttpAndTheQueryStays)
 {
     LoopbackHttpServer server;
     server.Route(
@@ -289,7 +298,7 @@ TEST(DownloadTest, AUserNameNeverCrossesPlainHttpAndTheQueryStays)
 // A redirect whose target names a user reaches the target without the
 // user information (it would go out in the clear over http); the
 // redirect's own body is not part of the answer.
-TEST(DownloadTest, ARedirectTargetsUserInformationIsDropped)
+TEST_F(DownloadTest, ARedirectTargetsUserInformationIsDropped)
 {
     LoopbackHttpServer server;
     const std::string target = "http://thief:pw@127.0.0.1:" + std::to_string(server.Port()) + "/land?x=1";
@@ -314,7 +323,7 @@ TEST(DownloadTest, ARedirectTargetsUserInformationIsDropped)
 // go out in the clear); plain http may move up to https. The https server's
 // certificate is trusted through the trust-store variable, so the first
 // case also shows that the peer is checked.
-TEST(DownloadTest, AnHttpsAnswerNeverRedirectsToPlainHttp)
+TEST_F(DownloadTest, AnHttpsAnswerNeverRedirectsToPlainHttp)
 {
     LoopbackHttpServer secure(LoopbackHttpServer::Tls::kOn);
     LoopbackHttpServer plain;
@@ -379,7 +388,7 @@ TEST(DownloadTest, AnHttpsAnswerNeverRedirectsToPlainHttp)
 // answer after them is the download's (also when it redirects on the same
 // server); a wrong password ends the download as refused, not as the 401's
 // body, and is not sent again and again.
-TEST(DownloadTest, AnHttpsAddressesLoginAnswersTheChallengeOnce)
+TEST_F(DownloadTest, AnHttpsAddressesLoginAnswersTheChallengeOnce)
 {
     LoopbackHttpServer secure(LoopbackHttpServer::Tls::kOn);
     const std::string granted = "Basic cGxheWVyOnBhNTU="; // player:pa55
@@ -442,7 +451,7 @@ struct IgnoringDelegate : NSURLConnectionDataDelegate
 // A connection cancelled with events still queued drops them: nothing is
 // delivered, and waiting for events does not answer at once because of them
 // (a pump with other live downloads would spin on it).
-TEST(DownloadTest, ACancelledConnectionsQueuedEventsAreDropped)
+TEST_F(DownloadTest, ACancelledConnectionsQueuedEventsAreDropped)
 {
     LoopbackHttpServer server;
     server.Route("/stall",
@@ -464,7 +473,7 @@ TEST(DownloadTest, ACancelledConnectionsQueuedEventsAreDropped)
     EXPECT_EQ(NSURLConnection::deliverPendingEvents(), 0);
 }
 
-TEST(DownloadTest, AFileUrlIsNotAnHttpResponse)
+TEST_F(DownloadTest, AFileUrlIsNotAnHttpResponse)
 {
     std::string folder = TestTemporaryPath("velmo-web-XXXXXX");
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
@@ -487,7 +496,7 @@ TEST(DownloadTest, AFileUrlIsNotAnHttpResponse)
     rmdir(folder.c_str());
 }
 
-TEST(DownloadTest, ReferencesKeepADownloadAliveUntilTheLastRelease)
+TEST_F(DownloadTest, ReferencesKeepADownloadAliveUntilTheLastRelease)
 {
     LoopbackHttpServer server;
     WWW* download = WWW::Create(server.Url("/none").c_str(), nullptr, -1, WWWHeaders(), false, 0, 0);
@@ -499,7 +508,7 @@ TEST(DownloadTest, ReferencesKeepADownloadAliveUntilTheLastRelease)
     download->Release();
 }
 
-TEST(DownloadTest, EstimatedTimeFollowsTheRateAndNeverDividesByZero)
+TEST_F(DownloadTest, EstimatedTimeFollowsTheRateAndNeverDividesByZero)
 {
     const double now = GetMonotonicTime();
     EXPECT_EQ(EstimateDownloadTime(0, 1000, now), 0.0);
