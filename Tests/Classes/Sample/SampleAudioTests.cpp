@@ -1,0 +1,138 @@
+// The audio sample, "AudioSample", through the player's own start-up, its
+// mix written with -wav on the stepped clock (the same mix on every run) and
+// its frame checked by pixels. The camera carries the listener; each sound
+// has a frequency of its own (tools/AudioContent/make_audio_content.py), so
+// each is measured apart in the one mix:
+// - the bell (a WAV clip decompressed on load) loops at pitch -1: its clip
+//   holds 500 Hz for 0.5 s then 800 Hz for 0.5 s, so backwards the 800 Hz
+//   half sounds first, and the two take turns every 15 frames;
+// - the stream (an Ogg Vorbis clip streamed from the content) loops: 1500
+//   Hz for the first quarter second of its half second, so the tone comes
+//   back every 15 frames with silence between;
+// - the crowd fills the mixer's channels with low-priority voices and the
+//   siren, at the highest priority, takes one from them: the siren sounds
+//   all along at its clip's level;
+// - the clap rings once inside the hall's reverb zone (the user's settings,
+//   a long loud tail): it still sounds after its clip has ended.
+#include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/WavMix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr long kFrames = 90;
+
+struct AudioMix
+{
+    PlayerFrame frame;
+    std::vector<double> sides[2];
+
+    double Strength(long from, long to, double hz) const
+    {
+        return std::max(WavStrength(sides[0], from, to, hz), WavStrength(sides[1], from, to, hz));
+    }
+    bool Whole() const { return sides[0].size() >= size_t(kFrames - 2) * kWavSamplesPerFrame; }
+};
+
+// One run serves every test of the file.
+const AudioMix& Mix()
+{
+    static const AudioMix mix = []
+    {
+        AudioMix run;
+        PlayerFolder folder("velmo-audio-sample", VELMO_PLAYER_PATH);
+        EXPECT_TRUE(folder.Ready());
+        EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string wav = folder.DataFolder() + "/../audio.wav";
+        run.frame = folder.RunForFrameOnTheSteppedClock(
+            {"-scene", "AudioSample", "-frames", std::to_string(kFrames), "-wav", wav, "-verbose"});
+        for (int side = 0; side < 2; ++side)
+            run.sides[side] = WavChannel(wav, side);
+        return run;
+    }();
+    return mix;
+}
+
+// A tone of amplitude a measures a / 2.
+double Heard(double amplitude)
+{
+    return amplitude / 2.0;
+}
+
+TEST(SampleAudioTest, TheSampleStartsAndShowsEachOfItsSoundsTiles)
+{
+    const AudioMix& mix = Mix();
+    EXPECT_EQ(mix.frame.exitCode, 0) << mix.frame.output;
+    EXPECT_EQ(mix.frame.output.find("AudioClip '"), std::string::npos) << mix.frame.output;
+    EXPECT_EQ(mix.frame.output.find("Exception"), std::string::npos) << mix.frame.output;
+    EXPECT_EQ(mix.frame.output.find("could not be loaded"), std::string::npos) << mix.frame.output;
+    EXPECT_TRUE(mix.Whole());
+    ASSERT_TRUE(mix.frame.read) << mix.frame.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/sample-audio.png", mix.frame.pixels.data(), mix.frame.width,
+                                      mix.frame.height, 8));
+}
+
+TEST(SampleAudioTest, TheBellAtPitchMinusOnePlaysItsClipBackwardsAndLoops)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double full = Heard(0.05);
+    // Frames [2, 13): the clip's second half, played from its end.
+    EXPECT_NEAR(mix.Strength(2, 13, 800.0), full, 0.1 * full);
+    EXPECT_LT(mix.Strength(2, 13, 500.0), 0.1 * full);
+    // Then the first half, then (looped) the second half again.
+    EXPECT_NEAR(mix.Strength(17, 28, 500.0), full, 0.1 * full);
+    EXPECT_LT(mix.Strength(17, 28, 800.0), 0.1 * full);
+    EXPECT_NEAR(mix.Strength(32, 43, 800.0), full, 0.1 * full);
+}
+
+TEST(SampleAudioTest, TheStreamedClipLoopsItsToneWithSilenceBetween)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double full = Heard(0.05);
+    for (long start : {0L, 15L, 30L, 60L})
+    {
+        SCOPED_TRACE(start);
+        EXPECT_NEAR(mix.Strength(start + 1, start + 6, 1500.0), full, 0.15 * full);
+        EXPECT_LT(mix.Strength(start + 9, start + 14, 1500.0), 0.1 * full);
+    }
+}
+
+TEST(SampleAudioTest, TheSirenTakesAChannelFromTheCrowdAndSoundsAllAlong)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double full = Heard(0.05);
+    for (long from = 2; from + 10 <= kFrames - 2; from += 20)
+    {
+        SCOPED_TRACE(from);
+        EXPECT_NEAR(mix.Strength(from, from + 10, 3000.0), full, 0.1 * full);
+        // The crowd's voices that kept their channels murmur on together.
+        EXPECT_GT(mix.Strength(from, from + 10, 250.0), 0.0);
+    }
+}
+
+TEST(SampleAudioTest, TheClapRingsOnInTheHallsReverbAfterItsClipEnds)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    long start = 0;
+    while (start < 20 && mix.Strength(start, start + 1, 2200.0) < 0.01)
+        ++start;
+    ASSERT_LT(start, 20) << "no clap";
+    const double dry = mix.Strength(start, start + 3, 2200.0);
+    // The clip is 0.1 s (three frames); the tail sounds on after it, and
+    // dies away.
+    const double tail = mix.Strength(start + 5, start + 10, 2200.0);
+    EXPECT_GT(tail, 0.02 * dry);
+    EXPECT_LT(mix.Strength(start + 50, start + 55, 2200.0), tail);
+}
+} // namespace

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the audio sample, "AudioSample" (Content/Data/level33.level.json and
+sharedassets34.assets.json), and the descriptions of the sounds it plays
+(Content/Audio/Audio*.sound.json, which the content build renders).
+
+A camera carries the listener over a row of coloured tiles, one for each
+thing the sample shows a player:
+- "Reverse Bell": a clip decompressed when it loads (WAV), looping at pitch
+  -1, so its second half sounds before its first;
+- "Looping Stream": an Ogg Vorbis clip streamed from the content, looping;
+  its tone sounds for the first half of the clip only, so each loop is heard;
+- "Crowd": more looping voices than the mixer has channels, each at a low
+  priority (200), and "Siren" after them at the highest (0), which takes a
+  crowd voice's channel from it;
+- these four pass the hall's reverb by (their sources bypass reverb zones);
+- "Hall": a reverb zone of its own settings (the user preset) around the
+  listener, in which "Clap" rings once and leaves its tail.
+
+Run from the repository root: python3 tools/AudioContent/make_audio_content.py
+"""
+import json
+import os
+
+LEVEL = os.path.join("Content", "Data", "level33.level.json")
+ASSETS = os.path.join("Content", "Data", "sharedassets34.assets.json")
+SHARED = "sharedassets34.assets"
+DEFAULT = "velmo default resources"
+# The mixer plays this many voices at once; the crowd fills what the other
+# sources leave, and the siren comes on top.
+CHANNELS = 100
+OTHER_VOICES = 3  # the bell, the stream and the clap
+CROWD = CHANNELS - OTHER_VOICES
+
+SOUNDS = {
+    # 0.5 s at 500 Hz, then 0.5 s at 800 Hz: played backwards the 800 Hz
+    # half comes first.
+    "AudioBell": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 1,
+                  "parts": [{"kind": "tone", "frequency": 500, "amplitude": 0.05, "start": 0, "length": 0.5},
+                            {"kind": "tone", "frequency": 800, "amplitude": 0.05, "start": 0.5, "length": 0.5}]},
+    # 1500 Hz for the first half of 0.5 s, silence after.
+    "AudioStream": {"format": "ogg", "rate": 44100, "channels": 1, "seconds": 0.5,
+                    "parts": [{"kind": "tone", "frequency": 1500, "amplitude": 0.05, "start": 0, "length": 0.25}]},
+    "AudioMurmur": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+                    "parts": [{"kind": "tone", "frequency": 250, "amplitude": 0.001, "start": 0, "length": 0.5}]},
+    "AudioSiren": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+                   "parts": [{"kind": "tone", "frequency": 3000, "amplitude": 0.05, "start": 0, "length": 0.5}]},
+    "AudioClap": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
+                  "parts": [{"kind": "tone", "frequency": 2200, "amplitude": 0.05, "start": 0, "length": 0.1}]},
+}
+
+# name, clip, load type (0 decompress on load, 2 streamed), 3D, colour
+CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
+         ("Audio Stream", "Audio/AudioStream.ogg", 2, False),
+         ("Audio Murmur", "Audio/AudioMurmur.wav", 0, False),
+         ("Audio Siren", "Audio/AudioSiren.wav", 0, False),
+         ("Audio Clap", "Audio/AudioClap.wav", 0, True)]
+
+TILES = [("Reverse Bell", -3.6, [0.9, 0.75, 0.2, 1]),
+         ("Looping Stream", -1.2, [0.25, 0.6, 0.95, 1]),
+         ("Crowd", 1.2, [0.4, 0.8, 0.35, 1]),
+         ("Hall", 3.6, [0.8, 0.3, 0.6, 1])]
+
+
+def clip(name, path, load_type, is_3d):
+    record = {"name": name, "class": "AudioClip", "audio": path, "3d": is_3d}
+    if load_type:
+        record["fields"] = {"m_Stream": load_type}
+    return record
+
+
+def material(name, colour):
+    return {"name": name, "class": "Material",
+            "fields": {"m_Shader": {"file": DEFAULT, "object": "Sprites-Default.shader"},
+                       "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour}]}}}
+
+
+def ref(name):
+    return {"file": SHARED, "object": name}
+
+
+def source(clip_name, **fields):
+    values = {"m_audioClip": ref(clip_name), "m_PlayOnAwake": True}
+    values.update(fields)
+    return {"class": "AudioSource", "fields": values}
+
+
+def tile(name, x, extra, scale=1.6):
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+            "components": [
+                {"class": "Transform", "fields": {"m_LocalPosition": [x, 0, 0], "m_LocalScale": [scale, scale, 1]}},
+                {"class": "MeshFilter", "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": [ref(name + " Material")]}}] + extra}
+
+
+def assets():
+    objects = [clip(*row) for row in CLIPS]
+    objects += [material(name + " Material", colour) for name, _, colour in TILES]
+    return {"file": SHARED, "objects": objects}
+
+
+def level():
+    objects = [{"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
+                "components": [
+                    {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+                    {"class": "Camera",
+                     "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.1, 0.1, 0.14, 1], "orthographic": True,
+                                "orthographic size": 3, "near clip plane": 0.3, "far clip plane": 50}},
+                    {"class": "AudioListener"}]}]
+    bell, stream, crowd, hall = TILES
+    objects.append(tile(bell[0], bell[1], [source("Audio Bell", Loop=True, m_Pitch=-1, BypassReverbZones=True)]))
+    objects.append(tile(stream[0], stream[1], [source("Audio Stream", Loop=True, BypassReverbZones=True)]))
+    # The hall's zone reaches the listener: its own settings (preset 27,
+    # the user's) with a long, loud tail and no early reflections.
+    zone = {"class": "AudioReverbZone",
+            "fields": {"m_MinDistance": 15, "m_MaxDistance": 30, "m_ReverbPreset": 27, "m_Room": 0,
+                       "m_RoomHF": 0, "m_RoomLF": 0, "m_DecayTime": 2, "m_DecayHFRatio": 1,
+                       "m_Reflections": -10000, "m_ReflectionsDelay": 0, "m_Reverb": 2000,
+                       "m_ReverbDelay": 0.01, "m_HFReference": 5000, "m_LFReference": 250,
+                       "m_Diffusion": 100, "m_Density": 100}}
+    objects.append(tile(hall[0], hall[1], [zone, source("Audio Clap", MinDistance=20, MaxDistance=40)]))
+    objects.append(tile(crowd[0], crowd[1], [], scale=1.6))
+    for index in range(CROWD):
+        objects.append({"name": "Crowd Voice %d" % (index + 1), "class": "GameObject",
+                        "fields": {"m_IsActive": True},
+                        "components": [{"class": "Transform"},
+                                       source("Audio Murmur", Loop=True, Priority=200, BypassReverbZones=True)]})
+    objects.append({"name": "Siren", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [1.2, 1.4, 0],
+                                                                     "m_LocalScale": [0.6, 0.6, 1]}},
+                                   {"class": "MeshFilter",
+                                    "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
+                                   {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Hall Material")]}},
+                                   source("Audio Siren", Loop=True, Priority=0, BypassReverbZones=True)]})
+    return {"file": "level33.level", "objects": objects}
+
+
+def write_json(path, document):
+    """One object a line, so a change shows as the objects it touched."""
+    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
+    with open(path, "w") as out:
+        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
+        out.write(",\n  ".join(lines))
+        out.write("\n ]\n}\n")
+
+
+def main():
+    write_json(LEVEL, level())
+    write_json(ASSETS, assets())
+    for name, description in SOUNDS.items():
+        with open(os.path.join("Content", "Audio", name + ".sound.json"), "w") as out:
+            out.write(json.dumps(description, indent=1) + "\n")
+
+
+if __name__ == "__main__":
+    main()
