@@ -14,7 +14,11 @@ thing the sample shows a player:
   crowd voice's channel from it;
 - these four pass the hall's reverb by (their sources bypass reverb zones);
 - "Hall": a reverb zone of its own settings (the user preset) around the
-  listener, in which "Clap" rings once and leaves its tail.
+  listener, in which "Clap" rings once and leaves its tail;
+- "Cues": the script Sample.SampleAudioCue cues its horn half a second
+  ahead (the delayed form of Play) and stops it at frame 45, and plays the
+  "Jingle" above it, a streamed Ogg Vorbis clip that does not loop, again
+  each time it has ended, twice.
 
 Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
@@ -28,7 +32,7 @@ DEFAULT = "velmo default resources"
 # The mixer plays this many voices at once; the crowd fills what the other
 # sources leave, and the siren comes on top.
 CHANNELS = 100
-OTHER_VOICES = 3  # the bell, the stream and the clap
+OTHER_VOICES = 5  # the bell, the stream, the clap, the horn and the jingle
 CROWD = CHANNELS - OTHER_VOICES
 
 SOUNDS = {
@@ -44,6 +48,11 @@ SOUNDS = {
                     "parts": [{"kind": "tone", "frequency": 250, "amplitude": 0.001, "start": 0, "length": 0.5}]},
     "AudioSiren": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
                    "parts": [{"kind": "tone", "frequency": 3000, "amplitude": 0.05, "start": 0, "length": 0.5}]},
+    "AudioHorn": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+                  "parts": [{"kind": "tone", "frequency": 600, "amplitude": 0.05, "start": 0, "length": 0.5}]},
+    # 0.3 s at 1100 Hz: nine frames.
+    "AudioJingle": {"format": "ogg", "rate": 44100, "channels": 1, "seconds": 0.3,
+                    "parts": [{"kind": "tone", "frequency": 1100, "amplitude": 0.05, "start": 0, "length": 0.3}]},
     "AudioClap": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 2200, "amplitude": 0.05, "start": 0, "length": 0.1}]},
 }
@@ -53,12 +62,15 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Stream", "Audio/AudioStream.ogg", 2, False),
          ("Audio Murmur", "Audio/AudioMurmur.wav", 0, False),
          ("Audio Siren", "Audio/AudioSiren.wav", 0, False),
+         ("Audio Horn", "Audio/AudioHorn.wav", 0, False),
+         ("Audio Jingle", "Audio/AudioJingle.ogg", 2, False),
          ("Audio Clap", "Audio/AudioClap.wav", 0, True)]
 
-TILES = [("Reverse Bell", -3.6, [0.9, 0.75, 0.2, 1]),
-         ("Looping Stream", -1.2, [0.25, 0.6, 0.95, 1]),
-         ("Crowd", 1.2, [0.4, 0.8, 0.35, 1]),
-         ("Hall", 3.6, [0.8, 0.3, 0.6, 1])]
+TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
+         ("Looping Stream", -2.1, [0.25, 0.6, 0.95, 1]),
+         ("Crowd", 0, [0.4, 0.8, 0.35, 1]),
+         ("Hall", 2.1, [0.8, 0.3, 0.6, 1]),
+         ("Cues", 4.2, [0.95, 0.5, 0.25, 1])]
 
 
 def clip(name, path, load_type, is_3d):
@@ -84,7 +96,7 @@ def source(clip_name, **fields):
     return {"class": "AudioSource", "fields": values}
 
 
-def tile(name, x, extra, scale=1.6):
+def tile(name, x, extra, scale=1.4):
     return {"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
             "components": [
                 {"class": "Transform", "fields": {"m_LocalPosition": [x, 0, 0], "m_LocalScale": [scale, scale, 1]}},
@@ -93,7 +105,9 @@ def tile(name, x, extra, scale=1.6):
 
 
 def assets():
-    objects = [clip(*row) for row in CLIPS]
+    objects = [{"name": "SampleAudioCue Script", "class": "ScriptAsset",
+                "fields": {"m_ClassName": "SampleAudioCue", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
+    objects += [clip(*row) for row in CLIPS]
     objects += [material(name + " Material", colour) for name, _, colour in TILES]
     return {"file": SHARED, "objects": objects}
 
@@ -106,7 +120,7 @@ def level():
                      "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.1, 0.1, 0.14, 1], "orthographic": True,
                                 "orthographic size": 3, "near clip plane": 0.3, "far clip plane": 50}},
                     {"class": "AudioListener"}]}]
-    bell, stream, crowd, hall = TILES
+    bell, stream, crowd, hall, cues = TILES
     objects.append(tile(bell[0], bell[1], [source("Audio Bell", Loop=True, m_Pitch=-1, BypassReverbZones=True)]))
     objects.append(tile(stream[0], stream[1], [source("Audio Stream", Loop=True, BypassReverbZones=True)]))
     # The hall's zone reaches the listener: its own settings (preset 27,
@@ -118,19 +132,32 @@ def level():
                        "m_ReverbDelay": 0.01, "m_HFReference": 5000, "m_LFReference": 250,
                        "m_Diffusion": 100, "m_Density": 100}}
     objects.append(tile(hall[0], hall[1], [zone, source("Audio Clap", MinDistance=20, MaxDistance=40)]))
-    objects.append(tile(crowd[0], crowd[1], [], scale=1.6))
+    objects.append(tile(crowd[0], crowd[1], []))
     for index in range(CROWD):
         objects.append({"name": "Crowd Voice %d" % (index + 1), "class": "GameObject",
                         "fields": {"m_IsActive": True},
                         "components": [{"class": "Transform"},
                                        source("Audio Murmur", Loop=True, Priority=200, BypassReverbZones=True)]})
     objects.append({"name": "Siren", "class": "GameObject", "fields": {"m_IsActive": True},
-                    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [1.2, 1.4, 0],
+                    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [crowd[1], 1.3, 0],
                                                                      "m_LocalScale": [0.6, 0.6, 1]}},
                                    {"class": "MeshFilter",
                                     "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
                                    {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Hall Material")]}},
                                    source("Audio Siren", Loop=True, Priority=0, BypassReverbZones=True)]})
+    cue = {"m_Script": ref("SampleAudioCue Script"), "horn": "Cues/AudioSource", "hornDelaySamples": 22050,
+           "hornStopFrame": 45, "jingle": "Jingle/AudioSource", "jingleRepeats": 2, "jinglePlays": 0}
+    objects.append(tile(cues[0], cues[1], [source("Audio Horn", m_PlayOnAwake=False, Loop=True,
+                                                  BypassReverbZones=True),
+                                           {"class": "ScriptBehaviour", "name": "Cues/SampleAudioCue",
+                                            "fields": cue}]))
+    objects.append({"name": "Jingle", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [cues[1], 1.3, 0],
+                                                                     "m_LocalScale": [0.6, 0.6, 1]}},
+                                   {"class": "MeshFilter",
+                                    "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
+                                   {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Cues Material")]}},
+                                   source("Audio Jingle", BypassReverbZones=True)]})
     return {"file": "level33.level", "objects": objects}
 
 

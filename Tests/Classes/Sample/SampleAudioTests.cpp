@@ -13,7 +13,12 @@
 //   siren, at the highest priority, takes one from them: the siren sounds
 //   all along at its clip's level;
 // - the clap rings once inside the hall's reverb zone (the user's settings,
-//   a long loud tail): it still sounds after its clip has ended.
+//   a long loud tail): it still sounds after its clip has ended;
+// - the cue sheet (Sample.SampleAudioCue) cues the horn (600 Hz) 22050
+//   output samples ahead, so it sounds from 0.5 s on, and stops it at frame
+//   45; it plays the jingle (1100 Hz, a streamed clip of 0.3 s that does
+//   not loop) again each time it has ended, twice: three jingles in a row,
+//   then silence.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
@@ -28,6 +33,8 @@
 namespace
 {
 constexpr long kFrames = 90;
+// The crowd's voices: the mixer's 100 channels less the other five sources.
+constexpr int kCrowd = 95;
 
 struct AudioMix
 {
@@ -115,9 +122,52 @@ TEST(SampleAudioTest, TheSirenTakesAChannelFromTheCrowdAndSoundsAllAlong)
     {
         SCOPED_TRACE(from);
         EXPECT_NEAR(mix.Strength(from, from + 10, 3000.0), full, 0.1 * full);
-        // The crowd's voices that kept their channels murmur on together.
-        EXPECT_GT(mix.Strength(from, from + 10, 250.0), 0.0);
+        // The crowd's voices that kept their channels (all of the crowd but
+        // the one whose channel the siren took) murmur on together.
+        EXPECT_NEAR(mix.Strength(from, from + 10, 250.0), Heard(0.001) * (kCrowd - 1), 1.5 * Heard(0.001));
     }
+}
+
+TEST(SampleAudioTest, TheCueSheetStartsTheHornHalfASecondLateAndStopsIt)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const std::string& output = mix.frame.output;
+    EXPECT_NE(output.find("Audio cues start at listener volume 1.00 at frame 1"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Delayed playback via the optional argument of Play is deprecated"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Horn cued 22050 samples ahead at frame 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("Horn stopped at frame 45"), std::string::npos) << output;
+    const double full = Heard(0.05);
+    EXPECT_LT(mix.Strength(1, 14, 600.0), 0.1 * full) << "not before its delay";
+    long start = 1;
+    while (start < 40 && mix.Strength(start, start + 1, 600.0) < 0.5 * full)
+        ++start;
+    EXPECT_EQ(start, 15) << "half a second (15 frames) after the first";
+    EXPECT_NEAR(mix.Strength(16, 40, 600.0), full, 0.1 * full);
+    EXPECT_LT(mix.Strength(44, kFrames - 2, 600.0), 0.2 * full) << "stopped";
+}
+
+TEST(SampleAudioTest, TheJingleStreamIsPlayedAgainEachTimeItEndsUntilItsRepeatsAreDone)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const std::string& output = mix.frame.output;
+    size_t lines = 0;
+    for (size_t at = output.find("Jingle played again"); at != std::string::npos;
+         at = output.find("Jingle played again", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << output;
+    const double full = Heard(0.05);
+    // Three plays of nine frames each, one after the other from the start.
+    for (long from = 0; from < 26; from += 3)
+    {
+        SCOPED_TRACE(from);
+        EXPECT_NEAR(mix.Strength(from, from + 1, 1100.0), full, 0.15 * full);
+    }
+    EXPECT_LT(mix.Strength(28, kFrames - 2, 1100.0), 0.1 * full) << "no fourth time";
 }
 
 TEST(SampleAudioTest, TheClapRingsOnInTheHallsReverbAfterItsClipEnds)
