@@ -14,7 +14,8 @@ thing the sample shows a player:
   crowd voice's channel from it;
 - these four pass the hall's reverb by (their sources bypass reverb zones);
 - "Hall": a reverb zone of its own settings (the user preset) around the
-  listener, in which "Clap" rings once and leaves its tail;
+  listener, in which "Clap" rings once and leaves its tail; above it
+  "Cave" drips once through a reverb filter of a named preset;
 - "Cues": the script Sample.SampleAudioCue cues its horn half a second
   ahead (the delayed form of Play) and stops it at frame 45, and plays the
   "Jingle" above it, a streamed Ogg Vorbis clip that does not loop, again
@@ -32,7 +33,7 @@ DEFAULT = "velmo default resources"
 # The mixer plays this many voices at once; the crowd fills what the other
 # sources leave, and the siren comes on top.
 CHANNELS = 100
-OTHER_VOICES = 5  # the bell, the stream, the clap, the horn and the jingle
+OTHER_VOICES = 6  # the bell, the stream, the clap, the drip, the horn and the jingle
 CROWD = CHANNELS - OTHER_VOICES
 
 SOUNDS = {
@@ -53,6 +54,8 @@ SOUNDS = {
     # 0.3 s at 1100 Hz: nine frames.
     "AudioJingle": {"format": "ogg", "rate": 44100, "channels": 1, "seconds": 0.3,
                     "parts": [{"kind": "tone", "frequency": 1100, "amplitude": 0.05, "start": 0, "length": 0.3}]},
+    "AudioDrip": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
+                  "parts": [{"kind": "tone", "frequency": 1800, "amplitude": 0.05, "start": 0, "length": 0.1}]},
     "AudioClap": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 2200, "amplitude": 0.05, "start": 0, "length": 0.1}]},
 }
@@ -64,6 +67,7 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Siren", "Audio/AudioSiren.wav", 0, False),
          ("Audio Horn", "Audio/AudioHorn.wav", 0, False),
          ("Audio Jingle", "Audio/AudioJingle.ogg", 2, False),
+         ("Audio Drip", "Audio/AudioDrip.wav", 0, False),
          ("Audio Clap", "Audio/AudioClap.wav", 0, True)]
 
 TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
@@ -132,6 +136,16 @@ def level():
                        "m_ReverbDelay": 0.01, "m_HFReference": 5000, "m_LFReference": 250,
                        "m_Diffusion": 100, "m_Density": 100}}
     objects.append(tile(hall[0], hall[1], [zone, source("Audio Clap", MinDistance=20, MaxDistance=40)]))
+    objects.append({"name": "Cave", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [hall[1], 1.3, 0],
+                                                                     "m_LocalScale": [0.6, 0.6, 1]}},
+                                   {"class": "MeshFilter",
+                                    "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
+                                   {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Looping Stream Material")]}},
+                                   source("Audio Drip", BypassReverbZones=True),
+                                   # A named preset (22, a loud late reverb) sets the filter's
+                                   # fields; the dry sound stays at full.
+                                   {"class": "AudioReverbFilter", "fields": {"m_ReverbPreset": 22, "m_DryLevel": 0}}]})
     objects.append(tile(crowd[0], crowd[1], []))
     for index in range(CROWD):
         objects.append({"name": "Crowd Voice %d" % (index + 1), "class": "GameObject",

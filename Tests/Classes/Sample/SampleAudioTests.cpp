@@ -13,7 +13,9 @@
 //   siren, at the highest priority, takes one from them: the siren sounds
 //   all along at its clip's level;
 // - the clap rings once inside the hall's reverb zone (the user's settings,
-//   a long loud tail): it still sounds after its clip has ended;
+//   a long loud tail): it still sounds after its clip has ended; the drip
+//   (1800 Hz for 0.1 s) plays through a reverb filter whose named preset
+//   sets its fields, and leaves a tail too;
 // - the cue sheet (Sample.SampleAudioCue) cues the horn (600 Hz) 22050
 //   output samples ahead, so it sounds from 0.5 s on, and stops it at frame
 //   45; it plays the jingle (1100 Hz, a streamed clip of 0.3 s that does
@@ -33,8 +35,8 @@
 namespace
 {
 constexpr long kFrames = 90;
-// The crowd's voices: the mixer's 100 channels less the other five sources.
-constexpr int kCrowd = 95;
+// The crowd's voices: the mixer's 100 channels less the other six sources.
+constexpr int kCrowd = 94;
 
 struct AudioMix
 {
@@ -184,5 +186,19 @@ TEST(SampleAudioTest, TheClapRingsOnInTheHallsReverbAfterItsClipEnds)
     const double tail = mix.Strength(start + 5, start + 10, 2200.0);
     EXPECT_GT(tail, 0.02 * dry);
     EXPECT_LT(mix.Strength(start + 50, start + 55, 2200.0), tail);
+}
+TEST(SampleAudioTest, TheDripRingsOnInItsReverbFiltersPreset)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double dry = mix.Strength(0, 2, 1800.0);
+    // The dry sound at full, with the preset's first reflections on it.
+    EXPECT_GT(dry, 0.9 * Heard(0.05));
+    EXPECT_LT(dry, 1.5 * Heard(0.05));
+    // Its clip ends within frame 3: what sounds on is the preset's reverb
+    // (without the filter, under a tenth of the dry level here).
+    const double tail = mix.Strength(4, 9, 1800.0);
+    EXPECT_GT(tail, 0.15 * dry);
+    EXPECT_LT(mix.Strength(45, 55, 1800.0), 0.25 * tail) << "it dies away";
 }
 } // namespace
