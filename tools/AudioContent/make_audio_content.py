@@ -8,7 +8,7 @@ thing the sample shows a player:
 - "Reverse Bell": a clip decompressed when it loads (WAV), looping at pitch
   -1, so its second half sounds before its first;
 - "Looping Stream": an Ogg Vorbis clip streamed from the content, looping;
-  its tone sounds for the first half of the clip only, so each loop is heard;
+  its tone sounds for the first sixth of the clip only, so each loop is heard;
 - "Crowd": more looping voices than the mixer has channels, each at a low
   priority (200), and "Siren" after them at the highest (0), which takes a
   crowd voice's channel from it;
@@ -18,8 +18,8 @@ thing the sample shows a player:
   "Cave" drips once through a reverb filter of a named preset;
 - "Cues": the script Sample.SampleAudioCue cues its horn half a second
   ahead (the delayed form of Play) and stops it at frame 45, and plays the
-  "Jingle" above it, a streamed Ogg Vorbis clip that does not loop, again
-  each time it has ended, twice.
+  "Jingle" above it, a streamed WAV clip that does not loop, once more when
+  it has ended.
 
 Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
@@ -42,8 +42,10 @@ SOUNDS = {
     "AudioBell": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 1,
                   "parts": [{"kind": "tone", "frequency": 500, "amplitude": 0.05, "start": 0, "length": 0.5},
                             {"kind": "tone", "frequency": 800, "amplitude": 0.05, "start": 0.5, "length": 0.5}]},
-    # 1500 Hz for the first half of 0.5 s, silence after.
-    "AudioStream": {"format": "ogg", "rate": 44100, "channels": 1, "seconds": 0.5,
+    # 1500 Hz for the first quarter second of 1.5 s, silence after; in
+    # stereo at 96 kHz it is longer than what a stream keeps decoded, so each
+    # loop goes back to its start in the file.
+    "AudioStream": {"format": "ogg", "rate": 96000, "channels": 2, "seconds": 1.5,
                     "parts": [{"kind": "tone", "frequency": 1500, "amplitude": 0.05, "start": 0, "length": 0.25}]},
     "AudioMurmur": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
                     "parts": [{"kind": "tone", "frequency": 250, "amplitude": 0.001, "start": 0, "length": 0.5}]},
@@ -51,9 +53,10 @@ SOUNDS = {
                    "parts": [{"kind": "tone", "frequency": 3000, "amplitude": 0.05, "start": 0, "length": 0.5}]},
     "AudioHorn": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
                   "parts": [{"kind": "tone", "frequency": 600, "amplitude": 0.05, "start": 0, "length": 0.5}]},
-    # 0.3 s at 1100 Hz: nine frames.
-    "AudioJingle": {"format": "ogg", "rate": 44100, "channels": 1, "seconds": 0.3,
-                    "parts": [{"kind": "tone", "frequency": 1100, "amplitude": 0.05, "start": 0, "length": 0.3}]},
+    # 1.4 s at 1100 Hz (42 frames), long enough in stereo at 96 kHz that
+    # playing it again reads the file from its start again.
+    "AudioJingle": {"format": "wav", "rate": 96000, "channels": 2, "seconds": 1.4,
+                    "parts": [{"kind": "tone", "frequency": 1100, "amplitude": 0.05, "start": 0, "length": 1.4}]},
     "AudioDrip": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 1800, "amplitude": 0.05, "start": 0, "length": 0.1}]},
     "AudioClap": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
@@ -66,7 +69,7 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Murmur", "Audio/AudioMurmur.wav", 0, False),
          ("Audio Siren", "Audio/AudioSiren.wav", 0, False),
          ("Audio Horn", "Audio/AudioHorn.wav", 0, False),
-         ("Audio Jingle", "Audio/AudioJingle.ogg", 2, False),
+         ("Audio Jingle", "Audio/AudioJingle.wav", 2, False),
          ("Audio Drip", "Audio/AudioDrip.wav", 0, False),
          ("Audio Clap", "Audio/AudioClap.wav", 0, True)]
 
@@ -160,7 +163,7 @@ def level():
                                    {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Hall Material")]}},
                                    source("Audio Siren", Loop=True, Priority=0, BypassReverbZones=True)]})
     cue = {"m_Script": ref("SampleAudioCue Script"), "horn": "Cues/AudioSource", "hornDelaySamples": 22050,
-           "hornStopFrame": 45, "jingle": "Jingle/AudioSource", "jingleRepeats": 2, "jinglePlays": 0}
+           "hornStopFrame": 45, "jingle": "Jingle/AudioSource", "jingleRepeats": 1, "jinglePlays": 0}
     objects.append(tile(cues[0], cues[1], [source("Audio Horn", m_PlayOnAwake=False, Loop=True,
                                                   BypassReverbZones=True),
                                            {"class": "ScriptBehaviour", "name": "Cues/SampleAudioCue",

@@ -6,9 +6,10 @@
 // - the bell (a WAV clip decompressed on load) loops at pitch -1: its clip
 //   holds 500 Hz for 0.5 s then 800 Hz for 0.5 s, so backwards the 800 Hz
 //   half sounds first, and the two take turns every 15 frames;
-// - the stream (an Ogg Vorbis clip streamed from the content) loops: 1500
-//   Hz for the first quarter second of its half second, so the tone comes
-//   back every 15 frames with silence between;
+// - the stream (an Ogg Vorbis clip streamed from the content, in stereo at
+//   96 kHz: longer than what a stream keeps decoded) loops: 1500 Hz for the
+//   first quarter second of its 1.5 s, so the tone comes back every 45
+//   frames with silence between;
 // - the crowd fills the mixer's channels with low-priority voices and the
 //   siren, at the highest priority, takes one from them: the siren sounds
 //   all along at its clip's level;
@@ -18,9 +19,9 @@
 //   sets its fields, and leaves a tail too;
 // - the cue sheet (Sample.SampleAudioCue) cues the horn (600 Hz) 22050
 //   output samples ahead, so it sounds from 0.5 s on, and stops it at frame
-//   45; it plays the jingle (1100 Hz, a streamed clip of 0.3 s that does
-//   not loop) again each time it has ended, twice: three jingles in a row,
-//   then silence.
+//   45; it plays the jingle (1100 Hz, a streamed WAV clip of 1.4 s in
+//   stereo at 96 kHz that does not loop) once more when it has ended: two
+//   jingles with a frame between, then silence.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
@@ -34,7 +35,7 @@
 
 namespace
 {
-constexpr long kFrames = 90;
+constexpr long kFrames = 100;
 // The crowd's voices: the mixer's 100 channels less the other six sources.
 constexpr int kCrowd = 94;
 
@@ -107,11 +108,12 @@ TEST(SampleAudioTest, TheStreamedClipLoopsItsToneWithSilenceBetween)
     const AudioMix& mix = Mix();
     ASSERT_TRUE(mix.Whole());
     const double full = Heard(0.05);
-    for (long start : {0L, 15L, 30L, 60L})
+    for (long start : {0L, 45L, 90L})
     {
         SCOPED_TRACE(start);
         EXPECT_NEAR(mix.Strength(start + 1, start + 6, 1500.0), full, 0.15 * full);
-        EXPECT_LT(mix.Strength(start + 9, start + 14, 1500.0), 0.1 * full);
+        if (start + 44 < kFrames)
+            EXPECT_LT(mix.Strength(start + 9, start + 44, 1500.0), 0.1 * full);
     }
 }
 
@@ -152,7 +154,7 @@ TEST(SampleAudioTest, TheCueSheetStartsTheHornHalfASecondLateAndStopsIt)
     EXPECT_LT(mix.Strength(44, kFrames - 2, 600.0), 0.2 * full) << "stopped";
 }
 
-TEST(SampleAudioTest, TheJingleStreamIsPlayedAgainEachTimeItEndsUntilItsRepeatsAreDone)
+TEST(SampleAudioTest, TheJingleStreamIsPlayedOnceMoreWhenItHasEnded)
 {
     const AudioMix& mix = Mix();
     ASSERT_TRUE(mix.Whole());
@@ -161,15 +163,16 @@ TEST(SampleAudioTest, TheJingleStreamIsPlayedAgainEachTimeItEndsUntilItsRepeatsA
     for (size_t at = output.find("Jingle played again"); at != std::string::npos;
          at = output.find("Jingle played again", at + 1))
         ++lines;
-    EXPECT_EQ(lines, 2u) << output;
+    EXPECT_EQ(lines, 1u) << output;
     const double full = Heard(0.05);
-    // Three plays of nine frames each, one after the other from the start.
-    for (long from = 0; from < 26; from += 3)
+    // Two plays of 42 frames each, the second from the frame after the
+    // first ended, the whole clip each time.
+    for (long from : {0L, 10L, 20L, 30L, 44L, 54L, 64L, 74L})
     {
         SCOPED_TRACE(from);
-        EXPECT_NEAR(mix.Strength(from, from + 1, 1100.0), full, 0.15 * full);
+        EXPECT_NEAR(mix.Strength(from, from + 10, 1100.0), full, 0.1 * full);
     }
-    EXPECT_LT(mix.Strength(28, kFrames - 2, 1100.0), 0.1 * full) << "no fourth time";
+    EXPECT_LT(mix.Strength(87, kFrames - 2, 1100.0), 0.1 * full) << "no third time";
 }
 
 TEST(SampleAudioTest, TheClapRingsOnInTheHallsReverbAfterItsClipEnds)
