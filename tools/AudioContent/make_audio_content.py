@@ -16,6 +16,11 @@ thing the sample shows a player:
 - "Hall": a reverb zone of its own settings (the user preset) around the
   listener, in which "Clap" rings once and leaves its tail; above it
   "Cave" drips once through a reverb filter of a named preset;
+- three chimes hard right of the listener, 3D within their minimum
+  distance: "Panned Chime" (3500 Hz) wholly on the right, "Spread Chime"
+  (3800 Hz) whose spread curve (90 degrees) takes half its pan away, and
+  "Blended Chime" (4200 Hz) whose pan level curve is 0.5 at its distance,
+  half 2D;
 - "Cues": the script Sample.SampleAudioCue cues its horn half a second
   ahead (the delayed form of Play) and stops it at frame 45, and plays the
   "Jingle" above it, a streamed WAV clip that does not loop, once more when
@@ -33,7 +38,9 @@ DEFAULT = "velmo default resources"
 # The mixer plays this many voices at once; the crowd fills what the other
 # sources leave, and the siren comes on top.
 CHANNELS = 100
-OTHER_VOICES = 6  # the bell, the stream, the clap, the drip, the horn and the jingle
+# the bell, the stream, the clap, the drip, three chimes, the horn and the
+# jingle
+OTHER_VOICES = 9
 CROWD = CHANNELS - OTHER_VOICES
 
 SOUNDS = {
@@ -59,6 +66,12 @@ SOUNDS = {
                     "parts": [{"kind": "tone", "frequency": 1100, "amplitude": 0.05, "start": 0, "length": 1.4}]},
     "AudioDrip": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 1800, "amplitude": 0.05, "start": 0, "length": 0.1}]},
+    "AudioChime3500": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+                       "parts": [{"kind": "tone", "frequency": 3500, "amplitude": 0.05, "start": 0, "length": 0.5}]},
+    "AudioChime3800": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+                       "parts": [{"kind": "tone", "frequency": 3800, "amplitude": 0.05, "start": 0, "length": 0.5}]},
+    "AudioChime4200": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+                       "parts": [{"kind": "tone", "frequency": 4200, "amplitude": 0.05, "start": 0, "length": 0.5}]},
     "AudioClap": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 2200, "amplitude": 0.05, "start": 0, "length": 0.1}]},
 }
@@ -71,6 +84,9 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Horn", "Audio/AudioHorn.wav", 0, False),
          ("Audio Jingle", "Audio/AudioJingle.wav", 2, False),
          ("Audio Drip", "Audio/AudioDrip.wav", 0, False),
+         ("Audio Chime 3500", "Audio/AudioChime3500.wav", 0, True),
+         ("Audio Chime 3800", "Audio/AudioChime3800.wav", 0, True),
+         ("Audio Chime 4200", "Audio/AudioChime4200.wav", 0, True),
          ("Audio Clap", "Audio/AudioClap.wav", 0, True)]
 
 TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
@@ -111,6 +127,29 @@ def tile(name, x, extra, scale=1.4):
                 {"class": "MeshRenderer", "fields": {"m_Materials": [ref(name + " Material")]}}] + extra}
 
 
+def flat_curve(value):
+    return {"m_Curve": [{"time": 0, "value": value, "inSlope": 0, "outSlope": 0},
+                        {"time": 1, "value": value, "inSlope": 0, "outSlope": 0}]}
+
+
+def chimes():
+    """Hard right of the listener (6 units along its right), within their
+    minimum distance, so only their pans differ."""
+    rising = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 1, "outSlope": 1},
+                          {"time": 1, "value": 1, "inSlope": 1, "outSlope": 1}]}
+    rows = [("Panned Chime", "Audio Chime 3500", {}),
+            ("Spread Chime", "Audio Chime 3800", {"spreadCustomCurve": flat_curve(0.25)}),
+            # 6 of its 12 units: half way along the curve.
+            ("Blended Chime", "Audio Chime 4200", {"panLevelCustomCurve": rising})]
+    objects = []
+    for name, clip_name, curves in rows:
+        objects.append({"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+                        "components": [{"class": "Transform", "fields": {"m_LocalPosition": [6, 0, -10]}},
+                                       source(clip_name, Loop=True, MinDistance=10, MaxDistance=12,
+                                              DopplerLevel=0, BypassReverbZones=True, **curves)]})
+    return objects
+
+
 def assets():
     objects = [{"name": "SampleAudioCue Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleAudioCue", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}}]
@@ -149,6 +188,7 @@ def level():
                                    # A named preset (22, a loud late reverb) sets the filter's
                                    # fields; the dry sound stays at full.
                                    {"class": "AudioReverbFilter", "fields": {"m_ReverbPreset": 22, "m_DryLevel": 0}}]})
+    objects += chimes()
     objects.append(tile(crowd[0], crowd[1], []))
     for index in range(CROWD):
         objects.append({"name": "Crowd Voice %d" % (index + 1), "class": "GameObject",

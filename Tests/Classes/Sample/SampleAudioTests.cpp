@@ -17,6 +17,11 @@
 //   a long loud tail): it still sounds after its clip has ended; the drip
 //   (1800 Hz for 0.1 s) plays through a reverb filter whose named preset
 //   sets its fields, and leaves a tail too;
+// - three chimes sound hard right of the listener, within their minimum
+//   distance: the plain one (3500 Hz) on the right only, the one whose
+//   spread curve holds 90 degrees (3800 Hz) at half on the left, and the
+//   one whose pan level curve rises from 0 to 1 over its 12 units (4200
+//   Hz), 6 units away, at half on the left too;
 // - the cue sheet (Sample.SampleAudioCue) cues the horn (600 Hz) 22050
 //   output samples ahead, so it sounds from 0.5 s on, and stops it at frame
 //   45; it plays the jingle (1100 Hz, a streamed WAV clip of 1.4 s in
@@ -36,8 +41,8 @@
 namespace
 {
 constexpr long kFrames = 100;
-// The crowd's voices: the mixer's 100 channels less the other six sources.
-constexpr int kCrowd = 94;
+// The crowd's voices: the mixer's 100 channels less the other nine sources.
+constexpr int kCrowd = 91;
 
 struct AudioMix
 {
@@ -129,6 +134,25 @@ TEST(SampleAudioTest, TheSirenTakesAChannelFromTheCrowdAndSoundsAllAlong)
         // The crowd's voices that kept their channels (all of the crowd but
         // the one whose channel the siren took) murmur on together.
         EXPECT_NEAR(mix.Strength(from, from + 10, 250.0), Heard(0.001) * (kCrowd - 1), 1.5 * Heard(0.001));
+    }
+}
+
+TEST(SampleAudioTest, TheChimesSpreadAndPanLevelCurvesTakeBackTheirPan)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double full = Heard(0.05);
+    struct Case
+    {
+        const char* name;
+        double hz, left;
+    };
+    for (const Case& c :
+         {Case{"panned", 3500.0, 0.0}, Case{"spread", 3800.0, 0.5}, Case{"blended", 4200.0, 0.5}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(WavStrength(mix.sides[1], 10, 40, c.hz), full, 0.05 * full);
+        EXPECT_NEAR(WavStrength(mix.sides[0], 10, 40, c.hz), c.left * full, 0.05 * full);
     }
 }
 
