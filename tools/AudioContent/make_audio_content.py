@@ -56,17 +56,20 @@ SOUNDS = {
                     "parts": [{"kind": "tone", "frequency": 1500, "amplitude": 0.05, "start": 0, "length": 0.25}]},
     "AudioMurmur": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
                     "parts": [{"kind": "tone", "frequency": 250, "amplitude": 0.001, "start": 0, "length": 0.5}]},
-    "AudioSiren": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+    # The WAV clips hold their samples in each layout a WAV file may have:
+    # the siren 8-bit, the horn 24-bit, the plain chime 32-bit, the drip as
+    # floats, the others 16-bit.
+    "AudioSiren": {"format": "wav", "sample": "pcm8", "rate": 44100, "channels": 1, "seconds": 0.5,
                    "parts": [{"kind": "tone", "frequency": 3000, "amplitude": 0.05, "start": 0, "length": 0.5}]},
-    "AudioHorn": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+    "AudioHorn": {"format": "wav", "sample": "pcm24", "rate": 44100, "channels": 1, "seconds": 0.5,
                   "parts": [{"kind": "tone", "frequency": 600, "amplitude": 0.05, "start": 0, "length": 0.5}]},
     # 1.4 s at 1100 Hz (42 frames), long enough in stereo at 96 kHz that
     # playing it again reads the file from its start again.
     "AudioJingle": {"format": "wav", "rate": 96000, "channels": 2, "seconds": 1.4,
                     "parts": [{"kind": "tone", "frequency": 1100, "amplitude": 0.05, "start": 0, "length": 1.4}]},
-    "AudioDrip": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
+    "AudioDrip": {"format": "wav", "sample": "float", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 1800, "amplitude": 0.05, "start": 0, "length": 0.1}]},
-    "AudioChime3500": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
+    "AudioChime3500": {"format": "wav", "sample": "pcm32", "rate": 44100, "channels": 1, "seconds": 0.5,
                        "parts": [{"kind": "tone", "frequency": 3500, "amplitude": 0.05, "start": 0, "length": 0.5}]},
     "AudioChime3800": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.5,
                        "parts": [{"kind": "tone", "frequency": 3800, "amplitude": 0.05, "start": 0, "length": 0.5}]},

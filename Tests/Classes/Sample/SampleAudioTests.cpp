@@ -2,7 +2,8 @@
 // mix written with -wav on the stepped clock (the same mix on every run) and
 // its frame checked by pixels. The camera carries the listener; each sound
 // has a frequency of its own (tools/AudioContent/make_audio_content.py), so
-// each is measured apart in the one mix:
+// each is measured apart in the one mix (the WAV clips hold their samples
+// in every layout a WAV file may have: 8-, 16-, 24- and 32-bit, float):
 // - the bell (a WAV clip decompressed on load) loops at pitch -1: its clip
 //   holds 500 Hz for 0.5 s then 800 Hz for 0.5 s, so backwards the 800 Hz
 //   half sounds first, and the two take turns every 15 frames;
