@@ -16,6 +16,7 @@ NABRIX_DEFINE_CLASS(SampleAudioCue, VelmoEngine::ScriptBehaviour, "Game", "Sampl
     b.Field<&C::hornDelaySamples>("hornDelaySamples");
     b.Field<&C::hornStopFrame>("hornStopFrame");
     b.Field<&C::jingle>("jingle");
+    b.Field<&C::answer>("answer");
     b.Field<&C::jingleRepeats>("jingleRepeats");
     b.Field<&C::jinglePlays>("jinglePlays");
     b.Method<&C::Start>("Start", nabrix::kMethodAttrPrivate);
@@ -39,9 +40,13 @@ void SampleAudioCue::Update()
     const int32_t frame = VelmoEngine::Time::get_frameCount();
     if (VelmoEngine::Object::op_Implicit(jingle) && jinglePlays < jingleRepeats && !jingle->get_isPlaying())
     {
-        jingle->Play();
-        ++jinglePlays;
-        LogAtFrame("Jingle played again");
+        const bool answered = VelmoEngine::Object::op_Implicit(answer);
+        if (!answered || !answer->get_isPlaying())
+        {
+            (answered ? answer : jingle)->Play();
+            ++jinglePlays;
+            LogAtFrame(answered ? "Jingle answered" : "Jingle played again");
+        }
     }
     if (VelmoEngine::Object::op_Implicit(horn) && frame == hornStopFrame && horn->get_isPlaying())
     {

@@ -22,9 +22,9 @@ thing the sample shows a player:
   "Blended Chime" (4200 Hz) whose pan level curve is 0.5 at its distance,
   half 2D;
 - "Cues": the script Sample.SampleAudioCue cues its horn half a second
-  ahead (the delayed form of Play) and stops it at frame 45, and plays the
-  "Jingle" above it, a streamed WAV clip that does not loop, once more when
-  it has ended.
+  ahead (the delayed form of Play) and stops it at frame 45; when the
+  "Jingle" above it, a streamed WAV clip that does not loop, has ended,
+  "Jingle Answer" (2D, panned hard right) plays the same clip back.
 
 Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
@@ -39,7 +39,7 @@ DEFAULT = "velmo default resources"
 # sources leave, and the siren comes on top.
 CHANNELS = 100
 # the bell, the stream, the clap, the drip, three chimes, the horn and the
-# jingle
+# jingle (whose answer plays on the jingle's channel once it has ended)
 OTHER_VOICES = 9
 CROWD = CHANNELS - OTHER_VOICES
 
@@ -206,7 +206,7 @@ def level():
                                    {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Hall Material")]}},
                                    source("Audio Siren", Loop=True, Priority=0, BypassReverbZones=True)]})
     cue = {"m_Script": ref("SampleAudioCue Script"), "horn": "Cues/AudioSource", "hornDelaySamples": 22050,
-           "hornStopFrame": 45, "jingle": "Jingle/AudioSource", "jingleRepeats": 1, "jinglePlays": 0}
+           "hornStopFrame": 45, "jingle": "Jingle/AudioSource", "answer": "Jingle Answer/AudioSource", "jingleRepeats": 1, "jinglePlays": 0}
     objects.append(tile(cues[0], cues[1], [source("Audio Horn", m_PlayOnAwake=False, Loop=True,
                                                   BypassReverbZones=True),
                                            {"class": "ScriptBehaviour", "name": "Cues/SampleAudioCue",
@@ -218,6 +218,9 @@ def level():
                                     "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
                                    {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Cues Material")]}},
                                    source("Audio Jingle", BypassReverbZones=True)]})
+    objects.append({"name": "Jingle Answer", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform"},
+                                   source("Audio Jingle", m_PlayOnAwake=False, Pan2D=1, BypassReverbZones=True)]})
     return {"file": "level33.level", "objects": objects}
 
 

@@ -25,9 +25,10 @@
 //   Hz), 6 units away, at half on the left too;
 // - the cue sheet (Sample.SampleAudioCue) cues the horn (600 Hz) 22050
 //   output samples ahead, so it sounds from 0.5 s on, and stops it at frame
-//   45; it plays the jingle (1100 Hz, a streamed WAV clip of 1.4 s in
-//   stereo at 96 kHz that does not loop) once more when it has ended: two
-//   jingles with a frame between, then silence.
+//   45; when the jingle (1100 Hz, a streamed WAV clip of 1.4 s in stereo
+//   at 96 kHz that does not loop, 2D in the middle) has ended, its answer
+//   (2D, panned hard right) plays the same clip back: two jingles with a
+//   frame between, then silence.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
@@ -179,23 +180,31 @@ TEST(SampleAudioTest, TheCueSheetStartsTheHornHalfASecondLateAndStopsIt)
     EXPECT_LT(mix.Strength(44, kFrames - 2, 600.0), 0.2 * full) << "stopped";
 }
 
-TEST(SampleAudioTest, TheJingleStreamIsPlayedOnceMoreWhenItHasEnded)
+TEST(SampleAudioTest, TheJinglesStreamIsPlayedBackByItsAnswerPannedRightOnceItHasEnded)
 {
     const AudioMix& mix = Mix();
     ASSERT_TRUE(mix.Whole());
     const std::string& output = mix.frame.output;
     size_t lines = 0;
-    for (size_t at = output.find("Jingle played again"); at != std::string::npos;
-         at = output.find("Jingle played again", at + 1))
+    for (size_t at = output.find("Jingle answered"); at != std::string::npos;
+         at = output.find("Jingle answered", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << output;
+    EXPECT_EQ(output.find("Jingle played again"), std::string::npos) << output;
     const double full = Heard(0.05);
-    // Two plays of 42 frames each, the second from the frame after the
-    // first ended, the whole clip each time.
-    for (long from : {0L, 10L, 20L, 30L, 44L, 54L, 64L, 74L})
+    // Two plays of the clip's 42 frames, the answer from the frame after
+    // the jingle ended: the jingle in the middle, its answer on the right.
+    struct Case
     {
-        SCOPED_TRACE(from);
-        EXPECT_NEAR(mix.Strength(from, from + 10, 1100.0), full, 0.1 * full);
+        long from;
+        double left, right;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{10, 1, 1}, Case{20, 1, 1}, Case{30, 1, 1}, Case{44, 0, 1},
+                          Case{54, 0, 1}, Case{64, 0, 1}, Case{74, 0, 1}})
+    {
+        SCOPED_TRACE(c.from);
+        EXPECT_NEAR(WavStrength(mix.sides[0], c.from, c.from + 10, 1100.0), c.left * full, 0.1 * full);
+        EXPECT_NEAR(WavStrength(mix.sides[1], c.from, c.from + 10, 1100.0), c.right * full, 0.1 * full);
     }
     EXPECT_LT(mix.Strength(87, kFrames - 2, 1100.0), 0.1 * full) << "no third time";
 }
