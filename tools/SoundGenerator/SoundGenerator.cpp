@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using nlohmann::json;
 
@@ -46,13 +47,24 @@ bool ParseSoundDescription(const std::string& text, const std::string& fileName,
         return Fail(error, fileName, "(file)", "not a JSON object");
     for (auto item = root.begin(); item != root.end(); ++item)
         if (item.key() != "format" && item.key() != "rate" && item.key() != "channels" &&
-            item.key() != "seconds" && item.key() != "parts")
+            item.key() != "seconds" && item.key() != "sample" && item.key() != "parts")
             return Fail(error, fileName, item.key(), "unknown key");
     if (root.contains("format"))
     {
         if (!root["format"].is_string() || (root["format"] != "wav" && root["format"] != "ogg"))
             return Fail(error, fileName, "format", "expected \"wav\" or \"ogg\"");
         out.format = root["format"].get<std::string>();
+    }
+    if (root.contains("sample"))
+    {
+        const json& sample = root["sample"];
+        if (!sample.is_string() || (sample != "pcm8" && sample != "pcm16" && sample != "pcm24" &&
+                                    sample != "pcm32" && sample != "float"))
+            return Fail(error, fileName, "sample",
+                        "expected \"pcm8\", \"pcm16\", \"pcm24\", \"pcm32\" or \"float\"");
+        if (out.format != "wav")
+            return Fail(error, fileName, "sample", "only a WAV file has a sample layout");
+        out.sample = sample.get<std::string>();
     }
     double rate = out.rate, channels = out.channels;
     if (!NumberIn(root, "rate", 8000, 96000, rate))
@@ -130,22 +142,40 @@ std::vector<float> RenderSound(const SoundDescription& d)
 }
 
 bool WriteWavFile(const std::string& path, const std::vector<float>& samples, int channels, int rate,
-                  std::string& error)
+                  std::string& error, const std::string& sample)
 {
+    const int bytes = sample == "pcm8"                         ? 1
+                      : sample == "pcm24"                      ? 3
+                      : sample == "pcm32" || sample == "float" ? 4
+                                                               : 2;
     std::vector<uint8_t> data;
     for (float v : samples)
-        PutLE(data, uint32_t(int32_t(std::lround(v * 32767.0f))), 2);
+    {
+        if (sample == "float")
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &v, 4);
+            PutLE(data, bits, 4);
+        }
+        else if (bytes == 2)
+            PutLE(data, uint32_t(int32_t(std::lround(v * 32767.0f))), 2);
+        else if (bytes == 1) // unsigned, 128 the silence
+            PutLE(data, uint32_t(128 + std::lround(v * 127.0f)), 1);
+        else
+            PutLE(data, uint32_t(int32_t(std::lround(double(v) * double((1u << (8 * bytes - 1)) - 1)))),
+                  bytes);
+    }
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
     PutLE(out, uint32_t(36 + data.size()), 4);
     for (char c : std::string("WAVEfmt "))
         out.push_back(uint8_t(c));
     PutLE(out, 16, 4);
-    PutLE(out, 1, 2);
+    PutLE(out, sample == "float" ? 3 : 1, 2);
     PutLE(out, uint32_t(channels), 2);
     PutLE(out, uint32_t(rate), 4);
-    PutLE(out, uint32_t(rate * channels * 2), 4);
-    PutLE(out, uint32_t(channels * 2), 2);
-    PutLE(out, 16, 2);
+    PutLE(out, uint32_t(rate * channels * bytes), 4);
+    PutLE(out, uint32_t(channels * bytes), 2);
+    PutLE(out, uint32_t(8 * bytes), 2);
     for (char c : std::string("data"))
         out.push_back(uint8_t(c));
     PutLE(out, uint32_t(data.size()), 4);

@@ -2,13 +2,16 @@
 // Placeholder sounds from a JSON description:
 //
 //   {"format": "wav" | "ogg", "rate": 44100, "channels": 1, "seconds": 2,
+//    "sample": "pcm8" | "pcm16" | "pcm24" | "pcm32" | "float",
 //    "parts": [
 //      {"kind": "tone", "frequency": 440, "amplitude": 0.3, "start": 0, "length": 0.5},
 //      {"kind": "noise", "amplitude": 0.2, "start": 0.5, "length": 0.1, "seed": 7}]}
 //
 // Parts add up; each fades in and out over its first and last 5 ms so it
 // starts and ends without a click (a music loop thus joins its end to its
-// start). WAV files are 16-bit PCM; Ogg files are encoded with libvorbisenc.
+// start). WAV files hold their samples as "sample" says (16-bit PCM unless
+// asked: 8-bit unsigned, 24- or 32-bit PCM, or 32-bit float, the layouts a
+// WAV file may have); Ogg files are encoded with libvorbisenc.
 // The same description always gives the same file. A broken description
 // fails naming the file and the field.
 #include <string>
@@ -20,6 +23,7 @@ struct SoundDescription
     int rate = 44100;
     int channels = 1;
     double seconds = 1.0;
+    std::string sample = "pcm16"; // a WAV file's sample layout
     struct Part
     {
         std::string kind;
@@ -37,7 +41,8 @@ bool ParseSoundDescription(const std::string& text, const std::string& fileName,
                            std::string& error);
 // Interleaved samples in -1..1.
 std::vector<float> RenderSound(const SoundDescription& description);
+// sample: "pcm8", "pcm16", "pcm24", "pcm32" or "float".
 bool WriteWavFile(const std::string& path, const std::vector<float>& samples, int channels, int rate,
-                  std::string& error);
+                  std::string& error, const std::string& sample = "pcm16");
 bool WriteOggFile(const std::string& path, const std::vector<float>& samples, int channels, int rate,
                   std::string& error);

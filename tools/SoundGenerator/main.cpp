@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     std::vector<float> samples = RenderSound(description);
     bool ok = description.format == "ogg"
                   ? WriteOggFile(argv[2], samples, description.channels, description.rate, error)
-                  : WriteWavFile(argv[2], samples, description.channels, description.rate, error);
+                  : WriteWavFile(argv[2], samples, description.channels, description.rate, error,
+                                 description.sample);
     if (!ok)
     {
         std::fprintf(stderr, "SoundGenerator: %s\n", error.c_str());

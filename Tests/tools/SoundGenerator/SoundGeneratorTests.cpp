@@ -91,4 +91,47 @@ TEST(SoundGeneratorTest, WrittenSoundsDecodeToTheDescribedToneTheSameEveryTime)
         unlink(path.c_str());
     rmdir(folder.c_str());
 }
+// Each sample layout a WAV file may have decodes to the same tone at its
+// level; a layout on an Ogg file, or one no WAV file has, is refused.
+TEST(SoundGeneratorTest, EachWavSampleLayoutDecodesToTheDescribedTone)
+{
+    std::string folder = TestTemporaryPath("velmo-sound-layouts-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    ManualSystem kit;
+    for (const char* sample : {"pcm8", "pcm16", "pcm24", "pcm32", "float"})
+    {
+        SCOPED_TRACE(sample);
+        SoundDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseSoundDescription(
+            std::string(R"({"seconds": 0.5, "sample": ")") + sample +
+                R"(", "parts": [{"kind": "tone", "frequency": 441, "amplitude": 0.5}]})",
+            "layout.sound.json", description, error))
+            << error;
+        EXPECT_EQ(description.sample, sample);
+        const std::string wav = folder + "/" + sample + ".wav";
+        ASSERT_TRUE(WriteWavFile(wav, RenderSound(description), 1, 44100, error, description.sample))
+            << error;
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(kit.system->createSound(wav.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
+        unsigned length = 0;
+        sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+        EXPECT_EQ(length, 22050u);
+        kit.Play(sound);
+        std::vector<float> out = kit.Render(22050);
+        EXPECT_NEAR(MeasureFrequency(out, 0, 44100), 441.0, 1.0);
+        EXPECT_NEAR(Peak(out, 0), 0.5f, 0.03f);
+        unlink(wav.c_str());
+    }
+    rmdir(folder.c_str());
+    for (const char* text : {R"({"format": "ogg", "sample": "pcm8", "parts": []})",
+                             R"({"sample": "pcm12", "parts": []})", R"({"sample": 16, "parts": []})"})
+    {
+        SCOPED_TRACE(text);
+        SoundDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseSoundDescription(text, "layout.sound.json", description, error));
+        EXPECT_NE(error.find("layout.sound.json: sample:"), std::string::npos) << error;
+    }
+}
 } // namespace SoundGeneratorTests
