@@ -13,7 +13,7 @@ Shader "Showcase/Overlay" {
     UsePass "Showcase/Tinted/TINT"
     Pass {
       Name "Overlay"
-      Lighting Off ZWrite Off ZTest Always Cull Off
+      Lighting Off ZWrite Off ZTest Off Cull Off
       AlphaToMask Off
       ColorMask RGB
       AlphaTest False

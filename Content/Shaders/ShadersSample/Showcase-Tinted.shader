@@ -36,7 +36,7 @@ Shader "Showcase/Tinted" {
       LOD 100
       Pass {
         Name "Tint"
-        ZTest LEqual
+        ZTest On Blend Off
         SetTexture [_MainTex] { constantColor [_Color] combine constant }
       }
     }
