@@ -5,11 +5,12 @@ Shader "Showcase/Masked" {
   Properties {
     _Color ("Tint", Color) = (1, 1, 1, 1)
     _MainTex ("Base", 2D) = "white" {}
+    _ZWrite ("Mask Writes Depth", Float) = 1
   }
   SubShader {
     Pass {
       ColorMask 0
-      ZWrite On
+      ZWrite [_ZWrite]
       Blend One Zero
     }
     UsePass "Showcase/Tinted/TINT"

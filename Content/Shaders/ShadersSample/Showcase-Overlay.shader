@@ -21,7 +21,7 @@ Shader "Showcase/Overlay" {
       Blend SrcAlpha OneMinusSrcAlpha, One Zero
       BlendOp Add, Max
       ColorMaterial AmbientAndDiffuse
-      Fog { Mode Off Density 0.5 }
+      Fog { Mode Off Color (0.12, 0.1, 0.16) Density 0.5 }
       Stencil {
         Ref 0 ReadMask 255 WriteMask 255
         Comp Always CompFront Always CompBack Always
