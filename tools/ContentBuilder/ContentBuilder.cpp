@@ -907,6 +907,19 @@ bool Build::ImportVexil(Import& in)
     if (!in.ReadFile(text))
         return false;
     auto* shader = static_cast<Shader*>(source.object);
+    // A shader that takes passes or its fallback from others (UsePass,
+    // Fallback) finds them among its listed dependencies, as the player
+    // does: those built before it in the file are handed over first.
+    if (source.fields.contains("m_Dependencies") && source.fields["m_Dependencies"].is_array())
+    {
+        for (const json& reference : source.fields["m_Dependencies"])
+        {
+            SourceObject* other = in.build.FindReferenced(in.file, reference);
+            if (auto* dependency = other != nullptr ? ObjectCast<Shader>(other->object) : nullptr)
+                shader->GetDependencies().push_back(PPtr<Shader>(dependency));
+        }
+        shader->SetBaked(true);
+    }
     if (!shader->SetScript(text))
         return in.Fail("vexil", path + " is not a valid Vexil shader");
     return true;

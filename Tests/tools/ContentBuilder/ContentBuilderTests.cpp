@@ -1424,3 +1424,53 @@ TEST_F(ContentBuilderTest, AnAssetBundleSourceIsWrittenAsAnArchiveAndWhatABundle
         EXPECT_FALSE(IsRegularFile(m_Folder + "/out/crate"));
     }
 }
+
+namespace
+{
+// A shader that reuses another's pass (UsePass) finds it among the shaders
+// its m_Dependencies list, built before it in the same file; one that does
+// not list it has nothing to reuse and fails, naming the file, the object
+// and its source (the build refuses a shader no device could draw).
+TEST_F(ContentBuilderTest, AShaderReusesThePassesOfTheShadersItDependsOn)
+{
+    const std::string base = "Shader \"Test/Base\" { SubShader { Pass { Name \"Flat\" Lighting Off\n"
+                             "  SetTexture [_MainTex] { combine texture } } } }\n";
+    const std::string reuse = "Shader \"Test/Reuse\" { SubShader { UsePass \"Test/Base/FLAT\" } }\n";
+    const std::string fallback = "Shader \"Test/Later\" { SubShader { UsePass \"Test/Base/FLAT\" }\n"
+                                 "  Fallback \"Test/Base\" }\n";
+    ASSERT_TRUE(WriteBytesToFile(base.data(), base.size(), m_Folder + "/base.shader"));
+    ASSERT_TRUE(WriteBytesToFile(reuse.data(), reuse.size(), m_Folder + "/reuse.shader"));
+    ASSERT_TRUE(WriteBytesToFile(fallback.data(), fallback.size(), m_Folder + "/later.shader"));
+    struct Case
+    {
+        const char* what;
+        const char* second; // the reusing shader's entry
+        bool builds;
+    };
+    const Case cases[] = {
+        {"listed", R"({"name": "Reuse", "class": "Shader", "id": 2, "vexil": "reuse.shader",
+                       "fields": {"m_Dependencies": ["Base"]}})",
+         true},
+        {"listed, with a fallback to it",
+         R"({"name": "Later", "class": "Shader", "id": 2, "vexil": "later.shader",
+                       "fields": {"m_Dependencies": ["Base"]}})",
+         true},
+        {"not listed", R"({"name": "Reuse", "class": "Shader", "id": 2, "vexil": "reuse.shader"})", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("assets.json", std::string(R"({"file": "assets", "objects": [
+          {"name": "Base", "class": "Shader", "id": 1, "vexil": "base.shader"}, )") +
+                                  c.second + "]}");
+        std::string error;
+        EXPECT_EQ(Build(error), c.builds) << error;
+        if (!c.builds)
+        {
+            EXPECT_NE(error.find("assets.json"), std::string::npos) << error;
+            EXPECT_NE(error.find("\"Reuse\""), std::string::npos) << error;
+            EXPECT_NE(error.find("reuse.shader is not a valid Vexil shader"), std::string::npos) << error;
+        }
+    }
+}
+} // namespace

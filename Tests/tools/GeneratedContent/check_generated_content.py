@@ -31,6 +31,7 @@ GENERATORS = [
     "tools/TexturesContent/make_textures_content.py",
     "tools/MeshesContent/make_meshes_content.py",
     "tools/AudioContent/make_audio_content.py",
+    "tools/ShadersContent/make_shaders_content.py",
     "tools/StageContent/make_episode_stages.py",
     "tools/StageContent/make_stage_content.py",
     "tools/StageContent/make_music_content.py",

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes the shaders sample, "ShadersSample" (Content/Data/level30.level.json
+and sharedassets31.assets.json): an orthographic camera over two rows of
+tiles, each a quad drawn with a material of one of the showcase shaders
+(Content/Shaders/ShadersSample/*.shader, written in Vexil by hand). The
+script Sample.SampleShaderLab changes the materials when the scene starts
+(docs/content.md).
+
+Run from the repository root: python3 tools/ShadersContent/make_shaders_content.py
+"""
+import json
+import os
+
+LEVEL_FILE = "level30.level"
+LEVEL = os.path.join("Content", "Data", LEVEL_FILE + ".json")
+SHARED = "sharedassets31.assets"
+ASSETS = os.path.join("Content", "Data", SHARED + ".json")
+DEFAULT = "velmo default resources"
+TILE, GAP, COLUMNS = 1.5, 0.3, 7
+
+# (object and shader name, its file, the shaders its fallback or passes use)
+SHADERS = [
+    ("Showcase/Tinted", "Showcase-Tinted.shader", []),
+    ("Showcase/Overlay", "Showcase-Overlay.shader", ["Showcase/Tinted"]),
+    ("Showcase/Masked", "Showcase-Masked.shader", ["Showcase/Tinted"]),
+    ("Showcase/Gradient", "Showcase-Gradient.shader", ["Showcase/Tinted"]),
+]
+
+WARM = [0.95, 0.45, 0.25, 1]
+SKY = [0.3, 0.6, 0.95, 1]
+
+# (tile, column, row, material, its shader, its colours, its floats, with the checker)
+TILES = [
+    ("Tinted", 0, 0, "Tinted Material", "Showcase/Tinted", {"_Color": WARM}, {}, True),
+    ("Tiled", 1, 0, "Tiled Material", "Showcase/Tinted", {"_Color": [1, 1, 1, 1]}, {}, True),
+    ("Overlay", 2, 0, "Overlay Material", "Showcase/Overlay",
+     {"_Color": WARM, "_Overlay": [0.2, 0.4, 1, 0.5]}, {}, True),
+    ("Masked", 3, 0, "Masked Material", "Showcase/Masked", {"_Color": [0.4, 0.9, 0.4, 1]}, {}, True),
+    ("Gradient", 4, 0, "Gradient Material", "Showcase/Gradient",
+     {"_Color": [0.9, 0.1, 0.1, 1], "_Glow": [1, 0.95, 0.2, 1]}, {}, False),
+    ("Script Made", 5, 0, "Blank Material", "Showcase/Tinted", {}, {}, False),
+    ("From Source", 6, 0, "Blank Material", "Showcase/Tinted", {}, {}, False),
+    ("Copied", 0, 1, "Tinted Material", None, None, None, None),
+    ("Shared A", 1, 1, "Shared Material", "Showcase/Tinted", {"_Color": [0.6, 0.6, 0.6, 1]}, {}, False),
+    ("Shared B", 2, 1, "Shared Material", None, None, None, None),
+    ("Instance", 3, 1, "Shared Material", None, None, None, None),
+    ("Cutout", 4, 1, "Cutout Material", "Showcase/Tinted", {"_Color": SKY}, {"_Cutoff": 0.1}, True),
+    ("Shader Swap", 5, 1, "Swap Material", "Showcase/Tinted",
+     {"_Color": [0.9, 0.1, 0.1, 1], "_Glow": [0.2, 1, 0.9, 1]}, {}, False),
+]
+
+
+def tile_position(column, row):
+    width = COLUMNS * TILE + (COLUMNS - 1) * GAP
+    x = -width / 2 + TILE / 2 + column * (TILE + GAP)
+    y = 1.0 - row * (TILE + 0.5)
+    return [round(x, 4), round(y, 4), 0]
+
+
+def quad(name, column, row, material):
+    return {"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+            "components": [
+                {"class": "Transform", "fields": {"m_LocalPosition": tile_position(column, row),
+                                                  "m_LocalScale": [TILE, TILE, 1]}},
+                {"class": "MeshFilter", "fields": {"m_Mesh": {"file": DEFAULT, "object": "Quad.fbx"}}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": SHARED, "object": material}]}}]}
+
+
+def checker():
+    """4 x 4: opaque white cells and half-transparent grey ones, so a
+    material's cutoff above 0.4 cuts the grey ones out."""
+    data = []
+    for y in range(4):
+        for x in range(4):
+            data += [255, 255, 255, 255] if (x + y) % 2 == 0 else [150, 150, 150, 100]
+    return {"name": "Checker Texture", "class": "Texture2D",
+            "fields": {"m_Width": 4, "m_Height": 4, "m_CompleteImageSize": len(data), "m_TextureFormat": 4,
+                       "m_MipMap": False, "m_IsReadable": False, "m_ImageCount": 1, "m_TextureDimension": 2,
+                       "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 0},
+                       "image data": data}}
+
+
+def material(name, shader, colours, floats, textured):
+    properties = {}
+    if textured:
+        properties["m_TexEnvs"] = [{"first": "_MainTex", "second": {"m_Texture": "Checker Texture",
+                                                                     "m_Scale": [1, 1], "m_Offset": [0, 0]}}]
+    if colours:
+        properties["m_Colors"] = [{"first": k, "second": v} for k, v in colours.items()]
+    if floats:
+        properties["m_Floats"] = [{"first": k, "second": v} for k, v in floats.items()]
+    fields = {"m_Shader": {"file": SHARED, "object": shader}}
+    if properties:
+        fields["m_SavedProperties"] = properties
+    return {"name": name, "class": "Material", "fields": fields}
+
+
+def assets():
+    objects = [{"name": "SampleShaderLab Script", "class": "ScriptAsset",
+                "fields": {"m_ClassName": "SampleShaderLab", "m_Namespace": "Sample",
+                           "m_AssemblyName": "Game.dll"}},
+               checker()]
+    for name, path, needs in SHADERS:
+        shader = {"name": name, "class": "Shader", "vexil": "Shaders/ShadersSample/" + path}
+        if needs:
+            shader["fields"] = {"m_Dependencies": needs}
+        objects.append(shader)
+    made = set()
+    for _, _, _, name, shader, colours, floats, textured in TILES:
+        if shader is None or name in made:
+            continue
+        made.add(name)
+        objects.append(material(name, shader, colours, floats, textured))
+    return {"file": SHARED, "objects": objects}
+
+
+def level():
+    objects = [
+        {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+             {"class": "Camera",
+              "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.12, 0.1, 0.16, 1], "orthographic": True,
+                         "orthographic size": 3.75, "near clip plane": 0.3, "far clip plane": 50}}]}]
+    lab = {"m_Script": {"file": SHARED, "object": "SampleShaderLab Script"},
+           "tintedMaterial": {"file": SHARED, "object": "Tinted Material"},
+           "swapMaterial": {"file": SHARED, "object": "Swap Material"}}
+    fields = {"Tinted": "tintedTile", "Tiled": "tiledTile", "Overlay": "overlayTile", "Masked": "maskedTile",
+              "Gradient": "gradientTile", "Script Made": "scriptMadeTile", "From Source": "fromSourceTile",
+              "Copied": "copiedTile", "Shared A": "sharedTile", "Instance": "instanceTile",
+              "Cutout": "cutoutTile", "Shader Swap": "swapTile"}
+    for name, column, row, mat, _, _, _, _ in TILES:
+        objects.append(quad(name, column, row, mat))
+        if name in fields:
+            lab[fields[name]] = name + "/MeshRenderer"
+    objects.append({"name": "Shader Lab", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform"},
+                                   {"class": "ScriptBehaviour", "name": "Shader Lab/SampleShaderLab",
+                                    "fields": lab}]})
+    return {"file": LEVEL_FILE, "objects": objects}
+
+
+def write_json(path, document):
+    """One object a line, so a change shows as the objects it touched."""
+    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
+    with open(path, "w") as out:
+        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
+        out.write(",\n  ".join(lines))
+        out.write("\n ]\n}\n")
+
+
+def main():
+    write_json(LEVEL, level())
+    write_json(ASSETS, assets())
+
+
+if __name__ == "__main__":
+    main()
