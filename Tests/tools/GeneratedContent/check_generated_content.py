@@ -29,6 +29,7 @@ GENERATORS = [
     "tools/HumanoidContent/make_humanoid_content.py",
     "tools/EffectsContent/make_effects_gallery.py",
     "tools/TexturesContent/make_textures_content.py",
+    "tools/ParticlesContent/make_particles_content.py",
     "tools/StageContent/make_episode_stages.py",
     "tools/StageContent/make_stage_content.py",
     "tools/StageContent/make_music_content.py",

@@ -1,0 +1,64 @@
+#include "Game/Sample/SampleParticleConductor.h"
+
+#include "Game/Sample/SampleLog.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/ParticleSystem.h"
+#include "Managed/VelmoEngine/Time.h"
+
+#include <string>
+
+using Sample::SampleParticleConductor;
+
+NABRIX_DEFINE_CLASS(SampleParticleConductor, VelmoEngine::ScriptBehaviour, "Game", "Sample",
+                    "SampleParticleConductor")
+{
+    using S = SampleParticleConductor;
+    b.Field<&S::bursts>("bursts");
+    b.Field<&S::stopFrame>("stopFrame");
+    b.Field<&S::clearFrame>("clearFrame");
+    b.Field<&S::playFrame>("playFrame");
+    b.Field<&S::rateAfterPlay>("rateAfterPlay");
+    b.Field<&S::hits>("hits", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Method<&S::Update>("Update");
+    b.Method<&S::OnParticleCollision>("OnParticleCollision");
+}
+
+namespace
+{
+std::string State(VelmoEngine::ParticleSystem* system)
+{
+    return std::string(system->get_isPlaying() ? "playing" : "not playing") +
+           (system->IsAlive() ? ", alive" : ", not alive");
+}
+} // namespace
+
+void SampleParticleConductor::Update()
+{
+    VelmoEngine::ParticleSystem* system = bursts.Get();
+    if (system == nullptr)
+        return;
+    const int32_t frame = VelmoEngine::Time::get_frameCount();
+    if (frame == stopFrame)
+    {
+        system->Stop();
+        LogAtFrame("SampleParticleConductor: stopped the bursts, " + State(system));
+    }
+    else if (frame == clearFrame)
+    {
+        system->Clear();
+        LogAtFrame("SampleParticleConductor: cleared the bursts, " + State(system));
+    }
+    else if (frame == playFrame)
+    {
+        system->set_emissionRate(rateAfterPlay);
+        system->Play();
+        LogAtFrame("SampleParticleConductor: played the bursts again, " + State(system));
+        LogAtFrame("SampleParticleConductor: the rain hit colliders " + std::to_string(hits) + " times");
+    }
+}
+
+void SampleParticleConductor::OnParticleCollision(VelmoEngine::GameObject* other)
+{
+    if (hits++ == 0)
+        LogAtFrame("SampleParticleConductor: the rain first hit " + ObjectName(other));
+}
