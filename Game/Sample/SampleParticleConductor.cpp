@@ -2,6 +2,7 @@
 
 #include "Game/Sample/SampleLog.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/ParticleSystem.h"
 #include "Managed/VelmoEngine/Time.h"
 
@@ -18,6 +19,8 @@ NABRIX_DEFINE_CLASS(SampleParticleConductor, VelmoEngine::ScriptBehaviour, "Game
     b.Field<&S::clearFrame>("clearFrame");
     b.Field<&S::playFrame>("playFrame");
     b.Field<&S::rateAfterPlay>("rateAfterPlay");
+    b.Field<&S::petal>("petal");
+    b.Field<&S::openFrame>("openFrame");
     b.Field<&S::hits>("hits", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&S::Update>("Update");
     b.Method<&S::OnParticleCollision>("OnParticleCollision");
@@ -34,10 +37,21 @@ std::string State(VelmoEngine::ParticleSystem* system)
 
 void SampleParticleConductor::Update()
 {
+    const int32_t frame = VelmoEngine::Time::get_frameCount();
+    if (frame == openFrame && petal.Get() != nullptr)
+    {
+        auto* vertices = nabrix::ArrayOf<VelmoEngine::Vector3>::New(4);
+        (*vertices)[0] = VelmoEngine::Vector3{0, -0.5f, 0};
+        (*vertices)[1] = VelmoEngine::Vector3{0.3f, 0, 0};
+        (*vertices)[2] = VelmoEngine::Vector3{0, 0.5f, 0};
+        (*vertices)[3] = VelmoEngine::Vector3{-0.3f, 0, 0};
+        petal->set_vertices(vertices);
+        petal->RecalculateBounds();
+        LogAtFrame("SampleParticleConductor: opened the petal");
+    }
     VelmoEngine::ParticleSystem* system = bursts.Get();
     if (system == nullptr)
         return;
-    const int32_t frame = VelmoEngine::Time::get_frameCount();
     if (frame == stopFrame)
     {
         system->Stop();

@@ -5,12 +5,14 @@
 // again with rateAfterPlay particles a second between the bursts; each step
 // logs whether they play and are alive. The rain it sits on sends it each
 // particle's hit on a collider (OnParticleCollision): it logs the first
-// collider hit and, at playFrame, how many hits it heard.
+// collider hit and, at playFrame, how many hits it heard. At openFrame it
+// opens the petal mesh the petals are born on and drawn as (twice as wide).
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
 {
 struct GameObject;
+struct Mesh;
 struct ParticleSystem;
 } // namespace VelmoEngine
 
@@ -25,6 +27,8 @@ struct SampleParticleConductor : VelmoEngine::ScriptBehaviour
     int32_t clearFrame;
     int32_t playFrame;
     float rateAfterPlay;
+    nabrix::Ref<VelmoEngine::Mesh> petal;
+    int32_t openFrame;
     int32_t hits;
 
     void Update();

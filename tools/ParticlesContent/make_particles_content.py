@@ -117,6 +117,9 @@ def emitter(name, place, components, rotation=(0, 0, 0, 1), father=None):
             "components": [{"class": "Transform", "fields": transform}] + components}
 
 
+# A narrow diamond, closed; the script opens it to twice its width.
+PETAL = [[0, -0.5, 0], [0.15, 0, 0], [0, 0.5, 0], [-0.15, 0, 0]]
+
 UP = (-0.7071068, 0, 0, 0.7071068)  # turns an emitter's z (its cone's axis) to world up
 
 
@@ -130,6 +133,11 @@ def render_mode_row():
                        [(0, (255, 255, 255)), (0.5, (255, 160, 40)), (1, (200, 30, 20))],
                        [(0, 255), (0.8, 255), (1, 0)])}}),
             renderer(0)]),
+        # A child system without a renderer of its own: its parent's draws it.
+        emitter("Billboard Embers", (0, 0, 0), [
+            system(106, constant(0.8), constant(1.6), constant(0.1), colour((255, 230, 160)),
+                   {"type": 0, "radius": 0.1}, 15, moveWithTransform=True)],
+                father="Billboard Sphere/Transform"),
         emitter("Stretched Cone", (COLUMNS[1], y - 1, 0), [
             system(102, constant(1.0), two_constants(1.5, 3.0), constant(0.12), colour((120, 200, 255)),
                    {"type": 4, "radius": 0.2, "angle": 20}, 25),
@@ -209,6 +217,13 @@ def module_row():
                    emission={"m_Type": 0, "m_BurstCount": 1, "cnt0": 12, "time0": 0.1},
                    initial={"inheritVelocity": 0.5}),
             renderer(0, m_SortMode=2)]),
+        # Rides off the right of the view and back: out of sight it stops
+        # simulating, and seen again it catches up at once.
+        emitter("Comet", (9.5, y + 1.5, 0), [
+            system(208, constant(1.0), constant(0.5), constant(0.35), colour((255, 250, 200)),
+                   {"type": 0, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2),
+            renderer(0),
+            dict(shuttle(9.5, 15.5), fields=dict(shuttle(9.5, 15.5)["fields"], stepX=0.15, pauseFrames=20))]),
         emitter("Cone Shell", (COLUMNS[3] + 0.9, y + 0.9, 0), [
             system(207, constant(0.8), constant(1.0), constant(0.12), colour((180, 255, 120)),
                    {"type": 7, "radius": 0.2, "angle": 30}, 20),
@@ -237,7 +252,7 @@ def collision_row():
                                                           "m_LocalRotation": [0, 0, 0.7071068, 0.7071068]}}]},
         emitter("Fountain", (COLUMNS[0] + 1.0, y - 1.0, 0), [
             system(301, constant(2.5), two_constants(4, 5), constant(0.2), colour((120, 180, 255)),
-                   {"type": 4, "radius": 0.1, "angle": 25}, 16,
+                   {"type": 4, "radius": 0.1, "angle": 25}, 16, prewarm=True,
                    initial={"gravityModifier": 1.0},
                    CollisionModule={"type": 0, "plane0": "Floor Plane/Transform", "plane1": "Side Plane/Transform",
                                     "dampen": 0.2, "bounce": 0.6, "energyLossOnCollision": 0.3,
@@ -265,12 +280,22 @@ def collision_row():
             {"class": "ScriptBehaviour", "fields": {"m_Script": {"file": SHARED, "object": "SampleParticleConductor Script"},
                                                    "bursts": "Bursts/ParticleSystem",
                                                    "stopFrame": 40, "clearFrame": 60, "playFrame": 80,
-                                                   "rateAfterPlay": 20}}],
+                                                   "rateAfterPlay": 20,
+                                                   "petal": {"file": SHARED, "object": "Petal"},
+                                                   "openFrame": 50}}],
             rotation=(0.7071068, 0, 0, 0.7071068)),
         emitter("Drizzle", (0, 0, 0), [
             system(305, constant(0.4), constant(0.2), constant(0.06), colour((255, 255, 255)), {"type": 0, "radius": 0.01},
                    4, max_particles=400, playOnAwake=False),
             renderer(0)], father="Rain/Transform"),
+        # Petal-shaped particles born on a petal mesh's triangles; the
+        # script opens the petal (new vertices) while they fly.
+        emitter("Petals", (COLUMNS[3] + 0.2, y, 0), [
+            system(307, constant(1.2), constant(0.6), constant(0.5), colour((255, 150, 190)),
+                   {"type": 6, "placementMode": 2, "m_Mesh": {"file": SHARED, "object": "Petal"}}, 15,
+                   initial={"startRotation": two_constants(0, 3)}),
+            renderer(4, m_Mesh={"file": SHARED, "object": "Petal"},
+                     m_Materials=[{"file": SHARED, "object": "Cube Particle Material"}])]),
         emitter("Bursts", (COLUMNS[4], y, 0), [
             system(306, constant(1.0), constant(1.5), constant(0.2), colour((255, 255, 120)),
                    {"type": 0, "radius": 0.1, "randomDirection": True}, 5, max_particles=100,
@@ -299,6 +324,9 @@ def assets():
         {"name": "SampleParticleConductor Script", "class": "ScriptAsset",
          "fields": {"m_ClassName": "SampleParticleConductor", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}},
         material("Cube Particle Material", "Sprites-Default.shader", [1, 1, 1, 1]),
+        {"name": "Petal", "class": "Mesh",
+         "mesh": {"vertices": PETAL, "normals": [[0, 0, -1]] * 4, "uv": [[0.5, 0], [1, 0.5], [0.5, 1], [0, 0.5]],
+                  "triangles": [0, 2, 1, 0, 3, 2]}},
         material("Roof Material", "Sprites-Default.shader", [0.35, 0.3, 0.28, 1]),
     ]}
 

@@ -93,6 +93,10 @@ TEST_P(ParticlesSampleTest, EveryRenderModeShapeModuleAndCollisionShows)
                       20)
                 << "row " << row << ", column " << column;
 
+    // The comet rode out of view (where its system stops) and is back with
+    // its particles caught up round it.
+    EXPECT_GT(LitPixels(pixels, width, height, 0.88f, 0.99f, 0.3f, 0.42f), 200);
+
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Particles/sample-particles-gles2.png"
                                                       : "Particles/sample-particles-gles3.png",
                                       pixels.data(), width, height, 8));
