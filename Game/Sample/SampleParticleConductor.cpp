@@ -21,6 +21,7 @@ NABRIX_DEFINE_CLASS(SampleParticleConductor, VelmoEngine::ScriptBehaviour, "Game
     b.Field<&S::rateAfterPlay>("rateAfterPlay");
     b.Field<&S::petal>("petal");
     b.Field<&S::openFrame>("openFrame");
+    b.Field<&S::witherFrame>("witherFrame");
     b.Field<&S::hits>("hits", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&S::Update>("Update");
     b.Method<&S::OnParticleCollision>("OnParticleCollision");
@@ -48,6 +49,11 @@ void SampleParticleConductor::Update()
         petal->set_vertices(vertices);
         petal->RecalculateBounds();
         LogAtFrame("SampleParticleConductor: opened the petal");
+    }
+    else if (frame == witherFrame && petal.Get() != nullptr)
+    {
+        VelmoEngine::Object::Destroy(petal.Get());
+        LogAtFrame("SampleParticleConductor: withered the petal");
     }
     VelmoEngine::ParticleSystem* system = bursts.Get();
     if (system == nullptr)

@@ -6,7 +6,8 @@
 // logs whether they play and are alive. The rain it sits on sends it each
 // particle's hit on a collider (OnParticleCollision): it logs the first
 // collider hit and, at playFrame, how many hits it heard. At openFrame it
-// opens the petal mesh the petals are born on and drawn as (twice as wide).
+// opens the petal mesh the petals are born on and drawn as (twice as wide),
+// and at witherFrame destroys it: the petals stop, drawn and born on nothing.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -29,6 +30,7 @@ struct SampleParticleConductor : VelmoEngine::ScriptBehaviour
     float rateAfterPlay;
     nabrix::Ref<VelmoEngine::Mesh> petal;
     int32_t openFrame;
+    int32_t witherFrame;
     int32_t hits;
 
     void Update();

@@ -282,14 +282,15 @@ def collision_row():
                                                    "stopFrame": 40, "clearFrame": 60, "playFrame": 80,
                                                    "rateAfterPlay": 20,
                                                    "petal": {"file": SHARED, "object": "Petal"},
-                                                   "openFrame": 50}}],
+                                                   "openFrame": 50, "witherFrame": 120}}],
             rotation=(0.7071068, 0, 0, 0.7071068)),
         emitter("Drizzle", (0, 0, 0), [
             system(305, constant(0.4), constant(0.2), constant(0.06), colour((255, 255, 255)), {"type": 0, "radius": 0.01},
                    4, max_particles=400, playOnAwake=False),
             renderer(0)], father="Rain/Transform"),
         # Petal-shaped particles born on a petal mesh's triangles; the
-        # script opens the petal (new vertices) while they fly.
+        # script opens the petal (new vertices) while they fly, and later
+        # destroys it.
         emitter("Petals", (COLUMNS[3] + 0.2, y, 0), [
             system(307, constant(1.2), constant(0.6), constant(0.5), colour((255, 150, 190)),
                    {"type": 6, "placementMode": 2, "m_Mesh": {"file": SHARED, "object": "Petal"}}, 15,

@@ -102,6 +102,28 @@ TEST_P(ParticlesSampleTest, EveryRenderModeShapeModuleAndCollisionShows)
                                       pixels.data(), width, height, 8));
 }
 
+// The script destroys the mesh the petals are born on and drawn as: the
+// system forgets it, births nothing and draws nothing of it, and the rest of
+// the scene plays on.
+TEST_P(ParticlesSampleTest, PetalsForgetTheirDestroyedMesh)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(220);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(log.Contains("SampleParticleConductor: withered the petal at frame 120")) << log.Text();
+
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    // Where the petals flew (the reference frame's pink, below the fourth
+    // column's modules) nothing is left, while the bursts beside them go on.
+    EXPECT_EQ(LitPixels(pixels, width, height, 0.6f, 0.66f, 0.66f, 0.78f), 0);
+    EXPECT_GT(LitPixels(pixels, width, height, 0.68f, 0.82f, 0.6f, 0.8f), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlesSampleTest, testing::Values(3, 2),
                          [](const testing::TestParamInfo<int>& info)
                          { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
