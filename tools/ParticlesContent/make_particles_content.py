@@ -136,7 +136,8 @@ def render_mode_row():
         # A child system without a renderer of its own: its parent's draws it.
         emitter("Billboard Embers", (0, 0, 0), [
             system(106, constant(0.8), constant(1.6), constant(0.1), colour((255, 230, 160)),
-                   {"type": 0, "radius": 0.1}, 15, moveWithTransform=True)],
+                   {"type": 6, "placementMode": 0, "m_Mesh": {"file": DEFAULT, "object": "icosahedron.fbx"}}, 15,
+                   moveWithTransform=True)],
                 father="Billboard Sphere/Transform"),
         emitter("Stretched Cone", (COLUMNS[1], y - 1, 0), [
             system(102, constant(1.0), two_constants(1.5, 3.0), constant(0.12), colour((120, 200, 255)),
@@ -158,7 +159,7 @@ def render_mode_row():
                     "randomDirection": True}, 18,
                    initial={"startRotation": constant(0.6)},
                    RotationModule={"curve": constant(2)}),
-            renderer(4, m_Mesh={"file": DEFAULT, "object": "Cube.fbx"},
+            renderer(4, m_Mesh={"file": DEFAULT, "object": "Cube.fbx"}, m_SortMode=1,
                      m_Materials=[{"file": SHARED, "object": "Cube Particle Material"}])]),
     ]
 
@@ -199,16 +200,17 @@ def module_row():
             shuttle(COLUMNS[2] - 1.2, COLUMNS[2] + 1.2)]),
         emitter("Local Trail", (COLUMNS[2], y - 0.6, 0), [
             system(204, constant(1.5), constant(0.1), constant(0.2), colour((255, 90, 255)),
-                   {"type": 0, "radius": 0.05}, 20, moveWithTransform=True,
+                   {"type": 4, "radius": 0.05, "angle": 30}, 20, moveWithTransform=True,
                    ColorModule={"gradient": {"minMaxState": 2, "minColor": {"rgba": rgba(255, 90, 255)},
                                              "maxColor": {"rgba": rgba(140, 40, 255)}}}),
             renderer(0),
             shuttle(COLUMNS[2] - 1.2, COLUMNS[2] + 1.2)]),
         emitter("Sheet Cone Shell", (COLUMNS[3], y - 0.8, 0), [
             system(205, constant(1.2), constant(1.2), constant(0.3), colour((255, 255, 255)),
-                   {"type": 9, "radius": 0.3, "angle": 15, "length": 0.8}, 20, prewarm=True, startDelay=0.5,
+                   {"type": 9, "radius": 0.3, "angle": 15, "length": 0.8, "randomDirection": True}, 20, prewarm=True,
+                   startDelay=0.5,
                    UVModule={"frameOverTime": curved(1, [key(0, 0, 1), key(1, 1, 1)]), "tilesX": 2, "tilesY": 2,
-                             "animationType": 0, "cycles": 1},
+                             "animationType": 1, "randomRow": True, "cycles": 1},
                    ExternalForcesModule={"multiplier": 1}),
             renderer(0, m_SortMode=1)], rotation=UP),
         emitter("Shell Rings", (COLUMNS[4], y, 0), [
@@ -221,12 +223,12 @@ def module_row():
         # simulating, and seen again it catches up at once.
         emitter("Comet", (9.5, y + 1.5, 0), [
             system(208, constant(1.0), constant(0.5), constant(0.35), colour((255, 250, 200)),
-                   {"type": 0, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2),
+                   {"type": 2, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2),
             renderer(0),
             dict(shuttle(9.5, 15.5), fields=dict(shuttle(9.5, 15.5)["fields"], stepX=0.15, pauseFrames=20))]),
         emitter("Cone Shell", (COLUMNS[3] + 0.9, y + 0.9, 0), [
             system(207, constant(0.8), constant(1.0), constant(0.12), colour((180, 255, 120)),
-                   {"type": 7, "radius": 0.2, "angle": 30}, 20),
+                   {"type": 7, "radius": 0.2, "angle": 30, "randomDirection": True}, 20),
             renderer(0, m_SortMode=3)], rotation=UP),
     ]
 
@@ -302,6 +304,11 @@ def collision_row():
                    {"type": 0, "radius": 0.1, "randomDirection": True}, 5, max_particles=100,
                    emission={"m_BurstCount": 2, "cnt0": 15, "time0": 0.0, "cnt1": 10, "time1": 1.0}),
             renderer(0)]),
+        # A child system: the script's Stop, Clear and Play reach it too.
+        emitter("Burst Glitter", (0, 0.6, 0), [
+            system(308, constant(0.8), constant(0.8), constant(0.1), colour((255, 140, 60)),
+                   {"type": 0, "radius": 0.2, "randomDirection": True}, 10, max_particles=50),
+            renderer(0)], father="Bursts/Transform"),
     ]
 
 
