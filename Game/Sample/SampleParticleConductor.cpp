@@ -22,6 +22,8 @@ NABRIX_DEFINE_CLASS(SampleParticleConductor, VelmoEngine::ScriptBehaviour, "Game
     b.Field<&S::petal>("petal");
     b.Field<&S::openFrame>("openFrame");
     b.Field<&S::witherFrame>("witherFrame");
+    b.Field<&S::spare>("spare");
+    b.Field<&S::addFrame>("addFrame");
     b.Field<&S::hits>("hits", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&S::Update>("Update");
     b.Method<&S::OnParticleCollision>("OnParticleCollision");
@@ -54,6 +56,12 @@ void SampleParticleConductor::Update()
     {
         VelmoEngine::Object::Destroy(petal.Get());
         LogAtFrame("SampleParticleConductor: withered the petal");
+    }
+    if (frame == addFrame && spare.Get() != nullptr)
+    {
+        nabrix::Ref<VelmoEngine::ParticleSystem> added = spare->AddComponent<VelmoEngine::ParticleSystem>();
+        LogAtFrame("SampleParticleConductor: gave " + ObjectName(spare.Get()) + " a particle system, " +
+                   (added.Get() != nullptr ? State(added.Get()) : std::string("refused")));
     }
     VelmoEngine::ParticleSystem* system = bursts.Get();
     if (system == nullptr)

@@ -8,6 +8,8 @@
 // collider hit and, at playFrame, how many hits it heard. At openFrame it
 // opens the petal mesh the petals are born on and drawn as (twice as wide),
 // and at witherFrame destroys it: the petals stop, drawn and born on nothing.
+// At addFrame it gives the object spare a particle system of its own (with
+// the defaults a new one has, and the renderer it brings).
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -31,6 +33,8 @@ struct SampleParticleConductor : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::Mesh> petal;
     int32_t openFrame;
     int32_t witherFrame;
+    nabrix::Ref<VelmoEngine::GameObject> spare;
+    int32_t addFrame;
     int32_t hits;
 
     void Update();

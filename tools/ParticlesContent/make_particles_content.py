@@ -284,7 +284,8 @@ def collision_row():
                                                    "stopFrame": 40, "clearFrame": 60, "playFrame": 80,
                                                    "rateAfterPlay": 20,
                                                    "petal": {"file": SHARED, "object": "Petal"},
-                                                   "openFrame": 50, "witherFrame": 120}}],
+                                                   "openFrame": 50, "witherFrame": 120,
+                                                   "spare": "Spare Emitter", "addFrame": 10}}],
             rotation=(0.7071068, 0, 0, 0.7071068)),
         emitter("Drizzle", (0, 0, 0), [
             system(305, constant(0.4), constant(0.2), constant(0.06), colour((255, 255, 255)), {"type": 0, "radius": 0.01},
@@ -299,6 +300,10 @@ def collision_row():
                    initial={"startRotation": two_constants(0, 3)}),
             renderer(4, m_Mesh={"file": SHARED, "object": "Petal"},
                      m_Materials=[{"file": SHARED, "object": "Cube Particle Material"}])]),
+        # Empty until the script gives it a particle system at run time;
+        # kept out of the view, as the new system's renderer has no
+        # material yet (it would draw with the error shader).
+        emitter("Spare Emitter", (-30, y, 0), []),
         emitter("Bursts", (COLUMNS[4], y, 0), [
             system(306, constant(1.0), constant(1.5), constant(0.2), colour((255, 255, 120)),
                    {"type": 0, "radius": 0.1, "randomDirection": True}, 5, max_particles=100,

@@ -76,7 +76,9 @@ TEST_P(ParticlesSampleTest, EveryRenderModeShapeModuleAndCollisionShows)
          {"SampleParticleConductor: stopped the bursts, playing, alive at frame 40",
           "SampleParticleConductor: cleared the bursts, not playing, not alive at frame 60",
           "SampleParticleConductor: played the bursts again, playing, alive at frame 80",
-          "SampleParticleConductor: the rain first hit Roof"})
+          "SampleParticleConductor: the rain first hit Roof",
+          "SampleParticleConductor: opened the petal at frame 50",
+          "SampleParticleConductor: gave Spare Emitter a particle system, playing, alive at frame 10"})
         EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
     const size_t hits = log.Text().find("SampleParticleConductor: the rain hit colliders ");
     ASSERT_NE(hits, std::string::npos) << log.Text();
