@@ -32,6 +32,7 @@ GENERATORS = [
     "tools/MeshesContent/make_meshes_content.py",
     "tools/AudioContent/make_audio_content.py",
     "tools/ShadersContent/make_shaders_content.py",
+    "tools/ParticlesContent/make_particles_content.py",
     "tools/StageContent/make_episode_stages.py",
     "tools/StageContent/make_stage_content.py",
     "tools/StageContent/make_music_content.py",
