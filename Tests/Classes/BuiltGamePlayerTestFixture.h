@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
@@ -77,4 +78,27 @@ protected:
 
 private:
     std::optional<ScopedEnvironment> m_UserDataVariable;
+};
+
+// A shipped scene on the stepped clock, on the OpenGL ES version the test's
+// parameter names (2 or 3); the device is ES 3 again after the test.
+class SteppedSceneOnEachDeviceTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+{
+protected:
+    explicit SteppedSceneOnEachDeviceTest(const char* scene) : m_Scene(scene) {}
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        StartOnScene(m_Scene);
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        Host().SetMaxAPI(3);
+        BuiltGamePlayerTest::TearDown();
+    }
+
+private:
+    const char* m_Scene;
 };

@@ -23,21 +23,10 @@
 
 namespace
 {
-class ParticlesSampleTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+class ParticlesSampleTest : public SteppedSceneOnEachDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        StartOnScene("ParticlesSample");
-    }
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        Host().SetMaxAPI(3);
-        BuiltGamePlayerTest::TearDown();
-    }
+    ParticlesSampleTest() : SteppedSceneOnEachDeviceTest("ParticlesSample") {}
 };
 
 // Pixels in the band of rows [top, bottom) and columns [left, right) (as

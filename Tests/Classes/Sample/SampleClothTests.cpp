@@ -48,21 +48,10 @@ TEST(SampleClothTest, TheFlagWavesAndTheSheetTearsTheSameOnEveryRun)
     EXPECT_TRUE(first.pixels == second.pixels) << "the cloth differs between two runs";
 }
 
-class SampleClothOnEachDeviceTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+class SampleClothOnEachDeviceTest : public SteppedSceneOnEachDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        StartOnScene("ClothSample");
-    }
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        Host().SetMaxAPI(3);
-        BuiltGamePlayerTest::TearDown();
-    }
+    SampleClothOnEachDeviceTest() : SteppedSceneOnEachDeviceTest("ClothSample") {}
 };
 
 TEST_P(SampleClothOnEachDeviceTest, TheDeviceDrawsTheClothSample)

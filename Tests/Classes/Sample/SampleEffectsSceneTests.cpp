@@ -104,21 +104,10 @@ TEST(SampleEffectsSceneTest, TheBuiltPlayersFrameShowsTheBloomedScene)
 
 namespace
 {
-class SampleEffectsSceneOnEachDeviceTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+class SampleEffectsSceneOnEachDeviceTest : public SteppedSceneOnEachDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        StartOnScene("EffectsSample");
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-    }
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        Host().SetMaxAPI(3);
-        BuiltGamePlayerTest::TearDown();
-    }
+    SampleEffectsSceneOnEachDeviceTest() : SteppedSceneOnEachDeviceTest("EffectsSample") {}
     // The scene's first five frames on the device of the parameter, each
     // one kept; true when the player ended well, without a GL error.
     bool RunFiveFrames(const LogCapture& log)

@@ -84,21 +84,10 @@ int ShapeDifference(const Frame& frame, int a, int b)
     return differing;
 }
 
-class SampleMeshesTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+class SampleMeshesTest : public SteppedSceneOnEachDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        StartOnScene("MeshesSample");
-    }
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        Host().SetMaxAPI(3);
-        BuiltGamePlayerTest::TearDown();
-    }
+    SampleMeshesTest() : SteppedSceneOnEachDeviceTest("MeshesSample") {}
 };
 
 TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)

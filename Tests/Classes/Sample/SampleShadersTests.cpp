@@ -56,21 +56,10 @@ struct Expected
     int r, g, b;
 };
 
-class SampleShadersTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+class SampleShadersTest : public SteppedSceneOnEachDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        StartOnScene("ShadersSample");
-    }
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        Host().SetMaxAPI(3);
-        BuiltGamePlayerTest::TearDown();
-    }
+    SampleShadersTest() : SteppedSceneOnEachDeviceTest("ShadersSample") {}
 };
 
 TEST_P(SampleShadersTest, EveryShowcaseShaderAndEveryScriptChangeShows)

@@ -95,21 +95,10 @@ bool ColourAfter(const std::string& log, const std::string& text, float out[4])
                                                   &out[0], &out[1], &out[2], &out[3]) == 4;
 }
 
-class SampleTexturesTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+class SampleTexturesTest : public SteppedSceneOnEachDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        StartOnScene("TexturesSample");
-    }
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        Host().SetMaxAPI(3);
-        BuiltGamePlayerTest::TearDown();
-    }
+    SampleTexturesTest() : SteppedSceneOnEachDeviceTest("TexturesSample") {}
 };
 
 TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
