@@ -16,7 +16,7 @@
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
-#include "Tests/Classes/Editor/EditorStateReset.h"
+#include "Tests/Classes/Editor/UprightEditorPlayerTest.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -42,92 +42,25 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-class EditorPanelsPlayerTest : public BuiltGamePlayerTest
+class EditorPanelsPlayerTest : public UprightEditorPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        BuiltGamePlayerTest::SetUp();
-        // Upright, turned to 512 x 384 points; the host's two pixels a point.
-        Host().SetScreenSize(384, 512);
-        Host().UseSteppedClock();
-        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        StartOnScene("LevelAndScaleMaker");
-        ResetEditorState();
-    }
-
-    void TearDown() override
-    {
-        TimeManager::SetClockOverrideForTesting(nullptr);
-        ResetEditorState();
-        BuiltGamePlayerTest::TearDown();
-    }
-
-    // The replay in the layout's pixels (halved to the replay's points),
-    // one frame counter for all its steps, as scripts/coverage writes it.
-    std::string m_Replay;
-    int m_Frame = 20;
-
-    void Line(int frame, const std::string& event, int x, int y)
-    {
-        m_Replay += std::to_string(frame) + " " + event + " " + std::to_string(x / 2) + " " +
-                    std::to_string(y / 2) + "\n";
-    }
-    void Click(int x, int y)
-    {
-        Line(m_Frame, "mouse 0 down", x, y);
-        Line(m_Frame + 1, "mouse 0 up", x, y);
-        m_Frame += 3;
-    }
-    // A GUI button; then the mouse leaves it for a point beside the map.
-    void Press(int x, int y)
-    {
-        Click(x, y);
-        Click(600, 60);
-    }
-    void Type(int x, int y, const char* text)
-    {
-        Click(x, y);
-        m_Replay += std::to_string(m_Frame - 1) + " key backspace\n" + std::to_string(m_Frame) + " text \"" +
-                    text + "\"\n" + std::to_string(m_Frame + 1) + " key return\n";
-        m_Frame += 3;
-    }
-    // A key held for two frames.
-    void Key(const char* name)
-    {
-        m_Replay += std::to_string(m_Frame) + " key " + name + " down\n" + std::to_string(m_Frame + 2) +
-                    " key " + name + " up\n";
-        m_Frame += 5;
-    }
-    static int CellX(int x) { return 432 + 32 * x; }
-    static int CellY(int y) { return 448 - 32 * y; }
     // A tile clicked (selected where a panel selects tiles).
     void Tile(int x, int y)
     {
-        Click(CellX(x), CellY(y));
-        Click(600, 60);
+        ClickAt(CellX(x), CellY(y));
+        ClickAt(600, 60);
     }
-    // A finger from (x0, y0) to (x1, y1) in eight steps, held, lifted.
-    void Drag(int x0, int y0, int x1, int y1)
-    {
-        Line(m_Frame, "down 0", x0, y0);
-        for (int step = 1; step <= 8; ++step)
-            Line(m_Frame + step, "move 0", x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
-        Line(m_Frame + 12, "up 0", x1, y1);
-        m_Frame += 15;
-    }
-    // A new object, made at the screen's centre, put on the tile (x, y).
-    void Place(int x, int y) { Drag(512, 384, CellX(x), CellY(y)); }
 
     std::string Saved() const { return m_BundleFolder + "/user/Documents/StageData/StageData_5.xml"; }
 };
 
 TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndTheSaveLoadsBackUnchanged)
 {
-    Type(100, 75, "6");
-    Type(100, 175, "5");
-    Type(100, 275, "5");
-    Type(100, 375, "1");
+    TypeAt(100, 75, "6");
+    TypeAt(100, 175, "5");
+    TypeAt(100, 275, "5");
+    TypeAt(100, 375, "1");
     Press(412, 384); // Go to Map Editor
     m_Frame += 10;
     // OBSTACLE: its list, rock_2x1 picked, made, flipped; PLAY refuses it
@@ -160,8 +93,8 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     // (0, 4), the key refused off the grid, then put on (3, 4).
     Press(125, 225);
     Tile(4, 3);
-    Type(125, 355, "2");
-    Type(125, 385, "1");
+    TypeAt(125, 355, "2");
+    TypeAt(125, 385, "1");
     Press(31, 325);
     Press(93, 325);
     Press(31, 325);
@@ -343,17 +276,17 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
     const auto before = std::filesystem::last_write_time(Saved());
     m_Replay.clear();
     m_Frame = 20;
-    Type(924, 653, "5");
-    Click(924, 718); // LOAD
+    TypeAt(924, 653, "5");
+    ClickAt(924, 718); // LOAD
     m_Frame += 20;
     Press(899, 718); // SAVE
     m_Frame += 5;
-    Click(587, 359); // NO
-    Click(600, 60);
+    ClickAt(587, 359); // NO
+    ClickAt(600, 60);
     Press(899, 718);
     m_Frame += 5;
-    Click(437, 359); // YES
-    Click(600, 60);
+    ClickAt(437, 359); // YES
+    ClickAt(600, 60);
     UseReplay(m_Replay);
     Host().SetFrameLimit(m_Frame + 10);
     LogCapture log;
@@ -369,23 +302,23 @@ TEST_F(EditorPanelsPlayerTest, EveryPanelsListAndToggleMakesWhatTheSaveHoldsAndT
 // Nothing is written.
 TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageAndSayWhy)
 {
-    Type(100, 75, "6");
-    Type(100, 175, "5");
-    Type(100, 275, "0");
-    Type(100, 375, "1");
+    TypeAt(100, 75, "6");
+    TypeAt(100, 175, "5");
+    TypeAt(100, 275, "0");
+    TypeAt(100, 375, "1");
     Press(412, 384); // Go to Map Editor
     m_Frame += 10;
     Press(899, 618); // PLAY
     m_Frame += 10;
-    Click(125, 742); // RESET
+    ClickAt(125, 742); // RESET
     m_Frame += 20;
-    Type(100, 75, "6");
-    Type(100, 175, "5");
-    Type(100, 275, "5");
-    Type(100, 375, "9");
+    TypeAt(100, 75, "6");
+    TypeAt(100, 175, "5");
+    TypeAt(100, 275, "5");
+    TypeAt(100, 375, "9");
     Press(412, 384);
     m_Frame += 10;
-    Type(100, 375, "1");
+    TypeAt(100, 375, "1");
     Press(412, 384);
     m_Frame += 10;
     Press(899, 618);
@@ -483,13 +416,13 @@ TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
         }
         m_Replay.clear();
         m_Frame = 20;
-        Type(924, 653, "5");
-        Click(924, 718); // LOAD
+        TypeAt(924, 653, "5");
+        ClickAt(924, 718); // LOAD
         m_Frame += 20;
         Press(899, 718); // SAVE
         m_Frame += 5;
-        Click(437, 359); // YES
-        Click(600, 60);
+        ClickAt(437, 359); // YES
+        ClickAt(600, 60);
         UseReplay(m_Replay);
         Host().SetFrameLimit(m_Frame + 10);
         LogCapture log;
