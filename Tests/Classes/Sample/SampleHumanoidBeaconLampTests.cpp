@@ -97,16 +97,6 @@ std::map<int, BeaconFrame> g_Beacon;
 std::map<int, WaveFrame> g_Wave;
 std::map<int, LampFrame> g_Lamp;
 
-Velmo::GameObject* FindGameObject(const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-        if (std::strcmp(o->GetName(), name) == 0)
-            return static_cast<Velmo::GameObject*>(o);
-    return nullptr;
-}
-
 float LocalAngleZ(Velmo::GameObject* bone)
 {
     const Quaternionf q = bone->GetTransform()->GetLocalRotation();
@@ -134,7 +124,7 @@ void RecordTheWave(int frame)
     seen.rightShoulder = rightUpper->GetTransform()->GetPosition();
     if (Velmo::GameObject* tallArm = FindInModel("Tall", "LeftUpperArm"))
         seen.tallArm = LocalAngleZ(tallArm);
-    if (Velmo::GameObject* tall = FindGameObject("Tall"))
+    if (Velmo::GameObject* tall = FindLoadedGameObject("Tall"))
         if (Animator* animator = tall->QueryComponent<Animator>())
             if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
                 if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
@@ -145,9 +135,9 @@ void RecordTheWave(int frame)
 
 void RecordTheKite(int frame)
 {
-    Velmo::GameObject* kite = FindGameObject("Kite");
-    Velmo::GameObject* cube = FindGameObject("Kite Cube");
-    Velmo::GameObject* tail = FindGameObject("Kite Tail");
+    Velmo::GameObject* kite = FindLoadedGameObject("Kite");
+    Velmo::GameObject* cube = FindLoadedGameObject("Kite Cube");
+    Velmo::GameObject* tail = FindLoadedGameObject("Kite Tail");
     if (kite == nullptr || cube == nullptr || tail == nullptr)
         return;
     KiteFrame seen;
@@ -172,8 +162,8 @@ void RecordTheKite(int frame)
     g_Kite[frame] = seen;
     for (const char* name : {"Freeform Kite", "Cartesian Kite"})
     {
-        Velmo::GameObject* freeKite = FindGameObject(name);
-        Velmo::GameObject* freeCube = FindGameObject((std::string(name) + " Cube").c_str());
+        Velmo::GameObject* freeKite = FindLoadedGameObject(name);
+        Velmo::GameObject* freeCube = FindLoadedGameObject((std::string(name) + " Cube").c_str());
         if (freeKite == nullptr || freeCube == nullptr)
             continue;
         FreeKiteFrame free;
@@ -199,8 +189,8 @@ void RecordBeaconAndLamp()
     const float now = (float)GetTimeManager()->GetCurTime();
     RecordTheWave(frame);
     RecordTheKite(frame);
-    Velmo::GameObject* beacon = FindGameObject("Beacon");
-    Velmo::GameObject* cube = FindGameObject("Beacon Cube");
+    Velmo::GameObject* beacon = FindLoadedGameObject("Beacon");
+    Velmo::GameObject* cube = FindLoadedGameObject("Beacon Cube");
     if (beacon != nullptr && cube != nullptr)
     {
         BeaconFrame seen;
@@ -227,9 +217,9 @@ void RecordBeaconAndLamp()
                 }
         g_Beacon[frame] = seen;
     }
-    Velmo::GameObject* lamp = FindGameObject("Lamp");
-    Velmo::GameObject* lampCube = FindGameObject("Lamp Cube");
-    Velmo::GameObject* spark = FindGameObject("Lamp Spark");
+    Velmo::GameObject* lamp = FindLoadedGameObject("Lamp");
+    Velmo::GameObject* lampCube = FindLoadedGameObject("Lamp Cube");
+    Velmo::GameObject* spark = FindLoadedGameObject("Lamp Spark");
     if (lamp != nullptr && lampCube != nullptr && spark != nullptr)
     {
         LampFrame seen;
@@ -662,7 +652,7 @@ void SwapTheShortModelsAvatar()
     RunSkinningForRenderPass();
     if (++g_SwapFrame != 5)
         return;
-    Velmo::GameObject* model = FindGameObject("Short");
+    Velmo::GameObject* model = FindLoadedGameObject("Short");
     Animator* animator = model != nullptr ? model->QueryComponent<Animator>() : nullptr;
     if (animator == nullptr)
         return;

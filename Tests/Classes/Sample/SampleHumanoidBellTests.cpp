@@ -14,6 +14,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Classes/Sample/SampleModelLookup.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -37,22 +38,12 @@ struct BellFrame
 };
 std::map<int, BellFrame> g_Bell;
 
-Velmo::GameObject* FindBellPart(const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-        if (std::strcmp(o->GetName(), name) == 0)
-            return static_cast<Velmo::GameObject*>(o);
-    return nullptr;
-}
-
 // In the frame's skinning step, after the animation passes.
 void RecordTheBell()
 {
     RunSkinningForRenderPass();
-    Velmo::GameObject* bell = FindBellPart("Bell");
-    Velmo::GameObject* body = FindBellPart("Bell Body");
+    Velmo::GameObject* bell = FindLoadedGameObject("Bell");
+    Velmo::GameObject* body = FindLoadedGameObject("Bell Body");
     if (bell == nullptr || body == nullptr)
         return;
     BellFrame seen;

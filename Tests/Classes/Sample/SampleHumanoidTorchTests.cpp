@@ -9,6 +9,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Classes/Sample/SampleModelLookup.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -32,22 +33,12 @@ struct TorchFrame
 };
 std::map<int, TorchFrame> g_Torch;
 
-Velmo::GameObject* FindNamed(const char* name)
-{
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* o : objects)
-        if (std::strcmp(o->GetName(), name) == 0)
-            return static_cast<Velmo::GameObject*>(o);
-    return nullptr;
-}
-
 // In the frame's skinning step.
 void CountTheTorch()
 {
     RunSkinningForRenderPass();
-    Velmo::GameObject* torch = FindNamed("Torch");
-    Velmo::GameObject* sparks = FindNamed("Torch Sparks");
+    Velmo::GameObject* torch = FindLoadedGameObject("Torch");
+    Velmo::GameObject* sparks = FindLoadedGameObject("Torch Sparks");
     if (torch == nullptr || sparks == nullptr)
         return;
     ParticleSystem* flame = torch->QueryComponent<ParticleSystem>();
