@@ -163,6 +163,23 @@ void FillQuadIndices(uint16_t* indices, int quads)
     }
 }
 
+int SplitQuadsIntoTriangles(const uint16_t* quads, int indexCount, uint16_t* triangles)
+{
+    const int count = indexCount > 0 ? indexCount / 4 : 0;
+    for (int q = 0; q < count; ++q)
+    {
+        const uint16_t* in = quads + size_t(q) * 4;
+        uint16_t* out = triangles + size_t(q) * 6;
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = in[2];
+        out[4] = in[3];
+        out[5] = in[0];
+    }
+    return count * 6;
+}
+
 bool ImmediateRunIsFull(size_t vertices, int primitive)
 {
     const size_t kFlushVertices = 2044;

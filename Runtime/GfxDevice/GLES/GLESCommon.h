@@ -105,6 +105,12 @@ void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
 // Immediate-mode quads as two triangles each: for the quad starting at vertex
 // v the six indices v+1, v+2, v, v+2, v+3, v, for `quads` quads from index 0.
 void FillQuadIndices(uint16_t* indices, int quads);
+// A mesh's quads as two triangles each (ES has no quads): for the quad of
+// indices a, b, c, d the triangles a, b, c and c, d, a, into `triangles`,
+// which holds 6 per quad. `indexCount / 4` whole quads are split (indices
+// beyond the last whole quad are dropped); returns the triangle indices
+// written.
+int SplitQuadsIntoTriangles(const uint16_t* quads, int indexCount, uint16_t* triangles);
 // Whether an immediate-mode run holding `vertices` is drawn before the next
 // vertex joins it: long runs go in batches of whole primitives (triangles for
 // primitive 0, quads otherwise) so that quads stay within the quad indices.

@@ -648,16 +648,13 @@ void GLES2VBO::Submit(const uint16_t* indices, int indexCount, int topology)
     if (indexCount <= 0 || !indices)
         return;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (topology == 2)
+    if (topology == kPrimitiveQuads)
     {
         // No quads in ES: two triangles each, as the ES 3 device splits them.
-        std::vector<uint16_t> triangles;
-        triangles.reserve(size_t(indexCount / 4) * 6);
-        for (int q = 0; q + 3 < indexCount; q += 4)
-            for (int i : {0, 1, 2, 2, 3, 0})
-                triangles.push_back(indices[q + i]);
-        if (!triangles.empty())
-            glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_SHORT, triangles.data());
+        std::vector<uint16_t> triangles(size_t(indexCount / 4) * 6);
+        const int count = SplitQuadsIntoTriangles(indices, indexCount, triangles.data());
+        if (count > 0)
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, triangles.data());
         return;
     }
     glDrawElements(TopologyGL(topology), indexCount, GL_UNSIGNED_SHORT, indices);

@@ -353,17 +353,7 @@ void GLES3VBO::DrawVBO(const VertexChannelBindings& bindings, size_t firstIndexB
     if (quads <= 0 || first + size_t(quads) * 4 > m_CpuIndices.size())
         return;
     std::vector<uint16_t> triangles(size_t(quads) * 6);
-    for (int q = 0; q < quads; ++q)
-    {
-        const uint16_t* in = &m_CpuIndices[first + size_t(q) * 4];
-        uint16_t* out = &triangles[size_t(q) * 6];
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        out[3] = in[2];
-        out[4] = in[3];
-        out[5] = in[0];
-    }
+    SplitQuadsIntoTriangles(&m_CpuIndices[first], quads * 4, triangles.data());
     DataBufferGLES30* buffer = DataBufferPoolGLES30::Get().Acquire(quads * 12, kDataBufferDynamicIndices);
     buffer->Upload(0, quads * 12, triangles.data());
     Draw(buffer, bindings, kPrimitiveTriangles, quads * 6, 0, vertexCount);

@@ -33,6 +33,36 @@ TEST(GLESDriverString, TakesTheTextAfterTheThirdWordOnlyOfAnEsVersion)
         EXPECT_EQ(c.driver, ParseGLESDriverString(c.version)) << c.version;
 }
 
+// A mesh's quads become two triangles each, a b c and c d a, on either
+// device; indices past the last whole quad are dropped.
+TEST(GLESQuadSplit, EachWholeQuadBecomesTwoTrianglesAndARemainderIsDropped)
+{
+    const uint16_t quads[] = {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32};
+    const struct
+    {
+        int indexCount;
+        std::vector<uint16_t> triangles;
+    } cases[] = {
+        {0, {}},
+        {-4, {}},
+        {3, {}},
+        {4, {10, 11, 12, 12, 13, 10}},
+        {7, {10, 11, 12, 12, 13, 10}},
+        {8, {10, 11, 12, 12, 13, 10, 20, 21, 22, 22, 23, 20}},
+        {11, {10, 11, 12, 12, 13, 10, 20, 21, 22, 22, 23, 20}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.indexCount);
+        std::vector<uint16_t> out(12, 0xFFFF);
+        const int written = SplitQuadsIntoTriangles(quads, c.indexCount, out.data());
+        ASSERT_EQ(written, int(c.triangles.size()));
+        EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.begin() + written), c.triangles);
+        EXPECT_TRUE(std::all_of(out.begin() + written, out.end(), [](uint16_t i) { return i == 0xFFFF; }))
+            << "nothing written past the triangles";
+    }
+}
+
 TEST(GLESTextureUnitRecord, ResetMakesEveryFieldCountAsChanged)
 {
     GLESTextureUnitRecord unit{};
