@@ -30,6 +30,10 @@ Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from level_json import write_json  # noqa: E402
 
 LEVEL = os.path.join("Content", "Data", "level29.level.json")
 ASSETS = os.path.join("Content", "Data", "sharedassets30.assets.json")
@@ -222,15 +226,6 @@ def level():
                     "components": [{"class": "Transform"},
                                    source("Audio Jingle", m_PlayOnAwake=False, Pan2D=1, BypassReverbZones=True)]})
     return {"file": "level29.level", "objects": objects}
-
-
-def write_json(path, document):
-    """One object a line, so a change shows as the objects it touched."""
-    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
-    with open(path, "w") as out:
-        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
-        out.write(",\n  ".join(lines))
-        out.write("\n ]\n}\n")
 
 
 def main():

@@ -25,6 +25,10 @@ Run from the repository root: python3 tools/MeshesContent/make_meshes_content.py
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from level_json import write_json  # noqa: E402
 
 MAIN_DATA = os.path.join("Content", "Data", "mainData.json")
 DEFAULT = "velmo default resources"
@@ -432,15 +436,6 @@ def level(file_name):
                                                "filters": [name + "/MeshFilter" for name in LIT]}}]})
     objects += hierarchy_objects()
     return {"file": file_name, "objects": objects}
-
-
-def write_json(path, document):
-    """One object a line, so a change shows as the objects it touched."""
-    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
-    with open(path, "w") as out:
-        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
-        out.write(",\n  ".join(lines))
-        out.write("\n ]\n}\n")
 
 
 def main():

@@ -20,8 +20,11 @@ seeded (randomSeed) so a frame always shows the same particles:
 
 Run from the repository root: python3 tools/ParticlesContent/make_particles_content.py
 """
-import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from level_json import write_json  # noqa: E402
 
 LEVEL = os.path.join("Content", "Data", "level31.level.json")
 ASSETS = os.path.join("Content", "Data", "sharedassets32.assets.json")
@@ -342,14 +345,6 @@ def assets():
                   "triangles": [0, 2, 1, 0, 3, 2]}},
         material("Roof Material", "Sprites-Default.shader", [0.35, 0.3, 0.28, 1]),
     ]}
-
-
-def write_json(path, document):
-    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
-    with open(path, "w") as out:
-        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
-        out.write(",\n  ".join(lines))
-        out.write("\n ]\n}\n")
 
 
 def main():

@@ -8,8 +8,11 @@ script Sample.SampleShaderLab changes the materials when the scene starts
 
 Run from the repository root: python3 tools/ShadersContent/make_shaders_content.py
 """
-import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from level_json import write_json  # noqa: E402
 
 LEVEL_FILE = "level30.level"
 LEVEL = os.path.join("Content", "Data", LEVEL_FILE + ".json")
@@ -138,15 +141,6 @@ def level():
                                    {"class": "ScriptBehaviour", "name": "Shader Lab/SampleShaderLab",
                                     "fields": lab}]})
     return {"file": LEVEL_FILE, "objects": objects}
-
-
-def write_json(path, document):
-    """One object a line, so a change shows as the objects it touched."""
-    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
-    with open(path, "w") as out:
-        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
-        out.write(",\n  ".join(lines))
-        out.write("\n ]\n}\n")
 
 
 def main():

@@ -18,10 +18,13 @@ cut short.
 
 Run from the repository root: python3 tools/TexturesContent/make_textures_content.py
 """
-import json
 import os
 import struct
 import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from level_json import write_json  # noqa: E402
 
 LEVEL = os.path.join("Content", "Data", "level26.level.json")
 ASSETS = os.path.join("Content", "Data", "sharedassets27.assets.json")
@@ -753,15 +756,6 @@ def badge_pixel(x, y):
     if distance > 11:
         return (250, 250, 240, 255)
     return (30, 160, 150, 255)
-
-
-def write_json(path, document):
-    """One object a line, so a change shows as the objects it touched."""
-    lines = [json.dumps(item, separators=(", ", ": ")) for item in document["objects"]]
-    with open(path, "w") as out:
-        out.write('{"file": %s,\n "objects": [\n  ' % json.dumps(document["file"]))
-        out.write(",\n  ".join(lines))
-        out.write("\n ]\n}\n")
 
 
 def main():
