@@ -1368,6 +1368,94 @@ def bell_objects():
     ]
 
 
+# "Signal", an Animator whose clip "Signal Flip" shows a sign's pictures in
+# turn: a curve of object references on its sprite renderer's sprite (the
+# clip's values index its list of sprites, the 2D physics sample's block,
+# ball, star and walker), SIGNAL_HOLD seconds each, round and round.
+SIGNAL_PLACE = (1.45, 2.15, 0)
+SIGNAL_SIZE = 0.3
+SIGNAL_SPRITES = ["Block", "Ball", "Star", "Walker"]
+SIGNAL_HOLD = 0.5
+SPRITES = "sharedassets22.assets"
+
+
+def signal_assets():
+    n = len(SIGNAL_SPRITES)
+    # One frame a picture; the last frame holds the last picture to the
+    # loop's end (a value is the index of its picture, rounded down).
+    rows = [[i] for i in range(n)] + [[n - 0.001]]
+    flip = generic_clip("Signal Flip", [{"path": crc("Signal Face"), "attribute": crc("m_Sprite"),
+                                          "classID": 212, "customType": 23, "isPPtrCurve": 1}],
+                        n + 1, 1 / SIGNAL_HOLD, rows)
+    flip["fields"]["m_ClipBindingConstant"]["pptrCurveMapping"] = [
+        {"file": SPRITES, "object": name} for name in SIGNAL_SPRITES]
+    show = machine_state("Base Layer", "Show", [], [0], [leaf(0, 1)])
+    constant = {"m_LayerArray": [layer(0)], "m_StateMachineArray": [machine([show])],
+                "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}}
+    return [flip, {"name": "Signal Controller", "class": "AnimatorController",
+                   "fields": {"m_ControllerSize": 8192, "m_Controller": constant,
+                              "m_AnimationClips": [{"file": ASSETS, "object": "Signal Flip"}]}}]
+
+
+def signal_objects():
+    return [
+        {"name": "Signal", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(SIGNAL_PLACE)}},
+             {"class": "Animator", "fields": {"m_Controller": {"file": ASSETS, "object": "Signal Controller"},
+                                              "m_ApplyRootMotion": False}}]},
+        {"name": "Signal Face", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalScale": [SIGNAL_SIZE] * 3, "m_Father": "Signal/Transform"}},
+             {"class": "SpriteRenderer", "fields": {
+                 "m_Sprite": {"file": SPRITES, "object": SIGNAL_SPRITES[0]},
+                 "m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}]}}]},
+    ]
+
+
+# "Banner", a strip below the floor, a legacy Animation scrolling its cube's
+# picture (the row of small sprites of the 2D physics sample's atlas, half
+# its width shown) to the right and back: its clip "Banner Scroll" (a loop)
+# writes the first material's texture offset, by the material's index, and
+# its scale.
+BANNER_PLACE = (-1.1, -0.17, 0)
+BANNER_SIZE = (0.6, 0.15, 0.05)
+BANNER_SCROLL = 2.0
+
+
+def banner_assets():
+    offset = [float_key(0, 0), float_key(BANNER_SCROLL / 2, 0.5), float_key(BANNER_SCROLL, 0)]
+    across = [float_key(0, 0.5), float_key(BANNER_SCROLL, 0.5)]
+    return [
+        {"name": "Banner Scroll", "class": "AnimationClip",
+         "fields": {"m_AnimationType": 1, "m_WrapMode": 2, "m_SampleRate": FRAMES,
+                    "m_FloatCurves": [
+                        {"path": "", "attribute": "[0]._MainTex.o.x", "classID": 21, "curve": {"m_Curve": offset}},
+                        {"path": "", "attribute": "_MainTex.s.x", "classID": 21, "curve": {"m_Curve": across}}]}},
+        {"name": "Banner Material", "class": "Material",
+         "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                    "m_SavedProperties": {
+                        "m_Colors": [{"first": "_Color", "second": [1, 1, 1, 1]}],
+                        "m_TexEnvs": [{"first": "_MainTex", "second": {
+                            "m_Texture": {"file": SPRITES, "object": "Physics2D Atlas"},
+                            "m_Scale": [0.5, 0.25], "m_Offset": [0, 0.75]}}]}}}]
+
+
+def banner_objects():
+    return [
+        {"name": "Banner", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(BANNER_PLACE),
+                                               "m_LocalScale": list(BANNER_SIZE)}},
+             {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": "Cube.fbx"}}},
+             {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": ASSETS, "object": "Banner Material"}]}},
+             {"class": "Animation", "fields": {
+                 "m_Animation": {"file": ASSETS, "object": "Banner Scroll"},
+                 "m_Animations": [{"file": ASSETS, "object": "Banner Scroll"}],
+                 "m_WrapMode": 0, "m_PlayAutomatically": True}}]},
+    ]
+
+
 def main():
     assets, scales = [], {}
     for owner, bones in MODELS.items():
@@ -1399,6 +1487,8 @@ def main():
     assets += [pace_curve_clip(), pace_controller()]
     assets += echo_assets(scales["Short"])
     assets += bell_assets()
+    assets += signal_assets()
+    assets += banner_assets()
     level = [
         # No ambient light: the models are lit by the sun alone.
         {"name": "RenderSettings", "class": "RenderSettings", "fields": {"m_AmbientLight": [0, 0, 0, 1]}},
@@ -1430,6 +1520,8 @@ def main():
     level += torch_objects()
     level += drift_rod_objects()
     level += bell_objects()
+    level += signal_objects()
+    level += banner_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 
