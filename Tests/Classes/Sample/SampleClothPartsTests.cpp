@@ -9,7 +9,9 @@
 // (its seams' vertices drawn apart from the particles they share) as a
 // pressurised, tearable cloth, hangs on a "Thorn" and tears open at its
 // foot under its pressure and weight: the torn triangles are drawn with the
-// new particles' render vertices.
+// new particles' render vertices. The balloon breathes: an Animator on it
+// plays a loop that swells its pressure from 1.5 to 3.5 and back every two
+// seconds, which the cloth hands on to the kit as it comes.
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/PhysX/NxCloth.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -17,13 +19,16 @@
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +53,14 @@ struct ClothSeen
     uint32_t bubbleIndicesFirst = 0, bubbleIndicesLast = 0, bubbleRenderIndicesLast = 0;
     bool bubbleRenderArrays = false;
     int bubbleBadIndexFrame = 0;
+    // The balloon on each frame: its component's pressure, the kit's, and
+    // its width across the view.
+    struct Breath
+    {
+        float pressure = 0, kitPressure = 0, width = 0, thickness = 0, bending = 0;
+        NxU32 flags = 0;
+    };
+    std::map<int, Breath> balloon;
 };
 ClothSeen g_Cloth;
 
@@ -111,6 +124,13 @@ void WatchTheCloth()
             if (!positions.empty())
                 g_Cloth.balloonNarrowest =
                     std::min({g_Cloth.balloonNarrowest, hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+            ClothSeen::Breath& breath = g_Cloth.balloon[g_Cloth.frames];
+            breath.pressure = cloth->GetPressure();
+            breath.kitPressure = kit->getPressure();
+            breath.width = hi.x - lo.x;
+            breath.thickness = kit->getThickness();
+            breath.bending = kit->getBendingStiffness();
+            breath.flags = kit->getFlags();
         }
     }
     std::vector<Object*> skinned;
@@ -173,5 +193,87 @@ TEST_F(SampleClothPartsTest, TheBalloonKeepsItsShapeAndTheHammockTearsOffItsPegs
     EXPECT_EQ(g_Cloth.bubbleRenderIndicesLast, g_Cloth.bubbleIndicesLast);
     EXPECT_GE(g_Cloth.bubbleIndicesLast, g_Cloth.bubbleIndicesFirst);
     EXPECT_EQ(g_Cloth.bubbleBadIndexFrame, 0) << "a drawn triangle named a vertex that is not drawn";
+}
+
+TEST_F(SampleClothPartsTest, TheBalloonBreathesByItsAnimatorsPressureCurve)
+{
+    Host().SetFrameLimit(150);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Cloth")) << "no setting refused: " << log.Text();
+    ASSERT_GE(g_Cloth.balloon.size(), 140u);
+    // Every frame the kit has the pressure the component has, and the
+    // settings the level stores stay as they were while the pressure moves.
+    float lowest = 10, highest = 0;
+    int highestFrame = 0, lowestAfter = 0;
+    for (const auto& [frame, breath] : g_Cloth.balloon)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(breath.kitPressure, breath.pressure, 1e-5f);
+        EXPECT_NEAR(breath.thickness, 0.04f, 1e-5f);
+        EXPECT_NEAR(breath.bending, 0.3f, 1e-5f);
+        EXPECT_NE(breath.flags & NX_CLF_PRESSURE, 0u);
+        EXPECT_NE(breath.flags & NX_CLF_SELFCOLLISION, 0u);
+        EXPECT_NE(breath.flags & NX_CLF_BENDING, 0u);
+        EXPECT_GE(breath.pressure, 1.5f - 1e-3f);
+        EXPECT_LE(breath.pressure, 3.5f + 1e-3f);
+        lowest = std::min(lowest, breath.pressure);
+        if (frame <= 60 && breath.pressure > highest)
+        {
+            highest = breath.pressure;
+            highestFrame = frame;
+        }
+        if (frame > 40 && frame <= 80 && breath.pressure < 1.51f && lowestAfter == 0)
+            lowestAfter = frame;
+    }
+    EXPECT_NEAR(highest, 3.5f, 0.01f);
+    EXPECT_NEAR(lowest, 1.5f, 0.01f);
+    // 30 frames a second: full after a second, empty again after two.
+    EXPECT_NEAR(highestFrame, 31, 2);
+    EXPECT_NEAR(lowestAfter, 61, 2);
+    // It swells with its breath: wider a while after its fullest than a
+    // while after its emptiest.
+    auto widthAround = [&](int from, int to)
+    {
+        float sum = 0;
+        int n = 0;
+        for (int f = from; f <= to; ++f)
+            if (auto it = g_Cloth.balloon.find(f); it != g_Cloth.balloon.end())
+            {
+                sum += it->second.width;
+                ++n;
+            }
+        return n > 0 ? sum / float(n) : 0.0f;
+    };
+    EXPECT_GT(widthAround(95, 105), widthAround(125, 135) + 0.01f)
+        << widthAround(95, 105) << " " << widthAround(125, 135);
+}
+
+// As the player draws it: more of the balloon's red, up right, a while
+// after its fullest breath (frame 91) than a while after its emptiest.
+TEST(SampleClothBalloonPictureTest, TheBalloonSwellsAndShrinksAsThePlayerDrawsIt)
+{
+    PlayerFolder folder("velmo-sample-cloth-balloon", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    auto red = [&](int frames)
+    {
+        const PlayerFrame frame =
+            folder.RunForFrameOnTheSteppedClock({"-scene", "ClothSample", "-frames", std::to_string(frames)});
+        EXPECT_TRUE(frame.read) << frame.output;
+        int n = 0;
+        if (!frame.read)
+            return n;
+        for (float fy = 0.0f; fy < 0.40f; fy += 0.003f)
+            for (float fx = 0.78f; fx < 1.0f; fx += 0.002f)
+            {
+                const std::vector<int> p = frame.At(fx, fy);
+                n += p[0] > 120 && p[0] > p[1] + 60 && p[0] > p[2] + 60;
+            }
+        return n;
+    };
+    const int full = red(100), empty = red(130);
+    EXPECT_GT(empty, 200) << "the balloon is there";
+    EXPECT_GT(full, empty + empty / 50) << full << " " << empty;
 }
 } // namespace
