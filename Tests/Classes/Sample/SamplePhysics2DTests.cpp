@@ -443,9 +443,10 @@ TEST_F(SamplePhysics2DRunTest, EveryBodyDoesWhatItsJointColliderOrRootMotionMake
     EXPECT_GE(g_Shapes.starPoints, 10u) << "five points and five notches";
     EXPECT_GE(g_Shapes.starFixtures, 3u) << "a concave outline in convex pieces";
 
-    // Each joint kind is there, each with its Box2D joint.
+    // Each joint kind is there, each with its Box2D joint (the buoy's
+    // tether, made again whenever its clip changes its length, too).
     EXPECT_EQ(g_Shapes.jointsWithoutBox2D, "");
-    const std::map<std::string, int> expectedKinds = {{"DistanceJoint2D", 2},
+    const std::map<std::string, int> expectedKinds = {{"DistanceJoint2D", 3},
                                                       {"HingeJoint2D", 2},
                                                       {"SliderJoint2D", 1},
                                                       {"SpringJoint2D", 1},
