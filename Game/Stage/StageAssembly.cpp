@@ -95,9 +95,12 @@ GameObject* PrefabAt(nabrix::ArrayOf<GameObject*>* prefabs, int32_t index)
     return (*nabrix::Checked(prefabs))[index];
 }
 
-void Warn(const std::string& what)
+// A record the stage leaves out, named with the stage file it comes from.
+void Warn(const StageManager* stage, const std::string& what)
 {
-    VelmoEngine::Debug::LogWarning(ZN::Str("StageManager: " + what));
+    const GameMapFiles::StageData* data = stage->stageData.Get();
+    const std::string file = data != nullptr ? "StageData_" + std::to_string(data->_stageID) + ": " : "";
+    VelmoEngine::Debug::LogWarning(ZN::Str("StageManager: " + file + what));
 }
 
 void SetPosition(GameObject* go, float x, float y, float z)
@@ -288,8 +291,8 @@ void StageManager::SetStage()
             slot = 3;
         if (slot < 0)
         {
-            Warn("zombie " + std::to_string(i + 1) + " at " + ZN::Utf8(record->_position) +
-                 " is of no kind (\"" + type + "\"); it is left out");
+            Warn(this, "zombie " + std::to_string(i + 1) + " at " + ZN::Utf8(record->_position) +
+                           " is of no kind (\"" + type + "\"); it is left out");
             continue;
         }
         auto [x, y] = ParseXY(record->_position, "zombie position");
@@ -378,8 +381,8 @@ void StageManager::SetObstacle(ObstacleData* obsData)
             slot = i;
     if (slot < 0)
     {
-        Warn("obstacle " + ZN::Utf8(obsData->_artKey) + " at " + ZN::Utf8(obsData->_position) +
-             " has a footprint no prefab is made for (\"" + size + "\"); it is left out");
+        Warn(this, "obstacle " + ZN::Utf8(obsData->_artKey) + " at " + ZN::Utf8(obsData->_position) +
+                       " has a footprint no prefab is made for (\"" + size + "\"); it is left out");
         return;
     }
     auto [x, y] = ParseXY(obsData->_position, "obstacle position");
@@ -402,8 +405,8 @@ void StageManager::SetTile(TileData* tileData)
     const std::string type = ZN::Utf8(tileData->_type);
     if (type != "black" && type != "deco")
     {
-        Warn("tile " + ZN::Utf8(tileData->_artKey) + " at " + ZN::Utf8(tileData->_position) +
-             " is of no kind (\"" + type + "\"); it is left out");
+        Warn(this, "tile " + ZN::Utf8(tileData->_artKey) + " at " + ZN::Utf8(tileData->_position) +
+                       " is of no kind (\"" + type + "\"); it is left out");
         return;
     }
     auto [x, y] = ParseXY(tileData->_position, "tile position");
@@ -477,8 +480,8 @@ void StageManager::SetFence(FenceData* fenceData)
     }
     if (slot < 0)
     {
-        Warn("fence " + ZN::Utf8(fenceData->_artKey) + " at " + ZN::Utf8(fenceData->_position) +
-             " has edges no prefab is made for; it is left out");
+        Warn(this, "fence " + ZN::Utf8(fenceData->_artKey) + " at " + ZN::Utf8(fenceData->_position) +
+                       " has edges no prefab is made for; it is left out");
         return;
     }
     auto [x, y] = ParseXY(fenceData->_position, "fence position");
@@ -513,8 +516,8 @@ void StageManager::SetTrap(TrapData* tdata)
             slot = i;
     if (slot < 0)
     {
-        Warn("trap " + ZN::Utf8(tdata->_artKey) + " at " + ZN::Utf8(tdata->_position) + " is of no kind (\"" +
-             type + "\"); it is left out");
+        Warn(this, "trap " + ZN::Utf8(tdata->_artKey) + " at " + ZN::Utf8(tdata->_position) +
+                       " is of no kind (\"" + type + "\"); it is left out");
         return;
     }
     auto [x, y] = ParseXY(tdata->_position, "trap position");
@@ -574,9 +577,9 @@ void StageManager::SetDoor(DoorData* dData)
     }
     if (slot < 0)
     {
-        Warn("door " + ZN::Utf8(dData->_artKey) + " at " + ZN::Utf8(dData->_position) + " (\"" + type +
-             "\", set " + std::to_string(dData->_set) + ", \"" + direction +
-             "\") matches no prefab; it is left out");
+        Warn(this, "door " + ZN::Utf8(dData->_artKey) + " at " + ZN::Utf8(dData->_position) + " (\"" + type +
+                       "\", set " + std::to_string(dData->_set) + ", \"" + direction +
+                       "\") matches no prefab; it is left out");
         return;
     }
     auto [x, y] = ParseXY(dData->_position, "door position");
@@ -636,8 +639,8 @@ void StageManager::SetSpecial(SpecialData* speData)
     if (type != "bush" && type != "oneway_enter" && type != "oneway_exit" && type != "twoway_enter" &&
         type != "twoway_exit")
     {
-        Warn("special " + ZN::Utf8(speData->_artKey) + " at " + ZN::Utf8(speData->_position) +
-             " is of no kind (\"" + type + "\"); it is left out");
+        Warn(this, "special " + ZN::Utf8(speData->_artKey) + " at " + ZN::Utf8(speData->_position) +
+                       " is of no kind (\"" + type + "\"); it is left out");
         return;
     }
     auto [x, y] = ParseXY(speData->_position, "special position");
@@ -670,8 +673,8 @@ void StageManager::SetItem(ItemData* idata)
                                                           : -1;
         if (slot < 0)
         {
-            Warn("citizen " + ZN::Utf8(idata->_artKey) + " at " + ZN::Utf8(idata->_position) +
-                 " is of no citizen kind; it is left out");
+            Warn(this, "citizen " + ZN::Utf8(idata->_artKey) + " at " + ZN::Utf8(idata->_position) +
+                           " is of no citizen kind; it is left out");
             return;
         }
     }

@@ -96,6 +96,22 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
+// A table as text: a header of `columns` names beginning with `key`, then
+// `rows` rows of cells of `width` characters.
+std::string TableText(const std::string& key, int columns, int rows, size_t width)
+{
+    std::string text = key;
+    for (int c = 1; c < columns; ++c)
+        text += "\tc" + std::to_string(c);
+    for (int r = 0; r < rows; ++r)
+    {
+        text += "\n";
+        for (int c = 0; c < columns; ++c)
+            text += (c > 0 ? "\t" : "") + std::string(width, '1');
+    }
+    return text + "\n";
+}
+
 class DamagedTablesPlayerTest : public ScreensPlayerTest::Fixture
 {
 protected:
@@ -232,9 +248,10 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
     {
         const char* name;
         std::function<void()> damage;
-        const char* error;    // "" when the launch names nothing
-        const char* kept;     // the bytes kept aside, "" for none
-        const char* progress; // what the map then shows, "" for a first launch
+        const char* error;       // "" when the launch names nothing
+        const char* kept;        // the bytes kept aside, "" for none
+        const char* progress;    // what the map then shows, "" for a first launch
+        const char* parser = ""; // what the table reader says of it, "" for nothing
     } cases[] = {
         {"the user table emptied", [&]() { write(Stored("RVUserData.rvd"), ""); },
          "RVUserData.rvd is damaged: it is empty; it is kept as RVUserData.rvd.damaged; the last good copy "
@@ -305,6 +322,32 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
          "RVStageClearData.rvd is damaged: it is not UTF-8 text (byte 0); it is kept as "
          "RVStageClearData.rvd.damaged; there is no good copy of it (RVStageClearData.rvd.bak is missing)",
          "RVStageClearData.rvd.damaged", "player-7/3/false"},
+        // Tables as text past what the reader takes: more columns, more
+        // cells, more characters.
+        {"the user table of more columns than are read",
+         [&]() { write(Stored("RVUserData.rvd"), TableText("userID", 5001, 1, 1)); },
+         "RVUserData.rvd is damaged: it does not read as a table; it is kept as RVUserData.rvd.damaged; the "
+         "last good copy RVUserData.rvd.bak is read instead",
+         "RVUserData.rvd.damaged", kKept,
+         "ZNStringParser.ParseCSVToTableList : RVUserData.rvd : the table has 1 rows and 5001 columns; at "
+         "most "
+         "1000000 rows and 4096 columns are read."},
+        {"the clear table of more cells than are read",
+         [&]() { write(Stored("RVStageClearData.rvd"), TableText("episode_id", 100, 3000, 1)); },
+         "RVStageClearData.rvd is damaged: it does not read as a table; it is kept as "
+         "RVStageClearData.rvd.damaged; the last good copy RVStageClearData.rvd.bak is read instead",
+         "RVStageClearData.rvd.damaged", kKept,
+         "ZNStringParser.ParseCSVToTableList : RVStageClearData.rvd : the table has 3000 rows and 100 "
+         "columns "
+         "holding more than 262144 cells; at most 262144 cells are read."},
+        {"the collection table of more characters than are read",
+         [&]() { write(Stored("RVUserCollectionData.rvd"), TableText("stageID", 1, 1, 9 << 20)); },
+         "RVUserCollectionData.rvd is damaged: it does not read as a table; it is kept as "
+         "RVUserCollectionData.rvd.damaged; the last good copy RVUserCollectionData.rvd.bak is read instead",
+         "RVUserCollectionData.rvd.damaged", kKept,
+         "ZNStringParser.ParseCSVToTableList : RVUserCollectionData.rvd : the table text is 9437193 "
+         "characters "
+         "long; at most 8388608 are read."},
     };
     for (const auto& c : cases)
     {
@@ -339,6 +382,8 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
             EXPECT_EQ(errors, 0) << log.Text();
         if (*c.kept != 0)
             EXPECT_EQ(ReadAll(Stored(c.kept)), damagedBytes);
+        if (*c.parser != 0)
+            EXPECT_TRUE(log.Contains(c.parser)) << log.Text();
         if (*c.progress != 0)
         {
             EXPECT_EQ(g_Seen.progress, c.progress);

@@ -607,3 +607,125 @@ TEST(PlayerProcessTest, ThePlayerStartsFromTheDataTheBuildWroteAndNeedsIt)
     }
 }
 } // namespace
+
+// A replay file damaged or mistyped, each way its lines can go wrong: the
+// player refuses it before it starts, naming the file, the line and what is
+// wrong there. A replay of every well-formed kind of line (Windows line
+// ends, comments, a '#' and escapes inside a typed text, letters of two,
+// three and four bytes) drives a run to its end.
+TEST(PlayerProcessTest, ADamagedReplayIsRefusedNamingItsFileLineAndFault)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* err; // after "<path>, "
+    };
+    const std::string longText = "1 text \"" + std::string(1100, 'a') + "\"\n";
+    const Case cases[] = {
+        {"frame-zero", "0 down 0 1 1\n", "line 1: the frame must be a whole number from 1 to 1000000000"},
+        {"frame-word", "# a comment\nsoon down 0 1 1\n", "line 2: the frame must be a whole number"},
+        {"frame-back", "5 down 0 1 1\n3 up 0 1 1\n", "line 2: frame 3 comes after frame 5"},
+        {"no-action", "1\n", "line 1: an event needs an action after the frame"},
+        {"finger-fields", "1 down 0 1\n", "line 1: 'down' needs a finger, x and y"},
+        {"finger-range", "1 down 128 1 1\n", "line 1: the finger must be a whole number from 0 to 127"},
+        {"finger-point", "1 down 0 x 1\n", "line 1: x and y must be numbers of points"},
+        {"finger-far", "1 down 0 1 2e6\n", "line 1: x and y must be numbers of points"},
+        {"finger-twice", "1 down 0 1 1\r\n2 down 0 1 1\r\n", "line 2: finger 0 is already down"},
+        {"finger-lifted", "1 move 0 1 1\n", "line 1: finger 0 is not down"},
+        {"cancel-lifted", "1 cancel 2 1 1\n", "line 1: finger 2 is not down"},
+        {"button-fields", "1 button 1 4\n", "line 1: 'button' needs a joystick, an index and a value"},
+        {"joystick-range", "1 button 12 4 down\n", "line 1: the joystick must be a whole number from 1 to 11"},
+        {"button-index", "1 button 1 2 down\n", "line 1: a gamepad has buttons 0 (pause) and 4 to 15"},
+        {"button-state", "1 button 1 4 held\n", "line 1: a button is 'down' or 'up'"},
+        {"axis-index", "1 axis 1 4 0\n", "line 1: a gamepad has axes 0 to 3"},
+        {"axis-value", "1 axis 1 0 1.5\n", "line 1: an axis value is a number from -1 to 1"},
+        {"mouse-move", "1 mouse move 1 inf\n", "line 1: x and y must be numbers of points"},
+        {"mouse-fields", "1 mouse 0 down 1\n", "line 1: 'mouse' needs a button, 'down' or 'up', x and y"},
+        {"mouse-button", "1 mouse 3 down 1 1\n", "line 1: a mouse button is 0, 1 or 2"},
+        {"mouse-state", "1 mouse 0 held 1 1\n", "line 1: a mouse button is 'down' or 'up'"},
+        {"mouse-point", "1 mouse 0 down 1 y\n", "line 1: x and y must be numbers of points"},
+        {"mouse-lifted", "1 mouse 1 up 1 1\n", "line 1: mouse button 1 is not down"},
+        {"mouse-twice", "1 mouse 2 down 1 1\n2 mouse 2 down 1 1\n", "line 2: mouse button 2 is already down"},
+        {"wheel-fields", "1 wheel 1\n", "line 1: 'wheel' needs dx and dy"},
+        {"wheel-far", "1 wheel 0 20000\n", "line 1: dx and dy must be numbers of wheel steps from -10000 to 10000"},
+        {"text-long", longText, "line 1: a text line is at most 1024 bytes"},
+        {"text-unquoted", "1 text hello\n", "line 1: 'text' needs a quoted text"},
+        {"text-open", "1 text \"hello\n", "line 1: the text has no closing quote"},
+        {"text-escape", "1 text \"a\\nb\"\n", "line 1: only \\\" and \\\\ may follow a backslash in a text"},
+        {"text-after", "1 text \"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xAE\" then\n",
+         "line 1: nothing may follow the text's closing quote"},
+        {"text-empty", "1 text \"\"\n", "line 1: a text line types at least one character"},
+        {"utf8-continuation", "1 text \"\xC3(\"\n", "line 1: the text is not UTF-8"},
+        {"utf8-cut", "1 text \"\xE6\x97", "line 1: the text is not UTF-8"},
+        {"utf8-overlong", "1 text \"\xC0\xAF\"\n", "line 1: the text is not UTF-8"},
+        {"utf8-surrogate", "1 text \"\xED\xA0\x80\"\n", "line 1: the text is not UTF-8"},
+        {"utf8-beyond", "1 text \"\xF4\x90\x80\x80\"\n", "line 1: the text is not UTF-8"},
+        {"utf8-lead", "1 text \"\xFF\"\n", "line 1: the text is not UTF-8"},
+        {"key-fields", "1 key\n", "line 1: 'key' needs a key name or code, then 'down', 'up' or nothing"},
+        {"key-state", "1 key a held\n", "line 1: a key is 'down' or 'up'"},
+        {"key-name", "1 key nosuchkey down\n", "line 1: no key is named 'nosuchkey'"},
+        {"action", "1 jump 0 1 1\n", "line 1: unknown action 'jump'"},
+        {"control", std::string("1 down 0 1 1\n2 up 0 1 1\x01\n"), "line 2: control characters are not allowed"},
+        {"nul", std::string("1 down 0 1 1\0\n", 14), "line 1: control characters are not allowed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ReplayFile((std::string(c.name) + ".replay").c_str(), "");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.text;
+        }
+        const PlayerRun run = RunPlayer({"-frames", "1", "-replay", path});
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("VelmoPlayer: -replay: " + path + ", " + c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find(kStarted), std::string::npos) << run.out;
+    }
+
+    // The file itself: past 16 MiB, a folder.
+    const std::string folder = TemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string huge = folder + "/huge.replay";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const std::string line = "# " + std::string(1022, '-') + "\n";
+        for (int i = 0; i <= 16 * 1024; ++i)
+            out << line;
+    }
+    const struct
+    {
+        std::string path;
+        std::string err;
+    } files[] = {{huge, "VelmoPlayer: -replay: the replay file " + huge + " is larger than 16 MiB"},
+                 {folder, "VelmoPlayer: -replay: cannot read the replay file " + folder}};
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.path);
+        const PlayerRun run = RunPlayer({"-frames", "1", "-replay", f.path});
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(f.err), std::string::npos) << run.err;
+    }
+    std::remove(huge.c_str());
+    rmdir(folder.c_str());
+
+    const std::string good =
+        ReplayFile("every-kind.replay", "# the whole replay\r\n"
+                                        "1 down 0 10 10 # a finger\r\n"
+                                        "2 move 0 12.5 -1e1\r\n"
+                                        "3 cancel 0 12 10\r\n"
+                                        "4 mouse 0 down 5 5\r\n"
+                                        "5 mouse move 6 6\r\n"
+                                        "6 mouse 0 up 6 6\r\n"
+                                        "7 wheel 0 -1\r\n"
+                                        "8 axis 1 0 -0.5\r\n"
+                                        "9 button 1 0 down\r\n"
+                                        "10 button 1 0 up\r\n"
+                                        "11 text \"# \\\"Zo\xC3\xAB\\\\\xE6\x97\xA5\xF0\x9F\x8E\xAE\"\t\r\n"
+                                        "12 key backspace\r\n"
+                                        "13 key a down\r\n"
+                                        "14 key a up\r\n");
+    const PlayerRun run = RunPlayer({"-frames", "16", "-replay", good});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(kTerminated), std::string::npos) << run.out;
+}

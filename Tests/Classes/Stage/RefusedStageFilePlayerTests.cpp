@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,6 +104,182 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageOfAnEpisodeWithoutABackgroundPlay
         EXPECT_NE(g_StoredAtStart.find(episode[0].str()), std::string::npos)
             << g_StoredAtStart.substr(0, 200);
         EXPECT_TRUE(std::filesystem::exists(m_BundleFolder + "/user/Documents/RV" + name + ".rvx.damaged"));
+    }
+}
+
+namespace RecordsLeftOut
+{
+// What the stage's registries held once it stood: zombies, obstacles,
+// fences, teleports, doors and keys, traps, items.
+struct Counts
+{
+    int zombies = -1, obstacles = -1, fences = -1, specials = -1, doors = -1, traps = -1, items = -1;
+    bool operator==(const Counts& o) const
+    {
+        return zombies == o.zombies && obstacles == o.obstacles && fences == o.fences &&
+               specials == o.specials && doors == o.doors && traps == o.traps && items == o.items;
+    }
+};
+Counts g_Counts;
+
+template <class L> int CountOf(L* list)
+{
+    return list != nullptr ? list->get_Count() : -1;
+}
+
+void CountStage()
+{
+    GameStage::StageManager* m = GameStage::StageManager::instance.Get();
+    if (g_Counts.zombies >= 0 || m == nullptr || m->stageData.Get() == nullptr)
+        return;
+    g_Counts = {
+        CountOf(m->GetZombies()),         CountOf(m->GetObstacles()),         CountOf(m->GetFences()),
+        CountOf(m->GetSpecialManagers()), CountOf(m->GetFenceDoorManagers()), CountOf(m->GetTrapManagers()),
+        CountOf(m->itemList.Get())};
+}
+
+std::string Sub(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+}
+} // namespace RecordsLeftOut
+
+// A stored stage file whose records a content author got wrong, each kind
+// of record: a zombie, a teleport, a tile or a trap of no kind, a citizen
+// of no citizen kind, an obstacle of a footprint no prefab has, a door
+// fence facing no edge, a fence with an edge of no side. The stage stands
+// without that one record, the others all there, with one warning naming
+// the stage file, the record and its field's value, and the player's turn
+// comes. A file cut short, text that is no stage, a cell that is no cell:
+// the stage file is refused and the shipped copy plays whole.
+TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheFileAndTheRecord)
+{
+    using namespace RecordsLeftOut;
+    struct Case
+    {
+        const char* name;
+        int stage;
+        std::string from, to; // the damage: the first `from` made `to`
+        const char* said;     // after "StageManager: StageData_N: ", or the refusal's
+        bool refused;         // the file refused, the shipped copy played
+        // What the registries hold fewer of: zombies, obstacles, fences
+        // (a door fence is one too, a fence one an edge), teleports,
+        // doors, traps, items.
+        int fewer[7];
+    };
+    const Case cases[] = {
+        {"zombie",
+         4,
+         "<type>guard</type>",
+         "<type>ghost</type>",
+         "zombie 1 at 4,10 is of no kind (\"ghost\"); it is left out",
+         false,
+         {1, 0, 0, 0, 0, 0, 0}},
+        {"teleport",
+         4,
+         "<type>oneway_enter</type>",
+         "<type>oneway_sideways</type>",
+         "special hole_in at 5,3 is of no kind (\"oneway_sideways\"); it is left out",
+         false,
+         {0, 0, 0, 1, 0, 0, 0}},
+        {"citizen",
+         4,
+         "<artKey>citizen3_man</artKey>",
+         "<artKey>villager3_man</artKey>",
+         "citizen villager3_man at 9,5 is of no citizen kind; it is left out",
+         false,
+         {0, 0, 0, 0, 0, 0, 1}},
+        {"tile",
+         4,
+         "<type>deco</type>",
+         "<type>carpet</type>",
+         "tile road_a at 7,1 is of no kind (\"carpet\"); it is left out",
+         false,
+         {}},
+        {"obstacle",
+         4,
+         "<size>1,1</size>",
+         "<size>4,4</size>",
+         "obstacle rock_1x1 at 4,0 has a footprint no prefab is made for (\"4,4\"); it is left out",
+         false,
+         {0, 1, 0, 0, 0, 0, 0}},
+        {"trap",
+         2,
+         "<type>trap</type>",
+         "<type>pit</type>",
+         "trap trap_spike at 6,2 is of no kind (\"pit\"); it is left out",
+         false,
+         {0, 0, 0, 0, 0, 1, 0}},
+        {"door",
+         2,
+         "<direction>down</direction><turn>2,2</turn>",
+         "<direction>across</direction><turn>2,2</turn>",
+         "door gate_fence at 5,4 (\"door_fence\", set 1, \"across\") matches no prefab; it is left out",
+         false,
+         {0, 0, 1, 0, 1, 0, 0}},
+        {"fence",
+         3,
+         "<direction>left</direction><direction>down</direction></fence>",
+         "<direction>left</direction><direction>aslant</direction></fence>",
+         "fence fence_wood at 5,2 has edges no prefab is made for; it is left out",
+         false,
+         {0, 0, 2, 0, 0, 0, 0}},
+        {"cut", 4, "<obstacleData>", "<obstacleData><obst", "the text is not XML", true, {}},
+        {"no episode", 4, "<episodeID>1</episodeID>", "", "stageData/episodeID", true, {}},
+        {"cell", 4, "<startPosition>", "<startPosition>a", "stageData/startPosition: \"a", true, {}},
+    };
+    std::map<int, Counts> whole;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = "StageData_" + std::to_string(c.stage);
+        if (whole.count(c.stage) == 0)
+        {
+            // The stage as it ships, for its registries' counts.
+            TearDown();
+            SetUp();
+            g_Counts = Counts{};
+            g_Watch = &CountStage;
+            LogCapture log;
+            Run(c.stage, "", 60, log);
+            ASSERT_GE(g_Counts.zombies, 0) << log.Text();
+            whole[c.stage] = g_Counts;
+        }
+        TearDown();
+        SetUp();
+        const std::string shipped = Shipped(c.stage);
+        g_Stage = c.stage;
+        g_Refused = Sub(shipped, c.from, c.to);
+        ASSERT_FALSE(g_Refused.empty()) << c.from;
+        g_Counts = Counts{};
+        g_BeforeStage = &StoreRefused;
+        g_Watch = &CountStage;
+        LogCapture log;
+        const std::string refusal = "StageManager: " + name + " is refused (";
+        Run(c.stage, "", 400, log, -1, c.refused ? refusal : std::string());
+        EXPECT_FALSE(g_Seen.steps.empty()) << "the player's turn never came\n" << log.Text();
+        if (c.refused)
+        {
+            EXPECT_TRUE(log.Contains(refusal)) << log.Text();
+            EXPECT_TRUE(log.Contains(c.said)) << log.Text();
+            EXPECT_TRUE(
+                std::filesystem::exists(m_BundleFolder + "/user/Documents/RV" + name + ".rvx.damaged"));
+        }
+        else
+            EXPECT_TRUE(log.Contains("StageManager: " + name + ": " + c.said)) << log.Text();
+        const Counts& w = whole[c.stage];
+        const Counts expected = {w.zombies - c.fewer[0],  w.obstacles - c.fewer[1], w.fences - c.fewer[2],
+                                 w.specials - c.fewer[3], w.doors - c.fewer[4],     w.traps - c.fewer[5],
+                                 w.items - c.fewer[6]};
+        size_t said = 0;
+        for (const auto& entry : log.Entries())
+            said += entry.text.find("StageManager: " + name) != std::string::npos;
+        EXPECT_EQ(said, 1u) << log.Text();
+        EXPECT_TRUE(g_Counts == expected)
+            << "zombies " << g_Counts.zombies << ", obstacles " << g_Counts.obstacles << ", fences "
+            << g_Counts.fences << ", specials " << g_Counts.specials << ", doors " << g_Counts.doors
+            << ", traps " << g_Counts.traps << ", items " << g_Counts.items;
     }
 }
 } // namespace
