@@ -399,8 +399,15 @@ const VertexChannelBindings* Pass::Apply(int key, const PropertySheet* sheet, Sh
         {
             float projection[16];
             gGrabCamera->GetProjectionMatrix(projection);
-            const bool flip = GetGfxDevice().GetInvertProjectionMatrix();
-            const float s = flip ? 0.5f : -0.5f;
+            // The grab's first row is the screen's bottom on the OpenGL ES
+            // devices (a framebuffer copy), its top on Metal unless the
+            // projection is inverted: the screen's y maps onto the texture's
+            // v accordingly.
+            const GfxDevice& device = GetGfxDevice();
+            const bool bottomFirst = device.GetRenderer() == kGfxRendererOpenGLES20 ||
+                                     device.GetRenderer() == kGfxRendererOpenGLES30 ||
+                                     device.GetInvertProjectionMatrix();
+            const float s = bottomFirst ? 0.5f : -0.5f;
             const float g[16] = {0.5f, 0, 0, 0, 0, s, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
             float m[16];
             for (int c = 0; c < 4; ++c)

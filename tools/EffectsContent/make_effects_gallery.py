@@ -27,9 +27,9 @@ CUBE_LAYER = 9
 SCENE_MASK = (1 << SCENE_LAYER) | (1 << CUBE_LAYER)
 ORIGIN = (100.0, 0.0, 0.0)
 TILE_SIZE = (160, 100)
-COLUMNS, ROWS = 7, 6
+COLUMNS, ROWS = 7, 7
 TILE_WORLD = (1.6, 1.0)
-TILE_GAP = (0.18, 0.2)
+TILE_GAP = (0.18, 0.07)
 BACKGROUND = [0.12, 0.14, 0.24, 1]
 
 
@@ -113,8 +113,8 @@ def texture(name):
 
 
 SHADER_FILES = [
-    "AmbientObscurance", "BlendForBloom", "BlendModesOverlay", "BlendOneOne", "BlurEffectConeTaps", "Bokeh34", "ColorCorrection3DLut",
-    "BrightPassFilterForBloom", "CameraMotionBlur", "CameraMotionBlurDX11", "ColorCorrectionEffect",
+    "AmbientObscurance", "BlendForBloom", "BlendModesOverlay", "BlendOneOne", "BlurAndFlares", "BlurEffectConeTaps", "Bokeh34",
+    "BrightPassFilter2", "BrightPassFilterForBloom", "CameraMotionBlur", "ChromaticAberration", "ColorCorrection3DLut", "CameraMotionBlurDX11", "ColorCorrectionEffect",
     "ContrastComposite", "ContrastStretchAdaptation", "ContrastStretchApply", "ContrastStretchLuminance",
     "ContrastStretchReduction", "ConvertDepth", "CreaseApply", "DLAA", "DX11Dof", "DepthOfField34",
     "DepthOfFieldScatter", "EdgeDetectNormals", "FXAAII", "FXAAIII", "FXAAPreset2", "FXAAPreset3", "Fisheye",
@@ -122,8 +122,11 @@ SHADER_FILES = [
     "MotionBlur", "MultipassHollywoodFlares", "NFAA", "NoiseAndGrain", "NoiseAndGrainDX11",
     "NoiseEffectShaderRGB", "NoiseEffectShaderYUV", "SSAA", "SSAOShader", "SeparableBlur",
     "SeparableWeightedBlurDof34", "SepiaToneEffect", "SimpleClear", "SunShaftsComposite", "TiltShiftHdrLensBlur",
-    "Tonemapper", "TwirlEffect", "VignetteShader", "VortexEffect",
+    "Tonemapper", "TwirlEffect", "VignetteShader", "Vignetting", "VortexEffect",
 ]
+
+BLOOM_SHADERS = {"lensFlareShader": shader("LensFlareCreate"), "screenBlendShader": shader("BlendForBloom"),
+                 "blurAndFlaresShader": shader("BlurAndFlares"), "brightPassFilterShader": shader("BrightPassFilter2")}
 
 ANTIALIASING_SHADERS = {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA"), "nfaaShader": shader("NFAA"),
                         "shaderFXAAPreset2": shader("FXAAPreset2"), "shaderFXAAPreset3": shader("FXAAPreset3"),
@@ -237,6 +240,39 @@ TILES = [
     ("Tonemapping", {"type": 4, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
     ("Tonemapping", {"type": 5, "exposureAdjustment": 1.5, "adaptiveTextureSize": 64, "tonemapper": shader("Tonemapper")}),
     ("Tonemapping", {"type": 6, "exposureAdjustment": 1.5, "adaptiveTextureSize": 32, "tonemapper": shader("Tonemapper")}),
+    # Camera motion blur by the camera's own motion (one direction over the
+    # whole image, the preview's), and by each pixel's velocity gathered over
+    # a disc.
+    ("CameraMotionBlur", {"filterType": 0, "preview": True, "previewScale": [2, 2, 2], "jitter": 0,
+                          "noiseTexture": texture("Gallery Noise"), "shader": shader("CameraMotionBlur"),
+                          "dx11MotionBlurShader": shader("CameraMotionBlurDX11")}),
+    ("CameraMotionBlur", {"filterType": 4, "preview": True, "previewScale": [2, 2, 2], "jitter": 0,
+                          "noiseTexture": texture("Gallery Noise"), "shader": shader("CameraMotionBlur"),
+                          "dx11MotionBlurShader": shader("CameraMotionBlurDX11")}),
+    # The sample's bloom at high quality with ghost flares, then with both
+    # kinds of flare masked by a round vignette (the bokeh disc, bright in
+    # the middle), and the older bloom with ghosts alone.
+    ("Bloom", dict(BLOOM_SHADERS, quality=1, bloomIntensity=0.8, bloomThreshhold=0.6, lensflareMode=0,
+                   lensflareIntensity=3, lensflareThreshhold=0.3)),
+    ("Bloom", dict(BLOOM_SHADERS, quality=1, bloomIntensity=0.8, bloomThreshhold=0.6, lensflareMode=2,
+                   lensflareIntensity=3, lensflareThreshhold=0.3, hollyStretchWidth=2,
+                   lensFlareVignetteMask=texture("Gallery Bokeh"))),
+    ("BloomAndLensFlares", {"bloomIntensity": 0.8, "bloomThreshhold": 0.75, "lensflares": True, "lensflareMode": 0,
+                            "lensflareIntensity": 1.5, "lensflareThreshhold": 0.3,
+                            "lensFlareShader": shader("LensFlareCreate"), "vignetteShader": shader("VignetteShader"),
+                            "separableBlurShader": shader("SeparableBlur"),
+                            "addBrightStuffOneOneShader": shader("BlendOneOne"),
+                            "screenBlendShader": shader("BlendForBloom"),
+                            "hollywoodFlaresShader": shader("MultipassHollywoodFlares"),
+                            "brightPassFilterShader": shader("BrightPassFilterForBloom")}),
+    # The scatter depth of field showing where it focuses (the circle of
+    # confusion as an image), as an artist sets it up.
+    ("DepthOfFieldScatter", {"focalLength": 8, "focalSize": 0.02, "aperture": 40, "visualizeFocus": True,
+                             "dofHdrShader": shader("DepthOfFieldScatter"), "dx11BokehShader": shader("DX11Dof")}),
+    # A vignette with its edges blurred and their colours split.
+    ("Vignetting", {"mode": 0, "intensity": 1.6, "chromaticAberration": 2, "blur": 0.9, "blurSpread": 1,
+                    "vignetteShader": shader("Vignetting"), "separableBlurShader": shader("SeparableBlur"),
+                    "chromAberrationShader": shader("ChromaticAberration")}),
 ]
 
 

@@ -2,7 +2,8 @@
 // the same small scene (a floor, a red cube near, a green ball further, a blue
 // column far back, a white sun ball high on the left) rendering into its own
 // texture through one camera effect (the antialiasing in each of its modes,
-// the tonemapper in each type but the sample's), the first tile through
+// the tonemapper in each type but the sample's, the motion blur and the
+// flares in more of their kinds, the focus shown), the first tile through
 // none. The built player starts on it by its -scene switch; in its frame
 // every tile differs from the plain one in the way its effect should change
 // it, no effect reports a missing shader or switches itself off (but the 3D
@@ -28,13 +29,14 @@ namespace
 // The gallery's layout (tools/EffectsContent/make_effects_gallery.py) on the
 // headless 1334 x 750 frame: the main camera shows 7.5 units of height, so a
 // unit is 100 pixels; tiles of 1.6 x 1 units (each its 160 x 100 texture,
-// pixel for pixel), 0.18 and 0.2 apart, seven a row in six rows, the grid
-// centred.
+// pixel for pixel), 0.18 and 0.07 apart, seven a row in seven rows, the
+// grid centred.
 constexpr int kFrameWidth = 1334, kFrameHeight = 750;
-constexpr int kColumns = 7, kRows = 6;
+constexpr int kColumns = 7, kRows = 7;
+constexpr int kGapX = 18, kGapY = 7;
 constexpr int kTileWidth = 160, kTileHeight = 100;
-constexpr double kLeft = (kFrameWidth - (kColumns * kTileWidth + (kColumns - 1) * 18)) / 2.0;
-constexpr double kTop = (kFrameHeight - (kRows * kTileHeight + (kRows - 1) * 20)) / 2.0;
+constexpr double kLeft = (kFrameWidth - (kColumns * kTileWidth + (kColumns - 1) * kGapX)) / 2.0;
+constexpr double kTop = (kFrameHeight - (kRows * kTileHeight + (kRows - 1) * kGapY)) / 2.0;
 // Pixels kept off the tile's border, where the texture's edge is filtered.
 constexpr int kInset = 5;
 
@@ -55,8 +57,8 @@ Tile TileAt(const std::vector<uint8_t>& pixels, int index)
     Tile tile;
     tile.pixels = &pixels;
     const int column = index % kColumns, row = index / kColumns;
-    tile.x0 = int(std::lround(kLeft + column * (kTileWidth + 18))) + kInset;
-    tile.y0 = int(std::lround(kTop + row * (kTileHeight + 20))) + kInset;
+    tile.x0 = int(std::lround(kLeft + column * (kTileWidth + kGapX))) + kInset;
+    tile.y0 = int(std::lround(kTop + row * (kTileHeight + kGapY))) + kInset;
     tile.x1 = tile.x0 + kTileWidth - 2 * kInset;
     tile.y1 = tile.y0 + kTileHeight - 2 * kInset;
     return tile;
@@ -205,6 +207,17 @@ const GalleryCase kCases[] = {
     {39, "Tonemapping (Heji-Dawson)", Shows::Brighter, 2},
     {40, "Tonemapping (adaptive Reinhard)", Shows::Brighter, 2},
     {41, "Tonemapping (adaptive Reinhard, auto white)", Shows::Brighter, 2},
+    // The motion blur by the camera's motion smears the whole image one way,
+    // by each pixel's velocity over a disc it spreads the edges.
+    {42, "CameraMotionBlur (camera motion)", Shows::Antialiased, 1.5},
+    {43, "CameraMotionBlur (reconstruction disc)", Shows::Antialiased, 0.5},
+    {44, "Bloom (high quality, ghosts)", Shows::Brighter, 2.5},
+    {45, "Bloom (high quality, both flares, vignette mask)", Shows::Brighter, 2.5},
+    {46, "BloomAndLensFlares (ghosts)", Shows::Brighter, 2.5},
+    // The focus shown: the circle of confusion drawn in yellow over the
+    // image (the focused ball dark).
+    {47, "DepthOfFieldScatter (focus shown)", Shows::Warmer, 50},
+    {48, "Vignetting (blurred, colours split)", Shows::Darker, 3},
 };
 
 void ExpectTheEffectShows(const GalleryCase& c, const Measure& m, const Measure& plain)
@@ -272,6 +285,7 @@ constexpr Box kAroundSun{27, 0, 69, 32};
 // The bloom and lens flare tile, and where the sun falls mirrored through
 // the tile's centre.
 constexpr int kBloomTile = 3;
+constexpr int kGhostTiles[] = {44, 45, 46};
 constexpr Box kMirroredSun{80, 64, 144, 90};
 
 double MeanBrightness(const Tile& tile, const Box& box)
@@ -292,6 +306,20 @@ int BrightPixels(const Tile& tile, const Box& box)
         {
             const uint8_t* p = tile.At(x, y);
             count += p[0] + p[1] + p[2] > 600;
+        }
+    return count;
+}
+
+// Pixels of the flares' violet tint (red and blue both well above green),
+// which nothing in the scene has.
+int FlareTintedPixels(const Tile& tile)
+{
+    int count = 0;
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+        {
+            const uint8_t* p = tile.At(x, y);
+            count += p[0] > p[1] + 25 && p[2] > p[1] + 25;
         }
     return count;
 }
@@ -406,6 +434,15 @@ TEST_P(SampleEffectsGalleryTest, EveryTileShowsItsEffect)
     const double ghostLift = MeanBrightness(TileAt(frame.pixels, kBloomTile), kMirroredSun) -
                              MeanBrightness(plainTile, kMirroredSun);
     EXPECT_GT(ghostLift, 5) << "no ghost flares";
+    // The ghosts of the tiles that draw them without the streak or through
+    // the vignette mask fall elsewhere, but in the flares' tint.
+    for (const int tile : kGhostTiles)
+    {
+        const int plainTinted = FlareTintedPixels(plainTile),
+                  tinted = FlareTintedPixels(TileAt(frame.pixels, tile));
+        EXPECT_GT(tinted, plainTinted + 200)
+            << "no ghost flares on tile " << tile << ": " << tinted << ", plain " << plainTinted;
+    }
     // The out-of-focus sun: a small dot in the plain tile, a faint blur
     // without bokeh, a bright disc of the bokeh shape, larger than the dot,
     // with it.

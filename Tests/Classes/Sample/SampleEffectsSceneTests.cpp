@@ -8,7 +8,9 @@
 // shape as a flat green silhouette; and a pane of hot air (a grab pass)
 // over the zombie's left half draws the screen behind it back rippled and
 // warmed. Down the left edge, lanterns batched statically (one combined
-// mesh in world space, a sub-mesh each) light but the one switched off. The built
+// mesh in world space, a sub-mesh each) light but the one switched off; over
+// the crate's right half a pane of tinted glass without shader programs
+// shows the grabbed screen behind it. The built
 // player's -png frame and the frame on each OpenGL ES device match their
 // reviewed references, and no effect reports a missing shader or switches
 // itself off.
@@ -227,6 +229,41 @@ TEST_P(SampleEffectsSceneOnEachDeviceTest, TheSilhouetteViewAndTheHeatHazeShowWh
     const size_t inside = (size_t(at.Y(-0.6f)) * size_t(width) + size_t(at.X(-2.7f))) * 4;
     const size_t outside = (size_t(at.Y(-0.6f)) * size_t(width) + size_t(at.X(-3.0f))) * 4;
     EXPECT_LT(frame[inside + 2] + 4, frame[outside + 2]);
+}
+
+// The tinted glass over the crate's right half (x 1.95 to 2.85, y -2.5 to
+// -0.5) has no shader programs: its texture stage shows the grabbed screen
+// where the pane is. The crate (centred at 1.8) is the same to either side
+// of its middle, so row by row, from its bottom to its top, the pane shows
+// the crate's mirrored pixel tinted: less red, most of its green. A grab
+// read upside down or elsewhere would show the dark background there.
+TEST_P(SampleEffectsSceneOnEachDeviceTest, TheTintedGlassShowsTheCrateBehindItTinted)
+{
+    LogCapture log;
+    ASSERT_TRUE(RunFiveFrames(log));
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+    const WorldToFrame at{width, height};
+    auto pixel = [&](float x, float y)
+    {
+        const size_t i = (size_t(at.Y(y)) * size_t(width) + size_t(at.X(x))) * 4;
+        return std::array<int, 3>{frame[i], frame[i + 1], frame[i + 2]};
+    };
+    for (const float y : {-2.2f, -1.9f, -1.5f, -1.1f, -0.8f})
+    {
+        const std::array<int, 3> glass = pixel(2.2f, y), crate = pixel(1.4f, y);
+        SCOPED_TRACE(testing::Message()
+                     << "row " << y << ": glass " << glass[0] << " " << glass[1] << " " << glass[2]
+                     << ", crate " << crate[0] << " " << crate[1] << " " << crate[2]);
+        ASSERT_GT(crate[0], 150) << "the crate is not where it was";
+        EXPECT_GT(glass[0], crate[0] * 35 / 100);
+        EXPECT_LT(glass[0], crate[0] * 70 / 100);
+        EXPECT_GT(glass[1], crate[1] * 60 / 100);
+        EXPECT_LT(glass[1], crate[1] + 4);
+    }
+    // Beyond the crate the pane tints the background: less red than beside it.
+    EXPECT_LT(pixel(2.75f, -1.5f)[0] + 3, pixel(3.1f, -1.5f)[0]);
 }
 
 // The lanterns' renderers stand at their lanterns, but their combined mesh

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ protected:
         return Material::CreateWithShader(shader, 0);
     }
 
-    void MakeQuadRenderer(const Vector3f& position, const Vector3f& scale, Material* material)
+    Velmo::GameObject* MakeQuadRenderer(const Vector3f& position, const Vector3f& scale, Material* material)
     {
         if (m_Quad == nullptr)
         {
@@ -118,6 +119,7 @@ protected:
         filter->SetSharedMesh(m_Quad);
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(0, material->GetInstanceID());
+        return go;
     }
 
     Mesh* m_Quad = nullptr;
@@ -163,6 +165,93 @@ TEST_P(GrabPassOnEachDevice, ThePassAfterAGrabPassReadsWhatTheCameraDrewBeforeIt
     EXPECT_EQ(std::vector<int>(right, right + 3), (std::vector<int>{0, 255, 255})) << "red inverted";
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetHandedOutCount(), 0u) << "the grab texture went back";
     EXPECT_EQ(log.Text(), "");
+}
+
+// A pass without programs reads its grab through a texture stage: the grab
+// is projected onto the screen, so each pixel of a pane over the whole view
+// shows what was drawn there before it, the right way up and round. Four
+// quadrants of four colours (a flip either way would swap them), under an
+// orthographic and a perspective camera, through the unnamed grab and a
+// named one.
+struct FixedFunctionGrabCase
+{
+    const char* name;
+    bool perspective;
+    const char* grab; // the GrabPass's texture name, "" for the unnamed one
+};
+const FixedFunctionGrabCase kFixedFunctionGrabCases[] = {
+    {"orthographic, unnamed grab", false, ""},
+    {"orthographic, named grab", false, "_Behind"},
+    {"perspective, unnamed grab", true, ""},
+    {"perspective, named grab", true, "_Behind"},
+};
+
+TEST_P(GrabPassOnEachDevice, AFixedFunctionStageShowsTheGrabWhereItWasDrawn)
+{
+    for (const FixedFunctionGrabCase& c : kFixedFunctionGrabCases)
+    {
+        SCOPED_TRACE(c.name);
+        Velmo::GameObject* go = MakeTestGameObject("camera", true);
+        std::vector<Velmo::GameObject*> made{go};
+        go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+        camera->SetOrthographic(!c.perspective);
+        camera->SetOrthographicSize(1);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera->SetTargetBuffers(nullptr, 1, &m_Color, m_Depth);
+        // The quads at z 0, 10 units ahead: a field of view of 2 atan(1/10)
+        // shows them as the orthographic camera does.
+        camera->SetFov(2.0f * std::atan(0.1f) * 57.29578f);
+
+        // Bottom left red, bottom right green, top left blue, top right white.
+        const struct
+        {
+            float x, y;
+            const char* color;
+        } quadrants[] = {{-0.5f, -0.5f, "(1,0,0,1)"},
+                         {0.5f, -0.5f, "(0,1,0,1)"},
+                         {-0.5f, 0.5f, "(0,0,1,1)"},
+                         {0.5f, 0.5f, "(1,1,1,1)"}};
+        for (const auto& q : quadrants)
+            made.push_back(MakeQuadRenderer(
+                Vector3f(q.x, q.y, 0), Vector3f(1, 1, 1),
+                MakeMaterial(std::string("Shader \"Test/Flat\" { SubShader { Pass { Cull Off "
+                                         "Lighting Off Color ") +
+                             q.color + " } } }")));
+        // Over all of it, a pane that shows the grab at half brightness.
+        const std::string texture = *c.grab ? c.grab : "_GrabTexture";
+        const std::string grab = *c.grab ? std::string("GrabPass { \"") + c.grab + "\" } " : "GrabPass { } ";
+        made.push_back(MakeQuadRenderer(
+            Vector3f(0, 0, -1), Vector3f(2, 2, 1),
+            MakeMaterial("Shader \"Test/Pane\" { SubShader { Tags { \"Queue\" = \"Transparent\" } " + grab +
+                         "Pass { Cull Off ZWrite Off Lighting Off SetTexture [" + texture +
+                         "] { constantColor (0.5,0.5,0.5,1) combine texture * constant } } } }")));
+
+        Renderer::UpdateQueuedRenderers();
+        LogCapture log;
+        RenderAllCameras();
+        const std::vector<uint8_t> pixels = ReadTarget(false);
+        // Rows are bottom first; each quadrant's middle.
+        const struct
+        {
+            int x, y;
+            std::vector<int> rgb;
+            const char* where;
+        } expected[] = {{kSize / 4, kSize / 4, {128, 0, 0}, "bottom left"},
+                        {kSize * 3 / 4, kSize / 4, {0, 128, 0}, "bottom right"},
+                        {kSize / 4, kSize * 3 / 4, {0, 0, 128}, "top left"},
+                        {kSize * 3 / 4, kSize * 3 / 4, {128, 128, 128}, "top right"}};
+        for (const auto& e : expected)
+        {
+            const uint8_t* p = &pixels[(size_t(e.y) * kSize + size_t(e.x)) * 4];
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(p[i], e.rgb[size_t(i)], 2) << e.where << ", channel " << i;
+        }
+        EXPECT_EQ(log.Text(), "");
+        for (Velmo::GameObject* object : made)
+            DestroyGameObject(object);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GrabPassOnEachDevice, ::testing::Values(2, 3),
