@@ -16,7 +16,12 @@ seeded (randomSeed) so a frame always shows the same particles:
   the bottom row, collision: a fountain bouncing on two planes that burst
   into sparks where they hit and when they die, rain on a box collider that
   tells its script each hit (Sample.SampleParticleConductor), and bursts the
-  script stops, clears and plays again.
+  script stops, clears and plays again;
+  at the left between the rows a trail that emits by the distance its
+  emitter rides (none while it waits at either end), and at the bottom
+  right tumbling gems, mesh particles whose faces a shader of the sample's
+  own (Shaders/Sample/Sample-FacetedParticle.shader) lights by their
+  normals, turned with each particle, and tangents.
 
 Run from the repository root: python3 tools/ParticlesContent/make_particles_content.py
 """
@@ -320,6 +325,26 @@ def collision_row():
     ]
 
 
+def extras_row():
+    return [
+        # Emits 12 particles for each unit its emitter rides, none while it
+        # waits at either end.
+        emitter("Distance Trail", (COLUMNS[0] - 3.2, -1.6, 0), [
+            system(401, constant(1.2), constant(0.05), constant(0.15), colour((255, 210, 90)),
+                   {"type": 0, "radius": 0.05}, 12, emission={"m_Type": 1}),
+            renderer(0),
+            dict(shuttle(COLUMNS[0] - 3.2, COLUMNS[0] - 1.2),
+                 fields=dict(shuttle(COLUMNS[0] - 3.2, COLUMNS[0] - 1.2)["fields"], stepX=0.05, pauseFrames=30))]),
+        emitter("Faceted Gems", (COLUMNS[4] + 2.4, ROWS[2], 0), [
+            system(402, constant(1.6), constant(0.6), constant(0.2), colour((120, 220, 255)),
+                   {"type": 0, "radius": 0.3, "randomDirection": True}, 10,
+                   initial={"startRotation": two_constants(0, 3)},
+                   RotationModule={"curve": constant(1.5)}),
+            renderer(4, m_Mesh={"file": DEFAULT, "object": "icosahedron.fbx"},
+                     m_Materials=[{"file": SHARED, "object": "Faceted Particle Material"}])]),
+    ]
+
+
 def level():
     camera = {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
               "components": [
@@ -328,7 +353,8 @@ def level():
                   {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.12, 1],
                                                  "field of view": 50, "near clip plane": 0.3,
                                                  "far clip plane": 60}}]}
-    return {"file": "level31.level", "objects": [camera] + render_mode_row() + module_row() + collision_row()}
+    return {"file": "level31.level", "objects": [camera] + render_mode_row() + module_row() + collision_row() +
+            extras_row()}
 
 
 def assets():
@@ -344,6 +370,9 @@ def assets():
          "mesh": {"vertices": PETAL, "normals": [[0, 0, -1]] * 4, "uv": [[0.5, 0], [1, 0.5], [0.5, 1], [0, 0.5]],
                   "triangles": [0, 2, 1, 0, 3, 2]}},
         material("Roof Material", "Sprites-Default.shader", [0.35, 0.3, 0.28, 1]),
+        {"name": "Faceted Particle Shader", "class": "Shader", "vexil": "Shaders/Sample/Sample-FacetedParticle.shader"},
+        {"name": "Faceted Particle Material", "class": "Material",
+         "fields": {"m_Shader": {"file": SHARED, "object": "Faceted Particle Shader"}}},
     ]}
 
 

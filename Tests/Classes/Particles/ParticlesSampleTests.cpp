@@ -6,11 +6,14 @@
 // the world, one carries them), and a row of collision: a fountain bouncing
 // on planes with sparks where it hits and where it dies, rain on a box
 // collider whose hits reach its script, and bursts the script stops, clears
-// and plays again. Every system is seeded, and the clock steps a frame at a
-// time, so a frame always shows the same particles.
+// and plays again; a trail emitting by the distance its emitter rides and
+// tumbling gems whose faces a shader lights by their normals. Every system
+// is seeded, and the clock steps a frame at a time, so a frame always shows
+// the same particles.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -113,6 +116,84 @@ TEST_P(ParticlesSampleTest, PetalsForgetTheirDestroyedMesh)
     // column's modules) nothing is left, while the bursts beside them go on.
     EXPECT_EQ(LitPixels(pixels, width, height, 0.6f, 0.66f, 0.66f, 0.78f), 0);
     EXPECT_GT(LitPixels(pixels, width, height, 0.68f, 0.82f, 0.6f, 0.8f), 20);
+}
+
+// The trail on the left emits by the distance its emitter rides (2 units
+// right in 40 frames, a wait of 30, back): riding, its particles lie along
+// the ride; waiting, none is born, so only the last few born before the
+// wait are left once the earlier ones have died.
+struct TrailCase
+{
+    const char* moment;
+    int frame;
+    bool spansTheRide;
+};
+
+TEST(ParticlesSampleTrailTest, TheTrailEmitsByTheDistanceItsEmitterRides)
+{
+    PlayerFolder folder("velmo-particles-trail", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    int ridden = 0;
+    for (const TrailCase& c :
+         {TrailCase{"the ride right just ended", 41, true}, TrailCase{"waited at the right end", 70, false},
+          TrailCase{"riding back", 100, true}})
+    {
+        SCOPED_TRACE(c.moment);
+        const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock(
+            {"-scene", "ParticlesSample", "-frames", std::to_string(c.frame)});
+        ASSERT_TRUE(frame.read) << frame.output;
+        // The ride's band in five slices, left to right.
+        std::vector<int> slices;
+        int lit = 0;
+        for (int i = 0; i < 5; ++i)
+        {
+            const float left = 0.05f + 0.04f * float(i);
+            slices.push_back(
+                LitPixels(frame.pixels, frame.width, frame.height, left, left + 0.04f, 0.55f, 0.64f));
+            lit += slices.back();
+        }
+        const int slicesLit = int(std::count_if(slices.begin(), slices.end(), [](int n) { return n > 10; }));
+        if (c.spansTheRide)
+        {
+            EXPECT_GE(slicesLit, 2) << testing::PrintToString(slices);
+            EXPECT_GT(lit, 200);
+            ridden = std::max(ridden, lit);
+        }
+        else
+        {
+            // A few particles at the ride's right end, left of it nothing.
+            EXPECT_EQ(slices[0] + slices[1] + slices[2], 0) << testing::PrintToString(slices);
+            EXPECT_GT(lit, 0);
+            EXPECT_LT(lit * 3, ridden) << testing::PrintToString(slices);
+        }
+    }
+}
+
+// The gems' faces, lit by their normals from the upper left, show bright and
+// dim sides at once; without normals every face would take one shade.
+TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(100);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(pixels.size(), size_t(width) * size_t(height) * 4);
+    int bright = 0, dim = 0;
+    for (int y = int(0.55f * float(height)); y < int(0.85f * float(height)); ++y)
+        for (int x = int(0.76f * float(width)); x < int(0.95f * float(width)); ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            // The gems' blue (120, 220, 255) lit fully, and at under half.
+            bright += p[2] > 220 && p[1] > 180;
+            dim += p[2] > 60 && p[2] < 130 && p[0] < 60;
+        }
+    EXPECT_GT(bright, 50);
+    EXPECT_GT(dim, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlesSampleTest, testing::Values(3, 2),
