@@ -14,8 +14,11 @@ topology besides triangles: a triangle strip, quads, lines, a line strip and
 points; the strip and the quads are stored without normals and lit, the
 script Sample.SampleNormalsMaker making their normals. Off
 screen, left and right, two skinned strips, one updated while off screen,
-the other not. Sample.SampleHierarchyKeeper moves things between parents
-(docs/content.md).
+the other not. Between the middle row's banner and its posts, a strip like
+the four-bones one stored compressed (positions, normals, tangents,
+texture coordinates, colours and bone weights packed into few bits), which
+the player unpacks as it loads. Sample.SampleHierarchyKeeper moves things
+between parents (docs/content.md).
 
 The level's number, and so the names of both files, is the scene's place in
 the build settings of Content/Data/mainData.json ("Assets/MeshesSample.level").
@@ -152,6 +155,20 @@ STRIPS = [
 
 def strip_x(index):
     return round(-5.0 + 2.0 * index, 4)
+
+
+# The compressed strip's base: a whole number of pixels (50 a unit) left of
+# and below the four-bones strip's, so the test lays one over the other.
+COMPRESSED_STRIP = [0.0, -1.5, 0]
+
+
+def compressed_strip_mesh():
+    """The four-bones strip with normals, tangents and texture coordinates,
+    stored at the coarsest compression (10 bits a position, 6 a normal)."""
+    mesh = strip_mesh("Compressed Strip Mesh", True, [0.85, 0.45, 0.85], tangents=True)
+    mesh["mesh"]["uv"] = [[round(v[0] + 0.5, 4), round(v[1] / STRIP_HEIGHT, 4)] for v in mesh["mesh"]["vertices"]]
+    mesh["fields"] = {"m_MeshCompression": 3}
+    return mesh
 
 
 # ---- blend shapes -------------------------------------------------------------
@@ -387,7 +404,7 @@ def assets():
                material("Vine Material", [0.4, 0.75, 0.3, 1])]
     objects += [strip_mesh(name + " Mesh", bool(normals), tint, normals == "tangents")
                 for name, _, normals, tint in STRIPS]
-    objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8])]
+    objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8]), compressed_strip_mesh()]
     objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), ribbon_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
                 points_mesh()]
     return {"file": SHARED, "objects": objects}
@@ -409,6 +426,7 @@ def level(file_name):
                        offscreen=True)
     objects += skinned("Offscreen Idle Strip", [30, 0, 0], "Offscreen Strip Mesh", "Plain Material", 4,
                        offscreen=False)
+    objects += skinned("Compressed Strip", COMPRESSED_STRIP, "Compressed Strip Mesh", "Plain Material", 4)
     bulb = {"name": "Bulb", "class": "GameObject", "fields": {"m_IsActive": True},
             "components": [
                 {"class": "Transform", "fields": {"m_LocalPosition": [-5.0, -0.6, 0], "m_LocalScale": [1.2, 1.2, 1]}},

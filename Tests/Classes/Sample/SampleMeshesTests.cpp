@@ -65,24 +65,35 @@ float StripX(int index)
     return -5.0f + 2.0f * float(index);
 }
 
-// How many pixels of the box round two strips' bases are drawn in one and
-// not in the other.
-int ShapeDifference(const Frame& frame, int a, int b)
+// How many pixels of the box round two strips' bases (at x, y, the box from
+// 0.25 left of the base to 0.95 right of it and 2 high from 0.1 below it) are drawn in one and not
+// in the other.
+int ShapeDifferenceAt(const Frame& frame, float ax, float ay, float bx, float by)
 {
     // Pixel by pixel: the strips are a whole number of pixels apart.
-    const int left = int(float(frame.width) / 2.0f + (StripX(a) - 0.4f) * frame.Scale());
-    const int shift = int(std::lround((StripX(b) - StripX(a)) * frame.Scale()));
-    const int top = int(float(frame.height) / 2.0f - 3.2f * frame.Scale());
-    const int bottom = int(float(frame.height) / 2.0f - 1.2f * frame.Scale());
-    const int across = int(1.6f * frame.Scale());
+    const int left = int(float(frame.width) / 2.0f + (ax - 0.25f) * frame.Scale());
+    const int shiftX = int(std::lround((bx - ax) * frame.Scale()));
+    const int shiftY = int(std::lround((ay - by) * frame.Scale()));
+    const int top = int(float(frame.height) / 2.0f - (ay + 1.9f) * frame.Scale());
+    const int bottom = int(float(frame.height) / 2.0f - (ay - 0.1f) * frame.Scale());
+    const int across = int(1.2f * frame.Scale());
     auto pixel = [&](int x, int y)
     { return &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4]; };
     int differing = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < left + across; ++x)
-            differing += IsBackground(pixel(x, y)) != IsBackground(pixel(x + shift, y));
+            differing += IsBackground(pixel(x, y)) != IsBackground(pixel(x + shiftX, y + shiftY));
     return differing;
 }
+
+// The same for two strips of the top row, their bases at y = 1.3.
+int ShapeDifference(const Frame& frame, int a, int b)
+{
+    return ShapeDifferenceAt(frame, StripX(a), 1.3f, StripX(b), 1.3f);
+}
+
+// The strip stored compressed, its base below the banner's right.
+constexpr float kCompressedX = 0.0f, kCompressedY = -1.5f;
 
 class SampleMeshesTest : public SteppedSceneOnEachDeviceTest
 {
@@ -100,7 +111,7 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     EXPECT_EQ(EngineGetRenderingAPI(), GetParam());
     EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
     for (const char* slip : {"Exception", "Skinned mesh stream", "Bone influences", "requires a mesh",
-                             "Failed setting triangles", "Failed getting triangles"})
+                             "Failed setting triangles", "Failed getting triangles", "Compressed mesh data"})
         EXPECT_FALSE(log.Contains(slip)) << slip << "\n" << log.Text();
 
     for (const char* line : {
@@ -142,6 +153,15 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     EXPECT_GT(ShapeDifference(frame, 0, 2), 250);
     EXPECT_GT(ShapeDifference(frame, 0, 4), 300);
     EXPECT_GT(ShapeDifference(frame, 2, 4), 30);
+    // The strip stored compressed (positions in 10 bits, weights in 31sts),
+    // unpacked at load, bends as the four-bones strip it was made from, and
+    // not as one or two bones would; its colours come back too.
+    EXPECT_LE(ShapeDifferenceAt(frame, kCompressedX, kCompressedY, StripX(4), 1.3f), 40);
+    EXPECT_GT(ShapeDifferenceAt(frame, kCompressedX, kCompressedY, StripX(0), 1.3f), 250);
+    EXPECT_GT(ShapeDifferenceAt(frame, kCompressedX, kCompressedY, StripX(2), 1.3f), 60);
+    const uint8_t* compressedTop = frame.At(kCompressedX + 0.55f, kCompressedY + 1.1f);
+    EXPECT_TRUE(compressedTop[0] > 180 && compressedTop[1] < 140 && compressedTop[2] > 180)
+        << int(compressedTop[0]) << " " << int(compressedTop[1]) << " " << int(compressedTop[2]);
 
     // The bulb's blend shape at 60 of 100 pushes every other rim vertex
     // (0.45 from the middle, 0.54 at the bulb's scale of 1.2) out to 0.8;
