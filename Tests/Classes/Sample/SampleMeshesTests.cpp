@@ -5,7 +5,8 @@
 // and blend shape both act; a banner of three sub-meshes, each with its own
 // material; a mesh of each topology besides triangles (a triangle strip and
 // quads, lit by normals a script makes, lines, a line strip, points); two
-// skinned strips off screen, one updated there; and
+// skinned strips off screen, one updated there; a strip stored compressed;
+// a row of lit pebbles of one material, drawn in batches; and
 // Sample.SampleHierarchyKeeper's moves between parents. Each OpenGL ES
 // device draws it against its own reviewed reference.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -212,6 +213,20 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     // The needle's tip 0.5 from the compass at (5.5, -0.7), 30 degrees up.
     const uint8_t* tip = frame.At(5.5f + 0.433f, -0.7f + 0.25f);
     EXPECT_TRUE(tip[0] > 180 && tip[1] < 110) << int(tip[0]) << " " << int(tip[1]) << " " << int(tip[2]);
+
+    // The pebbles along the top edge, lit quads and diamonds (with tangents
+    // and colours) of one material, drawn in batches: each in its place in
+    // the material's lit colour, the gaps between them empty.
+    for (int pebble = 0; pebble < 11; ++pebble)
+    {
+        SCOPED_TRACE(pebble);
+        const float x = -5.0f + float(pebble);
+        const uint8_t* p = frame.At(x, 3.45f);
+        EXPECT_TRUE(p[2] > 200 && p[2] > p[0] + 50 && p[1] > p[0] + 20)
+            << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        EXPECT_TRUE(IsBackground(frame.At(x + 0.5f, 3.45f)));
+        EXPECT_TRUE(IsBackground(frame.At(x, 3.45f - 0.25f)));
+    }
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-meshes-gles2.png"
                                                       : "Sample/sample-meshes-gles3.png",
