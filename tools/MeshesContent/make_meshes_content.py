@@ -14,8 +14,13 @@ topology besides triangles: a triangle strip, quads, lines, a line strip and
 points; the strip and the quads are stored without normals and lit, the
 script Sample.SampleNormalsMaker making their normals. Off
 screen, left and right, two skinned strips, one updated while off screen,
-the other not. Sample.SampleHierarchyKeeper moves things between parents
-(docs/content.md).
+the other not. Between the middle row's banner and its posts, a strip like
+the four-bones one stored compressed (positions, normals, tangents,
+texture coordinates, colours and bone weights packed into few bits), which
+the player unpacks as it loads. Sample.SampleHierarchyKeeper moves things
+between parents. Along the top edge, a row of small lit pebbles sharing one
+material, some plain quads and some of a mesh with tangents and colours,
+which the renderer draws in batches (docs/content.md).
 
 The level's number, and so the names of both files, is the scene's place in
 the build settings of Content/Data/mainData.json ("Assets/MeshesSample.level").
@@ -152,6 +157,51 @@ STRIPS = [
 
 def strip_x(index):
     return round(-5.0 + 2.0 * index, 4)
+
+
+# The compressed strip's base: a whole number of pixels (50 a unit) left of
+# and below the four-bones strip's, so the test lays one over the other.
+COMPRESSED_STRIP = [0.0, -1.5, 0]
+
+
+# The pebbles along the top edge: small lit meshes sharing one material.
+PEBBLES_Y = 3.45
+PEBBLE_COUNT = 11
+
+
+def pebble_mesh():
+    """A small diamond with normals facing the camera, tangents, texture
+    coordinates and colours: the lit pebbles' second kind."""
+    vertices = [[0, -0.5, 0], [-0.5, 0, 0], [0, 0.5, 0], [0.5, 0, 0]]
+    return {"name": "Pebble Mesh", "class": "Mesh",
+            "mesh": {"vertices": vertices, "normals": [[0, 0, -1]] * 4, "tangents": [[1, 0, 0, 1]] * 4,
+                     "uv": [[v[0] + 0.5, v[1] + 0.5] for v in vertices],
+                     "colors": [[0.9, 0.95, 1, 1], [0.7, 0.8, 1, 1], [0.9, 0.95, 1, 1], [0.7, 0.8, 1, 1]],
+                     "triangles": [0, 1, 2, 0, 2, 3]}}
+
+
+def pebble_objects():
+    objects = []
+    for k in range(PEBBLE_COUNT):
+        quad = k % 2 == 0
+        mesh = {"file": DEFAULT, "object": "Quad.fbx"} if quad else {"file": SHARED, "object": "Pebble Mesh"}
+        objects.append({"name": "Pebble %d" % k, "class": "GameObject", "fields": {"m_IsActive": True},
+                        "components": [
+                            {"class": "Transform", "fields": {"m_LocalPosition": [round(-5.0 + 1.0 * k, 4), PEBBLES_Y, 0],
+                                                              "m_LocalScale": [0.3, 0.3, 1]}},
+                            {"class": "MeshFilter", "fields": {"m_Mesh": mesh}},
+                            {"class": "MeshRenderer",
+                             "fields": {"m_Materials": [{"file": SHARED, "object": "Pebble Material"}]}}]})
+    return objects
+
+
+def compressed_strip_mesh():
+    """The four-bones strip with normals, tangents and texture coordinates,
+    stored at the coarsest compression (10 bits a position, 6 a normal)."""
+    mesh = strip_mesh("Compressed Strip Mesh", True, [0.85, 0.45, 0.85], tangents=True)
+    mesh["mesh"]["uv"] = [[round(v[0] + 0.5, 4), round(v[1] / STRIP_HEIGHT, 4)] for v in mesh["mesh"]["vertices"]]
+    mesh["fields"] = {"m_MeshCompression": 3}
+    return mesh
 
 
 # ---- blend shapes -------------------------------------------------------------
@@ -384,10 +434,11 @@ def assets():
                material("Lantern Material", [1, 0.85, 0.35, 1]),
                material("Pennant Material", [0.9, 0.3, 0.55, 1]),
                lit_material("Lamp Material", [0.95, 0.95, 0.7, 1]),
-               material("Vine Material", [0.4, 0.75, 0.3, 1])]
+               material("Vine Material", [0.4, 0.75, 0.3, 1]),
+               lit_material("Pebble Material", [0.6, 0.75, 0.95, 1])]
     objects += [strip_mesh(name + " Mesh", bool(normals), tint, normals == "tangents")
                 for name, _, normals, tint in STRIPS]
-    objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8])]
+    objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8]), compressed_strip_mesh(), pebble_mesh()]
     objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), ribbon_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
                 points_mesh()]
     return {"file": SHARED, "objects": objects}
@@ -409,6 +460,7 @@ def level(file_name):
                        offscreen=True)
     objects += skinned("Offscreen Idle Strip", [30, 0, 0], "Offscreen Strip Mesh", "Plain Material", 4,
                        offscreen=False)
+    objects += skinned("Compressed Strip", COMPRESSED_STRIP, "Compressed Strip Mesh", "Plain Material", 4)
     bulb = {"name": "Bulb", "class": "GameObject", "fields": {"m_IsActive": True},
             "components": [
                 {"class": "Transform", "fields": {"m_LocalPosition": [-5.0, -0.6, 0], "m_LocalScale": [1.2, 1.2, 1]}},
@@ -435,6 +487,7 @@ def level(file_name):
                                     "fields": {"m_Script": {"file": SHARED, "object": "SampleNormalsMaker Script"},
                                                "filters": [name + "/MeshFilter" for name in LIT]}}]})
     objects += hierarchy_objects()
+    objects += pebble_objects()
     return {"file": file_name, "objects": objects}
 
 

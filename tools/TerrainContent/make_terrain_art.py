@@ -7,7 +7,9 @@ row of every image is the terrain's far edge, +z); and the sample's trees:
 their bark and leaf textures, and in Content/Data/sharedassets14.assets.json
 the tree mesh, its materials and prefab and the trees placed on the hills
 (the objects named "Terrain Tree ..." and the terrain data's tree lists are
-rewritten; everything else in that file is kept).
+rewritten; everything else in that file is kept). Beside the grass, the
+terrain's details hold a stone mesh ("Terrain Stone", drawn lit by its own
+normals), strewn on the sand below the flight's start.
 
     tools/TerrainContent/make_terrain_art.py [Content/Art]
 """
@@ -120,6 +122,35 @@ def add_cross(mesh, triangles, w, y0, y1, normal_y):
         triangles += [base + i for i in (0, 1, 2, 0, 2, 3)]
 
 
+def stone_mesh():
+    """A low four-sided stone: a square base and a ridge, its faces lit by
+    their own normals."""
+    top = [[-0.15, 0.45, 0], [0.15, 0.45, 0]]
+    base = [[-0.5, 0, -0.4], [0.5, 0, -0.4], [0.5, 0, 0.4], [-0.5, 0, 0.4]]
+    faces = [(base[0], base[1], top[1], top[0]), (base[2], base[3], top[0], top[1]),
+             (base[1], base[2], top[1]), (base[3], base[0], top[0])]
+    mesh = {"vertices": [], "normals": [], "uv": [], "triangles": []}
+    for face in faces:
+        a, b, c = face[0], face[1], face[2]
+        e1 = [b[i] - a[i] for i in range(3)]
+        e2 = [c[i] - a[i] for i in range(3)]
+        n = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+        length = math.sqrt(sum(x * x for x in n))
+        # Outwards: away from the stone's middle.
+        middle = [sum(p[i] for p in face) / len(face) for i in range(3)]
+        if sum(n[i] * (middle[i] - [0, 0.15, 0][i]) for i in range(3)) < 0:
+            n = [-x for x in n]
+            face = face[::-1]
+        first = len(mesh["vertices"])
+        for k, p in enumerate(face):
+            mesh["vertices"].append(p)
+            mesh["normals"].append([round(x / length, 4) for x in n])
+            mesh["uv"].append([k % 2, k // 2])
+        for k in range(1, len(face) - 1):
+            mesh["triangles"] += [first, first + k, first + k + 1]
+    return mesh
+
+
 def place_trees():
     """Trees on the gentle middle heights, never on the ridge or in the sand."""
     rng = random.Random(7)
@@ -143,6 +174,17 @@ def place_trees():
     return trees
 
 
+# The patches (x, z) of 32 units a side that the stones are strewn on, on the sand below the flight's start (its camera at z = 150,
+# looking along +x, 35 units up).
+STREWN = [(3, 5), (4, 5)]
+
+
+def strewn_count(sx, sz):
+    """A stone on every other sample of the patch's nearer half (z below
+    176)."""
+    return 1 if sz < 4 and (sx + sz) % 2 == 0 else 0
+
+
 def place_grass():
     """Grass on the gentle middle heights: 16 x 16 patches of 8 x 8 samples."""
     count, samples = 16, 8
@@ -156,14 +198,27 @@ def place_grass():
                     v = (pz + (sz + 0.5) / samples) / count
                     h = height_at(u, v)
                     objects.append(6 if 0.2 < h < 0.5 else (2 if 0.15 < h < 0.6 else 0))
-            patches.append({"layerIndices": [0], "numberOfObjects": objects} if any(objects)
+            layers = [0] if any(objects) else []
+            if not layers:
+                objects = []
+            # The stones on the sand the flight's camera
+            # looks down on at its start, left of its path.
+            if (px, pz) in STREWN:
+                layers.append(1)
+                objects += [strewn_count(sx, sz) for sz in range(samples) for sx in range(samples)]
+            patches.append({"layerIndices": layers, "numberOfObjects": objects} if layers
                            else {"layerIndices": [], "numberOfObjects": []})
+    # Fields a new list element does not name are zero: every one is given.
+    grass = {"prototype": None, "prototypeTexture": "Terrain Tree Grass", "renderMode": 2,
+             "usePrototypeMesh": 0, "minWidth": 1.2, "maxWidth": 2.0, "minHeight": 1.0,
+             "maxHeight": 2.2, "noiseSpread": 0.1, "bendFactor": 1, "lightmapFactor": 1,
+             "healthyColor": [0.45, 0.8, 0.3, 1], "dryColor": [0.75, 0.7, 0.35, 1]}
+    # A mesh of its own, turned and scaled for each stone (render mode 1).
+    stones = dict(grass, prototype="Terrain Stone", prototypeTexture=None, renderMode=1, usePrototypeMesh=1,
+                  minWidth=1.6, maxWidth=2.6, minHeight=1.2, maxHeight=2.0, noiseSpread=0.2, bendFactor=0,
+                  healthyColor=[1, 1, 1, 1], dryColor=[0.85, 0.85, 0.9, 1])
     return {
-        # Fields a new list element does not name are zero: every one is given.
-        "m_DetailPrototypes": [{"prototype": None, "prototypeTexture": "Terrain Tree Grass", "renderMode": 2,
-                                "usePrototypeMesh": 0, "minWidth": 1.2, "maxWidth": 2.0, "minHeight": 1.0,
-                                "maxHeight": 2.2, "noiseSpread": 0.1, "bendFactor": 1, "lightmapFactor": 1,
-                                "healthyColor": [0.45, 0.8, 0.3, 1], "dryColor": [0.75, 0.7, 0.35, 1]}],
+        "m_DetailPrototypes": [grass, stones],
         "m_PatchCount": count,
         "m_PatchSamples": samples,
         "m_Patches": patches,
@@ -199,6 +254,14 @@ def write_sample_trees(art, data_file):
             line += bytes([int(90 * k), int(170 * k), int(60 * k), 255 if blade else 0])
         rows.append(bytes(line))
     write_png(os.path.join(art, "terrain-grass.png"), 32, 32, rows, 6, 8)
+    rows = []
+    for y in range(8):
+        line = bytearray()
+        for x in range(8):
+            k = 0.85 + 0.15 * ((x * 5 + y * 3) % 3) / 2
+            line += bytes([int(52 * k), int(58 * k), int(84 * k), 255])
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-stone.png"), 8, 8, rows, 6, 8)
 
     mesh = {"vertices": [], "normals": [], "uv": []}
     trunk, crown = [], []
@@ -230,6 +293,19 @@ def write_sample_trees(art, data_file):
                         {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree Leaves", "m_Scale": [1, 1]}}],
                         "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}},
         {"name": "Terrain Tree Mesh", "class": "Mesh", "mesh": mesh},
+        # Read back when the detail atlas is packed.
+        {"name": "Terrain Stone Texture", "class": "Texture2D", "png": "Art/terrain-stone.png",
+         "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
+        {"name": "Terrain Stone Material", "class": "Material",
+         "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
+                    "m_SavedProperties": {"m_TexEnvs": [
+                        {"first": "_MainTex", "second": {"m_Texture": "Terrain Stone Texture", "m_Scale": [1, 1]}}]}}},
+        {"name": "Terrain Stone Mesh", "class": "Mesh", "mesh": stone_mesh()},
+        {"name": "Terrain Stone", "class": "GameObject", "fields": {"m_IsActive": False},
+         "components": [
+             {"class": "Transform"},
+             {"class": "MeshFilter", "fields": {"m_Mesh": "Terrain Stone Mesh"}},
+             {"class": "MeshRenderer", "fields": {"m_Materials": ["Terrain Stone Material"]}}]},
         {"name": "Terrain Tree", "class": "GameObject", "fields": {"m_IsActive": False},
          "components": [
              {"class": "Transform"},
@@ -239,7 +315,7 @@ def write_sample_trees(art, data_file):
     ]
     with open(data_file) as source:
         data = json.load(source)
-    kept = [o for o in data["objects"] if not o["name"].startswith("Terrain Tree")
+    kept = [o for o in data["objects"] if not o["name"].startswith(("Terrain Tree", "Terrain Stone"))
             and o["name"] not in ("Nature/Tree Soft Occlusion", "Hidden/TerrainEngine/Soft Occlusion Billboard",
                                   "Hidden/TerrainEngine/BillboardTree")]
     hills = next(o for o in kept if o["name"] == "Hills")

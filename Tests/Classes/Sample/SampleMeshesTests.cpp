@@ -5,7 +5,8 @@
 // and blend shape both act; a banner of three sub-meshes, each with its own
 // material; a mesh of each topology besides triangles (a triangle strip and
 // quads, lit by normals a script makes, lines, a line strip, points); two
-// skinned strips off screen, one updated there; and
+// skinned strips off screen, one updated there; a strip stored compressed;
+// a row of lit pebbles of one material, drawn in batches; and
 // Sample.SampleHierarchyKeeper's moves between parents. Each OpenGL ES
 // device draws it against its own reviewed reference.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -65,24 +66,35 @@ float StripX(int index)
     return -5.0f + 2.0f * float(index);
 }
 
-// How many pixels of the box round two strips' bases are drawn in one and
-// not in the other.
-int ShapeDifference(const Frame& frame, int a, int b)
+// How many pixels of the box round two strips' bases (at x, y, the box from
+// 0.25 left of the base to 0.95 right of it and 2 high from 0.1 below it) are drawn in one and not
+// in the other.
+int ShapeDifferenceAt(const Frame& frame, float ax, float ay, float bx, float by)
 {
     // Pixel by pixel: the strips are a whole number of pixels apart.
-    const int left = int(float(frame.width) / 2.0f + (StripX(a) - 0.4f) * frame.Scale());
-    const int shift = int(std::lround((StripX(b) - StripX(a)) * frame.Scale()));
-    const int top = int(float(frame.height) / 2.0f - 3.2f * frame.Scale());
-    const int bottom = int(float(frame.height) / 2.0f - 1.2f * frame.Scale());
-    const int across = int(1.6f * frame.Scale());
+    const int left = int(float(frame.width) / 2.0f + (ax - 0.25f) * frame.Scale());
+    const int shiftX = int(std::lround((bx - ax) * frame.Scale()));
+    const int shiftY = int(std::lround((ay - by) * frame.Scale()));
+    const int top = int(float(frame.height) / 2.0f - (ay + 1.9f) * frame.Scale());
+    const int bottom = int(float(frame.height) / 2.0f - (ay - 0.1f) * frame.Scale());
+    const int across = int(1.2f * frame.Scale());
     auto pixel = [&](int x, int y)
     { return &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4]; };
     int differing = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < left + across; ++x)
-            differing += IsBackground(pixel(x, y)) != IsBackground(pixel(x + shift, y));
+            differing += IsBackground(pixel(x, y)) != IsBackground(pixel(x + shiftX, y + shiftY));
     return differing;
 }
+
+// The same for two strips of the top row, their bases at y = 1.3.
+int ShapeDifference(const Frame& frame, int a, int b)
+{
+    return ShapeDifferenceAt(frame, StripX(a), 1.3f, StripX(b), 1.3f);
+}
+
+// The strip stored compressed, its base below the banner's right.
+constexpr float kCompressedX = 0.0f, kCompressedY = -1.5f;
 
 class SampleMeshesTest : public SteppedSceneOnEachDeviceTest
 {
@@ -100,7 +112,7 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     EXPECT_EQ(EngineGetRenderingAPI(), GetParam());
     EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
     for (const char* slip : {"Exception", "Skinned mesh stream", "Bone influences", "requires a mesh",
-                             "Failed setting triangles", "Failed getting triangles"})
+                             "Failed setting triangles", "Failed getting triangles", "Compressed mesh data"})
         EXPECT_FALSE(log.Contains(slip)) << slip << "\n" << log.Text();
 
     for (const char* line : {
@@ -142,6 +154,15 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     EXPECT_GT(ShapeDifference(frame, 0, 2), 250);
     EXPECT_GT(ShapeDifference(frame, 0, 4), 300);
     EXPECT_GT(ShapeDifference(frame, 2, 4), 30);
+    // The strip stored compressed (positions in 10 bits, weights in 31sts),
+    // unpacked at load, bends as the four-bones strip it was made from, and
+    // not as one or two bones would; its colours come back too.
+    EXPECT_LE(ShapeDifferenceAt(frame, kCompressedX, kCompressedY, StripX(4), 1.3f), 40);
+    EXPECT_GT(ShapeDifferenceAt(frame, kCompressedX, kCompressedY, StripX(0), 1.3f), 250);
+    EXPECT_GT(ShapeDifferenceAt(frame, kCompressedX, kCompressedY, StripX(2), 1.3f), 60);
+    const uint8_t* compressedTop = frame.At(kCompressedX + 0.55f, kCompressedY + 1.1f);
+    EXPECT_TRUE(compressedTop[0] > 180 && compressedTop[1] < 140 && compressedTop[2] > 180)
+        << int(compressedTop[0]) << " " << int(compressedTop[1]) << " " << int(compressedTop[2]);
 
     // The bulb's blend shape at 60 of 100 pushes every other rim vertex
     // (0.45 from the middle, 0.54 at the bulb's scale of 1.2) out to 0.8;
@@ -192,6 +213,20 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     // The needle's tip 0.5 from the compass at (5.5, -0.7), 30 degrees up.
     const uint8_t* tip = frame.At(5.5f + 0.433f, -0.7f + 0.25f);
     EXPECT_TRUE(tip[0] > 180 && tip[1] < 110) << int(tip[0]) << " " << int(tip[1]) << " " << int(tip[2]);
+
+    // The pebbles along the top edge, lit quads and diamonds (with tangents
+    // and colours) of one material, drawn in batches: each in its place in
+    // the material's lit colour, the gaps between them empty.
+    for (int pebble = 0; pebble < 11; ++pebble)
+    {
+        SCOPED_TRACE(pebble);
+        const float x = -5.0f + float(pebble);
+        const uint8_t* p = frame.At(x, 3.45f);
+        EXPECT_TRUE(p[2] > 200 && p[2] > p[0] + 50 && p[1] > p[0] + 20)
+            << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        EXPECT_TRUE(IsBackground(frame.At(x + 0.5f, 3.45f)));
+        EXPECT_TRUE(IsBackground(frame.At(x, 3.45f - 0.25f)));
+    }
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-meshes-gles2.png"
                                                       : "Sample/sample-meshes-gles3.png",

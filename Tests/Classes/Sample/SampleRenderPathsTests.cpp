@@ -21,7 +21,11 @@
 // the level's six-sided sky, the deferred one to the dusk sky of its own
 // Skybox component. In front of the cube's top corner a pane of hot air
 // grabs what each camera has drawn and draws it back rippled and warmed.
-// Both OpenGL ES devices.
+// Down left a tile with the default material takes the level's baked
+// lightmap: the vertex-lit camera draws it through the material's
+// "VertexLM" pass (a warm spot of baked light in its top left, the rest in
+// shade), the others in the material's flat colour. Both OpenGL ES
+// devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -172,6 +176,26 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
             travelled += std::abs(edges[i] - edges[i - 1]);
         EXPECT_GT(travelled, std::abs(edges.back() - edges.front()) + 10) << "no ripple";
     }
+    // The baked tile: its lightmap on the vertex-lit path (the spot's
+    // middle brightened to white but for blue, its rim warm, its shade dark
+    // and blue), its flat colour (0.9, 0.9, 0.85) elsewhere.
+    const std::vector<int> baked = frame.At(0.0405f, 0.881f);
+    const std::vector<int> rim = frame.At(0.057f, 0.88f);
+    const std::vector<int> shade = frame.At(0.07f, 0.925f);
+    EXPECT_GT(baked[0], 240) << "the lightmap's spot";
+    EXPECT_GT(baked[1], 240) << "the lightmap's spot";
+    EXPECT_LT(baked[2], 220) << "the lightmap's spot";
+    EXPECT_GT(rim[0], rim[2] + 100) << "the lightmap's rim";
+    EXPECT_LT(shade[0], 80) << "the lightmap's shade";
+    EXPECT_GT(shade[2], shade[0] + 20) << "the lightmap's shade";
+    for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
+        for (float u : {0.0405f, 0.07f})
+        {
+            const std::vector<int> flat = frame.At(third + u, u == 0.07f ? 0.925f : 0.881f);
+            const int colour[3] = {230, 230, 217};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(flat[size_t(c)], colour[c], 4) << "the baked tile, third at " << third;
+        }
     EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
 }
 

@@ -4,7 +4,9 @@
 // it at a height the terrain's SampleHeight gives, through the level's linear
 // fog (from 50 to 550 units, the sky's colour). After 30 frames the frame
 // shows the splat-painted ground near, the base map far, mesh trees near and
-// billboard trees far, grass near the bottom right, and the sky above, the
+// billboard trees far, grass near the bottom right, slate stones (a detail
+// mesh, turned and scaled for each) strewn on the sand near the bottom left,
+// and the sky above, the
 // far ridge and trees faded towards the sky and nothing fogged twice (the
 // splats' added pass fogs towards black), and the row of trees the
 // terrain's script planted ahead with the glade it cleared; both OpenGL ES
@@ -65,6 +67,24 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
         blades += p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60;
     }
     EXPECT_GT(blades, 3) << "grass";
+    // Slate-blue stones on the sand (where the ground is never bluer than
+    // red), their faces lit each its own way by their normals.
+    int stone = 0, lit = 0, shaded = 0;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 60; ++i)
+        {
+            const std::vector<int> p =
+                frame.At(0.25f + 0.2f * float(i) / 60.0f, 0.68f + 0.3f * float(j) / 30.0f);
+            if (p[2] > p[0] + 25 && p[2] > p[1] + 15 && p[2] < 200)
+            {
+                ++stone;
+                lit += p[2] > 130;
+                shaded += p[2] <= 130;
+            }
+        }
+    EXPECT_GT(stone, 30) << "stones";
+    EXPECT_GT(lit, 3) << "stones' lit faces";
+    EXPECT_GT(shaded, 3) << "stones' shaded faces";
     // The far ridge behind the trees, some 400 units off, is most of the way
     // to the fog colour (about 340 from it in the sum of its channels
     // without fog, some 110 with); the ground under the camera keeps its own.
