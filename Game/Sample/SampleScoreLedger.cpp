@@ -27,6 +27,7 @@ NABRIX_DEFINE_CLASS(SampleScoreLedger, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Field<&S::stars>("stars");
     b.Field<&S::newScore>("newScore");
     b.Field<&S::fileName>("fileName");
+    b.Field<&S::notes>("notes");
     b.Field<&S::startAfterFrames>("startAfterFrames");
     b.Field<&S::framesWaited>("framesWaited", nabrix::kFieldAttrPrivate);
     b.Method<&S::Update>("Update");
@@ -60,6 +61,25 @@ std::string FirstLine(const nabrix::ManagedException& e)
 {
     const std::string text = LedgerUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
     return text.substr(0, text.find('\n'));
+}
+
+const char* NodeKind(System::Xml::XmlNodeType type)
+{
+    switch (type)
+    {
+    case System::Xml::XmlNodeType::Element:
+        return "an element";
+    case System::Xml::XmlNodeType::Attribute:
+        return "an attribute";
+    case System::Xml::XmlNodeType::Text:
+        return "text";
+    case System::Xml::XmlNodeType::CDATA:
+        return "text kept verbatim";
+    case System::Xml::XmlNodeType::Comment:
+        return "a comment";
+    default:
+        return "something else";
+    }
 }
 
 XmlElement* Entry(XmlNode* board, const std::string& player)
@@ -250,12 +270,19 @@ void SampleScoreLedger::Keep()
         LogAtFrame("ledger entries " + LedgerUtf8(kept->get_InnerXml()));
     }
 
-    // Through memory, as the ledger goes to the board in one body.
+    // Through memory, as the ledger goes to the board in one body: UTF-8
+    // with its byte-order mark first, which reading skips.
     nabrix::Ref<MemoryStream> out = nabrix::New<MemoryStream>();
+    auto* mark = nabrix::ArrayOf<uint8_t>::New(3);
+    (*mark)[0] = 0xEF;
+    (*mark)[1] = 0xBB;
+    (*mark)[2] = 0xBF;
+    out->Write(mark, 0, 3);
     ledger->Save(out.Get());
     nabrix::Ref<nabrix::ArrayOf<uint8_t>> bytes = out->ToArray();
     nabrix::Ref<MemoryStream> in = nabrix::New<MemoryStream>(bytes.Get());
     auto* head = nabrix::ArrayOf<uint8_t>::New(6);
+    in->set_Position(3);
     const int32_t read = in->Read(head, 0, 6);
     in->set_Position(0);
     nabrix::Ref<XmlDocument> sent = nabrix::New<XmlDocument>();
@@ -265,6 +292,35 @@ void SampleScoreLedger::Keep()
                std::to_string(read) + " '" + std::string(reinterpret_cast<const char*>(head->Items()), read) +
                "', " + std::to_string(full->get_Count()) + " cleared, the stream at " +
                std::to_string(in->get_Position()));
+
+    // The board's notes, as the level keeps them: a comment, a note kept
+    // verbatim (CDATA) and a penalty.
+    if (notes != nullptr && notes->get_Length() > 0)
+    {
+        nabrix::Ref<XmlDocument> sheet = nabrix::New<XmlDocument>();
+        sheet->LoadXml(notes.Get());
+        XmlElement* root = sheet->get_DocumentElement();
+        std::string kinds;
+        for (XmlNode* node = root->get_FirstChild(); node != nullptr; node = node->get_NextSibling())
+        {
+            kinds += (kinds.empty() ? "" : ", ") + LedgerUtf8(node->get_LocalName()) + " (" +
+                     NodeKind(node->get_NodeType()) + ")";
+            if (node->get_HasChildNodes())
+                kinds += " '" + LedgerUtf8(node->get_InnerText()) + "' in a " +
+                         LedgerUtf8(node->get_FirstChild()->get_Name()) + " (" +
+                         NodeKind(node->get_FirstChild()->get_NodeType()) + ")";
+            else
+                kinds += " '" + LedgerUtf8(node->get_Value()) + "'";
+        }
+        const std::string last = LedgerUtf8(root->get_LastChild()->get_InnerText());
+        XmlNode* author = root->SelectSingleNode(LedgerString("@by"));
+        LogAtFrame("ledger notes by " + LedgerUtf8(author->get_InnerText()) + " (" +
+                   NodeKind(author->get_NodeType()) + "): " + kinds + "; the first note's value " +
+                   LedgerUtf8(root->get_Item(LedgerString("note"))->get_Value()) + ", a penalty of " +
+                   std::to_string(XmlConvert::ToInt32(LedgerString(last.substr(last.find(':') + 1)))) +
+                   ", in all '" + LedgerUtf8(sheet->get_InnerText()) + "', no " +
+                   (root->get_Item(LedgerString("entry")) == nullptr ? "entry" : "?"));
+    }
 
     // What the ledger refuses, each caught and named.
     const std::pair<const char*, std::function<void()>> refusals[] = {

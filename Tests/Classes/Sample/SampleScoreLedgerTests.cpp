@@ -1,10 +1,11 @@
 // The second level's score ledger through the built player: the XML board
 // it builds from its stored runs, saved under the saves and read back, its
 // leader, the last player's entry edited, the board through a memory stream
-// and the edits the document refuses, each a caught exception logged by
-// its message; and a ledger an earlier start left there, read into the
-// board when it is one and named with what in it could not be read when it
-// is damaged (the level plays on either way).
+// (after a byte-order mark), the board's notes (a comment, a verbatim note,
+// a penalty) and the edits the document refuses, each a caught exception
+// logged by its message; and a ledger an earlier start left there, read
+// into the board when it is one and named with what in it could not be
+// read when it is damaged (the level plays on either way).
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ScopedEnvironment.h"
 
@@ -80,7 +81,13 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
             " (its stars stars=\"3\", its text a #text, the old one ' 8750 ' kept aside) at frame 32",
         "ledger entries " + std::string(kBoard).substr(std::string(kBoard).find("<entry")) + velmo +
             " at frame 32",
-        "ledger through memory: 220 bytes, read 6 '<board', 2 cleared, the stream at 220 at frame 32",
+        "ledger through memory: 223 bytes, read 6 '<board', 2 cleared, the stream at 223 at frame 32",
+        "ledger notes by the second level (an attribute): #comment (a comment) ' read by the board ', note "
+        "(an "
+        "element) 'Ada <3 stars>' in a #cdata-section (text kept verbatim), note (an element) 'Rook: -120' "
+        "in a "
+        "#text (text); the first note's value null, a penalty of -120, in all 'Ada <3 stars>Rook: -120', no "
+        "entry at frame 32",
         "ledger refuses a cut board: Start-end tags mismatch (at offset 13). at frame 32",
         "ledger refuses two boards: There are multiple root elements. at frame 32",
         "ledger refuses no board: Root element is missing. at frame 32",
@@ -131,6 +138,11 @@ TEST(SampleScoreLedgerTest, AnEarlierLedgerJoinsTheBoardAndADamagedOneIsNamed)
          { Write(p, "<board><entry player=\"Kit\" stars=\"3\">12000</entry></board>"); },
          "ledger found 1 earlier entries in ledger.xml",
          "ledger leader Kit 12,000 (cleared), 2 of 4 cleared"},
+        {"a byte-order mark",
+         [](const std::string& p)
+         { Write(p, "\xEF\xBB\xBF<board><entry player=\"Kit\" stars=\"3\">12000</entry></board>"); },
+         "ledger found 1 earlier entries in ledger.xml",
+         "ledger leader Kit 12,000 (cleared), 2 of 4 cleared"},
         {"an empty board", [](const std::string& p) { Write(p, "<board/>"); },
          "ledger found 0 earlier entries in ledger.xml", nullptr},
         {"an empty file", [](const std::string& p) { Write(p, ""); },
@@ -169,7 +181,8 @@ TEST(SampleScoreLedgerTest, AnEarlierLedgerJoinsTheBoardAndADamagedOneIsNamed)
          "new ledger starts",
          nullptr},
         {"stars of words",
-         [](const std::string& p) {
+         [](const std::string& p)
+         {
              Write(p, "<board><entry player=\"Kit\">5</entry><entry player=\"Jo\" "
                       "stars=\"many\">6</entry></board>");
          },
