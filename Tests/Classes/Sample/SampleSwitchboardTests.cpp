@@ -6,10 +6,14 @@
 // point, a name, a switch, any object (shown by its own text), and a
 // message that starts a coroutine; messages nobody receives are no error;
 // a receiver that needs a value sent none is named in the log, and the
-// board goes on.
+// board goes on. Beside it the device report names the device, its screen
+// density and each display's sizes and buffers, and asks the main display
+// to render at the size it has.
 #include "Tests/Classes/PlayerFrameRun.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/utsname.h>
 
 #include <fstream>
 #include <sstream>
@@ -30,6 +34,12 @@ PlayerFrame RunTheSwitchboard()
     out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
     out.close();
     return folder.RunForFrame({"-scene", "Sample", "-frames", "50", "-replay", replay, "-verbose"});
+}
+
+std::string Machine()
+{
+    struct utsname names;
+    return uname(&names) == 0 ? names.machine : "";
 }
 } // namespace
 
@@ -85,4 +95,31 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
     EXPECT_GT(at, frame.output.find("switchboard sent"));
     EXPECT_LT(at, frame.output.find("switchboard done"));
     EXPECT_EQ(frame.output.find("Failed to call function", at + 1), std::string::npos) << frame.output;
+}
+
+// The stand-in device of this machine: no known iPhone generation, the
+// machine's model (what uname names it), no density; one display, the main one, rendering the
+// default 375 x 667 points at two pixels a point (turned to landscape) on a
+// screen of that size, with both buffers; asked to render at that size
+// again, it does, and no display change came.
+TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
+{
+    const PlayerFrame frame = RunTheSwitchboard();
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("device ", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "device Unknown (generation 0), model '" + Machine() + "', 0 dots an inch at frame 47",
+        "device display 1 of 1 (main) renders 1334 x 750 of a 1334 x 750 screen, its colour buffer given, "
+        "its "
+        "depth buffer given at frame 47",
+        "device main display activated, asked for 1334 x 750 again, renders 1334 x 750, 0 display changes "
+        "heard "
+        "at frame 47",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
 }
