@@ -258,7 +258,7 @@ int32_t MemoryStream::Read(nabrix::ArrayOf<uint8_t>* buffer, int32_t offset, int
 const uint8_t* MemoryStream::Remaining(int32_t& count)
 {
     count = _position < _length ? _length - _position : 0;
-    return _buffer->Items() + _position;
+    return _buffer->Items() + (count > 0 ? _position : 0);
 }
 
 nabrix::ArrayOf<uint8_t>* MemoryStream::ToArray()
@@ -272,15 +272,9 @@ void MemoryStream::set_Position(int64_t value)
 {
     if (value < 0 || value > INT32_MAX)
         Fail<System::ArgumentOutOfRangeException>("Position is out of range.");
-    if (value > _length && (int32_t)value > _buffer->Length())
-    {
-        const int32_t keep = _position;
-        _position = _length;
-        std::vector<uint8_t> zeros((size_t)(value - _length));
-        WriteBytes(zeros.data(), zeros.size());
-        _length = keep > _length ? keep : _length;
-        _position = keep;
-    }
+    // Past the end the length stays: the next write fills the gap with
+    // zeros (the bytes past the length were never written, or the buffer
+    // it grows into is new).
     _position = (int32_t)value;
 }
 
@@ -529,9 +523,10 @@ String* XmlNode::get_OuterXml()
         pugi::xml_document scratch;
         scratch.append_child("a").append_copy(AttributeOf(this));
         scratch.first_child().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-        // "<a name=\"value\" />" without the element around it.
+        // `<a name="value"/>` (raw output has no blank before the slash)
+        // without the element around it.
         std::string text = writer.out.substr(3);
-        text = text.substr(0, text.size() - 3);
+        text = text.substr(0, text.rfind('"') + 1);
         return nabrix::StringNewUtf8(text.data(), text.size());
     }
     if (NodeOf(this).type() == pugi::node_document)

@@ -211,3 +211,49 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
     }
 }
 } // namespace
+
+// The orrery's almanac, written once at frame 57 (45 frames into the level,
+// the moon on the left of its orbit, the chaser just behind it): the box the
+// orbit sweeps holds the moon's box and the chaser, so the chaser's rays
+// meet it either way, and its halves above and below the gem differ; the
+// gem's frame (twice the size, at the gem) inverts to a half-size frame
+// that undoes it, a flattened one has no inverse, and a transpose's last
+// row is the frame's place; the moon's place agrees across the vector
+// kinds, and its fourth coordinate as a 3D point is a managed exception the
+// almanac catches; a quarter turn about the view and its inverse take the
+// moon there and back; the view's rect holds the moon; the chaser's tint
+// halved (alpha too), through a vector and back, and as bytes; equal
+// copies of every value kind compare and hash alike, different ones not.
+TEST(SampleOrreryTest, TheAlmanacWritesDownTheOrrerysGeometryOnce)
+{
+    PlayerFolder folder("velmo-sample-almanac", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame = RunIntoTheSecondLevel(folder, "70");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "almanac orbit Center: (-5.5, -2.5, 0.0), Extents: (1.8, 1.8, 0.2), the moon's box in it yes, the "
+        "chaser 0.00 squared away, its sight of the moon crosses it yes, its look away yes; the upper "
+        "half Center: (-5.5, -1.6, 0.0), Extents: (1.8, 0.9, 0.2), the lower Center: (-5.5, -3.4, 0.0), "
+        "Extents: (1.8, 0.9, 0.2), halves alike no, a copy alike yes at frame 57",
+        "almanac frame 2.0 0.0 0.0 -5.5 | 0.0 2.0 0.0 -2.5 | 0.0 0.0 1.0 0.0 | 0.0 0.0 0.0 1.0, inverts "
+        "yes to a first row (0.5, 0.0, 0.0, 2.8), undoes itself yes, flattened inverts no, its place "
+        "(-5.5, -2.5, 0.0, 1.0) is the transpose's last row yes, transposed twice alike yes, not zero "
+        "yes, a copy alike yes, in full 135 characters, cell (1, 3) -2.50 at frame 57",
+        "almanac moon (-7.1, -2.2, 0.0, 1.0), flat (-7.1, -2.2, 0.0, 0.0) (alike yes), from the gem 3.56 "
+        "squared, doubled 14.24, along the first quarter -1.58, back and forth alike yes; on the screen "
+        "(-7.1, -2.2) heading (-1.0, -0.3), opposite (7.1, 2.2); lifted (-7.1, -2.2, 1.0) (56.19 squared, "
+        "moved yes), its fourth coordinate refused (Invalid Vector3 index!); copies alike yes at frame 57",
+        "almanac turn (0.0, 0.0, 90.0) takes the moon to (-0.3, -1.6, 0.0), undone (-1.6, 0.3, 0.0), a "
+        "copy alike yes at frame 57",
+        "almanac view (x:-8.90, y:-5.00, width:17.80, height:10.00) holds the moon yes, the gem's spot "
+        "(x:-6.00, y:-3.00, width:1.00, height:1.00) is another yes, a copy alike yes; the chaser's sight "
+        "Origin: (-7.0, -2.1, 0.0), Dir: (-0.6, -0.8, 0.0), on the screen Origin: (-7.0, -2.1), Dir: "
+        "(-0.6, -0.8) at frame 57",
+        "almanac tints RGBA(0.500, 0.300, 0.100, 0.500) dimmed yes, through a vector alike yes, as bytes "
+        "RGBA(255, 153, 51, 255); the chaser 0.15 away: 0 to 1, about 0, a step of 0.5 leaves 0.00, the "
+        "gem's side lit 1.00, its slope 1.00 at frame 57",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, "almanac "), expected) << frame.output;
+}

@@ -4,12 +4,14 @@
 // XmlConvert's integers; and the object serializer's round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Nabrix/Corlib/XmlSerialization.h"
 
@@ -234,6 +236,65 @@ TEST(Xml, AppendChildRefusesWhatNETRefuses)
     b->AppendChild(moved);
     a->AppendChild(moved);
     EXPECT_EQ(Utf8(a->get_OuterXml()), "<a><b/><c/></a>");
+}
+
+// An attribute's outer XML is name="value" as the document writes it,
+// whatever the value holds.
+TEST(Xml, AnAttributesOuterXmlIsItsNameAndQuotedValue)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a k=\"3\"/>", "k=\"3\""},         {"<a k=\"\"/>", "k=\"\""},
+        {"<a k=\"x y\"/>", "k=\"x y\""},     {"<a k=\"&lt;&amp;&quot;\"/>", "k=\"&lt;&amp;&quot;\""},
+        {"<a k='single'/>", "k=\"single\""}, {"<a j=\"1\" k=\"2\"><b/></a>", "k=\"2\""},
+        {"<a k=\"/>\"/>", "k=\"/>\""},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        SCOPED_TRACE(text);
+        XmlNode* attribute = Load(text)->SelectSingleNode(S("/a/@k"));
+        ASSERT_NE(attribute, nullptr);
+        EXPECT_EQ(Utf8(attribute->get_OuterXml()), expected);
+        EXPECT_EQ(Utf8(attribute->get_Name()), "k");
+    }
+}
+
+// A memory stream's position may go past its end without changing its
+// length, at any capacity; the next write fills the gap with zeros and
+// reads past the end read nothing.
+TEST(MemoryStream, APositionPastTheEndKeepsTheLengthUntilAWrite)
+{
+    struct Case
+    {
+        int32_t written; // bytes written before the position moves
+        int32_t position;
+    };
+    const Case cases[] = {{0, 0},    {0, 5},    {0, 300},   {10, 10},   {10, 11},  {10, 200},
+                          {10, 256}, {10, 257}, {10, 1000}, {300, 299}, {300, 600}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.written) + " then " + std::to_string(c.position));
+        auto* stream = nabrix::New<System::IO::MemoryStream>();
+        std::vector<uint8_t> bytes((size_t)c.written, 7);
+        stream->WriteBytes(bytes.data(), bytes.size());
+        stream->set_Position(c.position);
+        EXPECT_EQ(stream->get_Length(), c.written);
+        EXPECT_EQ(stream->get_Position(), c.position);
+        auto* into = nabrix::ArrayOf<uint8_t>::New(4);
+        EXPECT_EQ(stream->Read(into, 0, 4),
+                  c.position >= c.written ? 0 : std::min(4, c.written - c.position));
+        stream->set_Position(c.position);
+        const uint8_t last = 9;
+        stream->WriteBytes(&last, 1);
+        const int32_t end = std::max(c.written, c.position + 1);
+        EXPECT_EQ(stream->get_Length(), end);
+        nabrix::ArrayOf<uint8_t>* all = stream->ToArray();
+        ASSERT_EQ(all->Length(), end);
+        for (int32_t i = 0; i < end; i++)
+        {
+            const uint8_t expected = i == c.position ? 9 : (i < c.written ? 7 : 0);
+            ASSERT_EQ((*all)[i], expected) << "byte " << i;
+        }
+    }
 }
 
 TEST(Xml, MalformedXPathRaisesXPathException)

@@ -1,0 +1,368 @@
+#include "Game/Sample/SampleScoreLedger.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/Application.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Platform/Nabrix/Corlib/IO.h"
+#include "Platform/Nabrix/Corlib/Xml.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Sample::SampleScoreLedger;
+using System::IO::MemoryStream;
+using System::Xml::XmlConvert;
+using System::Xml::XmlDocument;
+using System::Xml::XmlElement;
+using System::Xml::XmlNode;
+using System::Xml::XmlNodeList;
+
+NABRIX_DEFINE_CLASS(SampleScoreLedger, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleScoreLedger")
+{
+    using S = SampleScoreLedger;
+    b.Field<&S::players>("players");
+    b.Field<&S::scores>("scores");
+    b.Field<&S::stars>("stars");
+    b.Field<&S::newScore>("newScore");
+    b.Field<&S::fileName>("fileName");
+    b.Field<&S::notes>("notes");
+    b.Field<&S::startAfterFrames>("startAfterFrames");
+    b.Field<&S::framesWaited>("framesWaited", nabrix::kFieldAttrPrivate);
+    b.Method<&S::Update>("Update");
+}
+
+namespace
+{
+System::String* LedgerString(const std::string& text)
+{
+    return nabrix::StringNewUtf8(text.data(), text.size());
+}
+
+std::string LedgerUtf8(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+std::string Thousands(int32_t value)
+{
+    auto* args = nabrix::ArrayOf<System::Object*>::New(1);
+    args->Items()[0] = nabrix::BoxResult(value);
+    return LedgerUtf8(nabrix::StringFormat(LedgerString("{0:N0}"), args));
+}
+
+// The first line of the exception's message (the rest may name a parameter).
+std::string FirstLine(const nabrix::ManagedException& e)
+{
+    const std::string text = LedgerUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
+    return text.substr(0, text.find('\n'));
+}
+
+const char* NodeKind(System::Xml::XmlNodeType type)
+{
+    switch (type)
+    {
+    case System::Xml::XmlNodeType::Element:
+        return "an element";
+    case System::Xml::XmlNodeType::Attribute:
+        return "an attribute";
+    case System::Xml::XmlNodeType::Text:
+        return "text";
+    case System::Xml::XmlNodeType::CDATA:
+        return "text kept verbatim";
+    case System::Xml::XmlNodeType::Comment:
+        return "a comment";
+    default:
+        return "something else";
+    }
+}
+
+XmlElement* Entry(XmlNode* board, const std::string& player)
+{
+    return static_cast<XmlElement*>(board->SelectSingleNode(LedgerString("entry[@player='" + player + "']")));
+}
+} // namespace
+
+void SampleScoreLedger::Update()
+{
+    if (framesWaited < 0)
+        return;
+    if (framesWaited++ < startAfterFrames)
+        return;
+    framesWaited = -1;
+    Keep();
+}
+
+namespace
+{
+struct EarlierRun
+{
+    nabrix::Ref<System::String> player;
+    int32_t score;
+    int32_t stars;
+};
+
+// The runs of a ledger an earlier start left under the saves; none (and a
+// line naming the file and what in it could not be read) when it is not a
+// ledger.
+std::vector<EarlierRun> ReadEarlier(System::String* path, const std::string& file)
+{
+    std::vector<EarlierRun> runs;
+    if (!System::IO::File::Exists(path))
+        return runs;
+    std::string reading = "the file";
+    try
+    {
+        nabrix::Ref<XmlDocument> earlier = nabrix::New<XmlDocument>();
+        earlier->Load(path);
+        XmlElement* root = earlier->get_DocumentElement();
+        const std::string rootName = LedgerUtf8(root->get_Name());
+        if (rootName != "board")
+        {
+            Sample::LogAtFrame("ledger ignores " + file + ": its root is <" + rootName +
+                               ">, not <board>; a new ledger starts");
+            return {};
+        }
+        XmlNodeList* entries = root->SelectNodes(LedgerString("entry"));
+        for (int32_t i = 0; i < entries->get_Count(); i++)
+        {
+            auto* entry = static_cast<XmlElement*>(entries->Item(i));
+            const std::string which = "entry " + std::to_string(i + 1);
+            if (!entry->HasAttribute(LedgerString("player")) ||
+                entry->GetAttribute(LedgerString("player"))->get_Length() == 0)
+            {
+                Sample::LogAtFrame("ledger ignores " + file + ": " + which +
+                                   " names no player; a new ledger starts");
+                return {};
+            }
+            EarlierRun run;
+            run.player = entry->GetAttribute(LedgerString("player"));
+            reading = which + "'s score";
+            run.score = XmlConvert::ToInt32(entry->get_InnerText());
+            reading = which + "'s stars";
+            run.stars = entry->HasAttribute(LedgerString("stars"))
+                            ? XmlConvert::ToInt32(entry->GetAttribute(LedgerString("stars")))
+                            : 0;
+            runs.push_back(run);
+        }
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        Sample::LogAtFrame("ledger ignores " + file + ", " + reading + ": " + FirstLine(e) +
+                           "; a new ledger starts");
+        return {};
+    }
+    Sample::LogAtFrame("ledger found " + std::to_string(runs.size()) + " earlier entries in " + file);
+    return runs;
+}
+} // namespace
+
+void SampleScoreLedger::Keep()
+{
+    nabrix::Ref<System::String> path =
+        System::IO::Path::Combine(VelmoEngine::Application::get_persistentDataPath().Get(), fileName.Get());
+    const std::string file = LedgerUtf8(fileName.Get());
+    const std::vector<EarlierRun> earlierRuns = ReadEarlier(path.Get(), file);
+
+    // The board as the runs make it, those of the earlier ledger after them.
+    nabrix::Ref<XmlDocument> made = nabrix::New<XmlDocument>();
+    nabrix::Ref<XmlElement> board = made->CreateElement(LedgerString("board"));
+    board->SetAttribute(LedgerString("level"), LedgerString("second"));
+    made->AppendChild(board.Get());
+    const int32_t runs = players == nullptr ? 0 : players->Length();
+    for (int32_t i = 0; i < runs; i++)
+    {
+        XmlElement* entry = made->CreateElement(LedgerString("entry"));
+        entry->SetAttribute(LedgerString("player"), (*players)[i]);
+        const int32_t starCount = stars != nullptr && i < stars->Length() ? (*stars)[i] : 0;
+        entry->SetAttribute(LedgerString("stars"), XmlConvert::ToString(starCount));
+        entry->SetAttribute(LedgerString("cleared"), XmlConvert::ToString(starCount == 3));
+        // Padded as a hand-edited ledger may be: XmlConvert reads past it.
+        const int32_t score = scores != nullptr && i < scores->Length() ? (*scores)[i] : 0;
+        entry->AppendChild(
+            made->CreateTextNode(LedgerString(" " + LedgerUtf8(XmlConvert::ToString(score)) + " ")));
+        board->AppendChild(entry);
+    }
+    for (const EarlierRun& run : earlierRuns)
+    {
+        XmlElement* entry = made->CreateElement(LedgerString("entry"));
+        entry->SetAttribute(LedgerString("player"), run.player.Get());
+        entry->SetAttribute(LedgerString("stars"), XmlConvert::ToString(run.stars));
+        entry->SetAttribute(LedgerString("cleared"), XmlConvert::ToString(run.stars == 3));
+        entry->AppendChild(made->CreateTextNode(XmlConvert::ToString(run.score)));
+        board->AppendChild(entry);
+    }
+    LogAtFrame("ledger made " + LedgerUtf8(made->get_OuterXml()));
+
+    // Saved under the saves and read back as a player's next start does;
+    // where it cannot be written the ledger goes on from memory.
+    nabrix::Ref<XmlDocument> ledger = nabrix::New<XmlDocument>();
+    bool written = false;
+    try
+    {
+        made->Save(path.Get());
+        written = true;
+        ledger->Load(path.Get());
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        LogAtFrame("ledger cannot keep " + file + ": " + FirstLine(e) + "; it goes on from memory");
+        nabrix::Ref<MemoryStream> copy = nabrix::New<MemoryStream>();
+        made->Save(copy.Get());
+        copy->set_Position(0);
+        ledger->Load(copy.Get());
+    }
+    nabrix::Ref<XmlElement> kept = ledger->get_DocumentElement();
+    nabrix::Ref<XmlNodeList> entries = kept->get_ChildNodes();
+    LogAtFrame(
+        "ledger read back " + std::to_string(entries->get_Count()) + " entries of " +
+        LedgerUtf8(kept->get_Name()) + " '" + LedgerUtf8(kept->GetAttribute(LedgerString("level"))) +
+        "', first " +
+        LedgerUtf8(static_cast<XmlElement*>(kept->get_FirstChild())->GetAttribute(LedgerString("player"))) +
+        ", last " +
+        LedgerUtf8(static_cast<XmlElement*>(kept->get_LastChild())->GetAttribute(LedgerString("player"))) +
+        ", the first's parent " + LedgerUtf8(kept->get_FirstChild()->get_ParentNode()->get_Name()) +
+        ", the board's parent " + LedgerUtf8(kept->get_ParentNode()->get_Name()));
+
+    // The leader: the entries walked by their siblings.
+    std::string leader;
+    int32_t best = -1;
+    bool leaderCleared = false;
+    int32_t cleared = 0;
+    for (XmlNode* node = kept->get_FirstChild(); node != nullptr; node = node->get_NextSibling())
+    {
+        auto* entry = static_cast<XmlElement*>(node);
+        const int32_t score = XmlConvert::ToInt32(entry->get_InnerText());
+        const bool all = XmlConvert::ToBoolean(entry->GetAttribute(LedgerString("cleared")));
+        cleared += all ? 1 : 0;
+        if (score > best)
+        {
+            best = score;
+            leader = LedgerUtf8(entry->GetAttribute(LedgerString("player")));
+            leaderCleared = all;
+        }
+    }
+    LogAtFrame("ledger leader " + leader + " " + Thousands(best) + (leaderCleared ? " (cleared)" : "") +
+               ", " + std::to_string(cleared) + " of " + std::to_string(entries->get_Count()) + " cleared");
+
+    // The last player's next run: its score text and stars replaced.
+    if (runs > 0)
+    {
+        const std::string last = LedgerUtf8((*players)[runs - 1]);
+        XmlElement* entry = Entry(kept.Get(), last);
+        XmlNode* oldText = entry->get_FirstChild();
+        entry->set_InnerText(XmlConvert::ToString(newScore));
+        XmlNode* starsAttribute = entry->SelectSingleNode(LedgerString("@stars"));
+        starsAttribute->set_Value(LedgerString("3"));
+        entry->SetAttribute(LedgerString("cleared"), XmlConvert::ToString(true));
+        XmlNode* text = entry->get_FirstChild();
+        text->set_Value(LedgerString(LedgerUtf8(text->get_Value()) + "0"));
+        LogAtFrame("ledger " + last + " now " + LedgerUtf8(entry->get_OuterXml()) + " (its " +
+                   LedgerUtf8(starsAttribute->get_Name()) + " " + LedgerUtf8(starsAttribute->get_OuterXml()) +
+                   ", its text a " + LedgerUtf8(text->get_Name()) + ", the old one '" +
+                   LedgerUtf8(oldText->get_Value()) + "' kept aside" +
+                   (oldText->get_ParentNode() == nullptr ? ")" : " in the tree)"));
+        LogAtFrame("ledger entries " + LedgerUtf8(kept->get_InnerXml()));
+    }
+
+    // Through memory, as the ledger goes to the board in one body: UTF-8
+    // with its byte-order mark first, which reading skips.
+    nabrix::Ref<MemoryStream> out = nabrix::New<MemoryStream>();
+    auto* mark = nabrix::ArrayOf<uint8_t>::New(3);
+    (*mark)[0] = 0xEF;
+    (*mark)[1] = 0xBB;
+    (*mark)[2] = 0xBF;
+    out->Write(mark, 0, 3);
+    ledger->Save(out.Get());
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> bytes = out->ToArray();
+    nabrix::Ref<MemoryStream> in = nabrix::New<MemoryStream>(bytes.Get());
+    auto* head = nabrix::ArrayOf<uint8_t>::New(6);
+    in->set_Position(3);
+    const int32_t read = in->Read(head, 0, 6);
+    in->set_Position(0);
+    nabrix::Ref<XmlDocument> sent = nabrix::New<XmlDocument>();
+    sent->Load(in.Get());
+    XmlNodeList* full = sent->SelectNodes(LedgerString("/board/entry[@cleared='true']"));
+    LogAtFrame("ledger through memory: " + std::to_string(out->get_Length()) + " bytes, read " +
+               std::to_string(read) + " '" + std::string(reinterpret_cast<const char*>(head->Items()), read) +
+               "', " + std::to_string(full->get_Count()) + " cleared, the stream at " +
+               std::to_string(in->get_Position()));
+
+    // The board's notes, as the level keeps them: a comment, a note kept
+    // verbatim (CDATA) and a penalty.
+    if (notes != nullptr && notes->get_Length() > 0)
+    {
+        nabrix::Ref<XmlDocument> sheet = nabrix::New<XmlDocument>();
+        sheet->LoadXml(notes.Get());
+        XmlElement* root = sheet->get_DocumentElement();
+        std::string kinds;
+        for (XmlNode* node = root->get_FirstChild(); node != nullptr; node = node->get_NextSibling())
+        {
+            kinds += (kinds.empty() ? "" : ", ") + LedgerUtf8(node->get_LocalName()) + " (" +
+                     NodeKind(node->get_NodeType()) + ")";
+            if (node->get_HasChildNodes())
+                kinds += " '" + LedgerUtf8(node->get_InnerText()) + "' in a " +
+                         LedgerUtf8(node->get_FirstChild()->get_Name()) + " (" +
+                         NodeKind(node->get_FirstChild()->get_NodeType()) + ")";
+            else
+                kinds += " '" + LedgerUtf8(node->get_Value()) + "'";
+        }
+        const std::string last = LedgerUtf8(root->get_LastChild()->get_InnerText());
+        XmlNode* author = root->SelectSingleNode(LedgerString("@by"));
+        LogAtFrame("ledger notes by " + LedgerUtf8(author->get_InnerText()) + " (" +
+                   NodeKind(author->get_NodeType()) + "): " + kinds + "; the first note's value " +
+                   LedgerUtf8(root->get_Item(LedgerString("note"))->get_Value()) + ", a penalty of " +
+                   std::to_string(XmlConvert::ToInt32(LedgerString(last.substr(last.find(':') + 1)))) +
+                   ", in all '" + LedgerUtf8(sheet->get_InnerText()) + "', no " +
+                   (root->get_Item(LedgerString("entry")) == nullptr ? "entry" : "?"));
+    }
+
+    // What the ledger refuses, each caught and named.
+    const std::pair<const char*, std::function<void()>> refusals[] = {
+        {"a cut board", [] { nabrix::New<XmlDocument>()->LoadXml(LedgerString("<board><entry>")); }},
+        {"two boards", [] { nabrix::New<XmlDocument>()->LoadXml(LedgerString("<board/><board/>")); }},
+        {"no board", [] { nabrix::New<XmlDocument>()->LoadXml(LedgerString("  ")); }},
+        {"a name with a blank", [&] { ledger->CreateElement(LedgerString("high score")); }},
+        {"an attribute name with a quote", [&] { kept->SetAttribute(LedgerString("o'clock"), nullptr); }},
+        {"an entry of another ledger",
+         [&] { kept->AppendChild(made->CreateElement(LedgerString("entry"))); }},
+        {"a second board", [&] { ledger->AppendChild(ledger->CreateElement(LedgerString("board"))); }},
+        {"the board inside itself", [&] { kept->get_FirstChild()->AppendChild(kept.Get()); }},
+        {"an entry under a score",
+         [&] {
+             kept->get_FirstChild()->get_FirstChild()->AppendChild(
+                 ledger->CreateElement(LedgerString("entry")));
+         }},
+        {"a value on the board", [&] { kept->set_Value(LedgerString("1")); }},
+        {"text on the ledger", [&] { ledger->set_InnerText(LedgerString("1")); }},
+        {"a score of words", [] { XmlConvert::ToInt32(LedgerString("lots")); }},
+        {"a score past the counter", [] { XmlConvert::ToInt32(LedgerString("99999999999")); }},
+        {"a clear of maybe", [] { XmlConvert::ToBoolean(LedgerString("maybe")); }},
+        {"a broken query", [&] { kept->SelectNodes(LedgerString("entry[")); }},
+        {"a ledger that is not there",
+         [] { nabrix::New<XmlDocument>()->Load(LedgerString("/nonexistent/ledger.xml")); }},
+        {"a stream before its start", [&] { in->set_Position(-1); }},
+        {"a read past the buffer", [&] { in->Read(head, 4, 6); }},
+    };
+    for (const auto& [what, call] : refusals)
+        try
+        {
+            call();
+            LogAtFrame(std::string("ledger took ") + what);
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            LogAtFrame(std::string("ledger refuses ") + what + ": " + FirstLine(e));
+        }
+
+    // The board has the ledger now: the file goes.
+    if (!written)
+        return;
+    System::IO::File::Delete(path.Get());
+    LogAtFrame(std::string("ledger file ") + (System::IO::File::Exists(path.Get()) ? "kept" : "removed"));
+}

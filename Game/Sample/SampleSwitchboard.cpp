@@ -1,0 +1,177 @@
+#include "Game/Sample/SampleSwitchboard.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Mathf.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+
+#include <string>
+#include <vector>
+
+using Sample::SampleSwitchboard;
+using VelmoEngine::SendMessageOptions;
+
+NABRIX_DEFINE_CLASS(SampleSwitchboard, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleSwitchboard")
+{
+    using S = SampleSwitchboard;
+    b.Field<&S::reportFrame>("reportFrame");
+    b.Field<&S::framesSeen>("framesSeen", nabrix::kFieldAttrPrivate);
+    b.Method<&S::Update>("Update");
+    b.Method<&S::Tilt>("Tilt");
+    b.Method<&S::Weigh>("Weigh");
+    b.Method<&S::Shade>("Shade");
+    b.Method<&S::Hue>("Hue");
+    b.Method<&S::Count>("Count");
+    b.Method<&S::Tally>("Tally");
+    b.Method<&S::Stamp>("Stamp");
+    b.Method<&S::Serial>("Serial");
+    b.Method<&S::Place>("Place");
+    b.Method<&S::Name>("Name");
+    b.Method<&S::Light>("Light");
+    b.Method<&S::Any>("Any");
+    b.Method<&S::Glide>("Glide");
+}
+
+namespace
+{
+std::string SwitchUtf8(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+std::string Shown(double value)
+{
+    auto* args = nabrix::ArrayOf<System::Object*>::New(1);
+    args->Items()[0] = nabrix::BoxResult(value);
+    return SwitchUtf8(nabrix::StringFormat(nabrix::StringNewUtf8("{0}"), args));
+}
+} // namespace
+
+void SampleSwitchboard::Update()
+{
+    if (framesSeen < 0)
+        return;
+    if (framesSeen++ < reportFrame)
+        return;
+    framesSeen = -1;
+    Send();
+}
+
+void SampleSwitchboard::Tilt(float degrees)
+{
+    LogAtFrame("switchboard tilt " + Shown(degrees));
+}
+
+void SampleSwitchboard::Weigh(double kilograms)
+{
+    LogAtFrame("switchboard weigh " + Shown(kilograms));
+}
+
+void SampleSwitchboard::Shade(int16_t level)
+{
+    LogAtFrame("switchboard shade " + std::to_string(level));
+}
+
+void SampleSwitchboard::Hue(uint16_t code)
+{
+    LogAtFrame("switchboard hue " + std::to_string(code));
+}
+
+void SampleSwitchboard::Count(int32_t n)
+{
+    LogAtFrame("switchboard count " + std::to_string(n));
+}
+
+void SampleSwitchboard::Tally(uint32_t n)
+{
+    LogAtFrame("switchboard tally " + std::to_string(n));
+}
+
+void SampleSwitchboard::Stamp(int64_t ticks)
+{
+    LogAtFrame("switchboard stamp " + std::to_string(ticks));
+}
+
+void SampleSwitchboard::Serial(uint64_t number)
+{
+    LogAtFrame("switchboard serial " + std::to_string(number));
+}
+
+void SampleSwitchboard::Place(VelmoEngine::Vector3 at)
+{
+    LogAtFrame("switchboard place " + SwitchUtf8(at.ToString()));
+}
+
+void SampleSwitchboard::Name(System::String* name)
+{
+    LogAtFrame("switchboard name " +
+               (name == nullptr ? std::string("(none)") : "'" + SwitchUtf8(name) + "'"));
+}
+
+void SampleSwitchboard::Light(bool on)
+{
+    LogAtFrame(std::string("switchboard light ") + (on ? "on" : "off"));
+}
+
+void SampleSwitchboard::Any(System::Object* value)
+{
+    LogAtFrame("switchboard any " +
+               (value == nullptr ? std::string("null")
+                                 : SwitchUtf8(nabrix::CallVirtual<&System::Object::ToString>(value))));
+}
+
+nabrix::Enumerator SampleSwitchboard::Glide(int32_t steps)
+{
+    for (int32_t step = 1; step <= steps; step++)
+    {
+        LogAtFrame("switchboard glide " + std::to_string(step) + " of " + std::to_string(steps));
+        co_yield nullptr;
+    }
+}
+
+void SampleSwitchboard::Send()
+{
+    VelmoEngine::GameObject* self = get_gameObject().Get();
+    const auto send = [self](const char* name, System::Object* value,
+                             SendMessageOptions options = SendMessageOptions::RequireReceiver)
+    { self->SendMessage(nabrix::StringNewUtf8(name), value, options); };
+    LogAtFrame("switchboard sends");
+    send("Tilt", nabrix::BoxResult(int32_t(3)));
+    send("Tilt", nabrix::BoxResult(int64_t(5)));
+    send("Tilt", nabrix::BoxResult(uint64_t(6)));
+    send("Weigh", nabrix::BoxResult(1.5f));
+    send("Weigh", nabrix::BoxResult(uint32_t(7)));
+    send("Weigh", nabrix::BoxResult(int8_t(-8)));
+    send("Shade", nabrix::BoxResult(int8_t(-2)));
+    send("Shade", nabrix::BoxResult(uint8_t(200)));
+    send("Hue", nabrix::BoxResult(char16_t(u'A')));
+    send("Hue", nabrix::BoxResult(uint8_t(9)));
+    send("Count", nabrix::BoxResult(int16_t(-300)));
+    send("Count", nabrix::BoxResult(uint16_t(60000)));
+    send("Count", nabrix::BoxResult(char16_t(u'z')));
+    send("Count", nabrix::BoxResult(2.75));
+    send("Tally", nabrix::BoxResult(uint16_t(7)));
+    send("Tally", nabrix::BoxResult(uint8_t(255)));
+    send("Stamp", nabrix::BoxResult(int32_t(-40)));
+    send("Stamp", nabrix::BoxResult(uint32_t(4000000000u)));
+    send("Serial", nabrix::BoxResult(uint32_t(12)));
+    send("Serial", nabrix::BoxResult(uint16_t(13)));
+    send("Place", nabrix::BoxResult(VelmoEngine::Vector3{1.0f, 2.0f, 3.0f}));
+    send("Name", nabrix::StringNewUtf8("board"));
+    send("Light", nabrix::BoxResult(true));
+    send("Any", nabrix::BoxResult(VelmoEngine::Color{1.0f, 0.5f, 0.0f, 1.0f}));
+    send("Any", nabrix::StringNewUtf8("text"));
+    send("Glide", nabrix::BoxResult(int32_t(2)));
+    // Nobody listens, and that is fine.
+    send("Nobody", nullptr, SendMessageOptions::DontRequireReceiver);
+    send("Nobody", nabrix::BoxResult(int32_t(1)));
+    LogAtFrame("switchboard sent");
+    // A script writer's slip, which the engine names: a receiver that
+    // needs a value sent none.
+    send("Count", nullptr);
+    LogAtFrame("switchboard done");
+}

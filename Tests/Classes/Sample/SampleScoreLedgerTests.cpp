@@ -1,0 +1,216 @@
+// The second level's score ledger through the built player: the XML board
+// it builds from its stored runs, saved under the saves and read back, its
+// leader, the last player's entry edited, the board through a memory stream
+// (after a byte-order mark), the board's notes (a comment, a verbatim note,
+// a penalty) and the edits the document refuses, each a caught exception
+// logged by its message; and a ledger an earlier start left there, read
+// into the board when it is one and named with what in it could not be
+// read when it is damaged (the level plays on either way).
+#include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Two taps on the sample's button load the second level during frame 10;
+// the ledger keeps its board 20 frames after the level starts.
+PlayerFrame RunTheLedger(const char* name, const std::function<void(const std::string&)>& leave = {})
+{
+    PlayerFolder folder(name, VELMO_PLAYER_PATH);
+    EXPECT_TRUE(folder.Ready());
+    EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string user = folder.DataFolder() + "/../user";
+    std::filesystem::create_directories(user + "/Documents");
+    if (leave)
+        leave(user + "/Documents/ledger.xml");
+    ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream out(replay);
+    out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
+    out.close();
+    PlayerFrame frame =
+        folder.RunForFrame({"-scene", "Sample", "-frames", "40", "-replay", replay, "-verbose"});
+    EXPECT_FALSE(std::filesystem::is_regular_file(user + "/Documents/ledger.xml"))
+        << "the ledger's file stayed";
+    return frame;
+}
+
+std::vector<std::string> LedgerLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ledger ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+void Write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char* const kBoard =
+    "<board level=\"second\"><entry player=\"Ada\" stars=\"3\" cleared=\"true\"> 9120 </entry>"
+    "<entry player=\"Rook\" stars=\"1\" cleared=\"false\"> 4300 </entry>";
+} // namespace
+
+// A first start: the board from the level's three runs, everything it
+// reads back and edits, and each refusal with the document's own message.
+TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
+{
+    const PlayerFrame frame = RunTheLedger("velmo-sample-ledger");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::string velmo = "<entry player=\"Velmo\" stars=\"3\" cleared=\"true\">9400</entry>";
+    const std::vector<std::string> expected = {
+        std::string("ledger made ") + kBoard +
+            "<entry player=\"Velmo\" stars=\"2\" cleared=\"false\"> 8750 </entry></board> at frame 32",
+        "ledger read back 3 entries of board 'second', first Ada, last Velmo, the first's parent board, the "
+        "board's parent #document at frame 32",
+        "ledger leader Ada 9,120 (cleared), 1 of 3 cleared at frame 32",
+        "ledger Velmo now " + velmo +
+            " (its stars stars=\"3\", its text a #text, the old one ' 8750 ' kept aside) at frame 32",
+        "ledger entries " + std::string(kBoard).substr(std::string(kBoard).find("<entry")) + velmo +
+            " at frame 32",
+        "ledger through memory: 223 bytes, read 6 '<board', 2 cleared, the stream at 223 at frame 32",
+        "ledger notes by the second level (an attribute): #comment (a comment) ' read by the board ', note "
+        "(an "
+        "element) 'Ada <3 stars>' in a #cdata-section (text kept verbatim), note (an element) 'Rook: -120' "
+        "in a "
+        "#text (text); the first note's value null, a penalty of -120, in all 'Ada <3 stars>Rook: -120', no "
+        "entry at frame 32",
+        "ledger refuses a cut board: Start-end tags mismatch (at offset 13). at frame 32",
+        "ledger refuses two boards: There are multiple root elements. at frame 32",
+        "ledger refuses no board: Root element is missing. at frame 32",
+        "ledger refuses a name with a blank: Invalid name character in 'high score'. at frame 32",
+        "ledger refuses an attribute name with a quote: Invalid name character in 'o'clock'. at frame 32",
+        "ledger refuses an entry of another ledger: The node to be inserted is from a different document "
+        "context. at frame 32",
+        "ledger refuses a second board: This document already has a 'DocumentElement' node. at frame 32",
+        "ledger refuses the board inside itself: The new child element is an ancestor of the parent node. at "
+        "frame 32",
+        "ledger refuses an entry under a score: The current node cannot contain other nodes. at frame 32",
+        "ledger refuses a value on the board: Cannot set a value on node type 'board'. at frame 32",
+        "ledger refuses text on the ledger: The 'InnerText' of a 'Document' node is read-only. at frame 32",
+        "ledger refuses a score of words: Input string was not in a correct format. at frame 32",
+        "ledger refuses a score past the counter: Value was either too large or too small for an Int32. at "
+        "frame 32",
+        "ledger refuses a clear of maybe: The string 'maybe' is not a valid Boolean value. at frame 32",
+        "ledger refuses a broken query: 'entry[' is not a valid node-set expression: Unrecognized node test "
+        "at "
+        "frame 32",
+        "ledger refuses a ledger that is not there: Could not find a part of the path "
+        "\"/nonexistent/ledger.xml\". at frame 32",
+        "ledger refuses a stream before its start: Position is out of range. at frame 32",
+        "ledger refuses a read past the buffer: Offset and length were out of bounds for the array. at frame "
+        "32",
+        "ledger file removed at frame 32",
+    };
+    EXPECT_EQ(LedgerLines(frame.output), expected) << frame.output;
+}
+
+// A ledger left under the saves: one that reads joins the board (its
+// player leads); each damaged one is named with the file and what in it
+// failed, and the board starts from the level's runs alone. A folder in
+// the file's place cannot be written: the ledger goes on from memory.
+TEST(SampleScoreLedgerTest, AnEarlierLedgerJoinsTheBoardAndADamagedOneIsNamed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> leave;
+        const char* line; // the ledger's line about the earlier file
+        const char* leader;
+    };
+    const std::string fresh = "ledger leader Ada 9,120 (cleared), 1 of 3 cleared at frame 32";
+    const Case cases[] = {
+        {"a ledger",
+         [](const std::string& p)
+         { Write(p, "<board><entry player=\"Kit\" stars=\"3\">12000</entry></board>"); },
+         "ledger found 1 earlier entries in ledger.xml",
+         "ledger leader Kit 12,000 (cleared), 2 of 4 cleared"},
+        {"a byte-order mark",
+         [](const std::string& p)
+         { Write(p, "\xEF\xBB\xBF<board><entry player=\"Kit\" stars=\"3\">12000</entry></board>"); },
+         "ledger found 1 earlier entries in ledger.xml",
+         "ledger leader Kit 12,000 (cleared), 2 of 4 cleared"},
+        {"an empty board", [](const std::string& p) { Write(p, "<board/>"); },
+         "ledger found 0 earlier entries in ledger.xml", nullptr},
+        {"an empty file", [](const std::string& p) { Write(p, ""); },
+         "ledger ignores ledger.xml, the file: Root element is missing.; a new ledger starts", nullptr},
+        {"a header alone", [](const std::string& p) { Write(p, "<?xml version=\"1.0\"?>\n"); },
+         "ledger ignores ledger.xml, the file: Root element is missing.; a new ledger starts", nullptr},
+        {"a cut file", [](const std::string& p) { Write(p, "<board><entry player=\"Kit\">12"); },
+         "ledger ignores ledger.xml, the file: Start-end tags mismatch (at offset 28).; a new ledger starts",
+         nullptr},
+        {"no XML", [](const std::string& p) { Write(p, "not a ledger\n"); },
+         "ledger ignores ledger.xml, the file: Root element is missing.; a new ledger starts", nullptr},
+        {"binary", [](const std::string& p) { Write(p, std::string("\x00\x01<board>", 9)); },
+         "ledger ignores ledger.xml, the file: ", nullptr},
+        {"past 1 MiB",
+         [](const std::string& p) { Write(p, "<board>" + std::string(1 << 20, ' ') + "</board>"); },
+         "ledger ignores ledger.xml, the file: The document is larger than 1048576 bytes.; a new ledger "
+         "starts",
+         nullptr},
+        {"another root", [](const std::string& p) { Write(p, "<scores/>"); },
+         "ledger ignores ledger.xml: its root is <scores>, not <board>; a new ledger starts", nullptr},
+        {"no player", [](const std::string& p) { Write(p, "<board><entry stars=\"1\">5</entry></board>"); },
+         "ledger ignores ledger.xml: entry 1 names no player; a new ledger starts", nullptr},
+        {"an empty player",
+         [](const std::string& p) { Write(p, "<board><entry player=\"\">5</entry></board>"); },
+         "ledger ignores ledger.xml: entry 1 names no player; a new ledger starts", nullptr},
+        {"a score of words",
+         [](const std::string& p) { Write(p, "<board><entry player=\"Kit\">many</entry></board>"); },
+         "ledger ignores ledger.xml, entry 1's score: Input string was not in a correct format.; a new "
+         "ledger "
+         "starts",
+         nullptr},
+        {"a score too big",
+         [](const std::string& p) { Write(p, "<board><entry player=\"Kit\">3000000000</entry></board>"); },
+         "ledger ignores ledger.xml, entry 1's score: Value was either too large or too small for an Int32.; "
+         "a "
+         "new ledger starts",
+         nullptr},
+        {"stars of words",
+         [](const std::string& p)
+         {
+             Write(p, "<board><entry player=\"Kit\">5</entry><entry player=\"Jo\" "
+                      "stars=\"many\">6</entry></board>");
+         },
+         "ledger ignores ledger.xml, entry 2's stars: Input string was not in a correct format.; a new "
+         "ledger "
+         "starts",
+         nullptr},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "ledger cannot keep ledger.xml: Is a directory", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = RunTheLedger("velmo-sample-ledger-left", c.leave);
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        const std::vector<std::string> lines = LedgerLines(frame.output);
+        ASSERT_FALSE(lines.empty()) << frame.output;
+        const auto found = [&](const std::string& start)
+        {
+            for (const std::string& line : lines)
+                if (line.rfind(start, 0) == 0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(found(c.line)) << frame.output;
+        EXPECT_TRUE(found(c.leader != nullptr ? std::string(c.leader) : fresh)) << frame.output;
+        // The board is kept whatever the earlier file held.
+        EXPECT_TRUE(found("ledger through memory: ")) << frame.output;
+    }
+}

@@ -1,0 +1,125 @@
+// The second level's switchboard through the built player: messages sent
+// by name to its game object, each receiver given a value of the kind it
+// takes or one the language widens to it (the conversions a script writer
+// relies on: small integers to larger ones, integers to floating point, a
+// char to an integer, a floating point value to an int toward zero), a
+// point, a name, a switch, any object (shown by its own text), and a
+// message that starts a coroutine; messages nobody receives are no error;
+// a receiver that needs a value sent none is named in the log, and the
+// board goes on. Beside it the device report names the device, its screen
+// density and each display's sizes and buffers, and asks the main display
+// to render at the size it has.
+#include "Tests/Classes/PlayerFrameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/utsname.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Two taps on the sample's button load the second level during frame 10;
+// the switchboard sends 30 frames into it.
+PlayerFrame RunTheSwitchboard()
+{
+    PlayerFolder folder("velmo-sample-switchboard", VELMO_PLAYER_PATH);
+    EXPECT_TRUE(folder.Ready());
+    EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream out(replay);
+    out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
+    out.close();
+    return folder.RunForFrame({"-scene", "Sample", "-frames", "50", "-replay", replay, "-verbose"});
+}
+
+std::string Machine()
+{
+    struct utsname names;
+    return uname(&names) == 0 ? names.machine : "";
+}
+} // namespace
+
+TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
+{
+    const PlayerFrame frame = RunTheSwitchboard();
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "switchboard sends at frame 42",
+        "switchboard tilt 3 at frame 42",
+        "switchboard tilt 5 at frame 42",
+        "switchboard tilt 6 at frame 42",
+        "switchboard weigh 1.5 at frame 42",
+        "switchboard weigh 7 at frame 42",
+        "switchboard weigh -8 at frame 42",
+        "switchboard shade -2 at frame 42",
+        "switchboard shade 200 at frame 42",
+        "switchboard hue 65 at frame 42",
+        "switchboard hue 9 at frame 42",
+        "switchboard count -300 at frame 42",
+        "switchboard count 60000 at frame 42",
+        "switchboard count 122 at frame 42",
+        "switchboard count 2 at frame 42",
+        "switchboard tally 7 at frame 42",
+        "switchboard tally 255 at frame 42",
+        "switchboard stamp -40 at frame 42",
+        "switchboard stamp 4000000000 at frame 42",
+        "switchboard serial 12 at frame 42",
+        "switchboard serial 13 at frame 42",
+        "switchboard place (1.0, 2.0, 3.0) at frame 42",
+        "switchboard name 'board' at frame 42",
+        "switchboard light on at frame 42",
+        "switchboard any RGBA(1.000, 0.500, 0.000, 1.000) at frame 42",
+        "switchboard any text at frame 42",
+        "switchboard glide 1 of 2 at frame 42",
+        "switchboard sent at frame 42",
+        "switchboard done at frame 42",
+        "switchboard glide 2 of 2 at frame 43",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("switchboard ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, expected) << frame.output;
+    // The slip, between "sent" and "done": named with the method, its class
+    // and what it needs, once.
+    const std::string slip = "Failed to call function Count of class SampleSwitchboard\n"
+                             "Calling function Count with no parameters but the function requires 1.";
+    const size_t at = frame.output.find(slip);
+    ASSERT_NE(at, std::string::npos) << frame.output;
+    EXPECT_GT(at, frame.output.find("switchboard sent"));
+    EXPECT_LT(at, frame.output.find("switchboard done"));
+    EXPECT_EQ(frame.output.find("Failed to call function", at + 1), std::string::npos) << frame.output;
+}
+
+// The stand-in device of this machine: no known iPhone generation, the
+// machine's model (what uname names it), no density; one display, the main one, rendering the
+// default 375 x 667 points at two pixels a point (turned to landscape) on a
+// screen of that size, with both buffers; asked to render at that size
+// again, it does, and no display change came.
+TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
+{
+    const PlayerFrame frame = RunTheSwitchboard();
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("device ", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "device Unknown (generation 0), model '" + Machine() + "', 0 dots an inch at frame 47",
+        "device display 1 of 1 (main) renders 1334 x 750 of a 1334 x 750 screen, its colour buffer given, "
+        "its "
+        "depth buffer given at frame 47",
+        "device main display activated, asked for 1334 x 750 again, renders 1334 x 750, 0 display changes "
+        "heard "
+        "at frame 47",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
+}
