@@ -156,6 +156,9 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::brushShown>("brushShown",
                                       nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::group>("group", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::wrapped>("wrapped", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::lastEvent>("lastEvent",
+                                     nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::wide>("wide", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::tall>("tall", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::icon>("icon", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
@@ -221,6 +224,11 @@ void SamplePanel::MakeSkin()
     group->set_padding(nabrix::New<VelmoEngine::RectOffset>(8, 8, 36, 8));
     group->set_margin(nabrix::New<VelmoEngine::RectOffset>(0, 0, 6, 6));
     group->set_contentOffset(VelmoEngine::Vector2{0, -32});
+    // Small words that wrap to the window's width.
+    wrapped = nabrix::New<GUIStyle>();
+    wrapped->set_fontSize(18);
+    wrapped->set_wordWrap(true);
+    wrapped->get_normal()->set_textColor(Color{0.75f, 0.85f, 0.8f, 1});
     wide = Halves(8, 4, Color{0.95f, 0.55f, 0.15f, 1}, Color{0.25f, 0.45f, 0.9f, 1});
     tall = Halves(4, 8, Color{0.3f, 0.75f, 0.35f, 1}, Color{0.6f, 0.35f, 0.85f, 1});
     icon = Lamp();
@@ -312,6 +320,13 @@ void SamplePanel::BrushWindow(int32_t)
     // The same calls in every event, so the Layout event's rectangles are
     // read back in order.
     VelmoEngine::GUISkin* s = skin;
+    // Each touch as the window gets it, before a control takes it.
+    VelmoEngine::Event* current = VelmoEngine::Event::get_current();
+    if (current->get_isMouse())
+    {
+        lastEvent = current->ToString();
+        VelmoEngine::Debug::Log(System::String::Concat(SampleText("Brush event: "), lastEvent));
+    }
     GUILayout::Box(SampleText("Round brush"), nullptr);
     // Held down, a step button steps once a frame.
     GUILayout::BeginHorizontal(s->m_box, nullptr);
@@ -353,6 +368,9 @@ void SamplePanel::BrushWindow(int32_t)
     GUILayout::Label(SampleText("Note"), nullptr);
     brushNote = GUILayout::TextField(brushNote, Options(GUILayout::MaxWidth(240), GUILayout::MinHeight(50)));
     GUILayout::EndVertical();
+    GUILayout::DoLabel(VelmoEngine::GUIContent::Temp(lastEvent.Get() != nullptr ? lastEvent.Get()
+                                                                                : SampleText("No touch yet")),
+                       wrapped, nullptr);
     GUILayout::FlexibleSpace();
     GUILayout::Label(icon, Options(GUILayout::Width(40), GUILayout::Height(40)));
 }

@@ -5,10 +5,9 @@
 // a line that shows the values (and the log, each time they change). Beside
 // it stand a laid-out Brush window (a box, a row of hold-to-repeat buttons,
 // an icon button, a row of swatches in a scroll view with both scrollbars, a
-// notes field) and a Preview group (one wide and one tall picture drawn in
-// each scale mode, tinted by a light slider, and a pan scrollbar with step
-// buttons); their values have a log line of their own. It brings its own
-// skin of flat colours.
+// notes field, the last touch it saw in words wrapped to its width) and a Preview group (one wide and one
+// tall picture drawn in each scale mode, tinted by a light slider, and a pan scrollbar with step buttons);
+// their values have a log line of their own. It brings its own skin of flat colours.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -42,7 +41,9 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
     nabrix::Ref<System::String> shown;
     nabrix::Ref<System::String> brushShown;
     // The pictures the preview draws, made with the skin.
-    nabrix::Ref<VelmoEngine::GUIStyle> group;
+    nabrix::Ref<VelmoEngine::GUIStyle> group, wrapped;
+    // The last mouse event the Brush window saw, in words.
+    nabrix::Ref<System::String> lastEvent;
     nabrix::Ref<VelmoEngine::Texture2D> wide, tall, icon;
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Texture2D*>> swatches;
 

@@ -160,7 +160,8 @@ TEST_P(SamplePanelBrushTest, TheBrushWindowAndThePreviewAnswerEachPart)
 INSTANTIATE_TEST_SUITE_P(EachPart, SamplePanelBrushTest, testing::ValuesIn(kBrushCases));
 
 // All the parts in one run, and the frame: the size 5, the lamp on (its
-// icon beside its words), the swatch row scrolled by the wheel, the
+// icon beside its words), the swatch row scrolled by the wheel, the last
+// touch in words wrapped to the window's width, the
 // pictures dimmed to half the light and the pan thumb moved one step.
 TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
 {
@@ -186,6 +187,15 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
     const std::vector<std::string> lines = PanelLines(log.Text(), "Brush: ");
     ASSERT_FALSE(lines.empty()) << log.Text();
     EXPECT_EQ(lines.back(), "brush 5, lamp on, light 0.5, pan 10") << log.Text();
+    // The window's touches, in its own points from its top left corner (16, 25 on the screen).
+    const std::vector<std::string> touches = PanelLines(log.Text(), "Brush event: ");
+    const std::vector<std::string> expected = {
+        "Event: MouseDown   Position: (242.0, 99.0) Modifiers: None",
+        "Event: MouseUp   Position: (242.0, 99.0) Modifiers: None",
+        "Event: MouseDown   Position: (120.0, 157.0) Modifiers: None",
+        "Event: MouseUp   Position: (120.0, 157.0) Modifiers: None",
+    };
+    EXPECT_EQ(touches, expected) << "the slider and the scrollbar stand outside the window";
     const std::vector<uint8_t>& frame = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
