@@ -15,6 +15,7 @@
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(EachPart, SamplePanelBrushTest, testing::ValuesIn(kBrus
 
 // All the parts in one run, and the frame: the size 5, the lamp on (its
 // icon beside its words), the swatch row scrolled by the wheel, the last
-// touch in words wrapped to the window's width, the
+// touch in words wrapped to the window's width, the caption under it all,
+// the
 // pictures dimmed to half the light and the pan thumb moved one step.
 TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
 {
@@ -200,6 +202,19 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(MatchesReferenceImage("IMGUI/sample_panel_brush.png", frame.data(), width, height, 8));
+    // The camera's caption at the foot of the screen, below the panel and
+    // centred on it: light pixels in the strip, none near its ends.
+    int inside = 0, outside = 0;
+    for (int y = height - 24; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = frame.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if (p[0] + p[1] + p[2] <= 300)
+                continue;
+            (std::abs(x - width / 2) < 180 ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
     FlushTextMeshCache();
 }
 } // namespace
