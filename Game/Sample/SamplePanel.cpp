@@ -5,8 +5,11 @@
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUILayout.h"
+#include "Managed/VelmoEngine/GUILayoutUtility.h"
 #include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
+#include "Managed/VelmoEngine/GUIUtility.h"
 #include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Texture.h"
@@ -18,6 +21,8 @@
 using Sample::SamplePanel;
 using VelmoEngine::Color;
 using VelmoEngine::GUI;
+using VelmoEngine::GUILayout;
+using VelmoEngine::GUILayoutUtility;
 using VelmoEngine::GUIStyle;
 using VelmoEngine::Rect;
 
@@ -27,6 +32,16 @@ const char* const kTools[] = {"Door", "Tile", "Zombie", "Trap", "Weapon", "Spot"
 constexpr int32_t kToolCount = 6;
 constexpr int32_t kStageCount = 10;
 constexpr float kPanelWidth = 710, kPanelHeight = 700;
+// The Brush window and the Preview group stand beside the panel, this wide,
+// this far from it.
+constexpr float kSideWidth = 280, kSideGap = 16;
+constexpr int32_t kBrushWindowID = 1;
+constexpr int32_t kBrushMin = 1, kBrushMax = 9;
+constexpr int32_t kSwatchCount = 6;
+constexpr float kSwatchSize = 70;
+const float kSwatchColours[kSwatchCount][3] = {{0.85f, 0.3f, 0.25f}, {0.95f, 0.75f, 0.2f},
+                                               {0.3f, 0.75f, 0.35f}, {0.25f, 0.6f, 0.9f},
+                                               {0.6f, 0.35f, 0.85f}, {0.9f, 0.9f, 0.9f}};
 
 using ZNHelpers::R;
 
@@ -49,6 +64,49 @@ VelmoEngine::Texture2D* Flat(float r, float g, float b)
         }
     texture->Apply();
     return texture;
+}
+
+// A picture of two halves, side by side (wide) or one above the other, so
+// each scale mode shows what it keeps.
+VelmoEngine::Texture2D* Halves(int32_t width, int32_t height, Color first, Color second)
+{
+    nabrix::Ref<VelmoEngine::Texture2D> texture = nabrix::New<VelmoEngine::Texture2D>(width, height);
+    texture->set_filterMode(VelmoEngine::FilterMode::Point);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            // Texture rows run from the bottom: the tall one's first half is its top.
+            const bool inFirst = width >= height ? x < width / 2 : y >= height / 2;
+            texture->SetPixel(x, y, inFirst ? first : second);
+        }
+    texture->Apply();
+    return texture;
+}
+
+// A lamp's glow: a 32 x 32 disc of yellow, clear around it.
+VelmoEngine::Texture2D* Lamp()
+{
+    nabrix::Ref<VelmoEngine::Texture2D> texture = nabrix::New<VelmoEngine::Texture2D>(32, 32);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+        {
+            const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+            const bool inside = dx * dx + dy * dy <= 14.0f * 14.0f;
+            texture->SetPixel(x, y, Color{1.0f, 0.85f, 0.3f, inside ? 1.0f : 0.0f});
+        }
+    texture->Apply();
+    return texture;
+}
+
+nabrix::Ref<VelmoEngine::GUILayoutOptions> Options(nabrix::Ref<VelmoEngine::GUILayoutOption> first,
+                                                   nabrix::Ref<VelmoEngine::GUILayoutOption> second = nullptr)
+{
+    nabrix::Ref<VelmoEngine::GUILayoutOptions> options =
+        VelmoEngine::GUILayoutOptions::New(second.Get() != nullptr ? 2 : 1);
+    (*options)[0] = first.Get();
+    if (second.Get() != nullptr)
+        (*options)[1] = second.Get();
+    return options;
 }
 
 void Background(GUIStyle* style, VelmoEngine::Texture2D* normal, VelmoEngine::Texture2D* on = nullptr)
@@ -87,10 +145,28 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::tool>("tool");
     b.Field<&SamplePanel::zoom>("zoom");
     b.Field<&SamplePanel::stagesScroll>("stagesScroll");
+    b.Field<&SamplePanel::brush>("brush");
+    b.Field<&SamplePanel::light>("light");
+    b.Field<&SamplePanel::pan>("pan");
+    b.Field<&SamplePanel::lamp>("lamp");
+    b.Field<&SamplePanel::swatchScroll>("swatchScroll");
+    b.Field<&SamplePanel::brushNote>("brushNote");
     b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::shown>("shown", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::brushShown>("brushShown",
+                                      nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::group>("group", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::wrapped>("wrapped", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::lastEvent>("lastEvent",
+                                     nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::wide>("wide", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::tall>("tall", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::icon>("icon", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::swatches>("swatches", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&SamplePanel::OnGUI>("OnGUI", nabrix::kMethodAttrPrivate);
     b.Method<&SamplePanel::Summary>("Summary");
+    b.Method<&SamplePanel::BrushSummary>("BrushSummary");
+    b.Method<&SamplePanel::BrushWindow>("BrushWindow", nabrix::kMethodAttrPrivate);
 }
 
 void SamplePanel::MakeSkin()
@@ -123,6 +199,42 @@ void SamplePanel::MakeSkin()
     s->m_verticalScrollbarUpButton->set_fixedHeight(0);
     s->m_verticalScrollbarDownButton->set_fixedHeight(0);
     s->m_horizontalScrollbar->set_fixedHeight(24);
+    // The Brush window and the Preview group's own parts.
+    // A window shows its "on" state while it has the focus; its title
+    // stands in its top padding, lifted there from the contents' top.
+    VelmoEngine::Texture2D* window = Flat(0.12f, 0.2f, 0.22f);
+    Background(s->m_window, window, window);
+    TextStyle(s->m_window, VelmoEngine::TextAnchor::UpperCenter);
+    s->m_window->set_padding(nabrix::New<VelmoEngine::RectOffset>(12, 12, 44, 12));
+    s->m_window->set_contentOffset(VelmoEngine::Vector2{0, -38});
+    Background(s->m_horizontalScrollbar, track);
+    Background(s->m_horizontalScrollbarThumb, thumb);
+    Background(s->m_horizontalScrollbarLeftButton, button);
+    s->m_horizontalScrollbarLeftButton->set_fixedWidth(28);
+    Background(s->m_horizontalScrollbarRightButton, button);
+    s->m_horizontalScrollbarRightButton->set_fixedWidth(28);
+    Background(s->m_verticalSlider, track);
+    s->m_verticalSlider->set_fixedWidth(24);
+    Background(s->m_verticalSliderThumb, thumb);
+    s->m_verticalSliderThumb->set_fixedHeight(24);
+    // A framed group whose contents start below its title.
+    group = nabrix::New<GUIStyle>();
+    Background(group, Flat(0.2f, 0.26f, 0.3f));
+    TextStyle(group, VelmoEngine::TextAnchor::UpperCenter);
+    group->set_padding(nabrix::New<VelmoEngine::RectOffset>(8, 8, 36, 8));
+    group->set_margin(nabrix::New<VelmoEngine::RectOffset>(0, 0, 6, 6));
+    group->set_contentOffset(VelmoEngine::Vector2{0, -32});
+    // Small words that wrap to the window's width.
+    wrapped = nabrix::New<GUIStyle>();
+    wrapped->set_fontSize(18);
+    wrapped->set_wordWrap(true);
+    wrapped->get_normal()->set_textColor(Color{0.75f, 0.85f, 0.8f, 1});
+    wide = Halves(8, 4, Color{0.95f, 0.55f, 0.15f, 1}, Color{0.25f, 0.45f, 0.9f, 1});
+    tall = Halves(4, 8, Color{0.3f, 0.75f, 0.35f, 1}, Color{0.6f, 0.35f, 0.85f, 1});
+    icon = Lamp();
+    swatches = nabrix::ArrayOf<VelmoEngine::Texture2D*>::New(kSwatchCount);
+    for (int32_t i = 0; i < kSwatchCount; ++i)
+        swatches->Items()[i] = Flat(kSwatchColours[i][0], kSwatchColours[i][1], kSwatchColours[i][2]);
 }
 
 nabrix::Ref<System::String> SamplePanel::Summary()
@@ -144,6 +256,10 @@ void SamplePanel::OnGUI()
         mapSize = SampleText("7");
     if (zoom < 1)
         zoom = 1;
+    if (brush < kBrushMin)
+        brush = kBrushMin;
+    if (brushNote.Get() == nullptr)
+        brushNote = SampleText("");
     GUI::set_skin(skin);
 
     // The panel keeps its size and stands in the middle of the screen, so
@@ -151,6 +267,10 @@ void SamplePanel::OnGUI()
     const float x = std::floor((float(VelmoEngine::Screen::get_width()) - kPanelWidth) / 2);
     const float y = std::floor((float(VelmoEngine::Screen::get_height()) - kPanelHeight) / 2);
     GUI::Box(R(x, y, kPanelWidth, kPanelHeight), SampleText("Editor"));
+    GUI::Window(kBrushWindowID, R(x - kSideGap - kSideWidth, y, kSideWidth, kPanelHeight),
+                nabrix::MakeDelegate<GUI::WindowFunction, &SamplePanel::BrushWindow>(this),
+                SampleText("Brush"));
+    Preview(x + kPanelWidth + kSideGap, y);
     GUI::Label(R(x + 30, y + 50, 220, 60), SampleText("Map size"));
     mapSize = GUI::TextField(R(x + 260, y + 50, 160, 60), mapSize, 3);
     sound = GUI::Toggle(R(x + 450, y + 50, 220, 60), sound, SampleText(sound ? "Sound on" : "Sound off"));
@@ -178,4 +298,116 @@ void SamplePanel::OnGUI()
         shown = summary;
         VelmoEngine::Debug::Log(System::String::Concat(SampleText("Panel: "), summary));
     }
+    nabrix::Ref<System::String> brushSummary = BrushSummary();
+    if (VelmoEngine::Event::get_current()->get_type() == VelmoEngine::EventType::Repaint &&
+        (brushShown.Get() == nullptr || !System::String::op_Equality(brushShown, brushSummary)))
+    {
+        brushShown = brushSummary;
+        VelmoEngine::Debug::Log(System::String::Concat(SampleText("Brush: "), brushSummary));
+    }
+}
+
+nabrix::Ref<System::String> SamplePanel::BrushSummary()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "brush %d, lamp %s, light %.1f, pan %.0f", int(brush),
+                  lamp ? "on" : "off", double(light), double(pan));
+    return SampleText(text);
+}
+
+void SamplePanel::BrushWindow(int32_t)
+{
+    // The same calls in every event, so the Layout event's rectangles are
+    // read back in order.
+    VelmoEngine::GUISkin* s = skin;
+    // Each touch as the window gets it, before a control takes it.
+    VelmoEngine::Event* current = VelmoEngine::Event::get_current();
+    if (current->get_isMouse())
+    {
+        lastEvent = current->ToString();
+        VelmoEngine::Debug::Log(System::String::Concat(SampleText("Brush event: "), lastEvent));
+    }
+    GUILayout::Box(SampleText("Round brush"), nullptr);
+    // Held down, a step button steps once a frame.
+    GUILayout::BeginHorizontal(s->m_box, nullptr);
+    const Rect less = GUILayoutUtility::GetRect(50, 50, s->m_button, Options(GUILayout::Width(50)));
+    if (GUI::DoRepeatButton(less, VelmoEngine::GUIContent::Temp(SampleText("-")), s->m_button,
+                            VelmoEngine::FocusType::Passive))
+        brush = std::max(brush - 1, kBrushMin);
+    GUILayout::Label(SampleText("Size " + std::to_string(brush)),
+                     Options(GUILayout::MinWidth(100), GUILayout::ExpandHeight(true)));
+    const Rect more = GUILayoutUtility::GetRect(50, 50, s->m_button, Options(GUILayout::Width(50)));
+    if (GUI::DoRepeatButton(more, VelmoEngine::GUIContent::Temp(SampleText("+")), s->m_button,
+                            VelmoEngine::FocusType::Passive))
+        brush = std::min(brush + 1, kBrushMax);
+    GUILayout::EndHorizontal();
+    GUILayout::Space(6);
+    // A button with a picture beside its words.
+    nabrix::Ref<VelmoEngine::GUIContent> lampContent =
+        nabrix::New<VelmoEngine::GUIContent>(SampleText(lamp ? "Lamp on" : "Lamp off"));
+    lampContent->set_image(icon);
+    if (GUILayout::DoButton(lampContent, s->m_button,
+                            Options(GUILayout::MinHeight(56), GUILayout::MaxWidth(220))))
+        lamp = !lamp;
+    // The swatches stand in a row wider than the window: the scroll view
+    // shows its horizontal scrollbar.
+    GUILayout::BeginVertical(VelmoEngine::GUIContent::Temp(SampleText("Swatches")), group, nullptr);
+    swatchScroll = GUILayout::BeginScrollView(swatchScroll, true, false, s->m_horizontalScrollbar,
+                                              s->m_verticalScrollbar, GUIStyle::get_none(),
+                                              Options(GUILayout::Height(kSwatchSize + 34)));
+    GUILayout::BeginHorizontal(nullptr);
+    for (int32_t i = 0; i < kSwatchCount; ++i)
+    {
+        const Rect place = GUILayoutUtility::GetRect(kSwatchSize, kSwatchSize);
+        GUI::DrawTexture(place, swatches->Items()[i]);
+    }
+    GUILayout::EndHorizontal();
+    GUILayout::EndScrollView(true);
+    GUILayout::EndVertical();
+    GUILayout::BeginVertical(nullptr);
+    GUILayout::Label(SampleText("Note"), nullptr);
+    brushNote = GUILayout::TextField(brushNote, Options(GUILayout::MaxWidth(240), GUILayout::MinHeight(50)));
+    GUILayout::EndVertical();
+    GUILayout::DoLabel(VelmoEngine::GUIContent::Temp(lastEvent.Get() != nullptr ? lastEvent.Get()
+                                                                                : SampleText("No touch yet")),
+                       wrapped, nullptr);
+    GUILayout::FlexibleSpace();
+    GUILayout::Label(icon, Options(GUILayout::Width(40), GUILayout::Height(40)));
+}
+
+void SamplePanel::Preview(float x, float y)
+{
+    VelmoEngine::GUISkin* s = skin;
+    GUI::BeginGroup(R(x, y, kSideWidth, kPanelHeight), VelmoEngine::GUIContent::Temp(SampleText("Preview")),
+                    s->m_box);
+    GUI::Label(R(20, 44, 110, 30), SampleText("Wide"));
+    GUI::Label(R(150, 44, 110, 30), SampleText("Tall"));
+    // Each scale mode on a wide and a tall picture, tinted by the light.
+    const VelmoEngine::ScaleMode modes[] = {VelmoEngine::ScaleMode::ScaleToFit,
+                                            VelmoEngine::ScaleMode::ScaleAndCrop,
+                                            VelmoEngine::ScaleMode::StretchToFill};
+    const char* const names[] = {"Fit", "Crop", "Stretch"};
+    const Color tint = GUI::get_color();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float top = 80 + float(i) * 160;
+        GUI::Box(R(20, top, 100, 110), SampleText(""), s->m_textField);
+        GUI::Box(R(130, top, 100, 110), SampleText(""), s->m_textField);
+        GUI::set_color(Color{light, light, light, 1});
+        GUI::DrawTexture(R(20, top, 100, 110), wide, modes[i], true, 0);
+        GUI::DrawTexture(R(130, top, 100, 110), tall, modes[i], true, 0);
+        GUI::set_color(tint);
+        GUI::Label(R(20, top + 112, 210, 36), SampleText(names[i]));
+    }
+    light = GUI::VerticalSlider(R(244, 80, 24, 440), light, 1, 0);
+    pan = GUI::HorizontalScrollbar(R(20, 570, 248, 24), pan, 20, 0, 100, s->m_horizontalScrollbar);
+    GUI::Label(R(20, 616, 56, 56), icon);
+    // Back to the full light and the left edge.
+    nabrix::Ref<VelmoEngine::GUIContent> reset = nabrix::New<VelmoEngine::GUIContent>(SampleText("Reset"));
+    if (GUI::Button(R(90, 616, 178, 56), reset))
+    {
+        light = 1;
+        pan = 0;
+    }
+    GUI::EndGroup();
 }

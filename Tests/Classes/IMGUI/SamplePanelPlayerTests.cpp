@@ -3,13 +3,19 @@
 // and Return on the on-screen keyboard, taps the sound toggle, picks a tool
 // in the grid, drags the zoom slider and pages the stage list; the panel logs
 // each change of its values and the presented frame is compared with
-// Tests/Fixtures/IMGUI/sample_panel.png (regenerate with
-// VELMO_UPDATE_REFERENCES=1 and look at it).
+// Tests/Fixtures/IMGUI/sample_panel.png. Then the Brush window and the
+// Preview group beside it: step buttons held and tapped, the icon button,
+// the swatch row scrolled, the light slider dragged, the pan scrollbar's
+// step button and trough; their log line and the frame
+// (Tests/Fixtures/IMGUI/sample_panel_brush.png). Regenerate the pictures
+// with VELMO_UPDATE_REFERENCES=1 and look at them.
+#include "Runtime/IMGUI/GUIClock.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,12 +25,13 @@ class SamplePanelPlayerTest : public WholePlayerTest
 {
 };
 
-// The panel's lines of the log, in order.
-std::vector<std::string> PanelLines(const std::string& log)
+// The lines of the log that start with the prefix given ("Panel: " or
+// "Brush: "), in order, without it.
+std::vector<std::string> PanelLines(const std::string& log, const std::string& prefix = "Panel: ")
 {
     std::vector<std::string> lines;
-    for (size_t at = log.find("Panel: "); at != std::string::npos; at = log.find("Panel: ", at + 1))
-        lines.push_back(log.substr(at + 7, log.find('\n', at) - at - 7));
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
+        lines.push_back(log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size()));
     return lines;
 }
 
@@ -67,6 +74,147 @@ TEST_F(SamplePanelPlayerTest, TypingTappingDraggingAndPagingShowInTheValuesTheLo
     ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
     // The frame shows the list paged (by 0.9 of its height: Stage 5 on top).
     EXPECT_TRUE(MatchesReferenceImage("IMGUI/sample_panel.png", frame.data(), width, height, 8));
+    FlushTextMeshCache();
+}
+
+struct BrushCase
+{
+    const char* what;
+    // Replay lines (points of the 667 x 375 screen) from frame 3.
+    const char* replay;
+    // The Brush line the last frame logs.
+    const char* last;
+};
+
+// Each part of the side column alone, from the values the scene gives
+// (brush 3, lamp off, light 1, pan 0). A touch's end reaches the GUI a
+// frame after the frame it is replayed in: a step button is held from its
+// press to that frame.
+const BrushCase kBrushCases[] = {
+    {"the + held from frame 3 to 6 steps on each of its four frames", "3 down 0 129 62\n6 up 0 129 62\n",
+     "brush 7, lamp off, light 1.0, pan 0"},
+    {"a tap on the + steps on its frame and the next", "3 down 0 129 62\n3 up 0 129 62\n",
+     "brush 5, lamp off, light 1.0, pan 0"},
+    {"the + held past the largest stops there", "3 down 0 129 62\n15 up 0 129 62\n",
+     "brush 9, lamp off, light 1.0, pan 0"},
+    {"the - held past the smallest stops there", "3 down 0 26 62\n12 up 0 26 62\n",
+     "brush 1, lamp off, light 1.0, pan 0"},
+    {"a press that leaves the + before it is let go steps once",
+     "3 down 0 129 62\n4 move 0 129 200\n6 up 0 129 200\n", "brush 4, lamp off, light 1.0, pan 0"},
+    {"the icon button turns the lamp on", "3 down 0 68 91\n4 up 0 68 91\n",
+     "brush 3, lamp on, light 1.0, pan 0"},
+    {"a press on the icon button let go beside it", "3 down 0 68 91\n4 move 0 200 91\n5 up 0 200 91\n",
+     "brush 3, lamp off, light 1.0, pan 0"},
+    {"the light slider dragged down to its middle",
+     "3 down 0 647 58\n4 move 0 647 110\n5 move 0 647 162\n6 up 0 647 162\n",
+     "brush 3, lamp off, light 0.5, pan 0"},
+    {"the light slider dragged past its bottom",
+     "3 down 0 647 58\n4 move 0 647 200\n5 move 0 647 370\n6 up 0 647 370\n",
+     "brush 3, lamp off, light 0.0, pan 0"},
+    {"the pan scrollbar's right button tapped: one step", "3 down 0 646 303\n3 up 0 646 303\n",
+     "brush 3, lamp off, light 1.0, pan 10"},
+    {"the pan scrollbar's left button at the left edge", "3 down 0 537 303\n3 up 0 537 303\n",
+     "brush 3, lamp off, light 1.0, pan 0"},
+    {"the pan scrollbar's trough right of its thumb: a page, nine tenths of the thumb",
+     "3 down 0 600 303\n3 up 0 600 303\n", "brush 3, lamp off, light 1.0, pan 18"},
+    {"the light and pan changed, then Reset",
+     "3 down 0 646 303\n3 up 0 646 303\n6 down 0 647 58\n7 move 0 647 162\n8 up 0 647 162\n"
+     "10 down 0 608 334\n10 up 0 608 334\n",
+     "brush 3, lamp off, light 1.0, pan 0"},
+};
+
+// The scrollbar's buttons and trough repeat while held, timed by the GUI's
+// clock: stopped here, a press steps once however slow the frames are.
+class StoppedGUIClock
+{
+public:
+    StoppedGUIClock() { SetGUIClockForTests(&m_Seconds); }
+    ~StoppedGUIClock() { SetGUIClockForTests(nullptr); }
+
+private:
+    double m_Seconds = 100;
+};
+
+class SamplePanelBrushTest : public WholePlayerTest, public testing::WithParamInterface<BrushCase>
+{
+};
+
+TEST_P(SamplePanelBrushTest, TheBrushWindowAndThePreviewAnswerEachPart)
+{
+    const BrushCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    StoppedGUIClock clock;
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(20);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<std::string> lines = PanelLines(log.Text(), "Brush: ");
+    ASSERT_FALSE(lines.empty()) << log.Text();
+    EXPECT_EQ(lines.front(), "brush 3, lamp off, light 1.0, pan 0") << "the values it starts with";
+    EXPECT_EQ(lines.back(), c.last) << log.Text();
+    EXPECT_EQ(PanelLines(log.Text()).size(), 1u) << "the panel's own values stay";
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPart, SamplePanelBrushTest, testing::ValuesIn(kBrushCases));
+
+// All the parts in one run, and the frame: the size 5, the lamp on (its
+// icon beside its words), the swatch row scrolled by the wheel, the last
+// touch in words wrapped to the window's width, the caption under it all,
+// the
+// pictures dimmed to half the light and the pan thumb moved one step.
+TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
+{
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    StoppedGUIClock clock;
+    UseReplay("3 down 0 129 62\n" // the + held: 3 -> 5
+              "4 up 0 129 62\n"
+              "7 down 0 68 91\n" // the lamp
+              "8 up 0 68 91\n"
+              "10 mouse move 78 150\n" // over the swatches, the wheel turned
+              "10 wheel 3 0\n"
+              "12 down 0 647 58\n" // the light slider's thumb, dragged halfway down
+              "13 move 0 647 110\n"
+              "14 move 0 647 162\n"
+              "15 up 0 647 162\n"
+              "17 down 0 646 303\n" // the pan scrollbar's right button
+              "17 up 0 646 303\n");
+    Host().SetFrameLimit(24);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<std::string> lines = PanelLines(log.Text(), "Brush: ");
+    ASSERT_FALSE(lines.empty()) << log.Text();
+    EXPECT_EQ(lines.back(), "brush 5, lamp on, light 0.5, pan 10") << log.Text();
+    // The window's touches, in its own points from its top left corner (16, 25 on the screen).
+    const std::vector<std::string> touches = PanelLines(log.Text(), "Brush event: ");
+    const std::vector<std::string> expected = {
+        "Event: MouseDown   Position: (242.0, 99.0) Modifiers: None",
+        "Event: MouseUp   Position: (242.0, 99.0) Modifiers: None",
+        "Event: MouseDown   Position: (120.0, 157.0) Modifiers: None",
+        "Event: MouseUp   Position: (120.0, 157.0) Modifiers: None",
+    };
+    EXPECT_EQ(touches, expected) << "the slider and the scrollbar stand outside the window";
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(MatchesReferenceImage("IMGUI/sample_panel_brush.png", frame.data(), width, height, 8));
+    // The camera's caption at the foot of the screen, below the panel and
+    // centred on it: light pixels in the strip, none near its ends.
+    int inside = 0, outside = 0;
+    for (int y = height - 24; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = frame.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if (p[0] + p[1] + p[2] <= 300)
+                continue;
+            (std::abs(x - width / 2) < 180 ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
     FlushTextMeshCache();
 }
 } // namespace
