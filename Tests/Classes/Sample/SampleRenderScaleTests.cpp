@@ -9,6 +9,7 @@
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +69,19 @@ const char* const kStepLines[][2] = {
     {"Render scale 100 %: 1334 x 750 of 1334 x 750 at frame 14", "Rendering at 1334 x 750 at frame 15"},
 };
 
-// The device's environment for one run: ES 2 is Mesa's context version.
+// The device's environment for one run: ES 2 is Mesa's context version. The
+// variable is put back as it was, so a shard started with it keeps it.
 class DeviceEnvironment
 {
 public:
     explicit DeviceEnvironment(Device device)
+        : m_Version("MESA_GLES_VERSION_OVERRIDE",
+                    device == Device::Gles2 ? "2.0" : std::getenv("MESA_GLES_VERSION_OVERRIDE"))
     {
-        if (device == Device::Gles2)
-            setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
     }
-    ~DeviceEnvironment() { unsetenv("MESA_GLES_VERSION_OVERRIDE"); }
+
+private:
+    ScopedEnvironment m_Version;
 };
 
 struct PixelDifference
