@@ -21,7 +21,8 @@ seeded (randomSeed) so a frame always shows the same particles:
   emitter rides (none while it waits at either end), and at the bottom
   right tumbling gems, mesh particles whose faces a shader of the sample's
   own (Shaders/Sample/Sample-FacetedParticle.shader) lights by their
-  normals, turned with each particle, and tangents.
+  normals, turned with each particle, and tangents, and above them their
+  chips, a child system the gems' renderer draws.
 
 Run from the repository root: python3 tools/ParticlesContent/make_particles_content.py
 """
@@ -342,6 +343,14 @@ def extras_row():
                    RotationModule={"curve": constant(1.5)}),
             renderer(4, m_Mesh={"file": DEFAULT, "object": "icosahedron.fbx"},
                      m_Materials=[{"file": SHARED, "object": "Faceted Particle Material"}])]),
+        # Small chips above the gems, a child system without a renderer of
+        # its own, carried with its emitter: the gems' renderer draws them
+        # as gems too, turned about their own axes.
+        emitter("Gem Chips", (0, 0.9, 0), [
+            system(403, constant(1.0), constant(0.4), constant(0.1), colour((255, 200, 120)),
+                   {"type": 0, "radius": 0.2, "randomDirection": True}, 8, moveWithTransform=True,
+                   RotationModule={"curve": constant(-2)})],
+                father="Faceted Gems/Transform"),
     ]
 
 

@@ -7,7 +7,8 @@
 // on planes with sparks where it hits and where it dies, rain on a box
 // collider whose hits reach its script, and bursts the script stops, clears
 // and plays again; a trail emitting by the distance its emitter rides and
-// tumbling gems whose faces a shader lights by their normals. Every system
+// tumbling gems whose faces a shader lights by their normals, with chips a
+// child system of theirs draws through their renderer. Every system
 // is seeded, and the clock steps a frame at a time, so a frame always shows
 // the same particles.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -171,7 +172,9 @@ TEST(ParticlesSampleTrailTest, TheTrailEmitsByTheDistanceItsEmitterRides)
 }
 
 // The gems' faces, lit by their normals from the upper left, show bright and
-// dim sides at once; without normals every face would take one shade.
+// dim sides at once; without normals every face would take one shade. Their
+// orange chips, a child system without a renderer, are drawn by the gems'
+// renderer as gems too.
 TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
 {
     Host().SetMaxAPI(GetParam());
@@ -183,7 +186,7 @@ TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
     const std::vector<uint8_t>& pixels = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(pixels.size(), size_t(width) * size_t(height) * 4);
-    int bright = 0, dim = 0;
+    int bright = 0, dim = 0, chips = 0;
     for (int y = int(0.55f * float(height)); y < int(0.85f * float(height)); ++y)
         for (int x = int(0.76f * float(width)); x < int(0.95f * float(width)); ++x)
         {
@@ -191,9 +194,11 @@ TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
             // The gems' blue (120, 220, 255) lit fully, and at under half.
             bright += p[2] > 220 && p[1] > 180;
             dim += p[2] > 60 && p[2] < 130 && p[0] < 60;
+            chips += p[0] > 150 && p[1] > 80 && p[1] < 200 && p[2] < 110;
         }
     EXPECT_GT(bright, 50);
     EXPECT_GT(dim, 50);
+    EXPECT_GT(chips, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlesSampleTest, testing::Values(3, 2),
