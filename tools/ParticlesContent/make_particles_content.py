@@ -22,7 +22,8 @@ seeded (randomSeed) so a frame always shows the same particles:
   right tumbling gems, mesh particles whose faces a shader of the sample's
   own (Shaders/Sample/Sample-FacetedParticle.shader) lights by their
   normals, turned with each particle, and tangents, and above them their
-  chips, a child system the gems' renderer draws.
+  chips, a child system the gems' renderer draws; along the top a band of
+  more stars than one draw of particles holds.
 
 Run from the repository root: python3 tools/ParticlesContent/make_particles_content.py
 """
@@ -328,6 +329,13 @@ def collision_row():
 
 def extras_row():
     return [
+        # A band of 6,400 faint stars across the top, more than one draw of
+        # particles holds: drawn by itself, in draws of its own.
+        emitter("Star Band", (0, 5.2, 2), [
+            system(404, constant(4.0), constant(0.02), constant(0.05), colour((200, 210, 255, 160)),
+                   {"type": 5, "boxX": 26, "boxY": 0.5, "boxZ": 0.5}, 1600, max_particles=7000, prewarm=True,
+                   lengthInSec=4),
+            renderer(0)]),
         # Emits 12 particles for each unit its emitter rides, none while it
         # waits at either end.
         emitter("Distance Trail", (COLUMNS[0] - 3.2, -1.6, 0), [

@@ -8,7 +8,8 @@
 // collider whose hits reach its script, and bursts the script stops, clears
 // and plays again; a trail emitting by the distance its emitter rides and
 // tumbling gems whose faces a shader lights by their normals, with chips a
-// child system of theirs draws through their renderer. Every system
+// child system of theirs draws through their renderer, and a band of more
+// stars than one draw holds. Every system
 // is seeded, and the clock steps a frame at a time, so a frame always shows
 // the same particles.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -199,6 +200,34 @@ TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
     EXPECT_GT(bright, 50);
     EXPECT_GT(dim, 50);
     EXPECT_GT(chips, 30);
+}
+
+// The band of stars along the top holds more particles than one draw takes:
+// they are drawn all the same, in draws of their own, across the band's
+// whole width, while the rest of the sample draws as before (the frame's
+// reference above).
+TEST_P(ParticlesSampleTest, TheStarBandDrawsMoreStarsThanOneDrawHolds)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(30);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    EXPECT_FALSE(log.Contains("refused")) << log.Text();
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(pixels.size(), size_t(width) * size_t(height) * 4);
+    // Each sixth of the band is thick with stars; above and below it the
+    // sky is clear.
+    const int sixth = width / 6 * int(0.045f * float(height));
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_GT(LitPixels(pixels, width, height, float(i) / 6.0f, float(i + 1) / 6.0f, 0.03f, 0.075f),
+                  sixth / 5);
+    }
+    EXPECT_EQ(LitPixels(pixels, width, height, 0.0f, 1.0f, 0.0f, 0.02f), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlesSampleTest, testing::Values(3, 2),
