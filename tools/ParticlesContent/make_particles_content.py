@@ -230,10 +230,14 @@ def module_row():
                    initial={"inheritVelocity": 0.5}),
             renderer(0, m_SortMode=2)]),
         # Rides off the right of the view and back: out of sight it stops
-        # simulating, and seen again it catches up at once.
+        # simulating, and seen again it catches up at once. Its particles
+        # rise and fall on a curve of four keys inside their lives (still
+        # at their start and end), which the catching up integrates twice.
         emitter("Comet", (9.5, y + 1.5, 0), [
             system(208, constant(1.0), constant(0.5), constant(0.35), colour((255, 250, 200)),
-                   {"type": 2, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2),
+                   {"type": 2, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2,
+                   VelocityModule={"x": constant(0), "z": constant(0), "inWorldSpace": False,
+                                   "y": curved(0.8, [key(0.1, 0), key(0.4, 1), key(0.6, -0.5), key(0.9, 0.3)])}),
             renderer(0),
             dict(shuttle(9.5, 15.5), fields=dict(shuttle(9.5, 15.5)["fields"], stepX=0.15, pauseFrames=20))]),
         emitter("Cone Shell", (COLUMNS[3] + 0.9, y + 0.9, 0), [
