@@ -22,7 +22,8 @@ seeded (randomSeed) so a frame always shows the same particles:
   right tumbling gems, mesh particles whose faces a shader of the sample's
   own (Shaders/Sample/Sample-FacetedParticle.shader) lights by their
   normals, turned with each particle, and tangents, and above them their
-  chips, a child system the gems' renderer draws; along the top a band of
+  chips, a child system the gems' renderer draws; sheet sparks drifting up
+  under a steady force through the frames of one row; along the top a band of
   more stars than one draw of particles holds.
 
 Run from the repository root: python3 tools/ParticlesContent/make_particles_content.py
@@ -237,7 +238,8 @@ def module_row():
             system(208, constant(1.0), constant(0.5), constant(0.35), colour((255, 250, 200)),
                    {"type": 2, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2,
                    VelocityModule={"x": constant(0), "z": constant(0), "inWorldSpace": False,
-                                   "y": curved(0.8, [key(0.1, 0), key(0.4, 1), key(0.6, -0.5), key(0.9, 0.3)])}),
+                                   "y": curved(0.8, [key(0.1, 0), key(0.4, 1), key(0.6, -0.5), key(0.9, 0.3)])},
+                   ForceModule={"x": constant(-0.4), "y": constant(0), "z": constant(0), "inWorldSpace": True}),
             renderer(0),
             dict(shuttle(9.5, 15.5), fields=dict(shuttle(9.5, 15.5)["fields"], stepX=0.15, pauseFrames=20))]),
         emitter("Cone Shell", (COLUMNS[3] + 0.9, y + 0.9, 0), [
@@ -348,6 +350,18 @@ def extras_row():
             renderer(0),
             dict(shuttle(COLUMNS[0] - 3.2, COLUMNS[0] - 1.2),
                  fields=dict(shuttle(COLUMNS[0] - 3.2, COLUMNS[0] - 1.2)["fields"], stepX=0.05, pauseFrames=30))]),
+        # Sparks drifting up under a steady force, each showing the frames
+        # of the sheet's second row in turn, their size between two curves
+        # of four keys.
+        emitter("Drifting Sheet", (COLUMNS[1] + 1.4, -1.7, 0), [
+            system(405, constant(1.4), constant(0.2), constant(0.3), colour((255, 255, 255)),
+                   {"type": 0, "radius": 0.3}, 8,
+                   ForceModule={"x": constant(0.2), "y": constant(0.8), "z": constant(0), "inWorldSpace": True},
+                   UVModule={"frameOverTime": curved(1, [key(0, 0, 1), key(1, 1, 1)]), "tilesX": 2, "tilesY": 2,
+                             "animationType": 1, "randomRow": False, "rowIndex": 1, "cycles": 2},
+                   SizeModule={"curve": two_curves(1, [key(0, 0.3), key(0.3, 0.8), key(0.7, 0.6), key(1, 0.2)],
+                                                   [key(0, 0.6), key(0.3, 1), key(0.7, 0.9), key(1, 0.4)])}),
+            renderer(0)]),
         emitter("Faceted Gems", (COLUMNS[4] + 2.4, ROWS[2], 0), [
             system(402, constant(1.6), constant(0.6), constant(0.2), colour((120, 220, 255)),
                    {"type": 0, "radius": 0.3, "randomDirection": True}, 10,
