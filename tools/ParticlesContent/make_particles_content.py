@@ -21,7 +21,10 @@ seeded (randomSeed) so a frame always shows the same particles:
   emitter rides (none while it waits at either end), and at the bottom
   right tumbling gems, mesh particles whose faces a shader of the sample's
   own (Shaders/Sample/Sample-FacetedParticle.shader) lights by their
-  normals, turned with each particle, and tangents.
+  normals, turned with each particle, and tangents, and above them their
+  chips, a child system the gems' renderer draws; sheet sparks drifting up
+  under a steady force through the frames of one row; along the top a band of
+  more stars than one draw of particles holds.
 
 Run from the repository root: python3 tools/ParticlesContent/make_particles_content.py
 """
@@ -228,10 +231,15 @@ def module_row():
                    initial={"inheritVelocity": 0.5}),
             renderer(0, m_SortMode=2)]),
         # Rides off the right of the view and back: out of sight it stops
-        # simulating, and seen again it catches up at once.
+        # simulating, and seen again it catches up at once. Its particles
+        # rise and fall on a curve of four keys inside their lives (still
+        # at their start and end), which the catching up integrates twice.
         emitter("Comet", (9.5, y + 1.5, 0), [
             system(208, constant(1.0), constant(0.5), constant(0.35), colour((255, 250, 200)),
-                   {"type": 2, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2),
+                   {"type": 2, "radius": 0.1}, 25, moveWithTransform=True, startDelay=0.2,
+                   VelocityModule={"x": constant(0), "z": constant(0), "inWorldSpace": False,
+                                   "y": curved(0.8, [key(0.1, 0), key(0.4, 1), key(0.6, -0.5), key(0.9, 0.3)])},
+                   ForceModule={"x": constant(-0.4), "y": constant(0), "z": constant(0), "inWorldSpace": True}),
             renderer(0),
             dict(shuttle(9.5, 15.5), fields=dict(shuttle(9.5, 15.5)["fields"], stepX=0.15, pauseFrames=20))]),
         emitter("Cone Shell", (COLUMNS[3] + 0.9, y + 0.9, 0), [
@@ -327,6 +335,13 @@ def collision_row():
 
 def extras_row():
     return [
+        # A band of 6,400 faint stars across the top, more than one draw of
+        # particles holds: drawn by itself, in draws of its own.
+        emitter("Star Band", (0, 5.2, 2), [
+            system(404, constant(4.0), constant(0.02), constant(0.05), colour((200, 210, 255, 160)),
+                   {"type": 5, "boxX": 26, "boxY": 0.5, "boxZ": 0.5}, 1600, max_particles=7000, prewarm=True,
+                   lengthInSec=4),
+            renderer(0)]),
         # Emits 12 particles for each unit its emitter rides, none while it
         # waits at either end.
         emitter("Distance Trail", (COLUMNS[0] - 3.2, -1.6, 0), [
@@ -335,6 +350,18 @@ def extras_row():
             renderer(0),
             dict(shuttle(COLUMNS[0] - 3.2, COLUMNS[0] - 1.2),
                  fields=dict(shuttle(COLUMNS[0] - 3.2, COLUMNS[0] - 1.2)["fields"], stepX=0.05, pauseFrames=30))]),
+        # Sparks drifting up under a steady force, each showing the frames
+        # of the sheet's second row in turn, their size between two curves
+        # of four keys.
+        emitter("Drifting Sheet", (COLUMNS[1] + 1.4, -1.7, 0), [
+            system(405, constant(1.4), constant(0.2), constant(0.3), colour((255, 255, 255)),
+                   {"type": 0, "radius": 0.3}, 8,
+                   ForceModule={"x": constant(0.2), "y": constant(0.8), "z": constant(0), "inWorldSpace": True},
+                   UVModule={"frameOverTime": curved(1, [key(0, 0, 1), key(1, 1, 1)]), "tilesX": 2, "tilesY": 2,
+                             "animationType": 1, "randomRow": False, "rowIndex": 1, "cycles": 2},
+                   SizeModule={"curve": two_curves(1, [key(0, 0.3), key(0.3, 0.8), key(0.7, 0.6), key(1, 0.2)],
+                                                   [key(0, 0.6), key(0.3, 1), key(0.7, 0.9), key(1, 0.4)])}),
+            renderer(0)]),
         emitter("Faceted Gems", (COLUMNS[4] + 2.4, ROWS[2], 0), [
             system(402, constant(1.6), constant(0.6), constant(0.2), colour((120, 220, 255)),
                    {"type": 0, "radius": 0.3, "randomDirection": True}, 10,
@@ -342,6 +369,14 @@ def extras_row():
                    RotationModule={"curve": constant(1.5)}),
             renderer(4, m_Mesh={"file": DEFAULT, "object": "icosahedron.fbx"},
                      m_Materials=[{"file": SHARED, "object": "Faceted Particle Material"}])]),
+        # Small chips above the gems, a child system without a renderer of
+        # its own, carried with its emitter: the gems' renderer draws them
+        # as gems too, turned about their own axes.
+        emitter("Gem Chips", (0, 0.9, 0), [
+            system(403, constant(1.0), constant(0.4), constant(0.1), colour((255, 200, 120)),
+                   {"type": 0, "radius": 0.2, "randomDirection": True}, 8, moveWithTransform=True,
+                   RotationModule={"curve": constant(-2)})],
+                father="Faceted Gems/Transform"),
     ]
 
 

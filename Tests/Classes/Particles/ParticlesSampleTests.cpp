@@ -7,7 +7,9 @@
 // on planes with sparks where it hits and where it dies, rain on a box
 // collider whose hits reach its script, and bursts the script stops, clears
 // and plays again; a trail emitting by the distance its emitter rides and
-// tumbling gems whose faces a shader lights by their normals. Every system
+// tumbling gems whose faces a shader lights by their normals, with chips a
+// child system of theirs draws through their renderer, and a band of more
+// stars than one draw holds. Every system
 // is seeded, and the clock steps a frame at a time, so a frame always shows
 // the same particles.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -171,7 +173,9 @@ TEST(ParticlesSampleTrailTest, TheTrailEmitsByTheDistanceItsEmitterRides)
 }
 
 // The gems' faces, lit by their normals from the upper left, show bright and
-// dim sides at once; without normals every face would take one shade.
+// dim sides at once; without normals every face would take one shade. Their
+// orange chips, a child system without a renderer, are drawn by the gems'
+// renderer as gems too.
 TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
 {
     Host().SetMaxAPI(GetParam());
@@ -183,7 +187,7 @@ TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
     const std::vector<uint8_t>& pixels = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(pixels.size(), size_t(width) * size_t(height) * 4);
-    int bright = 0, dim = 0;
+    int bright = 0, dim = 0, chips = 0;
     for (int y = int(0.55f * float(height)); y < int(0.85f * float(height)); ++y)
         for (int x = int(0.76f * float(width)); x < int(0.95f * float(width)); ++x)
         {
@@ -191,9 +195,39 @@ TEST_P(ParticlesSampleTest, TheGemsFacesAreLitByTheirNormals)
             // The gems' blue (120, 220, 255) lit fully, and at under half.
             bright += p[2] > 220 && p[1] > 180;
             dim += p[2] > 60 && p[2] < 130 && p[0] < 60;
+            chips += p[0] > 150 && p[1] > 80 && p[1] < 200 && p[2] < 110;
         }
     EXPECT_GT(bright, 50);
     EXPECT_GT(dim, 50);
+    EXPECT_GT(chips, 30);
+}
+
+// The band of stars along the top holds more particles than one draw takes:
+// they are drawn all the same, in draws of their own, across the band's
+// whole width, while the rest of the sample draws as before (the frame's
+// reference above).
+TEST_P(ParticlesSampleTest, TheStarBandDrawsMoreStarsThanOneDrawHolds)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(30);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    EXPECT_FALSE(log.Contains("refused")) << log.Text();
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(pixels.size(), size_t(width) * size_t(height) * 4);
+    // Each sixth of the band is thick with stars; above and below it the
+    // sky is clear.
+    const int sixth = width / 6 * int(0.045f * float(height));
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_GT(LitPixels(pixels, width, height, float(i) / 6.0f, float(i + 1) / 6.0f, 0.03f, 0.075f),
+                  sixth / 5);
+    }
+    EXPECT_EQ(LitPixels(pixels, width, height, 0.0f, 1.0f, 0.0f, 0.02f), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlesSampleTest, testing::Values(3, 2),
