@@ -68,16 +68,35 @@ const char* const kStepLines[][2] = {
     {"Render scale 100 %: 1334 x 750 of 1334 x 750 at frame 14", "Rendering at 1334 x 750 at frame 15"},
 };
 
-// The device's environment for one run: ES 2 is Mesa's context version.
+// The device's environment for one run: ES 2 is Mesa's context version,
+// which the players started meanwhile inherit. What the test process had
+// (a run of the ES 2.0 instances sets it for all) comes back afterwards.
 class DeviceEnvironment
 {
 public:
     explicit DeviceEnvironment(Device device)
     {
+        if (const char* before = std::getenv(kName))
+            m_Before = before, m_HadBefore = true;
         if (device == Device::Gles2)
-            setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+            setenv(kName, "2.0", 1);
+        else
+            unsetenv(kName);
     }
-    ~DeviceEnvironment() { unsetenv("MESA_GLES_VERSION_OVERRIDE"); }
+    ~DeviceEnvironment()
+    {
+        if (m_HadBefore)
+            setenv(kName, m_Before.c_str(), 1);
+        else
+            unsetenv(kName);
+    }
+    DeviceEnvironment(const DeviceEnvironment&) = delete;
+    DeviceEnvironment& operator=(const DeviceEnvironment&) = delete;
+
+private:
+    static constexpr const char* kName = "MESA_GLES_VERSION_OVERRIDE";
+    std::string m_Before;
+    bool m_HadBefore = false;
 };
 
 struct PixelDifference
