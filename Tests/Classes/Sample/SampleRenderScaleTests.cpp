@@ -9,7 +9,6 @@
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
-#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -69,19 +68,35 @@ const char* const kStepLines[][2] = {
     {"Render scale 100 %: 1334 x 750 of 1334 x 750 at frame 14", "Rendering at 1334 x 750 at frame 15"},
 };
 
-// The device's environment for one run: ES 2 is Mesa's context version. The
-// variable is put back as it was, so a shard started with it keeps it.
+// The device's environment for one run: ES 2 is Mesa's context version,
+// which the players started meanwhile inherit. What the test process had
+// (a run of the ES 2.0 instances sets it for all) comes back afterwards.
 class DeviceEnvironment
 {
 public:
     explicit DeviceEnvironment(Device device)
-        : m_Version("MESA_GLES_VERSION_OVERRIDE",
-                    device == Device::Gles2 ? "2.0" : std::getenv("MESA_GLES_VERSION_OVERRIDE"))
     {
+        if (const char* before = std::getenv(kName))
+            m_Before = before, m_HadBefore = true;
+        if (device == Device::Gles2)
+            setenv(kName, "2.0", 1);
+        else
+            unsetenv(kName);
     }
+    ~DeviceEnvironment()
+    {
+        if (m_HadBefore)
+            setenv(kName, m_Before.c_str(), 1);
+        else
+            unsetenv(kName);
+    }
+    DeviceEnvironment(const DeviceEnvironment&) = delete;
+    DeviceEnvironment& operator=(const DeviceEnvironment&) = delete;
 
 private:
-    ScopedEnvironment m_Version;
+    static constexpr const char* kName = "MESA_GLES_VERSION_OVERRIDE";
+    std::string m_Before;
+    bool m_HadBefore = false;
 };
 
 struct PixelDifference
