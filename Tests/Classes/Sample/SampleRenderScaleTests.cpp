@@ -9,6 +9,7 @@
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -75,28 +76,12 @@ class DeviceEnvironment
 {
 public:
     explicit DeviceEnvironment(Device device)
+        : m_Version("MESA_GLES_VERSION_OVERRIDE", device == Device::Gles2 ? "2.0" : nullptr)
     {
-        if (const char* before = std::getenv(kName))
-            m_Before = before, m_HadBefore = true;
-        if (device == Device::Gles2)
-            setenv(kName, "2.0", 1);
-        else
-            unsetenv(kName);
     }
-    ~DeviceEnvironment()
-    {
-        if (m_HadBefore)
-            setenv(kName, m_Before.c_str(), 1);
-        else
-            unsetenv(kName);
-    }
-    DeviceEnvironment(const DeviceEnvironment&) = delete;
-    DeviceEnvironment& operator=(const DeviceEnvironment&) = delete;
 
 private:
-    static constexpr const char* kName = "MESA_GLES_VERSION_OVERRIDE";
-    std::string m_Before;
-    bool m_HadBefore = false;
+    ScopedEnvironment m_Version;
 };
 
 struct PixelDifference
