@@ -6,9 +6,15 @@
 // point, a name, a switch, any object (shown by its own text), and a
 // message that starts a coroutine; messages nobody receives are no error;
 // a receiver that needs a value sent none is named in the log, and the
-// board goes on. Beside it the device report names the device, its screen
-// density and each display's sizes and buffers, and asks the main display
-// to render at the size it has.
+// board goes on. The trinket box adds script components at run time and
+// the engine adds what each needs first, down a chain (a trinket needs its
+// light, which needs a sprite renderer; both trinket scripts are on the
+// script list, which a required script must be) and through a base class (a charm is a trinket); what a game
+// object refuses is named: a second trinket, a charm beside a trinket or a
+// trinket beside a charm (one to an object), the abstract base (named by
+// its class, its asset made at run time), a script object. Beside it the device report names the device, its
+// screen density and each display's sizes and buffers, and asks the main display to render at the size it
+// has.
 #include "Tests/Classes/PlayerFrameRun.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +126,38 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
         "device main display activated, asked for 1334 x 750 again, renders 1334 x 750, 0 display changes "
         "heard "
         "at frame 47",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
+}
+
+TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalIsNamed)
+{
+    const PlayerFrame frame = RunTheSwitchboard();
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("trinket", 0) == 0 || line.rfind("Can't add", 0) == 0 ||
+            line.rfind("A GameObject", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "trinket light wakes beside its renderer at frame 50",
+        "trinket box: a trinket added at frame 50",
+        "trinket box: Trinket has a trinket, its light, a renderer at frame 50",
+        "Can't add 'SampleTrinket' to Trinket because a 'SampleTrinket' is already added to the game object!",
+        "Can't add 'SampleTrinketCharm' to Trinket because a 'SampleTrinket' is already added to the game "
+        "object!",
+        "trinket box: a second trinket refused, a charm beside it refused at frame 50",
+        "Can't add script behaviour SampleTrinketBase. The script class can't be abstract!",
+        "Can't add component because 'SampleScoreTable' is not derived from Component.",
+        "trinket box: the trinkets' base refused, a score table refused at frame 50",
+        "trinket light wakes beside its renderer at frame 50",
+        "Can't add 'SampleTrinket' to Charm Box because a 'SampleTrinketCharm' is already added to the game "
+        "object!",
+        "A GameObject can only contain one 'SampleTrinket' component",
+        "trinket box: Charm Box has a trinket (a charm), its light, a renderer, a trinket beside the charm "
+        "refused at frame 50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }
