@@ -6,7 +6,11 @@
 // point, a name, a switch, any object (shown by its own text), and a
 // message that starts a coroutine; messages nobody receives are no error;
 // a receiver that needs a value sent none is named in the log, and the
-// board goes on. The trinket box adds script components at run time and
+// board goes on to log its wiring: the kinds of what it passes (a value
+// type, an enum, an interface, an abstract class, which slot takes which),
+// a letter of its name and one past its end (refused), its handlers
+// compared (the same handler alike and hashed alike, lists alike only in
+// one order) and a handler of another kind refused. The trinket box adds script components at run time and
 // the engine adds what each needs first, down a chain (a trinket needs its
 // light, which needs a sprite renderer; both trinket scripts are on the
 // script list, which a required script must be) and through a base class (a charm is a trinket); what a game
@@ -84,6 +88,14 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
         "switchboard glide 1 of 2 at frame 42",
         "switchboard sent at frame 42",
         "switchboard done at frame 42",
+        "switchboard wiring: VelmoEngine.Vector3 a value yes, an enum no; SendMessageOptions an "
+        "enum yes; IEnumerator an interface yes; SampleTrinketBase abstract yes, SampleSwitchboard "
+        "abstract no; a Component slot takes the board yes, the board's slot a component no; "
+        "Sample.SampleSwitchboard's eighth letter S, its hundredth none (Index was outside the "
+        "bounds of the array.) at frame 42",
+        "switchboard handlers: the same twice alike yes (hash alike yes), another alike no; two "
+        "lists in one order alike yes, in the other order no, a list and one handler no; a handler "
+        "of another kind refused (Delegates must be of the same type.) at frame 42",
         "switchboard glide 2 of 2 at frame 43",
     };
     std::vector<std::string> lines;
