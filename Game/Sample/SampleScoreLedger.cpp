@@ -7,6 +7,7 @@
 #include "Platform/Nabrix/Corlib/Xml.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ NABRIX_DEFINE_CLASS(SampleScoreLedger, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Field<&S::newScore>("newScore");
     b.Field<&S::fileName>("fileName");
     b.Field<&S::notes>("notes");
+    b.Field<&S::lineFormats>("lineFormats");
     b.Field<&S::startAfterFrames>("startAfterFrames");
     b.Field<&S::framesWaited>("framesWaited", nabrix::kFieldAttrPrivate);
     b.Method<&S::Update>("Update");
@@ -320,6 +322,40 @@ void SampleScoreLedger::Keep()
                    std::to_string(XmlConvert::ToInt32(LedgerString(last.substr(last.find(':') + 1)))) +
                    ", in all '" + LedgerUtf8(sheet->get_InnerText()) + "', no " +
                    (root->get_Item(LedgerString("entry")) == nullptr ? "entry" : "?"));
+    }
+
+    // The board's line in each format the level lists for it; a format the
+    // runtime cannot read is named and the next one goes on.
+    const double noRuns = 0.0;
+    const std::pair<const char*, System::Object*> values[] = {
+        {"player", (*players)[0]},
+        {"best", nabrix::BoxResult(best)},
+        {"prize", nabrix::BoxResult(1250.5)},
+        {"share", nabrix::BoxResult(0.125f)},
+        {"rank", nabrix::BoxResult(int16_t(-3))},
+        {"stars", nabrix::BoxResult(uint16_t(3))},
+        {"board", nabrix::BoxResult(uint64_t(1234567890123ull))},
+        {"mark", nabrix::BoxResult(char16_t(u'*'))},
+        {"average", nabrix::BoxResult(noRuns / noRuns)},
+        {"ceiling", nabrix::BoxResult(1.0f / float(noRuns))},
+        {"floor", nabrix::BoxResult(-1.0 / noRuns)},
+        {"tiny", nabrix::BoxResult(0.000123)},
+    };
+    auto* lineArgs = nabrix::ArrayOf<System::Object*>::New(int32_t(std::size(values)));
+    for (size_t i = 0; i < std::size(values); i++)
+        lineArgs->Items()[i] = values[i].second;
+    for (int32_t i = 0; lineFormats != nullptr && i < lineFormats->Length(); i++)
+    {
+        const std::string format = LedgerUtf8((*lineFormats)[i]);
+        try
+        {
+            LogAtFrame("ledger line '" + format +
+                       "': " + LedgerUtf8(nabrix::StringFormat((*lineFormats)[i], lineArgs)));
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            LogAtFrame("ledger cannot use the line format '" + format + "': " + FirstLine(e));
+        }
     }
 
     // What the ledger refuses, each caught and named.

@@ -1,6 +1,9 @@
 #include "Game/Sample/SampleSwitchboard.h"
 #include "Game/Sample/SampleLog.h"
+#include "Game/Sample/SampleTrinkets.h"
 
+#include "Managed/VelmoEngine/Display.h"
+#include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
@@ -30,6 +33,7 @@ NABRIX_DEFINE_CLASS(SampleSwitchboard, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Method<&S::Light>("Light");
     b.Method<&S::Any>("Any");
     b.Method<&S::Glide>("Glide");
+    b.Method<&S::Wiring>("Wiring");
 }
 
 namespace
@@ -174,4 +178,69 @@ void SampleSwitchboard::Send()
     // needs a value sent none.
     send("Count", nullptr);
     LogAtFrame("switchboard done");
+    Wiring();
+}
+
+// The board's wiring, as its inspector shows it: the kinds of what it
+// passes, its handlers compared, and a handler of another kind refused.
+void SampleSwitchboard::Wiring()
+{
+    const auto type = [](nabrix::Class* klass)
+    { return static_cast<System::Type*>(nabrix::GetSystemType(klass)); };
+    System::Type* point = type(nabrix::ClassOfType<VelmoEngine::Vector3>());
+    System::Type* option = type(nabrix::ClassOfType<SendMessageOptions>());
+    System::Type* sequence = type(System::Collections::IEnumerator::StaticClass());
+    System::Type* base = type(SampleTrinketBase::StaticClass());
+    System::Type* component = type(VelmoEngine::Component::StaticClass());
+    System::Type* board = type(SampleSwitchboard::StaticClass());
+    const auto yes = [](bool value) { return value ? "yes" : "no"; };
+    System::String* name = nabrix::CallVirtual<&System::Object::ToString>(board);
+    std::string letter;
+    try
+    {
+        letter.push_back(char(name->get_Chars(7)));
+        letter += ", its hundredth ";
+        letter.push_back(char(name->get_Chars(99)));
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        letter += "none (" + SwitchUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+    }
+    LogAtFrame("switchboard wiring: " + SwitchUtf8(nabrix::CallVirtual<&System::Object::ToString>(point)) +
+               " a value " + yes(point->get_IsValueType()) + ", an enum " + yes(point->get_IsEnum()) + "; " +
+               SwitchUtf8(option->get_Name()) + " an enum " + yes(option->get_IsEnum()) + "; " +
+               SwitchUtf8(sequence->get_Name()) + " an interface " + yes(sequence->get_IsInterface()) + "; " +
+               SwitchUtf8(base->get_Name()) + " abstract " + yes(base->get_IsAbstract()) + ", " +
+               SwitchUtf8(board->get_Name()) + " abstract " + yes(board->get_IsAbstract()) + "; a " +
+               SwitchUtf8(component->get_Name()) + " slot takes the board " +
+               yes(component->IsAssignableFrom(board)) + ", the board's slot a component " +
+               yes(board->IsAssignableFrom(component)) + "; " + SwitchUtf8(name) + "'s eighth letter " +
+               letter);
+
+    using Handler = VelmoEngine::Events::VelmoAction;
+    nabrix::Ref<Handler> first = nabrix::MakeDelegate<Handler, &SampleSwitchboard::Update>(this);
+    nabrix::Ref<Handler> again = nabrix::MakeDelegate<Handler, &SampleSwitchboard::Update>(this);
+    nabrix::Ref<Handler> other = nabrix::MakeDelegate<Handler, &SampleSwitchboard::Wiring>(this);
+    nabrix::Ref<System::Delegate> both = System::Delegate::Combine(first.Get(), other.Get());
+    nabrix::Ref<System::Delegate> bothAgain = System::Delegate::Combine(again.Get(), other.Get());
+    nabrix::Ref<System::Delegate> reversed = System::Delegate::Combine(other.Get(), first.Get());
+    std::string mixed;
+    try
+    {
+        System::Delegate::Combine(
+            first.Get(),
+            nabrix::MakeDelegate<VelmoEngine::Display::DisplaysUpdatedDelegate, &SampleSwitchboard::Update>(
+                this));
+        mixed = "taken";
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        mixed = "refused (" + SwitchUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+    }
+    LogAtFrame(std::string("switchboard handlers: the same twice alike ") + yes(first->Equals(again.Get())) +
+               " (hash alike " + yes(first->GetHashCode() == again->GetHashCode()) + "), another alike " +
+               yes(first->Equals(other.Get())) + "; two lists in one order alike " +
+               yes(both->Equals(bothAgain.Get())) + ", in the other order " +
+               yes(both->Equals(reversed.Get())) + ", a list and one handler " +
+               yes(both->Equals(first.Get())) + "; a handler of another kind " + mixed);
 }

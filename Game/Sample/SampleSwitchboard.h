@@ -36,6 +36,9 @@ struct SampleSwitchboard : VelmoEngine::ScriptBehaviour
     void Any(System::Object* value);
     nabrix::Enumerator Glide(int32_t steps);
 
+    // Logs the board's wiring once its messages are sent.
+    void Wiring();
+
 private:
     void Send();
 };

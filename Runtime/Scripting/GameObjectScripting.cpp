@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/GameObjectScripting.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
@@ -82,8 +83,16 @@ ScriptingObjectPtr AddComponentWithType(GameObject& gameObject, ScriptingTypePtr
         component = AddComponent(gameObject, ScriptBehaviour::kClassID, klass, &error);
     }
     else
-        component =
-            AddComponent(gameObject, Object::StringToClassID(ScriptingClassGetName(klass)), nullptr, &error);
+    {
+        const int32_t classID = Object::StringToClassID(ScriptingClassGetName(klass));
+        // A class that is no component (a script object, say) is named as
+        // the script wrote it.
+        if (classID < 0 || !Object::IsDerivedFromClassID(classID, Component::kClassID))
+            error = FormatString("Can't add component because '%s' is not derived from Component.",
+                                 ScriptingClassGetName(klass));
+        else
+            component = AddComponent(gameObject, classID, nullptr, &error);
+    }
     if (component != nullptr)
         return GetOrCreateScriptingWrapper(component);
     // Script code run by the attempt may have destroyed the game object.

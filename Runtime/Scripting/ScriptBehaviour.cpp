@@ -144,7 +144,9 @@ bool CanAddScriptHook(GameObject& go, ScriptingClassPtr scriptClass, ComponentTo
     {
         if (asset->GetScriptType() != kScriptTypeBehaviour)
         {
-            SetAddError(error, FormatString(ScriptStatusRefusal(*asset), asset->GetName()));
+            // An asset made at run time for an unlisted class has no name of its own.
+            const char* assetName = *asset->GetName() != '\0' ? asset->GetName() : scriptName;
+            SetAddError(error, FormatString(ScriptStatusRefusal(*asset), assetName));
             return false;
         }
     }

@@ -2,8 +2,11 @@
 // it builds from its stored runs, saved under the saves and read back, its
 // leader, the last player's entry edited, the board through a memory stream
 // (after a byte-order mark), the board's notes (a comment, a verbatim note,
-// a penalty) and the edits the document refuses, each a caught exception
-// logged by its message; and a ledger an earlier start left there, read
+// a penalty), its line in each format the level lists (widths, currency,
+// exponents, percentages, padded and hexadecimal integers of each size,
+// not-a-number and the infinities, general and round-trip forms, escaped
+// braces), the formats it cannot read named, and the edits the document
+// refuses, each a caught exception logged by its message; and a ledger an earlier start left there, read
 // into the board when it is one and named with what in it could not be
 // read when it is damaged (the level plays on either way).
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -88,6 +91,27 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
         "in a "
         "#text (text); the first note's value null, a penalty of -120, in all 'Ada <3 stars>Rook: -120', no "
         "entry at frame 32",
+        "ledger line '{0,-6}|{1,8:N0}|{2:E2}|{11:e3}': Ada   |   9,120|1.25E+003|1.230e-004 at "
+        "frame 32",
+        "ledger line '{2:C} won, {2:C0} paid, {3:P1} shared': ¤1,250.50 won, ¤1,251 paid, 12.5 % "
+        "shared at frame 32",
+        "ledger line '{4:D3}. {5:X4} {6:D15} {6:N0} {7}': -003. 0003 001234567890123 "
+        "1,234,567,890,123 * at frame 32",
+        "ledger line '{8} {9} {10} {8:F1} {10:N2}': NaN Infinity -Infinity NaN -Infinity at frame "
+        "32",
+        "ledger line '{1:G3} {2:G} {3:R} {11:G2}': 9.12E+03 1250.5 0.125 0.00012 at frame 32",
+        "ledger cannot use the line format '{0': Input string was not in a correct format. at frame "
+        "32",
+        "ledger cannot use the line format '{12}': Index (zero based) must be greater than or equal "
+        "to zero and less than the size of the argument list. at frame 32",
+        "ledger cannot use the line format '{1:Q}': Format specifier was invalid. at frame 32",
+        "ledger cannot use the line format '} {0}': Input string was not in a correct format. at "
+        "frame 32",
+        "ledger cannot use the line format '{0,x}': Input string was not in a correct format. at "
+        "frame 32",
+        "ledger cannot use the line format '{a}': Input string was not in a correct format. at "
+        "frame 32",
+        "ledger line '{{{0}}}': {Ada} at frame 32",
         "ledger refuses a cut board: Start-end tags mismatch (at offset 13). at frame 32",
         "ledger refuses two boards: There are multiple root elements. at frame 32",
         "ledger refuses no board: Root element is missing. at frame 32",

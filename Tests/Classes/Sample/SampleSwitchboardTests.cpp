@@ -6,9 +6,19 @@
 // point, a name, a switch, any object (shown by its own text), and a
 // message that starts a coroutine; messages nobody receives are no error;
 // a receiver that needs a value sent none is named in the log, and the
-// board goes on. Beside it the device report names the device, its screen
-// density and each display's sizes and buffers, and asks the main display
-// to render at the size it has.
+// board goes on to log its wiring: the kinds of what it passes (a value
+// type, an enum, an interface, an abstract class, which slot takes which),
+// a letter of its name and one past its end (refused), its handlers
+// compared (the same handler alike and hashed alike, lists alike only in
+// one order) and a handler of another kind refused. The trinket box adds script components at run time and
+// the engine adds what each needs first, down a chain (a trinket needs its
+// light, which needs a sprite renderer; both trinket scripts are on the
+// script list, which a required script must be) and through a base class (a charm is a trinket); what a game
+// object refuses is named: a second trinket, a charm beside a trinket or a
+// trinket beside a charm (one to an object), the abstract base (named by
+// its class, its asset made at run time), a script object. Beside it the device report names the device, its
+// screen density and each display's sizes and buffers, and asks the main display to render at the size it
+// has.
 #include "Tests/Classes/PlayerFrameRun.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +88,14 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
         "switchboard glide 1 of 2 at frame 42",
         "switchboard sent at frame 42",
         "switchboard done at frame 42",
+        "switchboard wiring: VelmoEngine.Vector3 a value yes, an enum no; SendMessageOptions an "
+        "enum yes; IEnumerator an interface yes; SampleTrinketBase abstract yes, SampleSwitchboard "
+        "abstract no; a Component slot takes the board yes, the board's slot a component no; "
+        "Sample.SampleSwitchboard's eighth letter S, its hundredth none (Index was outside the "
+        "bounds of the array.) at frame 42",
+        "switchboard handlers: the same twice alike yes (hash alike yes), another alike no; two "
+        "lists in one order alike yes, in the other order no, a list and one handler no; a handler "
+        "of another kind refused (Delegates must be of the same type.) at frame 42",
         "switchboard glide 2 of 2 at frame 43",
     };
     std::vector<std::string> lines;
@@ -120,6 +138,38 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
         "device main display activated, asked for 1334 x 750 again, renders 1334 x 750, 0 display changes "
         "heard "
         "at frame 47",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
+}
+
+TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalIsNamed)
+{
+    const PlayerFrame frame = RunTheSwitchboard();
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("trinket", 0) == 0 || line.rfind("Can't add", 0) == 0 ||
+            line.rfind("A GameObject", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "trinket light wakes beside its renderer at frame 50",
+        "trinket box: a trinket added at frame 50",
+        "trinket box: Trinket has a trinket, its light, a renderer at frame 50",
+        "Can't add 'SampleTrinket' to Trinket because a 'SampleTrinket' is already added to the game object!",
+        "Can't add 'SampleTrinketCharm' to Trinket because a 'SampleTrinket' is already added to the game "
+        "object!",
+        "trinket box: a second trinket refused, a charm beside it refused at frame 50",
+        "Can't add script behaviour SampleTrinketBase. The script class can't be abstract!",
+        "Can't add component because 'SampleScoreTable' is not derived from Component.",
+        "trinket box: the trinkets' base refused, a score table refused at frame 50",
+        "trinket light wakes beside its renderer at frame 50",
+        "Can't add 'SampleTrinket' to Charm Box because a 'SampleTrinketCharm' is already added to the game "
+        "object!",
+        "A GameObject can only contain one 'SampleTrinket' component",
+        "trinket box: Charm Box has a trinket (a charm), its light, a renderer, a trinket beside the charm "
+        "refused at frame 50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }

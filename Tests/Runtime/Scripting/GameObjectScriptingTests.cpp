@@ -177,14 +177,16 @@ TEST_F(GameObjectScriptingTest, AddComponentWithTypeAddsScriptsAndLogsRefusals)
     EXPECT_EQ(added->GetScriptClass(), helper);
     EXPECT_NE(FindScriptByClass(helper), nullptr);
 
-    // A class that is not a component: an ordinary log entry naming the game
-    // object, no component, null.
+    // A class that is not a component, an engine class or a script object's
+    // class (which has no class identifier): an ordinary log entry naming
+    // the class, no component, null.
+    for (ScriptingClassPtr notComponent : {ScriptingGetEngineClass("Object"), GameClass("Settings")})
     {
+        ASSERT_NE(notComponent, nullptr);
         LogCapture log;
-        ScriptingClassPtr engineObject = ScriptingGetEngineClass("Object");
-        ASSERT_NE(engineObject, nullptr);
-        EXPECT_EQ(AddComponentWithType(*go, ScriptingClassGetType(engineObject)), nullptr);
-        EXPECT_TRUE(log.Contains("Can't add component because 'Object' is not derived from Component."))
+        EXPECT_EQ(AddComponentWithType(*go, ScriptingClassGetType(notComponent)), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("Can't add component because '") +
+                                 ScriptingClassGetName(notComponent) + "' is not derived from Component."))
             << log.Text();
     }
     EXPECT_EQ(go->GetComponentCount(), 2);

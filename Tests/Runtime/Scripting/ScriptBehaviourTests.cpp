@@ -950,6 +950,19 @@ TEST_F(ScriptLifecycleTest, AddingScriptsFollowsTheirAssetsAttributesAndRequirem
         DestroyObjectWithChecks(go);
     }
 
+    // A refused script is named by its asset, or by its class when its asset
+    // (made at run time) has no name.
+    for (const char* name : {"Settings Script", ""})
+    {
+        settings->SetName(name);
+        GameObject* plain = MakeGameObject("G");
+        std::string error;
+        EXPECT_EQ(AddComponent(*plain, kClassIDScriptBehaviour, GameClass("Settings"), &error), nullptr);
+        EXPECT_EQ(error, std::string("Can't add script behaviour ") + (*name != '\0' ? name : "Settings") +
+                             ". The script needs to derive from ScriptBehaviour!");
+        DestroyObjectWithChecks(plain);
+    }
+
     // A required script with an asset is added first; one without an asset
     // and null entries are skipped.
     CreateScriptAssetForClass(GameClass("Helper"));

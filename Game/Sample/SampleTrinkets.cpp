@@ -1,0 +1,107 @@
+#include "Game/Sample/SampleTrinkets.h"
+#include "Game/Sample/SampleLog.h"
+#include "Game/Sample/SampleScoreTable.h"
+
+#include "Managed/VelmoEngine/Attributes.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Sprite.h"
+
+#include <string>
+
+using Sample::SampleTrinket;
+using Sample::SampleTrinketBase;
+using Sample::SampleTrinketBox;
+using Sample::SampleTrinketCharm;
+using Sample::SampleTrinketLight;
+
+namespace
+{
+void RequireSprite(System::Object* attribute)
+{
+    static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 =
+        VelmoEngine::TypeOf<VelmoEngine::SpriteRenderer>();
+}
+
+void RequireLight(System::Object* attribute)
+{
+    static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 =
+        VelmoEngine::TypeOf<SampleTrinketLight>();
+}
+} // namespace
+
+NABRIX_DEFINE_CLASS(SampleTrinketBase, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTrinketBase")
+{
+    b.Flags(nabrix::kTypeAttrAbstract);
+}
+
+NABRIX_DEFINE_CLASS(SampleTrinketLight, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTrinketLight")
+{
+    b.Attribute<VelmoEngine::RequireComponent>(&RequireSprite);
+    b.Method<&SampleTrinketLight::Awake>("Awake");
+}
+
+NABRIX_DEFINE_CLASS(SampleTrinket, SampleTrinketBase, "Game", "Sample", "SampleTrinket")
+{
+    b.Attribute<VelmoEngine::DisallowMultipleComponent>();
+    b.Attribute<VelmoEngine::RequireComponent>(&RequireLight);
+}
+
+NABRIX_DEFINE_CLASS(SampleTrinketCharm, SampleTrinket, "Game", "Sample", "SampleTrinketCharm") {}
+
+NABRIX_DEFINE_CLASS(SampleTrinketBox, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTrinketBox")
+{
+    b.Field<&SampleTrinketBox::reportFrame>("reportFrame");
+    b.Field<&SampleTrinketBox::framesSeen>("framesSeen", nabrix::kFieldAttrPrivate);
+    b.Method<&SampleTrinketBox::Update>("Update");
+}
+
+void SampleTrinketLight::Awake()
+{
+    // The light wakes on an object that has its renderer already.
+    nabrix::Ref<VelmoEngine::SpriteRenderer> sprite = GetComponent<VelmoEngine::SpriteRenderer>();
+    LogAtFrame(std::string("trinket light wakes ") +
+               (sprite.Get() != nullptr ? "beside its renderer" : "alone"));
+}
+
+void SampleTrinketBox::Update()
+{
+    if (framesSeen < 0)
+        return;
+    if (framesSeen++ < reportFrame)
+        return;
+    framesSeen = -1;
+    Build();
+}
+
+void SampleTrinketBox::Build()
+{
+    using VelmoEngine::GameObject;
+    const auto has = [](GameObject* go)
+    {
+        return std::string(go->GetComponent<SampleTrinket>().Get() != nullptr ? "a trinket" : "no trinket") +
+               (go->GetComponent<SampleTrinketCharm>().Get() != nullptr ? " (a charm)" : "") + ", " +
+               (go->GetComponent<SampleTrinketLight>().Get() != nullptr ? "its light" : "no light") + ", " +
+               (go->GetComponent<VelmoEngine::SpriteRenderer>().Get() != nullptr ? "a renderer"
+                                                                                 : "no renderer");
+    };
+    const auto added = [](nabrix::Ref<VelmoEngine::Component> component)
+    { return component.Get() != nullptr ? "added" : "refused"; };
+
+    nabrix::Ref<GameObject> trinket = nabrix::New<GameObject>(nabrix::StringNewUtf8("Trinket"));
+    LogAtFrame(std::string("trinket box: a trinket ") + added(trinket->AddComponent<SampleTrinket>()));
+    LogAtFrame("trinket box: Trinket has " + has(trinket.Get()));
+    const std::string second = added(trinket->AddComponent<SampleTrinket>());
+    const std::string charm = added(trinket->AddComponent<SampleTrinketCharm>());
+    LogAtFrame("trinket box: a second trinket " + second + ", a charm beside it " + charm);
+    const std::string base = added(trinket->AddComponent(VelmoEngine::TypeOf<SampleTrinketBase>()));
+    const std::string table = added(trinket->AddComponent(VelmoEngine::TypeOf<SampleScoreTable>()));
+    LogAtFrame("trinket box: the trinkets' base " + base + ", a score table " + table);
+
+    // A charm box made with its charm: the charm's needs come along; a
+    // plain trinket beside the charm is refused as a second trinket.
+    auto* kinds = nabrix::ArrayOf<System::Type*>::New(1);
+    (*kinds)[0] = VelmoEngine::TypeOf<SampleTrinketCharm>();
+    nabrix::Ref<GameObject> charmBox = nabrix::New<GameObject>(nabrix::StringNewUtf8("Charm Box"), kinds);
+    LogAtFrame("trinket box: Charm Box has " + has(charmBox.Get()) + ", a trinket beside the charm " +
+               added(charmBox->AddComponent<SampleTrinket>()));
+}
