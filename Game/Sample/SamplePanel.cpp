@@ -151,6 +151,7 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::lamp>("lamp");
     b.Field<&SamplePanel::swatchScroll>("swatchScroll");
     b.Field<&SamplePanel::brushNote>("brushNote");
+    b.Field<&SamplePanel::brushNotes>("brushNotes");
     b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::shown>("shown", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::brushShown>("brushShown",
@@ -213,6 +214,10 @@ void SamplePanel::MakeSkin()
     s->m_horizontalScrollbarLeftButton->set_fixedWidth(28);
     Background(s->m_horizontalScrollbarRightButton, button);
     s->m_horizontalScrollbarRightButton->set_fixedWidth(28);
+    Background(s->m_textArea, field);
+    s->m_textArea->set_fontSize(20);
+    s->m_textArea->set_wordWrap(true);
+    s->m_textArea->set_padding(nabrix::New<VelmoEngine::RectOffset>(8, 8, 6, 6));
     Background(s->m_verticalSlider, track);
     s->m_verticalSlider->set_fixedWidth(24);
     Background(s->m_verticalSliderThumb, thumb);
@@ -260,6 +265,8 @@ void SamplePanel::OnGUI()
         brush = kBrushMin;
     if (brushNote.Get() == nullptr)
         brushNote = SampleText("");
+    if (brushNotes.Get() == nullptr)
+        brushNotes = SampleText("");
     GUI::set_skin(skin);
 
     // The panel keeps its size and stands in the middle of the screen, so
@@ -367,6 +374,9 @@ void SamplePanel::BrushWindow(int32_t)
     GUILayout::BeginVertical(nullptr);
     GUILayout::Label(SampleText("Note"), nullptr);
     brushNote = GUILayout::TextField(brushNote, Options(GUILayout::MaxWidth(240), GUILayout::MinHeight(50)));
+    const Rect notes = GUILayoutUtility::GetRect(240, 96, s->m_textArea,
+                                                 Options(GUILayout::MaxWidth(240), GUILayout::Height(96)));
+    brushNotes = GUI::TextArea(notes, brushNotes, s->m_textArea);
     GUILayout::EndVertical();
     GUILayout::DoLabel(VelmoEngine::GUIContent::Temp(lastEvent.Get() != nullptr ? lastEvent.Get()
                                                                                 : SampleText("No touch yet")),
@@ -401,13 +411,18 @@ void SamplePanel::Preview(float x, float y)
     }
     light = GUI::VerticalSlider(R(244, 80, 24, 440), light, 1, 0);
     pan = GUI::HorizontalScrollbar(R(20, 570, 248, 24), pan, 20, 0, 100, s->m_horizontalScrollbar);
-    GUI::Label(R(20, 616, 56, 56), icon);
-    // Back to the full light and the left edge.
+    if (GUI::Button(R(20, 616, 56, 56), icon))
+        lamp = !lamp;
+    // Back to the full light and the left edge; dimmed while there is
+    // nothing to bring back.
     nabrix::Ref<VelmoEngine::GUIContent> reset = nabrix::New<VelmoEngine::GUIContent>(SampleText("Reset"));
+    const bool away = light != 1 || pan != 0;
+    GUI::set_backgroundColor(away ? Color{1, 1, 1, 1} : Color{0.45f, 0.45f, 0.45f, 1});
     if (GUI::Button(R(90, 616, 178, 56), reset))
     {
         light = 1;
         pan = 0;
     }
+    GUI::set_backgroundColor(Color{1, 1, 1, 1});
     GUI::EndGroup();
 }

@@ -5,7 +5,8 @@
 // a line that shows the values (and the log, each time they change). Beside
 // it stand a laid-out Brush window (a box, a row of hold-to-repeat buttons,
 // an icon button, a row of swatches in a scroll view with both scrollbars, a
-// notes field, the last touch it saw in words wrapped to its width) and a Preview group (one wide and one
+// notes field and a notes area of several lines, the last touch it saw in
+// words wrapped to its width) and a Preview group (one wide and one
 // tall picture drawn in each scale mode, tinted by a light slider, and a pan scrollbar with step buttons);
 // their values have a log line of their own. It brings its own skin of flat colours.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
@@ -35,6 +36,8 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
     bool lamp;
     VelmoEngine::Vector2 swatchScroll;
     nabrix::Ref<System::String> brushNote;
+    // Longer notes, on lines of their own.
+    nabrix::Ref<System::String> brushNotes;
     // The skin, made on first use.
     nabrix::Ref<VelmoEngine::GUISkin> skin;
     // The values last logged.

@@ -4,9 +4,10 @@
 // in the grid, drags the zoom slider and pages the stage list; the panel logs
 // each change of its values and the presented frame is compared with
 // Tests/Fixtures/IMGUI/sample_panel.png. Then the Brush window and the
-// Preview group beside it: step buttons held and tapped, the icon button,
-// the swatch row scrolled, the light slider dragged, the pan scrollbar's
-// step button and trough; their log line and the frame
+// Preview group beside it: step buttons held and tapped, the icon buttons,
+// the swatch row scrolled, the notes area typed into, the light slider
+// dragged, the pan scrollbar's step buttons and trough, Reset; their log
+// lines and the frame
 // (Tests/Fixtures/IMGUI/sample_panel_brush.png). Regenerate the pictures
 // with VELMO_UPDATE_REFERENCES=1 and look at them.
 #include "Runtime/IMGUI/GUIClock.h"
@@ -103,6 +104,11 @@ const BrushCase kBrushCases[] = {
      "3 down 0 129 62\n4 move 0 129 200\n6 up 0 129 200\n", "brush 4, lamp off, light 1.0, pan 0"},
     {"the icon button turns the lamp on", "3 down 0 68 91\n4 up 0 68 91\n",
      "brush 3, lamp on, light 1.0, pan 0"},
+    {"the preview's lamp button, of the lamp's picture", "3 down 0 543 334\n4 up 0 543 334\n",
+     "brush 3, lamp on, light 1.0, pan 0"},
+    {"both lamp buttons: on, then off again",
+     "3 down 0 68 91\n4 up 0 68 91\n6 down 0 543 334\n7 up 0 543 334\n",
+     "brush 3, lamp off, light 1.0, pan 0"},
     {"a press on the icon button let go beside it", "3 down 0 68 91\n4 move 0 200 91\n5 up 0 200 91\n",
      "brush 3, lamp off, light 1.0, pan 0"},
     {"the light slider dragged down to its middle",
@@ -162,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(EachPart, SamplePanelBrushTest, testing::ValuesIn(kBrus
 
 // All the parts in one run, and the frame: the size 5, the lamp on (its
 // icon beside its words), the swatch row scrolled by the wheel, the last
-// touch in words wrapped to the window's width, the caption under it all,
-// the
-// pictures dimmed to half the light and the pan thumb moved one step.
+// touch in words wrapped to the window's width, a line typed on the notes
+// area's keyboard, the pictures dimmed to half the light, the pan thumb
+// moved one step (Reset no longer dimmed) and the caption under it all.
 TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
 {
     UseBuiltPlayerData();
@@ -181,7 +187,10 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
               "14 move 0 647 162\n"
               "15 up 0 647 162\n"
               "17 down 0 646 303\n" // the pan scrollbar's right button
-              "17 up 0 646 303\n");
+              "17 up 0 646 303\n"
+              "19 down 0 74 248\n" // the notes area: the keyboard opens on its text
+              "20 up 0 74 248\n"
+              "21 text \" Hold it low.\"\n");
     Host().SetFrameLimit(24);
     Host().SetCaptureFrames(true);
     LogCapture log;
@@ -196,6 +205,8 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
         "Event: MouseUp   Position: (242.0, 99.0) Modifiers: None",
         "Event: MouseDown   Position: (120.0, 157.0) Modifiers: None",
         "Event: MouseUp   Position: (120.0, 157.0) Modifiers: None",
+        "Event: MouseDown   Position: (132.0, 471.0) Modifiers: None",
+        "Event: MouseUp   Position: (132.0, 471.0) Modifiers: None",
     };
     EXPECT_EQ(touches, expected) << "the slider and the scrollbar stand outside the window";
     const std::vector<uint8_t>& frame = Host().LastFrame();
