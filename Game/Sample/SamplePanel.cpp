@@ -152,6 +152,7 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::swatchScroll>("swatchScroll");
     b.Field<&SamplePanel::brushNote>("brushNote");
     b.Field<&SamplePanel::brushNotes>("brushNotes");
+    b.Field<&SamplePanel::notesFocused>("notesFocused");
     b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::shown>("shown", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::brushShown>("brushShown",
@@ -214,7 +215,13 @@ void SamplePanel::MakeSkin()
     s->m_horizontalScrollbarLeftButton->set_fixedWidth(28);
     Background(s->m_horizontalScrollbarRightButton, button);
     s->m_horizontalScrollbarRightButton->set_fixedWidth(28);
+    // A field with the focus shows it in a lighter grey.
+    VelmoEngine::Texture2D* focused = Flat(0.45f, 0.45f, 0.55f);
+    s->m_textField->get_focused()->set_background(focused);
+    s->m_textField->get_focused()->set_textColor(Color{1, 1, 1, 1});
     Background(s->m_textArea, field);
+    s->m_textArea->get_focused()->set_background(focused);
+    s->m_textArea->get_focused()->set_textColor(Color{1, 1, 1, 1});
     s->m_textArea->set_fontSize(20);
     s->m_textArea->set_wordWrap(true);
     s->m_textArea->set_padding(nabrix::New<VelmoEngine::RectOffset>(8, 8, 6, 6));
@@ -372,11 +379,29 @@ void SamplePanel::BrushWindow(int32_t)
     GUILayout::EndScrollView(true);
     GUILayout::EndVertical();
     GUILayout::BeginVertical(nullptr);
+    GUILayout::BeginHorizontal(nullptr);
     GUILayout::Label(SampleText("Note"), nullptr);
+    GUILayout::FlexibleSpace();
+    // The focus goes to the other field, which shows it in its own colour.
+    if (GUILayout::Button(SampleText("Next"), Options(GUILayout::Width(90))))
+    {
+        notesFocused = !notesFocused;
+        GUI::FocusControl(SampleText(notesFocused ? "notes" : "note"));
+    }
+    GUILayout::EndHorizontal();
+    // A tap on a field gives it the focus too: Next then goes on from there.
+    int32_t focus = VelmoEngine::GUIUtility::get_keyboardControl();
+    GUI::SetNextControlName(SampleText("note"));
     brushNote = GUILayout::TextField(brushNote, Options(GUILayout::MaxWidth(240), GUILayout::MinHeight(50)));
+    if (VelmoEngine::GUIUtility::get_keyboardControl() != focus)
+        notesFocused = false;
     const Rect notes = GUILayoutUtility::GetRect(240, 96, s->m_textArea,
                                                  Options(GUILayout::MaxWidth(240), GUILayout::Height(96)));
+    focus = VelmoEngine::GUIUtility::get_keyboardControl();
+    GUI::SetNextControlName(SampleText("notes"));
     brushNotes = GUI::TextArea(notes, brushNotes, s->m_textArea);
+    if (VelmoEngine::GUIUtility::get_keyboardControl() != focus)
+        notesFocused = true;
     GUILayout::EndVertical();
     GUILayout::DoLabel(VelmoEngine::GUIContent::Temp(lastEvent.Get() != nullptr ? lastEvent.Get()
                                                                                 : SampleText("No touch yet")),
@@ -418,11 +443,13 @@ void SamplePanel::Preview(float x, float y)
     nabrix::Ref<VelmoEngine::GUIContent> reset = nabrix::New<VelmoEngine::GUIContent>(SampleText("Reset"));
     const bool away = light != 1 || pan != 0;
     GUI::set_backgroundColor(away ? Color{1, 1, 1, 1} : Color{0.45f, 0.45f, 0.45f, 1});
+    GUI::set_enabled(away);
     if (GUI::Button(R(90, 616, 178, 56), reset))
     {
         light = 1;
         pan = 0;
     }
+    GUI::set_enabled(true);
     GUI::set_backgroundColor(Color{1, 1, 1, 1});
     GUI::EndGroup();
 }

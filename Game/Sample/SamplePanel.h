@@ -5,8 +5,9 @@
 // a line that shows the values (and the log, each time they change). Beside
 // it stand a laid-out Brush window (a box, a row of hold-to-repeat buttons,
 // an icon button, a row of swatches in a scroll view with both scrollbars, a
-// notes field and a notes area of several lines, the last touch it saw in
-// words wrapped to its width) and a Preview group (one wide and one
+// notes field and a notes area of several lines with a Next button that
+// moves the focus between them, the last touch it saw in words wrapped to
+// its width) and a Preview group (one wide and one
 // tall picture drawn in each scale mode, tinted by a light slider, and a pan scrollbar with step buttons);
 // their values have a log line of their own. It brings its own skin of flat colours.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
@@ -38,6 +39,8 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
     nabrix::Ref<System::String> brushNote;
     // Longer notes, on lines of their own.
     nabrix::Ref<System::String> brushNotes;
+    // Which of the two note fields the Next button gave the focus to last.
+    bool notesFocused;
     // The skin, made on first use.
     nabrix::Ref<VelmoEngine::GUISkin> skin;
     // The values last logged.

@@ -166,6 +166,61 @@ TEST_P(SamplePanelBrushTest, TheBrushWindowAndThePreviewAnswerEachPart)
 
 INSTANTIATE_TEST_SUITE_P(EachPart, SamplePanelBrushTest, testing::ValuesIn(kBrushCases));
 
+struct FocusCase
+{
+    const char* what;
+    const char* replay;
+    // Which field shows the focus's lighter grey: the note field, the notes area.
+    bool noteLit, notesLit;
+};
+
+// The Next button moves the focus between the two note fields, on from the
+// one a tap gave it to.
+const FocusCase kFocusCases[] = {
+    {"no field has the focus at the start", "", false, false},
+    {"Next once: the notes area", "3 down 0 119 192\n4 up 0 119 192\n", false, true},
+    {"Next twice: back to the note field",
+     "3 down 0 119 192\n4 up 0 119 192\n6 down 0 119 192\n7 up 0 119 192\n", true, false},
+    {"a tap on the note field", "3 down 0 74 212\n4 up 0 74 212\n", true, false},
+    {"a tap on the note field, then Next",
+     "3 down 0 74 212\n4 up 0 74 212\n7 down 0 119 192\n8 up 0 119 192\n", false, true},
+    {"a tap on the notes area, then Next",
+     "3 down 0 74 248\n4 up 0 74 248\n7 down 0 119 192\n8 up 0 119 192\n", true, false},
+};
+
+class SamplePanelFocusTest : public WholePlayerTest, public testing::WithParamInterface<FocusCase>
+{
+};
+
+TEST_P(SamplePanelFocusTest, TheNextButtonAndTapsMoveTheFocusBetweenTheNoteFields)
+{
+    const FocusCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(16);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_EQ(width, 1334);
+    ASSERT_EQ(height, 750);
+    // A pixel of each field's background away from its words; the frame's
+    // rows run from the top.
+    auto lit = [&](int x, int y)
+    {
+        const uint8_t* p = frame.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return p[2] > 120;
+    };
+    EXPECT_EQ(lit(40, 440), c.noteLit) << "the note field";
+    EXPECT_EQ(lit(250, 530), c.notesLit) << "the notes area";
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, SamplePanelFocusTest, testing::ValuesIn(kFocusCases));
+
 // All the parts in one run, and the frame: the size 5, the lamp on (its
 // icon beside its words), the swatch row scrolled by the wheel, the last
 // touch in words wrapped to the window's width, a line typed on the notes
