@@ -1,15 +1,18 @@
 #include "Game/Sample/SamplePanel.h"
 
 #include "Game/ZN/ZNHelpers.h"
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUIElement.h"
 #include "Managed/VelmoEngine/GUILayout.h"
 #include "Managed/VelmoEngine/GUILayoutUtility.h"
 #include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GUIUtility.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Texture.h"
@@ -153,6 +156,10 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::brushNote>("brushNote");
     b.Field<&SamplePanel::brushNotes>("brushNotes");
     b.Field<&SamplePanel::notesFocused>("notesFocused");
+    b.Field<&SamplePanel::captionShowsValues>("captionShowsValues");
+    b.Field<&SamplePanel::captionShown>("captionShown",
+                                        nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::caption>("caption", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::shown>("shown", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::brushShown>("brushShown",
@@ -312,6 +319,7 @@ void SamplePanel::OnGUI()
         shown = summary;
         VelmoEngine::Debug::Log(System::String::Concat(SampleText("Panel: "), summary));
     }
+    UpdateCaption();
     nabrix::Ref<System::String> brushSummary = BrushSummary();
     if (VelmoEngine::Event::get_current()->get_type() == VelmoEngine::EventType::Repaint &&
         (brushShown.Get() == nullptr || !System::String::op_Equality(brushShown, brushSummary)))
@@ -319,6 +327,52 @@ void SamplePanel::OnGUI()
         brushShown = brushSummary;
         VelmoEngine::Debug::Log(System::String::Concat(SampleText("Brush: "), brushSummary));
     }
+}
+
+void SamplePanel::UpdateCaption()
+{
+    if (!VelmoEngine::Object::op_Implicit(caption))
+    {
+        nabrix::Ref<VelmoEngine::GameObject> holder = VelmoEngine::GameObject::Find(SampleText("Caption"));
+        if (!VelmoEngine::Object::op_Implicit(holder))
+            return;
+        caption = holder->GetComponent<VelmoEngine::GUIText>();
+        if (!VelmoEngine::Object::op_Implicit(caption))
+            return;
+    }
+    VelmoEngine::Event* e = VelmoEngine::Event::get_current();
+    if (e->get_type() == VelmoEngine::EventType::MouseDown)
+    {
+        // The GUI's points run down from the top; the layer's from the bottom.
+        nabrix::Ref<VelmoEngine::Camera> camera = VelmoEngine::Camera::get_main();
+        nabrix::Ref<VelmoEngine::GUILayer> layer = VelmoEngine::Object::op_Implicit(camera)
+                                                       ? camera->GetComponent<VelmoEngine::GUILayer>()
+                                                       : nullptr;
+        if (VelmoEngine::Object::op_Implicit(layer))
+        {
+            const VelmoEngine::Vector2 at = e->get_mousePosition();
+            nabrix::Ref<VelmoEngine::GUIElement> hit = layer->HitTest(
+                VelmoEngine::Vector3{at.x, float(VelmoEngine::Screen::get_height()) - at.y, 0});
+            if (hit.Get() == caption.Get() && hit.Get() != nullptr)
+            {
+                captionShowsValues = !captionShowsValues;
+                e->Use();
+            }
+        }
+        return;
+    }
+    if (e->get_type() != VelmoEngine::EventType::Repaint)
+        return;
+    const std::string toolName = tool >= 0 && tool < kToolCount ? kTools[tool] : "none";
+    nabrix::Ref<System::String> text =
+        captionShowsValues ? SampleText(toolName + " \u00b7 brush " + std::to_string(brush) +
+                                        " \u00b7 lamp " + (lamp ? "on" : "off"))
+                           : SampleText("Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview");
+    if (captionShown.Get() != nullptr && System::String::op_Equality(captionShown, text))
+        return;
+    captionShown = text;
+    caption->set_text(text);
+    VelmoEngine::Debug::Log(System::String::Concat(SampleText("Caption: "), text));
 }
 
 nabrix::Ref<System::String> SamplePanel::BrushSummary()

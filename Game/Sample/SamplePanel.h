@@ -17,6 +17,7 @@ namespace VelmoEngine
 {
 struct GUISkin;
 struct GUIStyle;
+struct GUIText;
 struct Texture2D;
 } // namespace VelmoEngine
 
@@ -41,11 +42,17 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
     nabrix::Ref<System::String> brushNotes;
     // Which of the two note fields the Next button gave the focus to last.
     bool notesFocused;
+    // Whether the camera's caption shows the values (a tap on it turns
+    // between them and the sample's name).
+    bool captionShowsValues;
     // The skin, made on first use.
     nabrix::Ref<VelmoEngine::GUISkin> skin;
     // The values last logged.
     nabrix::Ref<System::String> shown;
     nabrix::Ref<System::String> brushShown;
+    nabrix::Ref<System::String> captionShown;
+    // The camera's caption, found by its object's name.
+    nabrix::Ref<VelmoEngine::GUIText> caption;
     // The pictures the preview draws, made with the skin.
     nabrix::Ref<VelmoEngine::GUIStyle> group, wrapped;
     // The last mouse event the Brush window saw, in words.
@@ -63,5 +70,6 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
 private:
     void MakeSkin();
     void Preview(float x, float y);
+    void UpdateCaption();
 };
 } // namespace Sample

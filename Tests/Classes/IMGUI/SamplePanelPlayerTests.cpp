@@ -221,11 +221,60 @@ TEST_P(SamplePanelFocusTest, TheNextButtonAndTapsMoveTheFocusBetweenTheNoteField
 
 INSTANTIATE_TEST_SUITE_P(EachWay, SamplePanelFocusTest, testing::ValuesIn(kFocusCases));
 
+struct CaptionCase
+{
+    const char* what;
+    const char* replay;
+    // The captions the run sets, in order.
+    std::vector<std::string> shown;
+};
+
+// A tap on the camera's caption (found by the camera's GUI layer) turns it
+// between the sample's name and the values; a tap beside it does not.
+const CaptionCase kCaptionCases[] = {
+    {"untouched", "", {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview"}},
+    {"tapped",
+     "3 down 0 333 369\n4 up 0 333 369\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview", "Door \u00b7 brush 3 \u00b7 lamp off"}},
+    {"tapped twice",
+     "3 down 0 333 369\n4 up 0 333 369\n6 down 0 333 369\n7 up 0 333 369\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview", "Door \u00b7 brush 3 \u00b7 lamp off",
+      "Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview"}},
+    {"a tap beside it, under the Brush window",
+     "3 down 0 100 369\n4 up 0 100 369\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview"}},
+    {"tapped, then the values change under it",
+     "3 down 0 333 369\n4 up 0 333 369\n6 down 0 235 130\n7 up 0 235 130\n9 down 0 68 91\n10 up 0 68 91\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview", "Door \u00b7 brush 3 \u00b7 lamp off",
+      "Trap \u00b7 brush 3 \u00b7 lamp off", "Trap \u00b7 brush 3 \u00b7 lamp on"}},
+};
+
+class SamplePanelCaptionTest : public WholePlayerTest, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(SamplePanelCaptionTest, ATapOnTheCaptionTurnsItBetweenTheNameAndTheValues)
+{
+    const CaptionCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(16);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(PanelLines(log.Text(), "Caption: "), c.shown) << log.Text();
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTap, SamplePanelCaptionTest, testing::ValuesIn(kCaptionCases));
+
 // All the parts in one run, and the frame: the size 5, the lamp on (its
 // icon beside its words), the swatch row scrolled by the wheel, the last
 // touch in words wrapped to the window's width, a line typed on the notes
 // area's keyboard, the pictures dimmed to half the light, the pan thumb
-// moved one step (Reset no longer dimmed) and the caption under it all.
+// moved one step (Reset no longer dimmed) and the caption under it all,
+// tapped to show the values.
 TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
 {
     UseBuiltPlayerData();
@@ -245,7 +294,9 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
               "17 up 0 646 303\n"
               "19 down 0 74 248\n" // the notes area: the keyboard opens on its text
               "20 up 0 74 248\n"
-              "21 text \" Hold it low.\"\n");
+              "21 text \" Hold it low.\"\n"
+              "22 down 0 333 369\n" // the caption, which then shows the values
+              "22 up 0 333 369\n");
     Host().SetFrameLimit(24);
     Host().SetCaptureFrames(true);
     LogCapture log;
