@@ -1,15 +1,18 @@
 #include "Game/Sample/SamplePanel.h"
 
 #include "Game/ZN/ZNHelpers.h"
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUIElement.h"
 #include "Managed/VelmoEngine/GUILayout.h"
 #include "Managed/VelmoEngine/GUILayoutUtility.h"
 #include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GUIUtility.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Texture.h"
@@ -151,6 +154,12 @@ NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample",
     b.Field<&SamplePanel::lamp>("lamp");
     b.Field<&SamplePanel::swatchScroll>("swatchScroll");
     b.Field<&SamplePanel::brushNote>("brushNote");
+    b.Field<&SamplePanel::brushNotes>("brushNotes");
+    b.Field<&SamplePanel::notesFocused>("notesFocused");
+    b.Field<&SamplePanel::captionShowsValues>("captionShowsValues");
+    b.Field<&SamplePanel::captionShown>("captionShown",
+                                        nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&SamplePanel::caption>("caption", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::shown>("shown", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&SamplePanel::brushShown>("brushShown",
@@ -213,6 +222,16 @@ void SamplePanel::MakeSkin()
     s->m_horizontalScrollbarLeftButton->set_fixedWidth(28);
     Background(s->m_horizontalScrollbarRightButton, button);
     s->m_horizontalScrollbarRightButton->set_fixedWidth(28);
+    // A field with the focus shows it in a lighter grey.
+    VelmoEngine::Texture2D* focused = Flat(0.45f, 0.45f, 0.55f);
+    s->m_textField->get_focused()->set_background(focused);
+    s->m_textField->get_focused()->set_textColor(Color{1, 1, 1, 1});
+    Background(s->m_textArea, field);
+    s->m_textArea->get_focused()->set_background(focused);
+    s->m_textArea->get_focused()->set_textColor(Color{1, 1, 1, 1});
+    s->m_textArea->set_fontSize(20);
+    s->m_textArea->set_wordWrap(true);
+    s->m_textArea->set_padding(nabrix::New<VelmoEngine::RectOffset>(8, 8, 6, 6));
     Background(s->m_verticalSlider, track);
     s->m_verticalSlider->set_fixedWidth(24);
     Background(s->m_verticalSliderThumb, thumb);
@@ -260,6 +279,8 @@ void SamplePanel::OnGUI()
         brush = kBrushMin;
     if (brushNote.Get() == nullptr)
         brushNote = SampleText("");
+    if (brushNotes.Get() == nullptr)
+        brushNotes = SampleText("");
     GUI::set_skin(skin);
 
     // The panel keeps its size and stands in the middle of the screen, so
@@ -298,6 +319,7 @@ void SamplePanel::OnGUI()
         shown = summary;
         VelmoEngine::Debug::Log(System::String::Concat(SampleText("Panel: "), summary));
     }
+    UpdateCaption();
     nabrix::Ref<System::String> brushSummary = BrushSummary();
     if (VelmoEngine::Event::get_current()->get_type() == VelmoEngine::EventType::Repaint &&
         (brushShown.Get() == nullptr || !System::String::op_Equality(brushShown, brushSummary)))
@@ -305,6 +327,52 @@ void SamplePanel::OnGUI()
         brushShown = brushSummary;
         VelmoEngine::Debug::Log(System::String::Concat(SampleText("Brush: "), brushSummary));
     }
+}
+
+void SamplePanel::UpdateCaption()
+{
+    if (!VelmoEngine::Object::op_Implicit(caption))
+    {
+        nabrix::Ref<VelmoEngine::GameObject> holder = VelmoEngine::GameObject::Find(SampleText("Caption"));
+        if (!VelmoEngine::Object::op_Implicit(holder))
+            return;
+        caption = holder->GetComponent<VelmoEngine::GUIText>();
+        if (!VelmoEngine::Object::op_Implicit(caption))
+            return;
+    }
+    VelmoEngine::Event* e = VelmoEngine::Event::get_current();
+    if (e->get_type() == VelmoEngine::EventType::MouseDown)
+    {
+        // The GUI's points run down from the top; the layer's from the bottom.
+        nabrix::Ref<VelmoEngine::Camera> camera = VelmoEngine::Camera::get_main();
+        nabrix::Ref<VelmoEngine::GUILayer> layer = VelmoEngine::Object::op_Implicit(camera)
+                                                       ? camera->GetComponent<VelmoEngine::GUILayer>()
+                                                       : nullptr;
+        if (VelmoEngine::Object::op_Implicit(layer))
+        {
+            const VelmoEngine::Vector2 at = e->get_mousePosition();
+            nabrix::Ref<VelmoEngine::GUIElement> hit = layer->HitTest(
+                VelmoEngine::Vector3{at.x, float(VelmoEngine::Screen::get_height()) - at.y, 0});
+            if (hit.Get() == caption.Get() && hit.Get() != nullptr)
+            {
+                captionShowsValues = !captionShowsValues;
+                e->Use();
+            }
+        }
+        return;
+    }
+    if (e->get_type() != VelmoEngine::EventType::Repaint)
+        return;
+    const std::string toolName = tool >= 0 && tool < kToolCount ? kTools[tool] : "none";
+    nabrix::Ref<System::String> text =
+        captionShowsValues ? SampleText(toolName + " \u00b7 brush " + std::to_string(brush) +
+                                        " \u00b7 lamp " + (lamp ? "on" : "off"))
+                           : SampleText("Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview");
+    if (captionShown.Get() != nullptr && System::String::op_Equality(captionShown, text))
+        return;
+    captionShown = text;
+    caption->set_text(text);
+    VelmoEngine::Debug::Log(System::String::Concat(SampleText("Caption: "), text));
 }
 
 nabrix::Ref<System::String> SamplePanel::BrushSummary()
@@ -365,8 +433,29 @@ void SamplePanel::BrushWindow(int32_t)
     GUILayout::EndScrollView(true);
     GUILayout::EndVertical();
     GUILayout::BeginVertical(nullptr);
+    GUILayout::BeginHorizontal(nullptr);
     GUILayout::Label(SampleText("Note"), nullptr);
+    GUILayout::FlexibleSpace();
+    // The focus goes to the other field, which shows it in its own colour.
+    if (GUILayout::Button(SampleText("Next"), Options(GUILayout::Width(90))))
+    {
+        notesFocused = !notesFocused;
+        GUI::FocusControl(SampleText(notesFocused ? "notes" : "note"));
+    }
+    GUILayout::EndHorizontal();
+    // A tap on a field gives it the focus too: Next then goes on from there.
+    int32_t focus = VelmoEngine::GUIUtility::get_keyboardControl();
+    GUI::SetNextControlName(SampleText("note"));
     brushNote = GUILayout::TextField(brushNote, Options(GUILayout::MaxWidth(240), GUILayout::MinHeight(50)));
+    if (VelmoEngine::GUIUtility::get_keyboardControl() != focus)
+        notesFocused = false;
+    const Rect notes = GUILayoutUtility::GetRect(240, 96, s->m_textArea,
+                                                 Options(GUILayout::MaxWidth(240), GUILayout::Height(96)));
+    focus = VelmoEngine::GUIUtility::get_keyboardControl();
+    GUI::SetNextControlName(SampleText("notes"));
+    brushNotes = GUI::TextArea(notes, brushNotes, s->m_textArea);
+    if (VelmoEngine::GUIUtility::get_keyboardControl() != focus)
+        notesFocused = true;
     GUILayout::EndVertical();
     GUILayout::DoLabel(VelmoEngine::GUIContent::Temp(lastEvent.Get() != nullptr ? lastEvent.Get()
                                                                                 : SampleText("No touch yet")),
@@ -401,13 +490,20 @@ void SamplePanel::Preview(float x, float y)
     }
     light = GUI::VerticalSlider(R(244, 80, 24, 440), light, 1, 0);
     pan = GUI::HorizontalScrollbar(R(20, 570, 248, 24), pan, 20, 0, 100, s->m_horizontalScrollbar);
-    GUI::Label(R(20, 616, 56, 56), icon);
-    // Back to the full light and the left edge.
+    if (GUI::Button(R(20, 616, 56, 56), icon))
+        lamp = !lamp;
+    // Back to the full light and the left edge; dimmed while there is
+    // nothing to bring back.
     nabrix::Ref<VelmoEngine::GUIContent> reset = nabrix::New<VelmoEngine::GUIContent>(SampleText("Reset"));
+    const bool away = light != 1 || pan != 0;
+    GUI::set_backgroundColor(away ? Color{1, 1, 1, 1} : Color{0.45f, 0.45f, 0.45f, 1});
+    GUI::set_enabled(away);
     if (GUI::Button(R(90, 616, 178, 56), reset))
     {
         light = 1;
         pan = 0;
     }
+    GUI::set_enabled(true);
+    GUI::set_backgroundColor(Color{1, 1, 1, 1});
     GUI::EndGroup();
 }

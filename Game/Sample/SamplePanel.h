@@ -5,7 +5,9 @@
 // a line that shows the values (and the log, each time they change). Beside
 // it stand a laid-out Brush window (a box, a row of hold-to-repeat buttons,
 // an icon button, a row of swatches in a scroll view with both scrollbars, a
-// notes field, the last touch it saw in words wrapped to its width) and a Preview group (one wide and one
+// notes field and a notes area of several lines with a Next button that
+// moves the focus between them, the last touch it saw in words wrapped to
+// its width) and a Preview group (one wide and one
 // tall picture drawn in each scale mode, tinted by a light slider, and a pan scrollbar with step buttons);
 // their values have a log line of their own. It brings its own skin of flat colours.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
@@ -15,6 +17,7 @@ namespace VelmoEngine
 {
 struct GUISkin;
 struct GUIStyle;
+struct GUIText;
 struct Texture2D;
 } // namespace VelmoEngine
 
@@ -35,11 +38,21 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
     bool lamp;
     VelmoEngine::Vector2 swatchScroll;
     nabrix::Ref<System::String> brushNote;
+    // Longer notes, on lines of their own.
+    nabrix::Ref<System::String> brushNotes;
+    // Which of the two note fields the Next button gave the focus to last.
+    bool notesFocused;
+    // Whether the camera's caption shows the values (a tap on it turns
+    // between them and the sample's name).
+    bool captionShowsValues;
     // The skin, made on first use.
     nabrix::Ref<VelmoEngine::GUISkin> skin;
     // The values last logged.
     nabrix::Ref<System::String> shown;
     nabrix::Ref<System::String> brushShown;
+    nabrix::Ref<System::String> captionShown;
+    // The camera's caption, found by its object's name.
+    nabrix::Ref<VelmoEngine::GUIText> caption;
     // The pictures the preview draws, made with the skin.
     nabrix::Ref<VelmoEngine::GUIStyle> group, wrapped;
     // The last mouse event the Brush window saw, in words.
@@ -57,5 +70,6 @@ struct SamplePanel : VelmoEngine::ScriptBehaviour
 private:
     void MakeSkin();
     void Preview(float x, float y);
+    void UpdateCaption();
 };
 } // namespace Sample

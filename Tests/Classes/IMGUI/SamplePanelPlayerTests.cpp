@@ -4,9 +4,10 @@
 // in the grid, drags the zoom slider and pages the stage list; the panel logs
 // each change of its values and the presented frame is compared with
 // Tests/Fixtures/IMGUI/sample_panel.png. Then the Brush window and the
-// Preview group beside it: step buttons held and tapped, the icon button,
-// the swatch row scrolled, the light slider dragged, the pan scrollbar's
-// step button and trough; their log line and the frame
+// Preview group beside it: step buttons held and tapped, the icon buttons,
+// the swatch row scrolled, the notes area typed into, the light slider
+// dragged, the pan scrollbar's step buttons and trough, Reset; their log
+// lines and the frame
 // (Tests/Fixtures/IMGUI/sample_panel_brush.png). Regenerate the pictures
 // with VELMO_UPDATE_REFERENCES=1 and look at them.
 #include "Runtime/IMGUI/GUIClock.h"
@@ -103,6 +104,11 @@ const BrushCase kBrushCases[] = {
      "3 down 0 129 62\n4 move 0 129 200\n6 up 0 129 200\n", "brush 4, lamp off, light 1.0, pan 0"},
     {"the icon button turns the lamp on", "3 down 0 68 91\n4 up 0 68 91\n",
      "brush 3, lamp on, light 1.0, pan 0"},
+    {"the preview's lamp button, of the lamp's picture", "3 down 0 543 334\n4 up 0 543 334\n",
+     "brush 3, lamp on, light 1.0, pan 0"},
+    {"both lamp buttons: on, then off again",
+     "3 down 0 68 91\n4 up 0 68 91\n6 down 0 543 334\n7 up 0 543 334\n",
+     "brush 3, lamp off, light 1.0, pan 0"},
     {"a press on the icon button let go beside it", "3 down 0 68 91\n4 move 0 200 91\n5 up 0 200 91\n",
      "brush 3, lamp off, light 1.0, pan 0"},
     {"the light slider dragged down to its middle",
@@ -160,11 +166,115 @@ TEST_P(SamplePanelBrushTest, TheBrushWindowAndThePreviewAnswerEachPart)
 
 INSTANTIATE_TEST_SUITE_P(EachPart, SamplePanelBrushTest, testing::ValuesIn(kBrushCases));
 
+struct FocusCase
+{
+    const char* what;
+    const char* replay;
+    // Which field shows the focus's lighter grey: the note field, the notes area.
+    bool noteLit, notesLit;
+};
+
+// The Next button moves the focus between the two note fields, on from the
+// one a tap gave it to.
+const FocusCase kFocusCases[] = {
+    {"no field has the focus at the start", "", false, false},
+    {"Next once: the notes area", "3 down 0 119 192\n4 up 0 119 192\n", false, true},
+    {"Next twice: back to the note field",
+     "3 down 0 119 192\n4 up 0 119 192\n6 down 0 119 192\n7 up 0 119 192\n", true, false},
+    {"a tap on the note field", "3 down 0 74 212\n4 up 0 74 212\n", true, false},
+    {"a tap on the note field, then Next",
+     "3 down 0 74 212\n4 up 0 74 212\n7 down 0 119 192\n8 up 0 119 192\n", false, true},
+    {"a tap on the notes area, then Next",
+     "3 down 0 74 248\n4 up 0 74 248\n7 down 0 119 192\n8 up 0 119 192\n", true, false},
+};
+
+class SamplePanelFocusTest : public WholePlayerTest, public testing::WithParamInterface<FocusCase>
+{
+};
+
+TEST_P(SamplePanelFocusTest, TheNextButtonAndTapsMoveTheFocusBetweenTheNoteFields)
+{
+    const FocusCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(16);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_EQ(width, 1334);
+    ASSERT_EQ(height, 750);
+    // A pixel of each field's background away from its words; the frame's
+    // rows run from the top.
+    auto lit = [&](int x, int y)
+    {
+        const uint8_t* p = frame.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return p[2] > 120;
+    };
+    EXPECT_EQ(lit(40, 440), c.noteLit) << "the note field";
+    EXPECT_EQ(lit(250, 530), c.notesLit) << "the notes area";
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, SamplePanelFocusTest, testing::ValuesIn(kFocusCases));
+
+struct CaptionCase
+{
+    const char* what;
+    const char* replay;
+    // The captions the run sets, in order.
+    std::vector<std::string> shown;
+};
+
+// A tap on the camera's caption (found by the camera's GUI layer) turns it
+// between the sample's name and the values; a tap beside it does not.
+const CaptionCase kCaptionCases[] = {
+    {"untouched", "", {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview"}},
+    {"tapped",
+     "3 down 0 333 369\n4 up 0 333 369\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview", "Door \u00b7 brush 3 \u00b7 lamp off"}},
+    {"tapped twice",
+     "3 down 0 333 369\n4 up 0 333 369\n6 down 0 333 369\n7 up 0 333 369\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview", "Door \u00b7 brush 3 \u00b7 lamp off",
+      "Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview"}},
+    {"a tap beside it, under the Brush window",
+     "3 down 0 100 369\n4 up 0 100 369\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview"}},
+    {"tapped, then the values change under it",
+     "3 down 0 333 369\n4 up 0 333 369\n6 down 0 235 130\n7 up 0 235 130\n9 down 0 68 91\n10 up 0 68 91\n",
+     {"Panel sample \u2014 Brush \u00b7 Editor \u00b7 Preview", "Door \u00b7 brush 3 \u00b7 lamp off",
+      "Trap \u00b7 brush 3 \u00b7 lamp off", "Trap \u00b7 brush 3 \u00b7 lamp on"}},
+};
+
+class SamplePanelCaptionTest : public WholePlayerTest, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(SamplePanelCaptionTest, ATapOnTheCaptionTurnsItBetweenTheNameAndTheValues)
+{
+    const CaptionCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(16);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(PanelLines(log.Text(), "Caption: "), c.shown) << log.Text();
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTap, SamplePanelCaptionTest, testing::ValuesIn(kCaptionCases));
+
 // All the parts in one run, and the frame: the size 5, the lamp on (its
 // icon beside its words), the swatch row scrolled by the wheel, the last
-// touch in words wrapped to the window's width, the caption under it all,
-// the
-// pictures dimmed to half the light and the pan thumb moved one step.
+// touch in words wrapped to the window's width, a line typed on the notes
+// area's keyboard, the pictures dimmed to half the light, the pan thumb
+// moved one step (Reset no longer dimmed) and the caption under it all,
+// tapped to show the values.
 TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
 {
     UseBuiltPlayerData();
@@ -181,7 +291,12 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
               "14 move 0 647 162\n"
               "15 up 0 647 162\n"
               "17 down 0 646 303\n" // the pan scrollbar's right button
-              "17 up 0 646 303\n");
+              "17 up 0 646 303\n"
+              "19 down 0 74 248\n" // the notes area: the keyboard opens on its text
+              "20 up 0 74 248\n"
+              "21 text \" Hold it low.\"\n"
+              "22 down 0 333 369\n" // the caption, which then shows the values
+              "22 up 0 333 369\n");
     Host().SetFrameLimit(24);
     Host().SetCaptureFrames(true);
     LogCapture log;
@@ -196,6 +311,8 @@ TEST_F(SamplePanelPlayerTest, TheBrushWindowAndThePreviewShowTheirValues)
         "Event: MouseUp   Position: (242.0, 99.0) Modifiers: None",
         "Event: MouseDown   Position: (120.0, 157.0) Modifiers: None",
         "Event: MouseUp   Position: (120.0, 157.0) Modifiers: None",
+        "Event: MouseDown   Position: (132.0, 471.0) Modifiers: None",
+        "Event: MouseUp   Position: (132.0, 471.0) Modifiers: None",
     };
     EXPECT_EQ(touches, expected) << "the slider and the scrollbar stand outside the window";
     const std::vector<uint8_t>& frame = Host().LastFrame();

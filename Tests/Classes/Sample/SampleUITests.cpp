@@ -8,9 +8,10 @@
 // note, which scrolls to keep the caret's line shown; a tap on another field
 // ends the editing; a tap on the toggle's box turns it off and hides its
 // check. Beside them the sample shows a slider, toggles in a group, a masked
-// list with its scrollbar, images of each kind and a caption of the camera's
-// GUI layer, which replayed taps and drags work, and a sign on a canvas in
-// the world whose buttons swap sprites by their state. The frames are read
+// list with its scrollbar and a badge on a second overlay canvas, an italic
+// hint on a canvas nested in the first, images of each kind and a caption
+// of the camera's GUI layer, which replayed taps and drags work, and a sign
+// on a canvas in the world whose buttons swap sprites by their state. The frames are read
 // by their pixels and compared with their references.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
@@ -509,6 +510,46 @@ TEST(SampleUITest, TheCameraCanvasPanelShowsAndTheNotesTabsLineUp)
         EXPECT_TRUE(any(24, 60)) << "the first words";
         EXPECT_FALSE(any(76, 88)) << "the band before the tab stop";
         EXPECT_TRUE(any(88, 120)) << "the second column";
+    }
+}
+
+// A canvas nested in the main one holds the italic hint under the name
+// field; a second overlay canvas, sorted after the main one, holds the
+// list's badge of new items (a yellow disc with a dark "3"), which stays
+// drawn over the list's frame however the list is scrolled under it.
+TEST(SampleUITest, TheNestedCanvasHintAndTheOverlayCanvasBadgeShow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+    } const cases[] = {
+        {"untouched", ""},
+        {"the list dragged up under the badge",
+         "10 down 0 570 320\n12 move 0 570 290\n14 move 0 570 250\n16 move 0 570 210\n17 up 0 570 210\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-canvases", c.replay, "40");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const auto count = [&](int left, int top, int right, int bottom, auto&& is)
+        {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    n += is(PixelAt(frame, x, y)) ? 1 : 0;
+            return n;
+        };
+        const auto pale = [](const uint8_t* p) { return p[0] > 170 && p[1] > 170 && p[2] > 190; };
+        EXPECT_GT(count(480, 395, 760, 436, pale), 400) << "the hint's words";
+        EXPECT_EQ(count(480, 380, 760, 395, pale), 0) << "nothing of the hint above its line";
+        EXPECT_GT(count(1240, 188, 1285, 233,
+                        [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 90; }),
+                  300)
+            << "the badge's disc over the list";
+        EXPECT_GT(count(1252, 198, 1273, 223, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 200; }), 40)
+            << "the badge's number";
     }
 }
 
