@@ -195,6 +195,7 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
             half,
             header,
             body,
+            properties,
             text
         } change;
         const char* said;
@@ -206,6 +207,9 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
          "SampleBundleLoader: crate.velmo3d is not an asset bundle"},
         {"the compressed body's bytes inverted", Case::body,
          "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (Decompression Failure)"},
+        {"the compression's properties out of range", Case::properties,
+         "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (Couldn't Decode LZMA "
+         "Header"},
         {"a text instead", Case::text, "SampleBundleLoader: crate.velmo3d is not an asset bundle"},
     };
     for (const Case& c : cases)
@@ -234,6 +238,18 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
             else if (c.change == Case::body)
                 for (size_t i = 80; i < bytes.size(); ++i)
                     bytes[i] = char(~bytes[i]);
+            else if (c.change == Case::properties)
+            {
+                // The compressed body begins at the header's size (after the
+                // signature, the format version, two version texts and a
+                // reserved word) with the properties byte, below 225.
+                size_t at = bytes.find('\0', bytes.find('\0') + 5) + 1;
+                at = bytes.find('\0', at) + 1 + 4;
+                const size_t body = size_t(uint8_t(bytes[at])) << 24 | size_t(uint8_t(bytes[at + 1])) << 16 |
+                                    size_t(uint8_t(bytes[at + 2])) << 8 | size_t(uint8_t(bytes[at + 3]));
+                ASSERT_LT(body, bytes.size());
+                bytes[body] = char(0xE1);
+            }
             else
                 bytes = "a crate, described in words\n";
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -424,11 +440,12 @@ size_t BuildTargetAt(const std::string& archive, const StoredLayout& layout)
     return archive.find('\0', layout.fileBegin + 20) + 1;
 }
 
-// The last word of the AssetBundle object (class 142), its runtime
-// compatibility: the object table follows the build target, the type tree
-// count, the long-identifiers word and the object count; an entry ends
-// with its start, size, type, class and destroyed fields.
-size_t RuntimeCompatibilityAt(const std::string& archive, const StoredLayout& layout)
+// Where the AssetBundle object (class 142) of the archive's serialized file
+// starts: the object table follows the build target, the type tree count,
+// the long-identifiers word and the object count; an entry ends with its
+// start, size, type, class and destroyed fields. Its data ends with its
+// runtime compatibility.
+size_t AssetBundleObjectAt(const std::string& archive, const StoredLayout& layout, size_t* size = nullptr)
 {
     const size_t target = BuildTargetAt(archive, layout);
     const size_t entrySize = LittleEndianAt(archive, target + 8) != 0 ? 24 : 20;
@@ -436,11 +453,29 @@ size_t RuntimeCompatibilityAt(const std::string& archive, const StoredLayout& la
     for (uint32_t i = 0; i < count; ++i)
     {
         const size_t end = target + 16 + (i + 1) * entrySize;
-        if ((uint8_t(archive[end - 4]) | uint8_t(archive[end - 3]) << 8) == 142)
-            return layout.fileBegin + BigEndianAt(archive, layout.fileBegin + 12) +
-                   LittleEndianAt(archive, end - 16) + LittleEndianAt(archive, end - 12) - 4;
+        if ((uint8_t(archive[end - 4]) | uint8_t(archive[end - 3]) << 8) != 142)
+            continue;
+        if (size != nullptr)
+            *size = LittleEndianAt(archive, end - 12);
+        return layout.fileBegin + BigEndianAt(archive, layout.fileBegin + 12) +
+               LittleEndianAt(archive, end - 16);
     }
     return std::string::npos;
+}
+
+size_t RuntimeCompatibilityAt(const std::string& archive, const StoredLayout& layout)
+{
+    size_t size = 0;
+    const size_t at = AssetBundleObjectAt(archive, layout, &size);
+    return at == std::string::npos ? at : at + size - 4;
+}
+
+// The AssetBundle object's preload table's count, after its name (a length
+// and the letters, to a multiple of 4).
+size_t PreloadCountAt(const std::string& archive, const StoredLayout& layout)
+{
+    const size_t at = AssetBundleObjectAt(archive, layout);
+    return at + 4 + (LittleEndianAt(archive, at) + 3) / 4 * 4;
 }
 
 TEST(SampleBundleTest,
@@ -473,6 +508,27 @@ TEST(SampleBundleTest,
          [](std::string& a, const StoredLayout& l)
          { PutBigEndian(a, l.headerSize, uint32_t(a.size() + 100)); },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle", ""},
+        // The directory after the header: a count, then the file's name,
+        // offset and size.
+        {"its file named out of its folder",
+         [](std::string& a, const StoredLayout& l) { a.replace(BigEndianAt(a, l.headerSize) + 4, 3, "../"); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (Bad file name "
+         "'../-lantern.velmo3d').",
+         ""},
+        {"its file reaching past the archive's end",
+         [](std::string& a, const StoredLayout& l)
+         { PutBigEndian(a, a.find('\0', BigEndianAt(a, l.headerSize) + 4) + 5, uint32_t(a.size())); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (File "
+         "'CAB-lantern.velmo3d' "
+         "lies outside the archive).",
+         ""},
+        {"its file starting over the directory",
+         [](std::string& a, const StoredLayout& l)
+         { PutBigEndian(a, a.find('\0', BigEndianAt(a, l.headerSize) + 4) + 1, 0); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (File "
+         "'CAB-lantern.velmo3d' "
+         "lies outside the archive).",
+         ""},
         {"a serialized file of a version the player does not read",
          [](std::string& a, const StoredLayout& l) { PutBigEndian(a, l.fileBegin + 8, 99); },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
@@ -485,6 +541,14 @@ TEST(SampleBundleTest,
          },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
          "lantern.velmo3d' can't be loaded because"},
+        {"its file not named as a bundle's",
+         [](std::string& a, const StoredLayout& l) { a.replace(BigEndianAt(a, l.headerSize) + 4, 3, "XAB"); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "The velmo3d file is not a valid asset bundle."},
+        {"its AssetBundle object's preload table longer than the object",
+         [](std::string& a, const StoredLayout& l) { PutLittleEndian(a, PreloadCountAt(a, l), 0x7FFFFFFF); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "could not be loaded because its AssetBundle object is damaged"},
         // A bundle another version of the content build wrote: refused by
         // its version fields, the one that differs named.
         {"a serialized file of another engine version",
@@ -572,6 +636,21 @@ size_t GameObjectDataAt(const std::string& level, const std::string& name)
     return std::string::npos;
 }
 
+// The end of the data of the level's object of that local identifier.
+size_t ObjectDataEnd(const std::string& level, uint32_t local)
+{
+    const size_t target = level.find('\0', 20) + 1;
+    const size_t entrySize = LittleEndianAt(level, target + 8) != 0 ? 24 : 20;
+    const uint32_t count = LittleEndianAt(level, target + 12);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t end = target + 16 + (i + 1) * entrySize;
+        if (LittleEndianAt(level, end - entrySize) == local)
+            return BigEndianAt(level, 12) + LittleEndianAt(level, end - 16) + LittleEndianAt(level, end - 12);
+    }
+    return std::string::npos;
+}
+
 TEST(SampleBundleTest, ALevelWhoseComponentListsAreDamagedIsMendedAsItLoadsAndShowsTheSame)
 {
     // The sun's list (its Transform, then its Light) changed: an entry is
@@ -609,6 +688,22 @@ TEST(SampleBundleTest, ALevelWhoseComponentListsAreDamagedIsMendedAsItLoadsAndSh
          {"Failed to load component (Transform)! Removing it!",
           "Transform component could not be found on game object. Adding one!",
           "Transform component is not the only one on game object 'Sun'. Removing the other one!"}},
+        // The sun's transform, a root, ends with its father: a reference of
+        // a file and an object.
+        {"the transform's father the sun's light",
+         [](std::string& l, size_t sun, size_t) {
+             PutLittleEndian(l, ObjectDataEnd(l, LittleEndianAt(l, sun + 12)) - 4,
+                             LittleEndianAt(l, sun + 24));
+         },
+         {"CheckConsistency: Transform parent is not a Transform or can't be loaded; the transform becomes a "
+          "root"}},
+        {"the transform its own father",
+         [](std::string& l, size_t sun, size_t)
+         {
+             const uint32_t transform = LittleEndianAt(l, sun + 12);
+             PutLittleEndian(l, ObjectDataEnd(l, transform) - 4, transform);
+         },
+         {"CheckConsistency: Transform hierarchy contains a loop; removed the link to the parent"}},
     };
     PlayerFolder folder("velmo-bundle-level", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
