@@ -250,7 +250,9 @@ void PutWord(std::string& bytes, size_t at, uint32_t value, bool big)
 struct DataDamage
 {
     const char* name;
-    const char* file; // the game's own start reads "resources.assets", the bundle sample the others
+    // The game's own start reads "resources.assets", the sample its shared
+    // assets' resource images, the bundle sample the others.
+    const char* file;
     void (*damage)(std::string& bytes, const DataFileLayout& layout);
     // In the console.
     const char* said;
@@ -352,6 +354,22 @@ const DataDamage kDataDamages[] = {
          PutWord(b, at, LittleEndianWord(b, at) / 2, false);
      },
      "is damaged: it ends before the data it lists", DataDamage::named},
+    // The resource images beside the sample's shared assets: its textures'
+    // pixels and its music's stream, each named with the file it lies in.
+    {"TexturePixelsEmpty", "sharedassets5.assets.resG",
+     [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "sharedassets5.assets' is out of range (offset 0, size 16384, image size 0)", DataDamage::named},
+    {"TexturePixelsCutInHalf", "sharedassets5.assets.resG",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "Texture 'Cube Face' has damaged image data", DataDamage::named},
+    {"StreamedSoundEmpty", "sharedassets5.assets.resS",
+     [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "AudioClip 'Music': its streamed data (6982 bytes at 0) is not inside the resource file",
+     DataDamage::named},
+    {"StreamedSoundCutInHalf", "sharedassets5.assets.resS",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "AudioClip 'Music': its streamed data (6982 bytes at 0) is cut short in the resource file",
+     DataDamage::named},
     {"TypeTrees", "sharedassets24.assets",
      [](std::string& b, const DataFileLayout& l) { PutWord(b, l.typeTrees, 1, false); },
      "Serialized file contains typetrees but the target can't use them", DataDamage::loaded},
@@ -366,8 +384,8 @@ class PlayerDataFileDamageTest : public testing::TestWithParam<DataDamage>
 {
 };
 
-// The bundle sample (or, for the resources, the game's own start) started on
-// a copy of the data with one file damaged: the file is named with what is
+// The bundle sample (or the game's own start, or the sample) started on a
+// copy of the data with one file damaged: the file is named with what is
 // wrong, and the player runs its frames and exits as always.
 TEST_P(PlayerDataFileDamageTest, IsNamedWithWhatIsWrongAndThePlayerRunsOn)
 {
@@ -387,7 +405,10 @@ TEST_P(PlayerDataFileDamageTest, IsNamedWithWhatIsWrongAndThePlayerRunsOn)
     c.damage(bytes, LayoutOfDataFile(bytes));
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     std::vector<std::string> arguments = {"-frames", "3", "-replay", "/dev/null"};
-    if (std::string(c.file) != "resources.assets")
+    const std::string file = c.file;
+    if (file.rfind("sharedassets5.assets.res", 0) == 0)
+        arguments.insert(arguments.begin(), {"-scene", "Sample"});
+    else if (file != "resources.assets")
         arguments.insert(arguments.begin(), {"-scene", "BundleSample"});
     std::string output;
     EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", arguments,
@@ -397,8 +418,10 @@ TEST_P(PlayerDataFileDamageTest, IsNamedWithWhatIsWrongAndThePlayerRunsOn)
     EXPECT_NE(output.find(c.said), std::string::npos) << output;
     const bool refused = output.find("Failed to read file '" + path + "'") != std::string::npos;
     EXPECT_EQ(refused, c.outcome == DataDamage::refused) << output;
+    // A resource image's pixels are named by the file whose objects they
+    // are; the other files by their own path.
     if (c.outcome == DataDamage::named)
-        EXPECT_NE(output.find("'" + path + "'"), std::string::npos) << output;
+        EXPECT_NE(output.find("'" + path.substr(0, path.find(".resG")) + "'"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, PlayerDataFileDamageTest, testing::ValuesIn(kDataDamages),
