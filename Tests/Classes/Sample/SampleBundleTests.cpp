@@ -508,6 +508,14 @@ TEST(SampleBundleTest,
          [](std::string& a, const StoredLayout& l)
          { PutBigEndian(a, l.headerSize, uint32_t(a.size() + 100)); },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle", ""},
+        {"no levels (after the header size: the levels to load first and their count)",
+         [](std::string& a, const StoredLayout& l)
+         {
+             PutBigEndian(a, l.headerSize + 4, 0);
+             PutBigEndian(a, l.headerSize + 8, 0);
+         },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (No levels). URL: file://",
+         ""},
         // The directory after the header: a count, then the file's name,
         // offset and size.
         {"its file named out of its folder",
@@ -611,6 +619,29 @@ TEST(SampleBundleTest,
         EXPECT_TRUE(ShowsTheLantern(mended));
     }
 }
+// A download cache that cannot be made (a file where its folder goes): the
+// cached loaders' bundles still come, straight from their downloads, and
+// nothing is written in the file's place.
+TEST(SampleBundleTest, ACacheThatCannotBeMadeStillLetsTheCachedBundlesCome)
+{
+    PlayerFolder folder("velmo-bundle-nocache", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string user = folder.DataFolder() + "/../user";
+    ASSERT_TRUE(std::filesystem::create_directories(user + "/Library"));
+    std::ofstream(user + "/Library/VelmoCache") << "not a folder\n";
+    ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
+    const PlayerFrame frame = RunUntilTheLoadersAreDone(folder);
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(LoaderLines(frame.output, "barrel.velmo3d"), kBarrelPlaced) << frame.output;
+    EXPECT_EQ(LoaderLines(frame.output, "lantern.velmo3d"), kLanternPlaced) << frame.output;
+    EXPECT_TRUE(ShowsTheBarrel(frame));
+    EXPECT_TRUE(ShowsTheLantern(frame));
+    EXPECT_TRUE(ShowsTheCrate(frame));
+    EXPECT_EQ(ReadWhole(user + "/Library/VelmoCache"), "not a folder\n");
+}
+
 // Where a level keeps a game object's data: its entry in the object table
 // (after the engine version text, the build target, the type tree count,
 // the long-identifiers word and the object count) of class 1 whose data
