@@ -271,6 +271,26 @@ size_t FirstObjectSizeAt(const DataFileLayout& l)
     return l.firstEntry + l.entrySize - 12;
 }
 
+// Where the data of the file's first object of that class starts: an entry
+// of the table ends with its start, size, type, class and destroyed fields;
+// the start counts from the data offset (the header's fourth word).
+size_t ObjectOfClassAt(const std::string& bytes, const DataFileLayout& l, int classID)
+{
+    const uint32_t count = LittleEndianWord(bytes, l.objectCount);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t end = l.firstEntry + (i + 1) * l.entrySize;
+        if ((uint8_t(bytes[end - 4]) | uint8_t(bytes[end - 3]) << 8) == classID)
+        {
+            uint32_t offset = 0;
+            for (int b = 0; b < 4; ++b)
+                offset = offset << 8 | uint8_t(bytes[12 + b]);
+            return offset + LittleEndianWord(bytes, end - 16);
+        }
+    }
+    return std::string::npos;
+}
+
 const DataDamage kDataDamages[] = {
     {"LevelEmpty", "level23.level", [](std::string& b, const DataFileLayout&) { b.clear(); },
      "it is too short: 0 bytes", DataDamage::refused},
@@ -370,6 +390,17 @@ const DataDamage kDataDamages[] = {
      [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
      "AudioClip 'Music': its streamed data (6982 bytes at 0) is cut short in the resource file",
      DataDamage::named},
+    // The first scene's quality settings (class 47: the current level,
+    // then the list of levels) with no levels: read short, then given the
+    // default levels.
+    {"QualityLevelsEmptied", "mainData",
+     [](std::string& b, const DataFileLayout& l)
+     {
+         const size_t quality = ObjectOfClassAt(b, l, 47);
+         if (quality != std::string::npos)
+             PutWord(b, quality + 4, 0, false);
+     },
+     "Mismatched serialization in the builtin class 'QualitySettings'", DataDamage::loaded},
     {"TypeTrees", "sharedassets24.assets",
      [](std::string& b, const DataFileLayout& l) { PutWord(b, l.typeTrees, 1, false); },
      "Serialized file contains typetrees but the target can't use them", DataDamage::loaded},
