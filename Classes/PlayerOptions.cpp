@@ -53,6 +53,8 @@ const char kPlayerUsage[] =
     "first\n"
     "  -content-server URL  fetch the game's downloadable content from URL instead of the configured "
     "server\n"
+    "  -bundle-server URL  the bundle sample (-scene BundleSample) downloads its asset bundles from URL\n"
+    "               instead of from beside the player's data\n"
     "Other arguments starting with a single '-' are kept for scripts; one a letter away from a switch\n"
     "above is taken for a typo and refused, and so is a switch above given twice.\n"
     "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";
@@ -61,14 +63,14 @@ namespace
 {
 // The single-dash switches the player, the engine and the game read.
 const char* const kKnownSwitches[] = {
-    "window",         "frames",       "png",
-    "replay",         "wav",          "seed",
-    "scene",          "screen",       "services-config",
-    "services-log",   "camera",       "render-thread",
-    "verbose",        "help",         "content-server",
-    "stage",          "batchmode",    "automated",
-    "fmoddebuglevel", "fmodprofiler", "draw-frames",
-    "metal-stand-in",
+    "window",         "frames",        "png",
+    "replay",         "wav",           "seed",
+    "scene",          "screen",        "services-config",
+    "services-log",   "camera",        "render-thread",
+    "verbose",        "help",          "content-server",
+    "stage",          "batchmode",     "automated",
+    "fmoddebuglevel", "fmodprofiler",  "draw-frames",
+    "metal-stand-in", "bundle-server",
 };
 
 // Whether the two texts, in any letter case, differ by one letter added,
@@ -483,6 +485,15 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         if (!IsWebAddress(text))
         {
             error = "-content-server needs an http:// or https:// address with a host, got '" + text + "'";
+            return false;
+        }
+    }
+    if (HasCommandLineArgument("bundle-server"))
+    {
+        const std::string text = ArgumentAfterSwitch("bundle-server");
+        if (!IsWebAddress(text))
+        {
+            error = "-bundle-server needs an http:// or https:// address with a host, got '" + text + "'";
             return false;
         }
     }

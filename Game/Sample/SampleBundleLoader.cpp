@@ -8,8 +8,10 @@
 #include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
+#include "Platform/Nabrix/Runtime.h"
 #include "Platform/Nabrix/StringUtf8.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -44,15 +46,39 @@ std::set<std::string> TextureNames()
         names.insert(Sample::ObjectName(textures->Items()[i]));
     return names;
 }
+
+// The web server the bundles come from, as a game hosts them: the player's
+// "-bundle-server URL" (checked by the player's options), ending in '/';
+// empty without it.
+std::string BundleServer()
+{
+    const int count = nabrix::GetCommandLineCount();
+    const char* const* argv = nabrix::GetCommandLine();
+    for (int i = 0; argv != nullptr && i + 1 < count; ++i)
+        if (argv[i] != nullptr && std::strcmp(argv[i], "-bundle-server") == 0 && argv[i + 1] != nullptr)
+        {
+            std::string address = argv[i + 1];
+            if (!address.empty() && address.back() != '/')
+                address += '/';
+            return address;
+        }
+    return std::string();
+}
 } // namespace
 
 nabrix::Enumerator SampleBundleLoader::Start()
 {
     const std::string file = Utf8(bundleFile.Get()), asset = Utf8(assetName.Get());
-    std::string url = "file://";
-    // A file URL names the path with its spaces escaped.
-    for (char c : Utf8(VelmoEngine::Application::get_dataPath().Get()) + "/" + file)
-        url += c == ' ' ? std::string("%20") : std::string(1, c);
+    std::string url = BundleServer();
+    if (!url.empty())
+        url += file;
+    else
+    {
+        url = "file://";
+        // A file URL names the path with its spaces escaped.
+        for (char c : Utf8(VelmoEngine::Application::get_dataPath().Get()) + "/" + file)
+            url += c == ' ' ? std::string("%20") : std::string(1, c);
+    }
     nabrix::Ref<VelmoEngine::WWW> download;
     if (cacheVersion > 0)
     {

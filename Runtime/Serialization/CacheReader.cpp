@@ -119,8 +119,9 @@ void FileCacherRead::EvictOneBlock()
     m_CachedBlocks.erase(victim);
 }
 
-MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t** blocks, int32_t length, size_t blockSize)
-    : m_Blocks(blocks), m_Length(length < 0 ? 0 : length), m_BlockSize(blockSize)
+MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t** blocks, int32_t length, size_t blockSize,
+                                               const std::string& pathName)
+    : m_Blocks(blocks), m_Length(length < 0 ? 0 : length), m_BlockSize(blockSize), m_PathName(pathName)
 {
 }
 

@@ -70,16 +70,19 @@ private:
 
 // Serves blocks that already lie in memory: block k is blocks[k]; every block
 // but the last holds exactly blockSize bytes. Nothing is copied or owned.
+// Its path is the name the blocks are known by (a bundle's file), so that a
+// damaged one is named; "none" when they have no name.
 class MemoryCacherReadBlocks : public CacheReaderBase
 {
 public:
-    MemoryCacherReadBlocks(uint8_t** blocks, int32_t length, size_t blockSize);
+    MemoryCacherReadBlocks(uint8_t** blocks, int32_t length, size_t blockSize,
+                           const std::string& pathName = "none");
 
     void DirectRead(void* buffer, size_t position, size_t size) override;
     void LockCacheBlock(int32_t blockIndex, uint8_t** begin, uint8_t** end) override;
     void UnlockCacheBlock(int32_t) override {}
     size_t GetCacheSize() const override { return m_BlockSize; }
-    std::string GetPathName() const override { return "none"; }
+    std::string GetPathName() const override { return m_PathName; }
     size_t GetFileSize() const override { return (size_t)m_Length; }
     void* GetAddressOfMemory() override { return m_Blocks ? m_Blocks[0] : nullptr; }
 
@@ -87,6 +90,7 @@ private:
     uint8_t** m_Blocks;
     int32_t m_Length;
     size_t m_BlockSize;
+    std::string m_PathName;
 };
 
 // Copies [position, position + size) out of any reader through its block

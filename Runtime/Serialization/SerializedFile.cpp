@@ -153,14 +153,15 @@ bool SerializedFile::InitializeRead(const std::string& path, ResourceImage* cons
 bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** blocks, size_t length,
                                             uint32_t baseOffset, uint32_t options)
 {
-    // A memory reader reports its path as "none": refusals name the path given.
+    // Refusals, and the reads of its objects, name the path given.
     m_Path = path;
     m_MemoryBacked = true;
     m_BaseOffset = baseOffset;
     // The memory reader counts its length in 32 bits.
     int32_t readerLength = length > (size_t)INT32_MAX ? 0 : (int32_t)length;
     void* memory = MallocWithLabel(sizeof(MemoryCacherReadBlocks), 16, kMemFileId);
-    m_Reader = new (memory) MemoryCacherReadBlocks(blocks, readerLength, kSerializedFileMemoryBlockSize);
+    m_Reader =
+        new (memory) MemoryCacherReadBlocks(blocks, readerLength, kSerializedFileMemoryBlockSize, path);
     m_Options = options | kSerializedFileOptionAlwaysSet;
     return ReadHeader();
 }

@@ -203,6 +203,303 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
     }
 }
 
+// The damages of a shipped data file, in its header (big-endian words:
+// metadata size, file size, version, data offset, then the endianness byte)
+// and its metadata (after the header: the engine version text, then
+// little-endian words: the build target, the type tree count, whether
+// identifiers are long, the object count, the object table).
+struct DataFileLayout
+{
+    uint32_t fileSize = 0;
+    size_t buildTarget = 0, typeTrees = 0, objectCount = 0, firstEntry = 0, entrySize = 20;
+};
+
+DataFileLayout LayoutOfDataFile(const std::string& bytes)
+{
+    auto word = [&](size_t at, bool big)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t(uint8_t(bytes[at + i])) << (big ? 24 - 8 * i : 8 * i);
+        return value;
+    };
+    DataFileLayout layout;
+    layout.fileSize = word(4, true);
+    layout.buildTarget = bytes.find('\0', 20) + 1;
+    layout.typeTrees = layout.buildTarget + 4;
+    layout.objectCount = layout.buildTarget + 12;
+    layout.firstEntry = layout.objectCount + 4;
+    layout.entrySize = word(layout.buildTarget + 8, false) != 0 ? 24 : 20;
+    return layout;
+}
+
+uint32_t LittleEndianWord(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(uint8_t(bytes[at + i])) << 8 * i;
+    return value;
+}
+
+void PutWord(std::string& bytes, size_t at, uint32_t value, bool big)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (big ? 24 - 8 * i : 8 * i));
+}
+
+struct DataDamage
+{
+    const char* name;
+    // The game's own start reads "resources.assets", the sample its shared
+    // assets' resource images, the bundle sample the others.
+    const char* file;
+    void (*damage)(std::string& bytes, const DataFileLayout& layout);
+    // In the console.
+    const char* said;
+    enum
+    {
+        refused, // and "Failed to read file '<path>'"
+        named,   // and the file's path, quoted
+        loaded   // a warning only: the file is read
+    } outcome;
+};
+
+// The first entry's byte size, from the entry's end: size, type, class and
+// destroyed fields.
+size_t FirstObjectSizeAt(const DataFileLayout& l)
+{
+    return l.firstEntry + l.entrySize - 12;
+}
+
+// Where the data of the file's first object of that class starts: an entry
+// of the table ends with its start, size, type, class and destroyed fields;
+// the start counts from the data offset (the header's fourth word).
+size_t ObjectOfClassAt(const std::string& bytes, const DataFileLayout& l, int classID)
+{
+    const uint32_t count = LittleEndianWord(bytes, l.objectCount);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t end = l.firstEntry + (i + 1) * l.entrySize;
+        if ((uint8_t(bytes[end - 4]) | uint8_t(bytes[end - 3]) << 8) == classID)
+        {
+            uint32_t offset = 0;
+            for (int b = 0; b < 4; ++b)
+                offset = offset << 8 | uint8_t(bytes[12 + b]);
+            return offset + LittleEndianWord(bytes, end - 16);
+        }
+    }
+    return std::string::npos;
+}
+
+const DataDamage kDataDamages[] = {
+    {"LevelEmpty", "level23.level", [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "it is too short: 0 bytes", DataDamage::refused},
+    {"LevelHeaderOnly", "level23.level", [](std::string& b, const DataFileLayout&) { b.resize(20); },
+     "but only 20 are there", DataDamage::refused},
+    {"LevelCutInHalf", "level23.level", [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "bad header field: the file size is", DataDamage::refused},
+    {"SharedAssetsEmpty", "sharedassets24.assets", [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "it is too short: 0 bytes", DataDamage::refused},
+    {"SharedAssetsHeaderOnly", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&) { b.resize(20); }, "but only 20 are there",
+     DataDamage::refused},
+    {"SharedAssetsCutInHalf", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "bad header field: the file size is", DataDamage::refused},
+    {"ResourcesHeaderOnly", "resources.assets", [](std::string& b, const DataFileLayout&) { b.resize(20); },
+     "but only 20 are there", DataDamage::refused},
+    {"ResourcesEmpty", "resources.assets", [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "it is too short: 0 bytes", DataDamage::refused},
+    {"ResourcesCutInHalf", "resources.assets",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "bad header field: the file size is", DataDamage::refused},
+    {"BuiltinResourcesEmpty", "velmo default resources",
+     [](std::string& b, const DataFileLayout&) { b.clear(); }, "it is too short: 0 bytes",
+     DataDamage::refused},
+    {"BuiltinResourcesCutInHalf", "velmo default resources",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "bad header field: the file size is", DataDamage::refused},
+    {"BuiltinResourcesHeaderOnly", "velmo default resources",
+     [](std::string& b, const DataFileLayout&) { b.resize(20); }, "but only 20 are there",
+     DataDamage::refused},
+    {"VersionOne", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&) { PutWord(b, 8, 1, true); },
+     "its serialized file version 1 is not supported", DataDamage::refused},
+    {"VersionTen", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&) { PutWord(b, 8, 10, true); },
+     "its serialized file version 10 is not supported", DataDamage::refused},
+    {"MetadataSizeAllOnes", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&) { PutWord(b, 0, 0xFFFFFFFFu, true); },
+     "bad header field: the metadata size is 0xFFFFFFFF", DataDamage::refused},
+    {"MetadataPastTheFile", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, 0, l.fileSize, true); },
+     "does not fit the file size", DataDamage::refused},
+    {"FileSizePastTheEnd", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, 4, l.fileSize + 1, true); },
+     "bad header field: the file size is", DataDamage::refused},
+    {"DataOffsetPastTheEnd", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, 12, l.fileSize + 1, true); },
+     "bad header field: the data offset", DataDamage::refused},
+    {"EndiannessTwo", "sharedassets24.assets", [](std::string& b, const DataFileLayout&) { b[16] = 2; },
+     "bad header field: the endianness byte is 2", DataDamage::refused},
+    {"OlderLayoutWithoutMetadata", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&)
+     {
+         PutWord(b, 8, 8, true);
+         PutWord(b, 0, 0, true);
+     },
+     "the metadata size 0 does not fit", DataDamage::refused},
+    {"ByteSwapped", "sharedassets24.assets", [](std::string& b, const DataFileLayout&) { b[16] = 1; },
+     "created for another build target", DataDamage::refused},
+    {"AnotherBuildTarget", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, l.buildTarget, 5, false); },
+     "File's Build target is: 5", DataDamage::refused},
+    {"AnotherEngineVersion", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout&) { b[20] = b[20] == '0' ? '9' : '0'; },
+     "Invalid serialized file version.", DataDamage::refused},
+    {"ObjectCountPastTheTable", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, l.objectCount, 0x7FFFFFFF, false); },
+     "because it is corrupted", DataDamage::refused},
+    {"IdentifierListedTwice", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l)
+     { b.replace(l.firstEntry + l.entrySize, 4, b.substr(l.firstEntry, 4)); },
+     "because it is corrupted", DataDamage::refused},
+    {"ObjectPastTheDataEnd", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, FirstObjectSizeAt(l), l.fileSize, false); },
+     "because it is corrupted", DataDamage::refused},
+    {"ObjectShorterThanItsRead", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l)
+     {
+         const size_t at = FirstObjectSizeAt(l);
+         PutWord(b, at, LittleEndianWord(b, at) / 2, false);
+     },
+     "is damaged: it ends before the data it lists", DataDamage::named},
+    // The resource images beside the sample's shared assets: its textures'
+    // pixels and its music's stream, each named with the file it lies in.
+    {"TexturePixelsEmpty", "sharedassets5.assets.resG",
+     [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "sharedassets5.assets' is out of range (offset 0, size 16384, image size 0)", DataDamage::named},
+    {"TexturePixelsCutInHalf", "sharedassets5.assets.resG",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "Texture 'Cube Face' has damaged image data", DataDamage::named},
+    {"StreamedSoundEmpty", "sharedassets5.assets.resS",
+     [](std::string& b, const DataFileLayout&) { b.clear(); },
+     "AudioClip 'Music': its streamed data (6982 bytes at 0) is not inside the resource file",
+     DataDamage::named},
+    {"StreamedSoundCutInHalf", "sharedassets5.assets.resS",
+     [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+     "AudioClip 'Music': its streamed data (6982 bytes at 0) is cut short in the resource file",
+     DataDamage::named},
+    // The first scene's quality settings (class 47: the current level,
+    // then the list of levels) with no levels: read short, then given the
+    // default levels.
+    {"QualityLevelsEmptied", "mainData",
+     [](std::string& b, const DataFileLayout& l)
+     {
+         const size_t quality = ObjectOfClassAt(b, l, 47);
+         if (quality != std::string::npos)
+             PutWord(b, quality + 4, 0, false);
+     },
+     "Mismatched serialization in the builtin class 'QualitySettings'", DataDamage::loaded},
+    {"TypeTrees", "sharedassets24.assets",
+     [](std::string& b, const DataFileLayout& l) { PutWord(b, l.typeTrees, 1, false); },
+     "Serialized file contains typetrees but the target can't use them", DataDamage::loaded},
+};
+
+void PrintTo(const DataDamage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class PlayerDataFileDamageTest : public testing::TestWithParam<DataDamage>
+{
+};
+
+// The bundle sample (or the game's own start, or the sample) started on a
+// copy of the data with one file damaged: the file is named with what is
+// wrong, and the player runs its frames and exits as always.
+TEST_P(PlayerDataFileDamageTest, IsNamedWithWhatIsWrongAndThePlayerRunsOn)
+{
+    const DataDamage& c = GetParam();
+    PlayerFolder folder("velmo-damaged-field", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string path = folder.DataFolder() + "/" + c.file;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Past its header and object table (the bundle sample's shared assets
+    // hold one script's asset).
+    ASSERT_GT(bytes.size(), 100u);
+    c.damage(bytes, LayoutOfDataFile(bytes));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::vector<std::string> arguments = {"-frames", "3", "-replay", "/dev/null"};
+    const std::string file = c.file;
+    if (file.rfind("sharedassets5.assets.res", 0) == 0)
+        arguments.insert(arguments.begin(), {"-scene", "Sample"});
+    else if (file != "resources.assets")
+        arguments.insert(arguments.begin(), {"-scene", "BundleSample"});
+    std::string output;
+    EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", arguments,
+                                folder.DataFolder() + "/../out.txt", output),
+              0)
+        << output;
+    EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    const bool refused = output.find("Failed to read file '" + path + "'") != std::string::npos;
+    EXPECT_EQ(refused, c.outcome == DataDamage::refused) << output;
+    // A resource image's pixels are named by the file whose objects they
+    // are; the other files by their own path.
+    if (c.outcome == DataDamage::named)
+        EXPECT_NE(output.find("'" + path.substr(0, path.find(".resG")) + "'"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, PlayerDataFileDamageTest, testing::ValuesIn(kDataDamages),
+                         [](const testing::TestParamInfo<DataDamage>& info) { return info.param.name; });
+
+// The first scene's data holds the settings every start needs: damaged, it
+// ends the start with an error that names it, before any frame.
+TEST(PlayerDataFolderTest, ADamagedFirstSceneDataEndsTheStartNamingTheFile)
+{
+    const DataDamage cases[] = {
+        {"empty", "mainData", [](std::string& b, const DataFileLayout&) { b.clear(); },
+         "it is too short: 0 bytes", DataDamage::refused},
+        {"cut in half", "mainData", [](std::string& b, const DataFileLayout&) { b.resize(b.size() / 2); },
+         "bad header field: the file size is", DataDamage::refused},
+        {"another build target", "mainData",
+         [](std::string& b, const DataFileLayout& l) { PutWord(b, l.buildTarget, 5, false); },
+         "File's Build target is: 5", DataDamage::refused},
+    };
+    for (const DataDamage& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerFolder folder("velmo-damaged-main", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const std::string path = folder.DataFolder() + "/mainData";
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        c.damage(bytes, LayoutOfDataFile(bytes));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string output;
+        EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "3"},
+                                    folder.DataFolder() + "/../out.txt", output),
+                  1)
+            << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_NE(output.find("Failed to read file '" + path + "'"), std::string::npos) << output;
+        EXPECT_NE(
+            output.find("the data folder " + folder.DataFolder() + " does not hold a whole player build"),
+            std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("-> applicationWillResignActive()"), std::string::npos) << output;
+    }
+}
+
 TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamedOnTheBuildSettings)
 {
     PlayerFolder folder("velmo-nolevel", VELMO_PLAYER_PATH);

@@ -195,6 +195,7 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
             half,
             header,
             body,
+            properties,
             text
         } change;
         const char* said;
@@ -206,6 +207,9 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
          "SampleBundleLoader: crate.velmo3d is not an asset bundle"},
         {"the compressed body's bytes inverted", Case::body,
          "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (Decompression Failure)"},
+        {"the compression's properties out of range", Case::properties,
+         "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (Couldn't Decode LZMA "
+         "Header"},
         {"a text instead", Case::text, "SampleBundleLoader: crate.velmo3d is not an asset bundle"},
     };
     for (const Case& c : cases)
@@ -234,6 +238,18 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
             else if (c.change == Case::body)
                 for (size_t i = 80; i < bytes.size(); ++i)
                     bytes[i] = char(~bytes[i]);
+            else if (c.change == Case::properties)
+            {
+                // The compressed body begins at the header's size (after the
+                // signature, the format version, two version texts and a
+                // reserved word) with the properties byte, below 225.
+                size_t at = bytes.find('\0', bytes.find('\0') + 5) + 1;
+                at = bytes.find('\0', at) + 1 + 4;
+                const size_t body = size_t(uint8_t(bytes[at])) << 24 | size_t(uint8_t(bytes[at + 1])) << 16 |
+                                    size_t(uint8_t(bytes[at + 2])) << 8 | size_t(uint8_t(bytes[at + 3]));
+                ASSERT_LT(body, bytes.size());
+                bytes[body] = char(0xE1);
+            }
             else
                 bytes = "a crate, described in words\n";
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -405,6 +421,63 @@ StoredLayout LayoutOf(const std::string& archive)
     return layout;
 }
 
+uint32_t LittleEndianAt(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+void PutLittleEndian(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// The archive's serialized file keeps, after its 20 bytes of header, the
+// engine version it was written by (a text), then its build target.
+size_t BuildTargetAt(const std::string& archive, const StoredLayout& layout)
+{
+    return archive.find('\0', layout.fileBegin + 20) + 1;
+}
+
+// Where the AssetBundle object (class 142) of the archive's serialized file
+// starts: the object table follows the build target, the type tree count,
+// the long-identifiers word and the object count; an entry ends with its
+// start, size, type, class and destroyed fields. Its data ends with its
+// runtime compatibility.
+size_t AssetBundleObjectAt(const std::string& archive, const StoredLayout& layout, size_t* size = nullptr)
+{
+    const size_t target = BuildTargetAt(archive, layout);
+    const size_t entrySize = LittleEndianAt(archive, target + 8) != 0 ? 24 : 20;
+    const uint32_t count = LittleEndianAt(archive, target + 12);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t end = target + 16 + (i + 1) * entrySize;
+        if ((uint8_t(archive[end - 4]) | uint8_t(archive[end - 3]) << 8) != 142)
+            continue;
+        if (size != nullptr)
+            *size = LittleEndianAt(archive, end - 12);
+        return layout.fileBegin + BigEndianAt(archive, layout.fileBegin + 12) +
+               LittleEndianAt(archive, end - 16);
+    }
+    return std::string::npos;
+}
+
+size_t RuntimeCompatibilityAt(const std::string& archive, const StoredLayout& layout)
+{
+    size_t size = 0;
+    const size_t at = AssetBundleObjectAt(archive, layout, &size);
+    return at == std::string::npos ? at : at + size - 4;
+}
+
+// The AssetBundle object's preload table's count, after its name (a length
+// and the letters, to a multiple of 4).
+size_t PreloadCountAt(const std::string& archive, const StoredLayout& layout)
+{
+    const size_t at = AssetBundleObjectAt(archive, layout);
+    return at + 4 + (LittleEndianAt(archive, at) + 3) / 4 * 4;
+}
+
 TEST(SampleBundleTest,
      AStoredBundleCutShortDamagedOrOfAnotherVersionIsSaidKeptOutOfTheCacheAndFetchedWhenMended)
 {
@@ -435,6 +508,35 @@ TEST(SampleBundleTest,
          [](std::string& a, const StoredLayout& l)
          { PutBigEndian(a, l.headerSize, uint32_t(a.size() + 100)); },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle", ""},
+        {"no levels (after the header size: the levels to load first and their count)",
+         [](std::string& a, const StoredLayout& l)
+         {
+             PutBigEndian(a, l.headerSize + 4, 0);
+             PutBigEndian(a, l.headerSize + 8, 0);
+         },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (No levels). URL: file://",
+         ""},
+        // The directory after the header: a count, then the file's name,
+        // offset and size.
+        {"its file named out of its folder",
+         [](std::string& a, const StoredLayout& l) { a.replace(BigEndianAt(a, l.headerSize) + 4, 3, "../"); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (Bad file name "
+         "'../-lantern.velmo3d').",
+         ""},
+        {"its file reaching past the archive's end",
+         [](std::string& a, const StoredLayout& l)
+         { PutBigEndian(a, a.find('\0', BigEndianAt(a, l.headerSize) + 4) + 5, uint32_t(a.size())); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (File "
+         "'CAB-lantern.velmo3d' "
+         "lies outside the archive).",
+         ""},
+        {"its file starting over the directory",
+         [](std::string& a, const StoredLayout& l)
+         { PutBigEndian(a, a.find('\0', BigEndianAt(a, l.headerSize) + 4) + 1, 0); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (File "
+         "'CAB-lantern.velmo3d' "
+         "lies outside the archive).",
+         ""},
         {"a serialized file of a version the player does not read",
          [](std::string& a, const StoredLayout& l) { PutBigEndian(a, l.fileBegin + 8, 99); },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
@@ -447,6 +549,29 @@ TEST(SampleBundleTest,
          },
          "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
          "lantern.velmo3d' can't be loaded because"},
+        {"its file not named as a bundle's",
+         [](std::string& a, const StoredLayout& l) { a.replace(BigEndianAt(a, l.headerSize) + 4, 3, "XAB"); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "The velmo3d file is not a valid asset bundle."},
+        {"its AssetBundle object's preload table longer than the object",
+         [](std::string& a, const StoredLayout& l) { PutLittleEndian(a, PreloadCountAt(a, l), 0x7FFFFFFF); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "could not be loaded because its AssetBundle object is damaged"},
+        // A bundle another version of the content build wrote: refused by
+        // its version fields, the one that differs named.
+        {"a serialized file of another engine version",
+         [](std::string& a, const StoredLayout& l)
+         { a[l.fileBegin + 20] = a[l.fileBegin + 20] == '0' ? '9' : '0'; },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "/CAB-lantern.velmo3d\". Expected version: 1.0.0. Actual version: 0.0.0."},
+        {"a serialized file for another build target",
+         [](std::string& a, const StoredLayout& l) { PutLittleEndian(a, BuildTargetAt(a, l), 5); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "/CAB-lantern.velmo3d' because it is corrupted."},
+        {"an AssetBundle object compatible with no runtime",
+         [](std::string& a, const StoredLayout& l) { PutLittleEndian(a, RuntimeCompatibilityAt(a, l), 0); },
+         "SampleBundleLoader: lantern.velmo3d is not an asset bundle",
+         "is not compatible with this newer version of the Velmo runtime"},
     };
     for (const Case& c : cases)
     {
@@ -460,6 +585,10 @@ TEST(SampleBundleTest,
         const std::string path = folder.DataFolder() + "/lantern.velmo3d";
         const std::string whole = ReadWhole(path);
         ASSERT_EQ(whole.rfind("VelmoRaw", 0), 0u) << "the lantern is a stored archive";
+        const size_t compatibility = RuntimeCompatibilityAt(whole, LayoutOf(whole));
+        ASSERT_NE(compatibility, std::string::npos) << "the lantern has its AssetBundle object";
+        ASSERT_LE(compatibility + 4, whole.size());
+        ASSERT_EQ(LittleEndianAt(whole, compatibility), 1u) << "and it is compatible with this runtime";
         std::string damaged = whole;
         c.damage(damaged, LayoutOf(whole));
         std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
@@ -488,6 +617,159 @@ TEST(SampleBundleTest,
         ASSERT_TRUE(mended.read) << mended.output;
         EXPECT_EQ(LoaderLines(mended.output, "lantern.velmo3d"), kLanternPlaced) << mended.output;
         EXPECT_TRUE(ShowsTheLantern(mended));
+    }
+}
+// A download cache that cannot be made (a file where its folder goes): the
+// cached loaders' bundles still come, straight from their downloads, and
+// nothing is written in the file's place.
+TEST(SampleBundleTest, ACacheThatCannotBeMadeStillLetsTheCachedBundlesCome)
+{
+    PlayerFolder folder("velmo-bundle-nocache", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string user = folder.DataFolder() + "/../user";
+    ASSERT_TRUE(std::filesystem::create_directories(user + "/Library"));
+    std::ofstream(user + "/Library/VelmoCache") << "not a folder\n";
+    ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
+    const PlayerFrame frame = RunUntilTheLoadersAreDone(folder);
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(LoaderLines(frame.output, "barrel.velmo3d"), kBarrelPlaced) << frame.output;
+    EXPECT_EQ(LoaderLines(frame.output, "lantern.velmo3d"), kLanternPlaced) << frame.output;
+    EXPECT_TRUE(ShowsTheBarrel(frame));
+    EXPECT_TRUE(ShowsTheLantern(frame));
+    EXPECT_TRUE(ShowsTheCrate(frame));
+    EXPECT_EQ(ReadWhole(user + "/Library/VelmoCache"), "not a folder\n");
+}
+
+// Where a level keeps a game object's data: its entry in the object table
+// (after the engine version text, the build target, the type tree count,
+// the long-identifiers word and the object count) of class 1 whose data
+// holds its name. The data starts with its component list: a count, then
+// per entry the class and a reference (file and object).
+size_t GameObjectDataAt(const std::string& level, const std::string& name)
+{
+    const size_t target = level.find('\0', 20) + 1;
+    const size_t entrySize = LittleEndianAt(level, target + 8) != 0 ? 24 : 20;
+    const uint32_t count = LittleEndianAt(level, target + 12);
+    std::string named(4, '\0');
+    PutLittleEndian(named, 0, uint32_t(name.size()));
+    named += name;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t end = target + 16 + (i + 1) * entrySize;
+        if ((uint8_t(level[end - 4]) | uint8_t(level[end - 3]) << 8) != 1)
+            continue;
+        const size_t at = BigEndianAt(level, 12) + LittleEndianAt(level, end - 16);
+        if (level.substr(at, LittleEndianAt(level, end - 12)).find(named) != std::string::npos)
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The end of the data of the level's object of that local identifier.
+size_t ObjectDataEnd(const std::string& level, uint32_t local)
+{
+    const size_t target = level.find('\0', 20) + 1;
+    const size_t entrySize = LittleEndianAt(level, target + 8) != 0 ? 24 : 20;
+    const uint32_t count = LittleEndianAt(level, target + 12);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t end = target + 16 + (i + 1) * entrySize;
+        if (LittleEndianAt(level, end - entrySize) == local)
+            return BigEndianAt(level, 12) + LittleEndianAt(level, end - 16) + LittleEndianAt(level, end - 12);
+    }
+    return std::string::npos;
+}
+
+TEST(SampleBundleTest, ALevelWhoseComponentListsAreDamagedIsMendedAsItLoadsAndShowsTheSame)
+{
+    // The sun's list (its Transform, then its Light) changed: an entry is
+    // one of 12 bytes after the count.
+    typedef void (*Damage)(std::string & level, size_t sun, size_t camera);
+    struct Case
+    {
+        const char* name;
+        Damage damage;
+        std::vector<std::string> said;
+    } const cases[] = {
+        {"the transform listed twice, the light not at all",
+         [](std::string& l, size_t sun, size_t) { l.replace(sun + 16, 12, l.substr(sun + 4, 12)); },
+         {"Component (Transform) is listed more than once on game object 'Sun'. Removing the repeated entry!",
+          "CheckConsistency: GameObject does not reference component Light. Fixing."}},
+        {"the light's entry naming no object",
+         [](std::string& l, size_t sun, size_t) { PutLittleEndian(l, sun + 24, 0x7FFF0000); },
+         {"Component Light could not be loaded when loading game object. Cleaning up!",
+          "CheckConsistency: GameObject does not reference component Light. Fixing."}},
+        {"the light listed as a camera",
+         [](std::string& l, size_t sun, size_t) { PutLittleEndian(l, sun + 16, 20); },
+         {"Component (Light) is listed as Camera on its game object. Fixing!"}},
+        {"the light's entry naming the camera's camera",
+         [](std::string& l, size_t sun, size_t camera)
+         { l.replace(sun + 16, 12, l.substr(camera + 16, 12)); },
+         {"Failed to load component (Camera)! Removing it!",
+          "CheckConsistency: GameObject does not reference component Light. Fixing."}},
+        {"the transform's entry naming the light",
+         [](std::string& l, size_t sun, size_t) { l.replace(sun + 4, 12, l.substr(sun + 16, 12)); },
+         {"Component (Light) is listed more than once on game object 'Sun'. Removing the repeated entry!",
+          "Transform component could not be found on game object. Adding one!",
+          "Transform component is not the only one on game object 'Sun'. Removing the other one!"}},
+        {"the transform's entry naming the camera's transform",
+         [](std::string& l, size_t sun, size_t camera) { l.replace(sun + 4, 12, l.substr(camera + 4, 12)); },
+         {"Failed to load component (Transform)! Removing it!",
+          "Transform component could not be found on game object. Adding one!",
+          "Transform component is not the only one on game object 'Sun'. Removing the other one!"}},
+        // The sun's transform, a root, ends with its father: a reference of
+        // a file and an object.
+        {"the transform's father the sun's light",
+         [](std::string& l, size_t sun, size_t) {
+             PutLittleEndian(l, ObjectDataEnd(l, LittleEndianAt(l, sun + 12)) - 4,
+                             LittleEndianAt(l, sun + 24));
+         },
+         {"CheckConsistency: Transform parent is not a Transform or can't be loaded; the transform becomes a "
+          "root"}},
+        {"the transform its own father",
+         [](std::string& l, size_t sun, size_t)
+         {
+             const uint32_t transform = LittleEndianAt(l, sun + 12);
+             PutLittleEndian(l, ObjectDataEnd(l, transform) - 4, transform);
+         },
+         {"CheckConsistency: Transform hierarchy contains a loop; removed the link to the parent"}},
+    };
+    PlayerFolder folder("velmo-bundle-level", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string user = folder.DataFolder() + "/../user";
+    ASSERT_TRUE(std::filesystem::create_directories(user));
+    ScopedEnvironment userData("VELMO_USER_DATA", user.c_str());
+    const std::string path = folder.DataFolder() + "/level23.level";
+    const std::string whole = ReadWhole(path);
+    const size_t sun = GameObjectDataAt(whole, "Sun"), camera = GameObjectDataAt(whole, "Main Camera");
+    ASSERT_NE(sun, std::string::npos);
+    ASSERT_NE(camera, std::string::npos);
+    ASSERT_EQ(LittleEndianAt(whole, sun), 2u) << "the sun has a transform and a light";
+    ASSERT_EQ(LittleEndianAt(whole, sun + 16), 108u) << "the light is the sun's second component";
+    ASSERT_EQ(LittleEndianAt(whole, camera + 16), 20u) << "the camera is the camera's second component";
+    const PlayerFrame expected = RunUntilTheLoadersAreDone(folder);
+    ASSERT_TRUE(expected.read) << expected.output;
+    ASSERT_TRUE(ShowsTheCrate(expected));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string damaged = whole;
+        c.damage(damaged, sun, camera);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        const PlayerFrame frame = RunUntilTheLoadersAreDone(folder);
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        for (const std::string& line : c.said)
+            EXPECT_TRUE(Contains(frame.output, line)) << line << "\n" << frame.output;
+        // Mended, the sun lights the bundles' objects as the whole level's does.
+        ASSERT_EQ(frame.pixels.size(), expected.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            differing += std::abs(int(frame.pixels[i]) - int(expected.pixels[i])) > 8;
+        EXPECT_EQ(differing, 0u);
     }
 }
 } // namespace

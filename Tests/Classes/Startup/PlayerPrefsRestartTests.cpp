@@ -203,4 +203,33 @@ TEST_F(PlayerPrefsRestartTest, ADamagedPreferencesFileIsNamedReadAsEmptyAndWritt
         DeleteFileOrDirectory(path);
     }
 }
+
+// A folder where the preferences file goes (a restore gone wrong): its read
+// and every save say so, naming it, and the player runs with empty
+// preferences and exits as always; the folder is left as it is.
+TEST_F(PlayerPrefsRestartTest, AFolderInThePlaceOfThePreferencesFileIsNamedAtEachReadAndSave)
+{
+    const std::string path = m_UserData + "/Documents/PlayerPrefs.dat";
+    ASSERT_TRUE(CreateDirectoryRecursive(path));
+    g_Read = ReadBack{};
+    Host().SetFrameLimit(2);
+    GetPlayerServices().updateInput = []
+    {
+        UpdateInputForFrame();
+        if (GetTimeManager()->GetFrameCount() != 1)
+            return;
+        g_Read.ran = true;
+        g_Read.integer = PlayerPrefs::GetInt("curStage", -1);
+        PlayerPrefs::SetInt("kept", 3);
+    };
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_TRUE(g_Read.ran);
+    EXPECT_EQ(g_Read.integer, -1);
+    EXPECT_TRUE(log.Contains("Could not read the preferences file " + path + ": Is a directory"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Could not save the player preferences: Could not replace " + path))
+        << log.Text();
+    EXPECT_TRUE(IsDirectory(path));
+}
 } // namespace

@@ -396,6 +396,75 @@ TEST_F(SerializedFileTest, ReadObjectReportsUnproducibleClassesAndSizeMismatches
     EXPECT_TRUE(log.Contains("Could not produce class with ID 200"));
 }
 
+// A file in memory (an asset bundle's) is named by the name it was opened
+// with in every message about it, from its header to its objects' reads.
+TEST_F(SerializedFileTest, AFileInMemoryIsNamedByItsNameInEachRefusal)
+{
+    PersistentTestObject* source = MakeObject(42, "in memory");
+    SerializedFileWriter probe;
+    probe.AddObject(source, 1);
+    Bytes plain;
+    ASSERT_TRUE(probe.WriteToMemory(plain));
+    const Bytes objectData(plain.begin() + probe.GetLayout().objectStarts[0], plain.end());
+    ASSERT_GT(objectData.size(), 4u);
+
+    struct Case
+    {
+        const char* name;
+        SerializedFileWriterOptions options;
+        void (*damage)(Bytes&);
+        bool cutObject; // the object's stored data shorter than its read
+        const char* message;
+    };
+    SerializedFileWriterOptions otherEngine;
+    otherEngine.engineVersion = "0.9";
+    const Case cases[] = {
+        {"a version not read",
+         {},
+         [](Bytes& b) { SetBE32(b, 8, 10); },
+         false,
+         "Failed to read file 'CAB-memory': its serialized file version 10 is not supported"},
+        {"another engine version", otherEngine, [](Bytes&) {}, false,
+         "Invalid serialized file version. File: \"CAB-memory\"."},
+        {"an object count past the table",
+         {},
+         [](Bytes& b) { SetLE32(b, kObjectCountAt, 0x7FFFFFFF); },
+         false,
+         "Failed to read file 'CAB-memory' because it is corrupted."},
+        {"an object shorter than its read",
+         {},
+         [](Bytes&) {},
+         true,
+         "The file 'CAB-memory' is damaged: it ends before the data it lists."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriter writer(c.options);
+        SerializedFileWriter::RawObject raw = Raw(1, PersistentTestObject::kClassID);
+        raw.data = objectData;
+        if (c.cutObject)
+            raw.data.resize(raw.data.size() - 4);
+        writer.AddRawObject(raw);
+        Bytes bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        c.damage(bytes);
+
+        LogCapture log;
+        uint8_t* blocks[] = {bytes.data()};
+        SerializedFile file;
+        const bool opened = file.InitializeMemoryBlocks("CAB-memory", blocks, bytes.size(), 0, 0);
+        EXPECT_EQ(opened, c.cutObject);
+        if (opened)
+        {
+            Object* object = nullptr;
+            file.ReadObject(1, 1000, kCreateObjectDefault, true, object);
+        }
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        EXPECT_FALSE(log.Contains("none")) << log.Text();
+    }
+}
+
 TEST_F(SerializedFileTest, BuiltinResourcesObjectsCarryAllHideFlags)
 {
     SerializedFileWriter writer;
