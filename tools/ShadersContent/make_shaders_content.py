@@ -2,7 +2,9 @@
 """Writes the shaders sample, "ShadersSample" (Content/Data/level30.level.json
 and sharedassets31.assets.json): an orthographic camera over two rows of
 tiles, each a quad drawn with a material of one of the showcase shaders
-(Content/Shaders/ShadersSample/*.shader, written in Vexil by hand). The
+(Content/Shaders/ShadersSample/*.shader, written in Vexil by hand); the
+last tile of the second row is four brushed plates, each turned a quarter
+from its neighbours, drawn together as one batch with their tangents. The
 script Sample.SampleShaderLab changes the materials when the scene starts
 (docs/content.md).
 
@@ -27,6 +29,7 @@ SHADERS = [
     ("Showcase/Overlay", "Showcase-Overlay.shader", ["Showcase/Tinted"]),
     ("Showcase/Masked", "Showcase-Masked.shader", ["Showcase/Tinted"]),
     ("Showcase/Gradient", "Showcase-Gradient.shader", ["Showcase/Tinted"]),
+    ("Showcase/Brushed", "Showcase-Brushed.shader", ["Showcase/Tinted"]),
 ]
 
 WARM = [0.95, 0.45, 0.25, 1]
@@ -98,6 +101,39 @@ def material(name, shader, colours, floats, textured):
     return {"name": name, "class": "Material", "fields": fields}
 
 
+# The brushed tile: four plates in a square, each turned a quarter from the
+# ones beside it, of one mesh with normals and tangents (along x).
+BRUSHED_COLUMN, BRUSHED_ROW = 6, 1
+PLATE = 0.7
+
+
+def plate_mesh():
+    half = 0.5
+    vertices = [[-half, -half, 0], [-half, half, 0], [half, half, 0], [half, -half, 0]]
+    return {"name": "Brushed Plate", "class": "Mesh",
+            "mesh": {"vertices": vertices, "normals": [[0, 0, -1]] * 4, "tangents": [[1, 0, 0, 1]] * 4,
+                     "triangles": [0, 1, 2, 0, 2, 3]}}
+
+
+def plates():
+    centre = tile_position(BRUSHED_COLUMN, BRUSHED_ROW)
+    objects = []
+    for k in range(4):
+        dx, dy = (k % 2) - 0.5, (k // 2) - 0.5
+        turned = (k % 2) != (k // 2)
+        objects.append({"name": "Brushed Plate %d" % k, "class": "GameObject", "fields": {"m_IsActive": True},
+                        "components": [
+                            {"class": "Transform",
+                             "fields": {"m_LocalPosition": [round(centre[0] + dx * 0.75, 4),
+                                                            round(centre[1] + dy * 0.75, 4), 0],
+                                        "m_LocalRotation": [0, 0, 0.7071068, 0.7071068] if turned else [0, 0, 0, 1],
+                                        "m_LocalScale": [PLATE, PLATE, PLATE]}},
+                            {"class": "MeshFilter", "fields": {"m_Mesh": {"file": SHARED, "object": "Brushed Plate"}}},
+                            {"class": "MeshRenderer",
+                             "fields": {"m_Materials": [{"file": SHARED, "object": "Brushed Material"}]}}]})
+    return objects
+
+
 def assets():
     objects = [{"name": "SampleShaderLab Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleShaderLab", "m_Namespace": "Sample",
@@ -114,6 +150,8 @@ def assets():
             continue
         made.add(name)
         objects.append(material(name, shader, colours, floats, textured))
+    objects.append(material("Brushed Material", "Showcase/Brushed", {"_Color": [0.75, 0.8, 0.9, 1]}, {}, False))
+    objects.append(plate_mesh())
     return {"file": SHARED, "objects": objects}
 
 
@@ -136,6 +174,7 @@ def level():
         objects.append(quad(name, column, row, mat))
         if name in fields:
             lab[fields[name]] = name + "/MeshRenderer"
+    objects += plates()
     objects.append({"name": "Shader Lab", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},
                                    {"class": "ScriptBehaviour", "name": "Shader Lab/SampleShaderLab",

@@ -6,7 +6,10 @@
 // fallbacks), and what Sample.SampleShaderLab does to their materials when
 // it starts: materials made from a shader, from another material and from
 // shader text, a texture tiled and shifted, a cutoff raised, a shared
-// material against a renderer's own copy, a shader swapped. Each OpenGL ES
+// material against a renderer's own copy, a shader swapped; and a tile of
+// four brushed plates of one mesh, each turned a quarter from its
+// neighbours, drawn as one batch whose grain follows each plate's tangents
+// moved into the world. Each OpenGL ES
 // device draws it against its own reviewed reference: the gradient program
 // runs on ES 3.0 only, ES 2.0 takes the flat tint of the next sub-shader.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -146,6 +149,51 @@ TEST_P(SampleShadersTest, EveryShowcaseShaderAndEveryScriptChangeShows)
     const uint8_t* first = frame.At(tiledLeft + kTile / 8.0f, tiledBottom + kTile / 16.0f);
     const uint8_t* second = frame.At(tiledLeft + kTile / 4.0f, tiledBottom + kTile / 16.0f);
     EXPECT_GT(std::abs(int(first[0]) - int(second[0])), 20) << "the tiled checker";
+
+    // The brushed plates (the second row's last tile, its middle at (5.4,
+    // -1)): the grain runs along each plate's tangent, so the plates not
+    // turned (bottom left, top right) show bands one above the other and
+    // the turned ones bands side by side. Across a plate's middle, the
+    // bands' edges are crossed going one way and not the other (the bright
+    // bands' blue is above 150, the dark ones' below).
+    const auto edges = [&](float x, float y, float dx, float dy)
+    {
+        int crossed = 0;
+        bool bright = frame.At(x - 0.25f * dx, y - 0.25f * dy)[2] > 150;
+        for (int i = 1; i <= 50; ++i)
+        {
+            const float t = -0.25f + 0.5f * float(i) / 50.0f;
+            const bool now = frame.At(x + t * dx, y + t * dy)[2] > 150;
+            crossed += now != bright;
+            bright = now;
+        }
+        return crossed;
+    };
+    const struct
+    {
+        float x, y;
+        bool turned;
+    } plates[] = {
+        {5.025f, -1.375f, false}, {5.775f, -1.375f, true}, {5.025f, -0.625f, true}, {5.775f, -0.625f, false}};
+    for (const auto& plate : plates)
+    {
+        SCOPED_TRACE(testing::Message() << "the plate at " << plate.x << ", " << plate.y);
+        const int upwards = edges(plate.x, plate.y, 0, 1), sideways = edges(plate.x, plate.y, 1, 0);
+        if (es2)
+        {
+            // The program is for ES 3 alone: the fallback's flat tint, the
+            // same on every plate.
+            EXPECT_EQ(upwards + sideways, 0);
+            const uint8_t* p = frame.At(plate.x, plate.y);
+            const uint8_t* first = frame.At(plates[0].x, plates[0].y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(p[c], first[c], 4);
+            EXPECT_GT(p[2], p[0]) << "the tint's blue";
+            continue;
+        }
+        EXPECT_GE(plate.turned ? sideways : upwards, 4);
+        EXPECT_EQ(plate.turned ? upwards : sideways, 0);
+    }
 
     EXPECT_TRUE(
         MatchesReferenceImage(es2 ? "Sample/sample-shaders-gles2.png" : "Sample/sample-shaders-gles3.png",
