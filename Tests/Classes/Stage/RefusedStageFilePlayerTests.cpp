@@ -148,7 +148,8 @@ std::string Sub(std::string text, const std::string& from, const std::string& to
 // A stored stage file whose records a content author got wrong, each kind
 // of record: a zombie, a teleport, a tile or a trap of no kind, a citizen
 // of no citizen kind, an obstacle of a footprint no prefab has, a door
-// fence facing no edge, a fence with an edge of no side. The stage stands
+// fence facing no edge, a fence with an edge of no side, a trap or a
+// launcher of a set without its button (it stays off). The stage stands
 // without that one record, the others all there, with one warning naming
 // the stage file, the record and its field's value, and the player's turn
 // comes. A file cut short, text that is no stage, a cell that is no cell:
@@ -161,7 +162,8 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
         const char* name;
         int stage;
         std::string from, to; // the damage: the first `from` made `to`
-        const char* said;     // after "StageManager: StageData_N: ", or the refusal's
+        const char* said;     // after "<who>: StageData_N: ", or the refusal's
+        const char* who;      // the part that says it
         bool refused;         // the file refused, the shipped copy played
         // What the registries hold fewer of: zombies, obstacles, fences
         // (a door fence is one too, a fence one an edge), teleports,
@@ -174,6 +176,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>guard</type>",
          "<type>ghost</type>",
          "zombie 1 at 4,10 is of no kind (\"ghost\"); it is left out",
+         "StageManager",
          false,
          {1, 0, 0, 0, 0, 0, 0}},
         {"teleport",
@@ -181,6 +184,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>oneway_enter</type>",
          "<type>oneway_sideways</type>",
          "special hole_in at 5,3 is of no kind (\"oneway_sideways\"); it is left out",
+         "StageManager",
          false,
          {0, 0, 0, 1, 0, 0, 0}},
         {"citizen",
@@ -188,6 +192,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<artKey>citizen3_man</artKey>",
          "<artKey>villager3_man</artKey>",
          "citizen villager3_man at 9,5 is of no citizen kind; it is left out",
+         "StageManager",
          false,
          {0, 0, 0, 0, 0, 0, 1}},
         {"tile",
@@ -195,6 +200,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>deco</type>",
          "<type>carpet</type>",
          "tile road_a at 7,1 is of no kind (\"carpet\"); it is left out",
+         "StageManager",
          false,
          {}},
         {"obstacle",
@@ -202,6 +208,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<size>1,1</size>",
          "<size>4,4</size>",
          "obstacle rock_1x1 at 4,0 has a footprint no prefab is made for (\"4,4\"); it is left out",
+         "StageManager",
          false,
          {0, 1, 0, 0, 0, 0, 0}},
         {"trap",
@@ -209,6 +216,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>trap</type>",
          "<type>pit</type>",
          "trap trap_spike at 6,2 is of no kind (\"pit\"); it is left out",
+         "StageManager",
          false,
          {0, 0, 0, 0, 0, 1, 0}},
         {"door",
@@ -216,6 +224,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<direction>down</direction><turn>2,2</turn>",
          "<direction>across</direction><turn>2,2</turn>",
          "door gate_fence at 5,4 (\"door_fence\", set 1, \"across\") matches no prefab; it is left out",
+         "StageManager",
          false,
          {0, 0, 1, 0, 1, 0, 0}},
         {"fence",
@@ -223,11 +232,36 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<direction>left</direction><direction>down</direction></fence>",
          "<direction>left</direction><direction>aslant</direction></fence>",
          "fence fence_wood at 5,2 has edges no prefab is made for; it is left out",
+         "StageManager",
          false,
          {0, 0, 2, 0, 0, 0, 0}},
-        {"cut", 4, "<obstacleData>", "<obstacleData><obst", "the text is not XML", true, {}},
-        {"no episode", 4, "<episodeID>1</episodeID>", "", "stageData/episodeID", true, {}},
-        {"cell", 4, "<startPosition>", "<startPosition>a", "stageData/startPosition: \"a", true, {}},
+        {"cut", 4, "<obstacleData>", "<obstacleData><obst", "the text is not XML", "StageManager", true, {}},
+        {"no episode", 4, "<episodeID>1</episodeID>", "", "stageData/episodeID", "StageManager", true, {}},
+        {"cell",
+         4,
+         "<startPosition>",
+         "<startPosition>a",
+         "stageData/startPosition: \"a",
+         "StageManager",
+         true,
+         {}},
+        // A trap or a launcher of a set without its button: it stays off.
+        {"trap button",
+         2,
+         "<position>8,2</position><type>trap</type><turn>1,1</turn><set>1</set>",
+         "<position>8,2</position><type>trap</type><turn>1,1</turn><set>5</set>",
+         "the trap of set 5 has no button; it stays off",
+         "TrapManager",
+         false,
+         {0, 0, 0, 0, 0, 0, 0}},
+        {"launcher button",
+         3,
+         "<position>10,8</position><type>range</type><turn>1,1</turn><set>3</set>",
+         "<position>10,8</position><type>range</type><turn>1,1</turn><set>4</set>",
+         "the launcher of set 4 has no range button; it never fires",
+         "TrapManager",
+         false,
+         {0, 0, 0, 0, 0, 0, 0}},
     };
     std::map<int, Counts> whole;
     for (const Case& c : cases)
@@ -267,14 +301,14 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
                 std::filesystem::exists(m_BundleFolder + "/user/Documents/RV" + name + ".rvx.damaged"));
         }
         else
-            EXPECT_TRUE(log.Contains("StageManager: " + name + ": " + c.said)) << log.Text();
+            EXPECT_TRUE(log.Contains(std::string(c.who) + ": " + name + ": " + c.said)) << log.Text();
         const Counts& w = whole[c.stage];
         const Counts expected = {w.zombies - c.fewer[0],  w.obstacles - c.fewer[1], w.fences - c.fewer[2],
                                  w.specials - c.fewer[3], w.doors - c.fewer[4],     w.traps - c.fewer[5],
                                  w.items - c.fewer[6]};
         size_t said = 0;
         for (const auto& entry : log.Entries())
-            said += entry.text.find("StageManager: " + name) != std::string::npos;
+            said += entry.text.find(std::string(c.who) + ": " + name) != std::string::npos;
         EXPECT_EQ(said, 1u) << log.Text();
         EXPECT_TRUE(g_Counts == expected)
             << "zombies " << g_Counts.zombies << ", obstacles " << g_Counts.obstacles << ", fences "
