@@ -18,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace RefusedStageFilePlayerTests
 {
@@ -391,6 +392,75 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
             << "zombies " << g_Counts.zombies << ", obstacles " << g_Counts.obstacles << ", fences "
             << g_Counts.fences << ", specials " << g_Counts.specials << ", doors " << g_Counts.doors
             << ", traps " << g_Counts.traps << ", items " << g_Counts.items;
+    }
+}
+} // namespace
+} // namespace RefusedStageFilePlayerTests
+
+namespace RefusedStageFilePlayerTests
+{
+namespace
+{
+// The stored tip table with stage 5's one board row got wrong, each field:
+// a board cell that is not two numbers, or one number; a title or a text
+// that is no whole number. The board is left out with a warning naming the
+// table, the stage's tip and the field, and the stage stands and gives the
+// player the turn (before, a thrown error left it unbuilt).
+TEST_F(RefusedStageFilePlayerTest, AStoredTipRowOfNoBoardCellOrNumbersLeavesTheBoardOutAndTheStagePlays)
+{
+    const struct
+    {
+        int column; // of the row "5\t8,1\t53\t53\t..."
+        const char* value;
+        const char* said; // after "StageManager: StageData_5: IngameTipData: tip 1 of stage 5: "
+    } cases[] = {
+        {1, "8;1", "tipGrid1 \"8;1\" is not two numbers; the board is left out"},
+        {1, "8", "tipGrid1 \"8\" is not two numbers; the board is left out"},
+        {2, "twenty",
+         "tipTitle1 \"twenty\" and tipText1 \"53\" are not both whole numbers; the board is left out"},
+        {3, "5.5", "tipTitle1 \"53\" and tipText1 \"5.5\" are not both whole numbers; the board is left out"},
+    };
+    const std::string shipped = []
+    {
+        std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/IngameTipData.txt");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("column ") + std::to_string(c.column) + " " + c.value);
+        if (&c != &cases[0])
+        {
+            TearDown();
+            SetUp();
+        }
+        // The table as text, as a version before the check stored it.
+        std::istringstream lines(shipped);
+        std::string table;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("5\t", 0) == 0)
+            {
+                std::vector<std::string> cells;
+                std::istringstream split(line);
+                for (std::string cell; std::getline(split, cell, '\t');)
+                    cells.push_back(cell);
+                cells[c.column] = c.value;
+                line.clear();
+                for (size_t i = 0; i < cells.size(); ++i)
+                    line += (i > 0 ? "\t" : "") + cells[i];
+            }
+            table += line + "\n";
+        }
+        std::filesystem::create_directories(m_BundleFolder + "/user/Documents");
+        std::ofstream(m_BundleFolder + "/user/Documents/RVIngameTipData.rvd", std::ios::binary) << table;
+        LogCapture log;
+        Run(5, "", 400, log);
+        EXPECT_TRUE(log.Contains(std::string("StageManager: StageData_5: IngameTipData: tip 1 of stage 5: ") +
+                                 c.said))
+            << log.Text();
+        EXPECT_FALSE(g_Seen.steps.empty()) << "the player's turn never came\n" << log.Text();
     }
 }
 } // namespace
