@@ -62,6 +62,13 @@ System::String* Pose(const char* what, System::String* direction)
     const std::string d = ZN::Utf8(direction);
     return ZN::Str(std::string("range_") + what + (d == "down" ? "_down" : d == "up" ? "_up" : "_right"));
 }
+// "StageData_<n>: ", the stage file a trap's record comes from.
+std::string StageFileOf(StageManager* stage)
+{
+    return stage->stageData.Get() != nullptr
+               ? "StageData_" + std::to_string(stage->stageData->_stageID) + ": "
+               : std::string();
+}
 } // namespace
 
 nabrix::Ref<TrapManager> TrapManager::instance;
@@ -90,8 +97,9 @@ void TrapManager::Start()
         }
         if (!Object::op_Implicit(buttonTrapManager.Get()))
         {
-            VelmoEngine::Debug::LogWarning(ZN::Str(
-                "TrapManager: the trap of set " + std::to_string(ts->_set) + " has no button; it stays off"));
+            VelmoEngine::Debug::LogWarning(ZN::Str("TrapManager: " + StageFileOf(stage) + "the trap of set " +
+                                                   std::to_string(ts->_set) +
+                                                   " has no button; it stays off"));
             return;
         }
         auto zombies = stage->zombieManagerList;
@@ -117,8 +125,8 @@ void TrapManager::Start()
             }
         }
         if (!Object::op_Implicit(buttonTrapManager.Get()))
-            VelmoEngine::Debug::LogWarning(ZN::Str("TrapManager: the launcher of set " +
-                                                   std::to_string(ts->_set) +
+            VelmoEngine::Debug::LogWarning(ZN::Str("TrapManager: " + StageFileOf(stage) +
+                                                   "the launcher of set " + std::to_string(ts->_set) +
                                                    " has no range button; it never fires"));
     }
 }

@@ -42,6 +42,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 using GameMapFiles::CheckPointData;
 using GameMapFiles::CollectionData;
@@ -764,7 +765,19 @@ void StageManager::SetTipBoard()
         // "-1" (or nothing, as shipped tables leave it) is no board.
         if (grid == "-1" || grid.empty())
             continue;
-        auto [x, y] = ParseXY(ZN::Str(grid), "tip board position");
+        // A tip row the table's author got wrong leaves its board out, not
+        // the stage unbuilt.
+        const std::string tip = "IngameTipData: tip " + n + " of stage " + key + ": ";
+        float x = 0.0f, y = 0.0f;
+        try
+        {
+            std::tie(x, y) = ParseXY(ZN::Str(grid), "tip board position");
+        }
+        catch (const nabrix::ManagedException&)
+        {
+            Warn(this, tip + "tipGrid" + n + " \"" + grid + "\" is not two numbers; the board is left out");
+            continue;
+        }
         const std::string title = CellTextOrEmpty(found, ("tipTitle" + n).c_str());
         const std::string text = CellTextOrEmpty(found, ("tipText" + n).c_str());
         int32_t titleIndex = 0;
@@ -773,8 +786,11 @@ void StageManager::SetTipBoard()
         auto b = std::from_chars(text.data(), text.data() + text.size(), contentIndex);
         if (a.ec != std::errc() || a.ptr != title.data() + title.size() || b.ec != std::errc() ||
             b.ptr != text.data() + text.size())
-            nabrix::Throw<System::FormatException>(ZN::Str("StageManager: tip " + n + " of stage " + key +
-                                                           " has no whole title and text numbers"));
+        {
+            Warn(this, tip + "tipTitle" + n + " \"" + title + "\" and tipText" + n + " \"" + text +
+                           "\" are not both whole numbers; the board is left out");
+            continue;
+        }
         GameObject* board = StageManagerCopy(this, tipBoard, x, y, 0.0f);
         TipInput* input = nabrix::Checked(FirstInChildren<TipInput>(board));
         input->titleIndex = titleIndex;

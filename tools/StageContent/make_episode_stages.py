@@ -51,7 +51,8 @@ WIDTH = 15
 MAX_PLAY = 9
 
 ZOMBIE_ART = {"guard": "zombie_guard", "watcher": "zombie_watcher", "runner": "zombie_runner",
-              "boss": "zombie_boss", "hidden_guard": "zombie_guard", "hidden_trigger": "trigger_hidden"}
+              "boss": "zombie_boss", "hidden_guard": "zombie_guard", "hidden_trigger": "trigger_hidden",
+              "hidden_brokenObject": "hospital_cabinet_broken"}
 CITIZENS = ["citizen1_girl", "citizen2_boy", "citizen3_man"]
 
 
@@ -688,7 +689,9 @@ EPISODE_4 = [
                 "#.....#",
                 "#S#####"],
           zombies=[zombie("watcher", "1", 0, "down", 0)], tip="9"),
-    # A citizen at the end of a guard's walk, traps in the aisles.
+    # A citizen at the end of a guard's walk, traps in the aisles; the
+    # ward's trigger by the door topples a cabinet beside the first aisle
+    # as the player passes.
     stage(304, ["####E####",
                 "#p......#",
                 "#1..^...#",
@@ -696,10 +699,12 @@ EPISODE_4 = [
                 "#......c#",
                 "#...^..2#",
                 "#######.#",
-                "#..^....#",
-                "#.......#",
+                "#4.^....#",
+                "#.3.....#",
                 "#S#######"],
-          zombies=[zombie("guard", "1", 0, "right"), zombie("guard", "2", 0, "left")],
+          zombies=[zombie("guard", "1", 0, "right"), zombie("guard", "2", 0, "left"),
+                   zombie("hidden_trigger", "3", 0, "none", set_=1),
+                   zombie("hidden_brokenObject", "4", 0, "none", set_=1)],
           citizen=["citizen2_boy"], piece="photo_piece_18"),
     # Two citizens, a turning watcher and a runner.
     stage(305, ["####E####",

@@ -747,7 +747,12 @@ def main():
     tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {}), ("TipManager", {})], colliders=None)
     root_trigger("Tip Board")
     root_of("Tip Board")["fields"]["m_Layer"] = 9
-    hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
+    # What a trigger releases where no obstacle stands: a broken object's
+    # picture (its record's art, set as the trigger fires) on cells that
+    # block nothing once it is there.
+    broken_object = prefab("Broken Object", "null")
+    hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {"brokenObject": broken_object})],
+                            colliders=None)
     root_trigger("Hidden Trigger")
     # The crow's wing beats and caw sound where the crow is: 3D clips on
     # sources that hold them at full level up to the stage camera's distance

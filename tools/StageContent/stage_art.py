@@ -545,13 +545,23 @@ def hospital_desk():
             rect(8, 4, 4, 18, "#5a646c"), poly([(2, 4), (18, 4), (14, 12), (6, 12)], "#e6dc8c")]
 
 
+def hospital_cabinet_broken():
+    """The medicine cabinet toppled on the floor: its case on its back,
+    a door torn off, the glass in shards round it."""
+    return [rect(4, 56, 58, 6, "#00000070"), poly([(4, 44), (50, 36), (60, 52), (12, 60)], "#2c3438"),
+            poly([(7, 45), (49, 38), (57, 51), (13, 57)], "#d4dce0"), poly([(20, 46), (30, 44), (33, 50), (23, 52)], "#d22828"),
+            poly([(34, 8), (52, 14), (46, 32), (28, 26)], "#5a6a72"), poly([(36, 11), (49, 15), (44, 29), (31, 24)], "#a8c8d8"),
+            poly([(10, 26), (16, 22), (14, 32)], "#a8c8d8"), poly([(54, 26), (60, 30), (52, 33)], "#a8c8d8"),
+            poly([(20, 14), (25, 18), (18, 20)], "#d4e6ee"), poly([(6, 36), (12, 34), (9, 40)], "#d4e6ee")]
+
+
 # The episodes' cells, by the sprite names their art rows give.
 EPISODE_ART = {
     "harbour_crate": harbour_crate, "harbour_rope": harbour_rope, "harbour_boat": harbour_boat,
     "harbour_shed": harbour_shed,
     "mill_sacks": mill_sacks, "mill_fence": mill_fence, "mill_cart": mill_cart, "mill_wheel": mill_wheel,
     "hospital_cabinet": hospital_cabinet, "hospital_curtain": hospital_curtain, "hospital_bed": hospital_bed,
-    "hospital_desk": hospital_desk,
+    "hospital_desk": hospital_desk, "hospital_cabinet_broken": hospital_cabinet_broken,
 }
 ART.update(EPISODE_ART)
 

@@ -18,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace RefusedStageFilePlayerTests
 {
@@ -148,7 +149,8 @@ std::string Sub(std::string text, const std::string& from, const std::string& to
 // A stored stage file whose records a content author got wrong, each kind
 // of record: a zombie, a teleport, a tile or a trap of no kind, a citizen
 // of no citizen kind, an obstacle of a footprint no prefab has, a door
-// fence facing no edge, a fence with an edge of no side. The stage stands
+// fence facing no edge, a fence with an edge of no side, a trap or a
+// launcher of a set without its button (it stays off). The stage stands
 // without that one record, the others all there, with one warning naming
 // the stage file, the record and its field's value, and the player's turn
 // comes. A file cut short, text that is no stage, a cell that is no cell:
@@ -161,7 +163,8 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
         const char* name;
         int stage;
         std::string from, to; // the damage: the first `from` made `to`
-        const char* said;     // after "StageManager: StageData_N: ", or the refusal's
+        const char* said;     // after "<who>: StageData_N: ", or the refusal's
+        const char* who;      // the part that says it
         bool refused;         // the file refused, the shipped copy played
         // What the registries hold fewer of: zombies, obstacles, fences
         // (a door fence is one too, a fence one an edge), teleports,
@@ -174,6 +177,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>guard</type>",
          "<type>ghost</type>",
          "zombie 1 at 4,10 is of no kind (\"ghost\"); it is left out",
+         "StageManager",
          false,
          {1, 0, 0, 0, 0, 0, 0}},
         {"teleport",
@@ -181,6 +185,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>oneway_enter</type>",
          "<type>oneway_sideways</type>",
          "special hole_in at 5,3 is of no kind (\"oneway_sideways\"); it is left out",
+         "StageManager",
          false,
          {0, 0, 0, 1, 0, 0, 0}},
         {"citizen",
@@ -188,6 +193,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<artKey>citizen3_man</artKey>",
          "<artKey>villager3_man</artKey>",
          "citizen villager3_man at 9,5 is of no citizen kind; it is left out",
+         "StageManager",
          false,
          {0, 0, 0, 0, 0, 0, 1}},
         {"tile",
@@ -195,6 +201,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>deco</type>",
          "<type>carpet</type>",
          "tile road_a at 7,1 is of no kind (\"carpet\"); it is left out",
+         "StageManager",
          false,
          {}},
         {"obstacle",
@@ -202,6 +209,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<size>1,1</size>",
          "<size>4,4</size>",
          "obstacle rock_1x1 at 4,0 has a footprint no prefab is made for (\"4,4\"); it is left out",
+         "StageManager",
          false,
          {0, 1, 0, 0, 0, 0, 0}},
         {"trap",
@@ -209,6 +217,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<type>trap</type>",
          "<type>pit</type>",
          "trap trap_spike at 6,2 is of no kind (\"pit\"); it is left out",
+         "StageManager",
          false,
          {0, 0, 0, 0, 0, 1, 0}},
         {"door",
@@ -216,6 +225,7 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<direction>down</direction><turn>2,2</turn>",
          "<direction>across</direction><turn>2,2</turn>",
          "door gate_fence at 5,4 (\"door_fence\", set 1, \"across\") matches no prefab; it is left out",
+         "StageManager",
          false,
          {0, 0, 1, 0, 1, 0, 0}},
         {"fence",
@@ -223,11 +233,113 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
          "<direction>left</direction><direction>down</direction></fence>",
          "<direction>left</direction><direction>aslant</direction></fence>",
          "fence fence_wood at 5,2 has edges no prefab is made for; it is left out",
+         "StageManager",
          false,
          {0, 0, 2, 0, 0, 0, 0}},
-        {"cut", 4, "<obstacleData>", "<obstacleData><obst", "the text is not XML", true, {}},
-        {"no episode", 4, "<episodeID>1</episodeID>", "", "stageData/episodeID", true, {}},
-        {"cell", 4, "<startPosition>", "<startPosition>a", "stageData/startPosition: \"a", true, {}},
+        {"cut", 4, "<obstacleData>", "<obstacleData><obst", "the text is not XML", "StageManager", true, {}},
+        {"no episode", 4, "<episodeID>1</episodeID>", "", "stageData/episodeID", "StageManager", true, {}},
+        {"cell",
+         4,
+         "<startPosition>",
+         "<startPosition>a",
+         "stageData/startPosition: \"a",
+         "StageManager",
+         true,
+         {}},
+        // Refused by the reader, each field it checks: a file past 1 MiB, a
+        // stage number below 1, an episode past 99, a size past 128 cells,
+        // a number that is no integer, a turn that is no pair, a zombie
+        // without its direction, a checkpoint without its cells, an
+        // obstacle past 128 cells.
+        {"huge",
+         4,
+         "</stageData>",
+         "</stageData><!--" + std::string(1 << 20, ' ') + "-->",
+         "StageData_4: the text is over 1 MiB",
+         "StageManager",
+         true,
+         {}},
+        {"stage number",
+         4,
+         "<stageID>4</stageID>",
+         "<stageID>0</stageID>",
+         "stageData/stageID: the stage number is below 1",
+         "StageManager",
+         true,
+         {}},
+        {"episode number",
+         4,
+         "<episodeID>1</episodeID>",
+         "<episodeID>100</episodeID>",
+         "stageData/episodeID: the episode number is outside 1 to 99",
+         "StageManager",
+         true,
+         {}},
+        {"size",
+         4,
+         "<stageSize>15,14</stageSize>",
+         "<stageSize>15,200</stageSize>",
+         "stageData/stageSize: \"15,200\" is not a size of 1 to 128 cells a side",
+         "StageManager",
+         true,
+         {}},
+        {"set",
+         2,
+         "<set>-1</set>",
+         "<set>one</set>",
+         "stageData/zombieData/zombie[1]/set: \"one\" is not a decimal integer",
+         "StageManager",
+         true,
+         {}},
+        {"turn",
+         2,
+         "<turn>2,1</turn>",
+         "<turn>2</turn>",
+         "stageData/trapData/trap[1]/turn: \"2\" is not a turn pair (open,closed)",
+         "StageManager",
+         true,
+         {}},
+        {"direction",
+         2,
+         "<type>runner</type><direction>down</direction>",
+         "<type>runner</type>",
+         "stageData/zombieData/zombie[1]/direction: the element is missing",
+         "StageManager",
+         true,
+         {}},
+        {"checkpoint",
+         2,
+         "<checkpoint><position>7,5|9,9</position>",
+         "<checkpoint>",
+         "stageData/checkpoint/position: the element is missing",
+         "StageManager",
+         true,
+         {}},
+        {"obstacle size",
+         4,
+         "<size>1,1</size>",
+         "<size>1,999</size>",
+         "stageData/obstacleData/obstacle[1]/size: \"1,999\" is not a size of 1 to 128 cells a side",
+         "StageManager",
+         true,
+         {}},
+        // A trap or a launcher of a set without its button: it stays off.
+        {"trap button",
+         2,
+         "<position>8,2</position><type>trap</type><turn>1,1</turn><set>1</set>",
+         "<position>8,2</position><type>trap</type><turn>1,1</turn><set>5</set>",
+         "the trap of set 5 has no button; it stays off",
+         "TrapManager",
+         false,
+         {0, 0, 0, 0, 0, 0, 0}},
+        {"launcher button",
+         3,
+         "<position>10,8</position><type>range</type><turn>1,1</turn><set>3</set>",
+         "<position>10,8</position><type>range</type><turn>1,1</turn><set>4</set>",
+         "the launcher of set 4 has no range button; it never fires",
+         "TrapManager",
+         false,
+         {0, 0, 0, 0, 0, 0, 0}},
     };
     std::map<int, Counts> whole;
     for (const Case& c : cases)
@@ -267,19 +379,88 @@ TEST_F(RefusedStageFilePlayerTest, AStoredStageRecordOfNoKindIsLeftOutNamingTheF
                 std::filesystem::exists(m_BundleFolder + "/user/Documents/RV" + name + ".rvx.damaged"));
         }
         else
-            EXPECT_TRUE(log.Contains("StageManager: " + name + ": " + c.said)) << log.Text();
+            EXPECT_TRUE(log.Contains(std::string(c.who) + ": " + name + ": " + c.said)) << log.Text();
         const Counts& w = whole[c.stage];
         const Counts expected = {w.zombies - c.fewer[0],  w.obstacles - c.fewer[1], w.fences - c.fewer[2],
                                  w.specials - c.fewer[3], w.doors - c.fewer[4],     w.traps - c.fewer[5],
                                  w.items - c.fewer[6]};
         size_t said = 0;
         for (const auto& entry : log.Entries())
-            said += entry.text.find("StageManager: " + name) != std::string::npos;
+            said += entry.text.find(std::string(c.who) + ": " + name) != std::string::npos;
         EXPECT_EQ(said, 1u) << log.Text();
         EXPECT_TRUE(g_Counts == expected)
             << "zombies " << g_Counts.zombies << ", obstacles " << g_Counts.obstacles << ", fences "
             << g_Counts.fences << ", specials " << g_Counts.specials << ", doors " << g_Counts.doors
             << ", traps " << g_Counts.traps << ", items " << g_Counts.items;
+    }
+}
+} // namespace
+} // namespace RefusedStageFilePlayerTests
+
+namespace RefusedStageFilePlayerTests
+{
+namespace
+{
+// The stored tip table with stage 5's one board row got wrong, each field:
+// a board cell that is not two numbers, or one number; a title or a text
+// that is no whole number. The board is left out with a warning naming the
+// table, the stage's tip and the field, and the stage stands and gives the
+// player the turn (before, a thrown error left it unbuilt).
+TEST_F(RefusedStageFilePlayerTest, AStoredTipRowOfNoBoardCellOrNumbersLeavesTheBoardOutAndTheStagePlays)
+{
+    const struct
+    {
+        int column; // of the row "5\t8,1\t53\t53\t..."
+        const char* value;
+        const char* said; // after "StageManager: StageData_5: IngameTipData: tip 1 of stage 5: "
+    } cases[] = {
+        {1, "8;1", "tipGrid1 \"8;1\" is not two numbers; the board is left out"},
+        {1, "8", "tipGrid1 \"8\" is not two numbers; the board is left out"},
+        {2, "twenty",
+         "tipTitle1 \"twenty\" and tipText1 \"53\" are not both whole numbers; the board is left out"},
+        {3, "5.5", "tipTitle1 \"53\" and tipText1 \"5.5\" are not both whole numbers; the board is left out"},
+    };
+    const std::string shipped = []
+    {
+        std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/IngameTipData.txt");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("column ") + std::to_string(c.column) + " " + c.value);
+        if (&c != &cases[0])
+        {
+            TearDown();
+            SetUp();
+        }
+        // The table as text, as a version before the check stored it.
+        std::istringstream lines(shipped);
+        std::string table;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("5\t", 0) == 0)
+            {
+                std::vector<std::string> cells;
+                std::istringstream split(line);
+                for (std::string cell; std::getline(split, cell, '\t');)
+                    cells.push_back(cell);
+                cells[c.column] = c.value;
+                line.clear();
+                for (size_t i = 0; i < cells.size(); ++i)
+                    line += (i > 0 ? "\t" : "") + cells[i];
+            }
+            table += line + "\n";
+        }
+        std::filesystem::create_directories(m_BundleFolder + "/user/Documents");
+        std::ofstream(m_BundleFolder + "/user/Documents/RVIngameTipData.rvd", std::ios::binary) << table;
+        LogCapture log;
+        Run(5, "", 400, log);
+        EXPECT_TRUE(log.Contains(std::string("StageManager: StageData_5: IngameTipData: tip 1 of stage 5: ") +
+                                 c.said))
+            << log.Text();
+        EXPECT_FALSE(g_Seen.steps.empty()) << "the player's turn never came\n" << log.Text();
     }
 }
 } // namespace
