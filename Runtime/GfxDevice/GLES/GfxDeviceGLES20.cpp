@@ -486,7 +486,7 @@ public:
     bool IsVertexBufferLost() const override { return false; }
 
 private:
-    void BindChannels();
+    void BindChannels(const VertexChannelBindings& bindings);
     void Submit(const uint16_t* indices, int indexCount, int topology);
     GfxDeviceGLES20& m_Device;
     std::vector<uint16_t> m_Indices;
@@ -524,8 +524,10 @@ void EnableArrays(uint32_t mask)
     gEnabledArrays = mask;
 }
 
-// Points the fixed attribute locations at channels in client memory.
-uint32_t PointChannels(const void* const pointers[kVertexChannelCount],
+// Points the fixed attribute locations at channels in client memory; a
+// program's tangent input, bound to the first texture-coordinate input its
+// own coordinates leave free, reads the tangent channel there.
+uint32_t PointChannels(const VertexChannelBindings& bindings, const void* const pointers[kVertexChannelCount],
                        const int strides[kVertexChannelCount])
 {
     uint32_t mask = 0;
@@ -553,6 +555,17 @@ uint32_t PointChannels(const void* const pointers[kVertexChannelCount],
                     mask |= 1u << extra;
                 }
     }
+    if (pointers[kVertexChannelTangent])
+        for (int target = 5; target <= 12; ++target)
+            if ((bindings.targetMask & (1u << target)) &&
+                bindings.sourceForTarget[target] == kVertexChannelTangent)
+            {
+                const int location = target - 2;
+                glVertexAttribPointer(location, GetDefaultChannelDimension(kVertexChannelTangent), GL_FLOAT,
+                                      GL_FALSE, strides[kVertexChannelTangent],
+                                      pointers[kVertexChannelTangent]);
+                mask |= 1u << location;
+            }
     // Generated texture coordinates start from the position or the normal:
     // those units' coordinate attributes read that channel instead.
     GfxDevice& device = GetRealGfxDevice();
@@ -580,7 +593,7 @@ uint32_t PointChannels(const void* const pointers[kVertexChannelCount],
 GfxDeviceGLES20* gDevice = nullptr;
 } // namespace
 
-void DynamicGLES2VBO::SubmitChunk(const VertexChannelBindings&)
+void DynamicGLES2VBO::SubmitChunk(const VertexChannelBindings& bindings)
 {
     const void* pointers[kVertexChannelCount] = {};
     int strides[kVertexChannelCount] = {};
@@ -594,7 +607,7 @@ void DynamicGLES2VBO::SubmitChunk(const VertexChannelBindings&)
     const int mode = GetRenderMode();
     SetCurrentPrimitiveType(*gGLESState, mode == kDrawIndexedPoints ? 5 : 0);
     device.BeforeDrawCall(false);
-    PointChannels(pointers, strides);
+    PointChannels(bindings, pointers, strides);
     const int vertices = GetChunkVertices();
     switch (mode)
     {
@@ -630,7 +643,7 @@ void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
     m_Indices.assign(indices, indices + data.count);
 }
 
-void GLES2VBO::BindChannels()
+void GLES2VBO::BindChannels(const VertexChannelBindings& bindings)
 {
     void* pointers[kVertexChannelCount] = {};
     int strides[kVertexChannelCount] = {};
@@ -640,7 +653,7 @@ void GLES2VBO::BindChannels()
     const void* constPointers[kVertexChannelCount];
     for (int c = 0; c < kVertexChannelCount; ++c)
         constPointers[c] = pointers[c];
-    PointChannels(constPointers, strides);
+    PointChannels(bindings, constPointers, strides);
 }
 
 void GLES2VBO::Submit(const uint16_t* indices, int indexCount, int topology)
@@ -660,8 +673,8 @@ void GLES2VBO::Submit(const uint16_t* indices, int indexCount, int topology)
     glDrawElements(TopologyGL(topology), indexCount, GL_UNSIGNED_SHORT, indices);
 }
 
-void GLES2VBO::DrawVBO(const VertexChannelBindings&, size_t firstIndexByte, size_t indexCount, int topology,
-                       int, int)
+void GLES2VBO::DrawVBO(const VertexChannelBindings& bindings, size_t firstIndexByte, size_t indexCount,
+                       int topology, int, int)
 {
     const size_t first = firstIndexByte / 2;
     if (first > m_Indices.size() || indexCount > m_Indices.size() - first)
@@ -670,15 +683,15 @@ void GLES2VBO::DrawVBO(const VertexChannelBindings&, size_t firstIndexByte, size
         return;
     }
     SetCurrentPrimitiveType(*gGLESState, topology == 5 ? 5 : 0);
-    BindChannels();
+    BindChannels(bindings);
     Submit(m_Indices.data() + first, static_cast<int>(indexCount), topology);
 }
 
-void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings&, const uint16_t* indices, int indexCount,
-                                 int topology, int, int, int)
+void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const uint16_t* indices,
+                                 int indexCount, int topology, int, int, int)
 {
     SetCurrentPrimitiveType(*gGLESState, topology == 5 ? 5 : 0);
-    BindChannels();
+    BindChannels(bindings);
     Submit(indices, indexCount, topology);
 }
 

@@ -179,18 +179,6 @@ TEST_P(SampleShadersTest, EveryShowcaseShaderAndEveryScriptChangeShows)
     {
         SCOPED_TRACE(testing::Message() << "the plate at " << plate.x << ", " << plate.y);
         const int upwards = edges(plate.x, plate.y, 0, 1), sideways = edges(plate.x, plate.y, 1, 0);
-        if (es2)
-        {
-            // The program is for ES 3 alone: the fallback's flat tint, the
-            // same on every plate.
-            EXPECT_EQ(upwards + sideways, 0);
-            const uint8_t* p = frame.At(plate.x, plate.y);
-            const uint8_t* first = frame.At(plates[0].x, plates[0].y);
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(p[c], first[c], 4);
-            EXPECT_GT(p[2], p[0]) << "the tint's blue";
-            continue;
-        }
         EXPECT_GE(plate.turned ? sideways : upwards, 4);
         EXPECT_EQ(plate.turned ? upwards : sideways, 0);
     }
