@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -139,7 +140,11 @@ void NavMesh::Create()
     std::string error;
     if (nav::Failed(mesh->InitFromBlob(m_MeshData.data(), m_MeshData.size(), &error)))
     {
-        ErrorStringObject("Creating NavMesh failed", GetInstanceID());
+        // The author of a damaged asset needs to know what in it is wrong.
+        const std::string message =
+            "Creating NavMesh failed: " + (error.empty() ? "the mesh was refused" : error) +
+            " (m_MeshData of NavMesh '" + GetName() + "')";
+        ErrorStringObject(message.c_str(), GetInstanceID());
         return;
     }
     if (mesh->GetTileCount() == 0)

@@ -186,6 +186,10 @@ Status NavMeshStore::InitFromBlob(const uint8_t* data, size_t size, std::string*
     }
     for (const BlobTile& t : tiles)
     {
+        // A damaged tile's own check says what in it is wrong.
+        s = ValidateTileData(t.data, t.size, error);
+        if (Failed(s))
+            return s;
         s = AddTile(t.data, t.size, t.ref, nullptr);
         if (Failed(s))
         {

@@ -386,6 +386,10 @@ def rod_objects():
                  "m_Mesh": {"file": ASSETS, "object": "Rod Mesh"},
                  "m_Materials": [{"file": ASSETS, "object": "Rod Material"}],
                  "m_Quality": 2, "m_UpdateWhenOffscreen": True}}]},
+        # A child named after a bone of the skeleton the Animator keeps
+        # without Transforms: the Animator places it where that bone is, so
+        # the ball (put at the rod's foot in the level) rides the rod's bend.
+        shape("Tip", "Rod", (0, 0, 0), 0.08, "New-Sphere.fbx", "Ball Material"),
     ]
 
 

@@ -162,7 +162,7 @@ TEST_F(SampleNavigationCrowdTest,
     ASSERT_GT(g_Frames.size(), 300u);
     const Seen& first = g_Frames.front();
     const Seen& last = g_Frames.back();
-    ASSERT_EQ(first.agents.size(), 102u);
+    ASSERT_EQ(first.agents.size(), 103u);
 
     for (size_t f = 0; f < g_Frames.size(); ++f)
     {
@@ -202,7 +202,7 @@ TEST_F(SampleNavigationCrowdTest,
             EXPECT_LT(d, 2 * kAgentRadius + 0.3f);
         }
     // The flock of 92 small agents stands in its rows along the upper
-    // yard's far edge (nothing comes near it); with the scene's 102 agents
+    // yard's far edge (nothing comes near it); with the scene's 103 agents
     // the crowd's per-agent phases run as two jobs when there are workers.
     for (int i = 1; i <= 92; ++i)
     {

@@ -11,7 +11,10 @@
 // foot under its pressure and weight: the torn triangles are drawn with the
 // new particles' render vertices. The balloon breathes: an Animator on it
 // plays a loop that swells its pressure from 1.5 to 3.5 and back every two
-// seconds, which the cloth hands on to the kit as it comes.
+// seconds, which the cloth hands on to the kit as it comes. The wind dies
+// on the flag: after three seconds of waving its legacy Animation ("Flag
+// Lull", clamped for ever) turns its cloth off, and the flag hangs still,
+// asleep.
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/PhysX/NxCloth.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -61,6 +64,15 @@ struct ClothSeen
         NxU32 flags = 0;
     };
     std::map<int, Breath> balloon;
+    // The flag on each frame: its component on, the kit cloth asleep, and
+    // how far its particles moved since the frame before.
+    struct Lull
+    {
+        bool enabled = false, sleeping = false;
+        float moved = 0;
+    };
+    std::map<int, Lull> flag;
+    std::vector<NxVec3> flagBefore;
 };
 ClothSeen g_Cloth;
 
@@ -110,6 +122,20 @@ void WatchTheCloth()
                 if (cloth->m_RenderIndices[i] >= cloth->m_NumRenderVertices &&
                     g_Cloth.bubbleBadIndexFrame == 0)
                     g_Cloth.bubbleBadIndexFrame = g_Cloth.frames;
+        }
+        if (name == "Flag")
+        {
+            ClothSeen::Lull& lull = g_Cloth.flag[g_Cloth.frames];
+            lull.enabled = cloth->GetEnabled();
+            lull.sleeping = kit->isSleeping();
+            for (size_t i = 0; i < positions.size() && i < g_Cloth.flagBefore.size(); ++i)
+            {
+                const NxVec3 &a = positions[i], &b = g_Cloth.flagBefore[i];
+                lull.moved =
+                    std::max(lull.moved, std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                                                   (a.z - b.z) * (a.z - b.z)));
+            }
+            g_Cloth.flagBefore = positions;
         }
         if (name == "Balloon")
         {
@@ -275,5 +301,66 @@ TEST(SampleClothBalloonPictureTest, TheBalloonSwellsAndShrinksAsThePlayerDrawsIt
     const int full = red(100), empty = red(130);
     EXPECT_GT(empty, 200) << "the balloon is there";
     EXPECT_GT(full, empty + empty / 50) << full << " " << empty;
+}
+
+TEST_F(SampleClothPartsTest, TheFlagHangsStillOnceItsClipTurnsItsClothOff)
+{
+    Host().SetFrameLimit(200);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GE(g_Cloth.flag.size(), 190u);
+    // The frame the clip turns the cloth off: about three seconds in (30
+    // frames a second; the clip's clock starts with the level's load).
+    int off = 0;
+    for (const auto& [frame, lull] : g_Cloth.flag)
+        if (!lull.enabled && off == 0)
+            off = frame;
+    ASSERT_GT(off, 50);
+    ASSERT_LT(off, 100);
+    float movedBefore = 0;
+    for (const auto& [frame, lull] : g_Cloth.flag)
+    {
+        SCOPED_TRACE(frame);
+        if (frame > 5 && frame < off)
+        {
+            EXPECT_TRUE(lull.enabled);
+            EXPECT_FALSE(lull.sleeping);
+            movedBefore = std::max(movedBefore, lull.moved);
+        }
+        if (frame >= off)
+        {
+            EXPECT_FALSE(lull.enabled) << "clamped for ever: off for good";
+        }
+        if (frame > off + 1)
+        {
+            EXPECT_TRUE(lull.sleeping) << "put to sleep";
+            EXPECT_LT(lull.moved, 1e-5f) << "still";
+        }
+    }
+    EXPECT_GT(movedBefore, 0.01f) << "it waved before";
+}
+
+// As the player draws it: the flag (left of the middle, up) changes from
+// frame to frame while it waves, and not at all once its clip has turned
+// its cloth off.
+TEST(SampleClothFlagPictureTest, TheFlagWavesThenHangsStillAsThePlayerDrawsIt)
+{
+    PlayerFolder folder("velmo-sample-cloth-flag", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    auto flag = [&](int frames)
+    {
+        const PlayerFrame frame =
+            folder.RunForFrameOnTheSteppedClock({"-scene", "ClothSample", "-frames", std::to_string(frames)});
+        EXPECT_TRUE(frame.read) << frame.output;
+        std::vector<int> pixels;
+        for (float fy = 0.13f; frame.read && fy < 0.50f; fy += 0.01f)
+            for (float fx = 0.27f; fx < 0.39f; fx += 0.005f)
+                for (int v : frame.At(fx, fy))
+                    pixels.push_back(v);
+        return pixels;
+    };
+    EXPECT_NE(flag(20), flag(40)) << "waving";
+    EXPECT_EQ(flag(150), flag(190)) << "still";
 }
 } // namespace

@@ -1,16 +1,20 @@
-// The humanoid sample's sign and banner through the player's own start-up
-// and frame. "Signal" is an Animator whose clip shows its sprite renderer's
+// The humanoid sample's sign, banner and rod tip through the player's own
+// start-up and frame. "Signal" is an Animator whose clip shows its sprite renderer's
 // pictures in turn (a curve of object references: block, ball, star,
 // walker, half a second each, round and round); "Banner" a legacy
 // Animation whose looping clip scrolls its cube's picture to the right and
 // back by its material's texture offset (one curve naming the material by
-// its index) while another holds the texture's scale.
+// its index) while another holds the texture's scale. "Tip", a ball that
+// is a child of the rod's Animator (which keeps its skeleton without
+// Transforms) named after one of its bones, is placed where that bone is
+// every frame: it rides the swaying rod's bend.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -33,6 +38,8 @@ struct SignalBannerFrame
     std::string sprite;
     bool ownMaterial = false;
     float offsetX = -1, scaleX = -1;
+    bool tip = false;
+    Vector3f tipAt, tipLocal;
 };
 std::map<int, SignalBannerFrame> g_SignalBanner;
 
@@ -54,6 +61,12 @@ void RecordTheSignAndBanner()
                 seen.offsetX = material->GetTextureOffset(tex).x;
                 seen.scaleX = material->GetTextureScale(tex).x;
             }
+    if (Velmo::GameObject* tip = FindLoadedGameObject("Tip"))
+    {
+        seen.tip = true;
+        seen.tipAt = tip->GetTransform()->GetPosition();
+        seen.tipLocal = tip->GetTransform()->GetLocalPosition();
+    }
     g_SignalBanner[GetTimeManager()->GetFrameCount()] = seen;
 }
 
@@ -142,6 +155,30 @@ TEST_F(SampleSignalBannerTest, TheBannerScrollsRightAndBackByItsMaterialsTexture
     EXPECT_NEAR(highestFrame, 31, 2) << "right for a second";
     ASSERT_FALSE(backAtTheStart.empty());
     EXPECT_NEAR(backAtTheStart.front(), 61, 2) << "and back in the next";
+}
+
+TEST_F(SampleSignalBannerTest, TheRodsTipBallFollowsItsBoneAsTheRodSways)
+{
+    Host().SetFrameLimit(150);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GE(g_SignalBanner.size(), 140u) << log.Text();
+    float lowX = 1e9f, highX = -1e9f;
+    for (const auto& [frame, seen] : g_SignalBanner)
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(seen.tip);
+        lowX = std::min(lowX, seen.tipAt.x);
+        highX = std::max(highX, seen.tipAt.x);
+        // The bone is 0.3 above the rod's own bone, 0.3 above the root: it
+        // swings round that, never far from 0.6 up.
+        EXPECT_GT(seen.tipAt.y, 0.45f);
+        EXPECT_LT(seen.tipAt.y, 0.65f);
+        // The level puts it at the rod's foot; the Animator puts it at its
+        // bone, 0.6 above the rod's root.
+        EXPECT_NEAR(seen.tipLocal.y, 0.6f, 0.01f) << "placed by the Animator, not where the level put it";
+    }
+    EXPECT_GT(highX - lowX, 0.1f) << "it sways with the rod";
 }
 
 // As the player draws them (30 frames a second on the stepped clock): the
