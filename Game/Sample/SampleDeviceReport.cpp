@@ -2,16 +2,21 @@
 #include "Game/Sample/SampleLog.h"
 
 #include "Managed/VelmoEngine/Display.h"
+#include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/Handheld.h"
+#include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/SystemInfo.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 
 #include <string>
 #include <vector>
 
 using Sample::SampleDeviceReport;
+using VelmoEngine::ComputeBuffer;
 using VelmoEngine::Display;
+using VelmoEngine::Matrix4x4;
 
 NABRIX_DEFINE_CLASS(SampleDeviceReport, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleDeviceReport")
 {
@@ -34,6 +39,16 @@ std::string DeviceUtf8(System::String* text)
     std::vector<char> bytes;
     nabrix::StringToUtf8(text, bytes);
     return std::string(bytes.data());
+}
+
+// Whether the device's form of the projection keeps the depth range and
+// the way up the engine's own form has.
+std::string DepthAndUp(const Matrix4x4& engine, const Matrix4x4& device)
+{
+    const bool depth = engine.m22 == device.m22 && engine.m23 == device.m23;
+    const bool up = engine.m11 == device.m11;
+    return std::string(depth ? "keeps" : "changes") + " its depth range and " + (up ? "keeps" : "turns") +
+           " its way up";
 }
 
 std::string Size(int32_t w, int32_t h)
@@ -101,4 +116,45 @@ void SampleDeviceReport::Report()
     LogAtFrame("device main display activated, asked for " + Size(w, h) + " again, renders " +
                Size(main->get_renderingWidth(), main->get_renderingHeight()) + ", " +
                std::to_string(changesHeard) + " display changes heard");
+    ReportGraphics(w, h);
+}
+
+void SampleDeviceReport::ReportGraphics(int32_t w, int32_t h)
+{
+    // The view's projection as the device takes it, on screen and into a
+    // texture (what a script hands a shader it draws with by itself).
+    const Matrix4x4 view = Matrix4x4::Ortho(-5, 5, -5, 5, 0.3f, 1000);
+    LogAtFrame("device projection on screen " +
+               DepthAndUp(view, VelmoEngine::GL::GetGPUProjectionMatrix(view, false)) + ", into a texture " +
+               DepthAndUp(view, VelmoEngine::GL::GetGPUProjectionMatrix(view, true)));
+
+    // The display's size kept in a buffer for a compute shader, and the
+    // arguments of an indirect draw beside it. A device without compute
+    // shaders still makes, fills and releases them.
+    nabrix::Ref<ComputeBuffer> sizes = nabrix::New<ComputeBuffer>(2, 4);
+    auto* values = nabrix::ArrayOf<int32_t>::New(2);
+    (*values)[0] = w;
+    (*values)[1] = h;
+    sizes->SetData(values);
+    nabrix::Ref<ComputeBuffer> draw =
+        nabrix::New<ComputeBuffer>(4, 4, VelmoEngine::ComputeBufferType::DrawIndirect);
+    ComputeBuffer::CopyCount(sizes.Get(), draw.Get(), 0);
+    sizes->Release();
+    draw->Dispose();
+    sizes->Release();
+    std::string refused = "taken";
+    try
+    {
+        sizes->SetData(values);
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        refused = "refused (" + DeviceUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+    }
+    LogAtFrame(std::string("device compute shaders ") +
+               (VelmoEngine::SystemInfo::get_supportsComputeShaders() ? "supported" : "not supported") +
+               "; the display's size kept in a buffer of 2 and an indirect draw's of 4, both released (the "
+               "first twice), " +
+               (sizes->m_Ptr == nullptr && draw->m_Ptr == nullptr ? "none left" : "one left") +
+               "; data for a released buffer " + refused);
 }

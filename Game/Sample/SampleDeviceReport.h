@@ -4,7 +4,9 @@
 // device's generation, model and screen density and each display's
 // rendering and screen sizes and buffers, activates the main display, asks
 // it to render at the size it has, and listens for display changes while it
-// lives (none come in a level this short).
+// lives (none come in a level this short). Then it notes how the device
+// takes a projection, on screen and into a texture, and keeps the display's
+// size in a compute buffer beside an indirect draw's, both released.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace Sample
@@ -24,5 +26,6 @@ struct SampleDeviceReport : VelmoEngine::ScriptBehaviour
 
 private:
     void Report();
+    void ReportGraphics(int32_t w, int32_t h);
 };
 } // namespace Sample

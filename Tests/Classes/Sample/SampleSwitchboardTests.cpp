@@ -119,7 +119,12 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
 // machine's model (what uname names it), no density; one display, the main one, rendering the
 // default 375 x 667 points at two pixels a point (turned to landscape) on a
 // screen of that size, with both buffers; asked to render at that size
-// again, it does, and no display change came.
+// again, it does, and no display change came. The OpenGL ES device takes a
+// projection as the engine makes it, on screen and into a texture alike
+// (its depth runs -1 to 1 and its textures are not upside down); it has no
+// compute shaders, yet a buffer is made, filled and released as on one
+// that has (released twice without harm), and data for a released one is
+// refused by a managed exception, not a crash.
 TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -137,6 +142,12 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
         "depth buffer given at frame 47",
         "device main display activated, asked for 1334 x 750 again, renders 1334 x 750, 0 display changes "
         "heard "
+        "at frame 47",
+        "device projection on screen keeps its depth range and keeps its way up, into a texture keeps its "
+        "depth range and keeps its way up at frame 47",
+        "device compute shaders not supported; the display's size kept in a buffer of 2 and an indirect "
+        "draw's of 4, both released (the first twice), none left; data for a released buffer refused "
+        "(GetRef) "
         "at frame 47",
     };
     EXPECT_EQ(lines, expected) << frame.output;
@@ -172,4 +183,53 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
         "refused at frame 50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
+}
+
+// The reel, 40 frames into the level: its one clip, looping over 2
+// seconds, plays from the start of the level; wound to a quarter and
+// sampled, the clip sets the reel's beat (0 to 1 over the clip) to 0.25 at
+// once; stopped, nothing plays and the beat stays; it plays again by
+// default, for all layers and by name; a clip it lacks is named in the log
+// (the call answers true all the same). The cue the script makes keeps
+// every value it is given; its data is its string under another name. The
+// empty curve has no keys, evaluates to 0 and refuses its first key; keys
+// given out of order are sorted by their time.
+TEST(SampleSwitchboardTest, TheReelWindsStopsAndPlaysItsClipAndMakesItsCueAndCurves)
+{
+    PlayerFolder folder("velmo-sample-reel", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream out(replay);
+    out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
+    out.close();
+    const PlayerFrame frame =
+        folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay, "-verbose"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("reel ", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "reel holds 1 clip (2.00 s looping), playing yes, 'Reel Beat' yes at frame 52",
+        "reel wound to a quarter, beat 0.25 at frame 52",
+        "reel stopped, playing no, beat kept at 0.25 at frame 52",
+        "reel played by default yes, for all layers yes, by name yes, 'Reel Encore' (which it lacks, named "
+        "in "
+        "the log) yes; playing yes at frame 52",
+        "reel cue OnCue at 1.00 s: 'verse' 1.50 4 on Reel, its data 'verse' (first 'drums'), no receiver "
+        "needed, of no state at frame 52",
+        "reel empty ease has 0 keys, gives 0.00, its first key refused (GetKey); the swell has 3 keys "
+        "(0.00:0.00, 0.50:1.00, 1.00:0.00), 0.50 at a quarter, its middle key 1.00 at frame 52",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
+    const std::string named =
+        "The animation state Reel Encore could not be played because it couldn't be found!\n"
+        "Please attach an animation clip with the name 'Reel Encore' or call this function "
+        "only for existing animations.";
+    const size_t at = frame.output.find(named);
+    EXPECT_NE(at, std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("The animation state", at + 1), std::string::npos) << frame.output;
 }
