@@ -3,6 +3,7 @@
 
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/LayerMask.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
 #include <cstdio>
@@ -95,6 +96,12 @@ void SampleReel::Report()
 
     // Wound to a quarter of its length and sampled: the beat follows at once.
     AnimationState* state = reel->get_Item(clip);
+    AnimationState* again = reel->get_Item(clip);
+    LogAtFrame(std::string("reel finds its clip's state again: the same ") +
+               YesNo(VelmoEngine::TrackedReference::op_Equality(state, again)) + ", equal " +
+               YesNo(state->Equals(again)) + ", hashed alike " +
+               YesNo(state->GetHashCode() == again->GetHashCode()) + ", the same as none " +
+               YesNo(VelmoEngine::TrackedReference::op_Equality(state, nullptr)));
     state->set_normalizedTime(0.25f);
     reel->Sample();
     LogAtFrame("reel wound to a quarter, beat " + Fixed(beat));

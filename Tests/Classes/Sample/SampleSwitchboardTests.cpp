@@ -125,6 +125,13 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
 // compute shaders, yet a buffer is made, filled and released as on one
 // that has (released twice without harm), and data for a released one is
 // refused by a managed exception, not a crash.
+// The settings beside: the build's version, the 33 levels of the build
+// settings, playing, no web player and so no address, no authorization
+// asked, the debug build the settings name; a windowed screen turned to
+// the left; between the level's taps no touch, scroll, typing, axis, button
+// or key; the UI layer 5 and Default 0 (a mask of both 33), a layer no one
+// named -1 (a mask of it none); a random direction of length 1 and a point
+// within the ball.
 TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -149,6 +156,15 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
         "draw's of 4, both released (the first twice), none left; data for a released buffer refused "
         "(GetRef) "
         "at frame 47",
+        "device build Velmo '1.0.0', 33 levels, playing yes, a web player no, at '', asks for authorization "
+        "0, "
+        "a debug build yes at frame 47",
+        "device screen full no, turned LandscapeLeft at frame 47",
+        "device input: multi-touch yes, 0 touches, scrolled 0.00, 0.00, typed '', horizontal 0.00, fire "
+        "pressed "
+        "no, space held no, pressed no, let go no at frame 47",
+        "device layers: UI 5, Default 0, Nowhere -1; the menus' mask 33, Nowhere's 0 at frame 47",
+        "device shake: a direction 1.00 long, a point inside the ball yes at frame 47",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }
@@ -186,7 +202,8 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
 }
 
 // The reel, 40 frames into the level: its one clip, looping over 2
-// seconds, plays from the start of the level; wound to a quarter and
+// seconds, plays from the start of the level; its state found twice is one
+// state (the same, equal, hashed alike) and not none; wound to a quarter and
 // sampled, the clip sets the reel's beat (0 to 1 over the clip) to 0.25 at
 // once; stopped, nothing plays and the beat stays; it plays again by
 // default, for all layers and by name; a clip it lacks is named in the log
@@ -214,6 +231,9 @@ TEST(SampleSwitchboardTest, TheReelWindsStopsAndPlaysItsClipAndMakesItsCueAndCur
             lines.push_back(line);
     const std::vector<std::string> expected = {
         "reel holds 1 clip (2.00 s looping), playing yes, 'Reel Beat' yes at frame 52",
+        "reel finds its clip's state again: the same yes, equal yes, hashed alike yes, the same as none no "
+        "at "
+        "frame 52",
         "reel wound to a quarter, beat 0.25 at frame 52",
         "reel stopped, playing no, beat kept at 0.25 at frame 52",
         "reel played by default yes, for all layers yes, by name yes, 'Reel Encore' (which it lacks, named "
