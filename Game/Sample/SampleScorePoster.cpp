@@ -262,6 +262,11 @@ nabrix::Enumerator SampleScorePoster::Post()
     LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes, '" +
                PosterUtf8(Encoding::get_UTF8()->GetString(replay.Get(), 0, titleEnd)) + "'");
     form->AddBinaryData(PosterString("replay"), replay.Get(), PosterString("run.replay"));
+    // The kept file also read back as the board's uploader reads it, by its
+    // file URL, at low priority while the run settles.
+    const std::string replayURL = "file://" + PosterUtf8(replayFile.Get());
+    nabrix::Ref<VelmoEngine::WWW> readBack = nabrix::New<VelmoEngine::WWW>(PosterString(replayURL.c_str()));
+    readBack->set_threadPriority(VelmoEngine::ThreadPriority::Low);
     const std::string type = ContentType(form.Get());
     LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +
                type.substr(0, type.find(';')));
@@ -301,6 +306,24 @@ nabrix::Enumerator SampleScorePoster::Post()
                 ("score posted to " + to + ", the board answered " + PosterUtf8(sent->get_text().Get()))
                     .c_str()));
         sent->Dispose();
+    }
+    co_yield readBack.Get();
+    {
+        VelmoEngine::WWW* back = readBack.Get();
+        const std::string error = PosterUtf8(back->get_error().Get());
+        nabrix::Ref<nabrix::ArrayOf<uint8_t>> bytes = back->get_bytes();
+        int32_t end = 0;
+        while (end < bytes->Length() && (*bytes)[end] != 0)
+            end++;
+        VelmoEngine::Debug::Log(PosterString(
+            ("score replay read back: " +
+             std::string(back->get_error().Get() != nullptr && !error.empty() ? error : "no error") + ", " +
+             std::to_string(bytes->Length()) + " bytes, " +
+             std::to_string(back->get_responseHeaders()->get_Count()) + " headers, its text " +
+             std::to_string(back->get_text()->get_Length()) + " characters, '" +
+             PosterUtf8(Encoding::get_UTF8()->GetString(bytes.Get(), 0, end)) + "'")
+                .c_str()));
+        back->Dispose();
     }
     System::IO::File::Delete(replayFile.Get());
     VelmoEngine::Debug::Log(

@@ -132,7 +132,9 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 // and found among the objects by their type; the board names its own type;
 // the form's text fields go URL-encoded, the greeting skips the encoding the
 // runtime lacks for Latin-1, and the greeting and the replay (written to a
-// file and read back, its title in UTF-8, removed after the post) make the
+// file and read back, its title in UTF-8, removed after the post; read back
+// also by its file URL while the run settles: all 64 bytes, no headers, the
+// text the bytes make in UTF-8) make the
 // form multipart (its length fixed by the 40-character boundary). The posts
 // of the form and of the same score as JSON to the refusing port fail with
 // an error and only then do the event's four listeners run, in their stored
@@ -182,6 +184,8 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score posting to http://127.0.0.1:9/scores at frame 72",
         };
         const std::vector<std::string> after = {
+            "score replay read back: no error, 64 bytes, 0 headers, its text 60 characters, 'Velmo's run — 3 "
+            "★'",
             "score replay removed",
             "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
             "score note: all three stars",
