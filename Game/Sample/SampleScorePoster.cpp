@@ -6,10 +6,12 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Events.h"
+#include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/PlayerPrefs.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/TextGenerator.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -178,6 +180,7 @@ nabrix::Enumerator SampleScorePoster::Post()
                        ", pivot " + PosterUtf8(place->get_pivot().ToString()) + ", placed at " +
                        PosterUtf8(place->get_anchoredPosition().ToString()));
         }
+        MeasureLabel();
     }
 
     // The best run on this device, kept in the preferences.
@@ -343,6 +346,45 @@ nabrix::Enumerator SampleScorePoster::Post()
     VelmoEngine::Debug::Log(PosterString(
         ("score tables after the post: " + TableText(today.Get()) + "; " + TableText(allTime.Get()))
             .c_str()));
+}
+
+// The label's text measured as the board sizes the plate behind it: at the
+// label's own settings in a wide box, then fitted by size into a box too
+// small for it, and whether the label's font can show the run's star.
+void SampleScorePoster::MeasureLabel()
+{
+    nabrix::Ref<VelmoEngine::TextGenerator> measure = nabrix::New<VelmoEngine::TextGenerator>();
+    VelmoEngine::TextGenerationSettings settings =
+        scoreLabel->GetGenerationSettings(VelmoEngine::Vector2{400, 60});
+    System::String* text = scoreLabel->get_text().Get();
+    const bool wide = measure->Populate(text, settings);
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::UICharInfo>> characters = measure->GetCharactersArray();
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::UILineInfo>> lines = measure->GetLinesArray();
+    const int32_t digit = 6; // where "8,750" starts
+    const std::string widths =
+        characters->Length() > digit
+            ? PosterFormat("the score from {0:F1} across, {1:F1} wide",
+                           {Boxed(double((*characters)[digit].cursorPos.x - (*characters)[0].cursorPos.x)),
+                            Boxed(double((*characters)[digit].charWidth))})
+            : std::string("no score");
+    LogAtFrame("score label measured " + std::string(wide ? "whole" : "not at all") + ": " +
+               std::to_string(measure->get_characterCount()) + " characters on " +
+               std::to_string(measure->get_lineCount()) + " line (" + std::to_string(lines->Length()) +
+               " listed, the first from character " +
+               std::to_string(lines->Length() > 0 ? (*lines)[0].startCharIdx : -1) + "), " + widths);
+    settings.resizeTextForBestFit = true;
+    settings.resizeTextMinSize = 6;
+    settings.resizeTextMaxSize = settings.fontSize;
+    settings.generationExtents = VelmoEngine::Vector2{60, 20};
+    const bool fitted = measure->Populate(text, settings);
+    VelmoEngine::Font* font = settings.font.Get();
+    LogAtFrame("score label fitted into 60 x 20 " + std::string(fitted ? "at" : "not even at") + " size " +
+               std::to_string(measure->get_fontSizeUsedForBestFit()) + " of " +
+               std::to_string(settings.fontSize) + "; its font " +
+               (font != nullptr && font->get_dynamic() ? "dynamic" : "fixed") + ", with a star " +
+               (font != nullptr && font->HasCharacter(u'\u2605') ? "yes" : "no") + ", with a V " +
+               (font != nullptr && font->HasCharacter(u'V') ? "yes" : "no"));
+    measure->Dispose();
 }
 
 void SampleScorePoster::ShowNote(System::String* note)

@@ -127,7 +127,10 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 // its short forms format the score and the time by themselves; the best run
 // on the device is none on the first start and the first start's on the
 // second; its label, at the top right in the level, mirrors to the top left
-// for the right-to-left layout; both tables are made (by type and by class
+// for the right-to-left layout; measured by a generator of the board's own,
+// its text (with the end of text, 12 characters) fills one line, the score
+// starting 122 units in, and fitted by size into 60 x 20 it takes size 11
+// of its 40; its dynamic font has the star and the V; both tables are made (by type and by class
 // name) and enabled at once, the all-time one already holding a better run,
 // and found among the objects by their type; the board names its own type;
 // the form's text fields go URL-encoded, the greeting skips the encoding the
@@ -167,6 +170,11 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score tallied again without the audit: 8750, audited 1 at frame 12",
             "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
             "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at "
+            "frame 12",
+            "score label measured whole: 12 characters on 1 line (1 listed, the first from character 0), the "
+            "score from 122.0 across, 22.0 wide at frame 12",
+            "score label fitted into 60 x 20 at size 11 of 40; its font dynamic, with a star yes, with a V "
+            "yes at "
             "frame 12",
             "score in short 008750 in 83.3 s with 3 stars at frame 12",
             best[start],
