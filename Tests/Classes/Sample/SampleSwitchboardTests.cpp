@@ -169,6 +169,13 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
     EXPECT_EQ(lines, expected) << frame.output;
 }
 
+// Then the box hangs both on a rack: its two children in the order they
+// came, listed once (a list is not wound back, which the enumerator says
+// by a managed exception), the charm box found by name and a name no child
+// has not; turned a quarter about the world's depth axis, the rack's right
+// points up and the charm box, a step to its right, stands a step above it
+// by its matrix and by its own place; the trinket has its renderer, the
+// rack none.
 TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalIsNamed)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -197,6 +204,11 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
         "A GameObject can only contain one 'SampleTrinket' component",
         "trinket box: Charm Box has a trinket (a charm), its light, a renderer, a trinket beside the charm "
         "refused at frame 50",
+        "trinket rack holds 2: Trinket, Charm Box, its list not wound back (Transform enumerators are not "
+        "reset.); finds Charm Box yes, a Music Box no at frame 50",
+        "trinket rack turned a quarter: its right points (0.0, 1.0, 0.0), the charm box (0.0, 1.0, 0.0) from "
+        "it "
+        "((0.0, 1.0, 0.0) as it stands), the trinket's renderer found, the rack's none at frame 50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }
