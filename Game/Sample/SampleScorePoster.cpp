@@ -9,9 +9,11 @@
 #include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/PlayerPrefs.h"
+#include "Managed/VelmoEngine/Profiler.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/TextGenerator.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -385,6 +387,30 @@ void SampleScorePoster::MeasureLabel()
                (font != nullptr && font->HasCharacter(u'\u2605') ? "yes" : "no") + ", with a V " +
                (font != nullptr && font->HasCharacter(u'V') ? "yes" : "no"));
     measure->Dispose();
+
+    // The engine's own font, which a label without one of its own takes:
+    // the label's is it; asked for as a texture, the same path gives the
+    // font's texture; a request without a name is refused.
+    using VelmoEngine::Resources;
+    nabrix::Ref<VelmoEngine::Object> builtIn = Resources::GetBuiltinResource(
+        VelmoEngine::TypeOf<VelmoEngine::Font>().Get(), PosterString("Arial.ttf"));
+    nabrix::Ref<VelmoEngine::Object> asTexture = Resources::GetBuiltinResource(
+        VelmoEngine::TypeOf<VelmoEngine::Texture2D>().Get(), PosterString("Arial.ttf"));
+    std::string unnamed = "given";
+    try
+    {
+        Resources::GetBuiltinResource(VelmoEngine::TypeOf<VelmoEngine::Font>().Get(), PosterString(""));
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        unnamed = "refused (" + PosterUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+    }
+    LogAtFrame("score label's font is the built-in " + ObjectName(builtIn.Get()) + ": " +
+               (VelmoEngine::Object::op_Equality(builtIn.Get(), font) ? "yes" : "no") + "; as a texture " +
+               (VelmoEngine::Object::op_Implicit(asTexture.Get()) ? "its " + ObjectName(asTexture.Get())
+                                                                  : std::string("none")) +
+               ", without a name " + unnamed + "; memory in use " +
+               (VelmoEngine::Profiler::GetTotalAllocatedMemory() > 0 ? "counted" : "none"));
 }
 
 void SampleScorePoster::ShowNote(System::String* note)

@@ -130,7 +130,10 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 // for the right-to-left layout; measured by a generator of the board's own,
 // its text (with the end of text, 12 characters) fills one line, the score
 // starting 122 units in, and fitted by size into 60 x 20 it takes size 11
-// of its 40; its dynamic font has the star and the V; both tables are made (by type and by class
+// of its 40; its dynamic font has the star and the V, and is the engine's
+// built-in Arial, whose path as a texture gives the font's texture; a font
+// asked for without a name is refused; the memory in use is counted; both
+// tables are made (by type and by class
 // name) and enabled at once, the all-time one already holding a better run,
 // and found among the objects by their type; the board names its own type;
 // the form's text fields go URL-encoded, the greeting skips the encoding the
@@ -164,6 +167,7 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
+        EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
         const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
         const std::vector<std::string> stamped = {
             "score the tally came back from a worker: 8750, audited 1 at frame 12",
@@ -176,6 +180,8 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score label fitted into 60 x 20 at size 11 of 40; its font dynamic, with a star yes, with a V "
             "yes at "
             "frame 12",
+            "score label's font is the built-in Arial: yes; as a texture its Font Texture, without a name "
+            "refused (Invalid path); memory in use counted at frame 12",
             "score in short 008750 in 83.3 s with 3 stars at frame 12",
             best[start],
             "score table ready at frame 12",
