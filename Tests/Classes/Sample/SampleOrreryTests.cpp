@@ -242,6 +242,10 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
 // moon there and back; the view's rect holds the moon; the chaser's tint
 // halved (alpha too), through a vector and back, and as bytes; equal
 // copies of every value kind compare and hash alike, different ones not.
+// The level's camera draws the whole screen (all 1334 x 750 pixels); its
+// projection set back as it was is kept, and reset to its own is the same;
+// the moon stands 10 in front of it (the camera looks down its negative
+// depth axis).
 TEST(SampleOrreryTest, TheAlmanacWritesDownTheOrrerysGeometryOnce)
 {
     PlayerFolder folder("velmo-sample-almanac", VELMO_PLAYER_PATH);
@@ -272,6 +276,10 @@ TEST(SampleOrreryTest, TheAlmanacWritesDownTheOrrerysGeometryOnce)
         "almanac tints RGBA(0.500, 0.300, 0.100, 0.500) dimmed yes, through a vector alike yes, as bytes "
         "RGBA(255, 153, 51, 255); the chaser 0.15 away: 0 to 1, about 0, a step of 0.5 leaves 0.00, the "
         "gem's side lit 1.00, its slope 1.00 at frame 57",
+        "almanac camera draws (x:0.00, y:0.00, width:1.00, height:1.00) of the screen, (x:0.00, y:0.00, "
+        "width:1334.00, height:750.00) in pixels; its projection kept yes, reset alike yes; the moon at "
+        "(-7.1, "
+        "-2.2, -10.0) before it at frame 57",
     };
     EXPECT_EQ(LinesStartingWith(frame.output, "almanac "), expected) << frame.output;
 }
