@@ -4,7 +4,11 @@
 // device's generation, model and screen density and each display's
 // rendering and screen sizes and buffers, activates the main display, asks
 // it to render at the size it has, and listens for display changes while it
-// lives (none come in a level this short).
+// lives (none come in a level this short). Then it notes how the device
+// takes a projection, on screen and into a texture, and keeps the display's
+// size in a compute buffer beside an indirect draw's, both released; and
+// what a settings screen shows beside: the build, the screen, the input of
+// the moment, the menus' layers, and a shake's random direction.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace Sample
@@ -24,5 +28,7 @@ struct SampleDeviceReport : VelmoEngine::ScriptBehaviour
 
 private:
     void Report();
+    void ReportGraphics(int32_t w, int32_t h);
+    void ReportSettings();
 };
 } // namespace Sample

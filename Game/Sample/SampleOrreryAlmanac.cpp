@@ -1,6 +1,7 @@
 #include "Game/Sample/SampleOrreryAlmanac.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Quaternion.h"
@@ -234,4 +235,27 @@ void SampleOrreryAlmanac::Report()
                ", a step of 0.5 leaves " + Number(Mathf::MoveTowards(distance, 0.0f, 0.5f)) +
                ", the gem's side lit " + Number(Mathf::Cos(0.0f)) + ", its slope " +
                Number(Mathf::Tan(0.7853982f)));
+
+    // The level's camera: the part of the screen it draws, its projection
+    // set back as it was and then reset to its own, and the moon as the
+    // camera sees it (in front of it, along its depth). Its transparent
+    // sprites sort as an orthographic view sorts them, as they did.
+    nabrix::Ref<VelmoEngine::Camera> camera = VelmoEngine::Object::FindObjectOfType<VelmoEngine::Camera>();
+    if (!VelmoEngine::Object::op_Implicit(camera.Get()))
+        return;
+    Rect shown = camera->get_rect();
+    Rect pixels = camera->get_pixelRect();
+    camera->set_rect(shown);
+    Matrix4x4 projection = camera->get_projectionMatrix();
+    camera->set_projectionMatrix(projection);
+    const bool kept = camera->get_projectionMatrix() == projection;
+    camera->ResetProjectionMatrix();
+    const bool reset = camera->get_projectionMatrix() == projection;
+    camera->set_transparencySortMode(VelmoEngine::TransparencySortMode::Orthographic);
+    Matrix4x4 toCamera = camera->get_worldToCameraMatrix();
+    Vector3 seen = toCamera.MultiplyPoint3x4(moonAt);
+    LogAtFrame("almanac camera draws " + AlmanacUtf8(shown.ToString()) + " of the screen, " +
+               AlmanacUtf8(pixels.ToString()) + " in pixels; its projection kept " + YesNo(kept) +
+               ", reset alike " + YesNo(reset) + "; the moon at " + AlmanacUtf8(seen.ToString()) +
+               " before it");
 }

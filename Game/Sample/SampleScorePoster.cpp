@@ -6,10 +6,14 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Events.h"
+#include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/PlayerPrefs.h"
+#include "Managed/VelmoEngine/Profiler.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/TextGenerator.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -178,6 +182,7 @@ nabrix::Enumerator SampleScorePoster::Post()
                        ", pivot " + PosterUtf8(place->get_pivot().ToString()) + ", placed at " +
                        PosterUtf8(place->get_anchoredPosition().ToString()));
         }
+        MeasureLabel();
     }
 
     // The best run on this device, kept in the preferences.
@@ -262,6 +267,11 @@ nabrix::Enumerator SampleScorePoster::Post()
     LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes, '" +
                PosterUtf8(Encoding::get_UTF8()->GetString(replay.Get(), 0, titleEnd)) + "'");
     form->AddBinaryData(PosterString("replay"), replay.Get(), PosterString("run.replay"));
+    // The kept file also read back as the board's uploader reads it, by its
+    // file URL, at low priority while the run settles.
+    const std::string replayURL = "file://" + PosterUtf8(replayFile.Get());
+    nabrix::Ref<VelmoEngine::WWW> readBack = nabrix::New<VelmoEngine::WWW>(PosterString(replayURL.c_str()));
+    readBack->set_threadPriority(VelmoEngine::ThreadPriority::Low);
     const std::string type = ContentType(form.Get());
     LogAtFrame("score form of " + std::to_string(form->get_data()->Length()) + " bytes as " +
                type.substr(0, type.find(';')));
@@ -302,6 +312,24 @@ nabrix::Enumerator SampleScorePoster::Post()
                     .c_str()));
         sent->Dispose();
     }
+    co_yield readBack.Get();
+    {
+        VelmoEngine::WWW* back = readBack.Get();
+        const std::string error = PosterUtf8(back->get_error().Get());
+        nabrix::Ref<nabrix::ArrayOf<uint8_t>> bytes = back->get_bytes();
+        int32_t end = 0;
+        while (end < bytes->Length() && (*bytes)[end] != 0)
+            end++;
+        VelmoEngine::Debug::Log(PosterString(
+            ("score replay read back: " +
+             std::string(back->get_error().Get() != nullptr && !error.empty() ? error : "no error") + ", " +
+             std::to_string(bytes->Length()) + " bytes, " +
+             std::to_string(back->get_responseHeaders()->get_Count()) + " headers, its text " +
+             std::to_string(back->get_text()->get_Length()) + " characters, '" +
+             PosterUtf8(Encoding::get_UTF8()->GetString(bytes.Get(), 0, end)) + "'")
+                .c_str()));
+        back->Dispose();
+    }
     System::IO::File::Delete(replayFile.Get());
     VelmoEngine::Debug::Log(
         PosterString((std::string("score replay ") +
@@ -320,6 +348,69 @@ nabrix::Enumerator SampleScorePoster::Post()
     VelmoEngine::Debug::Log(PosterString(
         ("score tables after the post: " + TableText(today.Get()) + "; " + TableText(allTime.Get()))
             .c_str()));
+}
+
+// The label's text measured as the board sizes the plate behind it: at the
+// label's own settings in a wide box, then fitted by size into a box too
+// small for it, and whether the label's font can show the run's star.
+void SampleScorePoster::MeasureLabel()
+{
+    nabrix::Ref<VelmoEngine::TextGenerator> measure = nabrix::New<VelmoEngine::TextGenerator>();
+    VelmoEngine::TextGenerationSettings settings =
+        scoreLabel->GetGenerationSettings(VelmoEngine::Vector2{400, 60});
+    System::String* text = scoreLabel->get_text().Get();
+    const bool wide = measure->Populate(text, settings);
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::UICharInfo>> characters = measure->GetCharactersArray();
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::UILineInfo>> lines = measure->GetLinesArray();
+    const int32_t digit = 6; // where "8,750" starts
+    const std::string widths =
+        characters->Length() > digit
+            ? PosterFormat("the score from {0:F1} across, {1:F1} wide",
+                           {Boxed(double((*characters)[digit].cursorPos.x - (*characters)[0].cursorPos.x)),
+                            Boxed(double((*characters)[digit].charWidth))})
+            : std::string("no score");
+    LogAtFrame("score label measured " + std::string(wide ? "whole" : "not at all") + ": " +
+               std::to_string(measure->get_characterCount()) + " characters on " +
+               std::to_string(measure->get_lineCount()) + " line (" + std::to_string(lines->Length()) +
+               " listed, the first from character " +
+               std::to_string(lines->Length() > 0 ? (*lines)[0].startCharIdx : -1) + "), " + widths);
+    settings.resizeTextForBestFit = true;
+    settings.resizeTextMinSize = 6;
+    settings.resizeTextMaxSize = settings.fontSize;
+    settings.generationExtents = VelmoEngine::Vector2{60, 20};
+    const bool fitted = measure->Populate(text, settings);
+    VelmoEngine::Font* font = settings.font.Get();
+    LogAtFrame("score label fitted into 60 x 20 " + std::string(fitted ? "at" : "not even at") + " size " +
+               std::to_string(measure->get_fontSizeUsedForBestFit()) + " of " +
+               std::to_string(settings.fontSize) + "; its font " +
+               (font != nullptr && font->get_dynamic() ? "dynamic" : "fixed") + ", with a star " +
+               (font != nullptr && font->HasCharacter(u'\u2605') ? "yes" : "no") + ", with a V " +
+               (font != nullptr && font->HasCharacter(u'V') ? "yes" : "no"));
+    measure->Dispose();
+
+    // The engine's own font, which a label without one of its own takes:
+    // the label's is it; asked for as a texture, the same path gives the
+    // font's texture; a request without a name is refused.
+    using VelmoEngine::Resources;
+    nabrix::Ref<VelmoEngine::Object> builtIn = Resources::GetBuiltinResource(
+        VelmoEngine::TypeOf<VelmoEngine::Font>().Get(), PosterString("Arial.ttf"));
+    nabrix::Ref<VelmoEngine::Object> asTexture = Resources::GetBuiltinResource(
+        VelmoEngine::TypeOf<VelmoEngine::Texture2D>().Get(), PosterString("Arial.ttf"));
+    std::string unnamed = "given";
+    try
+    {
+        Resources::GetBuiltinResource(VelmoEngine::TypeOf<VelmoEngine::Font>().Get(), PosterString(""));
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        unnamed = "refused (" + PosterUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+    }
+    LogAtFrame("score label's font is the built-in " + ObjectName(builtIn.Get()) + ": " +
+               (VelmoEngine::Object::op_Equality(builtIn.Get(), font) ? "yes" : "no") + "; as a texture " +
+               (VelmoEngine::Object::op_Implicit(asTexture.Get()) ? "its " + ObjectName(asTexture.Get())
+                                                                  : std::string("none")) +
+               ", without a name " + unnamed + "; memory in use " +
+               (VelmoEngine::Profiler::GetTotalAllocatedMemory() > 0 ? "counted" : "none"));
 }
 
 void SampleScorePoster::ShowNote(System::String* note)

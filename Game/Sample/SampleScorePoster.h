@@ -61,6 +61,8 @@ struct SampleScorePoster : VelmoEngine::ScriptBehaviour
     void Tally();
     // Counts the tallies.
     void Audit();
+    // Measures the score label's text with a generator of its own.
+    void MeasureLabel();
     // The posted event's listeners, as the level names them.
     void ShowNote(System::String* note);
     void Cheer(float loudness);

@@ -4,9 +4,13 @@
 
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Sprite.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
 
 #include <string>
+#include <vector>
 
 using Sample::SampleTrinket;
 using Sample::SampleTrinketBase;
@@ -104,4 +108,71 @@ void SampleTrinketBox::Build()
     nabrix::Ref<GameObject> charmBox = nabrix::New<GameObject>(nabrix::StringNewUtf8("Charm Box"), kinds);
     LogAtFrame("trinket box: Charm Box has " + has(charmBox.Get()) + ", a trinket beside the charm " +
                added(charmBox->AddComponent<SampleTrinket>()));
+    Shelve(trinket.Get(), charmBox.Get());
+}
+
+namespace
+{
+std::string TrinketUtf8(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
+System::String* Offset(VelmoEngine::Vector3 to, VelmoEngine::Vector3 from)
+{
+    VelmoEngine::Vector3 offset = to - from;
+    return offset.ToString();
+}
+} // namespace
+
+// What the box made goes on a rack below it: the trinket where it is, the
+// charm box a step to the rack's right; the rack finds each by name, lists
+// them, and turns a quarter about the world's depth axis, carrying them.
+void SampleTrinketBox::Shelve(VelmoEngine::GameObject* trinket, VelmoEngine::GameObject* charmBox)
+{
+    using VelmoEngine::Transform;
+    using VelmoEngine::Vector3;
+    nabrix::Ref<VelmoEngine::GameObject> rackObject =
+        nabrix::New<VelmoEngine::GameObject>(nabrix::StringNewUtf8("Rack"));
+    nabrix::Ref<Transform> rack = rackObject->get_transform();
+    rack->set_position(get_transform()->get_position());
+    trinket->get_transform()->set_parent(rack.Get());
+    charmBox->get_transform()->SetParent(rack.Get(), false);
+    charmBox->get_transform()->set_localPosition(Vector3{1, 0, 0});
+    nabrix::Ref<Transform> found = rack->Find(nabrix::StringNewUtf8("Charm Box"));
+    nabrix::Ref<Transform> none = rack->Find(nabrix::StringNewUtf8("Music Box"));
+    std::string listed;
+    nabrix::Ref<System::Collections::IEnumerator> each = rack->GetEnumerator();
+    while (each->MoveNext())
+        listed +=
+            (listed.empty() ? "" : ", ") + ObjectName(static_cast<VelmoEngine::Object*>(each->get_Current()));
+    std::string again = "wound back";
+    try
+    {
+        each->Reset();
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        again =
+            "not wound back (" + TrinketUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+    }
+    LogAtFrame("trinket rack holds " + std::to_string(rack->get_childCount()) + ": " + listed +
+               ", its list " + again + "; finds Charm Box " +
+               (found.Get() == charmBox->get_transform().Get() ? "yes" : "no") + ", a Music Box " +
+               (VelmoEngine::Object::op_Implicit(none.Get()) ? "yes" : "no"));
+    rack->Rotate(Vector3{0, 0, 1}, 90, VelmoEngine::Space::World);
+    Vector3 right = rack->TransformDirection(Vector3{1, 0, 0});
+    Vector3 charmAt = rack->get_localToWorldMatrix().MultiplyPoint3x4(Vector3{1, 0, 0});
+    Vector3 rackAt = rack->get_position();
+    LogAtFrame("trinket rack turned a quarter: its right points " + TrinketUtf8(right.ToString()) +
+               ", the charm box " + TrinketUtf8(Offset(charmAt, rackAt)) + " from it (" +
+               TrinketUtf8(Offset(charmBox->get_transform()->get_position(), rackAt)) +
+               " as it stands), the trinket's renderer " +
+               (VelmoEngine::Object::op_Implicit(trinket->get_renderer().Get()) ? "found" : "none") +
+               ", the rack's " +
+               (VelmoEngine::Object::op_Implicit(rackObject->get_renderer().Get()) ? "found" : "none"));
 }

@@ -45,5 +45,6 @@ struct SampleTrinketBox : VelmoEngine::ScriptBehaviour
 
 private:
     void Build();
+    void Shelve(VelmoEngine::GameObject* trinket, VelmoEngine::GameObject* charmBox);
 };
 } // namespace Sample

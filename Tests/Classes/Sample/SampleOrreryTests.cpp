@@ -127,12 +127,20 @@ TEST(SampleOrreryTest, TheGemTurnsAfterItsOrbitingMoonAndTheChaserFollowsIt)
 // its short forms format the score and the time by themselves; the best run
 // on the device is none on the first start and the first start's on the
 // second; its label, at the top right in the level, mirrors to the top left
-// for the right-to-left layout; both tables are made (by type and by class
+// for the right-to-left layout; measured by a generator of the board's own,
+// its text (with the end of text, 12 characters) fills one line, the score
+// starting 122 units in, and fitted by size into 60 x 20 it takes size 11
+// of its 40; its dynamic font has the star and the V, and is the engine's
+// built-in Arial, whose path as a texture gives the font's texture; a font
+// asked for without a name is refused; the memory in use is counted; both
+// tables are made (by type and by class
 // name) and enabled at once, the all-time one already holding a better run,
 // and found among the objects by their type; the board names its own type;
 // the form's text fields go URL-encoded, the greeting skips the encoding the
 // runtime lacks for Latin-1, and the greeting and the replay (written to a
-// file and read back, its title in UTF-8, removed after the post) make the
+// file and read back, its title in UTF-8, removed after the post; read back
+// also by its file URL while the run settles: all 64 bytes, no headers, the
+// text the bytes make in UTF-8) make the
 // form multipart (its length fixed by the 40-character boundary). The posts
 // of the form and of the same score as JSON to the refusing port fail with
 // an error and only then do the event's four listeners run, in their stored
@@ -159,6 +167,7 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         EXPECT_EQ(frame.output.find("couldn't be created"), std::string::npos) << frame.output;
+        EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
         const std::vector<std::string> lines = LinesStartingWith(frame.output, "score ");
         const std::vector<std::string> stamped = {
             "score the tally came back from a worker: 8750, audited 1 at frame 12",
@@ -166,6 +175,13 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score board |Velmo   |    8,750|100 %|026250|83.25 s|CC215FCE|{new} at frame 12",
             "score label mirrored: anchored at (0.0, 1.0), pivot (0.0, 1.0), placed at (24.0, -24.0) at "
             "frame 12",
+            "score label measured whole: 12 characters on 1 line (1 listed, the first from character 0), the "
+            "score from 122.0 across, 22.0 wide at frame 12",
+            "score label fitted into 60 x 20 at size 11 of 40; its font dynamic, with a star yes, with a V "
+            "yes at "
+            "frame 12",
+            "score label's font is the built-in Arial: yes; as a texture its Font Texture, without a name "
+            "refused (Invalid path); memory in use counted at frame 12",
             "score in short 008750 in 83.3 s with 3 stars at frame 12",
             best[start],
             "score table ready at frame 12",
@@ -182,6 +198,8 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
             "score posting to http://127.0.0.1:9/scores at frame 72",
         };
         const std::vector<std::string> after = {
+            "score replay read back: no error, 64 bytes, 0 headers, its text 60 characters, 'Velmo's run — 3 "
+            "★'",
             "score replay removed",
             "score raises VelmoEngine.Events.VelmoEvent VelmoEngine.Events.VelmoEvent",
             "score note: all three stars",
@@ -224,6 +242,10 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
 // moon there and back; the view's rect holds the moon; the chaser's tint
 // halved (alpha too), through a vector and back, and as bytes; equal
 // copies of every value kind compare and hash alike, different ones not.
+// The level's camera draws the whole screen (all 1334 x 750 pixels); its
+// projection set back as it was is kept, and reset to its own is the same;
+// the moon stands 10 in front of it (the camera looks down its negative
+// depth axis).
 TEST(SampleOrreryTest, TheAlmanacWritesDownTheOrrerysGeometryOnce)
 {
     PlayerFolder folder("velmo-sample-almanac", VELMO_PLAYER_PATH);
@@ -254,6 +276,10 @@ TEST(SampleOrreryTest, TheAlmanacWritesDownTheOrrerysGeometryOnce)
         "almanac tints RGBA(0.500, 0.300, 0.100, 0.500) dimmed yes, through a vector alike yes, as bytes "
         "RGBA(255, 153, 51, 255); the chaser 0.15 away: 0 to 1, about 0, a step of 0.5 leaves 0.00, the "
         "gem's side lit 1.00, its slope 1.00 at frame 57",
+        "almanac camera draws (x:0.00, y:0.00, width:1.00, height:1.00) of the screen, (x:0.00, y:0.00, "
+        "width:1334.00, height:750.00) in pixels; its projection kept yes, reset alike yes; the moon at "
+        "(-7.1, "
+        "-2.2, -10.0) before it at frame 57",
     };
     EXPECT_EQ(LinesStartingWith(frame.output, "almanac "), expected) << frame.output;
 }

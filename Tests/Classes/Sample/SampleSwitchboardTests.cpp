@@ -119,7 +119,19 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
 // machine's model (what uname names it), no density; one display, the main one, rendering the
 // default 375 x 667 points at two pixels a point (turned to landscape) on a
 // screen of that size, with both buffers; asked to render at that size
-// again, it does, and no display change came.
+// again, it does, and no display change came. The OpenGL ES device takes a
+// projection as the engine makes it, on screen and into a texture alike
+// (its depth runs -1 to 1 and its textures are not upside down); it has no
+// compute shaders, yet a buffer is made, filled and released as on one
+// that has (released twice without harm), and data for a released one is
+// refused by a managed exception, not a crash.
+// The settings beside: the build's version, the 33 levels of the build
+// settings, playing, no web player and so no address, no authorization
+// asked, the debug build the settings name; a windowed screen turned to
+// the left; between the level's taps no touch, scroll, typing, axis, button
+// or key; the UI layer 5 and Default 0 (a mask of both 33), a layer no one
+// named -1 (a mask of it none); a random direction of length 1 and a point
+// within the ball.
 TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -138,10 +150,32 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
         "device main display activated, asked for 1334 x 750 again, renders 1334 x 750, 0 display changes "
         "heard "
         "at frame 47",
+        "device projection on screen keeps its depth range and keeps its way up, into a texture keeps its "
+        "depth range and keeps its way up at frame 47",
+        "device compute shaders not supported; the display's size kept in a buffer of 2 and an indirect "
+        "draw's of 4, both released (the first twice), none left; data for a released buffer refused "
+        "(GetRef) "
+        "at frame 47",
+        "device build Velmo '1.0.0', 33 levels, playing yes, a web player no, at '', asks for authorization "
+        "0, "
+        "a debug build yes at frame 47",
+        "device screen full no, turned LandscapeLeft at frame 47",
+        "device input: multi-touch yes, 0 touches, scrolled 0.00, 0.00, typed '', horizontal 0.00, fire "
+        "pressed "
+        "no, space held no, pressed no, let go no at frame 47",
+        "device layers: UI 5, Default 0, Nowhere -1; the menus' mask 33, Nowhere's 0 at frame 47",
+        "device shake: a direction 1.00 long, a point inside the ball yes at frame 47",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }
 
+// Then the box hangs both on a rack: its two children in the order they
+// came, listed once (a list is not wound back, which the enumerator says
+// by a managed exception), the charm box found by name and a name no child
+// has not; turned a quarter about the world's depth axis, the rack's right
+// points up and the charm box, a step to its right, stands a step above it
+// by its matrix and by its own place; the trinket has its renderer, the
+// rack none.
 TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalIsNamed)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -170,6 +204,64 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
         "A GameObject can only contain one 'SampleTrinket' component",
         "trinket box: Charm Box has a trinket (a charm), its light, a renderer, a trinket beside the charm "
         "refused at frame 50",
+        "trinket rack holds 2: Trinket, Charm Box, its list not wound back (Transform enumerators are not "
+        "reset.); finds Charm Box yes, a Music Box no at frame 50",
+        "trinket rack turned a quarter: its right points (0.0, 1.0, 0.0), the charm box (0.0, 1.0, 0.0) from "
+        "it "
+        "((0.0, 1.0, 0.0) as it stands), the trinket's renderer found, the rack's none at frame 50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
+}
+
+// The reel, 40 frames into the level: its one clip, looping over 2
+// seconds, plays from the start of the level; its state found twice is one
+// state (the same, equal, hashed alike) and not none; wound to a quarter and
+// sampled, the clip sets the reel's beat (0 to 1 over the clip) to 0.25 at
+// once; stopped, nothing plays and the beat stays; it plays again by
+// default, for all layers and by name; a clip it lacks is named in the log
+// (the call answers true all the same). The cue the script makes keeps
+// every value it is given; its data is its string under another name. The
+// empty curve has no keys, evaluates to 0 and refuses its first key; keys
+// given out of order are sorted by their time.
+TEST(SampleSwitchboardTest, TheReelWindsStopsAndPlaysItsClipAndMakesItsCueAndCurves)
+{
+    PlayerFolder folder("velmo-sample-reel", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream out(replay);
+    out << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
+    out.close();
+    const PlayerFrame frame =
+        folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay, "-verbose"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("reel ", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "reel holds 1 clip (2.00 s looping), playing yes, 'Reel Beat' yes at frame 52",
+        "reel finds its clip's state again: the same yes, equal yes, hashed alike yes, the same as none no "
+        "at "
+        "frame 52",
+        "reel wound to a quarter, beat 0.25 at frame 52",
+        "reel stopped, playing no, beat kept at 0.25 at frame 52",
+        "reel played by default yes, for all layers yes, by name yes, 'Reel Encore' (which it lacks, named "
+        "in "
+        "the log) yes; playing yes at frame 52",
+        "reel cue OnCue at 1.00 s: 'verse' 1.50 4 on Reel, its data 'verse' (first 'drums'), no receiver "
+        "needed, of no state at frame 52",
+        "reel empty ease has 0 keys, gives 0.00, its first key refused (GetKey); the swell has 3 keys "
+        "(0.00:0.00, 0.50:1.00, 1.00:0.00), 0.50 at a quarter, its middle key 1.00 at frame 52",
+    };
+    EXPECT_EQ(lines, expected) << frame.output;
+    const std::string named =
+        "The animation state Reel Encore could not be played because it couldn't be found!\n"
+        "Please attach an animation clip with the name 'Reel Encore' or call this function "
+        "only for existing animations.";
+    const size_t at = frame.output.find(named);
+    EXPECT_NE(at, std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("The animation state", at + 1), std::string::npos) << frame.output;
 }
