@@ -39,15 +39,6 @@ NABRIX_DEFINE_CLASS(SampleDeviceReport, VelmoEngine::ScriptBehaviour, "Game", "S
 
 namespace
 {
-std::string DeviceUtf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 // Whether the device's form of the projection keeps the depth range and
 // the way up the engine's own form has.
 std::string DepthAndUp(const Matrix4x4& engine, const Matrix4x4& device)
@@ -72,7 +63,7 @@ std::string Fixed(float value)
 
 template <class Enum> std::string EnumName(Enum value)
 {
-    return DeviceUtf8(nabrix::CallVirtual<&System::Object::ToString>(nabrix::BoxResult(value)));
+    return Sample::LogText(nabrix::CallVirtual<&System::Object::ToString>(nabrix::BoxResult(value)));
 }
 
 std::string Size(int32_t w, int32_t h)
@@ -114,11 +105,12 @@ void SampleDeviceReport::Report()
     const VelmoEngine::iPhoneGeneration generation = VelmoEngine::iPhone::get_generation();
     auto* args = nabrix::ArrayOf<System::Object*>::New(1);
     args->Items()[0] = nabrix::BoxResult(VelmoEngine::Screen::get_dpi());
-    LogAtFrame("device " +
-               DeviceUtf8(nabrix::CallVirtual<&System::Object::ToString>(nabrix::BoxResult(generation))) +
-               " (generation " + std::to_string(int32_t(generation)) + "), model '" +
-               DeviceUtf8(VelmoEngine::SystemInfo::get_deviceModel().Get()) + "', " +
-               DeviceUtf8(nabrix::StringFormat(nabrix::StringNewUtf8("{0:F0}"), args)) + " dots an inch");
+    LogAtFrame(
+        "device " +
+        Sample::LogText(nabrix::CallVirtual<&System::Object::ToString>(nabrix::BoxResult(generation))) +
+        " (generation " + std::to_string(int32_t(generation)) + "), model '" +
+        Sample::LogText(VelmoEngine::SystemInfo::get_deviceModel().Get()) + "', " +
+        Sample::LogText(nabrix::StringFormat(nabrix::StringNewUtf8("{0:F0}"), args)) + " dots an inch");
     nabrix::ArrayOf<Display*>* displays = Display::displays.Get();
     for (int32_t i = 0; i < displays->Length(); i++)
     {
@@ -151,11 +143,11 @@ void SampleDeviceReport::ReportSettings()
     using VelmoEngine::Application;
     using VelmoEngine::Input;
     using VelmoEngine::LayerMask;
-    LogAtFrame("device build Velmo '" + DeviceUtf8(Application::get_velmoVersion().Get()) + "', " +
+    LogAtFrame("device build Velmo '" + Sample::LogText(Application::get_velmoVersion().Get()) + "', " +
                std::to_string(Application::get_levelCount()) + " levels, playing " +
                YesNo(Application::get_isPlaying()) + ", a web player " +
                YesNo(Application::get_isWebPlayer()) + ", at '" +
-               DeviceUtf8(Application::get_absoluteURL().Get()) + "', asks for authorization " +
+               Sample::LogText(Application::get_absoluteURL().Get()) + "', asks for authorization " +
                std::to_string(int32_t(Application::GetUserAuthorizationRequestMode())) + ", a debug build " +
                YesNo(VelmoEngine::Debug::get_isDebugBuild()));
     LogAtFrame("device screen full " + std::string(YesNo(VelmoEngine::Screen::get_fullScreen())) +
@@ -164,7 +156,7 @@ void SampleDeviceReport::ReportSettings()
     const int32_t space = int32_t(VelmoEngine::KeyCode::Space);
     LogAtFrame("device input: multi-touch " + std::string(YesNo(Input::get_multiTouchEnabled())) + ", " +
                std::to_string(Input::get_touches()->Length()) + " touches, scrolled " + Fixed(scroll.x) +
-               ", " + Fixed(scroll.y) + ", typed '" + DeviceUtf8(Input::get_inputString().Get()) +
+               ", " + Fixed(scroll.y) + ", typed '" + Sample::LogText(Input::get_inputString().Get()) +
                "', horizontal " + Fixed(Input::GetAxisRaw(nabrix::StringNewUtf8("Horizontal"))) +
                ", fire pressed " + YesNo(Input::GetButtonDown(nabrix::StringNewUtf8("Fire1"))) +
                ", space held " + YesNo(Input::GetKeyInt(space)) + ", pressed " +
@@ -218,7 +210,8 @@ void SampleDeviceReport::ReportGraphics(int32_t w, int32_t h)
     }
     catch (const nabrix::ManagedException& e)
     {
-        refused = "refused (" + DeviceUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+        refused =
+            "refused (" + Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
     }
     LogAtFrame(std::string("device compute shaders ") +
                (VelmoEngine::SystemInfo::get_supportsComputeShaders() ? "supported" : "not supported") +

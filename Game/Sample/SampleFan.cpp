@@ -34,12 +34,6 @@ namespace
 {
 constexpr int32_t kBlades = 6;
 
-std::string Utf8(System::String* text)
-{
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
 } // namespace
 
 void SampleFan::Start()
@@ -99,7 +93,7 @@ void SampleFan::Start()
     mesh->RecalculateBounds();
     if (VelmoEngine::Object::op_Implicit(filter))
         filter->set_sharedMesh(mesh);
-    LogAtFrame("fan built, its bounds " + Utf8(mesh->get_bounds().ToString()));
+    LogAtFrame("fan built, its bounds " + Sample::LogText(mesh->get_bounds().ToString()));
 
     // Up to 1.5 at half a breath and back, easing at both ends.
     auto* keys = nabrix::ArrayOf<VelmoEngine::Keyframe>::New(3);
@@ -120,6 +114,6 @@ void SampleFan::Update()
     const float size = breath->Evaluate(float(frame % breathFrames) / float(breathFrames));
     transform->set_localScale(Vector3{size, size, 1});
     if (frame % 30 == 0)
-        LogAtFrame("fan turned " + Utf8(transform->get_eulerAngles().ToString()) + ", size " +
-                   Utf8(transform->get_localScale().ToString()));
+        LogAtFrame("fan turned " + Sample::LogText(transform->get_eulerAngles().ToString()) + ", size " +
+                   Sample::LogText(transform->get_localScale().ToString()));
 }

@@ -34,16 +34,9 @@ NABRIX_DEFINE_CLASS(SampleHierarchyKeeper, VelmoEngine::ScriptBehaviour, "Game",
 
 namespace
 {
-std::string Utf8(System::String* text)
-{
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 std::string Where(VelmoEngine::Transform* transform)
 {
-    return Utf8(transform->get_position().ToString());
+    return Sample::LogText(transform->get_position().ToString());
 }
 } // namespace
 
@@ -83,7 +76,8 @@ void SampleHierarchyKeeper::Start()
             if (!Object::op_Implicit(renderer))
                 continue;
             VelmoEngine::Bounds bounds = renderer->get_bounds();
-            LogAtFrame(ObjectName(renderer->get_gameObject()) + " spans " + Utf8(bounds.ToString()));
+            LogAtFrame(ObjectName(renderer->get_gameObject()) + " spans " +
+                       Sample::LogText(bounds.ToString()));
         }
     if (Object::op_Implicit(lanternRenderer) && Object::op_Implicit(lantern))
     {
@@ -105,6 +99,6 @@ void SampleHierarchyKeeper::Start()
         Vector3 reach = Vector3::Slerp(east, north, 1.0f / 3.0f);
         const Vector3 centre = compass->get_position();
         needleTip->set_position(Vector3{centre.x + reach.x, centre.y + reach.y, centre.z + reach.z});
-        LogAtFrame("the compass needle points " + Utf8(reach.ToString()) + " from its centre");
+        LogAtFrame("the compass needle points " + Sample::LogText(reach.ToString()) + " from its centre");
     }
 }

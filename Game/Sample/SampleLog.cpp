@@ -17,6 +17,15 @@ std::string ObjectName(VelmoEngine::Object* object)
     return std::string(name.data());
 }
 
+std::string LogText(System::String* text)
+{
+    if (text == nullptr)
+        return "null";
+    std::vector<char> bytes;
+    nabrix::StringToUtf8(text, bytes);
+    return std::string(bytes.data());
+}
+
 void LogAtFrame(const std::string& text)
 {
     VelmoEngine::Debug::Log(nabrix::StringNewUtf8(

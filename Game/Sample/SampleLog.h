@@ -3,6 +3,10 @@
 // frame it was written at, so a replayed run's lines can be compared whole.
 #include <string>
 
+namespace System
+{
+struct String;
+}
 namespace VelmoEngine
 {
 struct Object;
@@ -12,6 +16,8 @@ namespace Sample
 {
 // The object's name, or "" for a destroyed or missing one.
 std::string ObjectName(VelmoEngine::Object* object);
+// The text as UTF-8 for a log line; "null" for a null string.
+std::string LogText(System::String* text);
 // Logs the text followed by " at frame " and the frame count.
 void LogAtFrame(const std::string& text);
 } // namespace Sample

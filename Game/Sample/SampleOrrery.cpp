@@ -59,16 +59,9 @@ constexpr float kRadToDeg = 57.29578f;
 // The frames the moon takes for a quarter of its orbit.
 constexpr int32_t kQuarterFrames = 30;
 
-std::string OrreryUtf8(System::String* text)
-{
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 std::string OrreryText(Vector3 v)
 {
-    return OrreryUtf8(v.ToString(nabrix::StringNewUtf8("F2")));
+    return Sample::LogText(v.ToString(nabrix::StringNewUtf8("F2")));
 }
 
 // One number through String.Format.
@@ -76,7 +69,7 @@ std::string OrreryNumber(float value, const char* format)
 {
     auto* args = nabrix::ArrayOf<System::Object*>::New(1);
     args->Items()[0] = nabrix::BoxResult(value);
-    return OrreryUtf8(nabrix::StringFormat(nabrix::StringNewUtf8(format), args));
+    return Sample::LogText(nabrix::StringFormat(nabrix::StringNewUtf8(format), args));
 }
 
 // The moon's place on its orbit at a frame, around the origin: a quarter
@@ -174,7 +167,7 @@ void SampleOrrery::Start()
         }
     }
     lastFacing.Ctor(0.0f, 0.0f, 0.0f, 1.0f);
-    LogAtFrame("orrery gem built, its bounds " + OrreryUtf8(mesh->get_bounds().ToString()) +
+    LogAtFrame("orrery gem built, its bounds " + Sample::LogText(mesh->get_bounds().ToString()) +
                ", its top facing " + OrreryText(topNormal));
 }
 
@@ -230,7 +223,7 @@ void SampleOrrery::Update()
     const Vector3 top = facing * topNormal;
     const Vector3 ray = Vector3::Normalize(centre - moonAt);
     const Vector3 reflected = ray - 2.0f * Vector3::Dot(ray, top) * top;
-    LogAtFrame("orrery moon at " + OrreryText(moonAt) + " tinted " + OrreryUtf8(moonTint.ToString()) +
+    LogAtFrame("orrery moon at " + OrreryText(moonAt) + " tinted " + Sample::LogText(moonTint.ToString()) +
                ", chaser at " + OrreryText(chaser->get_position()) + " (" +
                OrreryNumber(Vector3::Distance(chaser->get_position(), moonAt), "{0:F2}") + " behind)");
     LogAtFrame(
@@ -265,7 +258,7 @@ void SampleOrrery::Update()
                                     ? "meets the floor at " + OrreryText(bounce.GetPoint(along))
                                     : std::string("never meets the floor");
     LogAtFrame(
-        "orrery system spans " + OrreryUtf8(system.ToString()) + "; the moon's ray " +
+        "orrery system spans " + Sample::LogText(system.ToString()) + "; the moon's ray " +
         (reaches ? "enters the gem's box after " + OrreryNumber(intoGem, "{0:F2}") : std::string("misses")) +
         ", its reflection " + landing + ", halfway to the chaser " +
         OrreryText(Vector3::Lerp(moonAt, chaser->get_position(), 0.5f)));
@@ -283,7 +276,7 @@ void SampleOrrery::Update()
                (held ? std::string("held still") : "turned " + OrreryNumber(turned, "{0:F1}") + " degrees") +
                " since the last report; the chaser " + OrreryNumber(gap, "{0:F2}") + " from the moon heads " +
                OrreryNumber(Vector2::Angle(Vector2::get_up(), heading), "{0:F1}") +
-               " degrees off up, tinted " + OrreryUtf8(tint.ToString()));
+               " degrees off up, tinted " + Sample::LogText(tint.ToString()));
     const Vector3 cameraAt{0.0f, 0.0f, -10.0f};
     const Matrix4x4 flat =
         Matrix4x4::Ortho(-viewSize * viewAspect, viewSize * viewAspect, -viewSize, viewSize, 0.3f, 1000.0f);

@@ -42,11 +42,7 @@ namespace
 {
 std::string AlmanacUtf8(System::String* text)
 {
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    std::string out(bytes.data());
+    const std::string out = Sample::LogText(text);
     // A matrix's rows are lines and its cells are tab-separated: one line
     // in the log, its rows between bars.
     std::string flat;

@@ -28,15 +28,6 @@ NABRIX_DEFINE_CLASS(SampleReel, VelmoEngine::ScriptBehaviour, "Game", "Sample", 
 
 namespace
 {
-std::string ReelUtf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 std::string Fixed(float value)
 {
     char text[32];
@@ -126,14 +117,14 @@ void SampleReel::Report()
     cue->set_objectReferenceParameter(get_gameObject().Get());
     // Its data is its string under an older name.
     cue->set_data(Text("drums"));
-    const std::string data = ReelUtf8(cue->get_stringParameter());
+    const std::string data = Sample::LogText(cue->get_stringParameter());
     cue->set_stringParameter(Text("verse"));
     cue->set_messageOptions(VelmoEngine::SendMessageOptions::DontRequireReceiver);
-    LogAtFrame("reel cue " + ReelUtf8(cue->get_functionName()) + " at " + Fixed(cue->get_time()) + " s: '" +
-               ReelUtf8(cue->get_stringParameter()) + "' " + Fixed(cue->get_floatParameter()) + " " +
-               std::to_string(cue->get_intParameter()) + " on " +
-               ObjectName(cue->get_objectReferenceParameter()) + ", its data '" + ReelUtf8(cue->get_data()) +
-               "' (first '" + data + "'), " +
+    LogAtFrame("reel cue " + Sample::LogText(cue->get_functionName()) + " at " + Fixed(cue->get_time()) +
+               " s: '" + Sample::LogText(cue->get_stringParameter()) + "' " +
+               Fixed(cue->get_floatParameter()) + " " + std::to_string(cue->get_intParameter()) + " on " +
+               ObjectName(cue->get_objectReferenceParameter()) + ", its data '" +
+               Sample::LogText(cue->get_data()) + "' (first '" + data + "'), " +
                (cue->get_messageOptions() == VelmoEngine::SendMessageOptions::DontRequireReceiver
                     ? "no receiver needed"
                     : "a receiver needed") +
@@ -150,7 +141,7 @@ void SampleReel::Report()
     }
     catch (const nabrix::ManagedException& e)
     {
-        refused = ReelUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
+        refused = Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message());
     }
     auto* keys = nabrix::ArrayOf<Keyframe>::New(3);
     (*keys)[0] = Keyframe{1, 0, 0, 0};

@@ -42,26 +42,17 @@ System::String* LedgerString(const std::string& text)
     return nabrix::StringNewUtf8(text.data(), text.size());
 }
 
-std::string LedgerUtf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 std::string Thousands(int32_t value)
 {
     auto* args = nabrix::ArrayOf<System::Object*>::New(1);
     args->Items()[0] = nabrix::BoxResult(value);
-    return LedgerUtf8(nabrix::StringFormat(LedgerString("{0:N0}"), args));
+    return Sample::LogText(nabrix::StringFormat(LedgerString("{0:N0}"), args));
 }
 
 // The first line of the exception's message (the rest may name a parameter).
 std::string FirstLine(const nabrix::ManagedException& e)
 {
-    const std::string text = LedgerUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
+    const std::string text = Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message());
     return text.substr(0, text.find('\n'));
 }
 
@@ -123,7 +114,7 @@ std::vector<EarlierRun> ReadEarlier(System::String* path, const std::string& fil
         nabrix::Ref<XmlDocument> earlier = nabrix::New<XmlDocument>();
         earlier->Load(path);
         XmlElement* root = earlier->get_DocumentElement();
-        const std::string rootName = LedgerUtf8(root->get_Name());
+        const std::string rootName = Sample::LogText(root->get_Name());
         if (rootName != "board")
         {
             Sample::LogAtFrame("ledger ignores " + file + ": its root is <" + rootName +
@@ -168,7 +159,7 @@ void SampleScoreLedger::Keep()
 {
     nabrix::Ref<System::String> path =
         System::IO::Path::Combine(VelmoEngine::Application::get_persistentDataPath().Get(), fileName.Get());
-    const std::string file = LedgerUtf8(fileName.Get());
+    const std::string file = Sample::LogText(fileName.Get());
     const std::vector<EarlierRun> earlierRuns = ReadEarlier(path.Get(), file);
 
     // The board as the runs make it, those of the earlier ledger after them.
@@ -187,7 +178,7 @@ void SampleScoreLedger::Keep()
         // Padded as a hand-edited ledger may be: XmlConvert reads past it.
         const int32_t score = scores != nullptr && i < scores->Length() ? (*scores)[i] : 0;
         entry->AppendChild(
-            made->CreateTextNode(LedgerString(" " + LedgerUtf8(XmlConvert::ToString(score)) + " ")));
+            made->CreateTextNode(LedgerString(" " + Sample::LogText(XmlConvert::ToString(score)) + " ")));
         board->AppendChild(entry);
     }
     for (const EarlierRun& run : earlierRuns)
@@ -199,7 +190,7 @@ void SampleScoreLedger::Keep()
         entry->AppendChild(made->CreateTextNode(XmlConvert::ToString(run.score)));
         board->AppendChild(entry);
     }
-    LogAtFrame("ledger made " + LedgerUtf8(made->get_OuterXml()));
+    LogAtFrame("ledger made " + Sample::LogText(made->get_OuterXml()));
 
     // Saved under the saves and read back as a player's next start does;
     // where it cannot be written the ledger goes on from memory.
@@ -221,15 +212,17 @@ void SampleScoreLedger::Keep()
     }
     nabrix::Ref<XmlElement> kept = ledger->get_DocumentElement();
     nabrix::Ref<XmlNodeList> entries = kept->get_ChildNodes();
-    LogAtFrame(
-        "ledger read back " + std::to_string(entries->get_Count()) + " entries of " +
-        LedgerUtf8(kept->get_Name()) + " '" + LedgerUtf8(kept->GetAttribute(LedgerString("level"))) +
-        "', first " +
-        LedgerUtf8(static_cast<XmlElement*>(kept->get_FirstChild())->GetAttribute(LedgerString("player"))) +
-        ", last " +
-        LedgerUtf8(static_cast<XmlElement*>(kept->get_LastChild())->GetAttribute(LedgerString("player"))) +
-        ", the first's parent " + LedgerUtf8(kept->get_FirstChild()->get_ParentNode()->get_Name()) +
-        ", the board's parent " + LedgerUtf8(kept->get_ParentNode()->get_Name()));
+    LogAtFrame("ledger read back " + std::to_string(entries->get_Count()) + " entries of " +
+               Sample::LogText(kept->get_Name()) + " '" +
+               Sample::LogText(kept->GetAttribute(LedgerString("level"))) + "', first " +
+               Sample::LogText(
+                   static_cast<XmlElement*>(kept->get_FirstChild())->GetAttribute(LedgerString("player"))) +
+               ", last " +
+               Sample::LogText(
+                   static_cast<XmlElement*>(kept->get_LastChild())->GetAttribute(LedgerString("player"))) +
+               ", the first's parent " +
+               Sample::LogText(kept->get_FirstChild()->get_ParentNode()->get_Name()) +
+               ", the board's parent " + Sample::LogText(kept->get_ParentNode()->get_Name()));
 
     // The leader: the entries walked by their siblings.
     std::string leader;
@@ -245,7 +238,7 @@ void SampleScoreLedger::Keep()
         if (score > best)
         {
             best = score;
-            leader = LedgerUtf8(entry->GetAttribute(LedgerString("player")));
+            leader = Sample::LogText(entry->GetAttribute(LedgerString("player")));
             leaderCleared = all;
         }
     }
@@ -255,7 +248,7 @@ void SampleScoreLedger::Keep()
     // The last player's next run: its score text and stars replaced.
     if (runs > 0)
     {
-        const std::string last = LedgerUtf8((*players)[runs - 1]);
+        const std::string last = Sample::LogText((*players)[runs - 1]);
         XmlElement* entry = Entry(kept.Get(), last);
         XmlNode* oldText = entry->get_FirstChild();
         entry->set_InnerText(XmlConvert::ToString(newScore));
@@ -263,13 +256,14 @@ void SampleScoreLedger::Keep()
         starsAttribute->set_Value(LedgerString("3"));
         entry->SetAttribute(LedgerString("cleared"), XmlConvert::ToString(true));
         XmlNode* text = entry->get_FirstChild();
-        text->set_Value(LedgerString(LedgerUtf8(text->get_Value()) + "0"));
-        LogAtFrame("ledger " + last + " now " + LedgerUtf8(entry->get_OuterXml()) + " (its " +
-                   LedgerUtf8(starsAttribute->get_Name()) + " " + LedgerUtf8(starsAttribute->get_OuterXml()) +
-                   ", its text a " + LedgerUtf8(text->get_Name()) + ", the old one '" +
-                   LedgerUtf8(oldText->get_Value()) + "' kept aside" +
+        text->set_Value(LedgerString(Sample::LogText(text->get_Value()) + "0"));
+        LogAtFrame("ledger " + last + " now " + Sample::LogText(entry->get_OuterXml()) + " (its " +
+                   Sample::LogText(starsAttribute->get_Name()) + " " +
+                   Sample::LogText(starsAttribute->get_OuterXml()) + ", its text a " +
+                   Sample::LogText(text->get_Name()) + ", the old one '" +
+                   Sample::LogText(oldText->get_Value()) + "' kept aside" +
                    (oldText->get_ParentNode() == nullptr ? ")" : " in the tree)"));
-        LogAtFrame("ledger entries " + LedgerUtf8(kept->get_InnerXml()));
+        LogAtFrame("ledger entries " + Sample::LogText(kept->get_InnerXml()));
     }
 
     // Through memory, as the ledger goes to the board in one body: UTF-8
@@ -305,22 +299,22 @@ void SampleScoreLedger::Keep()
         std::string kinds;
         for (XmlNode* node = root->get_FirstChild(); node != nullptr; node = node->get_NextSibling())
         {
-            kinds += (kinds.empty() ? "" : ", ") + LedgerUtf8(node->get_LocalName()) + " (" +
+            kinds += (kinds.empty() ? "" : ", ") + Sample::LogText(node->get_LocalName()) + " (" +
                      NodeKind(node->get_NodeType()) + ")";
             if (node->get_HasChildNodes())
-                kinds += " '" + LedgerUtf8(node->get_InnerText()) + "' in a " +
-                         LedgerUtf8(node->get_FirstChild()->get_Name()) + " (" +
+                kinds += " '" + Sample::LogText(node->get_InnerText()) + "' in a " +
+                         Sample::LogText(node->get_FirstChild()->get_Name()) + " (" +
                          NodeKind(node->get_FirstChild()->get_NodeType()) + ")";
             else
-                kinds += " '" + LedgerUtf8(node->get_Value()) + "'";
+                kinds += " '" + Sample::LogText(node->get_Value()) + "'";
         }
-        const std::string last = LedgerUtf8(root->get_LastChild()->get_InnerText());
+        const std::string last = Sample::LogText(root->get_LastChild()->get_InnerText());
         XmlNode* author = root->SelectSingleNode(LedgerString("@by"));
-        LogAtFrame("ledger notes by " + LedgerUtf8(author->get_InnerText()) + " (" +
+        LogAtFrame("ledger notes by " + Sample::LogText(author->get_InnerText()) + " (" +
                    NodeKind(author->get_NodeType()) + "): " + kinds + "; the first note's value " +
-                   LedgerUtf8(root->get_Item(LedgerString("note"))->get_Value()) + ", a penalty of " +
+                   Sample::LogText(root->get_Item(LedgerString("note"))->get_Value()) + ", a penalty of " +
                    std::to_string(XmlConvert::ToInt32(LedgerString(last.substr(last.find(':') + 1)))) +
-                   ", in all '" + LedgerUtf8(sheet->get_InnerText()) + "', no " +
+                   ", in all '" + Sample::LogText(sheet->get_InnerText()) + "', no " +
                    (root->get_Item(LedgerString("entry")) == nullptr ? "entry" : "?"));
     }
 
@@ -346,11 +340,11 @@ void SampleScoreLedger::Keep()
         lineArgs->Items()[i] = values[i].second;
     for (int32_t i = 0; lineFormats != nullptr && i < lineFormats->Length(); i++)
     {
-        const std::string format = LedgerUtf8((*lineFormats)[i]);
+        const std::string format = Sample::LogText((*lineFormats)[i]);
         try
         {
             LogAtFrame("ledger line '" + format +
-                       "': " + LedgerUtf8(nabrix::StringFormat((*lineFormats)[i], lineArgs)));
+                       "': " + Sample::LogText(nabrix::StringFormat((*lineFormats)[i], lineArgs)));
         }
         catch (const nabrix::ManagedException& e)
         {

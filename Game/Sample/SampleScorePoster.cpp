@@ -60,15 +60,6 @@ NABRIX_DEFINE_CLASS(SampleScorePoster, VelmoEngine::ScriptBehaviour, "Game", "Sa
 
 namespace
 {
-std::string PosterUtf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 System::String* PosterString(const char* text)
 {
     return nabrix::StringNewUtf8(text);
@@ -81,7 +72,7 @@ std::string PosterFormat(const char* format, std::initializer_list<System::Objec
     int32_t i = 0;
     for (System::Object* value : values)
         args->Items()[i++] = value;
-    return PosterUtf8(nabrix::StringFormat(PosterString(format), args));
+    return Sample::LogText(nabrix::StringFormat(PosterString(format), args));
 }
 
 template <class T> System::Object* Boxed(T value)
@@ -92,7 +83,7 @@ template <class T> System::Object* Boxed(T value)
 std::string ContentType(VelmoEngine::WWWForm* form)
 {
     nabrix::Ref<System::Collections::Hashtable> headers = form->get_headers();
-    return PosterUtf8(static_cast<System::String*>(headers->get_Item(PosterString("Content-Type"))));
+    return Sample::LogText(static_cast<System::String*>(headers->get_Item(PosterString("Content-Type"))));
 }
 } // namespace
 
@@ -117,9 +108,9 @@ std::string TableText(Sample::SampleScoreTable* table)
 {
     if (!VelmoEngine::Object::op_Implicit(table))
         return "gone";
-    return PosterUtf8(table->get_name().Get()) + " " + std::to_string(table->runs) +
+    return Sample::LogText(table->get_name().Get()) + " " + std::to_string(table->runs) +
            (table->runs == 1 ? " run" : " runs") + ", best " + std::to_string(table->best) + " by " +
-           PosterUtf8(table->holder.Get());
+           Sample::LogText(table->holder.Get());
 }
 
 // The first of the names the runtime knows; UTF-8 when it knows none.
@@ -133,8 +124,8 @@ Encoding* FirstKnownEncoding(nabrix::ArrayOf<System::String*>* names)
         catch (const nabrix::ManagedException& e)
         {
             // Only the first line: the rest names the parameter.
-            std::string text = PosterUtf8(static_cast<System::Exception*>(e.Get())->get_Message());
-            Sample::LogAtFrame("score greeting skips " + PosterUtf8((*names)[i]) + ": " +
+            std::string text = Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message());
+            Sample::LogAtFrame("score greeting skips " + Sample::LogText((*names)[i]) + ": " +
                                text.substr(0, text.find('\n')));
         }
     return Encoding::get_UTF8();
@@ -151,7 +142,7 @@ nabrix::Enumerator SampleScorePoster::Post()
                                   nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Audit>(this)));
     nabrix::Ref<System::IAsyncResult> call = tally->BeginInvoke(nullptr, PosterString("the tally"));
     tally->EndInvoke(call.Get());
-    LogAtFrame("score " + PosterUtf8(static_cast<System::String*>(call->get_AsyncState().Get())) +
+    LogAtFrame("score " + Sample::LogText(static_cast<System::String*>(call->get_AsyncState().Get())) +
                " came back from a worker: " + std::to_string(score) + ", audited " + std::to_string(audits));
     tally = static_cast<TallyCall*>(System::Delegate::Remove(
         tally.Get(), nabrix::MakeDelegate<TallyCall, &SampleScorePoster::Audit>(this)));
@@ -178,9 +169,10 @@ nabrix::Enumerator SampleScorePoster::Post()
         if (rightToLeft && place != nullptr)
         {
             VelmoEngine::RectTransformUtility::FlipLayoutOnAxis(place, 0, false, true);
-            LogAtFrame("score label mirrored: anchored at " + PosterUtf8(place->get_anchorMin().ToString()) +
-                       ", pivot " + PosterUtf8(place->get_pivot().ToString()) + ", placed at " +
-                       PosterUtf8(place->get_anchoredPosition().ToString()));
+            LogAtFrame("score label mirrored: anchored at " +
+                       Sample::LogText(place->get_anchorMin().ToString()) + ", pivot " +
+                       Sample::LogText(place->get_pivot().ToString()) + ", placed at " +
+                       Sample::LogText(place->get_anchoredPosition().ToString()));
         }
         MeasureLabel();
     }
@@ -200,9 +192,9 @@ nabrix::Enumerator SampleScorePoster::Post()
     }
     // The board's own short forms: the score in six digits, the time to a
     // tenth of a second, and the stars as the boxed number prints itself.
-    LogAtFrame("score in short " + PosterUtf8(nabrix::Int32ToString(score, PosterString("D6"))) + " in " +
-               PosterUtf8(nabrix::DoubleToString(double(seconds), PosterString("F1"))) + " s with " +
-               PosterUtf8(nabrix::BoxResult(stars)->ToString()) + " stars");
+    LogAtFrame("score in short " + Sample::LogText(nabrix::Int32ToString(score, PosterString("D6"))) +
+               " in " + Sample::LogText(nabrix::DoubleToString(double(seconds), PosterString("F1"))) +
+               " s with " + Sample::LogText(nabrix::BoxResult(stars)->ToString()) + " stars");
     LogAtFrame(
         "score best on this device was " + before + ", now " +
         PosterFormat("{0:N0} in {1:F2} s", {Boxed(PlayerPrefs::GetInt(PosterString("best score"), 0)),
@@ -232,17 +224,17 @@ nabrix::Enumerator SampleScorePoster::Post()
     System::Type* mine = static_cast<System::Type*>(GetType());
     System::Type* behaviour =
         static_cast<System::Type*>(nabrix::GetSystemType(VelmoEngine::ScriptBehaviour::StaticClass()));
-    LogAtFrame("score board is a " + PosterUtf8(mine->get_Name()) + " of " +
-               PosterUtf8(mine->get_Namespace()) + ", on " +
-               PosterUtf8(mine->get_BaseType()->get_FullName()) +
+    LogAtFrame("score board is a " + Sample::LogText(mine->get_Name()) + " of " +
+               Sample::LogText(mine->get_Namespace()) + ", on " +
+               Sample::LogText(mine->get_BaseType()->get_FullName()) +
                ", a script behaviour: " + (mine->IsSubclassOf(behaviour) ? "yes" : "no"));
 
     // The text fields alone go URL-encoded.
     nabrix::Ref<VelmoEngine::WWWForm> form = nabrix::New<VelmoEngine::WWWForm>();
     form->AddField(PosterString("player"), player.Get());
     form->AddField(PosterString("score"), nabrix::StringNewUtf8(std::to_string(score).c_str()));
-    LogAtFrame("score form " + PosterUtf8(Encoding::get_ASCII()->GetString(form->get_data().Get())) + " as " +
-               ContentType(form.Get()));
+    LogAtFrame("score form " + Sample::LogText(Encoding::get_ASCII()->GetString(form->get_data().Get())) +
+               " as " + ContentType(form.Get()));
     // A greeting in Latin-1 and the run's replay as a file make it multipart.
     form->AddField(PosterString("greeting"),
                    nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
@@ -265,11 +257,11 @@ nabrix::Enumerator SampleScorePoster::Post()
     while (titleEnd < replay->Length() && (*replay)[titleEnd] != 0)
         titleEnd++;
     LogAtFrame("score replay kept: " + std::to_string(replay->Length()) + " bytes, '" +
-               PosterUtf8(Encoding::get_UTF8()->GetString(replay.Get(), 0, titleEnd)) + "'");
+               Sample::LogText(Encoding::get_UTF8()->GetString(replay.Get(), 0, titleEnd)) + "'");
     form->AddBinaryData(PosterString("replay"), replay.Get(), PosterString("run.replay"));
     // The kept file also read back as the board's uploader reads it, by its
     // file URL, at low priority while the run settles.
-    const std::string replayURL = "file://" + PosterUtf8(replayFile.Get());
+    const std::string replayURL = "file://" + Sample::LogText(replayFile.Get());
     nabrix::Ref<VelmoEngine::WWW> readBack = nabrix::New<VelmoEngine::WWW>(PosterString(replayURL.c_str()));
     readBack->set_threadPriority(VelmoEngine::ThreadPriority::Low);
     const std::string type = ContentType(form.Get());
@@ -281,14 +273,14 @@ nabrix::Enumerator SampleScorePoster::Post()
     // so the lines after them name no frame.
     for (int32_t frame = 0; frame < postAfterFrames; frame++)
         co_yield nullptr;
-    LogAtFrame("score posting to " + PosterUtf8(address.Get()));
+    LogAtFrame("score posting to " + Sample::LogText(address.Get()));
     nabrix::Ref<VelmoEngine::WWW> post = nabrix::New<VelmoEngine::WWW>(address.Get(), form.Get());
     const std::string json =
         PosterFormat("{{\"player\":\"{0}\",\"score\":{1}}}", {player.Get(), Boxed(score)});
     auto* jsonHeaders = nabrix::New<VelmoEngine::WWW::StringDictionary>();
     jsonHeaders->set_Item(PosterString("Content-Type"), PosterString("application/json"));
-    const std::string jsonAddress = PosterUtf8(address.Get()) + "?format=json&player=" +
-                                    PosterUtf8(VelmoEngine::WWW::EscapeURL(player.Get()).Get());
+    const std::string jsonAddress = Sample::LogText(address.Get()) + "?format=json&player=" +
+                                    Sample::LogText(VelmoEngine::WWW::EscapeURL(player.Get()).Get());
     nabrix::Ref<VelmoEngine::WWW> jsonPost = nabrix::New<VelmoEngine::WWW>(
         PosterString(jsonAddress.c_str()), Encoding::get_UTF8()->GetBytes(PosterString(json.c_str())),
         jsonHeaders);
@@ -296,8 +288,8 @@ nabrix::Enumerator SampleScorePoster::Post()
     co_yield jsonPost.Get();
     for (VelmoEngine::WWW* sent : {post.Get(), jsonPost.Get()})
     {
-        const std::string error = PosterUtf8(sent->get_error().Get());
-        const std::string to = PosterUtf8(sent->get_url().Get());
+        const std::string error = Sample::LogText(sent->get_error().Get());
+        const std::string to = Sample::LogText(sent->get_url().Get());
         if (sent->get_error().Get() != nullptr && !error.empty())
             VelmoEngine::Debug::LogWarning(
                 PosterString(("score not posted to " + to + ": " + error + " (" +
@@ -308,14 +300,14 @@ nabrix::Enumerator SampleScorePoster::Post()
                 this);
         else
             VelmoEngine::Debug::Log(PosterString(
-                ("score posted to " + to + ", the board answered " + PosterUtf8(sent->get_text().Get()))
+                ("score posted to " + to + ", the board answered " + Sample::LogText(sent->get_text().Get()))
                     .c_str()));
         sent->Dispose();
     }
     co_yield readBack.Get();
     {
         VelmoEngine::WWW* back = readBack.Get();
-        const std::string error = PosterUtf8(back->get_error().Get());
+        const std::string error = Sample::LogText(back->get_error().Get());
         nabrix::Ref<nabrix::ArrayOf<uint8_t>> bytes = back->get_bytes();
         int32_t end = 0;
         while (end < bytes->Length() && (*bytes)[end] != 0)
@@ -326,7 +318,7 @@ nabrix::Enumerator SampleScorePoster::Post()
              std::to_string(bytes->Length()) + " bytes, " +
              std::to_string(back->get_responseHeaders()->get_Count()) + " headers, its text " +
              std::to_string(back->get_text()->get_Length()) + " characters, '" +
-             PosterUtf8(Encoding::get_UTF8()->GetString(bytes.Get(), 0, end)) + "'")
+             Sample::LogText(Encoding::get_UTF8()->GetString(bytes.Get(), 0, end)) + "'")
                 .c_str()));
         back->Dispose();
     }
@@ -337,7 +329,7 @@ nabrix::Enumerator SampleScorePoster::Post()
                          .c_str()));
     if (posted.Get() == nullptr)
         co_return;
-    VelmoEngine::Debug::Log(PosterString(("score raises " + PosterUtf8(posted->ToString())).c_str()));
+    VelmoEngine::Debug::Log(PosterString(("score raises " + Sample::LogText(posted->ToString())).c_str()));
     posted->Invoke();
     // Today's table goes at the end of this frame.
     VelmoEngine::Object::Destroy(today.Get());
@@ -403,7 +395,8 @@ void SampleScorePoster::MeasureLabel()
     }
     catch (const nabrix::ManagedException& e)
     {
-        unnamed = "refused (" + PosterUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+        unnamed =
+            "refused (" + Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
     }
     LogAtFrame("score label's font is the built-in " + ObjectName(builtIn.Get()) + ": " +
                (VelmoEngine::Object::op_Equality(builtIn.Get(), font) ? "yes" : "no") + "; as a texture " +
@@ -415,7 +408,7 @@ void SampleScorePoster::MeasureLabel()
 
 void SampleScorePoster::ShowNote(System::String* note)
 {
-    VelmoEngine::Debug::Log(PosterString(("score note: " + PosterUtf8(note)).c_str()));
+    VelmoEngine::Debug::Log(PosterString(("score note: " + Sample::LogText(note)).c_str()));
 }
 
 void SampleScorePoster::Cheer(float loudness)

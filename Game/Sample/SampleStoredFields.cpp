@@ -105,15 +105,6 @@ NABRIX_DEFINE_CLASS(SampleStoredFields, VelmoEngine::ScriptBehaviour, "Game", "S
 
 namespace
 {
-std::string Utf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 template <class T> System::Object* Boxed(T value)
 {
     return nabrix::BoxResult(T(value));
@@ -126,7 +117,7 @@ std::string Format(const char* format, std::initializer_list<System::Object*> va
     int32_t i = 0;
     for (System::Object* value : values)
         args->Items()[i++] = value;
-    return Utf8(nabrix::StringFormat(nabrix::StringNewUtf8(format), args));
+    return Sample::LogText(nabrix::StringFormat(nabrix::StringNewUtf8(format), args));
 }
 
 std::string LabelText(ShelfLabel* label)
@@ -179,22 +170,23 @@ void SampleStoredFields::Start()
                            "({5:E3}), {6:N0} in all",
                            {Boxed(lit), Boxed(stars), Boxed(tilt), Boxed(count), Boxed(speed), Boxed(share),
                             Boxed(double(count) * 1000.0)}));
-    Show("title", Utf8(title));
+    Show("title", Sample::LogText(title));
     Show("light", Format("{0} ({0:D}), finish {1}", {Boxed(light), Boxed(finish)}));
-    Show("size", Utf8(size.ToString()));
-    Show("spot", Utf8(spot.ToString()) + " " + Utf8(spot.ToString(nabrix::StringNewUtf8("F2"))));
-    Show("weights", Utf8(weights.ToString()));
-    Show("area", Utf8(area.ToString()));
-    Show("turn", Utf8(turn.ToString()));
-    Show("place",
-         "moves (1, 1, 1) to " + Utf8(place.MultiplyPoint(VelmoEngine::Vector3{1, 1, 1}).ToString()));
-    Show("box", Utf8(box.ToString()));
-    Show("tint", Utf8(tint.ToString()));
-    Show("paint", Utf8(paint.ToString()));
+    Show("size", Sample::LogText(size.ToString()));
+    Show("spot", Sample::LogText(spot.ToString()) + " " +
+                     Sample::LogText(spot.ToString(nabrix::StringNewUtf8("F2"))));
+    Show("weights", Sample::LogText(weights.ToString()));
+    Show("area", Sample::LogText(area.ToString()));
+    Show("turn", Sample::LogText(turn.ToString()));
+    Show("place", "moves (1, 1, 1) to " +
+                      Sample::LogText(place.MultiplyPoint(VelmoEngine::Vector3{1, 1, 1}).ToString()));
+    Show("box", Sample::LogText(box.ToString()));
+    Show("tint", Sample::LogText(tint.ToString()));
+    Show("paint", Sample::LogText(paint.ToString()));
     Show("layers",
          Format("{0} ({1} and {2})", {Boxed(layers.get_value()), VelmoEngine::LayerMask::LayerToName(0).Get(),
                                       VelmoEngine::LayerMask::LayerToName(5).Get()}));
-    Show("margin", margin.Get() != nullptr ? Utf8(margin->ToString()) : "none");
+    Show("margin", margin.Get() != nullptr ? Sample::LogText(margin->ToString()) : "none");
     Show("fade", fade.Get() != nullptr ? "a gradient" : "none");
     Show("ramp", ramp.Get() != nullptr ? Format("{0} keys, {1:F2} at the middle",
                                                 {Boxed(ramp->get_length()), Boxed(ramp->Evaluate(0.5f))})
@@ -203,9 +195,9 @@ void SampleStoredFields::Start()
     Show("label", LabelText(label.Get()));
     Show("slot", Format("row {0} width {1}", {Boxed(slot.row), Boxed(slot.width)}));
     Show("steps", Join(steps.Get(), [](int32_t v) { return std::to_string(v); }));
-    Show("names", Join(names.Get(), [](System::String* v) { return Utf8(v); }));
-    Show("path", Join(path.Get(), [](VelmoEngine::Vector3 v) { return Utf8(v.ToString()); }));
-    Show("palette", Join(palette.Get(), [](VelmoEngine::Color v) { return Utf8(v.ToString()); }));
+    Show("names", Join(names.Get(), [](System::String* v) { return Sample::LogText(v); }));
+    Show("path", Join(path.Get(), [](VelmoEngine::Vector3 v) { return Sample::LogText(v.ToString()); }));
+    Show("palette", Join(palette.Get(), [](VelmoEngine::Color v) { return Sample::LogText(v.ToString()); }));
     Show("marks", Join(marks.Get(), [](VelmoEngine::Transform* v) { return ObjectName(v); }));
     Show("slots", Join(slots.Get(),
                        [](ShelfSlot v) {
@@ -213,7 +205,7 @@ void SampleStoredFields::Start()
                        }));
     Show("labels", Join(labels.Get(), [](ShelfLabel* v) { return LabelText(v); }));
     Show("heights", JoinList(heights.Get(), [](float v) { return Format("{0:G}", {Boxed(v)}); }));
-    Show("tags", JoinList(tags.Get(), [](System::String* v) { return Utf8(v); }));
+    Show("tags", JoinList(tags.Get(), [](System::String* v) { return Sample::LogText(v); }));
     Show("notes", JoinList(notes.Get(), [](ShelfLabel* v) { return LabelText(v); }));
     if (isCopy)
         return;

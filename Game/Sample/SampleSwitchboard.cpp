@@ -38,20 +38,11 @@ NABRIX_DEFINE_CLASS(SampleSwitchboard, VelmoEngine::ScriptBehaviour, "Game", "Sa
 
 namespace
 {
-std::string SwitchUtf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 std::string Shown(double value)
 {
     auto* args = nabrix::ArrayOf<System::Object*>::New(1);
     args->Items()[0] = nabrix::BoxResult(value);
-    return SwitchUtf8(nabrix::StringFormat(nabrix::StringNewUtf8("{0}"), args));
+    return Sample::LogText(nabrix::StringFormat(nabrix::StringNewUtf8("{0}"), args));
 }
 } // namespace
 
@@ -107,13 +98,13 @@ void SampleSwitchboard::Serial(uint64_t number)
 
 void SampleSwitchboard::Place(VelmoEngine::Vector3 at)
 {
-    LogAtFrame("switchboard place " + SwitchUtf8(at.ToString()));
+    LogAtFrame("switchboard place " + Sample::LogText(at.ToString()));
 }
 
 void SampleSwitchboard::Name(System::String* name)
 {
     LogAtFrame("switchboard name " +
-               (name == nullptr ? std::string("(none)") : "'" + SwitchUtf8(name) + "'"));
+               (name == nullptr ? std::string("(none)") : "'" + Sample::LogText(name) + "'"));
 }
 
 void SampleSwitchboard::Light(bool on)
@@ -125,7 +116,7 @@ void SampleSwitchboard::Any(System::Object* value)
 {
     LogAtFrame("switchboard any " +
                (value == nullptr ? std::string("null")
-                                 : SwitchUtf8(nabrix::CallVirtual<&System::Object::ToString>(value))));
+                                 : Sample::LogText(nabrix::CallVirtual<&System::Object::ToString>(value))));
 }
 
 nabrix::Enumerator SampleSwitchboard::Glide(int32_t steps)
@@ -204,18 +195,19 @@ void SampleSwitchboard::Wiring()
     }
     catch (const nabrix::ManagedException& e)
     {
-        letter += "none (" + SwitchUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+        letter += "none (" + Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
     }
-    LogAtFrame("switchboard wiring: " + SwitchUtf8(nabrix::CallVirtual<&System::Object::ToString>(point)) +
-               " a value " + yes(point->get_IsValueType()) + ", an enum " + yes(point->get_IsEnum()) + "; " +
-               SwitchUtf8(option->get_Name()) + " an enum " + yes(option->get_IsEnum()) + "; " +
-               SwitchUtf8(sequence->get_Name()) + " an interface " + yes(sequence->get_IsInterface()) + "; " +
-               SwitchUtf8(base->get_Name()) + " abstract " + yes(base->get_IsAbstract()) + ", " +
-               SwitchUtf8(board->get_Name()) + " abstract " + yes(board->get_IsAbstract()) + "; a " +
-               SwitchUtf8(component->get_Name()) + " slot takes the board " +
-               yes(component->IsAssignableFrom(board)) + ", the board's slot a component " +
-               yes(board->IsAssignableFrom(component)) + "; " + SwitchUtf8(name) + "'s eighth letter " +
-               letter);
+    LogAtFrame(
+        "switchboard wiring: " + Sample::LogText(nabrix::CallVirtual<&System::Object::ToString>(point)) +
+        " a value " + yes(point->get_IsValueType()) + ", an enum " + yes(point->get_IsEnum()) + "; " +
+        Sample::LogText(option->get_Name()) + " an enum " + yes(option->get_IsEnum()) + "; " +
+        Sample::LogText(sequence->get_Name()) + " an interface " + yes(sequence->get_IsInterface()) + "; " +
+        Sample::LogText(base->get_Name()) + " abstract " + yes(base->get_IsAbstract()) + ", " +
+        Sample::LogText(board->get_Name()) + " abstract " + yes(board->get_IsAbstract()) + "; a " +
+        Sample::LogText(component->get_Name()) + " slot takes the board " +
+        yes(component->IsAssignableFrom(board)) + ", the board's slot a component " +
+        yes(board->IsAssignableFrom(component)) + "; " + Sample::LogText(name) + "'s eighth letter " +
+        letter);
 
     using Handler = VelmoEngine::Events::VelmoAction;
     nabrix::Ref<Handler> first = nabrix::MakeDelegate<Handler, &SampleSwitchboard::Update>(this);
@@ -235,7 +227,7 @@ void SampleSwitchboard::Wiring()
     }
     catch (const nabrix::ManagedException& e)
     {
-        mixed = "refused (" + SwitchUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+        mixed = "refused (" + Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
     }
     LogAtFrame(std::string("switchboard handlers: the same twice alike ") + yes(first->Equals(again.Get())) +
                " (hash alike " + yes(first->GetHashCode() == again->GetHashCode()) + "), another alike " +

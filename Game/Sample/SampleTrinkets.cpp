@@ -113,15 +113,6 @@ void SampleTrinketBox::Build()
 
 namespace
 {
-std::string TrinketUtf8(System::String* text)
-{
-    if (text == nullptr)
-        return "null";
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(text, bytes);
-    return std::string(bytes.data());
-}
-
 System::String* Offset(VelmoEngine::Vector3 to, VelmoEngine::Vector3 from)
 {
     VelmoEngine::Vector3 offset = to - from;
@@ -157,8 +148,8 @@ void SampleTrinketBox::Shelve(VelmoEngine::GameObject* trinket, VelmoEngine::Gam
     }
     catch (const nabrix::ManagedException& e)
     {
-        again =
-            "not wound back (" + TrinketUtf8(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
+        again = "not wound back (" +
+                Sample::LogText(static_cast<System::Exception*>(e.Get())->get_Message()) + ")";
     }
     LogAtFrame("trinket rack holds " + std::to_string(rack->get_childCount()) + ": " + listed +
                ", its list " + again + "; finds Charm Box " +
@@ -168,9 +159,9 @@ void SampleTrinketBox::Shelve(VelmoEngine::GameObject* trinket, VelmoEngine::Gam
     Vector3 right = rack->TransformDirection(Vector3{1, 0, 0});
     Vector3 charmAt = rack->get_localToWorldMatrix().MultiplyPoint3x4(Vector3{1, 0, 0});
     Vector3 rackAt = rack->get_position();
-    LogAtFrame("trinket rack turned a quarter: its right points " + TrinketUtf8(right.ToString()) +
-               ", the charm box " + TrinketUtf8(Offset(charmAt, rackAt)) + " from it (" +
-               TrinketUtf8(Offset(charmBox->get_transform()->get_position(), rackAt)) +
+    LogAtFrame("trinket rack turned a quarter: its right points " + Sample::LogText(right.ToString()) +
+               ", the charm box " + Sample::LogText(Offset(charmAt, rackAt)) + " from it (" +
+               Sample::LogText(Offset(charmBox->get_transform()->get_position(), rackAt)) +
                " as it stands), the trinket's renderer " +
                (VelmoEngine::Object::op_Implicit(trinket->get_renderer().Get()) ? "found" : "none") +
                ", the rack's " +
