@@ -553,6 +553,61 @@ TEST(SampleUITest, TheNestedCanvasHintAndTheOverlayCanvasBadgeShow)
     }
 }
 
+// Above the fields, two rows of small images of the sample's frame sprite,
+// each one way of showing part of it: on the left timers and clocks filled
+// radially (a quarter turn from the bottom-left corner, half turns from the
+// bottom and from the right against the clock, whole turns from the bottom
+// and from the right, a quarter turn from the top-right corner against the
+// clock), on the right meters filled from the right and from the bottom, a
+// sliced frame without its centre, a sliced frame smaller than its borders
+// and the banner kept to its shape in a rectangle wider than it. Each shows
+// its sprite's ink where its fill reaches and the canvas's background where
+// it does not.
+TEST(SampleUITest, TheFilledSlicedAndKeptImagesShowOnlyTheirParts)
+{
+    const PlayerFrame frame = PlayUISample("velmo-ui-sample-fills", "", "20");
+    ASSERT_TRUE(frame.read) << frame.output;
+    // The frame sprite's pale centre or blue border, the banner's red; the
+    // background is (46, 56, 77).
+    const auto ink = [](const uint8_t* p) { return p[2] > 120 || p[0] > 120; };
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        bool shows;
+    } const cases[] = {
+        {"quarter turn from the corner: the half by the left edge", 358, 28, true},
+        {"quarter turn from the corner: not the half by the right edge", 400, 70, false},
+        {"half turn from the bottom: its left half", 424, 30, true},
+        {"half turn from the bottom: not the lower right corner", 468, 72, false},
+        {"half turn from the right against the clock: its upper half", 510, 26, true},
+        {"half turn from the right against the clock: not its lower half", 510, 70, false},
+        {"whole turn from the bottom, a quarter: its lower left quarter", 358, 134, true},
+        {"whole turn from the bottom, a quarter: not its upper left quarter", 358, 94, false},
+        {"whole turn from the bottom, a quarter: not its upper right quarter", 398, 94, false},
+        {"whole turn from the bottom, a quarter: not its lower right quarter", 398, 134, false},
+        {"whole turn from the right against the clock: its upper half", 444, 92, true},
+        {"whole turn from the right against the clock: not its lower right", 468, 136, false},
+        {"from the right, half: its right half", 846, 48, true},
+        {"from the right, half: not its left half", 808, 48, false},
+        {"from the bottom, three tenths: its foot", 894, 64, true},
+        {"from the bottom, three tenths: not its head", 894, 28, false},
+        {"sliced without its centre: its border", 940, 48, true},
+        {"sliced without its centre: not its centre", 960, 48, false},
+        {"sliced smaller than its borders: within it", 812, 108, true},
+        {"sliced smaller than its borders: nothing beside it", 832, 112, false},
+        {"the banner kept to its shape: within it", 880, 114, true},
+        {"the banner kept to its shape, centred: not the rectangle's left end", 868, 114, false},
+        {"the banner kept to its shape: not the rectangle's right end", 986, 114, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint8_t* p = PixelAt(frame, c.x, c.y);
+        EXPECT_EQ(ink(p), c.shows) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+}
+
 namespace
 {
 int Occurrences(const std::string& text, const std::string& what)
