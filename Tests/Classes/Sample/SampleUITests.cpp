@@ -608,6 +608,61 @@ TEST(SampleUITest, TheFilledSlicedAndKeptImagesShowOnlyTheirParts)
     }
 }
 
+// Under the note field a "Light" slider of whole steps from 0 to 10 that
+// fills from the right (its fill an image whose anchors it drives), at 7: a
+// tap on its track moves the handle to the nearest step, a drag of the
+// handle carries it, and the fill runs from the handle to the right end.
+TEST(SampleUITest, TheLightSliderFillsFromTheRightInWholeSteps)
+{
+    // The handle's area, in pixels: 674 to 946; a step is a tenth of it.
+    const auto handleAt = [](int step) { return 674 + (10 - step) * 272 / 10; };
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int step;
+    } const cases[] = {
+        {"untouched", "", 7},
+        {"a tap at 8.46 of the way: it rounds down to 8", "10 down 0 358 366\n11 up 0 358 366\n", 8},
+        {"a tap near the right end: 1.69 rounds up to 2", "10 down 0 450 366\n11 up 0 450 366\n", 2},
+        {"a tap past the left end: the most", "10 down 0 332 366\n11 up 0 332 366\n", 10},
+        {"the handle dragged right: 4.6 rounds to 5",
+         "10 down 0 378 366\n12 move 0 395 366\n14 move 0 410 366\n15 up 0 410 366\n", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-light", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 110; };
+        int whiteSum = 0, whites = 0;
+        for (int x = 655; x < 965; ++x)
+        {
+            const uint8_t* p = PixelAt(frame, x, 732);
+            if (p[0] > 225 && p[1] > 225 && p[2] > 225)
+            {
+                whiteSum += x;
+                ++whites;
+            }
+        }
+        ASSERT_GT(whites, 10) << "the handle shows";
+        const int handle = handleAt(c.step);
+        EXPECT_NEAR(whiteSum / whites, handle, 4);
+        // The fill runs from under the handle to the slider's right end
+        // (960), the track shows left of it.
+        int filledRight = 0, filledLeft = 0;
+        for (int x = 662; x < 958; ++x)
+        {
+            if (x < handle - 16)
+                filledLeft += yellow(PixelAt(frame, x, 732)) ? 1 : 0;
+            else if (x > handle + 16)
+                filledRight += yellow(PixelAt(frame, x, 732)) ? 0 : 1;
+        }
+        EXPECT_EQ(filledLeft, 0) << "no fill left of the handle";
+        EXPECT_EQ(filledRight, 0) << "pixels right of the handle the fill misses";
+    }
+}
+
 namespace
 {
 int Occurrences(const std::string& text, const std::string& what)
