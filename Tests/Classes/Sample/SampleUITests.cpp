@@ -663,6 +663,46 @@ TEST(SampleUITest, TheLightSliderFillsFromTheRightInWholeSteps)
     }
 }
 
+// Left of the "Light" slider a scrollbar that runs from right to left, its
+// handle three tenths of its trough (182 pixels from 359), at a quarter:
+// the handle sits right of the middle, a drag to the left raises the value
+// and carries the handle with the finger from where the drag begins, one
+// past either end stops it there.
+TEST(SampleUITest, TheRightToLeftScrollbarFollowsItsHandlesDrag)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int handleLeft;
+    } const cases[] = {
+        {"untouched: a quarter from the right", "", 455},
+        // The drag begins at the finger's first move, from where the handle
+        // then follows it: 38 pixels here.
+        {"dragged 38 pixels left after its first move",
+         "10 down 0 241 366\n12 move 0 240 366\n14 move 0 221 366\n15 up 0 221 366\n", 417},
+        {"dragged past the left end",
+         "10 down 0 241 366\n12 move 0 200 366\n14 move 0 150 366\n15 up 0 150 366\n", 359},
+        {"dragged right past the right end",
+         "10 down 0 241 366\n12 move 0 260 366\n14 move 0 300 366\n15 up 0 300 366\n", 487},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-pan", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int left = -1, right = -1;
+        for (int x = 350; x < 550; ++x)
+            if (PixelAt(frame, x, 732)[0] > 190)
+            {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        EXPECT_NEAR(left, c.handleLeft, 3);
+        EXPECT_NEAR(right - left, 54, 3) << "the handle keeps its size";
+    }
+}
+
 namespace
 {
 int Occurrences(const std::string& text, const std::string& what)
