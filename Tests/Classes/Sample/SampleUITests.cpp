@@ -562,7 +562,7 @@ TEST(SampleUITest, TheNestedCanvasHintAndTheOverlayCanvasBadgeShow)
 // sliced frame without its centre, a sliced frame smaller than its borders
 // and the banner kept to its shape in a rectangle wider than it. Each shows
 // its sprite's ink where its fill reaches and the canvas's background where
-// it does not.
+// it does not. Captions under the rows keep to their alignments.
 TEST(SampleUITest, TheFilledSlicedAndKeptImagesShowOnlyTheirParts)
 {
     const PlayerFrame frame = PlayUISample("velmo-ui-sample-fills", "", "20");
@@ -605,6 +605,30 @@ TEST(SampleUITest, TheFilledSlicedAndKeptImagesShowOnlyTheirParts)
         SCOPED_TRACE(c.name);
         const uint8_t* p = PixelAt(frame, c.x, c.y);
         EXPECT_EQ(ink(p), c.shows) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+    // Under the rows their captions, 188 x 22 pixels from y 143: "Timers"
+    // aligned to its upper right, "Meters" to its lower left.
+    struct Region
+    {
+        const char* name;
+        int left, top, right, bottom;
+        bool inked;
+    } const regions[] = {
+        {"Timers: its upper right", 470, 143, 538, 154, true},
+        {"Timers: not its left half", 350, 143, 444, 165, false},
+        {"Timers: not its foot", 350, 158, 538, 165, false},
+        {"Meters: its lower left", 800, 152, 860, 165, true},
+        {"Meters: not its right half", 894, 143, 988, 165, false},
+        {"Meters: not its head", 800, 143, 988, 148, false},
+    };
+    for (const Region& r : regions)
+    {
+        SCOPED_TRACE(r.name);
+        int pale = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pale += PixelAt(frame, x, y)[1] > 150 ? 1 : 0;
+        EXPECT_EQ(pale > 15, r.inked) << pale;
     }
 }
 
