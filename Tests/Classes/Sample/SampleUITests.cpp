@@ -553,6 +553,180 @@ TEST(SampleUITest, TheNestedCanvasHintAndTheOverlayCanvasBadgeShow)
     }
 }
 
+// Above the fields, two rows of small images of the sample's frame sprite,
+// each one way of showing part of it: on the left timers and clocks filled
+// radially (a quarter turn from the bottom-left corner, half turns from the
+// bottom and from the right against the clock, whole turns from the bottom
+// and from the right, a quarter turn from the top-right corner against the
+// clock), on the right meters filled from the right and from the bottom, a
+// sliced frame without its centre, a sliced frame smaller than its borders
+// and the banner kept to its shape in a rectangle wider than it. Each shows
+// its sprite's ink where its fill reaches and the canvas's background where
+// it does not. Captions under the rows keep to their alignments.
+TEST(SampleUITest, TheFilledSlicedAndKeptImagesShowOnlyTheirParts)
+{
+    const PlayerFrame frame = PlayUISample("velmo-ui-sample-fills", "", "20");
+    ASSERT_TRUE(frame.read) << frame.output;
+    // The frame sprite's pale centre or blue border, the banner's red; the
+    // background is (46, 56, 77).
+    const auto ink = [](const uint8_t* p) { return p[2] > 120 || p[0] > 120; };
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        bool shows;
+    } const cases[] = {
+        {"quarter turn from the corner: the half by the left edge", 358, 28, true},
+        {"quarter turn from the corner: not the half by the right edge", 400, 70, false},
+        {"half turn from the bottom: its left half", 424, 30, true},
+        {"half turn from the bottom: not the lower right corner", 468, 72, false},
+        {"half turn from the right against the clock: its upper half", 510, 26, true},
+        {"half turn from the right against the clock: not its lower half", 510, 70, false},
+        {"whole turn from the bottom, a quarter: its lower left quarter", 358, 134, true},
+        {"whole turn from the bottom, a quarter: not its upper left quarter", 358, 94, false},
+        {"whole turn from the bottom, a quarter: not its upper right quarter", 398, 94, false},
+        {"whole turn from the bottom, a quarter: not its lower right quarter", 398, 134, false},
+        {"whole turn from the right against the clock: its upper half", 444, 92, true},
+        {"whole turn from the right against the clock: not its lower right", 468, 136, false},
+        {"from the right, half: its right half", 846, 48, true},
+        {"from the right, half: not its left half", 808, 48, false},
+        {"from the bottom, three tenths: its foot", 894, 64, true},
+        {"from the bottom, three tenths: not its head", 894, 28, false},
+        {"sliced without its centre: its border", 940, 48, true},
+        {"sliced without its centre: not its centre", 960, 48, false},
+        {"sliced smaller than its borders: within it", 812, 108, true},
+        {"sliced smaller than its borders: nothing beside it", 832, 112, false},
+        {"the banner kept to its shape: within it", 880, 114, true},
+        {"the banner kept to its shape, centred: not the rectangle's left end", 868, 114, false},
+        {"the banner kept to its shape: not the rectangle's right end", 986, 114, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint8_t* p = PixelAt(frame, c.x, c.y);
+        EXPECT_EQ(ink(p), c.shows) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+    // Under the rows their captions, 188 x 22 pixels from y 143: "Timers"
+    // aligned to its upper right, "Meters" to its lower left.
+    struct Region
+    {
+        const char* name;
+        int left, top, right, bottom;
+        bool inked;
+    } const regions[] = {
+        {"Timers: its upper right", 470, 143, 538, 154, true},
+        {"Timers: not its left half", 350, 143, 444, 165, false},
+        {"Timers: not its foot", 350, 158, 538, 165, false},
+        {"Meters: its lower left", 800, 152, 860, 165, true},
+        {"Meters: not its right half", 894, 143, 988, 165, false},
+        {"Meters: not its head", 800, 143, 988, 148, false},
+    };
+    for (const Region& r : regions)
+    {
+        SCOPED_TRACE(r.name);
+        int pale = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pale += PixelAt(frame, x, y)[1] > 150 ? 1 : 0;
+        EXPECT_EQ(pale > 15, r.inked) << pale;
+    }
+}
+
+// Under the note field a "Light" slider of whole steps from 0 to 10 that
+// fills from the right (its fill an image whose anchors it drives), at 7: a
+// tap on its track moves the handle to the nearest step, a drag of the
+// handle carries it, and the fill runs from the handle to the right end.
+TEST(SampleUITest, TheLightSliderFillsFromTheRightInWholeSteps)
+{
+    // The handle's area, in pixels: 674 to 946; a step is a tenth of it.
+    const auto handleAt = [](int step) { return 674 + (10 - step) * 272 / 10; };
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int step;
+    } const cases[] = {
+        {"untouched", "", 7},
+        {"a tap at 8.46 of the way: it rounds down to 8", "10 down 0 358 366\n11 up 0 358 366\n", 8},
+        {"a tap near the right end: 1.69 rounds up to 2", "10 down 0 450 366\n11 up 0 450 366\n", 2},
+        {"a tap past the left end: the most", "10 down 0 332 366\n11 up 0 332 366\n", 10},
+        {"the handle dragged right: 4.6 rounds to 5",
+         "10 down 0 378 366\n12 move 0 395 366\n14 move 0 410 366\n15 up 0 410 366\n", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-light", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 110; };
+        int whiteSum = 0, whites = 0;
+        for (int x = 655; x < 965; ++x)
+        {
+            const uint8_t* p = PixelAt(frame, x, 732);
+            if (p[0] > 225 && p[1] > 225 && p[2] > 225)
+            {
+                whiteSum += x;
+                ++whites;
+            }
+        }
+        ASSERT_GT(whites, 10) << "the handle shows";
+        const int handle = handleAt(c.step);
+        EXPECT_NEAR(whiteSum / whites, handle, 4);
+        // The fill runs from under the handle to the slider's right end
+        // (960), the track shows left of it.
+        int filledRight = 0, filledLeft = 0;
+        for (int x = 662; x < 958; ++x)
+        {
+            if (x < handle - 16)
+                filledLeft += yellow(PixelAt(frame, x, 732)) ? 1 : 0;
+            else if (x > handle + 16)
+                filledRight += yellow(PixelAt(frame, x, 732)) ? 0 : 1;
+        }
+        EXPECT_EQ(filledLeft, 0) << "no fill left of the handle";
+        EXPECT_EQ(filledRight, 0) << "pixels right of the handle the fill misses";
+    }
+}
+
+// Left of the "Light" slider a scrollbar that runs from right to left, its
+// handle three tenths of its trough (182 pixels from 359), at a quarter:
+// the handle sits right of the middle, a drag to the left raises the value
+// and carries the handle with the finger from where the drag begins, one
+// past either end stops it there.
+TEST(SampleUITest, TheRightToLeftScrollbarFollowsItsHandlesDrag)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int handleLeft;
+    } const cases[] = {
+        {"untouched: a quarter from the right", "", 455},
+        // The drag begins at the finger's first move, from where the handle
+        // then follows it: 38 pixels here.
+        {"dragged 38 pixels left after its first move",
+         "10 down 0 241 366\n12 move 0 240 366\n14 move 0 221 366\n15 up 0 221 366\n", 417},
+        {"dragged past the left end",
+         "10 down 0 241 366\n12 move 0 200 366\n14 move 0 150 366\n15 up 0 150 366\n", 359},
+        {"dragged right past the right end",
+         "10 down 0 241 366\n12 move 0 260 366\n14 move 0 300 366\n15 up 0 300 366\n", 487},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlayUISample("velmo-ui-sample-pan", c.replay, "30");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int left = -1, right = -1;
+        for (int x = 350; x < 550; ++x)
+            if (PixelAt(frame, x, 732)[0] > 190)
+            {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        EXPECT_NEAR(left, c.handleLeft, 3);
+        EXPECT_NEAR(right - left, 54, 3) << "the handle keeps its size";
+    }
+}
+
 namespace
 {
 int Occurrences(const std::string& text, const std::string& what)
