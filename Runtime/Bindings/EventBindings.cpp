@@ -128,7 +128,7 @@ void Event_CUSTOM_Internal_SetNativeEvent(void* ptr)
 }
 } // namespace
 
-VELMO_INTERNAL_CALL_REGISTRATION(Event_Init, Event_CUSTOM_Init)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Event_Init, Event_CUSTOM_Init)
 VELMO_INTERNAL_CALL_REGISTRATION(Event_Cleanup, Event_CUSTOM_Cleanup)
 VELMO_INTERNAL_CALL_REGISTRATION(Event_get_type, Event_CUSTOM_get_type)
 VELMO_INTERNAL_CALL_REGISTRATION(Event_get_rawType, Event_CUSTOM_get_rawType)

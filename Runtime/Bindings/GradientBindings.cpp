@@ -29,5 +29,5 @@ void Gradient_CUSTOM_Cleanup(ScriptingObjectPtr self)
 }
 } // namespace
 
-VELMO_INTERNAL_CALL_REGISTRATION(Gradient_Init, Gradient_CUSTOM_Init)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Gradient_Init, Gradient_CUSTOM_Init)
 VELMO_INTERNAL_CALL_REGISTRATION(Gradient_Cleanup, Gradient_CUSTOM_Cleanup)

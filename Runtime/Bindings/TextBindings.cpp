@@ -234,7 +234,7 @@ VELMO_INTERNAL_CALL_REGISTRATION(Font_get_material, Font_CUSTOM_get_material)
 VELMO_INTERNAL_CALL_REGISTRATION(Font_HasCharacter, Font_CUSTOM_HasCharacter)
 VELMO_INTERNAL_CALL_REGISTRATION(Font_get_dynamic, Font_CUSTOM_get_dynamic)
 VELMO_INTERNAL_CALL_REGISTRATION(Font_get_fontSize, Font_CUSTOM_get_fontSize)
-VELMO_INTERNAL_CALL_REGISTRATION(TextGenerator_Init, TextGenerator_CUSTOM_Init)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(TextGenerator_Init, TextGenerator_CUSTOM_Init)
 VELMO_INTERNAL_CALL_REGISTRATION(TextGenerator_Dispose_cpp, TextGenerator_CUSTOM_Dispose_cpp)
 VELMO_INTERNAL_CALL_REGISTRATION(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp,
                                  TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal_cpp)

@@ -1361,7 +1361,8 @@ struct InternalCallNamePair
     }
 // The same without the check, for an adapter that is safe on any thread
 // (pure maths, logging, a record owned by its own managed object such as a
-// RectOffset, which loading also makes on the loading thread) or that checks
+// RectOffset, an Event or an AnimationCurve, which loading also makes on the
+// loading thread when a script's field starts out as one) or that checks
 // the thread itself.
 #define VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Id, Adapter)                                             \
     void RegisterInternalCall_##Id()                                                                         \

@@ -9,10 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Event.h"
+#include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Gradient.h"
 #include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/TextGenerator.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -117,4 +123,38 @@ TEST_F(MainThreadOnlyCallTest, MathsAndLoggingWorkOnAnyThread)
     EXPECT_EQ(inverse.w, 1.0f);
     EXPECT_TRUE(log.Contains("from a worker")) << log.Text();
     EXPECT_FALSE(log.Contains("can only be called from the main thread")) << log.Text();
+}
+
+// A script's field that starts out as one of these value records is made
+// when the script is read, on the loading thread for a level: each makes its
+// own native record there, with no refusal, and works on the main thread.
+TEST_F(MainThreadOnlyCallTest, TheRecordsAScriptsFieldsStartAsAreMadeOnAnyThread)
+{
+    struct Case
+    {
+        const char* type;
+        std::function<void*()> make; // gives the new object's native record
+    };
+    const Case cases[] = {
+        {"Event", [] { return nabrix::New<VelmoEngine::Event>()->m_Ptr; }},
+        {"AnimationCurve",
+         [] {
+             return nabrix::New<VelmoEngine::AnimationCurve>(nabrix::ArrayOf<VelmoEngine::Keyframe>::New(0))
+                 ->m_Ptr;
+         }},
+        {"Gradient", [] { return nabrix::New<VelmoEngine::Gradient>()->m_Ptr; }},
+        {"GUIStyle", [] { return nabrix::New<VelmoEngine::GUIStyle>()->m_Ptr; }},
+        {"GUIStyleState", [] { return nabrix::New<VelmoEngine::GUIStyleState>()->m_Ptr; }},
+        {"RectOffset", [] { return nabrix::New<VelmoEngine::RectOffset>()->m_Ptr; }},
+        {"TextGenerator", [] { return nabrix::New<VelmoEngine::TextGenerator>()->m_Ptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        LogCapture log;
+        void* record = nullptr;
+        OnWorker([&] { record = c.make(); });
+        EXPECT_NE(record, nullptr);
+        EXPECT_FALSE(log.Contains("can only be called from the main thread")) << log.Text();
+    }
 }
