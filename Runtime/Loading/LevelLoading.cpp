@@ -23,7 +23,7 @@
 
 namespace
 {
-void (*g_AdditiveLightmapsStep)(Object*) = nullptr;
+void (*g_AdditiveLightmapsStep)(Object*, const AwakeQueue&) = nullptr;
 
 void DestroyIfAlive(InstanceID instanceID)
 {
@@ -130,7 +130,7 @@ void ActivateLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
     CleanupAfterLevelLoad();
 }
 
-void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings))
+void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings, const AwakeQueue& loadedObjects))
 {
     g_AdditiveLightmapsStep = step;
 }
@@ -152,7 +152,7 @@ void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
         if (object != nullptr && object->GetClassID() == 157)
         {
             if (g_AdditiveLightmapsStep != nullptr)
-                g_AdditiveLightmapsStep(object);
+                g_AdditiveLightmapsStep(object, awakeQueue);
             DestroyObjectWithChecks(object);
             break;
         }

@@ -16,8 +16,10 @@ void ActivateLevel(const std::string& levelPath, AwakeQueue& awakeQueue);
 void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue);
 // An additively loaded level's lightmap settings object (class 157) goes
 // through this step before it is destroyed: the rendering layer installs
-// one that appends its lightmaps to the current settings.
-void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings));
+// one that shifts the loaded renderers' lightmap indices past the current
+// lightmaps (the queue holds the loaded objects) and appends its lightmaps
+// to the current settings.
+void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings, const AwakeQueue& loadedObjects));
 bool HasAdditiveLightmapsStep();
 void ActivateFirstScene(AwakeQueue& awakeQueue);
 void CloseLevelFileAndAwake(const std::string& levelPath, AwakeQueue& awakeQueue);

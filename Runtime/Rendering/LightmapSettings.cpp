@@ -6,10 +6,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Rendering/RenderingRegistration.h"
+#include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -195,18 +197,49 @@ template <class TransferFunction> void LightmapSettings::Transfer(TransferFuncti
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
 VELMO_CLASS_PREREGISTRATION(LightmapSettings, LightmapSettings::PreRegister())
 
-namespace
-{
-// An additive level's lightmaps join the current ones.
-void AppendAdditiveLightmaps(Object* loaded)
+// An additive level's lightmaps join the current ones: its lightmapped
+// renderers were baked against its own list, which now starts after the
+// current lightmaps, so their indices move up by that many (254 and 255,
+// no lightmap, stay).
+void MergeAdditiveLightmaps(Object* loaded, const AwakeQueue& loadedObjects)
 {
     LightmapSettings* current = GetLightmapSettings();
-    if (current != nullptr && current != loaded && loaded->GetClassID() == LightmapSettings::kClassID)
-        current->AppendLightmaps(static_cast<LightmapSettings*>(loaded)->GetLightmaps());
+    if (current == nullptr || current == loaded || loaded->GetClassID() != LightmapSettings::kClassID)
+        return;
+    const LightmapSettings& incoming = *static_cast<LightmapSettings*>(loaded);
+    if (incoming.GetLightmaps().empty())
+        return;
+    if (incoming.GetLightmapsMode() != current->GetLightmapsMode())
+    {
+        const std::string message = FormatString(
+            "The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: "
+            "%s. Will use: %s.",
+            GetLightmapsModeName(current->GetLightmapsMode()),
+            GetLightmapsModeName(incoming.GetLightmapsMode()),
+            GetLightmapsModeName(current->GetLightmapsMode()));
+        LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, 0, 0);
+    }
+    const int shift = int(current->GetLightmaps().size());
+    if (shift > 0)
+    {
+        for (int bucket = 0; bucket < AwakeQueue::kBucketCount; ++bucket)
+        {
+            const LabeledArray<AwakeQueue::Entry>& entries = loadedObjects.GetBucket(bucket);
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
+                Object* object = Object::FindLoadedObject(entries[i].instanceID);
+                if (object == nullptr || !object->IsDerivedFrom(Renderer::kClassID))
+                    continue;
+                Renderer* renderer = static_cast<Renderer*>(object);
+                if (renderer->GetLightmapIndex() < 254)
+                    renderer->SetLightmapIndex(renderer->GetLightmapIndex() + shift);
+            }
+        }
+    }
+    current->AppendLightmaps(incoming.GetLightmaps());
 }
-} // namespace
 
 void InstallAdditiveLightmapsStep()
 {
-    SetAdditiveLightmapsStep(&AppendAdditiveLightmaps);
+    SetAdditiveLightmapsStep(&MergeAdditiveLightmaps);
 }

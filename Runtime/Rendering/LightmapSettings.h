@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class AwakeQueue;
 class Texture2D;
 struct LightProbeData;
 
@@ -95,6 +96,12 @@ private:
 LightmapSettings* GetLightmapSettings();
 // Names of the modes for messages ("Single Lightmaps" ... "RNM"); "" outside.
 const char* GetLightmapsModeName(int mode);
+// An additively loaded level's own settings, before the loader destroys
+// them: with lightmaps, warns when their mode differs from the current
+// settings' (whose mode stays), raises the lightmap index of every
+// lightmapped renderer among the loaded objects by the current number of
+// lightmaps and appends the loaded lightmaps to the current settings.
+void MergeAdditiveLightmaps(Object* loadedSettings, const AwakeQueue& loadedObjects);
 
 // Before a renderer's passes: with a lightmap at the index, switches
 // LIGHTMAP_ON (and DIRLIGHTMAP_ON in directional mode) on, binds the

@@ -15,7 +15,9 @@
 // resting on a pedestal whose mesh collider's triangle mesh the loading
 // thread cooked (no cook on the main thread), with the grass's detail atlas
 // packed on the loading thread too (it exists before the terrain first
-// draws, without an instance identifier until the main thread takes it in).
+// draws, without an instance identifier until the main thread takes it in);
+// the yard's own lightmap joins the level's and the yard's baked tile,
+// beside its view, is lit by it.
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Umbra/Umbra.h"
 #include "Runtime/Core/IPhysics.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -172,6 +175,8 @@ protected:
         s_AtlasWidth = 0;
         s_YardFrame = 0;
         s_Data = OcclusionTables();
+        s_Lightmaps.clear();
+        s_BakedTileIndex = s_YardBakedTileIndex = -1;
         // Every frame is rasterized: the last one is read.
         Host().SetDrawOnlyKeptFrames(false);
     }
@@ -237,6 +242,20 @@ protected:
             s_AtlasAdopted = atlas != nullptr && atlas->GetInstanceID() != 0;
             s_AtlasWidth = atlas != nullptr ? atlas->GetImageWidth() : 0;
         }
+        if (yard != nullptr)
+        {
+            s_Lightmaps.clear();
+            if (const LightmapSettings* settings = GetLightmapSettings())
+                for (const LightmapData& lightmap : settings->GetLightmaps())
+                {
+                    const Texture2D* texture = lightmap.m_Lightmap.Dereference();
+                    s_Lightmaps.push_back(texture != nullptr ? texture->GetName() : "");
+                }
+            const Renderer* baked = RendererAtPath("Baked Tile");
+            const Renderer* yardBaked = RendererAtPath("Yard Baked Tile");
+            s_BakedTileIndex = baked != nullptr ? baked->GetLightmapIndex() : -1;
+            s_YardBakedTileIndex = yardBaked != nullptr ? yardBaked->GetLightmapIndex() : -1;
+        }
         Renderer* crate = RendererAtPath("Hidden Crate");
         Renderer* cube = RendererAtPath("Cube");
         Renderer* ball = RendererAtPath("Ball");
@@ -259,6 +278,10 @@ protected:
     static inline int s_AtlasWidth = 0;
     static inline size_t s_YardFrame = 0;
     static inline OcclusionTables s_Data;
+    // Once the yard is in: the names of the lightmaps, the baked tiles'
+    // lightmap indices.
+    static inline std::vector<std::string> s_Lightmaps;
+    static inline int s_BakedTileIndex = -1, s_YardBakedTileIndex = -1;
 };
 
 void SampleStreamingTest::RunAndCheck(const char* device)
@@ -339,6 +362,17 @@ void SampleStreamingTest::RunAndCheck(const char* device)
         blades += p[1] > p[0] + 40 && p[1] > p[2] + 40;
     }
     EXPECT_GT(blades, 10) << "grass across the yard";
+    // The yard brought its own lightmap: it follows the level's, and the
+    // yard's baked tile points past the level's lightmap to it, so its
+    // vertex-lit camera shows the yard's cool glow, not the level's warm
+    // one; the level's own tile keeps its index.
+    EXPECT_EQ(s_Lightmaps, (std::vector<std::string>{"Baked Light", "Yard Baked Light"}));
+    EXPECT_EQ(s_BakedTileIndex, 0) << "the level's baked tile";
+    EXPECT_EQ(s_YardBakedTileIndex, 1) << "the yard's baked tile";
+    EXPECT_EQ(text.find("different lightmaps mode"), std::string::npos) << text;
+    const std::vector<int> yardBaked = at(0.18f, 0.09f);
+    EXPECT_GT(yardBaked[2], yardBaked[0] + 60) << "the yard's baked light";
+    EXPECT_GT(yardBaked[2], 150) << "the yard's baked light";
     // The render-paths level still draws each third as its path does.
     const std::vector<int> vertexLit = at(0.24f, 0.45f), deferred = at(0.57f, 0.45f),
                            forward = at(0.9f, 0.45f);

@@ -20,6 +20,8 @@
 //   material, once at start) and the map (a disabled camera rendered by the
 //   script through a zoomed projection, showing the red ball) drawn by OnGUI
 //   in the view's top corners.
+// - Beside the view, a vertex-lit camera of the yard's shows a tile lit by
+//   the yard's own lightmap.
 // The frame is the same on each device and on the render thread, and
 // matches its reviewed reference.
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -94,7 +96,7 @@ TEST_P(SampleYardSketchTest, TheLanternsLightThePostsAndTheScriptSketchesOverThe
         << frame.output;
     EXPECT_NE(
         frame.output.find("SampleYardSketch: sketching over a view at 0.00,0.82 of 0.15 x 0.18, 45 degrees, "
-                          "depth 2, perspective, LDR, 1 cameras drawing"),
+                          "depth 2, perspective, LDR, 2 cameras drawing"),
         std::string::npos)
         << frame.output;
     EXPECT_EQ(frame.output.find("nothing is sketched"), std::string::npos) << frame.output;
@@ -178,6 +180,12 @@ TEST_P(SampleYardSketchTest, TheLanternsLightThePostsAndTheScriptSketchesOverThe
             red += p.r > 180 && p.g < 110 && p.b < 110;
         }
     EXPECT_GT(red, 40) << "the ball on the map";
+
+    // Beside the view, the yard's own vertex-lit camera shows its baked
+    // tile lit by the yard's lightmap: a cool glow on shade.
+    const YardRgb baked = YardPixel(frame, 240, 67);
+    EXPECT_GT(baked.b, baked.r + 60) << "the yard's baked light";
+    EXPECT_GT(baked.b, 150) << "the yard's baked light";
 
     // The yard's corner against its reference.
     std::vector<uint8_t> corner;

@@ -1,11 +1,13 @@
 // The rendering managers without a GPU: render settings (stored form, reset
 // and repair, fog and ambient reaching the device), lightmap settings (stored
-// form, appending, keyword selection) and graphics settings.
+// form, appending, an additive level's merge, keyword selection) and
+// graphics settings.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderKeywords.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Material.h"
@@ -24,6 +27,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +333,119 @@ TEST_F(RenderingSettingsTest, AppendingLightmapsStopsAtTheLimitWithOneError)
             EXPECT_TRUE(log.Contains("exceed the 254 lightmaps limit")) << log.Text();
         }
         Object::Delete(settings);
+    }
+}
+
+// An additively loaded level brings its own settings: its renderers were
+// baked against its own list, which now follows the current lightmaps.
+TEST_F(RenderingSettingsTest, AnAdditiveLevelsLightmapsFollowTheCurrentOnesAndItsRenderersIndicesMoveWithThem)
+{
+    struct Case
+    {
+        const char* name;
+        int current, currentMode, loaded, loadedMode;
+        std::vector<int> indices, expected;
+        int total;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"after three",
+         3,
+         kDualLightmapsMode,
+         2,
+         kDualLightmapsMode,
+         {0, 1, 254, 255},
+         {3, 4, 254, 255},
+         5,
+         nullptr},
+        {"into a level without lightmaps",
+         0,
+         kDualLightmapsMode,
+         2,
+         kDualLightmapsMode,
+         {0, 1},
+         {0, 1},
+         2,
+         nullptr},
+        {"a level without lightmaps",
+         3,
+         kDualLightmapsMode,
+         0,
+         kDualLightmapsMode,
+         {0, 255},
+         {0, 255},
+         3,
+         nullptr},
+        {"another mode",
+         2,
+         kDualLightmapsMode,
+         1,
+         kDirectionalLightmapsMode,
+         {0},
+         {2},
+         3,
+         "The loaded level has a different lightmaps mode than the current one. Current: Dual Lightmaps. "
+         "Loaded: Directional Lightmaps. Will use: Dual Lightmaps."},
+        {"past the last index",
+         250,
+         kDualLightmapsMode,
+         4,
+         kDualLightmapsMode,
+         {3, 6},
+         {253, 255},
+         254,
+         "Lightmap index must be less than 256"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LightmapSettings* current = Make<LightmapSettings>();
+        current->SetLightmaps(std::vector<LightmapData>(size_t(c.current)));
+        current->SetLightmapsMode(c.currentMode);
+        current->RebuildLightmapTextures();
+        SetManagerInSlot(kLightmapSettingsSlot, current);
+        LightmapSettings* loaded = Make<LightmapSettings>();
+        loaded->SetLightmaps(std::vector<LightmapData>(size_t(c.loaded)));
+        loaded->SetLightmapsMode(c.loadedMode);
+
+        AwakeQueue queue(kMemTempAllocId);
+        queue.Add(loaded);
+        std::vector<MeshRenderer*> renderers;
+        for (int index : c.indices)
+        {
+            Velmo::GameObject* go = MakeTestGameObject("baked", true);
+            auto* renderer =
+                static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+            renderer->SetLightmapIndex(index);
+            queue.Add(go);
+            queue.Add(renderer);
+            renderers.push_back(renderer);
+        }
+        // A renderer of the current level keeps its index.
+        Velmo::GameObject* stayingObject = MakeTestGameObject("staying", true);
+        auto* staying = static_cast<MeshRenderer*>(
+            AddComponent(*stayingObject, MeshRenderer::kClassID, nullptr, nullptr));
+        staying->SetLightmapIndex(1);
+
+        LogCapture log;
+        MergeAdditiveLightmaps(loaded, queue);
+        std::vector<int> indices;
+        for (MeshRenderer* renderer : renderers)
+            indices.push_back(renderer->GetLightmapIndex());
+        EXPECT_EQ(indices, c.expected);
+        EXPECT_EQ(staying->GetLightmapIndex(), 1);
+        EXPECT_EQ(int(current->GetLightmaps().size()), c.total);
+        EXPECT_EQ(current->GetTextureTable().size(), current->GetLightmaps().size());
+        EXPECT_EQ(current->GetLightmapsMode(), c.currentMode) << "the current mode stays";
+        if (c.message != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        }
+        else
+        {
+            EXPECT_TRUE(log.Text().empty()) << log.Text();
+        }
+        SetManagerInSlot(kLightmapSettingsSlot, nullptr);
     }
 }
 
