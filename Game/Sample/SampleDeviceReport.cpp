@@ -92,12 +92,8 @@ void SampleDeviceReport::DisplaysChanged()
 
 void SampleDeviceReport::Update()
 {
-    if (framesSeen < 0)
-        return;
-    if (framesSeen++ < reportFrame)
-        return;
-    framesSeen = -1;
-    Report();
+    if (Sample::DueOnce(framesSeen, reportFrame))
+        Report();
 }
 
 void SampleDeviceReport::Report()

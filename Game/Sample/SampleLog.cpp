@@ -26,6 +26,14 @@ std::string LogText(System::String* text)
     return std::string(bytes.data());
 }
 
+bool DueOnce(int32_t& framesSeen, int32_t reportFrame)
+{
+    if (framesSeen < 0 || framesSeen++ < reportFrame)
+        return false;
+    framesSeen = -1;
+    return true;
+}
+
 void LogAtFrame(const std::string& text)
 {
     VelmoEngine::Debug::Log(nabrix::StringNewUtf8(

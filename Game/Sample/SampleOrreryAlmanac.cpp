@@ -78,12 +78,8 @@ System::String* F(const char* format)
 
 void SampleOrreryAlmanac::Update()
 {
-    if (framesSeen < 0)
-        return;
-    if (framesSeen++ < reportFrame)
-        return;
-    framesSeen = -1;
-    Report();
+    if (Sample::DueOnce(framesSeen, reportFrame))
+        Report();
 }
 
 void SampleOrreryAlmanac::Report()

@@ -57,12 +57,8 @@ std::string Keys(AnimationCurve* curve)
 
 void SampleReel::Update()
 {
-    if (framesSeen < 0)
-        return;
-    if (framesSeen++ < reportFrame)
-        return;
-    framesSeen = -1;
-    Report();
+    if (Sample::DueOnce(framesSeen, reportFrame))
+        Report();
 }
 
 void SampleReel::Report()

@@ -48,12 +48,8 @@ std::string Shown(double value)
 
 void SampleSwitchboard::Update()
 {
-    if (framesSeen < 0)
-        return;
-    if (framesSeen++ < reportFrame)
-        return;
-    framesSeen = -1;
-    Send();
+    if (Sample::DueOnce(framesSeen, reportFrame))
+        Send();
 }
 
 void SampleSwitchboard::Tilt(float degrees)

@@ -69,12 +69,8 @@ void SampleTrinketLight::Awake()
 
 void SampleTrinketBox::Update()
 {
-    if (framesSeen < 0)
-        return;
-    if (framesSeen++ < reportFrame)
-        return;
-    framesSeen = -1;
-    Build();
+    if (Sample::DueOnce(framesSeen, reportFrame))
+        Build();
 }
 
 void SampleTrinketBox::Build()
