@@ -111,3 +111,50 @@ TEST(SampleJointKindsTest, MotorsSpringsDrivesAndABreakingJointEachShowWhatTheyD
         EXPECT_EQ(Painted(p), s.painted) << s.what << ": " << p[0] << " " << p[1] << " " << p[2];
     }
 }
+
+// The joints sample's "Climber", a CharacterController on the root motion of
+// the walker's Animator (0.5 a second towards -x), low left in front of the
+// walker's lane: it walks up the "Climb Ramp" (20 degrees, within its slope
+// limit of 45) and stops against the "Climb Wall" at the ramp's top, its
+// Sample.SampleClimbWatcher naming each once as its moves run into them
+// (OnControllerColliderHit). After 240 frames (8 s on the stepped clock) it
+// stands at the wall on the ramp, its head higher than it reaches on the
+// floor, gone from where it began.
+TEST(SampleJointKindsTest, TheClimberWalksUpTheRampAndStopsAtTheWall)
+{
+    PlayerFolder folder("velmo-sample-joint-climber", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "JointsSample", "-frames", "240", "-verbose"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    const std::vector<std::string> lines = ScriptFrameLines(frame.output);
+    const auto count = [&lines](const std::string& text)
+    {
+        int n = 0;
+        for (const std::string& line : lines)
+            n += line.rfind(text, 0) == 0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count("Climber meets Climb Ramp: it climbs at frame "), 1) << frame.output;
+    EXPECT_EQ(count("Climber meets Climb Wall: a wall, it stops at frame "), 1) << frame.output;
+    EXPECT_EQ(count("Climber meets "), 2) << "nothing else stood in its way: " << frame.output;
+    struct Spot
+    {
+        const char* what;
+        float x, y;
+        bool painted;
+    } const spots[] = {
+        {"the climber at the wall", -5.45f, -1.5f, true},
+        {"its head, above where it would reach on the floor", -5.45f, -0.95f, true},
+        {"under it, the ramp's top above the floor", -5.45f, -2.1f, false},
+        {"between it and the ramp's foot", -5.0f, -1.5f, false},
+        {"where it began", -2.6f, -1.4f, false},
+    };
+    for (const Spot& s : spots)
+    {
+        const std::vector<int> p = AtWorld(frame, s.x, s.y);
+        EXPECT_EQ(Painted(p), s.painted) << s.what << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+}
