@@ -123,7 +123,8 @@ void AfterNavigation()
     seen.cart = Where(Named("Cart"));
     if (nav::NavMeshCarving* carving = manager->GetCarving())
         for (NavMeshObstacle* obstacle : manager->GetObstacles())
-            if (obstacle->GetCarvingIndex() >= 0)
+            if (obstacle->GetCarvingIndex() >= 0 &&
+                std::string(obstacle->GetGameObject().GetName()) == "Gate")
                 seen.gateCutX = carving->GetShape(obstacle->GetCarvingIndex()).matrix.GetPosition().x;
     for (OffMeshLink* link : manager->GetLinks())
         if (Transform* end = link->m_End)

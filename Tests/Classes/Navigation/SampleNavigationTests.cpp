@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,25 @@ int g_GateOverGround = 0;    // frames on which the gate's centre was still walk
 int g_GateFramesChecked = 0;
 
 const Vector3f kGoals[3] = {Vector3f(15, 0, 14), Vector3f(1, 0, 15), Vector3f(12, 0, 2)};
+
+// The "Askew Crate", a carving obstacle turned 30 degrees about y (its box
+// 1.6 by 0.8), and points about it in its own frame (x along its length, z
+// across): whether the mesh is walkable there, on the last frame.
+struct CratePoint
+{
+    const char* what;
+    float x, z;
+    bool walkable;
+};
+const CratePoint kCratePoints[] = {
+    {"its middle", 0, 0, false},
+    {"inside its box, near a corner", 0.7f, 0.3f, false},
+    {"beside it within the agents' radius (0.4) of its long side", 0, 0.7f, false},
+    {"off its long side, past the agents' radius", 0, 1.0f, true},
+    {"a corner of its world-aligned bounds, off its turned outline", 0.386f, 1.031f, true},
+    {"past its end", -1.4f, 0, true},
+};
+std::vector<bool> g_CrateWalkable;
 
 // Runs once a frame, after the scripts and the navigation step.
 void AfterNavigation()
@@ -73,8 +93,19 @@ void AfterNavigation()
     for (NavMeshAgent* agent : agents)
         g_Positions.push_back(agent->GetGameObject().GetTransform()->GetPosition());
     for (NavMeshObstacle* obstacle : manager->GetObstacles())
+        if (std::string(obstacle->GetGameObject().GetName()) == "Askew Crate" && manager->GetNavMesh())
+        {
+            Transform& t = *obstacle->GetGameObject().GetTransform();
+            const Vector3f centre = t.GetPosition(), along = t.TransformDirection(Vector3f(1, 0, 0)),
+                           across = t.TransformDirection(Vector3f(0, 0, 1));
+            g_CrateWalkable.clear();
+            for (const CratePoint& c : kCratePoints)
+                g_CrateWalkable.push_back(
+                    OverGround(*manager->GetNavMesh(), centre + along * c.x + across * c.z));
+        }
+    for (NavMeshObstacle* obstacle : manager->GetObstacles())
     {
-        if (!obstacle->m_Carve)
+        if (!obstacle->m_Carve || std::string(obstacle->GetGameObject().GetName()) != "Gate")
             continue;
         const Vector3f p = obstacle->GetGameObject().GetTransform()->GetPosition();
         g_GateXs.push_back(p.x);
@@ -111,6 +142,7 @@ protected:
         g_GateXs.clear();
         g_GateOverGround = 0;
         g_GateFramesChecked = 0;
+        g_CrateWalkable.clear();
     }
     void TearDown() override
     {
@@ -164,5 +196,18 @@ TEST_F(SampleNavigationTest, AgentsSentNativelyArriveTheSameOnTwoRuns)
         EXPECT_EQ(first[i].y, g_Positions[i].y);
         EXPECT_EQ(first[i].z, g_Positions[i].z);
     }
+}
+
+// A carving obstacle standing askew cuts its own turned outline, grown by
+// the agents' radius, out of the mesh, beside the moving gate's cut in the
+// same tile: not its world-aligned bounds.
+TEST_F(SampleNavigationTest, TheAskewCrateCutsItsTurnedOutlineOutOfTheMesh)
+{
+    Host().SetFrameLimit(30);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_EQ(g_CrateWalkable.size(), std::size(kCratePoints)) << "the crate is one of the scene's obstacles";
+    for (size_t i = 0; i < std::size(kCratePoints); ++i)
+        EXPECT_EQ(g_CrateWalkable[i], kCratePoints[i].walkable) << kCratePoints[i].what;
 }
 } // namespace
