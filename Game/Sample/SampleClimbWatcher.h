@@ -5,8 +5,11 @@
 // its surface there is one the controller can walk up (its normal within
 // the controller's slope limit) or a wall that stops it, once each time the
 // slope or the wall it meets changes, so a run shows where a walker climbs
-// and where it halts.
+// and where it halts. Stopped at a wall for restFrames frames (0: never),
+// it puts its object back where it started, to climb again, as a sample
+// loops its show.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Vectors.h"
 
 namespace VelmoEngine
 {
@@ -27,6 +30,14 @@ struct SampleClimbWatcher : VelmoEngine::ScriptBehaviour
     int32_t met;
     nabrix::Ref<VelmoEngine::GameObject> lastSlope;
     nabrix::Ref<VelmoEngine::GameObject> lastWall;
+    int32_t restFrames;
+    // Frames it has stood against a wall, and where it started.
+    int32_t stoppedFor;
+    bool againstWall;
+    VelmoEngine::Vector3 start;
+
+    void Start();
+    void Update();
 
     void OnControllerColliderHit(VelmoEngine::ControllerColliderHit* hit);
 };

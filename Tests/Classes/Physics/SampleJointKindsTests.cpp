@@ -117,44 +117,64 @@ TEST(SampleJointKindsTest, MotorsSpringsDrivesAndABreakingJointEachShowWhatTheyD
 // walker's lane: it walks up the "Climb Ramp" (20 degrees, within its slope
 // limit of 45) and stops against the "Climb Wall" at the ramp's top, its
 // Sample.SampleClimbWatcher naming each once as its moves run into them
-// (OnControllerColliderHit). After 240 frames (8 s on the stepped clock) it
-// stands at the wall on the ramp, its head higher than it reaches on the
-// floor, gone from where it began.
-TEST(SampleJointKindsTest, TheClimberWalksUpTheRampAndStopsAtTheWall)
+// (OnControllerColliderHit); 30 frames at the wall, the watcher puts it
+// back where it began by its Transform (the controller goes there at once)
+// and it climbs again. On the stepped clock: after 190 frames it stands at
+// the wall on the ramp, its head higher than it reaches on the floor; after
+// 240 it is on the floor again, walking from its start towards the ramp.
+TEST(SampleJointKindsTest, TheClimberWalksUpTheRampStopsAtTheWallAndStartsAgain)
 {
-    PlayerFolder folder("velmo-sample-joint-climber", VELMO_PLAYER_PATH);
-    ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    const PlayerFrame frame =
-        folder.RunForFrameOnTheSteppedClock({"-scene", "JointsSample", "-frames", "240", "-verbose"});
-    EXPECT_EQ(frame.exitCode, 0) << frame.output;
-    ASSERT_TRUE(frame.read) << frame.output;
-    const std::vector<std::string> lines = ScriptFrameLines(frame.output);
-    const auto count = [&lines](const std::string& text)
-    {
-        int n = 0;
-        for (const std::string& line : lines)
-            n += line.rfind(text, 0) == 0 ? 1 : 0;
-        return n;
-    };
-    EXPECT_EQ(count("Climber meets Climb Ramp: it climbs at frame "), 1) << frame.output;
-    EXPECT_EQ(count("Climber meets Climb Wall: a wall, it stops at frame "), 1) << frame.output;
-    EXPECT_EQ(count("Climber meets "), 2) << "nothing else stood in its way: " << frame.output;
     struct Spot
     {
         const char* what;
         float x, y;
         bool painted;
-    } const spots[] = {
-        {"the climber at the wall", -5.45f, -1.5f, true},
-        {"its head, above where it would reach on the floor", -5.45f, -0.95f, true},
-        {"under it, the ramp's top above the floor", -5.45f, -2.1f, false},
-        {"between it and the ramp's foot", -5.0f, -1.5f, false},
-        {"where it began", -2.6f, -1.4f, false},
     };
-    for (const Spot& s : spots)
+    struct Moment
     {
-        const std::vector<int> p = AtWorld(frame, s.x, s.y);
-        EXPECT_EQ(Painted(p), s.painted) << s.what << ": " << p[0] << " " << p[1] << " " << p[2];
+        const char* frames;
+        int backToStart; // lines saying it went back
+        std::vector<Spot> spots;
+    } const moments[] = {
+        {"190",
+         0,
+         {{"the climber at the wall", -5.45f, -1.5f, true},
+          {"its head, above where it would reach on the floor", -5.45f, -0.95f, true},
+          {"under it, the ramp's top above the floor", -5.45f, -2.1f, false},
+          {"between it and the ramp's foot", -5.0f, -1.5f, false},
+          {"where it began", -2.6f, -1.4f, false}}},
+        {"240",
+         1,
+         {{"the climber on the floor again, near the ramp's foot", -3.3f, -1.7f, true},
+          {"gone from the wall", -5.45f, -1.5f, false},
+          {"its head, no higher than on the floor", -3.3f, -0.95f, false}}},
+    };
+    for (const Moment& m : moments)
+    {
+        SCOPED_TRACE(std::string("after ") + m.frames + " frames");
+        PlayerFolder folder("velmo-sample-joint-climber", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+        const PlayerFrame frame =
+            folder.RunForFrameOnTheSteppedClock({"-scene", "JointsSample", "-frames", m.frames, "-verbose"});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        const std::vector<std::string> lines = ScriptFrameLines(frame.output);
+        const auto count = [&lines](const std::string& text)
+        {
+            int n = 0;
+            for (const std::string& line : lines)
+                n += line.rfind(text, 0) == 0 ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(count("Climber meets Climb Ramp: it climbs at frame "), 1) << frame.output;
+        EXPECT_EQ(count("Climber meets Climb Wall: a wall, it stops at frame "), 1) << frame.output;
+        EXPECT_EQ(count("Climber meets "), 2) << "nothing else stood in its way: " << frame.output;
+        EXPECT_EQ(count("Climber goes back to its start at frame "), m.backToStart) << frame.output;
+        for (const Spot& s : m.spots)
+        {
+            const std::vector<int> p = AtWorld(frame, s.x, s.y);
+            EXPECT_EQ(Painted(p), s.painted) << s.what << ": " << p[0] << " " << p[1] << " " << p[2];
+        }
     }
 }
