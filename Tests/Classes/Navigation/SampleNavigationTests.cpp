@@ -9,12 +9,14 @@
 // is, and two runs give the same bits.
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
+#include "Runtime/Navigation/NavMeshCrowd.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshStore.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
@@ -59,6 +61,16 @@ const CratePoint kCratePoints[] = {
 };
 std::vector<bool> g_CrateWalkable;
 
+// The "Carousel Seat", a crowd obstacle on a body that its constant force
+// drives round a hinge in the world, frame by frame: where the body is, its
+// velocity, and the velocity the crowd avoids it by.
+struct SeatFrame
+{
+    Vector3f at, velocity, crowdVelocity;
+};
+std::vector<SeatFrame> g_Seat;
+const Vector3f kCarouselPivot(3.0f, 0.5f, 3.4f);
+
 // Runs once a frame, after the scripts and the navigation step.
 void AfterNavigation()
 {
@@ -92,6 +104,15 @@ void AfterNavigation()
     g_Positions.clear();
     for (NavMeshAgent* agent : agents)
         g_Positions.push_back(agent->GetGameObject().GetTransform()->GetPosition());
+    for (NavMeshObstacle* obstacle : manager->GetObstacles())
+        if (std::string(obstacle->GetGameObject().GetName()) == "Carousel Seat" && obstacle->InCrowd() &&
+            manager->GetCrowd())
+            if (Rigidbody* body = obstacle->GetGameObject().QueryComponent<Rigidbody>())
+            {
+                const float* v = manager->GetCrowd()->GetObstacle(obstacle->GetCrowdHandle()).vel;
+                g_Seat.push_back({obstacle->GetGameObject().GetTransform()->GetPosition(),
+                                  body->GetVelocity(), Vector3f(v[0], v[1], v[2])});
+            }
     for (NavMeshObstacle* obstacle : manager->GetObstacles())
         if (std::string(obstacle->GetGameObject().GetName()) == "Askew Crate" && manager->GetNavMesh())
         {
@@ -143,6 +164,7 @@ protected:
         g_GateOverGround = 0;
         g_GateFramesChecked = 0;
         g_CrateWalkable.clear();
+        g_Seat.clear();
     }
     void TearDown() override
     {
@@ -209,5 +231,33 @@ TEST_F(SampleNavigationTest, TheAskewCrateCutsItsTurnedOutlineOutOfTheMesh)
     ASSERT_EQ(g_CrateWalkable.size(), std::size(kCratePoints)) << "the crate is one of the scene's obstacles";
     for (size_t i = 0; i < std::size(kCratePoints); ++i)
         EXPECT_EQ(g_CrateWalkable[i], kCratePoints[i].walkable) << kCratePoints[i].what;
+}
+
+// A crowd obstacle carried by a body: the physics hands the body's velocity
+// to the obstacle after each step, so the crowd avoids the seat by where it
+// is going, not only by where it stands. Its force takes it round its hinge
+// 0.9 from the pivot, most of a turn in five seconds.
+TEST_F(SampleNavigationTest, TheCarouselSeatTellsTheCrowdHowFastItGoesRound)
+{
+    Host().SetFrameLimit(150);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    ASSERT_GT(g_Seat.size(), 100u) << "the seat is one of the crowd's obstacles";
+    float turned = 0;
+    for (size_t f = 1; f < g_Seat.size(); ++f)
+    {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const SeatFrame& s = g_Seat[f];
+        const Vector3f arm = s.at - kCarouselPivot, before = g_Seat[f - 1].at - kCarouselPivot;
+        EXPECT_NEAR(std::hypot(arm.x, arm.z), 0.9f, 0.02f) << "on its hinge";
+        EXPECT_NEAR(s.at.y, 0.5f, 0.01f);
+        turned += std::fabs(std::atan2(arm.z, arm.x) - std::atan2(before.z, before.x)) < 3.14159f
+                      ? std::fabs(std::atan2(arm.z, arm.x) - std::atan2(before.z, before.x))
+                      : 0;
+        EXPECT_NEAR(s.crowdVelocity.x, s.velocity.x, 1e-4f);
+        EXPECT_NEAR(s.crowdVelocity.z, s.velocity.z, 1e-4f);
+    }
+    EXPECT_GT(turned, 3.14159f) << "it went round more than half a turn";
+    EXPECT_GT(Magnitude(g_Seat.back().crowdVelocity), 0.3f) << "still going";
 }
 } // namespace
