@@ -153,6 +153,11 @@ struct BodiesSeen
     // stands over the track's top at y -4.8): the first place, from the
     // 60th frame, it was not there.
     std::string stiltOffItsRay;
+    // The pogo stilt beside it, whose clip stretches its ray from 1.5 to 2.7
+    // and back every three seconds: the first place it left its column, and
+    // how low and high it stood over the track from the 60th frame on.
+    std::string pogoOffItsColumn;
+    float pogoLowest = 1e9f, pogoHighest = -1e9f;
     bool blockConvex = false, blockSmooth = false, blockShaped = false;
     int blockLayer = -1;
     // The most particles each system had alive at the end of a frame.
@@ -270,6 +275,18 @@ void WatchTheBodies()
                 g_Bodies.builtSlotHighestLater = std::max(g_Bodies.builtSlotHighestLater, p.y);
             continue;
         }
+        if (name == "Pogo Stilt")
+        {
+            if ((std::fabs(p.x + 4.1f) > 0.01f || std::fabs(p.z - 0.5f) > 0.01f) &&
+                g_Bodies.pogoOffItsColumn.empty())
+                g_Bodies.pogoOffItsColumn = Where(name.c_str(), g_Bodies.frames, p);
+            if (g_Bodies.frames >= 60)
+            {
+                g_Bodies.pogoLowest = std::min(g_Bodies.pogoLowest, p.y + 4.8f);
+                g_Bodies.pogoHighest = std::max(g_Bodies.pogoHighest, p.y + 4.8f);
+            }
+            continue;
+        }
         if (name == "Stilt")
         {
             const bool stands = std::fabs(p.y - (-4.8f + 0.45f)) < 0.03f && std::fabs(p.x + 3.5f) < 0.01f;
@@ -355,10 +372,10 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_GE(g_Bodies.frames, 2999);
-    EXPECT_EQ(g_Bodies.bodies, 24u)
+    EXPECT_EQ(g_Bodies.bodies, 25u)
         << "all six dropped, the two fast balls, the gem, the pebble, the crate, "
            "the three balls and two blocks of the materials' corner, the surveyed block, the two "
-           "striders, the stilt and the assembler's four, none gone";
+           "striders, the two stilts and the assembler's four, none gone";
     EXPECT_EQ(g_Bodies.offItsMaterial, "") << "a ball left its pad's column or a block its ramp";
     EXPECT_EQ(g_Bodies.offTheFloor, "") << "a body left the floor";
     EXPECT_EQ(g_Bodies.pastTheWall, "") << "a fast ball went through the thin wall or off its ledge";
@@ -367,6 +384,13 @@ TEST_F(SamplePhysicsRunTest, EveryDroppedBodyStaysOnTheFloorAndEachFastBallOnIts
     // built (each held at the top of its body, right over its middle); its
     // free slot fell to the floor (above) on its wheel.
     EXPECT_EQ(g_Bodies.stiltOffItsRay, "") << "the stilt did not stand on its ray";
+    // The pogo stilt rides its ray as the clip stretches it (0.3 of its
+    // length under its middle: 0.45 to 0.81 over the track), in its place.
+    EXPECT_EQ(g_Bodies.pogoOffItsColumn, "") << "the pogo stilt left its place on the track";
+    EXPECT_LT(g_Bodies.pogoLowest, 0.5f) << "it sank back onto its shortest ray";
+    EXPECT_GT(g_Bodies.pogoLowest, 0.4f) << "never below its shortest ray";
+    EXPECT_GT(g_Bodies.pogoHighest, 0.7f) << "it rose on its longest ray";
+    EXPECT_LT(g_Bodies.pogoHighest, 0.85f) << "never above its longest ray";
     EXPECT_EQ(g_Bodies.builtLeftItsJoint, "") << "a built body left the joint the assembler gave it";
     EXPECT_TRUE(g_Bodies.builtWheel) << "the built slot's wheel collider was not made";
     EXPECT_NEAR(g_Bodies.builtSlotY, -2.6f, 0.05f) << "the built slot does not rest on the floor";
