@@ -26,9 +26,11 @@
                                            mirrored walk, additive nod) and a
                                            prewarmed torch with birth sparks
 
-The walk is authored in muscle space (joint angles in radians on joint frames of
-type 3) with the foot goals of the first model; the second model plays the same
-muscles retargeted onto its own bones, its feet held on the goals by IK.
+The walk is authored in muscle space (joint angles in radians on the short
+model's joint frames of type 3) with the foot goals of the first model; the
+second model plays the same muscles retargeted onto its own bones (joint
+frames of the twist-swing kinds), its feet held on the goals by IK, a little
+nearer each other across the body.
 Run it again after changing it: python3 tools/HumanoidContent/make_humanoid_content.py
 """
 import json
@@ -185,6 +187,16 @@ def f4(v):
     return {"x": v[0], "y": v[1], "z": v[2], "w": v[3]}
 
 
+# The tall model's avatar describes its joints as a rig importer would: the
+# twist-swing frames of each side (type 1 on the left, type 2 on the right)
+# and plain swing frames (type 0) down the middle, each a muscle range of
+# one radian either way as type 3 has, so the walk's muscles bend them just
+# as far; and its feet held a little apart across the body.
+FRAME_KINDS = {"Short": lambda bone: 3,
+               "Tall": lambda bone: 1 if bone.startswith("Left") else 2 if bone.startswith("Right") else 0}
+FEET_SPACING = {"Tall": 0.05}
+
+
 def avatar(name, bones):
     path = paths(bones)
     nodes = [("", None)] + [(n, p) for n, p, _ in bones]
@@ -196,11 +208,11 @@ def avatar(name, bones):
     for n, p in nodes:
         axes_id = -1
         if n in BONES and n != "Hips" and n != "":
-            # Joint frames of type 3: muscle values are angles in radians;
-            # limits of +-1 keep the read-back in radians too.
+            # Muscle values are angles in radians; limits of +-1 keep the
+            # read-back in radians too.
             axes.append({"m_PreQ": f4((0, 0, 0, 1)), "m_PostQ": f4((0, 0, 0, 1)), "m_Sgn": f4((1, 1, 1, 1)),
                          "m_Limit": {"m_Min": f4((-1, -1, -1, 0)), "m_Max": f4((1, 1, 1, 0))},
-                         "m_Length": 0, "m_Type": 3})
+                         "m_Length": 0, "m_Type": FRAME_KINDS[name](n)})
             axes_id = len(axes) - 1
         node_records.append({"m_ParentId": -1 if p is None and n == "" else index[p or ""], "m_AxesId": axes_id})
     ids = [0] + [crc(path[n]) for n, _, _ in bones]
@@ -210,6 +222,8 @@ def avatar(name, bones):
     human = {"m_RootX": xform(com, (0, math.sqrt(0.5), 0, math.sqrt(0.5))),
              "m_Skeleton": {"data": skeleton}, "m_SkeletonPose": {"data": pose},
              "m_HumanBoneIndex": bone_index, "m_Scale": r(com[1])}
+    if name in FEET_SPACING:
+        human["m_FeetSpacing"] = FEET_SPACING[name]
     constant = {"m_AvatarSkeleton": {"data": skeleton}, "m_AvatarSkeletonPose": {"data": pose},
                 "m_DefaultPose": {"data": pose},
                 "m_SkeletonNameIDArray": [crc(n) for n, _ in nodes],
