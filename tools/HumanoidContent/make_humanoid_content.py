@@ -23,7 +23,8 @@
                                            skeleton pose of an Animator without
                                            Transforms, swaying on its root motion;
                                            a small walker (override controller,
-                                           mirrored walk, additive nod) and a
+                                           mirrored walk, additive nod; it loses its
+                                           right forearm at frame 150) and a
                                            prewarmed torch with birth sparks
 
 The walk is authored in muscle space (joint angles in radians on the short
@@ -1043,8 +1044,11 @@ def pace_controller():
 # head box bobbing and tilting) and back at the nod's exit time. A third layer, synced to the
 # first (its second set of motions), waves the left arm while it walks
 # unmirrored: "Walk" has the wave there, "Walk Mirrored" nothing, so the
-# layer fades with the crossings.
+# layer fades with the crossings. At frame ECHO_LOSE_FRAME its script
+# destroys its right forearm (the bone, its hand and their boxes): the
+# walker walks on without it, a zombie losing a part.
 ECHO_PLACE = (-0.58, 0, 0)
+ECHO_LOSE_FRAME = 150
 ECHO_SIZE = 0.5
 ECHO_GAIT_FRAMES = 45
 ECHO_NOD_FRAMES = 60
@@ -1225,7 +1229,8 @@ def echo_objects():
             "m_CullingMode": 1, "m_ApplyRootMotion": False}},
         {"class": "ScriptBehaviour", "name": "Echo/SampleEchoPacer", "fields": {
             "m_Script": {"file": ASSETS, "object": "SampleEchoPacer Script"},
-            "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES}}]
+            "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES,
+            "lostPart": "Echo RightLowerArm/Transform", "loseAtFrame": ECHO_LOSE_FRAME}}]
     return objects
 
 # Up middle, right of the rod: "Torch", a prewarmed flame (a cone of
