@@ -539,7 +539,8 @@ def model_objects(owner, bones):
 # back to "Drift" at its exit time; the hop's event at its top counts it on
 # the beacon's script (Sample.SampleHopCounter). Right: "Lamp", a legacy Animation whose
 # script (Sample.SampleLampKeeper) plays "Lamp Blink" when "Lamp Spin"
-# reaches its turn's event and "Lamp Spin" again after the blink's passes.
+# reaches its turn's event and "Lamp Spin" again after the blink's passes;
+# it animates while its cube or spark is seen (culling type 1, renderers).
 BEACON_PLACE = (-1.85, 2.0, 0)
 BEACON_DRIFT = 0.25
 BEACON_HOP = 0.2
@@ -709,7 +710,7 @@ def beacon_and_lamp_objects():
                  "m_Animation": {"file": ASSETS, "object": "Lamp Spin"},
                  "m_Animations": [{"file": ASSETS, "object": "Lamp Spin"},
                                   {"file": ASSETS, "object": "Lamp Blink"}],
-                 "m_WrapMode": 0, "m_PlayAutomatically": True}},
+                 "m_WrapMode": 0, "m_PlayAutomatically": True, "m_CullingType": 1}},
              {"class": "ScriptBehaviour", "name": "Lamp/SampleLampKeeper", "fields": {
                  "m_Script": {"file": ASSETS, "object": "SampleLampKeeper Script"},
                  "animation": "Lamp/Animation", "blinksPerTurn": 2,
