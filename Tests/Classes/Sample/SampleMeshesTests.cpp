@@ -6,9 +6,11 @@
 // material; a mesh of each topology besides triangles (a triangle strip and
 // quads, lit by normals a script makes, lines, a line strip, points); two
 // skinned strips off screen, one updated there; a strip stored compressed;
-// a row of lit pebbles of one material, drawn in batches; and
-// Sample.SampleHierarchyKeeper's moves between parents. Each OpenGL ES
-// device draws it against its own reviewed reference.
+// a row of lit pebbles of one material, drawn in batches;
+// Sample.SampleHierarchyKeeper's moves between parents; two buds of a
+// two-frame blend shape, a line renderer in its holder's space and a strip
+// an Animator bends. Each OpenGL ES device draws it against its own
+// reviewed reference.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
@@ -323,6 +325,44 @@ TEST_P(SampleMeshesTest, BudsBlendBetweenTheirShapesFramesAndTheLineKeepsToItsHo
     EXPECT_GE(DrawnRun(frame, -5.3f, 0.51f), 8);
     EXPECT_LE(DrawnRun(frame, -3.1f, 0.88f), 7);
 }
+
+// "Waving Strip", right of the buds at half size (its base at (2.4, 0.42)):
+// a skinned strip whose bones an Animator turns by its clip, 30 degrees
+// each way every 2 seconds. A quarter of the way round (frame 15) its top
+// leans left, three quarters (frame 45) right.
+class SampleMeshesWaveTest : public SampleMeshesTest
+{
+protected:
+    void CheckTheLeanAt(int frames, bool left)
+    {
+        Host().SetMaxAPI(GetParam());
+        Host().SetFrameLimit(frames);
+        Host().SetCaptureFrames(true);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("damaged")) << log.Text();
+        const std::vector<uint8_t>& pixels = Host().LastFrame();
+        const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
+        ASSERT_GE(pixels.size(), size_t(frame.width) * size_t(frame.height) * 4);
+        EXPECT_FALSE(IsBackground(frame.At(2.4f, 0.5f))) << "the base stays";
+        EXPECT_EQ(!IsBackground(frame.At(2.15f, 0.95f)), left) << "the top on the left";
+        EXPECT_EQ(!IsBackground(frame.At(2.65f, 0.95f)), !left) << "the top on the right";
+    }
+};
+
+TEST_P(SampleMeshesWaveTest, ItsAnimatorBendsTheWavingStripLeftAQuarterOfTheWayRound)
+{
+    CheckTheLeanAt(15, true);
+}
+
+TEST_P(SampleMeshesWaveTest, ItsAnimatorBendsTheWavingStripRightThreeQuartersOfTheWayRound)
+{
+    CheckTheLeanAt(45, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, SampleMeshesWaveTest, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
 
 INSTANTIATE_TEST_SUITE_P(Api, SampleMeshesTest, testing::Values(2, 3),
                          [](const testing::TestParamInfo<int>& info)
