@@ -1,7 +1,9 @@
 #include "Game/Sample/SampleEchoPacer.h"
 
 #include "Managed/VelmoEngine/Animator.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
 
 #include <algorithm>
 
@@ -15,6 +17,8 @@ NABRIX_DEFINE_CLASS(SampleEchoPacer, VelmoEngine::ScriptBehaviour, "Game", "Samp
     b.Field<&P::nodFrames>("nodFrames");
     b.Field<&P::gait>("gait");
     b.Field<&P::nods>("nods");
+    b.Field<&P::lostPart>("lostPart");
+    b.Field<&P::loseAtFrame>("loseAtFrame");
     b.Method<&P::Start>("Start", nabrix::kMethodAttrPrivate);
     b.Method<&P::Update>("Update", nabrix::kMethodAttrPrivate);
 }
@@ -43,4 +47,6 @@ void SampleEchoPacer::Update()
         animator->SetTrigger(nabrix::StringNewUtf8("Nod"));
         ++nods;
     }
+    if (loseAtFrame > 0 && frame == loseAtFrame && VelmoEngine::Object::op_Implicit(lostPart))
+        VelmoEngine::Object::Destroy(lostPart->get_gameObject());
 }

@@ -4,11 +4,14 @@
 // "Striding" once at the start, the integer "Gait" turning between 0 (the
 // walk) and 1 (the walk mirrored) every gaitFrames frames, and the trigger
 // "Nod" every nodFrames frames, which starts a nod on its additive layer.
+// At frame loseAtFrame the walker loses a part of its body (a bone with
+// what hangs on it, destroyed) and walks on without it.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
 {
 struct Animator;
+struct Transform;
 } // namespace VelmoEngine
 
 namespace Sample
@@ -25,6 +28,9 @@ struct SampleEchoPacer : VelmoEngine::ScriptBehaviour
     // The gait last set and the nods asked for so far.
     int32_t gait;
     int32_t nods;
+    // The part it loses, and the frame it loses it at (0: never).
+    nabrix::Ref<VelmoEngine::Transform> lostPart;
+    int32_t loseAtFrame;
 
     void Start();
     void Update();

@@ -23,12 +23,15 @@
                                            skeleton pose of an Animator without
                                            Transforms, swaying on its root motion;
                                            a small walker (override controller,
-                                           mirrored walk, additive nod) and a
+                                           mirrored walk, additive nod; it loses its
+                                           right forearm at frame 150) and a
                                            prewarmed torch with birth sparks
 
-The walk is authored in muscle space (joint angles in radians on joint frames of
-type 3) with the foot goals of the first model; the second model plays the same
-muscles retargeted onto its own bones, its feet held on the goals by IK.
+The walk is authored in muscle space (joint angles in radians on the short
+model's joint frames of type 3) with the foot goals of the first model; the
+second model plays the same muscles retargeted onto its own bones (joint
+frames of the twist-swing kinds), its feet held on the goals by IK, a little
+nearer each other across the body.
 Run it again after changing it: python3 tools/HumanoidContent/make_humanoid_content.py
 """
 import json
@@ -185,6 +188,16 @@ def f4(v):
     return {"x": v[0], "y": v[1], "z": v[2], "w": v[3]}
 
 
+# The tall model's avatar describes its joints as a rig importer would: the
+# twist-swing frames of each side (type 1 on the left, type 2 on the right)
+# and plain swing frames (type 0) down the middle, each a muscle range of
+# one radian either way as type 3 has, so the walk's muscles bend them just
+# as far; and its feet held a little apart across the body.
+FRAME_KINDS = {"Short": lambda bone: 3,
+               "Tall": lambda bone: 1 if bone.startswith("Left") else 2 if bone.startswith("Right") else 0}
+FEET_SPACING = {"Tall": 0.05}
+
+
 def avatar(name, bones):
     path = paths(bones)
     nodes = [("", None)] + [(n, p) for n, p, _ in bones]
@@ -196,11 +209,11 @@ def avatar(name, bones):
     for n, p in nodes:
         axes_id = -1
         if n in BONES and n != "Hips" and n != "":
-            # Joint frames of type 3: muscle values are angles in radians;
-            # limits of +-1 keep the read-back in radians too.
+            # Muscle values are angles in radians; limits of +-1 keep the
+            # read-back in radians too.
             axes.append({"m_PreQ": f4((0, 0, 0, 1)), "m_PostQ": f4((0, 0, 0, 1)), "m_Sgn": f4((1, 1, 1, 1)),
                          "m_Limit": {"m_Min": f4((-1, -1, -1, 0)), "m_Max": f4((1, 1, 1, 0))},
-                         "m_Length": 0, "m_Type": 3})
+                         "m_Length": 0, "m_Type": FRAME_KINDS[name](n)})
             axes_id = len(axes) - 1
         node_records.append({"m_ParentId": -1 if p is None and n == "" else index[p or ""], "m_AxesId": axes_id})
     ids = [0] + [crc(path[n]) for n, _, _ in bones]
@@ -210,6 +223,8 @@ def avatar(name, bones):
     human = {"m_RootX": xform(com, (0, math.sqrt(0.5), 0, math.sqrt(0.5))),
              "m_Skeleton": {"data": skeleton}, "m_SkeletonPose": {"data": pose},
              "m_HumanBoneIndex": bone_index, "m_Scale": r(com[1])}
+    if name in FEET_SPACING:
+        human["m_FeetSpacing"] = FEET_SPACING[name]
     constant = {"m_AvatarSkeleton": {"data": skeleton}, "m_AvatarSkeletonPose": {"data": pose},
                 "m_DefaultPose": {"data": pose},
                 "m_SkeletonNameIDArray": [crc(n) for n, _ in nodes],
@@ -524,7 +539,8 @@ def model_objects(owner, bones):
 # back to "Drift" at its exit time; the hop's event at its top counts it on
 # the beacon's script (Sample.SampleHopCounter). Right: "Lamp", a legacy Animation whose
 # script (Sample.SampleLampKeeper) plays "Lamp Blink" when "Lamp Spin"
-# reaches its turn's event and "Lamp Spin" again after the blink's passes.
+# reaches its turn's event and "Lamp Spin" again after the blink's passes;
+# it animates while its cube or spark is seen (culling type 1, renderers).
 BEACON_PLACE = (-1.85, 2.0, 0)
 BEACON_DRIFT = 0.25
 BEACON_HOP = 0.2
@@ -694,7 +710,7 @@ def beacon_and_lamp_objects():
                  "m_Animation": {"file": ASSETS, "object": "Lamp Spin"},
                  "m_Animations": [{"file": ASSETS, "object": "Lamp Spin"},
                                   {"file": ASSETS, "object": "Lamp Blink"}],
-                 "m_WrapMode": 0, "m_PlayAutomatically": True}},
+                 "m_WrapMode": 0, "m_PlayAutomatically": True, "m_CullingType": 1}},
              {"class": "ScriptBehaviour", "name": "Lamp/SampleLampKeeper", "fields": {
                  "m_Script": {"file": ASSETS, "object": "SampleLampKeeper Script"},
                  "animation": "Lamp/Animation", "blinksPerTurn": 2,
@@ -1029,8 +1045,11 @@ def pace_controller():
 # head box bobbing and tilting) and back at the nod's exit time. A third layer, synced to the
 # first (its second set of motions), waves the left arm while it walks
 # unmirrored: "Walk" has the wave there, "Walk Mirrored" nothing, so the
-# layer fades with the crossings.
+# layer fades with the crossings. At frame ECHO_LOSE_FRAME its script
+# destroys its right forearm (the bone, its hand and their boxes): the
+# walker walks on without it, a zombie losing a part.
 ECHO_PLACE = (-0.58, 0, 0)
+ECHO_LOSE_FRAME = 150
 ECHO_SIZE = 0.5
 ECHO_GAIT_FRAMES = 45
 ECHO_NOD_FRAMES = 60
@@ -1211,7 +1230,8 @@ def echo_objects():
             "m_CullingMode": 1, "m_ApplyRootMotion": False}},
         {"class": "ScriptBehaviour", "name": "Echo/SampleEchoPacer", "fields": {
             "m_Script": {"file": ASSETS, "object": "SampleEchoPacer Script"},
-            "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES}}]
+            "animator": "Echo/Animator", "gaitFrames": ECHO_GAIT_FRAMES, "nodFrames": ECHO_NOD_FRAMES,
+            "lostPart": "Echo RightLowerArm/Transform", "loseAtFrame": ECHO_LOSE_FRAME}}]
     return objects
 
 # Up middle, right of the rod: "Torch", a prewarmed flame (a cone of

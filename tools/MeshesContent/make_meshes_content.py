@@ -20,7 +20,10 @@ texture coordinates, colours and bone weights packed into few bits), which
 the player unpacks as it loads. Sample.SampleHierarchyKeeper moves things
 between parents. Along the top edge, a row of small lit pebbles sharing one
 material, some plain quads and some of a mesh with tangents and colours,
-which the renderer draws in batches (docs/content.md).
+which the renderer draws in batches. Between the top and middle rows, two
+buds whose blend shape has two frames, one weighted between them and one
+past the last, a line renderer whose points lie in its turned holder's
+space, and a small strip an Animator sways by its bones (docs/content.md).
 
 The level's number, and so the names of both files, is the scene's place in
 the build settings of Content/Data/mainData.json ("Assets/MeshesSample.level").
@@ -31,6 +34,7 @@ import json
 import math
 import os
 import sys
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from level_json import write_json  # noqa: E402
@@ -236,12 +240,186 @@ def leaf_mesh():
     return mesh
 
 
+# The buds between the top and middle rows: a disc of radius 0.15 whose
+# blend shape "Open" has two frames, a star at weight 50 (every other rim
+# vertex 0.2 further out) and a round disc at weight 100 (all of them).
+# "Opening Bud" at 75 lies halfway between the two frames; "Open Bud" at
+# 130, past the last frame, holds the round disc.
+BUD_RIM = 10
+BUD_RADIUS = 0.15
+BUD_OPEN = 0.2
+BUDS = [("Opening Bud", 75, [-1.2, 0.8, 0]), ("Open Bud", 130, [0.2, 0.8, 0])]
+
+
+def bud_mesh():
+    rim = ring(BUD_RIM, BUD_RADIUS)
+    vertices = [[0, 0, 0]] + [[round(x, 4), round(y, 4), 0] for x, y in rim]
+    colours = [[1, 0.95, 0.8, 1]] + [[0.95, 0.45, 0.6, 1] if i % 2 else [0.75, 0.3, 0.85, 1]
+                                     for i in range(BUD_RIM)]
+    triangles = []
+    for i in range(BUD_RIM):
+        triangles += [0, 1 + (i + 1) % BUD_RIM, 1 + i]
+
+    def out(i):
+        k = BUD_OPEN / BUD_RADIUS
+        return [1 + i, round(rim[i][0] * k, 4), round(rim[i][1] * k, 4), 0]
+
+    star = [out(i) for i in range(0, BUD_RIM, 2)]
+    disc = [out(i) for i in range(BUD_RIM)]
+    return {"name": "Bud", "class": "Mesh",
+            "mesh": {"vertices": vertices, "colors": colours, "triangles": triangles,
+                     "blendshapes": [{"name": "Open", "frames": [{"weight": 50, "deltas": star},
+                                                                 {"weight": 100, "deltas": disc}]}]}}
+
+
+def bud_objects():
+    return [{"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+             "components": [
+                 {"class": "Transform", "fields": {"m_LocalPosition": position}},
+                 {"class": "SkinnedMeshRenderer",
+                  "fields": {"m_Mesh": {"file": SHARED, "object": "Bud"},
+                             "m_Materials": [{"file": SHARED, "object": "Plain Material"}],
+                             "m_BlendShapeWeights": [weight]}}]}
+            for name, weight, position in BUDS]
+
+
+# ---- a strip an Animator bends ------------------------------------------------------
+
+# "Waving Strip", right of the buds at half size: a strip like the
+# two-bones one whose bones hold only bones, played by an Animator on a
+# generic avatar of those bones. Its clip "Strip Wave" turns the middle and
+# tip bones together about z, WAVE_TURN degrees each way, once round in
+# WAVE_PERIOD seconds: the strip sways left and right.
+WAVE_PLACE = [2.4, 0.42, 0]
+WAVE_SCALE = 0.5
+WAVE_TURN = 30
+WAVE_PERIOD = 2
+WAVE_RATE = 30
+
+
+def crc(text):
+    return zlib.crc32(text.encode()) & 0xFFFFFFFF
+
+
+def wave_paths():
+    bones = ["Waving Strip Bone %d" % k for k in range(3)]
+    return ["/".join(bones[:k + 1]) for k in range(3)]
+
+
+def xform(t=(0, 0, 0)):
+    return {"t": {"x": t[0], "y": t[1], "z": t[2], "w": 0}, "q": {"x": 0, "y": 0, "z": 0, "w": 1},
+            "s": {"x": 1, "y": 1, "z": 1, "w": 1}}
+
+
+def wave_avatar():
+    """Generic: the strip's object and its three bones, no root motion."""
+    paths = wave_paths()
+    nodes = [{"m_ParentId": -1, "m_AxesId": -1}] + [{"m_ParentId": k, "m_AxesId": -1} for k in range(3)]
+    skeleton = {"m_Node": nodes, "m_ID": [0] + [crc(p) for p in paths], "m_AxesArray": []}
+    pose = {"m_X": [xform(), xform()] + [xform((0, BONE_STEP, 0))] * 2}
+    names = [0] + [crc(p.split("/")[-1]) for p in paths]
+    constant = {"m_AvatarSkeleton": {"data": skeleton}, "m_AvatarSkeletonPose": {"data": pose},
+                "m_DefaultPose": {"data": pose}, "m_SkeletonNameIDArray": names, "m_RootMotionBoneIndex": -1}
+    tos = [{"first": i, "second": t} for i, t in sorted({(crc(p), p) for p in paths} | {(0, "")})]
+    return {"name": "Waving Strip Avatar", "class": "Avatar",
+            "fields": {"m_AvatarSize": 4096, "m_Avatar": constant, "m_TOS": tos}}
+
+
+def wave_clip():
+    samples = []
+    frames = WAVE_PERIOD * WAVE_RATE
+    for f in range(frames + 1):
+        half = math.radians(WAVE_TURN * math.sin(2 * math.pi * f / frames)) / 2
+        turn = [0, 0, round(math.sin(half), 6), round(math.cos(half), 6)]
+        samples += turn + turn
+    bindings = [{"path": crc(p), "attribute": 2, "classID": 4} for p in wave_paths()[1:]]
+    muscle_clip = {
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": frames + 1, "m_CurveCount": 8,
+                                             "m_SampleRate": WAVE_RATE, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": WAVE_PERIOD, "m_LoopTime": True}
+    return {"name": "Strip Wave", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 2, "m_SampleRate": WAVE_RATE, "m_MuscleClipSize": 8192,
+                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+
+
+def wave_controller():
+    state = {"m_TransitionConstantArray": [], "m_BlendTreeConstantIndexArray": [0],
+             "m_LeafInfoArray": [{"m_IDArray": [0], "m_IndexOffset": 0}],
+             "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+                 "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295, "m_ClipID": 0,
+                 "m_ClipIndex": 0, "m_Duration": 1}}]}}],
+             "m_NameID": crc("Wave"), "m_PathID": crc("Base Layer.Wave"), "m_TagID": 0, "m_Speed": 1,
+             "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True, "m_Mirror": False}
+    constant = {"m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                           "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0,
+                                           "m_DefaultWeight": 1, "m_IKPass": False,
+                                           "m_SyncedLayerAffectsTiming": False}}],
+                "m_StateMachineArray": [{"data": {"m_StateConstantArray": [{"data": state}],
+                                                  "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
+                                                  "m_MotionSetCount": 1}}],
+                "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}}
+    return {"name": "Strip Wave Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 8192, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": SHARED, "object": "Strip Wave"}]}}
+
+
+def wave_objects():
+    objects = skinned("Waving Strip", WAVE_PLACE, "Waving Strip Mesh", "Plain Material", 2, turns=(0, 0),
+                      scale=WAVE_SCALE)
+    objects[0]["components"].append(
+        {"class": "Animator", "fields": {"m_Avatar": {"file": SHARED, "object": "Waving Strip Avatar"},
+                                         "m_Controller": {"file": SHARED, "object": "Strip Wave Controller"},
+                                         "m_ApplyRootMotion": False}})
+    return objects
+
+
+# ---- a line ----------------------------------------------------------------------
+
+# "Washing Line": a line renderer whose points are stored in its holder's
+# space (not the world's), sagging between two ends; the holder stands at
+# the left of the band between the top and middle rows, turned 10 degrees
+# anticlockwise, so the line turns and moves with it. It narrows and fades
+# from red at its first point to yellow at its last.
+LINE_PLACE = [-4.2, 0.75, 0]
+LINE_TURN = 10
+LINE_HALF = 1.3
+LINE_SAG = 0.25
+
+
+def line_points():
+    points = []
+    for k in range(9):
+        x = -LINE_HALF + 2 * LINE_HALF * k / 8
+        points.append([round(x, 4), round(-LINE_SAG * (1 - (x / LINE_HALF) ** 2), 4), 0])
+    return points
+
+
+def rgba(r8, g8, b8, a8=255):
+    return {"rgba": r8 | g8 << 8 | b8 << 16 | a8 << 24}
+
+
+def line_objects():
+    half = math.radians(LINE_TURN) / 2
+    return [{"name": "Washing Line", "class": "GameObject", "fields": {"m_IsActive": True},
+             "components": [
+                 {"class": "Transform", "fields": {"m_LocalPosition": LINE_PLACE,
+                                                   "m_LocalRotation": [0, 0, round(math.sin(half), 6),
+                                                                       round(math.cos(half), 6)]}},
+                 {"class": "LineRenderer",
+                  "fields": {"m_Materials": [{"file": SHARED, "object": "Plain Material"}],
+                             "m_Positions": line_points(), "m_UseWorldSpace": False,
+                             "m_Parameters": {"startWidth": 0.1, "endWidth": 0.04,
+                                              "m_StartColor": rgba(230, 60, 50), "m_EndColor": rgba(250, 220, 60)}}}]}]
+
+
 # ---- sub-meshes and topologies --------------------------------------------------
 
 def banner_mesh():
     """Three bands side by side, one sub-mesh each: each band takes its
     renderer's material of the same place (white vertices, so the material's
-    tint shows)."""
+    tint shows). Nothing reads it once it is on the GPU, so it is stored
+    not readable: the player lets its vertices and indices go after the
+    upload."""
     vertices, submeshes = [], []
     for band in range(3):
         x0 = -0.75 + 0.5 * band
@@ -249,7 +427,8 @@ def banner_mesh():
         vertices += [[x0, -0.4, 0], [x0, 0.4, 0], [x0 + 0.45, 0.4, 0], [x0 + 0.45, -0.4, 0]]
         submeshes.append([base, base + 1, base + 2, base, base + 2, base + 3])
     return {"name": "Banner", "class": "Mesh",
-            "mesh": {"vertices": vertices, "colors": [[1, 1, 1, 1]] * len(vertices), "submeshes": submeshes}}
+            "mesh": {"vertices": vertices, "colors": [[1, 1, 1, 1]] * len(vertices), "submeshes": submeshes},
+            "fields": {"m_IsReadable": False}}
 
 
 def grid_points(columns, rows, width, height):
@@ -439,7 +618,9 @@ def assets():
     objects += [strip_mesh(name + " Mesh", bool(normals), tint, normals == "tangents")
                 for name, _, normals, tint in STRIPS]
     objects += [strip_mesh("Offscreen Strip Mesh", True, [0.8, 0.8, 0.8]), compressed_strip_mesh(), pebble_mesh()]
-    objects += [bulb_mesh(), leaf_mesh(), banner_mesh(), ribbon_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
+    objects += [strip_mesh("Waving Strip Mesh", False, [0.95, 0.75, 0.35]), wave_avatar(), wave_clip(),
+                wave_controller()]
+    objects += [bulb_mesh(), bud_mesh(), leaf_mesh(), banner_mesh(), ribbon_mesh(), quads_mesh(), lines_mesh(), line_strip_mesh(),
                 points_mesh()]
     return {"file": SHARED, "objects": objects}
 
@@ -488,6 +669,9 @@ def level(file_name):
                                                "filters": [name + "/MeshFilter" for name in LIT]}}]})
     objects += hierarchy_objects()
     objects += pebble_objects()
+    objects += bud_objects()
+    objects += line_objects()
+    objects += wave_objects()
     return {"file": file_name, "objects": objects}
 
 

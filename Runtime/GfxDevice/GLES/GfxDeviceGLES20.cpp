@@ -484,6 +484,9 @@ public:
     void DrawCustomIndexed(const VertexChannelBindings& bindings, const uint16_t* indices, int indexCount,
                            int topology, int firstVertex, int endVertex, int vertexCount) override;
     bool IsVertexBufferLost() const override { return false; }
+    // Every draw reads the copy in client memory (there is no GL vertex
+    // buffer): a mesh that stops being readable must not have it freed.
+    bool NeedsSourceVertices() const override { return true; }
 
 private:
     void BindChannels(const VertexChannelBindings& bindings);

@@ -59,7 +59,8 @@ struct LampFrame
 {
     float time = 0;
     bool spin = false, blink = false;
-    float angle = 0; // about z, radians
+    bool seenByCamera = false; // its Animation's culling: its cube or spark seen
+    float angle = 0;           // about z, radians
     Vector3f scale;
     bool sparkActive = false;
     int32_t turns = -1, blinks = -1;
@@ -228,6 +229,7 @@ void RecordBeaconAndLamp()
         {
             seen.spin = animation->IsPlaying("Lamp Spin");
             seen.blink = animation->IsPlaying("Lamp Blink");
+            seen.seenByCamera = animation->IsVisible();
         }
         const Quaternionf q = lampCube->GetTransform()->GetLocalRotation();
         seen.angle = 2 * std::atan2(q.z, q.w);
@@ -368,6 +370,11 @@ TEST_F(SampleBeaconLampTest, TheLampsScriptHandsItBetweenTheSpinAndTheBlinkOnThe
     {
         SCOPED_TRACE(frame);
         EXPECT_NE(seen.spin, seen.blink) << "one clip at a time";
+        // Culled by its renderers, children of the lamp: seen, so it plays.
+        if (frame > 2)
+        {
+            EXPECT_TRUE(seen.seenByCamera);
+        }
         if (firstBlink < 0 && seen.blink)
             firstBlink = frame;
         if (firstBlink < 0)

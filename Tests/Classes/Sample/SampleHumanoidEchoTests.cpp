@@ -7,7 +7,8 @@
 // nod on the second layer, additive over the spine and chest and stored as
 // streamed curves (its rest as constant ones), which also bobs and tilts
 // the head box through generic curves; a layer synced to the first waves
-// its left arm in the unmirrored walk.
+// its left arm in the unmirrored walk. At frame 150 the script destroys its
+// right forearm, and it walks on without it.
 #include "Game/Sample/SampleEchoPacer.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -46,6 +47,8 @@ struct EchoFrame
     float walkTime = 0; // the first layer's state's normalized time
     float leftThigh = 0, rightThigh = 0, spine = 0, chest = 0, headTilt = 0, leftArm = 0;
     Vector3f headBox;
+    // The right arm's parts, there or not.
+    bool rightUpperArm = false, rightForearm = false, rightHand = false, rightForearmBox = false;
 };
 std::map<int, EchoFrame> g_Echo;
 std::string g_EchoController;
@@ -83,6 +86,10 @@ void RecordTheEcho()
     seen.headTilt = EchoAngleZ(headBox);
     seen.leftArm = EchoAngleZ(leftArm);
     seen.headBox = headBox->GetTransform()->GetLocalPosition();
+    seen.rightUpperArm = FindInModel("Echo", "RightUpperArm") != nullptr;
+    seen.rightForearm = FindInModel("Echo", "RightLowerArm") != nullptr;
+    seen.rightHand = FindInModel("Echo", "RightHand") != nullptr;
+    seen.rightForearmBox = FindInModel("Echo", "RightLowerArm To RightHand Box") != nullptr;
     if (kinetra::AvatarMemory* memory = animator->GetAvatarMemory())
         if (kinetra::ControllerMemory* controller = memory->m_ControllerMemory)
         {
@@ -255,5 +262,40 @@ TEST_F(SampleHumanoidEchoTest, ItsScriptsTriggerNodsItOnAnAdditiveLayerOfStreame
     EXPECT_NEAR(nodChest, 0.25f, 0.04f);
     EXPECT_NEAR(nodBob, 0.17f, 0.01f);
     EXPECT_NEAR(nodTilt, 0.5f, 0.05f);
+}
+// At frame 150 its script destroys its right forearm, the bone with its
+// hand and their boxes: the Animator lets go of the destroyed bones and the
+// renderers it watched for its culling, and walks on with the rest, still
+// seen through its other boxes.
+TEST_F(SampleHumanoidEchoTest, ItWalksOnAfterItsScriptDestroysItsRightForearm)
+{
+    Host().SetFrameLimit(200);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    ASSERT_TRUE(g_Echo.count(149) && g_Echo.count(152) && g_Echo.count(199)) << log.Text();
+    struct Moment
+    {
+        int frame;
+        bool armWhole;
+    };
+    for (const Moment moment : {Moment{100, true}, Moment{149, true}, Moment{152, false}, Moment{199, false}})
+    {
+        SCOPED_TRACE(moment.frame);
+        const EchoFrame& seen = g_Echo[moment.frame];
+        EXPECT_TRUE(seen.rightUpperArm);
+        EXPECT_EQ(seen.rightForearm, moment.armWhole);
+        EXPECT_EQ(seen.rightHand, moment.armWhole);
+        EXPECT_EQ(seen.rightForearmBox, moment.armWhole);
+        EXPECT_TRUE(seen.visible);
+    }
+    // Still walking: its thighs swing after the loss as before it.
+    float before = 0, after = 0;
+    for (int frame = 110; frame < 150; ++frame)
+        before = std::max(before, std::fabs(g_Echo[frame].leftThigh - g_Echo[110].leftThigh));
+    for (int frame = 160; frame < 200; ++frame)
+        after = std::max(after, std::fabs(g_Echo[frame].leftThigh - g_Echo[160].leftThigh));
+    EXPECT_GT(before, 0.2f);
+    EXPECT_GT(after, 0.2f);
 }
 } // namespace

@@ -6,9 +6,11 @@
 // material; a mesh of each topology besides triangles (a triangle strip and
 // quads, lit by normals a script makes, lines, a line strip, points); two
 // skinned strips off screen, one updated there; a strip stored compressed;
-// a row of lit pebbles of one material, drawn in batches; and
-// Sample.SampleHierarchyKeeper's moves between parents. Each OpenGL ES
-// device draws it against its own reviewed reference.
+// a row of lit pebbles of one material, drawn in batches;
+// Sample.SampleHierarchyKeeper's moves between parents; two buds of a
+// two-frame blend shape, a line renderer in its holder's space and a strip
+// an Animator bends. Each OpenGL ES device draws it against its own
+// reviewed reference.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
@@ -170,7 +172,8 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
     EXPECT_FALSE(IsBackground(frame.At(-5.0f + 0.72f, -0.6f)));
     EXPECT_TRUE(IsBackground(frame.At(-5.0f + 0.62f * 0.866f, -0.6f + 0.62f * 0.5f)));
 
-    // The banner's sub-meshes, each in its own material's colour.
+    // The banner's sub-meshes, each in its own material's colour (its mesh
+    // stored not readable: drawn from the GPU's copy alone).
     const float bands[3] = {-1.525f, -1.025f, -0.525f};
     for (int band = 0; band < 3; ++band)
     {
@@ -232,6 +235,134 @@ TEST_P(SampleMeshesTest, SkinningSubMeshesTopologiesAndHierarchiesShow)
                                                       : "Sample/sample-meshes-gles3.png",
                                       pixels.data(), frame.width, frame.height, 8));
 }
+
+// A pixel at a distance from a bud's middle along a rim vertex's direction.
+struct BudProbe
+{
+    float budX;
+    int vertex; // of ten, counted anticlockwise from +x
+    float radius;
+    bool drawn;
+};
+
+// How many pixels of the column at x, from y - 0.2 to y + 0.2, are drawn.
+int DrawnRun(const Frame& frame, float x, float y)
+{
+    int run = 0;
+    const float pixel = 1.0f / frame.Scale();
+    for (float at = y - 0.2f; at < y + 0.2f; at += pixel)
+        run += !IsBackground(frame.At(x, at));
+    return run;
+}
+
+// Between the top and middle rows: two buds of one mesh whose blend shape
+// "Open" has a star at weight 50 (every other rim vertex moved from 0.15 to
+// 0.35) and a round disc at 100 (all of them at 0.35), and a line renderer
+// whose points lie in its turned holder's space.
+TEST_P(SampleMeshesTest, BudsBlendBetweenTheirShapesFramesAndTheLineKeepsToItsHolder)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(5);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<uint8_t>& pixels = Host().LastFrame();
+    const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
+    ASSERT_GE(pixels.size(), size_t(frame.width) * size_t(frame.height) * 4);
+
+    // "Opening Bud" at 75, halfway from the star to the disc: its star's
+    // points at 0.35, the vertices between at 0.25 (the disc alone at 0.75
+    // would put both at 0.3; the star alone, the ones between at 0.15).
+    // "Open Bud" at 130, past the disc's weight, holds the disc.
+    const float opening = -1.2f, open = 0.2f, budY = 0.8f;
+    const BudProbe probes[] = {
+        {opening, 0, 0.33f, true},  {opening, 4, 0.33f, true},  {opening, 1, 0.21f, true},
+        {opening, 3, 0.21f, true},  {opening, 1, 0.29f, false}, {opening, 7, 0.29f, false},
+        {opening, 2, 0.38f, false}, {open, 0, 0.33f, true},     {open, 1, 0.33f, true},
+        {open, 6, 0.33f, true},     {open, 1, 0.38f, false},    {open, 4, 0.38f, false},
+    };
+    for (const BudProbe& probe : probes)
+    {
+        const float angle = 2.0f * 3.1415927f * float(probe.vertex) / 10.0f;
+        SCOPED_TRACE(testing::Message() << "bud at " << probe.budX << ", vertex " << probe.vertex << ", "
+                                        << probe.radius << " out");
+        EXPECT_EQ(!IsBackground(frame.At(probe.budX + probe.radius * std::cos(angle),
+                                         budY + probe.radius * std::sin(angle))),
+                  probe.drawn);
+    }
+
+    // "Washing Line": its holder at (-4.2, 0.75) turned 10 degrees
+    // anticlockwise; its points sag 0.25 at the middle between ends 1.3
+    // either side. Red and 0.1 wide at its first point, yellow and 0.04 at
+    // its last.
+    struct LinePoint
+    {
+        float x, y; // in the world, the holder's (-1.2, -0.037), (0, -0.25), (1.2, -0.037)
+        bool red, yellow;
+    };
+    const LinePoint along[] = {
+        {-5.375f, 0.505f, true, false}, {-4.157f, 0.504f, false, false}, {-3.012f, 0.922f, false, true}};
+    for (const LinePoint& point : along)
+    {
+        SCOPED_TRACE(testing::Message() << "line at " << point.x << ", " << point.y);
+        ASSERT_TRUE(DrawnNear(frame, point.x, point.y));
+        const uint8_t* p = frame.At(point.x, point.y);
+        if (point.red)
+        {
+            EXPECT_TRUE(p[0] > 180 && p[1] < 120) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+        if (point.yellow)
+        {
+            EXPECT_TRUE(p[0] > 200 && p[1] > 170 && p[2] < 120)
+                << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
+    // Unturned, its first point would be at (-5.4, 0.713); in the world's
+    // space, at (-1.2, -0.037).
+    EXPECT_TRUE(IsBackground(frame.At(-5.4f, 0.713f)));
+    EXPECT_TRUE(IsBackground(frame.At(-1.2f, -0.037f)));
+    // Narrowing from its first point to its last.
+    EXPECT_GE(DrawnRun(frame, -5.3f, 0.51f), 8);
+    EXPECT_LE(DrawnRun(frame, -3.1f, 0.88f), 7);
+}
+
+// "Waving Strip", right of the buds at half size (its base at (2.4, 0.42)):
+// a skinned strip whose bones an Animator turns by its clip, 30 degrees
+// each way every 2 seconds. A quarter of the way round (frame 15) its top
+// leans left, three quarters (frame 45) right.
+class SampleMeshesWaveTest : public SampleMeshesTest
+{
+protected:
+    void CheckTheLeanAt(int frames, bool left)
+    {
+        Host().SetMaxAPI(GetParam());
+        Host().SetFrameLimit(frames);
+        Host().SetCaptureFrames(true);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("damaged")) << log.Text();
+        const std::vector<uint8_t>& pixels = Host().LastFrame();
+        const Frame frame{pixels, Host().LastFrameWidth(), Host().LastFrameHeight()};
+        ASSERT_GE(pixels.size(), size_t(frame.width) * size_t(frame.height) * 4);
+        EXPECT_FALSE(IsBackground(frame.At(2.4f, 0.5f))) << "the base stays";
+        EXPECT_EQ(!IsBackground(frame.At(2.15f, 0.95f)), left) << "the top on the left";
+        EXPECT_EQ(!IsBackground(frame.At(2.65f, 0.95f)), !left) << "the top on the right";
+    }
+};
+
+TEST_P(SampleMeshesWaveTest, ItsAnimatorBendsTheWavingStripLeftAQuarterOfTheWayRound)
+{
+    CheckTheLeanAt(15, true);
+}
+
+TEST_P(SampleMeshesWaveTest, ItsAnimatorBendsTheWavingStripRightThreeQuartersOfTheWayRound)
+{
+    CheckTheLeanAt(45, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, SampleMeshesWaveTest, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
 
 INSTANTIATE_TEST_SUITE_P(Api, SampleMeshesTest, testing::Values(2, 3),
                          [](const testing::TestParamInfo<int>& info)

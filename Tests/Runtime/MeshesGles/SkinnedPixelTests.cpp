@@ -4,6 +4,8 @@
 // Tests/Fixtures/Meshes (regenerate with VELMO_UPDATE_REFERENCES=1 and look
 // at them). On the ES 3.0 device the skin-only scenes are also skinned by
 // transform feedback, which must give the CPU's pixels within 1 per channel.
+// The bar without its skin draws alike however it was uploaded (readable or
+// not, its vertices or indices kept or not).
 // The bar is placed in clip space (all matrices identity).
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
@@ -13,6 +15,7 @@
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -298,6 +301,77 @@ protected:
         }
     }
 
+    // The bar without its skin, drawn from its shared buffer twice after it
+    // was uploaded each way a mesh may be: every way gives the pixels of the
+    // mesh that stays readable, whatever the device keeps of its data.
+    void RunUploadCases()
+    {
+        struct Case
+        {
+            const char* name;
+            bool readable, keepVertices, keepIndices;
+        };
+        const Case cases[] = {{"readable", true, false, false},
+                              {"not readable", false, false, false},
+                              {"not readable, vertices kept", false, true, false},
+                              {"not readable, indices kept", false, false, true},
+                              {"not readable, both kept", false, true, true}};
+        std::vector<uint8_t> readable;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Mesh* mesh = NewBar(false);
+            mesh->GetSkin().clear();
+            mesh->GetBindPoses().clear();
+            const int indexCount = 48, vertexCount = 18;
+            mesh->SetKeepVertices(c.keepVertices);
+            mesh->SetKeepIndices(c.keepIndices);
+            mesh->UploadMeshData(!c.readable);
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                SCOPED_TRACE(pass);
+                const std::vector<uint8_t> pixels = DrawMesh(*mesh, indexCount, vertexCount);
+                if (readable.empty())
+                    readable = pixels;
+                EXPECT_EQ(MaxDifference(readable, pixels), 0);
+            }
+        }
+        // The bar itself, not the clear colour.
+        ASSERT_FALSE(readable.empty());
+        const uint8_t* middle = &readable[(size_t(kSize / 2) * kSize + kSize / 2) * 4];
+        EXPECT_GT(int(middle[1]), 100) << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+    }
+
+    std::vector<uint8_t> DrawMesh(Mesh& mesh, int indexCount, int vertexCount)
+    {
+        GfxDevice& d = *m_Device;
+        d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        d.SetViewport(0, 0, kSize, kSize);
+        d.SetProjectionMatrix(kSkinIdentity);
+        d.SetViewMatrix(kSkinIdentity);
+        d.SetWorldMatrix(kSkinIdentity);
+        GfxRasterState raster{};
+        raster.cullMode = 0;
+        d.SetRasterState(d.CreateRasterState(raster));
+        d.Clear(kGfxClearAll, kSkinGrey, 1, 0);
+        GpuProgram* programs[kShaderStageCount] = {};
+        GpuProgramParamTable* tables[kShaderStageCount] = {};
+        const uint8_t* values[kShaderStageCount] = {};
+        programs[1] = m_Program.get();
+        tables[1] = m_Context->paramTable;
+        d.SetShadersThreadable(programs, tables, values);
+        VertexChannelBindings bindings;
+        bindings.Bind(kVertexChannelVertex, 1);
+        bindings.Bind(kVertexChannelColor, 2);
+        VBO* vbo = mesh.GetSharedVBO((1u << kVertexChannelVertex) | (1u << kVertexChannelColor));
+        EXPECT_NE(vbo, nullptr);
+        if (vbo != nullptr)
+            vbo->DrawVBO(bindings, 0, size_t(indexCount), 0, 0, vertexCount);
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+        EXPECT_TRUE(d.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    }
+
     std::unique_ptr<GfxDevice> m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
     RenderSurfaceBase* m_Color = nullptr;
@@ -339,5 +413,14 @@ TEST_F(SkinnedPixelsGles3, BlendShapeWeights)
 TEST_F(SkinnedPixelsGles2, BlendShapeWeights)
 {
     RunBlendShapeCases();
+}
+TEST_F(SkinnedPixelsGles3, AMeshDrawsAlikeHoweverItWasUploaded)
+{
+    RunUploadCases();
+}
+
+TEST_F(SkinnedPixelsGles2, AMeshDrawsAlikeHoweverItWasUploaded)
+{
+    RunUploadCases();
 }
 } // namespace
