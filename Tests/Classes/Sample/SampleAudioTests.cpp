@@ -28,7 +28,9 @@
 //   45; when the jingle (1100 Hz, a streamed WAV clip of 1.4 s in stereo
 //   at 96 kHz that does not loop, 2D in the middle) has ended, its answer
 //   (2D, panned hard right) plays the same clip back: two jingles with a
-//   frame between, then silence.
+//   frame between, then silence;
+// - the flute (5200 Hz), an MPEG audio clip decompressed on load, loops in
+//   the middle.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
@@ -49,8 +51,8 @@
 namespace
 {
 constexpr long kFrames = 100;
-// The crowd's voices: the mixer's 100 channels less the other nine sources.
-constexpr int kCrowd = 91;
+// The crowd's voices: the mixer's 100 channels less the other ten sources.
+constexpr int kCrowd = 90;
 
 struct AudioMix
 {
@@ -243,6 +245,22 @@ TEST(SampleAudioTest, TheDripRingsOnInItsReverbFiltersPreset)
     const double tail = mix.Strength(4, 9, 1800.0);
     EXPECT_GT(tail, 0.15 * dry);
     EXPECT_LT(mix.Strength(45, 55, 1800.0), 0.25 * tail) << "it dies away";
+}
+
+TEST(SampleAudioTest, TheFlutesMpegClipLoopsItsToneInTheMiddle)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double full = Heard(0.05);
+    // Inside each of its loops (15.4 frames each: its 0.5 s, the decoder's
+    // delay before and the silence that lets its last frame out after),
+    // on both sides alike.
+    for (long from : {2L, 18L, 34L, 50L, 65L, 81L})
+    {
+        SCOPED_TRACE(from);
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NEAR(WavStrength(mix.sides[side], from, from + 10, 5200.0), full, 0.1 * full);
+    }
 }
 
 // In a window the mix goes to the system's audio device, in real time, as
