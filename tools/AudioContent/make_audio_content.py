@@ -25,8 +25,8 @@ thing the sample shows a player:
   ahead (the delayed form of Play) and stops it at frame 45; when the
   "Jingle" above it, a streamed WAV clip that does not loop, has ended,
   "Jingle Answer" (2D, panned hard right) plays the same clip back;
-- "Flute": an MPEG audio clip (5200 Hz), decompressed when it loads,
-  looping in the middle.
+- "Flute": an MPEG audio clip (5200 Hz) streamed from the content, looping
+  in the middle.
 
 Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
@@ -101,7 +101,7 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Chime 3800", "Audio/AudioChime3800.wav", 0, True),
          ("Audio Chime 4200", "Audio/AudioChime4200.wav", 0, True),
          ("Audio Clap", "Audio/AudioClap.wav", 0, True),
-         ("Audio Flute", "Audio/AudioFlute.mp3", 0, False)]
+         ("Audio Flute", "Audio/AudioFlute.mp3", 2, False)]
 
 TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
          ("Looping Stream", -2.1, [0.25, 0.6, 0.95, 1]),
