@@ -294,6 +294,8 @@ TEST(SampleAudioTest, InAWindowTheMixPlaysThroughTheAudioDeviceOrIntoNothingWith
         const int status = std::system(command.c_str());
         std::ifstream in(log);
         const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (status != 0 && output.find("xvfb-run: error") != std::string::npos)
+            GTEST_SKIP() << "the virtual display did not start: " << output;
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output.find("Exception"), std::string::npos) << output;
         EXPECT_EQ(std::filesystem::exists(device), c.heard) << output;
