@@ -25,8 +25,8 @@ thing the sample shows a player:
   ahead (the delayed form of Play) and stops it at frame 45; when the
   "Jingle" above it, a streamed WAV clip that does not loop, has ended,
   "Jingle Answer" (2D, panned hard right) plays the same clip back;
-- "Flute": an MPEG audio clip (5200 Hz) streamed from the content, looping
-  in the middle.
+- "Flute": an MPEG audio clip (5200 Hz) streamed from the content through
+  the device's own decoder, looping in the middle.
 
 Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
@@ -89,7 +89,7 @@ SOUNDS = {
                    "parts": [{"kind": "tone", "frequency": 5200, "amplitude": 0.05, "start": 0, "length": 0.5}]},
 }
 
-# name, clip, load type (0 decompress on load, 2 streamed), 3D, colour
+# name, clip, load type (0 decompress on load, 2 streamed), 3D[, hardware decoding]
 CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Stream", "Audio/AudioStream.ogg", 2, False),
          ("Audio Murmur", "Audio/AudioMurmur.wav", 0, False),
@@ -101,7 +101,9 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Chime 3800", "Audio/AudioChime3800.wav", 0, True),
          ("Audio Chime 4200", "Audio/AudioChime4200.wav", 0, True),
          ("Audio Clap", "Audio/AudioClap.wav", 0, True),
-         ("Audio Flute", "Audio/AudioFlute.mp3", 2, False)]
+         # MPEG streamed through the device's own decoder, as a device
+         # plays its music.
+         ("Audio Flute", "Audio/AudioFlute.mp3", 2, False, True)]
 
 TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
          ("Looping Stream", -2.1, [0.25, 0.6, 0.95, 1]),
@@ -110,10 +112,12 @@ TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
          ("Cues", 4.2, [0.95, 0.5, 0.25, 1])]
 
 
-def clip(name, path, load_type, is_3d):
+def clip(name, path, load_type, is_3d, hardware=False):
     record = {"name": name, "class": "AudioClip", "audio": path, "3d": is_3d}
     if load_type:
         record["fields"] = {"m_Stream": load_type}
+    if hardware:
+        record.setdefault("fields", {})["m_UseHardware"] = True
     return record
 
 

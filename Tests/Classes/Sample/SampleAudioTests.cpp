@@ -29,8 +29,8 @@
 //   at 96 kHz that does not loop, 2D in the middle) has ended, its answer
 //   (2D, panned hard right) plays the same clip back: two jingles with a
 //   frame between, then silence;
-// - the flute (5200 Hz), an MPEG audio clip streamed from the content,
-//   loops in the middle.
+// - the flute (5200 Hz), an MPEG audio clip streamed from the content
+//   through the device's own decoder, loops in the middle.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
