@@ -92,14 +92,21 @@ nabrix::Enumerator SampleBundleLoader::Start()
         LogAtFrame("SampleBundleLoader: downloading " + file);
         download = nabrix::New<VelmoEngine::WWW>(nabrix::StringNewUtf8(url.c_str()));
     }
+    // Decoded on a thread below the game's: the frames go on smoothly while
+    // the bundle comes.
+    download->set_threadPriority(VelmoEngine::ThreadPriority::Low);
     co_yield download.Get();
     const std::string error = Utf8(download->get_error().Get());
     if (!error.empty())
     {
         LogAtFrame("SampleBundleLoader: " + file + " did not come: " + error);
+        download->Dispose();
         co_return;
     }
     nabrix::Ref<VelmoEngine::AssetBundle> bundle = download->get_assetBundle();
+    // The download's memory goes back at once rather than when the
+    // collector finds it: the bundle keeps what it reads from.
+    download->Dispose();
     if (!VelmoEngine::Object::op_Implicit(bundle.Get()))
     {
         LogAtFrame("SampleBundleLoader: " + file + " is not an asset bundle");

@@ -24,7 +24,9 @@ thing the sample shows a player:
 - "Cues": the script Sample.SampleAudioCue cues its horn half a second
   ahead (the delayed form of Play) and stops it at frame 45; when the
   "Jingle" above it, a streamed WAV clip that does not loop, has ended,
-  "Jingle Answer" (2D, panned hard right) plays the same clip back.
+  "Jingle Answer" (2D, panned hard right) plays the same clip back;
+- "Flute": an MPEG audio clip (5200 Hz) streamed from the content through
+  the device's own decoder, looping in the middle.
 
 Run from the repository root: python3 tools/AudioContent/make_audio_content.py
 """
@@ -42,9 +44,10 @@ DEFAULT = "velmo default resources"
 # The mixer plays this many voices at once; the crowd fills what the other
 # sources leave, and the siren comes on top.
 CHANNELS = 100
-# the bell, the stream, the clap, the drip, three chimes, the horn and the
-# jingle (whose answer plays on the jingle's channel once it has ended)
-OTHER_VOICES = 9
+# the bell, the stream, the clap, the drip, three chimes, the horn, the
+# jingle (whose answer plays on the jingle's channel once it has ended) and
+# the flute
+OTHER_VOICES = 10
 CROWD = CHANNELS - OTHER_VOICES
 
 SOUNDS = {
@@ -81,9 +84,12 @@ SOUNDS = {
                        "parts": [{"kind": "tone", "frequency": 4200, "amplitude": 0.05, "start": 0, "length": 0.5}]},
     "AudioClap": {"format": "wav", "rate": 44100, "channels": 1, "seconds": 0.1,
                   "parts": [{"kind": "tone", "frequency": 2200, "amplitude": 0.05, "start": 0, "length": 0.1}]},
+    # MPEG audio (Layer I, which the sound generator writes).
+    "AudioFlute": {"format": "mp3", "rate": 44100, "channels": 1, "seconds": 0.5,
+                   "parts": [{"kind": "tone", "frequency": 5200, "amplitude": 0.05, "start": 0, "length": 0.5}]},
 }
 
-# name, clip, load type (0 decompress on load, 2 streamed), 3D, colour
+# name, clip, load type (0 decompress on load, 2 streamed), 3D[, hardware decoding]
 CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Stream", "Audio/AudioStream.ogg", 2, False),
          ("Audio Murmur", "Audio/AudioMurmur.wav", 0, False),
@@ -94,7 +100,10 @@ CLIPS = [("Audio Bell", "Audio/AudioBell.wav", 0, False),
          ("Audio Chime 3500", "Audio/AudioChime3500.wav", 0, True),
          ("Audio Chime 3800", "Audio/AudioChime3800.wav", 0, True),
          ("Audio Chime 4200", "Audio/AudioChime4200.wav", 0, True),
-         ("Audio Clap", "Audio/AudioClap.wav", 0, True)]
+         ("Audio Clap", "Audio/AudioClap.wav", 0, True),
+         # MPEG streamed through the device's own decoder, as a device
+         # plays its music.
+         ("Audio Flute", "Audio/AudioFlute.mp3", 2, False, True)]
 
 TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
          ("Looping Stream", -2.1, [0.25, 0.6, 0.95, 1]),
@@ -103,10 +112,12 @@ TILES = [("Reverse Bell", -4.2, [0.9, 0.75, 0.2, 1]),
          ("Cues", 4.2, [0.95, 0.5, 0.25, 1])]
 
 
-def clip(name, path, load_type, is_3d):
+def clip(name, path, load_type, is_3d, hardware=False):
     record = {"name": name, "class": "AudioClip", "audio": path, "3d": is_3d}
     if load_type:
         record["fields"] = {"m_Stream": load_type}
+    if hardware:
+        record.setdefault("fields", {})["m_UseHardware"] = True
     return record
 
 
@@ -225,6 +236,9 @@ def level():
     objects.append({"name": "Jingle Answer", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},
                                    source("Audio Jingle", m_PlayOnAwake=False, Pan2D=1, BypassReverbZones=True)]})
+    objects.append({"name": "Flute", "class": "GameObject", "fields": {"m_IsActive": True},
+                    "components": [{"class": "Transform"},
+                                   source("Audio Flute", Loop=True, BypassReverbZones=True)]})
     return {"file": "level29.level", "objects": objects}
 
 

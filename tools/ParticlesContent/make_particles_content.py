@@ -402,8 +402,10 @@ def assets():
          "fields": {"m_ClassName": "SampleParticleConductor", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}},
         material("Cube Particle Material", "Sprites-Default.shader", [1, 1, 1, 1]),
         {"name": "Petal", "class": "Mesh",
+         # One triangle strip, as a modelling tool writes it: the same two
+         # triangles as [0, 2, 1, 0, 3, 2].
          "mesh": {"vertices": PETAL, "normals": [[0, 0, -1]] * 4, "uv": [[0.5, 0], [1, 0.5], [0.5, 1], [0, 0.5]],
-                  "triangles": [0, 2, 1, 0, 3, 2]}},
+                  "triangles": [1, 0, 2, 3], "topologies": ["strip"]}},
         material("Roof Material", "Sprites-Default.shader", [0.35, 0.3, 0.28, 1]),
         {"name": "Faceted Particle Shader", "class": "Shader", "vexil": "Shaders/Sample/Sample-FacetedParticle.shader"},
         {"name": "Faceted Particle Material", "class": "Material",

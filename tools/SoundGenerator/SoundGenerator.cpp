@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,8 +52,9 @@ bool ParseSoundDescription(const std::string& text, const std::string& fileName,
             return Fail(error, fileName, item.key(), "unknown key");
     if (root.contains("format"))
     {
-        if (!root["format"].is_string() || (root["format"] != "wav" && root["format"] != "ogg"))
-            return Fail(error, fileName, "format", "expected \"wav\" or \"ogg\"");
+        if (!root["format"].is_string() ||
+            (root["format"] != "wav" && root["format"] != "ogg" && root["format"] != "mp3"))
+            return Fail(error, fileName, "format", "expected \"wav\", \"ogg\" or \"mp3\"");
         out.format = root["format"].get<std::string>();
     }
     if (root.contains("sample"))
@@ -282,6 +284,212 @@ bool WriteOggFile(const std::string& path, const std::vector<float>& samples, in
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     if (fclose(file) != 0 || !ok)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- MPEG
+
+namespace
+{
+// MPEG-1 Layer I at 384 kbit/s: 12 subband samples a frame in each of 32
+// subbands, each subband given a scale factor and up to 15 bits a sample.
+constexpr int kMpegSubbands = 32;
+constexpr int kMpegFrameSamples = 12 * kMpegSubbands;
+constexpr int kMpegBitrate = 384000;
+
+struct BitWriter
+{
+    std::vector<uint8_t> bytes;
+    int used = 0; // bits used in the last byte
+    void Put(uint32_t value, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i)
+        {
+            if (used == 0)
+                bytes.push_back(0);
+            if ((value >> i) & 1u)
+                bytes.back() |= uint8_t(0x80u >> used);
+            used = (used + 1) % 8;
+        }
+    }
+};
+
+// The analysis side of the subband filter bank: a windowed-sinc low pass
+// of 512 taps cut at half a subband's width, modulated to each subband.
+// Its own prototype rather than the one a decoder's synthesis uses, so a
+// sound comes back with a little aliasing between neighbouring subbands,
+// which a placeholder tone does not mind.
+class SubbandAnalysis
+{
+public:
+    SubbandAnalysis()
+    {
+        double sum = 0.0;
+        for (int n = 0; n < 512; ++n)
+        {
+            const double x = n - 255.5;
+            const double sinc = std::sin(M_PI * x / 64.0) / (M_PI * x / 64.0);
+            const double window = 0.42 - 0.5 * std::cos(2.0 * M_PI * (n + 0.5) / 512.0) +
+                                  0.08 * std::cos(4.0 * M_PI * (n + 0.5) / 512.0);
+            m_Window[n] = sinc * window;
+            sum += m_Window[n];
+        }
+        // Unit gain through the modulation below (its cosines peak at 2).
+        for (int n = 0; n < 512; ++n)
+            m_Window[n] *= 1.0 / sum * ((n / 64) % 2 == 0 ? 1.0 : -1.0);
+        for (int k = 0; k < kMpegSubbands; ++k)
+            for (int i = 0; i < 64; ++i)
+                m_Modulation[k][i] = 2.0 * std::cos((2 * k + 1) * (i - 16) * M_PI / 64.0);
+    }
+    // Takes 32 new samples (the oldest first) and gives one sample of
+    // each subband.
+    void Step(const float* input, double* subbands)
+    {
+        std::memmove(m_History + 32, m_History, sizeof(double) * (512 - 32));
+        for (int i = 0; i < 32; ++i)
+            m_History[i] = input[31 - i];
+        double folded[64];
+        for (int i = 0; i < 64; ++i)
+        {
+            folded[i] = 0.0;
+            for (int j = 0; j < 8; ++j)
+                folded[i] += m_Window[i + 64 * j] * m_History[i + 64 * j];
+        }
+        for (int k = 0; k < kMpegSubbands; ++k)
+        {
+            double s = 0.0;
+            for (int i = 0; i < 64; ++i)
+                s += m_Modulation[k][i] * folded[i];
+            subbands[k] = s;
+        }
+    }
+
+private:
+    double m_Window[512];
+    double m_Modulation[kMpegSubbands][64];
+    double m_History[512] = {};
+};
+} // namespace
+
+bool WriteMpegFile(const std::string& path, const std::vector<float>& samples, int channels, int rate,
+                   std::string& error)
+{
+    int rateIndex = rate == 44100 ? 0 : rate == 48000 ? 1 : rate == 32000 ? 2 : -1;
+    if (rateIndex < 0)
+    {
+        error = "an MPEG file's rate is 32000, 44100 or 48000, not " + std::to_string(rate);
+        return false;
+    }
+    if (channels != 1 && channels != 2)
+    {
+        error = "an MPEG file has 1 or 2 channels, not " + std::to_string(channels);
+        return false;
+    }
+    const size_t frames = samples.size() / size_t(channels);
+    // The filter bank delays the sound by a frame and a bit: silence after
+    // it lets the last of it out.
+    const size_t mpegFrames = (frames + 2 * kMpegFrameSamples - 1) / kMpegFrameSamples;
+    std::vector<SubbandAnalysis> analysis(static_cast<size_t>(channels));
+    std::vector<uint8_t> out;
+    // Slots (4 bytes) a frame: 12 * bitrate / rate, the remainder carried
+    // into the padded frames.
+    const long slotsTimesRate = 12L * kMpegBitrate;
+    long carried = 0;
+    for (size_t f = 0; f < mpegFrames; ++f)
+    {
+        double subband[2][12][kMpegSubbands];
+        for (int s = 0; s < 12; ++s)
+            for (int c = 0; c < channels; ++c)
+            {
+                float input[32];
+                for (int i = 0; i < 32; ++i)
+                {
+                    const size_t at = f * kMpegFrameSamples + size_t(s) * 32 + size_t(i);
+                    input[i] = at < frames ? samples[at * size_t(channels) + size_t(c)] : 0.0f;
+                }
+                analysis[size_t(c)].Step(input, subband[c][s]);
+            }
+        long slots = slotsTimesRate / rate;
+        carried += slotsTimesRate % rate;
+        const bool padded = carried >= rate;
+        if (padded)
+        {
+            carried -= rate;
+            ++slots;
+        }
+        // Each subband's scale factor (the smallest of 2 * 2^(-i/3) that
+        // holds its largest sample) and its bits: 15 for every subband with
+        // anything in it, the loudest first, as far as the frame holds.
+        int scale[2][kMpegSubbands] = {}, bits[2][kMpegSubbands] = {};
+        std::vector<std::pair<double, int>> loudest;
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k < kMpegSubbands; ++k)
+            {
+                double peak = 0.0;
+                for (int s = 0; s < 12; ++s)
+                    peak = std::max(peak, std::fabs(subband[c][s][k]));
+                if (peak < 1e-5)
+                    continue;
+                int i = 0;
+                while (i < 62 && 2.0 * std::pow(2.0, -(i + 1) / 3.0) >= peak)
+                    ++i;
+                scale[c][k] = i;
+                loudest.push_back({peak, c * kMpegSubbands + k});
+            }
+        std::sort(loudest.begin(), loudest.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        long room = slots * 32 - 32 - 4L * kMpegSubbands * channels;
+        for (const auto& entry : loudest)
+        {
+            if (room < 6 + 12 * 15)
+                break;
+            bits[entry.second / kMpegSubbands][entry.second % kMpegSubbands] = 15;
+            room -= 6 + 12 * 15;
+        }
+        BitWriter frame;
+        frame.Put(0xFFF, 12);
+        frame.Put(1, 1);  // MPEG-1
+        frame.Put(3, 2);  // Layer I
+        frame.Put(1, 1);  // no CRC
+        frame.Put(12, 4); // 384 kbit/s
+        frame.Put(uint32_t(rateIndex), 2);
+        frame.Put(padded ? 1 : 0, 1);
+        frame.Put(0, 1);
+        frame.Put(channels == 1 ? 3 : 0, 2); // single channel or stereo
+        frame.Put(0, 2);
+        frame.Put(0, 4); // no copyright, a copy, no emphasis
+        for (int k = 0; k < kMpegSubbands; ++k)
+            for (int c = 0; c < channels; ++c)
+                frame.Put(bits[c][k] > 0 ? uint32_t(bits[c][k] - 1) : 0u, 4);
+        for (int k = 0; k < kMpegSubbands; ++k)
+            for (int c = 0; c < channels; ++c)
+                if (bits[c][k] > 0)
+                    frame.Put(uint32_t(scale[c][k]), 6);
+        for (int s = 0; s < 12; ++s)
+            for (int k = 0; k < kMpegSubbands; ++k)
+                for (int c = 0; c < channels; ++c)
+                {
+                    const int nb = bits[c][k];
+                    if (nb == 0)
+                        continue;
+                    // 2^nb - 1 levels from -1 to 1: level c stands for
+                    // (2c + 2 - 2^nb) / (2^nb - 1) of the scale factor.
+                    const double factor = 2.0 * std::pow(2.0, -scale[c][k] / 3.0);
+                    const double x = std::clamp(subband[c][s][k] / factor, -1.0, 1.0);
+                    const double levels = double((1 << nb) - 1);
+                    const long code = std::lround((x * levels + levels - 1.0) / 2.0);
+                    frame.Put(uint32_t(std::clamp(code, 0L, long((1 << nb) - 2))), nb);
+                }
+        frame.bytes.resize(size_t(slots) * 4, 0);
+        out.insert(out.end(), frame.bytes.begin(), frame.bytes.end());
+    }
+    FILE* file = fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (file == nullptr || fclose(file) != 0 || !written)
     {
         error = "cannot write " + path;
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Placeholder sounds from a JSON description:
 //
-//   {"format": "wav" | "ogg", "rate": 44100, "channels": 1, "seconds": 2,
+//   {"format": "wav" | "ogg" | "mp3", "rate": 44100, "channels": 1, "seconds": 2,
 //    "sample": "pcm8" | "pcm16" | "pcm24" | "pcm32" | "float",
 //    "parts": [
 //      {"kind": "tone", "frequency": 440, "amplitude": 0.3, "start": 0, "length": 0.5},
@@ -11,7 +11,9 @@
 // starts and ends without a click (a music loop thus joins its end to its
 // start). WAV files hold their samples as "sample" says (16-bit PCM unless
 // asked: 8-bit unsigned, 24- or 32-bit PCM, or 32-bit float, the layouts a
-// WAV file may have); Ogg files are encoded with libvorbisenc.
+// WAV file may have); Ogg files are encoded with libvorbisenc, MPEG files
+// as MPEG-1 Layer I by the generator itself (its own subband filter bank,
+// every subband with sound in it at 15 bits a sample).
 // The same description always gives the same file. A broken description
 // fails naming the file and the field.
 #include <string>
@@ -46,3 +48,6 @@ bool WriteWavFile(const std::string& path, const std::vector<float>& samples, in
                   std::string& error, const std::string& sample = "pcm16");
 bool WriteOggFile(const std::string& path, const std::vector<float>& samples, int channels, int rate,
                   std::string& error);
+// MPEG-1 Layer I at 384 kbit/s (the rate 32000, 44100 or 48000 Hz).
+bool WriteMpegFile(const std::string& path, const std::vector<float>& samples, int channels, int rate,
+                   std::string& error);

@@ -1,5 +1,5 @@
 // SoundGenerator DESCRIPTION OUTPUT: writes the placeholder sound a
-// description names (SoundGenerator.h) as WAV or Ogg Vorbis.
+// description names (SoundGenerator.h) as WAV, Ogg Vorbis or MPEG audio.
 #include "tools/SoundGenerator/SoundGenerator.h"
 
 #include <cstdio>
@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     std::vector<float> samples = RenderSound(description);
     bool ok = description.format == "ogg"
                   ? WriteOggFile(argv[2], samples, description.channels, description.rate, error)
+              : description.format == "mp3"
+                  ? WriteMpegFile(argv[2], samples, description.channels, description.rate, error)
                   : WriteWavFile(argv[2], samples, description.channels, description.rate, error,
                                  description.sample);
     if (!ok)

@@ -28,23 +28,31 @@
 //   45; when the jingle (1100 Hz, a streamed WAV clip of 1.4 s in stereo
 //   at 96 kHz that does not loop, 2D in the middle) has ended, its answer
 //   (2D, panned hard right) plays the same clip back: two jingles with a
-//   frame between, then silence.
+//   frame between, then silence;
+// - the flute (5200 Hz), an MPEG audio clip streamed from the content
+//   through the device's own decoder, loops in the middle.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/TestTemporary.h"
 #include "Tests/Support/WavMix.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr long kFrames = 100;
-// The crowd's voices: the mixer's 100 channels less the other nine sources.
-constexpr int kCrowd = 91;
+// The crowd's voices: the mixer's 100 channels less the other ten sources.
+constexpr int kCrowd = 90;
 
 struct AudioMix
 {
@@ -237,5 +245,85 @@ TEST(SampleAudioTest, TheDripRingsOnInItsReverbFiltersPreset)
     const double tail = mix.Strength(4, 9, 1800.0);
     EXPECT_GT(tail, 0.15 * dry);
     EXPECT_LT(mix.Strength(45, 55, 1800.0), 0.25 * tail) << "it dies away";
+}
+
+TEST(SampleAudioTest, TheFlutesMpegClipLoopsItsToneInTheMiddle)
+{
+    const AudioMix& mix = Mix();
+    ASSERT_TRUE(mix.Whole());
+    const double full = Heard(0.05);
+    // Inside each of its loops (15.4 frames each: its 0.5 s, the decoder's
+    // delay before and the silence that lets its last frame out after),
+    // on both sides alike.
+    for (long from : {2L, 18L, 34L, 50L, 65L, 81L})
+    {
+        SCOPED_TRACE(from);
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NEAR(WavStrength(mix.sides[side], from, from + 10, 5200.0), full, 0.1 * full);
+    }
+}
+
+// In a window the mix goes to the system's audio device, in real time, as
+// the device asks for it. SDL's disk device writes what it is given to a
+// file (32-bit float stereo at the mix's 44100 Hz), so the siren, which
+// sounds all along, is heard there; a device SDL cannot open leaves the
+// player running silent. The window needs a display: a virtual one.
+TEST(SampleAudioTest, InAWindowTheMixPlaysThroughTheAudioDeviceOrIntoNothingWithoutOne)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run for a virtual display";
+    struct Case
+    {
+        const char* name;
+        const char* driver;
+        bool heard;
+    } const cases[] = {
+        {"SDL's disk device", "disk", true},
+        {"a device SDL has no driver for", "no-such-audio-driver", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string folder = TestTemporaryPath("velmo-audio-window-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        const std::string device = folder + "/device.raw", log = folder + "/player.log";
+        const std::string command =
+            std::string("xvfb-run -a -s '-screen 0 1400x800x24' env SDL_AUDIODRIVER=") + c.driver +
+            " SDL_DISKAUDIOFILE='" + device + "' VELMO_USER_DATA='" + folder + "' LP_NUM_THREADS=0 '" +
+            VELMO_PLAYER_PATH + "' -window -scene AudioSample -frames 90 >'" + log + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(log);
+        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (status != 0 && output.find("xvfb-run: error") != std::string::npos)
+            GTEST_SKIP() << "the virtual display did not start: " << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("Exception"), std::string::npos) << output;
+        EXPECT_EQ(std::filesystem::exists(device), c.heard) << output;
+        if (c.heard)
+        {
+            std::ifstream raw(device, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+            std::vector<double> sides[2];
+            for (size_t at = 0; at + 8 <= bytes.size(); at += 8)
+                for (int side = 0; side < 2; ++side)
+                {
+                    float sample = 0.0f;
+                    std::memcpy(&sample, bytes.data() + at + 4 * side, 4);
+                    sides[side].push_back(sample);
+                }
+            // The window ran 90 frames, three seconds at 30 a second: the
+            // device played at least 50 frames' time (a busy machine starts
+            // its thread late), the siren at its clip's level all along.
+            ASSERT_GE(sides[0].size(), size_t(50) * kWavSamplesPerFrame) << output;
+            for (long from : {5L, 20L, 35L})
+            {
+                SCOPED_TRACE(from);
+                const double siren = std::max(WavStrength(sides[0], from, from + 10, 3000.0),
+                                              WavStrength(sides[1], from, from + 10, 3000.0));
+                EXPECT_NEAR(siren, Heard(0.05), 0.15 * Heard(0.05));
+            }
+        }
+        std::filesystem::remove_all(folder);
+    }
 }
 } // namespace

@@ -182,6 +182,16 @@ TEST(SampleBundleTest, TheCrateComesOutOfTheDownloadedBundleAndStandsWhereTheCam
     }
 }
 
+// The compressed body begins at the header's size (after the signature,
+// the format version, two version texts and a reserved word).
+size_t CompressedBodyAt(const std::string& bytes)
+{
+    size_t at = bytes.find('\0', bytes.find('\0') + 5) + 1;
+    at = bytes.find('\0', at) + 1 + 4;
+    return size_t(uint8_t(bytes[at])) << 24 | size_t(uint8_t(bytes[at + 1])) << 16 |
+           size_t(uint8_t(bytes[at + 2])) << 8 | size_t(uint8_t(bytes[at + 3]));
+}
+
 TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
 {
     struct Case
@@ -194,6 +204,7 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
             empty,
             half,
             header,
+            shortBody,
             body,
             properties,
             text
@@ -205,6 +216,10 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
         {"the archive cut in half", Case::half, "SampleBundleLoader: crate.velmo3d did not come: "},
         {"the archive's first 40 bytes", Case::header,
          "SampleBundleLoader: crate.velmo3d is not an asset bundle"},
+        {"the compressed body cut to 5 bytes, short of its own header", Case::shortBody,
+         "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (LZMA header to short, got "
+         "5, "
+         "needed 13)"},
         {"the compressed body's bytes inverted", Case::body,
          "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (Decompression Failure)"},
         {"the compression's properties out of range", Case::properties,
@@ -235,18 +250,15 @@ TEST(SampleBundleTest, AMissingOrDamagedBundleIsSaidAndPlacesNothing)
                 bytes.resize(bytes.size() / 2);
             else if (c.change == Case::header)
                 bytes.resize(40);
+            else if (c.change == Case::shortBody)
+                bytes.resize(CompressedBodyAt(bytes) + 5);
             else if (c.change == Case::body)
                 for (size_t i = 80; i < bytes.size(); ++i)
                     bytes[i] = char(~bytes[i]);
             else if (c.change == Case::properties)
             {
-                // The compressed body begins at the header's size (after the
-                // signature, the format version, two version texts and a
-                // reserved word) with the properties byte, below 225.
-                size_t at = bytes.find('\0', bytes.find('\0') + 5) + 1;
-                at = bytes.find('\0', at) + 1 + 4;
-                const size_t body = size_t(uint8_t(bytes[at])) << 24 | size_t(uint8_t(bytes[at + 1])) << 16 |
-                                    size_t(uint8_t(bytes[at + 2])) << 8 | size_t(uint8_t(bytes[at + 3]));
+                // The body starts with the properties byte, below 225.
+                const size_t body = CompressedBodyAt(bytes);
                 ASSERT_LT(body, bytes.size());
                 bytes[body] = char(0xE1);
             }
@@ -421,6 +433,30 @@ StoredLayout LayoutOf(const std::string& archive)
     return layout;
 }
 
+// The stored archive's directory listing other files in the room its one
+// entry takes (a count, then each file's name, its offset from the
+// directory and its size): halves of the serialized file when halved,
+// else the whole of it under each name.
+void ListStoredFile(std::string& archive, const StoredLayout& layout, const char* first, const char* second,
+                    bool halved)
+{
+    const size_t directory = BigEndianAt(archive, layout.headerSize);
+    const size_t nameEnd = archive.find('\0', directory + 4) + 1;
+    const uint32_t offset = BigEndianAt(archive, nameEnd), size = BigEndianAt(archive, nameEnd + 4);
+    std::string listed(4, '\0');
+    PutBigEndian(listed, 0, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const uint32_t begin = halved && i == 1 ? offset + size / 2 : offset;
+        const uint32_t length = !halved ? size : i == 0 ? size / 2 : size - size / 2;
+        listed += std::string(i == 0 ? first : second) + '\0' + std::string(8, '\0');
+        PutBigEndian(listed, listed.size() - 8, begin);
+        PutBigEndian(listed, listed.size() - 4, length);
+    }
+    ASSERT_LE(listed.size(), nameEnd + 8 - directory) << "the two entries fit where the one was";
+    archive.replace(directory, listed.size(), listed);
+}
+
 uint32_t LittleEndianAt(const std::string& bytes, size_t at)
 {
     return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
@@ -536,6 +572,22 @@ TEST(SampleBundleTest,
          "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (File "
          "'CAB-lantern.velmo3d' "
          "lies outside the archive).",
+         ""},
+        {"a directory counting more files than its bytes hold",
+         [](std::string& a, const StoredLayout& l)
+         { PutBigEndian(a, BigEndianAt(a, l.headerSize), 0x10000000); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (Can't read Directory).",
+         ""},
+        {"two files sharing the serialized file's bytes",
+         [](std::string& a, const StoredLayout& l) { ListStoredFile(a, l, "CAB-a", "CAB-b", false); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (Files 'CAB-a' and "
+         "'CAB-b' "
+         "overlap).",
+         ""},
+        {"one file listed twice, each half of the bytes",
+         [](std::string& a, const StoredLayout& l) { ListStoredFile(a, l, "CAB-l", "CAB-l", true); },
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (File 'CAB-l' is listed "
+         "twice).",
          ""},
         {"a serialized file of a version the player does not read",
          [](std::string& a, const StoredLayout& l) { PutBigEndian(a, l.fileBegin + 8, 99); },

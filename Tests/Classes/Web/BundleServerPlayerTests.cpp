@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,34 @@ bool ShowsTheLantern(const PlayerFrame& f)
     return true;
 }
 
+uint32_t BigEndianAt(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// An archive's header size (where a compressed body or a stored directory
+// starts) follows the signature, the format version, two version texts and
+// a reserved word.
+size_t HeaderSizeAt(const std::string& archive)
+{
+    const size_t at = archive.find('\0', archive.find('\0') + 5) + 1;
+    return archive.find('\0', at) + 1 + 4;
+}
+
+// Damage done to a served archive, sent whole as HTTP goes.
+std::string BodyCutTo5Bytes(std::string archive)
+{
+    return archive.substr(0, BigEndianAt(archive, HeaderSizeAt(archive)) + 5);
+}
+
+std::string DirectoryCountingTooMany(std::string archive)
+{
+    const size_t directory = BigEndianAt(archive, HeaderSizeAt(archive));
+    archive.replace(directory, 4, std::string("\x10\0\0\0", 4));
+    return archive;
+}
+
 TEST(BundleServerPlayerTest, TheBundlesComeFromTheServerAndAFailedOneIsSaidAlone)
 {
     enum Serving
@@ -91,6 +120,7 @@ TEST(BundleServerPlayerTest, TheBundlesComeFromTheServerAndAFailedOneIsSaidAlone
         notFound,
         serverError,
         cutShort, // a head promising the whole body, half of it, then the connection closed
+        damaged,  // a whole response of the archive changed by the case's damage
     };
     struct Case
     {
@@ -98,6 +128,7 @@ TEST(BundleServerPlayerTest, TheBundlesComeFromTheServerAndAFailedOneIsSaidAlone
         const char* file; // served as given; the others whole
         Serving serving;
         const char* said; // the loader's last line about the file begins so
+        std::string (*damage)(std::string) = nullptr;
     } const cases[] = {
         {"every bundle whole", "crate.velmo3d", whole, "SampleBundleLoader: placed Bundle Crate(Clone)"},
         {"no crate on the server", "crate.velmo3d", notFound,
@@ -106,6 +137,14 @@ TEST(BundleServerPlayerTest, TheBundlesComeFromTheServerAndAFailedOneIsSaidAlone
          "SampleBundleLoader: barrel.velmo3d did not come: "},
         {"the lantern cut short", "lantern.velmo3d", cutShort,
          "SampleBundleLoader: lantern.velmo3d did not come: "},
+        {"the crate's compressed body 5 bytes, short of its own header", "crate.velmo3d", damaged,
+         "SampleBundleLoader: crate.velmo3d did not come: Invalid Velmo Web File (LZMA header to short, got "
+         "5, "
+         "needed 13)",
+         &BodyCutTo5Bytes},
+        {"the stored lantern's directory counting more files than it holds", "lantern.velmo3d", damaged,
+         "SampleBundleLoader: lantern.velmo3d did not come: Invalid Velmo Web File (Can't read Directory)",
+         &DirectoryCountingTooMany},
     };
     for (const Case& c : cases)
     {
@@ -119,11 +158,16 @@ TEST(BundleServerPlayerTest, TheBundlesComeFromTheServerAndAFailedOneIsSaidAlone
         LoopbackHttpServer server;
         for (const char* file : kBundles)
         {
-            const std::string bytes = ReadWhole(folder.DataFolder() + "/" + file);
+            std::string bytes = ReadWhole(folder.DataFolder() + "/" + file);
             ASSERT_GT(bytes.size(), 1000u) << file;
             // Not beside the data: only the server has them.
             std::filesystem::remove(folder.DataFolder() + "/" + file);
-            const Serving serving = std::string(file) == c.file ? c.serving : whole;
+            Serving serving = std::string(file) == c.file ? c.serving : whole;
+            if (serving == damaged)
+            {
+                bytes = c.damage(bytes);
+                serving = whole;
+            }
             server.Route(std::string("/bundles/") + file,
                          [bytes, serving](const HttpRequest&, HttpConnection& connection)
                          {

@@ -33,7 +33,8 @@ TEST(SoundGeneratorTest, BrokenDescriptionsNameTheFileAndTheField)
         const char* error;
     } cases[] = {
         {"[1, 2]", "beep.sound.json: (file): not a JSON object"},
-        {R"({"format": "mp3", "parts": []})", "beep.sound.json: format: expected \"wav\" or \"ogg\""},
+        {R"({"format": "flac", "parts": []})",
+         "beep.sound.json: format: expected \"wav\", \"ogg\" or \"mp3\""},
         {R"({"rate": 100, "parts": []})", "beep.sound.json: rate: expected a rate from 8000 to 96000"},
         {R"({"volume": 1, "parts": []})", "beep.sound.json: volume: unknown key"},
         {R"({"seconds": 1})", "beep.sound.json: parts: expected a list of parts"},
@@ -88,6 +89,62 @@ TEST(SoundGeneratorTest, WrittenSoundsDecodeToTheDescribedToneTheSameEveryTime)
         EXPECT_NEAR(Peak(out, 0), 0.5f, 0.03f);
     }
     for (const std::string& path : {wav, ogg, again})
+        unlink(path.c_str());
+    rmdir(folder.c_str());
+}
+
+// MPEG audio the generator encodes itself (Layer I): the same bytes every
+// time, decoding to the tone at its level a frame's delay late and a frame
+// or two longer (the filter bank's delay, then the silence that lets it
+// out); mono and stereo, at each rate an MPEG-1 file may have, and a rate
+// it may not have refused.
+TEST(SoundGeneratorTest, MpegSoundsDecodeToTheDescribedToneAtEachRate)
+{
+    std::string folder = TestTemporaryPath("velmo-sounds-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string mp3 = folder + "/tone.mp3", again = folder + "/again.mp3";
+    ManualSystem kit;
+    for (int rate : {32000, 44100, 48000})
+        for (int channels : {1, 2})
+        {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(channels) + " channel(s)");
+            SoundDescription description;
+            std::string error;
+            ASSERT_TRUE(ParseSoundDescription(
+                R"({"format": "mp3", "rate": )" + std::to_string(rate) + R"(, "channels": )" +
+                    std::to_string(channels) +
+                    R"(, "seconds": 1, "parts": [{"kind": "tone", "frequency": 441, "amplitude": 0.5}]})",
+                "tone.sound.json", description, error))
+                << error;
+            const std::vector<float> samples = RenderSound(description);
+            ASSERT_TRUE(WriteMpegFile(mp3, samples, channels, rate, error)) << error;
+            ASSERT_TRUE(WriteMpegFile(again, samples, channels, rate, error)) << error;
+            EXPECT_EQ(ReadBytes(mp3), ReadBytes(again));
+            FMOD_CREATESOUNDEXINFO info{};
+            info.cbsize = sizeof(info);
+            info.suggestedsoundtype = FMOD_SOUND_TYPE_MPEG;
+            FMOD::Sound* sound = nullptr;
+            ASSERT_EQ(kit.system->createSound(mp3.c_str(), FMOD_DEFAULT, &info, &sound), FMOD_OK);
+            unsigned length = 0;
+            sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+            EXPECT_GE(length, unsigned(rate));
+            EXPECT_LE(length, unsigned(rate) + 2 * 384);
+            kit.Play(sound);
+            // At the mixer's 44100 Hz, from a quarter second in, for half a
+            // second: the tone on each side.
+            const std::vector<float> out = kit.Render(44100);
+            const std::vector<float> middle(out.begin() + 2 * 11025, out.begin() + 2 * 33075);
+            for (int side : {0, 1})
+            {
+                EXPECT_NEAR(MeasureFrequency(middle, side, 44100), 441.0, 1.0);
+                EXPECT_NEAR(Peak(middle, side), 0.5f, 0.03f);
+            }
+            sound->release();
+        }
+    std::string error;
+    EXPECT_FALSE(WriteMpegFile(mp3, std::vector<float>(22050, 0.0f), 1, 22050, error));
+    EXPECT_EQ(error, "an MPEG file's rate is 32000, 44100 or 48000, not 22050");
+    for (const std::string& path : {mp3, again})
         unlink(path.c_str());
     rmdir(folder.c_str());
 }
