@@ -1,0 +1,332 @@
+// The UI sample's second page, through the built player: a tap on the badge
+// (an EventTrigger's click) shows an overlay canvas sorted above the others
+// and sized in points (a constant physical size: the headless device's
+// density is unknown, so its fallback of 144 dots an inch makes a point two
+// pixels, and the replay's points are the page's units). Its "Back" button,
+// tinted by its state, hides it again. On it: a slider rising from the
+// bottom whose steps turn whole while "Steps" is on, a scrollbar running
+// down in five steps, a springy strip of tiles (elastic, with its
+// scrollbar) and a stopping one (clamped), both carried on by a flick,
+// three pictures kept at their shape (fitted, covering, as wide as their
+// height asks) with a slider setting the fitted one's shape, and three
+// sizes in a group that allows none, with a "None" button clearing them.
+// The frames are read by their pixels.
+#include "Tests/Classes/PlayerFrameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The badge tapped at frame 5: the page shows from the next frame.
+const char* const kOpen = "5 down 0 85 260\n6 up 0 85 260\n";
+
+PlayerFrame PlaySecondPage(const std::string& events, const std::string& frames)
+{
+    PlayerFrame frame;
+    PlayerFolder folder("velmo-ui-second-page", VELMO_PLAYER_PATH);
+    if (!folder.Ready() || !CopyBuiltPlayerData(folder.DataFolder()))
+    {
+        ADD_FAILURE() << "no player folder";
+        return frame;
+    }
+    const std::string replay = folder.DataFolder() + "/../page.replay";
+    std::ofstream(replay) << events;
+    frame = folder.RunForFrame({"-scene", "UISample", "-frames", frames, "-replay", replay});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    return frame;
+}
+
+const uint8_t* Pixel(const PlayerFrame& frame, int x, int y)
+{
+    return &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+}
+
+bool Near(const uint8_t* p, int r, int g, int b, int tolerance = 12)
+{
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+           std::abs(p[2] - b) <= tolerance;
+}
+
+// The page's backdrop (0.16, 0.14, 0.22).
+bool Backdrop(const uint8_t* p)
+{
+    return Near(p, 41, 36, 56, 6);
+}
+
+bool White(const uint8_t* p)
+{
+    return p[0] > 225 && p[1] > 225 && p[2] > 225;
+}
+
+// The mean row of the white pixels in a column between two rows: where a
+// knob or a handle sits.
+double MeanWhiteRow(const PlayerFrame& frame, int x, int top, int bottom)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        if (White(Pixel(frame, x, y)))
+        {
+            sum += y;
+            ++n;
+        }
+    return n > 0 ? sum / n : -1.0;
+}
+
+// The first and last column in a row, between two columns, where a test on
+// the pixel holds.
+std::pair<int, int> Span(const PlayerFrame& frame, int y, int left, int right,
+                         const std::function<bool(const uint8_t*)>& inside)
+{
+    int first = -1, last = -1;
+    for (int x = left; x < right; ++x)
+        if (inside(Pixel(frame, x, y)))
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    return {first, last};
+}
+
+std::pair<int, int> ColumnSpan(const PlayerFrame& frame, int x, int top, int bottom,
+                               const std::function<bool(const uint8_t*)>& inside)
+{
+    int first = -1, last = -1;
+    for (int y = top; y < bottom; ++y)
+        if (inside(Pixel(frame, x, y)))
+        {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    return {first, last};
+}
+} // namespace
+
+// The page shows only after a click on the badge (a press that leaves the
+// badge before its release is no click), above the whole first page; Back,
+// held, darkens to its pressed tint, and a click on it hides the page.
+TEST(SampleUISecondPageTest, TheBadgeOpensThePageAndBackClosesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        bool pageShows;
+        bool backPressed;
+    } const cases[] = {
+        {"untouched", "", false, false},
+        {"the badge tapped", kOpen, true, false},
+        {"the badge pressed, the finger leaving it before it lifts",
+         "5 down 0 85 260\n7 move 0 85 330\n8 up 0 85 330\n", false, false},
+        {"Back held", std::string(kOpen) + "12 down 0 600 27\n", true, true},
+        {"Back tapped", std::string(kOpen) + "12 down 0 600 27\n13 up 0 600 27\n", false, false},
+        {"Back tapped and the badge again",
+         std::string(kOpen) + "12 down 0 600 27\n13 up 0 600 27\n" + "16 down 0 85 260\n17 up 0 85 260\n",
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(c.replay, "22");
+        ASSERT_TRUE(frame.read) << frame.output;
+        // Where the first page's note field is beige, below the strips.
+        EXPECT_EQ(Backdrop(Pixel(frame, 650, 705)), c.pageShows);
+        EXPECT_EQ(Near(Pixel(frame, 650, 705), 235, 230, 204, 10), !c.pageShows);
+        if (!c.pageShows)
+            continue;
+        // Back's face: its normal tint (0.8, 0.85, 1) or its pressed one
+        // (0.45, 0.55, 0.9) over the light middle of the frame sprite.
+        const uint8_t* face = Pixel(frame, 1170, 54);
+        if (c.backPressed)
+            EXPECT_TRUE(Near(face, 115, 140, 230, 14))
+                << int(face[0]) << " " << int(face[1]) << " " << int(face[2]);
+        else
+            EXPECT_TRUE(Near(face, 186, 202, 246, 14))
+                << int(face[0]) << " " << int(face[1]) << " " << int(face[2]);
+    }
+}
+
+// The level slider rises from 0 at its bottom to 10 at its top (its knob's
+// centre from row 428 to 176), at 3; a tap sets the value under the
+// finger, whole while "Steps" is on, and turning "Steps" on rounds the
+// value it has. The depth scrollbar runs down in five steps, its handle a
+// fifth of its trough (from row 156, 234 rows to travel): a drag moves it to
+// the nearest step, one past the end stops at the last.
+TEST(SampleUISecondPageTest, TheRisingSliderAndTheSteppedScrollbarFollowTheFinger)
+{
+    const auto knobAt = [](double value) { return 428.0 - 252.0 * value / 10.0; };
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        double level;
+        int depthTop;
+    } const cases[] = {
+        {"untouched", "", 3, 156},
+        {"the slider tapped at 8.49 of 10", "10 down 0 42 107\n11 up 0 42 107\n", 8.49, 156},
+        {"tapped, then Steps on: it rounds to 8",
+         "10 down 0 42 107\n11 up 0 42 107\n14 down 0 30 257\n15 up 0 30 257\n", 8, 156},
+        {"Steps on, then tapped: whole at once",
+         "10 down 0 30 257\n11 up 0 30 257\n14 down 0 42 107\n15 up 0 42 107\n", 8, 156},
+        {"Steps on and off again, then tapped",
+         "10 down 0 30 257\n11 up 0 30 257\n12 down 0 30 257\n13 up 0 30 257\n14 down 0 42 107\n15 up 0 42 "
+         "107\n",
+         8.49, 156},
+        {"the handle dragged 140 rows down: six tenths, the step of a half",
+         "10 down 0 90 90\n12 move 0 90 120\n14 move 0 90 160\n15 up 0 90 160\n", 3, 273},
+        {"the handle dragged past the bottom",
+         "10 down 0 90 90\n12 move 0 90 200\n14 move 0 90 290\n15 up 0 90 290\n", 3, 390},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "24");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_NEAR(MeanWhiteRow(frame, 84, 150, 460), knobAt(c.level), 2.5);
+        // The fill rises from the bottom of the track (rows 152 to 451) to
+        // the value, where the knob's round edge may hide its top.
+        const auto green = [](const uint8_t* p) { return p[1] > 170 && p[0] < 110 && p[2] < 140; };
+        const auto [fillTop, fillBottom] = ColumnSpan(frame, 66, 150, 460, green);
+        EXPECT_GE(fillTop, 452.0 - 30.0 * c.level - 2.0);
+        EXPECT_LE(fillTop, knobAt(c.level) + 18.0);
+        EXPECT_NEAR(fillBottom, 451, 2);
+        const auto handle = [](const uint8_t* p) { return p[0] > 200 && p[2] > 200; };
+        const auto [top, bottom] = ColumnSpan(frame, 180, 150, 460, handle);
+        EXPECT_NEAR(top, c.depthTop, 3);
+        EXPECT_NEAR(bottom - top, 58, 3) << "the handle keeps its size";
+    }
+}
+
+// The springy strip's first tile begins at column 290 and the strip cannot
+// go further right: pulled past its end it follows the finger only part of
+// the way and springs back once let go; flicked left it glides on after
+// the finger lifts, its scrollbar's handle with it. The stopping strip,
+// flicked left, glides to its end and stops there, its last tile's right
+// edge at column 790 (no further, not springing back).
+TEST(SampleUISecondPageTest, TheSpringyStripSpringsBackAndTheStoppingStripStopsAtItsEnd)
+{
+    const auto red = [](const uint8_t* p) { return Near(p, 230, 77, 77, 16); };
+    const auto pink = [](const uint8_t* p) { return Near(p, 230, 115, 179, 16); };
+    const auto light = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200; };
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        std::string frames;
+        int springLeftMin, springLeftMax; // the red tile's left edge
+        int handleLeftMin, handleLeftMax; // the strip scrollbar's handle
+        bool stoppedAtTheEnd;
+    } const cases[] = {
+        {"untouched", "", "40", 290, 290, 284, 284, false},
+        // 120 columns of the finger move it only some 30.
+        {"pulled right 120 columns, held", "10 down 0 200 110\n12 move 0 230 110\n14 move 0 260 110\n", "20",
+         300, 340, 284, 284, false},
+        {"pulled and let go: back at its end",
+         "10 down 0 200 110\n12 move 0 230 110\n14 move 0 260 110\n15 up 0 260 110\n", "60", 290, 290, 284,
+         284, false},
+        // The finger moves 80 columns; the strip goes on well past that.
+        {"flicked left", "10 down 0 380 110\n11 move 0 360 110\n12 move 0 340 110\n13 up 0 340 110\n", "40",
+         -1, 209, 300, 560, false},
+        {"the stopping strip flicked left",
+         "10 down 0 380 210\n11 move 0 340 210\n12 move 0 290 210\n13 up 0 290 210\n", "70", 290, 290, 284,
+         284, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, c.frames);
+        ASSERT_TRUE(frame.read) << frame.output;
+        const int springLeft = Span(frame, 220, 280, 800, red).first;
+        EXPECT_GE(springLeft, c.springLeftMin);
+        EXPECT_LE(springLeft, c.springLeftMax);
+        const int handleLeft = Span(frame, 314, 280, 800, light).first;
+        EXPECT_GE(handleLeft, c.handleLeftMin);
+        EXPECT_LE(handleLeft, c.handleLeftMax);
+        const int pinkRight = Span(frame, 420, 280, 800, pink).second;
+        if (c.stoppedAtTheEnd)
+            EXPECT_NEAR(pinkRight, 789, 2);
+        else
+            EXPECT_EQ(pinkRight, -1) << "the last tile lies beyond the strip's right edge";
+    }
+}
+
+// In a frame of 200 x 140 pixels the fitted picture is a square of 140
+// until the shape slider sets its width to height (from 0.5 at the left end
+// to 2 at the right: a tap at 0.85 of the way gives 1.77, a picture as wide
+// as the frame and 113 high); the covering one fills its frame whatever
+// the shape; the one as wide as its height asks, at 2, is 240 wide.
+TEST(SampleUISecondPageTest, ThePicturesKeepTheirShapeAndTheFittedOneFollowsTheSlider)
+{
+    const auto picture = [](const uint8_t* p) { return p[0] > 120 && p[2] < 80; }; // orange or brown
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int fitWidth, fitHeight;
+    } const cases[] = {
+        {"untouched: a square", "", 140, 140},
+        {"the slider tapped at 0.85 of the way", "10 down 0 600 238\n11 up 0 600 238\n", 200, 113},
+        {"the slider tapped at its left end: half as wide as high", "10 down 0 431 238\n11 up 0 431 238\n",
+         70, 140},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const auto [left, right] = Span(frame, 222, 860, 1060, picture);
+        EXPECT_NEAR(right - left + 1, c.fitWidth, 3);
+        EXPECT_NEAR((left + right) / 2, 960, 2) << "centred in its frame";
+        const auto [top, bottom] = ColumnSpan(frame, 960, 152, 292, picture);
+        EXPECT_NEAR(bottom - top + 1, c.fitHeight, 3);
+        const auto [coverLeft, coverRight] = Span(frame, 160, 1080, 1280, picture);
+        EXPECT_NEAR(coverLeft, 1080, 3);
+        EXPECT_NEAR(coverRight, 1279, 3);
+        const auto banner = [](const uint8_t* p) { return p[0] > 120 && p[2] < 80; };
+        const auto [tallLeft, tallRight] = Span(frame, 320, 860, 1280, banner);
+        EXPECT_NEAR(tallLeft, 860, 2);
+        EXPECT_NEAR(tallRight - tallLeft + 1, 240, 3);
+    }
+}
+
+// The sizes S, M and L, S on: a tap on another switches to it, a tap on
+// the one that is on turns it off (the group allows none), and "None"
+// clears them all.
+TEST(SampleUISecondPageTest, TheSizesSwitchAndAllowNone)
+{
+    const auto tap = [](int frame, int x)
+    {
+        return std::to_string(frame) + " down 0 " + std::to_string(x) + " 303\n" + std::to_string(frame + 1) +
+               " up 0 " + std::to_string(x) + " 303\n";
+    };
+    const int s = 184, m = 254, l = 324, none = 400;
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        bool on[3];
+    } const cases[] = {
+        {"untouched", "", {true, false, false}},
+        {"M tapped", tap(10, m), {false, true, false}},
+        {"M tapped twice", tap(10, m) + tap(14, m), {false, false, false}},
+        {"S tapped: off", tap(10, s), {false, false, false}},
+        {"L tapped, then None", tap(10, l) + tap(14, none), {false, false, false}},
+        {"None, then L", tap(10, none) + tap(14, l), {false, false, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const int boxes[3] = {368, 508, 648};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Near(Pixel(frame, boxes[i], 606), 242, 140, 38, 14), c.on[i]) << "box " << i;
+    }
+}
