@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -136,9 +137,10 @@ TEST(SampleUISecondPageTest, TheBadgeOpensThePageAndBackClosesIt)
         SCOPED_TRACE(c.name);
         const PlayerFrame frame = PlaySecondPage(c.replay, "22");
         ASSERT_TRUE(frame.read) << frame.output;
-        // Where the first page's note field is beige, below the strips.
-        EXPECT_EQ(Backdrop(Pixel(frame, 650, 705)), c.pageShows);
-        EXPECT_EQ(Near(Pixel(frame, 650, 705), 235, 230, 204, 10), !c.pageShows);
+        // Where the first page's note field is beige, between the page's
+        // "Fit" toggle and its caption.
+        EXPECT_EQ(Backdrop(Pixel(frame, 466, 700)), c.pageShows);
+        EXPECT_EQ(Near(Pixel(frame, 466, 700), 235, 230, 204, 10), !c.pageShows);
         if (!c.pageShows)
             continue;
         // Back's face: its normal tint (0.8, 0.85, 1) or its pressed one
@@ -328,5 +330,119 @@ TEST(SampleUISecondPageTest, TheSizesSwitchAndAllowNone)
         const int boxes[3] = {368, 508, 648};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Near(Pixel(frame, boxes[i], 606), 242, 140, 38, 14), c.on[i]) << "box " << i;
+    }
+}
+
+// The dial fills three quarters of its round from the bottom, clockwise,
+// so its lower right quarter is empty; turned counter-clockwise the lower
+// left one is, started from the top the upper left (or, counter-clockwise,
+// the upper right), and the fill slider sets how much shows: a quarter
+// fills the lower left alone.
+TEST(SampleUISecondPageTest, TheDialFillsAsItsControlsSay)
+{
+    const std::string counterClockwise = "10 down 0 512 298\n11 up 0 512 298\n";
+    const std::string fromTheTop = "14 down 0 560 330\n15 up 0 560 330\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        bool filled[4]; // upper left, upper right, lower left, lower right
+    } const cases[] = {
+        {"untouched", "", {true, true, true, false}},
+        {"counter-clockwise", counterClockwise, {true, true, false, true}},
+        {"from the top", fromTheTop, {false, true, true, true}},
+        {"from the top, counter-clockwise", counterClockwise + fromTheTop, {true, false, true, true}},
+        {"a quarter of it", "10 down 0 490 360\n11 up 0 490 360\n", {false, false, true, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const int points[4][2] = {{892, 600}, {948, 600}, {892, 656}, {948, 656}};
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint8_t* p = Pixel(frame, points[i][0], points[i][1]);
+            EXPECT_EQ(Near(p, 70, 180, 230, 16), c.filled[i]) << "quarter " << i;
+            EXPECT_EQ(Backdrop(p), !c.filled[i]) << "quarter " << i;
+        }
+    }
+}
+
+// The caption, aligned to its box's lower right corner, is too long for
+// its box at its size: one line shows at the bottom, the rest cut off;
+// with "Fit" on it shrinks until both of its lines fit, and off again it
+// grows back.
+TEST(SampleUISecondPageTest, TheCaptionShrinksToFitWhileFitIsOn)
+{
+    const std::string fit = "10 down 0 182 350\n11 up 0 182 350\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        int lines;
+    } const cases[] = {
+        {"untouched: cut to a line", "", 1},
+        {"Fit on", fit, 2},
+        {"Fit on and off again", fit + "14 down 0 182 350\n15 up 0 182 350\n", 1},
+    };
+    const auto ink = [](const uint8_t* p) { return p[0] > 200 && p[1] > 190 && p[2] < 200; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int lines = 0, rightmost = -1, lowest = -1;
+        bool inLine = false;
+        for (int y = 660; y < 746; ++y)
+        {
+            const auto [first, last] = Span(frame, y, 474, 838, ink);
+            const bool inked = first >= 0;
+            lines += inked && !inLine ? 1 : 0;
+            inLine = inked;
+            if (inked)
+            {
+                rightmost = std::max(rightmost, last);
+                lowest = y;
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_NEAR(rightmost, 832, 3) << "against the box's right edge";
+        EXPECT_GE(lowest, 725) << "down at the box's bottom";
+    }
+}
+
+// The panel in front of the camera, on a canvas the camera draws (its own
+// raycaster minding 2D and 3D colliders in front of it, none there), takes
+// a tap and says so; a tap beside it, or a press dragged off it, does not.
+TEST(SampleUISecondPageTest, ThePanelInFrontOfTheCameraTakesATap)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        bool tapped;
+    } const cases[] = {
+        {"untouched", "", false},
+        {"tapped", "10 down 0 333 97\n11 up 0 333 97\n", true},
+        {"tapped beside it", "10 down 0 450 97\n11 up 0 450 97\n", false},
+        {"pressed, dragged off it", "10 down 0 333 97\n12 move 0 333 140\n13 up 0 333 140\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        // "Tapped in front of the camera" begins some 57 columns left of
+        // "In front of the camera", centred on the same panel.
+        const auto white = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+        int left = 9999;
+        for (int y = 170; y < 220; ++y)
+        {
+            const int first = Span(frame, y, 457, 877, white).first;
+            if (first >= 0)
+                left = std::min(left, first);
+        }
+        EXPECT_NEAR(left, c.tapped ? 471 : 528, 3);
     }
 }
