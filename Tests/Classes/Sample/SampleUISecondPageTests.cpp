@@ -9,8 +9,11 @@
 // scrollbar) and a stopping one (clamped), both carried on by a flick,
 // three pictures kept at their shape (fitted, covering, as wide as their
 // height asks) with a slider setting the fitted one's shape, and three
-// sizes in a group that allows none, with a "None" button clearing them.
-// The frames are read by their pixels.
+// sizes in a group that allows none, with a "None" button clearing them,
+// a dial whose fill its controls set, a caption fitted to its box on
+// request, and bubbles and a pill taking a tap only where they are opaque.
+// On the first page the panel in front of the camera takes a tap. The
+// frames are read by their pixels.
 #include "Tests/Classes/PlayerFrameRun.h"
 
 #include <gtest/gtest.h>
@@ -444,5 +447,48 @@ TEST(SampleUISecondPageTest, ThePanelInFrontOfTheCameraTakesATap)
                 left = std::min(left, first);
         }
         EXPECT_NEAR(left, c.tapped ? 471 : 528, 3);
+    }
+}
+
+// Beside the page's title a tiled row of five bubbles and a pill (a disc
+// stretched by slicing) take a tap only where they are at least half
+// opaque (the page sets their threshold when it opens): a tap on a bubble,
+// the first or the fourth, or on the pill names it beside them; a tap
+// where two bubbles meet, or in a corner of the pill's rectangle, passes
+// through to the page.
+TEST(SampleUISecondPageTest, TheBubblesAndThePillTakeATapOnlyWhereTheyAreOpaque)
+{
+    // The label's text tells by where its ink ends, from its left edge at
+    // 880: "Tap one" at 979, "A bubble" at 990, "The pill" at 968.
+    constexpr int kTapOne = 979, kABubble = 990, kThePill = 968;
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        int inkRight;
+    } const cases[] = {
+        {"untouched", -1, -1, kTapOne},
+        {"the first bubble", 212, 28, kABubble},
+        {"the fourth bubble", 308, 28, kABubble},
+        {"where the first two bubbles meet, at the top", 228, 14, kTapOne},
+        {"where the fourth and fifth meet, at the bottom", 324, 42, kTapOne},
+        {"the pill's middle", 398, 28, kThePill},
+        {"the pill's left end, off its middle", 372, 28, kThePill},
+        {"a corner of the pill's rectangle", 369, 14, kTapOne},
+    };
+    const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string replay = kOpen;
+        if (c.x >= 0)
+            replay += "10 down 0 " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n11 up 0 " +
+                      std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+        const PlayerFrame frame = PlaySecondPage(replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int right = -1;
+        for (int y = 30; y < 80; ++y)
+            right = std::max(right, Span(frame, y, 870, 1090, white).second);
+        EXPECT_NEAR(right, c.inkRight, 2);
     }
 }
