@@ -336,38 +336,75 @@ TEST(SampleUISecondPageTest, TheSizesSwitchAndAllowNone)
     }
 }
 
-// The dial fills three quarters of its round from the bottom, clockwise,
-// so its lower right quarter is empty; turned counter-clockwise the lower
-// left one is, started from the top the upper left (or, counter-clockwise,
-// the upper right), and the fill slider sets how much shows: a quarter
-// fills the lower left alone.
+// The dial fills three quarters of its round from the bottom, clockwise
+// (on the screen: from six o'clock towards nine); its "Clockwise" toggle
+// turns it the other way, "From the top" starts it at twelve o'clock, and
+// the fill slider (from 0 at column 880 to 1 at 1280) sets how much of the
+// round shows. Its ring is read every 20 degrees from where it starts:
+// filled up to the share of the round, empty past it (a point within 8
+// degrees of the edge is left out).
 TEST(SampleUISecondPageTest, TheDialFillsAsItsControlsSay)
 {
     const std::string counterClockwise = "10 down 0 512 298\n11 up 0 512 298\n";
     const std::string fromTheTop = "14 down 0 560 330\n15 up 0 560 330\n";
+    const auto fillTo = [](double share)
+    {
+        const std::string x = std::to_string(int(440 + 200 * share + 0.5));
+        return "18 down 0 " + x + " 360\n19 up 0 " + x + " 360\n";
+    };
     struct Case
     {
         const char* name;
         std::string replay;
-        bool filled[4]; // upper left, upper right, lower left, lower right
+        bool top, clockwise;
+        double share;
     } const cases[] = {
-        {"untouched", "", {true, true, true, false}},
-        {"counter-clockwise", counterClockwise, {true, true, false, true}},
-        {"from the top", fromTheTop, {false, true, true, true}},
-        {"from the top, counter-clockwise", counterClockwise + fromTheTop, {true, false, true, true}},
-        {"a quarter of it", "10 down 0 490 360\n11 up 0 490 360\n", {false, false, true, false}},
+        {"untouched", "", false, true, 0.75},
+        {"counter-clockwise", counterClockwise, false, false, 0.75},
+        {"from the top", fromTheTop, true, true, 0.75},
+        {"from the top, counter-clockwise", counterClockwise + fromTheTop, true, false, 0.75},
+        {"a quarter", fillTo(0.25), false, true, 0.25},
+        // Shares that cut a quarter of the round short of its half, and
+        // past it, in each quarter, each way round, from either start.
+        {"0.1", fillTo(0.1), false, true, 0.1},
+        {"0.4", fillTo(0.4), false, true, 0.4},
+        {"0.6", fillTo(0.6), false, true, 0.6},
+        {"0.9", fillTo(0.9), false, true, 0.9},
+        {"0.15 counter-clockwise", counterClockwise + fillTo(0.15), false, false, 0.15},
+        {"0.45 counter-clockwise", counterClockwise + fillTo(0.45), false, false, 0.45},
+        {"0.6 counter-clockwise", counterClockwise + fillTo(0.6), false, false, 0.6},
+        {"0.9 counter-clockwise", counterClockwise + fillTo(0.9), false, false, 0.9},
+        {"0.4 from the top", fromTheTop + fillTo(0.4), true, true, 0.4},
+        {"0.85 from the top", fromTheTop + fillTo(0.85), true, true, 0.85},
+        {"0.1 from the top, counter-clockwise", counterClockwise + fromTheTop + fillTo(0.1), true, false,
+         0.1},
+        {"0.65 from the top, counter-clockwise", counterClockwise + fromTheTop + fillTo(0.65), true, false,
+         0.65},
+        {"all of it", fillTo(1), false, true, 1},
+        {"none of it: the slider tapped left of its handle's reach", "18 down 0 432 360\n19 up 0 432 360\n",
+         false, true, 0},
     };
+    constexpr double kPi = 3.14159265358979;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "24");
         ASSERT_TRUE(frame.read) << frame.output;
-        const int points[4][2] = {{892, 600}, {948, 600}, {892, 656}, {948, 656}};
-        for (int i = 0; i < 4; ++i)
+        for (int degrees = 10; degrees < 360; degrees += 20)
         {
-            const uint8_t* p = Pixel(frame, points[i][0], points[i][1]);
-            EXPECT_EQ(Near(p, 70, 180, 230, 16), c.filled[i]) << "quarter " << i;
-            EXPECT_EQ(Backdrop(p), !c.filled[i]) << "quarter " << i;
+            const double edge = c.share * 360.0;
+            if (std::abs(degrees - edge) < 8.0)
+                continue;
+            // From six or twelve o'clock, round one way or the other, on a
+            // screen whose rows run down.
+            const double a = degrees * kPi / 180.0;
+            const double side = (c.clockwise == c.top ? 1.0 : -1.0) * std::sin(a);
+            const double down = (c.top ? -1.0 : 1.0) * std::cos(a);
+            const int x = int(920.0 + 42.0 * side + 0.5), y = int(628.0 + 42.0 * down + 0.5);
+            const uint8_t* p = Pixel(frame, x, y);
+            const bool filled = degrees < edge;
+            EXPECT_EQ(Near(p, 70, 180, 230, 16), filled) << degrees << " degrees";
+            EXPECT_EQ(Backdrop(p), !filled) << degrees << " degrees";
         }
     }
 }
@@ -455,36 +492,47 @@ TEST(SampleUISecondPageTest, ThePanelInFrontOfTheCameraTakesATap)
 // opaque (the page sets their threshold when it opens): a tap on a bubble,
 // the first or the fourth, or on the pill names it beside them; a tap
 // where two bubbles meet, or in a corner of the pill's rectangle, passes
-// through to the page.
+// through to the page. The pill dragged and let go over a bubble is
+// dropped there; let go where two bubbles meet it is dropped on nothing.
 TEST(SampleUISecondPageTest, TheBubblesAndThePillTakeATapOnlyWhereTheyAreOpaque)
 {
     // The label's text tells by where its ink ends, from its left edge at
-    // 880: "Tap one" at 979, "A bubble" at 990, "The pill" at 968.
-    constexpr int kTapOne = 979, kABubble = 990, kThePill = 968;
+    // 880: "Tap one" at 979, "A bubble" at 990, "The pill" at 968,
+    // "Dropped here" at 1051.
+    constexpr int kTapOne = 979, kABubble = 990, kThePill = 968, kDroppedHere = 1051;
+    const auto tap = [](int x, int y)
+    {
+        const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+        return "10 down 0 " + at + "11 up 0 " + at;
+    };
+    const auto dragPill = [](int x, int y)
+    {
+        const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+        return "10 down 0 398 28\n12 move 0 360 28\n14 move 0 " + at + "16 up 0 " + at;
+    };
     struct Case
     {
         const char* name;
-        int x, y;
+        std::string replay;
         int inkRight;
     } const cases[] = {
-        {"untouched", -1, -1, kTapOne},
-        {"the first bubble", 212, 28, kABubble},
-        {"the fourth bubble", 308, 28, kABubble},
-        {"where the first two bubbles meet, at the top", 228, 14, kTapOne},
-        {"where the fourth and fifth meet, at the bottom", 324, 42, kTapOne},
-        {"the pill's middle", 398, 28, kThePill},
-        {"the pill's left end, off its middle", 372, 28, kThePill},
-        {"a corner of the pill's rectangle", 369, 14, kTapOne},
+        {"untouched", "", kTapOne},
+        {"the first bubble", tap(212, 28), kABubble},
+        {"the fourth bubble", tap(308, 28), kABubble},
+        {"where the first two bubbles meet, at the top", tap(228, 14), kTapOne},
+        {"where the fourth and fifth meet, at the bottom", tap(324, 42), kTapOne},
+        {"the pill's middle", tap(398, 28), kThePill},
+        {"the pill's left end, off its middle", tap(372, 28), kThePill},
+        {"a corner of the pill's rectangle", tap(369, 14), kTapOne},
+        {"the pill dragged onto the third bubble", dragPill(276, 28), kDroppedHere},
+        {"the pill dragged onto the first", dragPill(212, 36), kDroppedHere},
+        {"the pill dragged to where two bubbles meet", dragPill(260, 14), kTapOne},
     };
     const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::string replay = kOpen;
-        if (c.x >= 0)
-            replay += "10 down 0 " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n11 up 0 " +
-                      std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
-        const PlayerFrame frame = PlaySecondPage(replay, "20");
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
         ASSERT_TRUE(frame.read) << frame.output;
         int right = -1;
         for (int y = 30; y < 80; ++y)
