@@ -12,6 +12,8 @@
 // sizes in a group that allows none, with a "None" button clearing them,
 // a dial whose fill its controls set, a caption fitted to its box on
 // request, and bubbles and a pill taking a tap only where they are opaque.
+// A tap on its title shows a third page of layouts (three grids and a row)
+// and of settings that buttons, sliders and toggles change.
 // On the first page the panel in front of the camera takes a tap. The
 // frames are read by their pixels.
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -539,4 +541,120 @@ TEST(SampleUISecondPageTest, TheBubblesAndThePillTakeATapOnlyWhereTheyAreOpaque)
             right = std::max(right, Span(frame, y, 870, 1090, white).second);
         EXPECT_NEAR(right, c.inkRight, 2);
     }
+}
+
+namespace
+{
+// The second page opened, then its title tapped: the layouts page shows.
+const std::string kOpenLayouts = std::string(kOpen) + "8 down 0 60 27\n9 up 0 60 27\n";
+} // namespace
+
+// The layouts page: seven cells (red, orange, yellow, green, blue, indigo,
+// pink) in three grids of 30-unit cells 36 apart, and a row laying out
+// three of its five children (one hidden, one placed by hand at its right
+// end, past the row's right padding). Each grid's places are read by rows
+// of five, a digit the cell shown there, a dot none.
+TEST(SampleUISecondPageTest, TheLayoutsPageLaysOutItsGridsAndItsRow)
+{
+    const int colours[7][3] = {{229, 76, 76},  {242, 153, 51}, {242, 216, 63}, {102, 204, 89},
+                               {76, 178, 229}, {89, 102, 229}, {229, 114, 178}};
+    struct Grid
+    {
+        const char* name;
+        int left; // in units
+        const char* rows[3];
+    } const grids[] = {
+        {"three rows, each column filled first", 20, {"147..", "25...", "36..."}},
+        {"as many to a row as fit, from the lower right", 237, {"...76", "54321", "....."}},
+        {"as many to a column as fit, down first, from the upper right", 454, {"7531.", ".642.", "....."}},
+    };
+    const PlayerFrame frame = PlaySecondPage(kOpenLayouts, "20");
+    ASSERT_TRUE(frame.read) << frame.output;
+    for (const Grid& g : grids)
+    {
+        SCOPED_TRACE(g.name);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 5; ++column)
+            {
+                const uint8_t* p = Pixel(frame, (g.left + 21 + 36 * column) * 2, (93 + 36 * row) * 2);
+                const char shown = g.rows[row][column];
+                if (shown == '.')
+                    EXPECT_TRUE(Near(p, 63, 71, 86, 8)) << "row " << row << " column " << column;
+                else
+                {
+                    const int* c = colours[shown - '1'];
+                    EXPECT_TRUE(Near(p, c[0], c[1], c[2], 10)) << "row " << row << " column " << column;
+                }
+            }
+    }
+    // The row: red, green and purple share its width left of its right
+    // padding (the hidden blue takes none), the free yellow sits in the
+    // padding.
+    const auto red = [](const uint8_t* p) { return Near(p, 229, 76, 76, 12); };
+    const auto green = [](const uint8_t* p) { return Near(p, 102, 204, 89, 12); };
+    const auto purple = [](const uint8_t* p) { return Near(p, 165, 102, 216, 12); };
+    const auto yellow = [](const uint8_t* p) { return Near(p, 242, 216, 63, 12); };
+    const auto blue = [](const uint8_t* p) { return Near(p, 76, 178, 229, 12); };
+    const auto [redLeft, redRight] = Span(frame, 470, 40, 640, red);
+    const auto [greenLeft, greenRight] = Span(frame, 470, 40, 640, green);
+    const auto [purpleLeft, purpleRight] = Span(frame, 470, 40, 640, purple);
+    const auto [yellowLeft, yellowRight] = Span(frame, 470, 40, 640, yellow);
+    EXPECT_NEAR(redLeft, 48, 2);
+    EXPECT_NEAR(purpleRight, 567, 2);
+    EXPECT_NEAR(redRight - redLeft, greenRight - greenLeft, 2);
+    EXPECT_NEAR(greenRight - greenLeft, purpleRight - purpleLeft, 2);
+    EXPECT_LT(redRight, greenLeft);
+    EXPECT_LT(greenRight, purpleLeft);
+    EXPECT_NEAR(yellowLeft, 580, 2);
+    EXPECT_NEAR(yellowRight, 627, 2);
+    EXPECT_EQ(Span(frame, 470, 40, 640, blue).first, -1) << "the hidden child shows nowhere";
+}
+
+// The layouts page's settings: "Bigger" sets the text's size from 14 to 20,
+// the spacing slider at its right end spreads its lines twice as far,
+// "Keep shape" draws the banner at its own shape (100 x 50 units in its box
+// of 120 x 50, against the box's left edge, its pivot's side), "Middle" off
+// leaves the frame hollow, and Back returns to the second page.
+TEST(SampleUISecondPageTest, TheLayoutsPageSettingsChangeWhatTheyShow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* replay;
+        int inkTop, inkBottom;
+        int bannerLeft, bannerRight;
+        bool middleShows;
+    } const cases[] = {
+        {"untouched", "", 441, 492, 362, 598, true},
+        {"Bigger", "12 down 0 600 231\n13 up 0 600 231\n", 443, 517, 362, 598, true},
+        {"the spacing at its most", "12 down 0 640 268\n13 up 0 640 268\n", 441, 524, 362, 598, true},
+        {"Keep shape", "12 down 0 411 330\n13 up 0 411 330\n", 441, 492, 362, 558, true},
+        {"Keep shape on and off", "12 down 0 411 330\n13 up 0 411 330\n14 down 0 411 330\n15 up 0 411 330\n",
+         441, 492, 362, 598, true},
+        {"Middle off", "12 down 0 411 358\n13 up 0 411 358\n", 441, 492, 362, 598, false},
+    };
+    const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    const auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 90; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "24");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int top = -1, bottom = -1;
+        for (int y = 436; y < 568; ++y)
+            if (Span(frame, y, 686, 1076, white).first >= 0)
+            {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        EXPECT_NEAR(top, c.inkTop, 2);
+        EXPECT_NEAR(bottom, c.inkBottom, 2);
+        const auto [bannerLeft, bannerRight] = Span(frame, 700, 356, 610, red);
+        EXPECT_NEAR(bannerLeft, c.bannerLeft, 2);
+        EXPECT_NEAR(bannerRight, c.bannerRight, 2);
+        EXPECT_EQ(Near(Pixel(frame, 700, 686), 232, 238, 246, 10), c.middleShows);
+    }
+    const PlayerFrame back = PlaySecondPage(kOpenLayouts + "12 down 0 600 27\n13 up 0 600 27\n", "20");
+    ASSERT_TRUE(back.read) << back.output;
+    EXPECT_TRUE(Backdrop(Pixel(back, 200, 54))) << "the second page again";
 }
