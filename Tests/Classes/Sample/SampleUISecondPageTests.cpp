@@ -658,3 +658,32 @@ TEST(SampleUISecondPageTest, TheLayoutsPageSettingsChangeWhatTheyShow)
     ASSERT_TRUE(back.read) << back.output;
     EXPECT_TRUE(Backdrop(Pixel(back, 200, 54))) << "the second page again";
 }
+
+// The second page's title opens the layouts page only over its own
+// rectangle, which ends before the bubbles: a tap just past it, or one
+// passing through where two bubbles meet, leaves the second page showing.
+TEST(SampleUISecondPageTest, OnlyTheTitleOpensTheLayoutsPage)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        bool opens;
+    } const cases[] = {
+        {"the title's left", 60, 27, true},
+        {"the title's right end", 186, 27, true},
+        {"between the title and the bubbles", 193, 27, false},
+        {"where the first two bubbles meet", 228, 14, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+        const PlayerFrame frame =
+            PlaySecondPage(std::string(kOpen) + "8 down 0 " + at + "9 up 0 " + at, "14");
+        ASSERT_TRUE(frame.read) << frame.output;
+        // The layouts page's backdrop, where the second page has its
+        // "Clockwise" box.
+        EXPECT_EQ(Near(Pixel(frame, 1000, 600), 33, 43, 51, 6), c.opens);
+    }
+}
