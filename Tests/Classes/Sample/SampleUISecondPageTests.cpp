@@ -687,3 +687,46 @@ TEST(SampleUISecondPageTest, OnlyTheTitleOpensTheLayoutsPage)
         EXPECT_EQ(Near(Pixel(frame, 1000, 600), 33, 43, 51, 6), c.opens);
     }
 }
+
+// Under the layouts page's text the spacing slider's range set by buttons
+// (0.5 to 2 at first, at 1): "Up to 3" widens it, so the knob moves left
+// (a fifth of its way from column 1120 to 1280) and the slider at its right
+// end spreads the lines three apart; "From 1" narrows it to 1 to 2, the
+// knob at its left end. "Pick it" selects the slider, which tints its
+// knob orange as being selected does (a tap on the slider selects it too).
+TEST(SampleUISecondPageTest, TheSpacingSlidersRangeAndSelectionFollowItsButtons)
+{
+    const std::string upToThree = "12 down 0 552 331\n13 up 0 552 331\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        double knob; // its centre's column
+        bool orange;
+        int inkBottom;
+    } const cases[] = {
+        {"untouched", "", 1173, false, 492},
+        {"Up to 3", upToThree, 1152, false, 492},
+        {"From 1", "12 down 0 622 331\n13 up 0 622 331\n", 1120, false, 492},
+        {"Pick it", "12 down 0 552 361\n13 up 0 552 361\n", 1173, true, 492},
+        {"Up to 3, then the slider at its right end", upToThree + "16 down 0 648 268\n17 up 0 648 268\n",
+         1280, true, 557},
+    };
+    const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    const auto knob = [](const uint8_t* p)
+    { return (p[0] > 200 && p[1] > 200 && p[2] > 200) || Near(p, 228, 144, 48, 14); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "24");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const auto [left, right] = Span(frame, 536, 1100, 1300, knob);
+        EXPECT_NEAR((left + right) / 2.0, c.knob, 3);
+        EXPECT_EQ(Near(Pixel(frame, int(c.knob), 536), 228, 144, 48, 14), c.orange);
+        int bottom = -1;
+        for (int y = 436; y < 568; ++y)
+            if (Span(frame, y, 686, 1076, white).first >= 0)
+                bottom = y;
+        EXPECT_NEAR(bottom, c.inkBottom, 2);
+    }
+}
