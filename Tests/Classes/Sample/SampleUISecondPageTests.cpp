@@ -214,7 +214,8 @@ TEST(SampleUISecondPageTest, TheRisingSliderAndTheSteppedScrollbarFollowTheFinge
 // The springy strip's first tile begins at column 290 and the strip cannot
 // go further right: pulled past its end it follows the finger only part of
 // the way and springs back once let go; flicked left it glides on after
-// the finger lifts, its scrollbar's handle with it. The stopping strip,
+// the finger lifts, its scrollbar's handle with it; its scrollbar's handle
+// dragged carries the strip along. The stopping strip,
 // flicked left, glides to its end and stops there, its last tile's right
 // edge at column 790 (no further, not springing back).
 TEST(SampleUISecondPageTest, TheSpringyStripSpringsBackAndTheStoppingStripStopsAtItsEnd)
@@ -244,6 +245,11 @@ TEST(SampleUISecondPageTest, TheSpringyStripSpringsBackAndTheStoppingStripStopsA
         {"the stopping strip flicked left",
          "10 down 0 380 210\n11 move 0 340 210\n12 move 0 290 210\n13 up 0 290 210\n", "70", 290, 290, 284,
          284, true},
+        // The drag begins at the finger's first move; the handle then
+        // follows it 99 units (198 columns), the strip following the bar.
+        {"its scrollbar's handle dragged right",
+         "10 down 0 200 157\n12 move 0 201 157\n14 move 0 300 157\n15 up 0 300 157\n", "40", -1, -1, 480, 484,
+         false},
     };
     for (const Case& c : cases)
     {
