@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace DamagedTablesPlayerTests
 {
@@ -217,6 +218,76 @@ TEST_F(DamagedTablesPlayerTest, ShippedFilesLostFromTheDataFolderAreNamedAndTheP
             errors += entry.text.find(expected) != std::string::npos ? 1 : 0;
         EXPECT_EQ(errors, 1) << expected << "\n" << log.Text();
         EXPECT_FALSE(log.Contains("User First Launched The GAME"));
+        RelaunchOnUserData();
+    }
+}
+
+// A first launch on a data folder that lost shipped files, with no stored
+// copy to fall back on: a table emptied, an episode's eleven stage files
+// gone (ten named, the rest counted), the whole table folder gone. Each
+// loss is named once; the game plays on to the map without what it lost,
+// but for the folder, without whose texts the logo stays up.
+TEST_F(DamagedTablesPlayerTest, AFirstLaunchOnShippedFilesLostNamesEachLossAndPlaysOnWithoutIt)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> removed; // under Data/DataStorage, "" for the folder
+        std::string emptied;
+        std::vector<std::string> errors; // each with %s for the table folder
+        std::vector<std::string> warnings;
+        bool reachesMap;
+    } cases[] = {
+        {"a table emptied",
+         {},
+         "BubbleData.txt",
+         {"the shipped file %s/BubbleData.txt is empty"},
+         {"DataIOManager.LoadForBase : Can't Read Init Data( BubbleData )"},
+         true},
+        {"an episode's stage files lost",
+         {"StageData_101.txt", "StageData_102.txt", "StageData_103.txt", "StageData_104.txt",
+          "StageData_105.txt", "StageData_106.txt", "StageData_107.txt", "StageData_108.txt",
+          "StageData_109.txt", "StageData_110.txt", "StageSpotData_2.txt"},
+         "",
+         {"the shipped file %s/StageData_101.txt is missing",
+          "the shipped file %s/StageData_109.txt is missing",
+          "1 more shipped files in %s are missing or empty"},
+         {"DataIOManager.LoadXMLFromStorage : Can't Read Init Data( StageSpotData_2 )"},
+         true},
+        {"the table folder lost",
+         {""},
+         "",
+         {"the folder of the shipped tables and stage files %s is missing"},
+         {"DataIOManager.LoadForBase : Can't Read Init Data( ArtData )",
+          "DataIOManager.LoadForBase : Can't Read Init Data( LocalText_Eng )"},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_BundleFolder + "/user/Documents");
+        const std::string shipped = m_BundleFolder + "/Data/DataStorage";
+        for (const std::string& name : c.removed)
+            ASSERT_TRUE(std::filesystem::remove_all(name.empty() ? shipped : shipped + "/" + name) > 0)
+                << name;
+        if (!c.emptied.empty())
+            std::ofstream(shipped + "/" + c.emptied, std::ios::binary | std::ios::trunc);
+        Launch(1);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_EQ(g_Seen.done, c.reachesMap) << log.Text();
+        int named = 0;
+        for (const auto& entry : log.Entries())
+            named += entry.text.find("DataIOManager : ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(named, c.removed.size() > 10 ? 11 : 1) << log.Text();
+        for (const std::string& error : c.errors)
+        {
+            char expected[512];
+            snprintf(expected, sizeof expected, error.c_str(), shipped.c_str());
+            EXPECT_TRUE(log.Contains(expected)) << expected << "\n" << log.Text();
+        }
+        for (const std::string& warning : c.warnings)
+            EXPECT_TRUE(log.Contains(warning)) << warning << "\n" << log.Text();
         RelaunchOnUserData();
     }
 }
