@@ -295,8 +295,8 @@ TEST_F(DamagedTablesPlayerTest, AFirstLaunchOnShippedFilesLostNamesEachLossAndPl
 // The other ways a device leaves a stored table: empty, cut short, stored
 // by an older version (text without the check, with or without a
 // byte-order mark), gone beside its copy, encrypted the old way but cut,
-// text that is no table; and both the table and its copy damaged, or the
-// table damaged with no copy at all. Each is named in one error and the
+// checked but with its marker cut out, text that is no table; and both the
+// table and its copy damaged, or the table damaged with no copy at all. Each is named in one error and the
 // progress plays on from the last good copy; with no good copy left the
 // bytes are kept aside and the game starts afresh.
 TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTheProgress)
@@ -367,6 +367,15 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
          { write(Stored("RVUserData.rvd"), std::string("\x5A\x4E\x80\x52", 4) + std::string(21, '\x33')); },
          "RVUserData.rvd is damaged: it is encrypted but cut or its padding is bad", "RVUserData.rvd.damaged",
          kKept},
+        {"the user table without the marker of its check",
+         [&]()
+         {
+             const std::string bytes = ReadAll(Stored("RVUserData.rvd"));
+             write(Stored("RVUserData.rvd"), bytes.substr(0, 4) + bytes.substr(8));
+         },
+         "RVUserData.rvd is damaged: it is a checked file whose marker is missing; it is kept as "
+         "RVUserData.rvd.damaged; the last good copy RVUserData.rvd.bak is read instead",
+         "RVUserData.rvd.damaged", kKept},
         {"the clear table text that is no table",
          [&]() { write(Stored("RVStageClearData.rvd"), "not a table\n"); },
          "RVStageClearData.rvd is damaged: it holds no row under a header beginning with \"episode_id\"",
