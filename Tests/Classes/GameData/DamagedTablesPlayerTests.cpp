@@ -292,6 +292,23 @@ TEST_F(DamagedTablesPlayerTest, AFirstLaunchOnShippedFilesLostNamesEachLossAndPl
     }
 }
 
+// A user folder whose documents folder is a file (a copy or a tool gone
+// wrong): nothing can be stored, each save says so, and the game plays on
+// its shipped tables to the map.
+TEST_F(DamagedTablesPlayerTest, ADocumentsFolderThatIsAFileRefusesEachSaveAndTheGamePlaysOn)
+{
+    std::filesystem::remove_all(m_BundleFolder + "/user/Documents");
+    std::filesystem::create_directories(m_BundleFolder + "/user");
+    std::ofstream(m_BundleFolder + "/user/Documents") << "not a folder\n";
+    Launch(1);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(g_Seen.done) << log.Text();
+    EXPECT_TRUE(log.Contains("ZNStorage : there is no documents folder to store files in.")) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_EQ(ReadAll(m_BundleFolder + "/user/Documents"), "not a folder\n");
+}
+
 // The other ways a device leaves a stored table: empty, cut short, stored
 // by an older version (text without the check, with or without a
 // byte-order mark), gone beside its copy, encrypted the old way but cut,
