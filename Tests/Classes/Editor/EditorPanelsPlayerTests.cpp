@@ -355,13 +355,14 @@ TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageA
 
 // The editor's own save of stage 5 as a device may leave it: cut short,
 // past 1 MiB, text that is no stage, a folder in its place; or as a hand
-// may leave it, a field gone or wrong (no end, a start that is no cell, a
-// door fence twice on one edge, a house of one cell, an obstacle of no art,
-// a trap's turns not a pair), or listing more than a stage document may
-// (checkpoint cells, boss spots, fence sides, obstacles). LOAD refuses each
-// naming the file or the field (or leaves the one object out, naming it)
-// and leaves a file it cannot read as it is (the folder: the shipped stage
-// 5 opens, and SAVE says the save cannot be written there).
+// may leave it, a field gone or wrong (a size that is no pair, a door
+// without its turns, no end, a start that is no cell, a door fence twice
+// on one edge, a house of one cell, an obstacle of no art, a trap's turns
+// not a pair), or listing more than a stage document may (checkpoint
+// cells, boss spots, fence sides, obstacles). LOAD refuses each naming the
+// file or the field (or leaves the one object out, naming it) and leaves a
+// file it cannot read as it is (the folder: the shipped stage 5 opens, and
+// SAVE says the save cannot be written there).
 TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
 {
     const std::string stage =
@@ -423,6 +424,10 @@ TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
          "MapEditor LoadDoor: door 1 <turn> is not open,close"},
         {"a door of no kind", with("<type>door_fence</type>", "<type>gate</type>"),
          "MapEditor LoadDoor: door 1: the type 'gate' is no door; it is left out"},
+        {"a size that is no pair", with("<stageSize>6,5</stageSize>", "<stageSize>6</stageSize>"),
+         "MapEditor LoadTiles: <stageSize>: '6' is not width,height"},
+        {"a door without its turns", with("<turn>2,1</turn>", ""),
+         "MapEditor LoadDoor: door 1 has no <turn>"},
         {"no end", with("<endPosition>5,4</endPosition>", ""),
          "MapEditor LoadTarget: the document has no <endPosition> or <endPositionArtKey>"},
         {"a start that is no cell",
