@@ -355,9 +355,14 @@ TEST_F(EditorPanelsPlayerTest, TheEntryScreenAndTheSaveRefuseWhatCannotBeAStageA
 
 // The editor's own save of stage 5 as a device may leave it: cut short,
 // past 1 MiB, text that is no stage, a folder in its place; or as a hand
-// may leave it, a field gone or wrong. LOAD refuses each naming the file or
-// the field and leaves a file it cannot read as it is (the folder: the
-// shipped stage 5 opens, and SAVE says the save cannot be written there).
+// may leave it, a field gone or wrong (a size that is no pair, a door
+// without its turns, no end, a start that is no cell, a door fence twice
+// on one edge, a house of one cell, an obstacle of no art, a trap's turns
+// not a pair), or listing more than a stage document may (checkpoint
+// cells, boss spots, fence sides, obstacles). LOAD refuses each naming the
+// file or the field (or leaves the one object out, naming it) and leaves a
+// file it cannot read as it is (the folder: the shipped stage 5 opens, and
+// SAVE says the save cannot be written there).
 TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
 {
     const std::string stage =
@@ -367,6 +372,23 @@ TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
         "<doorData><door><assetName "
         "/><position>4,3</position><type>door_fence</type><direction>right</direction>"
         "<turn>2,1</turn><set>-1</set><artKey /></door></doorData></stageData>\n";
+    const std::string door = "<door><assetName /><position>4,3</position><type>door_fence</type>"
+                             "<direction>right</direction><turn>2,1</turn><set>-1</set><artKey /></door>";
+    const auto obstacle = [](const std::string& key, const std::string& cells)
+    {
+        return "<obstacle><assetName />" + cells + "<direction>none</direction><artKey>" + key +
+               "</artKey></obstacle>";
+    };
+    const auto obstacles = [&](const std::string& key, const std::string& cells)
+    { return "<obstacleData>" + obstacle(key, cells) + "</obstacleData>"; };
+    // One more than a stage document may list of one kind.
+    const auto many = [](const std::string& one, char between)
+    {
+        std::string text;
+        for (int i = 0; i <= MapEditorManager::kMaxLoaderElements; ++i)
+            text += (i > 0 && between != 0 ? std::string(1, between) : std::string()) + one;
+        return text;
+    };
     const auto with = [&](const std::string& from, const std::string& to)
     {
         std::string text = stage;
@@ -402,6 +424,49 @@ TEST_F(EditorPanelsPlayerTest, ASavedStageDamagedEachWayIsRefusedByNameAndKept)
          "MapEditor LoadDoor: door 1 <turn> is not open,close"},
         {"a door of no kind", with("<type>door_fence</type>", "<type>gate</type>"),
          "MapEditor LoadDoor: door 1: the type 'gate' is no door; it is left out"},
+        {"a size that is no pair", with("<stageSize>6,5</stageSize>", "<stageSize>6</stageSize>"),
+         "MapEditor LoadTiles: <stageSize>: '6' is not width,height"},
+        {"a door without its turns", with("<turn>2,1</turn>", ""),
+         "MapEditor LoadDoor: door 1 has no <turn>"},
+        {"no end", with("<endPosition>5,4</endPosition>", ""),
+         "MapEditor LoadTarget: the document has no <endPosition> or <endPositionArtKey>"},
+        {"a start that is no cell",
+         with("<startPosition>0,0</startPosition>", "<startPosition>0</startPosition>"),
+         "MapEditor LoadPlayer: <startPosition>: '0' is not a cell x,y"},
+        {"a second door fence on the same edge", with("</doorData>", door + "</doorData>"),
+         "MapEditor LoadDoor: door 2: the tile refuses a door fence on its right edge; it is left out"},
+        {"a house of one cell",
+         with("</stageData>", obstacles("house_2x2", "<position>2,2</position>") + "</stageData>"),
+         "MapEditor LoadObstacle: obstacle 1 (house_2x2) lists fewer than 4 cells; it is left out"},
+        {"an obstacle of no footprint",
+         with("</stageData>", obstacles("no_such_art", "<position>2,2</position>") + "</stageData>"),
+         "MapEditor LoadObstacle: obstacle 1 (no_such_art) has no footprint; it is left out"},
+        {"a trap's turns not open,close",
+         with("</stageData>",
+              "<trapData><trap><assetName /><position>1,1</position><type>trap</type><turn>2</turn>"
+              "<set>-1</set><direction>up</direction><artKey>trap_spike</artKey></trap></trapData>"
+              "</stageData>"),
+         "MapEditor LoadTrap: trap 1 <turn> is not open,close"},
+        {"a checkpoint of too many cells",
+         with("</stageData>", "<checkpoint><position>" + many("1,1", '|') +
+                                  "</position><artKey>flag_cp</artKey>"
+                                  "</checkpoint></stageData>"),
+         "MapEditor LoadCheckPoint: <checkpoint> lists more than 4096 cells"},
+        {"a boss of too many spots",
+         with("</stageData>",
+              "<zombieData><zombie><position>2,3</position><type>boss</type><direction>left</direction>"
+              "<rotate>0</rotate><set>-1</set><artKey>zombie_boss</artKey><bossSpot>" +
+                  many("2,3", '|') + "</bossSpot></zombie></zombieData></stageData>"),
+         "MapEditor LoadZombie: zombie 1 <bossSpot> lists more than 4096 spots"},
+        {"a fence of too many sides",
+         with("</stageData>", "<fenceData><fence><position>1,2</position><artKey>fence_wood</artKey>" +
+                                  many("<direction>left</direction>", 0) +
+                                  "</fence></fenceData></stageData>"),
+         "MapEditor LoadFence: fence 1 has more than 4096 <direction>s"},
+        {"too many obstacles",
+         with("</stageData>", "<obstacleData>" + many(obstacle("rock_1x1", "<position>1,1</position>"), 0) +
+                                  "</obstacleData></stageData>"),
+         "MapEditor LoadObstacle: the document has 4097 obstacle elements, more than 4096"},
     };
     for (const auto& c : cases)
     {

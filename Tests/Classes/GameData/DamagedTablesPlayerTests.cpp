@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace DamagedTablesPlayerTests
 {
@@ -221,11 +222,98 @@ TEST_F(DamagedTablesPlayerTest, ShippedFilesLostFromTheDataFolderAreNamedAndTheP
     }
 }
 
+// A first launch on a data folder that lost shipped files, with no stored
+// copy to fall back on: a table emptied, an episode's eleven stage files
+// gone (ten named, the rest counted), the whole table folder gone. Each
+// loss is named once; the game plays on to the map without what it lost,
+// but for the folder, without whose texts the logo stays up.
+TEST_F(DamagedTablesPlayerTest, AFirstLaunchOnShippedFilesLostNamesEachLossAndPlaysOnWithoutIt)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> removed; // under Data/DataStorage, "" for the folder
+        std::string emptied;
+        std::vector<std::string> errors; // each with %s for the table folder
+        std::vector<std::string> warnings;
+        bool reachesMap;
+    } cases[] = {
+        {"a table emptied",
+         {},
+         "BubbleData.txt",
+         {"the shipped file %s/BubbleData.txt is empty"},
+         {"DataIOManager.LoadForBase : Can't Read Init Data( BubbleData )"},
+         true},
+        {"an episode's stage files lost",
+         {"StageData_101.txt", "StageData_102.txt", "StageData_103.txt", "StageData_104.txt",
+          "StageData_105.txt", "StageData_106.txt", "StageData_107.txt", "StageData_108.txt",
+          "StageData_109.txt", "StageData_110.txt", "StageSpotData_2.txt"},
+         "",
+         {"the shipped file %s/StageData_101.txt is missing",
+          "the shipped file %s/StageData_109.txt is missing",
+          "1 more shipped files in %s are missing or empty"},
+         {"DataIOManager.LoadXMLFromStorage : Can't Read Init Data( StageSpotData_2 )"},
+         true},
+        {"the table folder lost",
+         {""},
+         "",
+         {"the folder of the shipped tables and stage files %s is missing"},
+         {"DataIOManager.LoadForBase : Can't Read Init Data( ArtData )",
+          "DataIOManager.LoadForBase : Can't Read Init Data( LocalText_Eng )"},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_BundleFolder + "/user/Documents");
+        const std::string shipped = m_BundleFolder + "/Data/DataStorage";
+        for (const std::string& name : c.removed)
+            ASSERT_TRUE(std::filesystem::remove_all(name.empty() ? shipped : shipped + "/" + name) > 0)
+                << name;
+        if (!c.emptied.empty())
+            std::ofstream(shipped + "/" + c.emptied, std::ios::binary | std::ios::trunc);
+        Launch(1);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_EQ(g_Seen.done, c.reachesMap) << log.Text();
+        int named = 0;
+        for (const auto& entry : log.Entries())
+            named += entry.text.find("DataIOManager : ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(named, c.removed.size() > 10 ? 11 : 1) << log.Text();
+        for (const std::string& error : c.errors)
+        {
+            char expected[512];
+            snprintf(expected, sizeof expected, error.c_str(), shipped.c_str());
+            EXPECT_TRUE(log.Contains(expected)) << expected << "\n" << log.Text();
+        }
+        for (const std::string& warning : c.warnings)
+            EXPECT_TRUE(log.Contains(warning)) << warning << "\n" << log.Text();
+        RelaunchOnUserData();
+    }
+}
+
+// A user folder whose documents folder is a file (a copy or a tool gone
+// wrong): nothing can be stored, each save says so, and the game plays on
+// its shipped tables to the map.
+TEST_F(DamagedTablesPlayerTest, ADocumentsFolderThatIsAFileRefusesEachSaveAndTheGamePlaysOn)
+{
+    std::filesystem::remove_all(m_BundleFolder + "/user/Documents");
+    std::filesystem::create_directories(m_BundleFolder + "/user");
+    std::ofstream(m_BundleFolder + "/user/Documents") << "not a folder\n";
+    Launch(1);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(g_Seen.done) << log.Text();
+    EXPECT_TRUE(log.Contains("ZNStorage : there is no documents folder to store files in.")) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_EQ(ReadAll(m_BundleFolder + "/user/Documents"), "not a folder\n");
+}
+
 // The other ways a device leaves a stored table: empty, cut short, stored
 // by an older version (text without the check, with or without a
 // byte-order mark), gone beside its copy, encrypted the old way but cut,
-// text that is no table; and both the table and its copy damaged, or the
-// table damaged with no copy at all. Each is named in one error and the
+// checked but with its marker cut out, text that is no table; and both the
+// table and its copy damaged, or the table damaged with no copy at all. Each is named in one error and the
 // progress plays on from the last good copy; with no good copy left the
 // bytes are kept aside and the game starts afresh.
 TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTheProgress)
@@ -296,6 +384,15 @@ TEST_F(DamagedTablesPlayerTest, EachKindOfDamageIsNamedAndTheLastGoodCopyKeepsTh
          { write(Stored("RVUserData.rvd"), std::string("\x5A\x4E\x80\x52", 4) + std::string(21, '\x33')); },
          "RVUserData.rvd is damaged: it is encrypted but cut or its padding is bad", "RVUserData.rvd.damaged",
          kKept},
+        {"the user table without the marker of its check",
+         [&]()
+         {
+             const std::string bytes = ReadAll(Stored("RVUserData.rvd"));
+             write(Stored("RVUserData.rvd"), bytes.substr(0, 4) + bytes.substr(8));
+         },
+         "RVUserData.rvd is damaged: it is a checked file whose marker is missing; it is kept as "
+         "RVUserData.rvd.damaged; the last good copy RVUserData.rvd.bak is read instead",
+         "RVUserData.rvd.damaged", kKept},
         {"the clear table text that is no table",
          [&]() { write(Stored("RVStageClearData.rvd"), "not a table\n"); },
          "RVStageClearData.rvd is damaged: it holds no row under a header beginning with \"episode_id\"",
