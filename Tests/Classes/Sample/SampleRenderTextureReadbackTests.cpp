@@ -27,11 +27,11 @@ struct ReadbackRun
     const char* missing;
 };
 
-// No device offers R8 or integer targets; the ES 2.0 device's only float
-// target is the four-channel half one.
+// No device offers R8 or integer targets; the ES 2.0 context here renders
+// into half floats (and one- and two-channel ones, with GL_EXT_texture_rg)
+// but into no 32-bit floats.
 const char* const kReadbackEs3Missing = "R8, ARGBInt, RGInt, RInt";
-const char* const kReadbackEs2Missing =
-    "R8, DefaultHDR, ARGBFloat, RGFloat, RGHalf, RFloat, RHalf, ARGBInt, RGInt, RInt";
+const char* const kReadbackEs2Missing = "R8, ARGBFloat, RGFloat, RFloat, ARGBInt, RGInt, RInt";
 
 const ReadbackRun kReadbackRuns[] = {
     {"Gles3", false, false, false, kReadbackEs3Missing},
