@@ -7,7 +7,9 @@ last tile of the second row is four brushed plates, each turned a quarter
 from its neighbours, drawn together as one batch with their tangents. A
 third row shows the fixed-function texture stages: a chrome ball reflecting
 a cube map of six coloured faces, a ball coloured by the face each normal
-turns to, and bumps lit by a DOT3 combiner from a normal map. The
+turns to, and bumps lit by a DOT3 combiner from a normal map; then a ball
+of a program lit from the world's up direction, with a rim towards its
+outline. The
 script Sample.SampleShaderLab changes the materials when the scene starts
 (docs/content.md).
 
@@ -36,6 +38,7 @@ SHADERS = [
     ("Showcase/Chrome", "Showcase-Chrome.shader", []),
     ("Showcase/Compass", "Showcase-Compass.shader", []),
     ("Showcase/Embossed", "Showcase-Embossed.shader", []),
+    ("Showcase/Rim", "Showcase-Rim.shader", ["Showcase/Tinted"]),
 ]
 
 WARM = [0.95, 0.45, 0.25, 1]
@@ -190,22 +193,26 @@ def texture_material(name, shader, texture_property, texture, colours):
             "fields": {"m_Shader": {"file": SHARED, "object": shader}, "m_SavedProperties": properties}}
 
 
-# (object, its mesh, column, material)
+# (object, its mesh, column, material, its rotation); the rim ball is
+# turned 70 degrees about the view axis, its light still from above.
 FIXED_TILES = [
-    ("Chrome Ball", "New-Sphere.fbx", 0, "Chrome Material"),
-    ("Compass Ball", "New-Sphere.fbx", 1, "Compass Material"),
-    ("Embossed", "Quad.fbx", 2, "Embossed Material"),
+    ("Chrome Ball", "New-Sphere.fbx", 0, "Chrome Material", None),
+    ("Compass Ball", "New-Sphere.fbx", 1, "Compass Material", None),
+    ("Embossed", "Quad.fbx", 2, "Embossed Material", None),
+    ("Rim Ball", "New-Sphere.fbx", 3, "Rim Material", [0, 0, 0.573576, 0.819152]),
 ]
 
 
 def fixed_tiles():
     objects = []
-    for name, mesh, column, mat in FIXED_TILES:
+    for name, mesh, column, mat, rotation in FIXED_TILES:
         x = tile_position(column, 0)[0]
+        transform = {"m_LocalPosition": [x, FIXED_ROW_Y, 0], "m_LocalScale": [TILE, TILE, TILE]}
+        if rotation:
+            transform["m_LocalRotation"] = rotation
         objects.append({"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
                         "components": [
-                            {"class": "Transform", "fields": {"m_LocalPosition": [x, FIXED_ROW_Y, 0],
-                                                              "m_LocalScale": [TILE, TILE, TILE]}},
+                            {"class": "Transform", "fields": transform},
                             {"class": "MeshFilter", "fields": {"m_Mesh": {"file": DEFAULT, "object": mesh}}},
                             {"class": "MeshRenderer",
                              "fields": {"m_Materials": [{"file": SHARED, "object": mat}]}}]})
@@ -235,7 +242,9 @@ def assets():
                                  {"_Color": [0.95, 0.95, 1, 1]}),
                 texture_material("Compass Material", "Showcase/Compass", "_Cube", "Sky Cube", {}),
                 texture_material("Embossed Material", "Showcase/Embossed", "_BumpMap", "Bumps Texture",
-                                 {"_LightDir": [0.8, 0.65, 0.9, 1]})]
+                                 {"_LightDir": [0.8, 0.65, 0.9, 1]}),
+                material("Rim Material", "Showcase/Rim", {"_Color": [0.2, 0.35, 0.8, 1],
+                                                          "_RimColor": [1, 0.85, 0.4, 1]}, {}, False)]
     return {"file": SHARED, "objects": objects}
 
 

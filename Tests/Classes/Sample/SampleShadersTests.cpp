@@ -11,7 +11,8 @@
 // neighbours, drawn as one batch whose grain follows each plate's tangents
 // moved into the world. A third row is drawn by fixed-function texture
 // stages alone: a cube map reflected by a chrome ball and looked up by a
-// ball's normals, and bumps lit by a DOT3 combiner. Each OpenGL ES
+// ball's normals, and bumps lit by a DOT3 combiner; then a turned ball whose
+// program lights it from the world's up and rims its outline. Each OpenGL ES
 // device draws it against its own reviewed reference: the gradient program
 // runs on ES 3.0 only, ES 2.0 takes the flat tint of the next sub-shader.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -194,7 +195,9 @@ TEST_P(SampleShadersTest, EveryShowcaseShaderAndEveryScriptChangeShows)
     // tinted by (0.95, 0.95, 1): +z in its middle too, the side faces
     // nearer its middle, and -z (behind it) round its rim. The embossed
     // tile's pyramids take four shades from one light, DOT3 of each side's
-    // normal with (0.3, 0.15, 0.4) times four.
+    // normal with (0.3, 0.15, 0.4) times four. The rim ball's program takes
+    // the world's up into the ball's space (_World2Object) and its normal
+    // into the camera's (the transposed model-view matrix).
     struct FixedPoint
     {
         const char* what;
@@ -218,6 +221,14 @@ TEST_P(SampleShadersTest, EveryShowcaseShaderAndEveryScriptChangeShows)
         {"embossed: the side facing +y", pyramid, -3.275f + 2.5f * texel, 209, 209, 209},
         {"embossed: the side facing -y", pyramid, -3.275f - 2.5f * texel, 117, 117, 117},
         {"embossed: the side facing -x", pyramid - 2.5f * texel, -3.275f, 71, 71, 71},
+        // The rim ball, turned 70 degrees about the view axis: lit from the
+        // world's top all the same (its left, where its own top went, stays
+        // dark), dark where it faces the camera, its outline gold.
+        {"rim: its top lit from above", 0.0f, -2.9f + 0.5f, 73, 92, 150},
+        {"rim: its left unlit", -0.5f, -2.9f, 53, 59, 76},
+        {"rim: its right unlit", 0.5f, -2.9f, 55, 60, 76},
+        {"rim: its middle faces the camera", 0.0f, -2.9f, 18, 31, 71},
+        {"rim: its outline", -0.72f, -2.9f, 169, 150, 91},
     };
     for (const FixedPoint& f : fixedPoints)
     {
