@@ -3,6 +3,7 @@
 
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Geometry.h"
+#include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/RenderTexture.h"
@@ -252,6 +253,92 @@ void ViewMeadows(VelmoEngine::Camera* camera, VelmoEngine::Renderer* tile)
     LogAtFrame("SampleTextureLab: the meadows draw into " + std::to_string(view->get_width()) + " x " +
                std::to_string(view->get_height()) + " with 4 samples");
 }
+
+// A render texture in each format the script API names, where the device
+// takes it: cleared to one colour, and those of 8 bits or fewer a channel
+// read back into a texture, as a game reads a picture it drew off screen.
+// Float and integer targets hold what no 8-bit texture copies; the formats
+// the device lacks are named.
+void ClearRenderTextures()
+{
+    using VelmoEngine::RenderTexture;
+    using VelmoEngine::RenderTextureFormat;
+    struct Kind
+    {
+        RenderTextureFormat format;
+        const char* name;
+        bool readBack;
+    };
+    static const Kind kKinds[] = {
+        {RenderTextureFormat::ARGB32, "ARGB32", true},
+        {RenderTextureFormat::Default, "Default", true},
+        {RenderTextureFormat::RGB565, "RGB565", true},
+        {RenderTextureFormat::ARGB4444, "ARGB4444", true},
+        {RenderTextureFormat::ARGB1555, "ARGB1555", true},
+        {RenderTextureFormat::R8, "R8", true},
+        {RenderTextureFormat::ARGBHalf, "ARGBHalf", false},
+        {RenderTextureFormat::DefaultHDR, "DefaultHDR", false},
+        {RenderTextureFormat::ARGBFloat, "ARGBFloat", false},
+        {RenderTextureFormat::RGFloat, "RGFloat", false},
+        {RenderTextureFormat::RGHalf, "RGHalf", false},
+        {RenderTextureFormat::RFloat, "RFloat", false},
+        {RenderTextureFormat::RHalf, "RHalf", false},
+        {RenderTextureFormat::ARGBInt, "ARGBInt", false},
+        {RenderTextureFormat::RGInt, "RGInt", false},
+        {RenderTextureFormat::RInt, "RInt", false},
+        {RenderTextureFormat::Depth, "Depth", false},
+    };
+    const Color clear{0.25f, 0.5f, 0.75f, 1.0f};
+    std::string missing;
+    for (const Kind& kind : kKinds)
+    {
+        if (!VelmoEngine::SystemInfo::SupportsRenderTextureFormat(kind.format))
+        {
+            missing += (missing.empty() ? "" : ", ") + std::string(kind.name);
+            continue;
+        }
+        nabrix::Ref<RenderTexture> target = RenderTexture::GetTemporary(16, 16, 16, kind.format);
+        if (!VelmoEngine::Object::op_Implicit(target.Get()))
+        {
+            LogAtFrame(std::string("SampleTextureLab: no ") + kind.name + " render texture");
+            continue;
+        }
+        RenderTexture::set_active(target.Get());
+        VelmoEngine::GL::Clear(true, true, clear);
+        std::string read;
+        if (kind.readBack)
+        {
+            nabrix::Ref<Texture2D> copy = nabrix::New<Texture2D>(4, 4, TextureFormat::ARGB32, false);
+            copy->ReadPixels(VelmoEngine::Rect{6.0f, 6.0f, 4.0f, 4.0f}, 0, 0);
+            copy->Apply();
+            read = ", read back " + Describe(copy->GetPixelBilinear(0.5f, 0.5f));
+        }
+        RenderTexture::set_active(nullptr);
+        LogAtFrame(std::string("SampleTextureLab: cleared a ") + std::to_string(target->get_width()) + " x " +
+                   std::to_string(target->get_height()) + " " + kind.name + " render texture" + read);
+        RenderTexture::ReleaseTemporary(target.Get());
+    }
+    LogAtFrame("SampleTextureLab: this device draws into no " + (missing.empty() ? "other" : missing) +
+               " render texture");
+}
+
+// The meadows' view read back from its four-sample texture: the samples are
+// resolved first.
+void ReadMeadowView(VelmoEngine::Camera* camera)
+{
+    if (!VelmoEngine::Object::op_Implicit(camera))
+        return;
+    nabrix::Ref<VelmoEngine::RenderTexture> view = camera->get_targetTexture();
+    if (!VelmoEngine::Object::op_Implicit(view.Get()))
+        return;
+    VelmoEngine::RenderTexture::set_active(view.Get());
+    nabrix::Ref<Texture2D> copy = nabrix::New<Texture2D>(8, 8, TextureFormat::RGB24, false);
+    copy->ReadPixels(VelmoEngine::Rect{0.0f, float(view->get_height() - 8), 8.0f, 8.0f}, 0, 0);
+    copy->Apply();
+    VelmoEngine::RenderTexture::set_active(nullptr);
+    LogAtFrame("SampleTextureLab: read the meadow view's top left corner back, " +
+               Describe(copy->GetPixelBilinear(0.5f, 0.5f)));
+}
 } // namespace
 
 nabrix::Enumerator SampleTextureLab::Start()
@@ -288,6 +375,7 @@ nabrix::Enumerator SampleTextureLab::Start()
     LoadCutDownload(cutTile.Get(), badgeBytes.Get());
     FillVolume();
     ViewMeadows(meadowCamera.Get(), meadowTile.Get());
+    ClearRenderTextures();
 
     while (VelmoEngine::Time::get_frameCount() < readFrame)
         co_yield nullptr;
@@ -302,6 +390,7 @@ nabrix::Enumerator SampleTextureLab::Start()
     Show(screenTile.Get(), copy.Get());
     LogAtFrame("SampleTextureLab: copied " + Size(copy.Get()) + " of the screen, its middle " +
                Describe(copy->GetPixelBilinear(0.5f, 0.5f)));
+    ReadMeadowView(meadowCamera.Get());
     // The same frame's alpha alone, into one byte a texel: a mask of what
     // covers the top left tile.
     // With a mip chain, rebuilt by the read.

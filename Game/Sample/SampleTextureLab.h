@@ -9,10 +9,12 @@
 // smaller levels, shows what a download cut short decodes to (the error
 // image), fills a volume texture where the device has them, and has the
 // meadows' camera draw into an anti-aliased render texture shown on a
-// tile. At frame
+// tile. It also clears a render texture of each format the device takes
+// and reads back those a texture can hold. At frame
 // readFrame, once the frame is drawn, it copies the top left quarter of the
 // screen into a texture (ReadPixels), and a small square of it into an
-// Alpha8 texture (the screen's alpha alone). Each step logs what it made, with its
+// Alpha8 texture (the screen's alpha alone), and reads the meadows' view
+// back from its render texture. Each step logs what it made, with its
 // frame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"

@@ -73,7 +73,21 @@ uint8_t UnormByte(double v)
     return uint8_t(v * 255.0 + 0.5);
 }
 
-// One pixel of the clear value in the texture's format.
+// A channel in the 0..max steps of a packed format.
+uint32_t UnormBits(double v, uint32_t max)
+{
+    return uint32_t(std::clamp(v, 0.0, 1.0) * double(max) + 0.5);
+}
+
+// A 16-bit pixel, low byte first.
+std::vector<uint8_t> Packed16(uint32_t value)
+{
+    return {uint8_t(value & 0xFF), uint8_t((value >> 8) & 0xFF)};
+}
+
+// One pixel of the clear value in the texture's format: the 16-bit formats
+// keep red in their top bits (the layouts the device uploads RGB565 and
+// RGBA4444 textures in unchanged).
 std::vector<uint8_t> ClearPixel(MTLPixelFormat format, const MTLClearColor& c, double depth, uint32_t stencil)
 {
     std::vector<uint8_t> px(MTLPixelFormatBytesPerPixel(format));
@@ -113,6 +127,17 @@ std::vector<uint8_t> ClearPixel(MTLPixelFormat format, const MTLClearColor& c, d
         std::memcpy(px.data(), f, 16);
         break;
     }
+    case MTLPixelFormatB5G6R5Unorm:
+        px = Packed16((UnormBits(c.red, 31) << 11) | (UnormBits(c.green, 63) << 5) | UnormBits(c.blue, 31));
+        break;
+    case MTLPixelFormatABGR4Unorm:
+        px = Packed16((UnormBits(c.red, 15) << 12) | (UnormBits(c.green, 15) << 8) |
+                      (UnormBits(c.blue, 15) << 4) | UnormBits(c.alpha, 15));
+        break;
+    case MTLPixelFormatA1BGR5Unorm:
+        px = Packed16((UnormBits(c.red, 31) << 11) | (UnormBits(c.green, 31) << 6) |
+                      (UnormBits(c.blue, 31) << 1) | UnormBits(c.alpha, 1));
+        break;
     default:
         break; // other formats clear to zero
     }

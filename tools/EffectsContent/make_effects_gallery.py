@@ -134,6 +134,8 @@ ANTIALIASING_SHADERS = {"ssaaShader": shader("SSAA"), "dlaaShader": shader("DLAA
 
 # A tile's own camera fields, among its effect's.
 CAMERA = "camera"
+# A tile camera that renders in HDR.
+HDR = {"m_HDR": True}
 
 # The gallery's tiles in order, left to right and top to bottom: the effect
 # class and the fields the tile sets (None: the plain tile), with the tile
@@ -233,13 +235,17 @@ TILES = [
     # The tonemapper in each type but the sample's (photographic): the
     # simple and the filmic curves, a user curve (the default ramp) and the
     # two adaptive ones, which measure the image's luminance on a small
-    # square first.
-    ("Tonemapping", {"type": 0, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
-    ("Tonemapping", {"type": 1, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
-    ("Tonemapping", {"type": 2, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
-    ("Tonemapping", {"type": 4, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper")}),
-    ("Tonemapping", {"type": 5, "exposureAdjustment": 1.5, "adaptiveTextureSize": 64, "tonemapper": shader("Tonemapper")}),
-    ("Tonemapping", {"type": 6, "exposureAdjustment": 1.5, "adaptiveTextureSize": 32, "tonemapper": shader("Tonemapper")}),
+    # square first; each on a camera that renders in HDR, as a tonemapper
+    # is meant to be used (where the device has no HDR target the camera
+    # says so and renders as the others do).
+    ("Tonemapping", {"type": 0, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper"), CAMERA: HDR}),
+    ("Tonemapping", {"type": 1, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper"), CAMERA: HDR}),
+    ("Tonemapping", {"type": 2, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper"), CAMERA: HDR}),
+    ("Tonemapping", {"type": 4, "exposureAdjustment": 1.5, "tonemapper": shader("Tonemapper"), CAMERA: HDR}),
+    ("Tonemapping", {"type": 5, "exposureAdjustment": 1.5, "adaptiveTextureSize": 64, "tonemapper": shader("Tonemapper"),
+                     CAMERA: HDR}),
+    ("Tonemapping", {"type": 6, "exposureAdjustment": 1.5, "adaptiveTextureSize": 32, "tonemapper": shader("Tonemapper"),
+                     CAMERA: HDR}),
     # Camera motion blur by the camera's own motion (one direction over the
     # whole image, the preview's), and by each pixel's velocity gathered over
     # a disc.

@@ -4,7 +4,12 @@ and sharedassets31.assets.json): an orthographic camera over two rows of
 tiles, each a quad drawn with a material of one of the showcase shaders
 (Content/Shaders/ShadersSample/*.shader, written in Vexil by hand); the
 last tile of the second row is four brushed plates, each turned a quarter
-from its neighbours, drawn together as one batch with their tangents. The
+from its neighbours, drawn together as one batch with their tangents. A
+third row shows the fixed-function texture stages: a chrome ball reflecting
+a cube map of six coloured faces, a ball coloured by the face each normal
+turns to, and bumps lit by a DOT3 combiner from a normal map; then a ball
+of a program lit from the world's up direction, with a rim towards its
+outline. The
 script Sample.SampleShaderLab changes the materials when the scene starts
 (docs/content.md).
 
@@ -30,6 +35,10 @@ SHADERS = [
     ("Showcase/Masked", "Showcase-Masked.shader", ["Showcase/Tinted"]),
     ("Showcase/Gradient", "Showcase-Gradient.shader", ["Showcase/Tinted"]),
     ("Showcase/Brushed", "Showcase-Brushed.shader", ["Showcase/Tinted"]),
+    ("Showcase/Chrome", "Showcase-Chrome.shader", []),
+    ("Showcase/Compass", "Showcase-Compass.shader", []),
+    ("Showcase/Embossed", "Showcase-Embossed.shader", []),
+    ("Showcase/Rim", "Showcase-Rim.shader", ["Showcase/Tinted"]),
 ]
 
 WARM = [0.95, 0.45, 0.25, 1]
@@ -134,6 +143,82 @@ def plates():
     return objects
 
 
+# The third row, lower than the spacing of the first two gives, to fit the
+# screen: two balls and an embossed tile.
+FIXED_ROW_Y = -2.9
+# The cube map's faces (+x, -x, +y, -y, +z, -z), 8 x 8 each.
+CUBE_FACES = [(230, 70, 60), (60, 200, 210), (235, 235, 245), (120, 80, 40), (70, 190, 80), (200, 70, 200)]
+CUBE_SIZE = 8
+BUMPS = 16
+
+
+def sky_cube():
+    data = []
+    for r, g, b in CUBE_FACES:
+        data += [r, g, b, 255] * (CUBE_SIZE * CUBE_SIZE)
+    return {"name": "Sky Cube", "class": "Cubemap",
+            "fields": {"m_Width": CUBE_SIZE, "m_Height": CUBE_SIZE, "m_CompleteImageSize": CUBE_SIZE * CUBE_SIZE * 4,
+                       "m_TextureFormat": 4, "m_MipMap": False, "m_IsReadable": False, "m_ImageCount": 6,
+                       "m_TextureDimension": 4, "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 1},
+                       "image data": data}}
+
+
+def bumps():
+    """16 x 16 normals as colour: a 2 x 2 grid of pyramids, each cell's four
+    sides tilted away from its middle (0.6 across, 0.8 out)."""
+    data = []
+    cell = BUMPS // 2
+    for y in range(BUMPS):
+        for x in range(BUMPS):
+            u = (x % cell) + 0.5 - cell / 2
+            v = (y % cell) + 0.5 - cell / 2
+            if abs(u) >= abs(v):
+                n = (0.6 if u > 0 else -0.6, 0.0, 0.8)
+            else:
+                n = (0.0, 0.6 if v > 0 else -0.6, 0.8)
+            data += [int(round((c * 0.5 + 0.5) * 255)) for c in n] + [255]
+    return {"name": "Bumps Texture", "class": "Texture2D",
+            "fields": {"m_Width": BUMPS, "m_Height": BUMPS, "m_CompleteImageSize": len(data), "m_TextureFormat": 4,
+                       "m_MipMap": False, "m_IsReadable": False, "m_ImageCount": 1, "m_TextureDimension": 2,
+                       "m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 0},
+                       "image data": data}}
+
+
+def texture_material(name, shader, texture_property, texture, colours):
+    properties = {"m_TexEnvs": [{"first": texture_property,
+                                 "second": {"m_Texture": texture, "m_Scale": [1, 1], "m_Offset": [0, 0]}}]}
+    if colours:
+        properties["m_Colors"] = [{"first": k, "second": v} for k, v in colours.items()]
+    return {"name": name, "class": "Material",
+            "fields": {"m_Shader": {"file": SHARED, "object": shader}, "m_SavedProperties": properties}}
+
+
+# (object, its mesh, column, material, its rotation); the rim ball is
+# turned 70 degrees about the view axis, its light still from above.
+FIXED_TILES = [
+    ("Chrome Ball", "New-Sphere.fbx", 0, "Chrome Material", None),
+    ("Compass Ball", "New-Sphere.fbx", 1, "Compass Material", None),
+    ("Embossed", "Quad.fbx", 2, "Embossed Material", None),
+    ("Rim Ball", "New-Sphere.fbx", 3, "Rim Material", [0, 0, 0.573576, 0.819152]),
+]
+
+
+def fixed_tiles():
+    objects = []
+    for name, mesh, column, mat, rotation in FIXED_TILES:
+        x = tile_position(column, 0)[0]
+        transform = {"m_LocalPosition": [x, FIXED_ROW_Y, 0], "m_LocalScale": [TILE, TILE, TILE]}
+        if rotation:
+            transform["m_LocalRotation"] = rotation
+        objects.append({"name": name, "class": "GameObject", "fields": {"m_IsActive": True},
+                        "components": [
+                            {"class": "Transform", "fields": transform},
+                            {"class": "MeshFilter", "fields": {"m_Mesh": {"file": DEFAULT, "object": mesh}}},
+                            {"class": "MeshRenderer",
+                             "fields": {"m_Materials": [{"file": SHARED, "object": mat}]}}]})
+    return objects
+
+
 def assets():
     objects = [{"name": "SampleShaderLab Script", "class": "ScriptAsset",
                 "fields": {"m_ClassName": "SampleShaderLab", "m_Namespace": "Sample",
@@ -152,6 +237,14 @@ def assets():
         objects.append(material(name, shader, colours, floats, textured))
     objects.append(material("Brushed Material", "Showcase/Brushed", {"_Color": [0.75, 0.8, 0.9, 1]}, {}, False))
     objects.append(plate_mesh())
+    objects += [sky_cube(), bumps(),
+                texture_material("Chrome Material", "Showcase/Chrome", "_Cube", "Sky Cube",
+                                 {"_Color": [0.95, 0.95, 1, 1]}),
+                texture_material("Compass Material", "Showcase/Compass", "_Cube", "Sky Cube", {}),
+                texture_material("Embossed Material", "Showcase/Embossed", "_BumpMap", "Bumps Texture",
+                                 {"_LightDir": [0.8, 0.65, 0.9, 1]}),
+                material("Rim Material", "Showcase/Rim", {"_Color": [0.2, 0.35, 0.8, 1],
+                                                          "_RimColor": [1, 0.85, 0.4, 1]}, {}, False)]
     return {"file": SHARED, "objects": objects}
 
 
@@ -175,6 +268,7 @@ def level():
         if name in fields:
             lab[fields[name]] = name + "/MeshRenderer"
     objects += plates()
+    objects += fixed_tiles()
     objects.append({"name": "Shader Lab", "class": "GameObject", "fields": {"m_IsActive": True},
                     "components": [{"class": "Transform"},
                                    {"class": "ScriptBehaviour", "name": "Shader Lab/SampleShaderLab",

@@ -825,6 +825,10 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(int textureID, int 
 {
     if (createFlags & 0x40)
         return new DummyRenderSurfaceGLES30(width, height);
+    // The default HDR format names this device's HDR target (ES 2.0 has no
+    // packed float one): half floats where it renders into them.
+    if (colorFormat == 9)
+        colorFormat = gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGBHalf] ? kRTFormatARGBHalf : 0;
     const uint32_t format = GetColorRenderTargetFormatGLES3(colorFormat);
     RenderSurfaceGLES30* surface = nullptr;
     if (textureID != 0)
@@ -1682,6 +1686,75 @@ void GfxDeviceGLES20::ReloadResources()
     InvalidateState();
 }
 
+namespace
+{
+// Whether a texture of this pixel format and type completes a framebuffer
+// (with the 16-bit depth buffer beside it) on this context.
+bool ProbeRenderTextureFormat(GLuint texture, GLenum format, GLenum type)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), 8, 8, 0, format, type, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return complete;
+}
+
+// The probed render-texture formats, in one framebuffer made for them; the
+// bindings are put back afterwards.
+void ProbeRenderTextureFormatsGLES2(bool* rt)
+{
+    GLint savedFramebuffer = 0, savedRenderbuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &savedRenderbuffer);
+    GLuint framebuffer = 0, depth = 0, texture = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glGenTextures(1, &texture);
+
+    const bool rg = HasExtension("GL_EXT_texture_rg");
+    const bool floats = HasExtension("GL_OES_texture_float") && HasExtension("GL_EXT_color_buffer_float");
+    const bool halves =
+        HasExtension("GL_OES_texture_half_float") && HasExtension("GL_EXT_color_buffer_half_float");
+    constexpr GLenum kRed = 0x1903, kRG = 0x8227; // GL_RED_EXT, GL_RG_EXT
+    struct Probe
+    {
+        int format;
+        bool offered;
+        GLenum pixelFormat, type;
+    };
+    const Probe probes[] = {
+        {4, true, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+        {5, true, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+        {6, true, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
+        {11, floats, GL_RGBA, GL_FLOAT},
+        {14, floats && rg, kRed, GL_FLOAT},
+        {12, floats && rg, kRG, GL_FLOAT},
+        {kRTFormatARGBHalf, halves, GL_RGBA, GL_HALF_FLOAT_OES},
+        {kRTFormatRHalf, halves && rg, kRed, GL_HALF_FLOAT_OES},
+        {kRTFormatRGHalf, halves && rg, kRG, GL_HALF_FLOAT_OES},
+    };
+    for (const Probe& probe : probes)
+        rt[probe.format] = probe.offered && ProbeRenderTextureFormat(texture, probe.pixelFormat, probe.type);
+
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(savedRenderbuffer));
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteTextures(1, &texture);
+}
+} // namespace
+
 void DetectCapabilitiesGLES2(GfxCapabilities& caps)
 {
     LoadGLES2EntryPoints();
@@ -1762,16 +1835,19 @@ void DetectCapabilitiesGLES2(GfxCapabilities& caps)
     for (int f = 41; f <= 47; ++f)
         formats[f] = false;
 
-    // Render textures: the colour formats ES 2.0 can render into, half floats
-    // with the extensions, depth with depth textures.
+    // Render textures: ARGB32 and the defaults always, depth with depth
+    // textures; the 16-bit, float and half-float colour formats where the
+    // context completes a framebuffer with a texture of that kind (the float
+    // and half-float ones only under their extensions, the one- and
+    // two-channel ones only with GL_EXT_texture_rg).
     bool* rt = caps.renderTextureFormatSupported;
     for (int f = 0; f < kRTFormatCount; ++f)
         rt[f] = false;
-    for (int f : {0, 4, 5, 6, 7})
+    for (int f : {0, 7, 9})
         rt[f] = true;
     rt[kRTFormatDepth] = caps.hasNativeDepthTexture;
-    rt[kRTFormatARGBHalf] =
-        HasExtension("GL_OES_texture_half_float") && HasExtension("GL_EXT_color_buffer_half_float");
+    rt[kRTFormatShadowMap] = caps.hasNativeShadowMap;
+    ProbeRenderTextureFormatsGLES2(rt);
 }
 
 void LoadGLES2EntryPoints()

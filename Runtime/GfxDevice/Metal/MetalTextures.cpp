@@ -5,6 +5,7 @@
 // data size it was given.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/PixelImage.h"
@@ -132,13 +133,74 @@ MTLPixelFormat GetMetalRenderTextureFormat(int format, bool sRGB)
 
 namespace
 {
+// The layout a readback hands on for a colour target's pixels: the
+// target's own for the 8-bit and half targets, RGBA32 for the 16-bit ones
+// (widened here, as the GLES devices' drivers widen them), 0 for a target
+// no readback reads.
 TextureFormat ReadbackFormat(MTLPixelFormat format)
 {
-    if (format == MTLPixelFormatRGBA16Float)
+    switch (format)
+    {
+    case MTLPixelFormatRGBA16Float:
         return kTexFormatRGBAHalf;
-    if (format == MTLPixelFormatRGBA8Unorm || format == MTLPixelFormatRGBA8Unorm_sRGB)
+    case MTLPixelFormatRGBA8Unorm:
+    case MTLPixelFormatRGBA8Unorm_sRGB:
+    case MTLPixelFormatB5G6R5Unorm:
+    case MTLPixelFormatABGR4Unorm:
+    case MTLPixelFormatA1BGR5Unorm:
         return kTexFormatRGBA32;
-    return kTexFormatBGRA32;
+    case MTLPixelFormatBGRA8Unorm:
+    case MTLPixelFormatBGRA8Unorm_sRGB:
+        return kTexFormatBGRA32;
+    default:
+        return 0;
+    }
+}
+
+bool IsPacked16(MTLPixelFormat format)
+{
+    return format == MTLPixelFormatB5G6R5Unorm || format == MTLPixelFormatABGR4Unorm ||
+           format == MTLPixelFormatA1BGR5Unorm;
+}
+
+// The 16-bit pixels (red in the top bits) as RGBA32, each channel's bits
+// repeated into the low ones so that full stays full.
+void WidenPacked16(MTLPixelFormat format, const std::vector<uint8_t>& packed, std::vector<uint8_t>& out)
+{
+    out.resize(packed.size() * 2);
+    auto widen = [](uint32_t v, int bits)
+    {
+        uint32_t w = 0;
+        for (int shift = 8 - bits; shift > -bits; shift -= bits)
+            w |= shift >= 0 ? v << shift : v >> -shift;
+        return uint8_t(w);
+    };
+    for (size_t i = 0; i + 1 < packed.size(); i += 2)
+    {
+        const uint32_t w = uint32_t(packed[i]) | (uint32_t(packed[i + 1]) << 8);
+        uint8_t* p = &out[i * 2];
+        if (format == MTLPixelFormatB5G6R5Unorm)
+        {
+            p[0] = widen((w >> 11) & 0x1F, 5);
+            p[1] = widen((w >> 5) & 0x3F, 6);
+            p[2] = widen(w & 0x1F, 5);
+            p[3] = 255;
+        }
+        else if (format == MTLPixelFormatABGR4Unorm)
+        {
+            p[0] = widen((w >> 12) & 0xF, 4);
+            p[1] = widen((w >> 8) & 0xF, 4);
+            p[2] = widen((w >> 4) & 0xF, 4);
+            p[3] = widen(w & 0xF, 4);
+        }
+        else
+        {
+            p[0] = widen((w >> 11) & 0x1F, 5);
+            p[1] = widen((w >> 6) & 0x1F, 5);
+            p[2] = widen((w >> 1) & 0x1F, 5);
+            p[3] = (w & 1) != 0 ? 255 : 0;
+        }
+    }
 }
 
 bool IsPVRTC(TextureFormat f)
@@ -510,13 +572,28 @@ bool GfxDeviceMetal::ReadbackSurface(RenderSurfaceMetal* surface, int x, int y, 
     if (!source || x < 0 || y < 0 || uint64_t(x + width) > source->width() || y + height > surface->height ||
         uint64_t(surface->height) > source->height())
         return false;
-    outFormat = ReadbackFormat(source->pixelFormat());
+    const MTLPixelFormat pixel = source->pixelFormat();
+    outFormat = ReadbackFormat(pixel);
+    if (outFormat == 0)
+    {
+        ErrorString(FormatString("Reading back pixels of a Metal target of pixel format %d is not supported",
+                                 int(pixel))
+                        .c_str());
+        return false;
+    }
+    const MTLRegion region = MTLRegionMake2D(uint64_t(x), uint64_t(surface->height - y - height),
+                                             uint64_t(width), uint64_t(height));
+    if (IsPacked16(pixel))
+    {
+        std::vector<uint8_t> packed(size_t(width) * 2 * size_t(height), 0);
+        source->getBytes(packed.data(), uint64_t(width) * 2, region, 0);
+        WidenPacked16(pixel, packed, out);
+        outRowBytes = width * 4;
+        return true;
+    }
     outRowBytes = width * GetBytesPerPixel(outFormat);
     out.assign(size_t(outRowBytes) * size_t(height), 0);
-    source->getBytes(out.data(), uint64_t(outRowBytes),
-                     MTLRegionMake2D(uint64_t(x), uint64_t(surface->height - y - height), uint64_t(width),
-                                     uint64_t(height)),
-                     0);
+    source->getBytes(out.data(), uint64_t(outRowBytes), region, 0);
     return true;
 }
 

@@ -351,6 +351,8 @@ void ExpectNoEffectReports(std::string output, int api)
     EXPECT_NE(converted, std::string::npos) << output;
     if (converted != std::string::npos)
         output.erase(converted, std::string(kCurveConverted).size());
+    // The tonemapper tiles' cameras render in HDR: a device without an HDR
+    // target would say so here.
     for (const char* report : {"Missing shader", "has been disabled", "is not supported on this platform",
                                "Exception", "WARNING:"})
         EXPECT_EQ(output.find(report), std::string::npos) << report << " in:\n" << output;

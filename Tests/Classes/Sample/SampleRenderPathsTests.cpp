@@ -48,6 +48,9 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine, c
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_NE(frame.output.find(apiLine), std::string::npos) << frame.output;
     EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
+    // The deferred camera renders in HDR on both devices (its light buffer
+    // and intermediate in half floats): no device falls back to 8 bits.
+    EXPECT_EQ(frame.output.find("without HDR buffers"), std::string::npos) << frame.output;
     // The cube's shaded (right) face in each third.
     const std::vector<int> vertexLit = frame.At(0.24f, 0.45f);
     const std::vector<int> deferred = frame.At(0.57f, 0.45f);

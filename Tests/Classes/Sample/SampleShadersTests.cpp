@@ -9,7 +9,10 @@
 // material against a renderer's own copy, a shader swapped; and a tile of
 // four brushed plates of one mesh, each turned a quarter from its
 // neighbours, drawn as one batch whose grain follows each plate's tangents
-// moved into the world. Each OpenGL ES
+// moved into the world. A third row is drawn by fixed-function texture
+// stages alone: a cube map reflected by a chrome ball and looked up by a
+// ball's normals, and bumps lit by a DOT3 combiner; then a turned ball whose
+// program lights it from the world's up and rims its outline. Each OpenGL ES
 // device draws it against its own reviewed reference: the gradient program
 // runs on ES 3.0 only, ES 2.0 takes the flat tint of the next sub-shader.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -28,7 +31,8 @@
 namespace
 {
 // The scene's layout in world units: an orthographic camera of half height
-// 3.75 over tiles of 1.5 units, seven a row, 1.8 apart, two rows 2 apart.
+// 3.75 over tiles of 1.5 units, seven a row, 1.8 apart, two rows 2 apart
+// and a third 1.9 below the second.
 constexpr float kHalfHeight = 3.75f, kTile = 1.5f, kCell = kTile / 4.0f;
 
 struct Frame
@@ -181,6 +185,57 @@ TEST_P(SampleShadersTest, EveryShowcaseShaderAndEveryScriptChangeShows)
         const int upwards = edges(plate.x, plate.y, 0, 1), sideways = edges(plate.x, plate.y, 1, 0);
         EXPECT_GE(plate.turned ? sideways : upwards, 4);
         EXPECT_EQ(plate.turned ? upwards : sideways, 0);
+    }
+
+    // The third row (middles at y = -2.9), drawn by fixed-function stages
+    // alone. The cube map's faces: +x red, -x cyan, +y white, -y brown,
+    // +z green, -z magenta. The compass ball looks each normal up in view
+    // space, so its middle (facing the camera) is +z and its edges the side
+    // faces; the chrome ball mirrors the view direction about the normal,
+    // tinted by (0.95, 0.95, 1): +z in its middle too, the side faces
+    // nearer its middle, and -z (behind it) round its rim. The embossed
+    // tile's pyramids take four shades from one light, DOT3 of each side's
+    // normal with (0.3, 0.15, 0.4) times four. The rim ball's program takes
+    // the world's up into the ball's space (_World2Object) and its normal
+    // into the camera's (the transposed model-view matrix).
+    struct FixedPoint
+    {
+        const char* what;
+        float x, y;
+        int r, g, b;
+    };
+    const float pyramid = -5.4f + 3.6f - kTile / 2.0f + kTile / 4.0f, texel = kTile / 16.0f;
+    const FixedPoint fixedPoints[] = {
+        {"compass: its middle faces +z", -3.6f, -2.9f, 70, 190, 80},
+        {"compass: its left edge -x", -3.6f - 0.66f, -2.9f, 60, 200, 210},
+        {"compass: its right edge +x", -3.6f + 0.66f, -2.9f, 230, 70, 60},
+        {"compass: its top +y", -3.6f, -2.9f + 0.66f, 235, 235, 245},
+        {"compass: its bottom -y", -3.6f, -2.9f - 0.66f, 120, 80, 40},
+        {"chrome: +z in its middle", -5.4f, -2.9f, 66, 180, 80},
+        {"chrome: -x on its left", -5.4f - 0.4f, -2.9f, 57, 190, 210},
+        {"chrome: +x on its right", -5.4f + 0.5f, -2.9f, 219, 66, 60},
+        {"chrome: +y above", -5.4f, -2.9f + 0.55f, 223, 223, 245},
+        {"chrome: -y below", -5.4f, -2.9f - 0.45f, 114, 76, 40},
+        {"chrome: -z round its rim", -5.4f - 0.68f, -2.9f, 190, 66, 200},
+        {"embossed: the side facing +x", pyramid + 2.5f * texel, -3.275f, 255, 255, 255},
+        {"embossed: the side facing +y", pyramid, -3.275f + 2.5f * texel, 209, 209, 209},
+        {"embossed: the side facing -y", pyramid, -3.275f - 2.5f * texel, 117, 117, 117},
+        {"embossed: the side facing -x", pyramid - 2.5f * texel, -3.275f, 71, 71, 71},
+        // The rim ball, turned 70 degrees about the view axis: lit from the
+        // world's top all the same (its left, where its own top went, stays
+        // dark), dark where it faces the camera, its outline gold.
+        {"rim: its top lit from above", 0.0f, -2.9f + 0.5f, 73, 92, 150},
+        {"rim: its left unlit", -0.5f, -2.9f, 53, 59, 76},
+        {"rim: its right unlit", 0.5f, -2.9f, 55, 60, 76},
+        {"rim: its middle faces the camera", 0.0f, -2.9f, 18, 31, 71},
+        {"rim: its outline", -0.72f, -2.9f, 169, 150, 91},
+    };
+    for (const FixedPoint& f : fixedPoints)
+    {
+        const uint8_t* p = frame.At(f.x, f.y);
+        EXPECT_NEAR(p[0], f.r, 14) << f.what;
+        EXPECT_NEAR(p[1], f.g, 14) << f.what;
+        EXPECT_NEAR(p[2], f.b, 14) << f.what;
     }
 
     EXPECT_TRUE(

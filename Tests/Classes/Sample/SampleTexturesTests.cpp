@@ -14,7 +14,9 @@
 // bottom right tile shows a render texture with four samples a pixel, into
 // which a second camera draws two small terrains whose detail prototypes
 // (textures of several sizes and formats) are packed into an atlas each
-// when the scene starts. Each
+// when the scene starts; once drawn, the script reads that texture's
+// corner back (SampleRenderTextureReadbackTests reads a render texture of
+// each format on each device). Each
 // OpenGL ES device draws it against its own reviewed reference; the ES 2.0
 // device decodes ETC2 itself where ES 3.0 has the driver do it, so its
 // stored rows must equal the ES 3.0 picture.
@@ -277,6 +279,16 @@ TEST_P(SampleTexturesTest, EveryStoredFormatAndEveryScriptMadeTextureShows)
         EXPECT_GT(inOwnHalf, 1000) << prototype.name;
         EXPECT_LT(inOtherHalf, inOwnHalf / 4) << prototype.name;
     }
+
+    // The script read the view's top left corner back at frame 3, its
+    // samples resolved first: the colour the tile shows in that corner.
+    float corner[4];
+    ASSERT_TRUE(ColourAfter(log.Text(), "read the meadow view's top left corner back,", corner))
+        << log.Text();
+    const float viewWidth = 3.0f * kTile + 2.0f * 0.3f;
+    const uint8_t* shown = frame.At(TileX(5) - viewWidth / 2.0f + 0.06f, TileY(3) + kTile / 2.0f - 0.06f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(corner[c] * 255.0f, float(shown[c]), 12.0f) << "channel " << c;
 
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-textures-gles2.png"
                                                       : "Sample/sample-textures-gles3.png",

@@ -109,6 +109,46 @@ TEST_F(MetalStandInTest, ClearsResolvesAndMipmapsActOnMemory)
     EXPECT_EQ(chain->levelBytes(2), (std::vector<uint8_t>{200, 200, 200, 200}));
 }
 
+// The 16-bit formats clear to their packed pixel, red in the top bits,
+// each channel rounded to its steps.
+TEST_F(MetalStandInTest, SixteenBitTargetsClearToTheirPackedPixel)
+{
+    struct Case
+    {
+        MTLPixelFormat format;
+        MTLClearColor colour;
+        uint16_t pixel;
+    };
+    const Case cases[] = {
+        {MTLPixelFormatB5G6R5Unorm, {1, 1, 1, 1}, 0xFFFF},
+        {MTLPixelFormatB5G6R5Unorm, {1, 0, 0, 0}, 0xF800},
+        {MTLPixelFormatB5G6R5Unorm, {0.25, 0.5, 0.75, 1}, 0x4417},
+        {MTLPixelFormatABGR4Unorm, {1, 1, 1, 1}, 0xFFFF},
+        {MTLPixelFormatABGR4Unorm, {0, 0, 0, 1}, 0x000F},
+        {MTLPixelFormatABGR4Unorm, {0.25, 0.5, 0.75, 1}, 0x48BF},
+        {MTLPixelFormatA1BGR5Unorm, {1, 1, 1, 1}, 0xFFFF},
+        {MTLPixelFormatA1BGR5Unorm, {0, 0, 1, 0}, 0x003E},
+        {MTLPixelFormatA1BGR5Unorm, {0, 1, 0, 0.4}, 0x07C0},
+        {MTLPixelFormatA1BGR5Unorm, {0, 0, 0, 0.6}, 0x0001},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << ", pixel 0x" << std::hex << c.pixel);
+        MTLRef<MTLCommandBuffer> buffer = Device().newCommandQueue()->commandBuffer();
+        auto pass = std::make_shared<MTLRenderPassDescriptor>();
+        auto color = std::make_shared<MTLRenderPassColorAttachmentDescriptor>();
+        color->texture = Texture(c.format, 3, 2);
+        color->loadAction = MTLLoadActionClear;
+        color->clearColor = c.colour;
+        pass->colorAttachments[0] = color;
+        buffer->renderCommandEncoderWithDescriptor(pass)->endEncoding();
+        const std::vector<uint8_t>& bytes = color->texture->levelBytes(0);
+        ASSERT_EQ(bytes.size(), 12u);
+        for (size_t i = 0; i < bytes.size(); i += 2)
+            EXPECT_EQ(uint16_t(bytes[i] | (bytes[i + 1] << 8)), c.pixel) << "pixel " << i / 2;
+    }
+}
+
 TEST_F(MetalStandInTest, TextureWritesOutsideTheLevelAreRefused)
 {
     MTLRef<MTLTexture> t = Texture(MTLPixelFormatRGBA8Unorm, 4, 4);

@@ -116,6 +116,62 @@ TEST_F(GLES20DeviceOnMesa, CapabilitiesComeFromTheRealExtensionString)
               caps.gles.hasMultiSample);
 }
 
+// The render-texture formats: ARGB32 and the defaults always, the 16-bit
+// ones and the float and half-float ones where their extensions are offered
+// (one and two channels only with GL_EXT_texture_rg) and the context
+// completes a framebuffer with them, which Mesa does for each it offers.
+// Every format said to be supported makes a target the device can render
+// into; the probing leaves the test's framebuffer bound.
+TEST_F(GLES20DeviceOnMesa, RenderTextureFormatsAreTheOnesTheContextRendersInto)
+{
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool rg = ListHas(extensions, "GL_EXT_texture_rg");
+    const bool floats =
+        ListHas(extensions, "GL_OES_texture_float") && ListHas(extensions, "GL_EXT_color_buffer_float");
+    const bool halves = ListHas(extensions, "GL_OES_texture_half_float") &&
+                        ListHas(extensions, "GL_EXT_color_buffer_half_float");
+    struct Case
+    {
+        int format;
+        const char* name;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, "ARGB32", true},          {1, "Depth", ListHas(extensions, "GL_OES_depth_texture")},
+        {2, "ARGBHalf", halves},      {4, "RGB565", true},
+        {5, "ARGB4444", true},        {6, "ARGB1555", true},
+        {7, "Default", true},         {9, "DefaultHDR", true},
+        {11, "ARGBFloat", floats},    {12, "RGFloat", floats && rg},
+        {13, "RGHalf", halves && rg}, {14, "RFloat", floats && rg},
+        {15, "RHalf", halves && rg},
+    };
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(m_Framebuffer), bound);
+    GfxDevice& device = *m_Device;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gGraphicsCaps.renderTextureFormatSupported[c.format], c.expected);
+        if (!c.expected || c.format == 1)
+            continue;
+        const int texture = device.CreateTextureID();
+        RenderSurfaceBase* color = device.CreateRenderColorSurface(texture, 8, 8, 1, 0, 2, c.format, 0);
+        RenderSurfaceBase* depth = device.CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+        ASSERT_NE(nullptr, color);
+        device.SetRenderTargets(1, &color, depth, 0, -1);
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+        device.Clear(kGfxClearColor, grey, 1.0f, 0);
+        EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        RenderSurfaceBase* back[1] = {device.GetBackBufferColorSurface()};
+        device.SetRenderTargets(1, back, device.GetBackBufferDepthSurface(), 0, -1);
+        device.DestroyRenderSurface(color);
+        device.DestroyRenderSurface(depth);
+        device.FreeTextureID(texture);
+    }
+}
+
 TEST_F(GLES20DeviceOnMesa, InvalidatingForgetsWhatGLWasToldAndFrontFaceFollowsBothFlags)
 {
     GfxBlendState opaque{};

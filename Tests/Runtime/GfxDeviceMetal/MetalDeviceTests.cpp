@@ -716,6 +716,102 @@ TEST_F(MetalDeviceTest, AReadbackCountsRowsFromTheBottom)
     m_Device->DestroyRenderSurface(target);
 }
 
+// The 16-bit targets (render texture formats 4, 5 and 6: B5G6R5, ABGR4 and
+// A1BGR5, red in the top bits) come back as RGBA32 with each channel's bits
+// repeated, as the GLES drivers hand them: full stays full, and no channel
+// leaks into its neighbour.
+struct PackedReadback
+{
+    int format;
+    uint16_t pixel;
+    uint8_t rgba[4];
+};
+
+const PackedReadback kPackedReadbacks[] = {
+    {4, 0xFFFF, {255, 255, 255, 255}}, {4, 0xF800, {255, 0, 0, 255}},   {4, 0x07E0, {0, 255, 0, 255}},
+    {4, 0x001F, {0, 0, 255, 255}},     {4, 0x4210, {66, 65, 132, 255}}, {5, 0xFFFF, {255, 255, 255, 255}},
+    {5, 0xF000, {255, 0, 0, 0}},       {5, 0x000F, {0, 0, 0, 255}},     {5, 0x1234, {0x11, 0x22, 0x33, 0x44}},
+    {6, 0xFFFF, {255, 255, 255, 255}}, {6, 0x0001, {0, 0, 0, 255}},     {6, 0xF800, {255, 0, 0, 0}},
+    {6, 0x07C0, {0, 255, 0, 0}},       {6, 0x003E, {0, 0, 255, 0}},     {6, 0x0000, {0, 0, 0, 0}},
+};
+
+TEST_F(MetalDeviceTest, SixteenBitTargetsReadBackWidenedToRGBA32)
+{
+    for (const PackedReadback& c : kPackedReadbacks)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", pixel 0x" << std::hex << c.pixel);
+        // Rows of 7 pixels: 14 bytes, no multiple of 4.
+        RenderSurfaceBase* target = m_Device->CreateRenderColorSurface(0, 7, 5, 1, 0, 2, c.format, 0);
+        ASSERT_NE(target, nullptr);
+        SetTargets(target, nullptr);
+        m_Device->Clear(kGfxClearColor, kBlack, 1, 0);
+        std::vector<uint8_t>& bytes = static_cast<RenderSurfaceMetal*>(target)->texture->levelBytes(0);
+        ASSERT_EQ(bytes.size(), 7u * 5u * 2u);
+        for (size_t i = 0; i < bytes.size(); i += 2)
+        {
+            bytes[i] = uint8_t(c.pixel & 0xFF);
+            bytes[i + 1] = uint8_t(c.pixel >> 8);
+        }
+        PixelImage image(5, 3, kTexFormatRGBA32);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 1, 1, 5, 3, 0, 0));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(std::vector<uint8_t>(image.GetRow(y) + x * 4, image.GetRow(y) + x * 4 + 4),
+                          std::vector<uint8_t>(c.rgba, c.rgba + 4))
+                    << "at " << x << ", " << y;
+        SetTargets(m_Color, m_Depth);
+        m_Device->DestroyRenderSurface(target);
+    }
+}
+
+// What a clear of each colour target writes reads back as the colour,
+// within the target's steps; a target no readback reads (float, integer)
+// is refused with its pixel format named, its image left as it was.
+TEST_F(MetalDeviceTest, EachColourTargetReadsBackItsClearOrIsRefused)
+{
+    struct Case
+    {
+        int format;
+        bool read;
+        uint8_t rgba[4];
+    };
+    const Case cases[] = {
+        {0, true, {64, 128, 191, 255}},
+        {7, true, {64, 128, 191, 255}},
+        {4, true, {66, 130, 189, 255}},
+        {5, true, {68, 136, 187, 255}},
+        {6, true, {66, 132, 189, 255}},
+        {11, false, {}},
+        {14, false, {}},
+        {17, false, {}},
+    };
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        RenderSurfaceBase* target = m_Device->CreateRenderColorSurface(0, 8, 8, 1, 0, 2, c.format, 0);
+        ASSERT_NE(target, nullptr);
+        SetTargets(target, nullptr);
+        m_Device->Clear(kGfxClearColor, colour, 1, 0);
+        PixelImage image(2, 2, kTexFormatRGBA32);
+        std::memset(image.GetRow(0), 7, 16);
+        LogCapture log;
+        EXPECT_EQ(m_Device->ReadbackImage(image, 3, 3, 2, 2, 0, 0), c.read);
+        if (c.read)
+            EXPECT_EQ(std::vector<uint8_t>(image.GetRow(1), image.GetRow(1) + 4),
+                      std::vector<uint8_t>(c.rgba, c.rgba + 4));
+        else
+        {
+            EXPECT_TRUE(log.Contains("Reading back pixels of a Metal target of pixel format")) << log.Text();
+            EXPECT_EQ(image.GetRow(0)[0], 7);
+        }
+        EXPECT_EQ(m_Device->PassState(), 0);
+        ASSERT_NE(m_Device->CurrentCommandBuffer(), nullptr);
+        SetTargets(m_Color, m_Depth);
+        m_Device->DestroyRenderSurface(target);
+    }
+}
+
 TEST_F(MetalDeviceTest, AFrameworkWithoutADescriptorClassMakesNoDevice)
 {
     MetalStandIn::RemoveClass("MTLVertexAttributeDescriptor");
