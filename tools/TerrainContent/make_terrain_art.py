@@ -9,7 +9,9 @@ the tree mesh, its materials and prefab and the trees placed on the hills
 (the objects named "Terrain Tree ..." and the terrain data's tree lists are
 rewritten; everything else in that file is kept). Beside the grass, the
 terrain's details hold a stone mesh ("Terrain Stone", drawn lit by its own
-normals), strewn on the sand below the flight's start.
+normals), strewn on the sand below the flight's start, and meadow flowers
+("Terrain Flowers", billboard grass: quads that always face the camera)
+among the grass nearest the flight.
 
     tools/TerrainContent/make_terrain_art.py [Content/Art]
 """
@@ -174,6 +176,16 @@ def place_trees():
     return trees
 
 
+# The patches (x, z) the meadow flowers grow in among the grass, beside the
+# flight's path some 20 to 80 units ahead of its camera at its start.
+FLOWERED = [(x, z) for x in range(1, 5) for z in range(2, 5)]
+
+
+def flower_count(sx, sz):
+    """A flower on every other sample of a patch."""
+    return 1 if (sx + sz) % 2 == 0 else 0
+
+
 # The patches (x, z) of 32 units a side that the stones are strewn on, on the sand below the flight's start (its camera at z = 150,
 # looking along +x, 35 units up).
 STREWN = [(3, 5), (4, 5)]
@@ -201,6 +213,11 @@ def place_grass():
             layers = [0] if any(objects) else []
             if not layers:
                 objects = []
+            if (px, pz) in FLOWERED and any(objects[:samples * samples]):
+                grown = objects[:samples * samples]
+                layers.append(2)
+                objects += [flower_count(sx, sz) if grown[sz * samples + sx] else 0
+                            for sz in range(samples) for sx in range(samples)]
             # The stones on the sand the flight's camera
             # looks down on at its start, left of its path.
             if (px, pz) in STREWN:
@@ -217,8 +234,13 @@ def place_grass():
     stones = dict(grass, prototype="Terrain Stone", prototypeTexture=None, renderMode=1, usePrototypeMesh=1,
                   minWidth=1.6, maxWidth=2.6, minHeight=1.2, maxHeight=2.0, noiseSpread=0.2, bendFactor=0,
                   healthyColor=[1, 1, 1, 1], dryColor=[0.85, 0.85, 0.9, 1])
+    # Billboards (render mode 0): each flower a quad turned to face the
+    # camera in the shader, spread from its root by its corners.
+    flowers = dict(grass, prototypeTexture="Terrain Flowers", renderMode=0, minWidth=2.4, maxWidth=3.2,
+                   minHeight=2.0, maxHeight=2.8, noiseSpread=0.2, bendFactor=0,
+                   healthyColor=[1, 1, 1, 1], dryColor=[0.9, 0.85, 0.8, 1])
     return {
-        "m_DetailPrototypes": [grass, stones],
+        "m_DetailPrototypes": [grass, stones, flowers],
         "m_PatchCount": count,
         "m_PatchSamples": samples,
         "m_Patches": patches,
@@ -262,6 +284,20 @@ def write_sample_trees(art, data_file):
             line += bytes([int(52 * k), int(58 * k), int(84 * k), 255])
         rows.append(bytes(line))
     write_png(os.path.join(art, "terrain-stone.png"), 8, 8, rows, 6, 8)
+    # Three flowers: green stalks under pale yellow heads.
+    rows = []
+    for y in range(32):
+        line = bytearray()
+        for x in range(32):
+            pixel = (0, 0, 0, 0)
+            for cx, top in ((6, 10), (16, 4), (26, 8)):
+                if abs(x - cx) <= 1 and y > top + 3:
+                    pixel = (60, 130, 45, 255)
+                if (x - cx) ** 2 + (y - top) ** 2 <= 20:
+                    pixel = (235, 215, 70, 255)
+            line += bytes(pixel)
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-flowers.png"), 32, 32, rows, 6, 8)
 
     mesh = {"vertices": [], "normals": [], "uv": []}
     trunk, crown = [], []
@@ -296,6 +332,9 @@ def write_sample_trees(art, data_file):
         # Read back when the detail atlas is packed.
         {"name": "Terrain Stone Texture", "class": "Texture2D", "png": "Art/terrain-stone.png",
          "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
+        # Read back when the detail atlas is packed.
+        {"name": "Terrain Flowers", "class": "Texture2D", "png": "Art/terrain-flowers.png",
+         "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
         {"name": "Terrain Stone Material", "class": "Material",
          "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
                     "m_SavedProperties": {"m_TexEnvs": [
@@ -315,7 +354,7 @@ def write_sample_trees(art, data_file):
     ]
     with open(data_file) as source:
         data = json.load(source)
-    kept = [o for o in data["objects"] if not o["name"].startswith(("Terrain Tree", "Terrain Stone"))
+    kept = [o for o in data["objects"] if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers"))
             and o["name"] not in ("Nature/Tree Soft Occlusion", "Hidden/TerrainEngine/Soft Occlusion Billboard",
                                   "Hidden/TerrainEngine/BillboardTree")]
     hills = next(o for o in kept if o["name"] == "Hills")

@@ -4,16 +4,19 @@
 // it at a height the terrain's SampleHeight gives, through the level's linear
 // fog (from 50 to 550 units, the sky's colour). After 30 frames the frame
 // shows the splat-painted ground near, the base map far, mesh trees near and
-// billboard trees far, grass near the bottom right, slate stones (a detail
+// billboard trees far, grass near the bottom right with pale yellow flowers
+// among it (billboard grass, drawn the same on the second start, when the
+// programs come from the program binary cache), slate stones (a detail
 // mesh, turned and scaled for each) strewn on the sand near the bottom left,
 // and the sky above, the
 // far ridge and trees faded towards the sky and nothing fogged twice (the
 // splats' added pass fogs towards black), and the row of trees the
 // terrain's script planted ahead with the glade it cleared; both OpenGL ES
-// devices, against
+// devices and the render thread, against
 // reviewed references (tolerance 8).
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +35,31 @@ int DistanceToFog(const std::vector<int>& p)
     return std::abs(p[0] - kFog[0]) + std::abs(p[1] - kFog[1]) + std::abs(p[2] - kFog[2]);
 }
 
-void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine, const char* reference)
+void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine, const char* reference);
+
+void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine, const char* reference,
+                                    bool renderThread = false)
 {
     PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     folder.DrawEveryFrame(); // the tree billboards are drawn once, at the start
     ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-    const PlayerFrame frame =
-        folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "30", "-verbose"});
+    // The player's own user folder, so its program binary cache starts empty:
+    // the first start compiles every program and stores it, the second loads
+    // them from the cache.
+    ScopedEnvironment userData("VELMO_USER_DATA", (folder.DataFolder() + "/../user").c_str());
+    std::vector<std::string> arguments = {"-scene", "TerrainSample", "-frames", "30", "-verbose"};
+    if (renderThread)
+        arguments.push_back("-render-thread");
+    for (const char* start : {"first start", "second start"})
+    {
+        SCOPED_TRACE(start);
+        ExpectTheFrameShowsTheTerrain(folder.RunForFrameOnTheSteppedClock(arguments), apiLine, reference);
+    }
+}
+
+void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine, const char* reference)
+{
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_NE(frame.output.find(apiLine), std::string::npos) << frame.output;
@@ -67,6 +87,17 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
         blades += p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60;
     }
     EXPECT_GT(blades, 3) << "grass";
+    // Pale yellow flower heads among it: billboards, whose corners the
+    // shader spreads from their roots along the tangents.
+    int flowers = 0;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::vector<int> p =
+                frame.At(0.6f + 0.4f * float(i) / 100.0f, 0.7f + 0.3f * float(j) / 30.0f);
+            flowers += p[0] > 190 && p[1] > 170 && p[2] < 120;
+        }
+    EXPECT_GT(flowers, 40) << "flowers";
     // Slate-blue stones on the sand (where the ground is never bluer than
     // red), their faces lit each its own way by their normals.
     int stone = 0, lit = 0, shaded = 0;
@@ -126,5 +157,12 @@ TEST(SampleTerrainTest, TheCameraFliesOverTheSplattedTerrainOnTheGles2Device)
 {
     ExpectTheFlightShowsTheTerrain("velmo-terrain-sample-es2", "OpenGL ES 2",
                                    "Sample/terrain-flight-es2.png");
+}
+
+// The render thread draws the direct device's frame.
+TEST(SampleTerrainTest, TheCameraFliesOverTheSplattedTerrainOnTheRenderThread)
+{
+    ExpectTheFlightShowsTheTerrain("velmo-terrain-sample-thread", "OpenGL ES 3",
+                                   "Sample/terrain-flight-es3.png", true);
 }
 } // namespace
