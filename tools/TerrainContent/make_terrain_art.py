@@ -11,7 +11,9 @@ rewritten; everything else in that file is kept). Beside the grass, the
 terrain's details hold a stone mesh ("Terrain Stone", drawn lit by its own
 normals), strewn on the sand below the flight's start, and meadow flowers
 ("Terrain Flowers", billboard grass: quads that always face the camera)
-among the grass nearest the flight.
+among the grass nearest the flight. Beside the hills, south of them (-z), a
+second tile, "Hills South": its heightmap and alpha maps run the same hills
+on across the seam, with the same splats and fewer trees.
 
     tools/TerrainContent/make_terrain_art.py [Content/Art]
 """
@@ -53,17 +55,25 @@ def height_at(u, v):
     return min(max(h, 0.0), 1.0)
 
 
-def main():
-    art = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "Content", "Art")
+def write_heightmap(path, dv):
+    """The heightmap of the tile dv terrain sizes along z: the hills run on
+    across the seam, the sample rows at the shared edge the same."""
     rows = []
     for row in range(SIDE):
         z = SIDE - 1 - row
         line = bytearray()
         for x in range(SIDE):
-            value = int(round(height_at(x / (SIDE - 1), z / (SIDE - 1)) * 65535))
+            value = int(round(height_at(x / (SIDE - 1), z / (SIDE - 1) + dv) * 65535))
             line += struct.pack(">H", value)
         rows.append(bytes(line))
-    write_png(os.path.join(art, "terrain-height.png"), SIDE, SIDE, rows, 0, 16)
+    write_png(path, SIDE, SIDE, rows, 0, 16)
+
+
+def main():
+    art = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "Content", "Art")
+    write_heightmap(os.path.join(art, "terrain-height.png"), 0)
+    # The neighbouring tile south of it (-z), joined by the terrain's script.
+    write_heightmap(os.path.join(art, "terrain-height-south.png"), -1)
 
     splats = {
         "grass": ((70, 130, 45), (95, 160, 60)),
@@ -83,16 +93,21 @@ def main():
             rows.append(bytes(line))
         write_png(os.path.join(art, "terrain-splat-%s.png" % name), 32, 32, rows, 6, 8)
 
+    write_alpha_maps(art, "", 0)
+    write_alpha_maps(art, "-south", -1)
+
+
+def write_alpha_maps(art, suffix, dv):
     size = 64
     maps = [[], []]
     for row in range(size):
         z = size - 1 - row
         lines = [bytearray(), bytearray()]
         for x in range(size):
-            u, v = x / (size - 1), z / (size - 1)
+            u, v = x / (size - 1), z / (size - 1) + dv
             h = height_at(u, v)
             slope = abs(height_at(min(u + 0.02, 1), v) - height_at(max(u - 0.02, 0), v)) + abs(
-                height_at(u, min(v + 0.02, 1)) - height_at(u, max(v - 0.02, 0)))
+                height_at(u, min(v + 0.02, dv + 1)) - height_at(u, max(v - 0.02, dv)))
             w = {
                 "sand": max(0.0, 1.0 - h / 0.2),
                 "grass": max(0.0, 1.0 - abs(h - 0.4) / 0.2),
@@ -107,9 +122,8 @@ def main():
             lines[1] += bytes([b["dirt"], b["moss"], 0, 0])
         maps[0].append(bytes(lines[0]))
         maps[1].append(bytes(lines[1]))
-    write_png(os.path.join(art, "terrain-alpha0.png"), size, size, maps[0], 6, 8)
-    write_png(os.path.join(art, "terrain-alpha1.png"), size, size, maps[1], 6, 8)
-
+    write_png(os.path.join(art, "terrain-alpha0%s.png" % suffix), size, size, maps[0], 6, 8)
+    write_png(os.path.join(art, "terrain-alpha1%s.png" % suffix), size, size, maps[1], 6, 8)
 
 def add_cross(mesh, triangles, w, y0, y1, normal_y):
     """Two crossing quads of half width w from height y0 to y1."""
@@ -153,15 +167,16 @@ def stone_mesh():
     return mesh
 
 
-def place_trees():
-    """Trees on the gentle middle heights, never on the ridge or in the sand."""
-    rng = random.Random(7)
+def place_trees(count=1200, seed=7, dv=0):
+    """Trees on the gentle middle heights, never on the ridge or in the sand
+    (of the tile dv terrain sizes along z)."""
+    rng = random.Random(seed)
     trees = []
-    while len(trees) < 1200:
+    while len(trees) < count:
         u, v = rng.random(), rng.random()
-        h = height_at(u, v)
-        slope = abs(height_at(min(u + 0.01, 1), v) - height_at(max(u - 0.01, 0), v)) + abs(
-            height_at(u, min(v + 0.01, 1)) - height_at(u, max(v - 0.01, 0)))
+        h = height_at(u, v + dv)
+        slope = abs(height_at(min(u + 0.01, 1), v + dv) - height_at(max(u - 0.01, 0), v + dv)) + abs(
+            height_at(u, min(v + 0.01, 1) + dv) - height_at(u, max(v - 0.01, 0) + dv))
         if not (0.22 < h < 0.55) or slope > 0.05:
             continue
         shade = rng.randint(200, 255)
@@ -354,7 +369,9 @@ def write_sample_trees(art, data_file):
     ]
     with open(data_file) as source:
         data = json.load(source)
-    kept = [o for o in data["objects"] if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers"))
+    kept = [o for o in data["objects"]
+            if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers", "Terrain South"))
+            and o["name"] != "Hills South"
             and o["name"] not in ("Nature/Tree Soft Occlusion", "Hidden/TerrainEngine/Soft Occlusion Billboard",
                                   "Hidden/TerrainEngine/BillboardTree")]
     hills = next(o for o in kept if o["name"] == "Hills")
@@ -362,25 +379,39 @@ def write_sample_trees(art, data_file):
     details["m_TreePrototypes"] = [{"prefab": "Terrain Tree", "bendFactor": 0.3}]
     details["m_TreeInstances"] = place_trees()
     details.update(place_grass())
+    # The tile south of the hills: its own heightmap and alpha maps, the
+    # same splats, fewer trees and no details.
+    south_maps = [{"name": "Terrain South Alpha %d" % i, "class": "Texture2D",
+                   "png": "Art/terrain-alpha%d-south.png" % i, "fields": {"m_TextureSettings": {"m_WrapMode": 1}}}
+                  for i in range(2)]
+    splats = json.loads(json.dumps(hills["fields"]["m_SplatDatabase"]))
+    splats["m_AlphaTextures"] = [m["name"] for m in south_maps]
+    south = {"name": "Hills South", "class": "TerrainData",
+             "heightmap": {"png": "Art/terrain-height-south.png", "size": hills["heightmap"]["size"]},
+             "fields": {"m_SplatDatabase": splats,
+                        "m_DetailDatabase": {"m_TreeInstances": place_trees(400, 11, -1),
+                                             "m_TreePrototypes": [{"prefab": "Terrain Tree", "bendFactor": 0.3}]}}}
     at = kept.index(hills)
-    data["objects"] = kept[:at] + objects + kept[at:]
+    data["objects"] = kept[:at] + objects + south_maps + kept[at:at + 1] + [south] + kept[at + 1:]
     with open(data_file, "w") as out:
         out.write('{\n  "file": %s,\n  "objects": [\n' % json.dumps(data["file"]))
         lines = []
         for o in data["objects"]:
-            if o is hills:
+            if o is hills or o is south:
                 trees = o["fields"]["m_DetailDatabase"].pop("m_TreeInstances")
-                text = json.dumps(o)
-                patches = o["fields"]["m_DetailDatabase"].pop("m_Patches")
+                patches = o["fields"]["m_DetailDatabase"].pop("m_Patches", None)
                 text = json.dumps(o)
                 tree_lines = ",\n       ".join(json.dumps(t) for t in trees)
-                patch_lines = ",\n       ".join(json.dumps(p) for p in patches)
                 closing = '"m_TreePrototypes"'
                 head, tail = text.split(closing, 1)
-                text = (head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     "m_Patches": [\n       ' +
-                        patch_lines + '],\n     ' + closing + tail)
+                text = head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     '
+                if patches is not None:
+                    patch_lines = ",\n       ".join(json.dumps(p) for p in patches)
+                    text += '"m_Patches": [\n       ' + patch_lines + '],\n     '
+                text += closing + tail
                 o["fields"]["m_DetailDatabase"]["m_TreeInstances"] = trees
-                o["fields"]["m_DetailDatabase"]["m_Patches"] = patches
+                if patches is not None:
+                    o["fields"]["m_DetailDatabase"]["m_Patches"] = patches
             else:
                 text = json.dumps(o)
             lines.append("    " + text)

@@ -11,7 +11,10 @@
 // and the sky above, the
 // far ridge and trees faded towards the sky and nothing fogged twice (the
 // splats' added pass fogs towards black), and the row of trees the
-// terrain's script planted ahead with the glade it cleared; both OpenGL ES
+// terrain's script planted ahead with the glade it cleared, and on the right
+// a second terrain tile, south of the first and joined to it as its
+// neighbour, where the ray a script casts down meets its collider at the
+// height the tile samples; both OpenGL ES
 // devices and the render thread, against
 // reviewed references (tolerance 8).
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -135,6 +139,28 @@ void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine
     EXPECT_TRUE(crown(nearest)) << "the row's nearest tree: " << nearest[0] << " " << nearest[1] << " "
                                 << nearest[2];
     EXPECT_FALSE(crown(glade)) << "the glade: " << glade[0] << " " << glade[1] << " " << glade[2];
+    // The tile south of the hills, joined to them by the tiles script, runs
+    // the landscape on to the right where the sky showed past the first
+    // tile's edge; the ray the script casts down onto it meets its collider
+    // at the height its terrain samples there.
+    EXPECT_NE(frame.output.find("joined 2 of 2 terrain tiles at frame 1"), std::string::npos) << frame.output;
+    int skyPastTheEdge = 0;
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 20; ++i)
+            skyPastTheEdge += DistanceToFog(frame.At(0.9f + 0.1f * float(i) / 20.0f,
+                                                     0.17f + 0.08f * float(j) / 10.0f)) < 20;
+    EXPECT_LT(skyPastTheEdge, 20) << "the south tile beside the first";
+    const std::string ray = "the ray down at 100.0, -100.0 met Terrain South at ";
+    const size_t at = frame.output.find(ray);
+    ASSERT_NE(at, std::string::npos) << frame.output;
+    float met = 0, sampled = 0;
+    ASSERT_EQ(
+        std::sscanf(frame.output.c_str() + at + ray.size(), "%f; Terrain South samples %f", &met, &sampled),
+        2)
+        << frame.output.substr(at, 120);
+    EXPECT_NEAR(met, sampled, 0.2f);
+    EXPECT_GT(met, -10.0f) << "above the tile's foot";
+    EXPECT_LT(met, 80.0f) << "below its top";
     // Fog is a blend towards its colour: no pixel comes out paler than it
     // (as the far ground did when the added splat pass was fogged too).
     int paler = 0;

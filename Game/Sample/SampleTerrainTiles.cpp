@@ -1,0 +1,99 @@
+#include "Game/Sample/SampleTerrainTiles.h"
+#include "Game/Sample/SampleLog.h"
+
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics.h"
+#include "Managed/VelmoEngine/Terrain.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using Sample::SampleTerrainTiles;
+
+NABRIX_DEFINE_CLASS(SampleTerrainTiles, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTerrainTiles")
+{
+    using H = SampleTerrainTiles;
+    b.Field<&H::tileSize>("tileSize");
+    b.Field<&H::probe>("probe");
+    b.Field<&H::probed>("probed", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Method<&H::Start>("Start");
+    b.Method<&H::Update>("Update");
+}
+
+namespace
+{
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) < 0.01f;
+}
+
+std::string Height(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f", double(value));
+    return text;
+}
+} // namespace
+
+void SampleTerrainTiles::Start()
+{
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Terrain*>> terrains = VelmoEngine::Terrain::get_activeTerrains();
+    if (terrains == nullptr || !(tileSize > 0))
+        return;
+    const int32_t count = terrains->Length();
+    int32_t joined = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VelmoEngine::Terrain* tile = terrains->Items()[i];
+        const VelmoEngine::Vector3 at = tile->GetPosition();
+        // Left, top, right, bottom: the tile whose corner lies one size off.
+        VelmoEngine::Terrain* sides[4] = {};
+        for (int32_t j = 0; j < count; ++j)
+        {
+            VelmoEngine::Terrain* other = terrains->Items()[j];
+            if (other == tile)
+                continue;
+            const VelmoEngine::Vector3 o = other->GetPosition();
+            if (Near(o.z, at.z) && Near(o.x, at.x - tileSize))
+                sides[0] = other;
+            else if (Near(o.x, at.x) && Near(o.z, at.z + tileSize))
+                sides[1] = other;
+            else if (Near(o.z, at.z) && Near(o.x, at.x + tileSize))
+                sides[2] = other;
+            else if (Near(o.x, at.x) && Near(o.z, at.z - tileSize))
+                sides[3] = other;
+        }
+        tile->SetNeighbors(sides[0], sides[1], sides[2], sides[3]);
+        joined += sides[0] != nullptr || sides[1] != nullptr || sides[2] != nullptr || sides[3] != nullptr;
+    }
+    LogAtFrame("joined " + std::to_string(joined) + " of " + std::to_string(count) + " terrain tiles");
+}
+
+void SampleTerrainTiles::Update()
+{
+    if (probed)
+        return;
+    probed = true;
+    VelmoEngine::RaycastHit hit{};
+    const VelmoEngine::Vector3 origin{probe.x, 1000, probe.y};
+    if (!VelmoEngine::Physics::Raycast(origin, VelmoEngine::Vector3{0, -1, 0}, hit, 2000,
+                                       VelmoEngine::Physics::kDefaultRaycastLayers))
+    {
+        LogAtFrame("the ray down at " + Height(probe.x) + ", " + Height(probe.y) + " met nothing");
+        return;
+    }
+    // The terrain under the point: its own height sample, from its corner up.
+    std::string sampled = "no terrain";
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Terrain*>> terrains = VelmoEngine::Terrain::get_activeTerrains();
+    for (int32_t i = 0; terrains != nullptr && i < terrains->Length(); ++i)
+    {
+        VelmoEngine::Terrain* tile = terrains->Items()[i];
+        const VelmoEngine::Vector3 at = tile->GetPosition();
+        if (probe.x >= at.x && probe.x <= at.x + tileSize && probe.y >= at.z && probe.y <= at.z + tileSize)
+            sampled = ObjectName(tile->get_gameObject()) + " samples " +
+                      Height(at.y + tile->SampleHeight(hit.get_point()));
+    }
+    LogAtFrame("the ray down at " + Height(probe.x) + ", " + Height(probe.y) + " met " +
+               ObjectName(hit.get_collider()) + " at " + Height(hit.get_point().y) + "; " + sampled);
+}
