@@ -20,7 +20,9 @@ NABRIX_DEFINE_CLASS(SampleTreePlanter, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Field<&H::clearAt>("clearAt");
     b.Field<&H::clearRadius>("clearRadius");
     b.Field<&H::clearFrame>("clearFrame");
+    b.Field<&H::plantFrame>("plantFrame");
     b.Field<&H::startFrame>("startFrame", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&H::planted>("planted", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&H::cleared>("cleared", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&H::Start>("Start");
     b.Method<&H::Update>("Update");
@@ -29,6 +31,13 @@ NABRIX_DEFINE_CLASS(SampleTreePlanter, VelmoEngine::ScriptBehaviour, "Game", "Sa
 void SampleTreePlanter::Start()
 {
     startFrame = VelmoEngine::Time::get_frameCount();
+    if (plantFrame <= 0)
+        Plant();
+}
+
+void SampleTreePlanter::Plant()
+{
+    planted = true;
     nabrix::Ref<VelmoEngine::Terrain> terrain = VelmoEngine::Terrain::get_activeTerrain();
     if (!VelmoEngine::Object::op_Implicit(terrain) || count < 1)
         return;
@@ -52,6 +61,8 @@ void SampleTreePlanter::Start()
 
 void SampleTreePlanter::Update()
 {
+    if (!planted && VelmoEngine::Time::get_frameCount() - startFrame >= plantFrame)
+        Plant();
     if (cleared || VelmoEngine::Time::get_frameCount() - startFrame < clearFrame)
         return;
     cleared = true;

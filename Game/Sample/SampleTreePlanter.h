@@ -1,6 +1,8 @@
 #pragma once
-// Sample.SampleTreePlanter: plants a row of trees on the active terrain when
-// it starts, count of them evenly from rowFrom to rowTo (positions across
+// Sample.SampleTreePlanter: plants a row of trees on the active terrain on
+// the plantFrame-th frame after its first (0: when it starts; later, the
+// terrain's tree renderers take each new tree in among the drawn ones),
+// count of them evenly from rowFrom to rowTo (positions across
 // the terrain from 0 to 1, x and z), each of prototypeIndex at the terrain's
 // height there; on the clearFrame-th frame after its first it clears the
 // trees of that prototype within clearRadius of clearAt, a glade in the row.
@@ -22,10 +24,13 @@ struct SampleTreePlanter : VelmoEngine::ScriptBehaviour
     VelmoEngine::Vector2 clearAt;
     float clearRadius;
     int32_t clearFrame;
+    int32_t plantFrame;
     int32_t startFrame;
+    bool planted;
     bool cleared;
 
     void Start();
     void Update();
+    void Plant();
 };
 } // namespace Sample

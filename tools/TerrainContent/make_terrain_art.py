@@ -14,6 +14,8 @@ normals), strewn on the sand below the flight's start, and meadow flowers
 among the grass nearest the flight. Beside the hills, south of them (-z), a
 second tile, "Hills South": its heightmap and alpha maps run the same hills
 on across the seam, with the same splats and fewer trees.
+The tree's materials for the same tree standing on its own (the level's
+"Lone Tree") use "Nature/Tree Standing".
 
     tools/TerrainContent/make_terrain_art.py [Content/Art]
 """
@@ -344,6 +346,16 @@ def write_sample_trees(art, data_file):
                         {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree Leaves", "m_Scale": [1, 1]}}],
                         "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}},
         {"name": "Terrain Tree Mesh", "class": "Mesh", "mesh": mesh},
+        # The same tree standing on its own (the level's "Lone Tree").
+        {"name": "Nature/Tree Standing", "class": "Shader", "vexil": "Shaders/Nature-TreeStanding.shader"},
+    ] + [
+        {"name": "Terrain Tree Standing %s Material" % part, "class": "Material",
+         "fields": {"m_Shader": "Nature/Tree Standing",
+                    "m_SavedProperties": {"m_TexEnvs": [
+                        {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree %s" % part, "m_Scale": [1, 1]}}],
+                        "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}}
+        for part in ("Bark", "Leaves")
+    ] + [
         # Read back when the detail atlas is packed.
         {"name": "Terrain Stone Texture", "class": "Texture2D", "png": "Art/terrain-stone.png",
          "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
@@ -372,7 +384,7 @@ def write_sample_trees(art, data_file):
     kept = [o for o in data["objects"]
             if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers", "Terrain South"))
             and o["name"] != "Hills South"
-            and o["name"] not in ("Nature/Tree Soft Occlusion", "Hidden/TerrainEngine/Soft Occlusion Billboard",
+            and o["name"] not in ("Nature/Tree Soft Occlusion", "Nature/Tree Standing", "Hidden/TerrainEngine/Soft Occlusion Billboard",
                                   "Hidden/TerrainEngine/BillboardTree")]
     hills = next(o for o in kept if o["name"] == "Hills")
     details = hills["fields"].setdefault("m_DetailDatabase", {})

@@ -11,7 +11,8 @@
 // and the sky above, the
 // far ridge and trees faded towards the sky and nothing fogged twice (the
 // splats' added pass fogs towards black), and the row of trees the
-// terrain's script planted ahead with the glade it cleared, and on the right
+// terrain's script planted ahead with the glade it cleared, a lone tree
+// standing on its own on the sand, and on the right
 // a second terrain tile, south of the first and joined to it as its
 // neighbour, where the ray a script casts down meets its collider at the
 // height the tile samples; both OpenGL ES
@@ -132,7 +133,8 @@ void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine
     // nearest trees stand in the middle at the bottom, and the glade it
     // cleared 10 frames in leaves the ground showing above them, where the
     // row's middle trees stood.
-    EXPECT_NE(frame.output.find("planted 9 trees at frame 1"), std::string::npos) << frame.output;
+    // Planted two frames in, among the trees already drawn.
+    EXPECT_NE(frame.output.find("planted 9 trees at frame 3"), std::string::npos) << frame.output;
     EXPECT_NE(frame.output.find("cleared a glade at frame 11"), std::string::npos) << frame.output;
     const auto crown = [](const std::vector<int>& p) { return p[1] > p[0] + 20 && p[1] < 110 && p[0] < 60; };
     const std::vector<int> nearest = frame.At(0.5f, 0.8f), glade = frame.At(0.5f, 0.56f);
@@ -161,6 +163,13 @@ void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine
     EXPECT_NEAR(met, sampled, 0.2f);
     EXPECT_GT(met, -10.0f) << "above the tile's foot";
     EXPECT_LT(met, 80.0f) << "below its top";
+    // The lone tree standing on its own on the sand, left of the path (a
+    // mesh with a Tree component, not one of the terrain's): its crown.
+    int lone = 0;
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i)
+            lone += crown(frame.At(0.272f + 0.005f * float(i), 0.51f + 0.008f * float(j)));
+    EXPECT_GT(lone, 24) << "the lone tree's crown";
     // Fog is a blend towards its colour: no pixel comes out paler than it
     // (as the far ground did when the added splat pass was fogged too).
     int paler = 0;
