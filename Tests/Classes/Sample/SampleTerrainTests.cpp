@@ -11,7 +11,8 @@
 // and the sky above, the
 // far ridge and trees faded towards the sky and nothing fogged twice (the
 // splats' added pass fogs towards black), and the row of trees the
-// terrain's script planted ahead with the glade it cleared, a lone tree
+// terrain's script planted ahead (lit by the level's sun) with the glade it
+// cleared, a lone tree
 // standing on its own on the sand, and on the right
 // a second terrain tile, south of the first and joined to it as its
 // neighbour, where the ray a script casts down meets its collider at the
@@ -141,6 +142,10 @@ void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine
     EXPECT_TRUE(crown(nearest)) << "the row's nearest tree: " << nearest[0] << " " << nearest[1] << " "
                                 << nearest[2];
     EXPECT_FALSE(crown(glade)) << "the glade: " << glade[0] << " " << glade[1] << " " << glade[2];
+    // The level's sun, behind the camera, lights the faces of the terrain's
+    // trees turned towards it (the tree shader's own sun, without a light in
+    // the level, comes from the far side and leaves them at about 45).
+    EXPECT_GT(nearest[1], 70) << "the nearest tree in the sun";
     // The tile south of the hills, joined to them by the tiles script, runs
     // the landscape on to the right where the sky showed past the first
     // tile's edge; the ray the script casts down onto it meets its collider
