@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/Terrain.h"
+#include "Managed/VelmoEngine/Transform.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,9 @@ NABRIX_DEFINE_CLASS(SampleTerrainTiles, VelmoEngine::ScriptBehaviour, "Game", "S
 {
     using H = SampleTerrainTiles;
     b.Field<&H::tileSize>("tileSize");
+    b.Field<&H::eastData>("eastData");
     b.Field<&H::probe>("probe");
+    b.Field<&H::eastProbe>("eastProbe");
     b.Field<&H::probed>("probed", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&H::Start>("Start");
     b.Method<&H::Update>("Update");
@@ -36,8 +39,28 @@ std::string Height(float value)
 }
 } // namespace
 
+void SampleTerrainTiles::MakeEastTile()
+{
+    nabrix::Ref<VelmoEngine::Terrain> own = get_gameObject()->GetComponent<VelmoEngine::Terrain>();
+    if (!VelmoEngine::Object::op_Implicit(eastData) || !VelmoEngine::Object::op_Implicit(own))
+        return;
+    nabrix::Ref<VelmoEngine::GameObject> east = VelmoEngine::Terrain::CreateTerrainGameObject(eastData.Get());
+    east->set_name(nabrix::StringNewUtf8("Terrain East"));
+    const VelmoEngine::Vector3 corner = own->GetPosition();
+    east->get_transform()->set_position(VelmoEngine::Vector3{corner.x + tileSize, corner.y, corner.z});
+    nabrix::Ref<VelmoEngine::Terrain> tile = east->GetComponent<VelmoEngine::Terrain>();
+    tile->set_materialTemplate(own->get_materialTemplate().Get());
+    tile->set_heightmapPixelError(own->get_heightmapPixelError());
+    tile->set_basemapDistance(own->get_basemapDistance());
+    // Every terrain a user of its data again (the new one made the manager
+    // change its list).
+    VelmoEngine::Terrain::ReconnectTerrainData();
+    LogAtFrame("made " + ObjectName(east.Get()));
+}
+
 void SampleTerrainTiles::Start()
 {
+    MakeEastTile();
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Terrain*>> terrains = VelmoEngine::Terrain::get_activeTerrains();
     if (terrains == nullptr || !(tileSize > 0))
         return;
@@ -75,12 +98,20 @@ void SampleTerrainTiles::Update()
     if (probed)
         return;
     probed = true;
+    Probe(probe);
+    if (VelmoEngine::Object::op_Implicit(eastData))
+        Probe(eastProbe);
+}
+
+void SampleTerrainTiles::Probe(VelmoEngine::Vector2 at)
+{
     VelmoEngine::RaycastHit hit{};
-    const VelmoEngine::Vector3 origin{probe.x, 1000, probe.y};
+    const VelmoEngine::Vector3 origin{at.x, 1000, at.y};
+    const std::string where = "the ray down at " + Height(at.x) + ", " + Height(at.y);
     if (!VelmoEngine::Physics::Raycast(origin, VelmoEngine::Vector3{0, -1, 0}, hit, 2000,
                                        VelmoEngine::Physics::kDefaultRaycastLayers))
     {
-        LogAtFrame("the ray down at " + Height(probe.x) + ", " + Height(probe.y) + " met nothing");
+        LogAtFrame(where + " met nothing");
         return;
     }
     // The terrain under the point: its own height sample, from its corner up.
@@ -89,11 +120,12 @@ void SampleTerrainTiles::Update()
     for (int32_t i = 0; terrains != nullptr && i < terrains->Length(); ++i)
     {
         VelmoEngine::Terrain* tile = terrains->Items()[i];
-        const VelmoEngine::Vector3 at = tile->GetPosition();
-        if (probe.x >= at.x && probe.x <= at.x + tileSize && probe.y >= at.z && probe.y <= at.z + tileSize)
+        const VelmoEngine::Vector3 corner = tile->GetPosition();
+        if (at.x >= corner.x && at.x <= corner.x + tileSize && at.y >= corner.z &&
+            at.y <= corner.z + tileSize)
             sampled = ObjectName(tile->get_gameObject()) + " samples " +
-                      Height(at.y + tile->SampleHeight(hit.get_point()));
+                      Height(corner.y + tile->SampleHeight(hit.get_point()));
     }
-    LogAtFrame("the ray down at " + Height(probe.x) + ", " + Height(probe.y) + " met " +
-               ObjectName(hit.get_collider()) + " at " + Height(hit.get_point().y) + "; " + sampled);
+    LogAtFrame(where + " met " + ObjectName(hit.get_collider()) + " at " + Height(hit.get_point().y) + "; " +
+               sampled);
 }

@@ -1,6 +1,7 @@
 #include "Game/Sample/SampleTreePlanter.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Terrain.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -35,10 +36,16 @@ void SampleTreePlanter::Start()
         Plant();
 }
 
+nabrix::Ref<VelmoEngine::Terrain> SampleTreePlanter::Ground()
+{
+    nabrix::Ref<VelmoEngine::Terrain> own = get_gameObject()->GetComponent<VelmoEngine::Terrain>();
+    return VelmoEngine::Object::op_Implicit(own) ? own : VelmoEngine::Terrain::get_activeTerrain();
+}
+
 void SampleTreePlanter::Plant()
 {
     planted = true;
-    nabrix::Ref<VelmoEngine::Terrain> terrain = VelmoEngine::Terrain::get_activeTerrain();
+    nabrix::Ref<VelmoEngine::Terrain> terrain = Ground();
     if (!VelmoEngine::Object::op_Implicit(terrain) || count < 1)
         return;
     for (int32_t i = 0; i < count; ++i)
@@ -66,7 +73,7 @@ void SampleTreePlanter::Update()
     if (cleared || VelmoEngine::Time::get_frameCount() - startFrame < clearFrame)
         return;
     cleared = true;
-    nabrix::Ref<VelmoEngine::Terrain> terrain = VelmoEngine::Terrain::get_activeTerrain();
+    nabrix::Ref<VelmoEngine::Terrain> terrain = Ground();
     if (!VelmoEngine::Object::op_Implicit(terrain))
         return;
     terrain->RemoveTrees(clearAt, clearRadius, prototypeIndex);

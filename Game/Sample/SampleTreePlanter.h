@@ -1,5 +1,6 @@
 #pragma once
-// Sample.SampleTreePlanter: plants a row of trees on the active terrain on
+// Sample.SampleTreePlanter: plants a row of trees on its own game object's
+// terrain (or, without one, the active terrain) on
 // the plantFrame-th frame after its first (0: when it starts; later, the
 // terrain's tree renderers take each new tree in among the drawn ones),
 // count of them evenly from rowFrom to rowTo (positions across
@@ -9,6 +10,11 @@
 // Each step is logged with its frame.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
+
+namespace VelmoEngine
+{
+struct Terrain;
+}
 
 namespace Sample
 {
@@ -32,5 +38,6 @@ struct SampleTreePlanter : VelmoEngine::ScriptBehaviour
     void Start();
     void Update();
     void Plant();
+    nabrix::Ref<VelmoEngine::Terrain> Ground();
 };
 } // namespace Sample

@@ -13,7 +13,9 @@ normals), strewn on the sand below the flight's start, and meadow flowers
 ("Terrain Flowers", billboard grass: quads that always face the camera)
 among the grass nearest the flight. Beside the hills, south of them (-z), a
 second tile, "Hills South": its heightmap and alpha maps run the same hills
-on across the seam, with the same splats and fewer trees.
+on across the seam, with the same splats and fewer trees; and east of them
+(+x) "Hills East", the data of the tile the terrain's script makes at run
+time.
 The tree's materials for the same tree standing on its own (the level's
 "Lone Tree") use "Nature/Tree Standing".
 
@@ -57,15 +59,16 @@ def height_at(u, v):
     return min(max(h, 0.0), 1.0)
 
 
-def write_heightmap(path, dv):
-    """The heightmap of the tile dv terrain sizes along z: the hills run on
-    across the seam, the sample rows at the shared edge the same."""
+def write_heightmap(path, dv, du=0):
+    """The heightmap of the tile du terrain sizes along x and dv along z:
+    the hills run on across the seam, the samples at the shared edge the
+    same."""
     rows = []
     for row in range(SIDE):
         z = SIDE - 1 - row
         line = bytearray()
         for x in range(SIDE):
-            value = int(round(height_at(x / (SIDE - 1), z / (SIDE - 1) + dv) * 65535))
+            value = int(round(height_at(x / (SIDE - 1) + du, z / (SIDE - 1) + dv) * 65535))
             line += struct.pack(">H", value)
         rows.append(bytes(line))
     write_png(path, SIDE, SIDE, rows, 0, 16)
@@ -76,6 +79,8 @@ def main():
     write_heightmap(os.path.join(art, "terrain-height.png"), 0)
     # The neighbouring tile south of it (-z), joined by the terrain's script.
     write_heightmap(os.path.join(art, "terrain-height-south.png"), -1)
+    # And the one east of it (+x), which the script makes at run time.
+    write_heightmap(os.path.join(art, "terrain-height-east.png"), 0, 1)
 
     splats = {
         "grass": ((70, 130, 45), (95, 160, 60)),
@@ -97,18 +102,19 @@ def main():
 
     write_alpha_maps(art, "", 0)
     write_alpha_maps(art, "-south", -1)
+    write_alpha_maps(art, "-east", 0, 1)
 
 
-def write_alpha_maps(art, suffix, dv):
+def write_alpha_maps(art, suffix, dv, du=0):
     size = 64
     maps = [[], []]
     for row in range(size):
         z = size - 1 - row
         lines = [bytearray(), bytearray()]
         for x in range(size):
-            u, v = x / (size - 1), z / (size - 1) + dv
+            u, v = x / (size - 1) + du, z / (size - 1) + dv
             h = height_at(u, v)
-            slope = abs(height_at(min(u + 0.02, 1), v) - height_at(max(u - 0.02, 0), v)) + abs(
+            slope = abs(height_at(min(u + 0.02, du + 1), v) - height_at(max(u - 0.02, du), v)) + abs(
                 height_at(u, min(v + 0.02, dv + 1)) - height_at(u, max(v - 0.02, dv)))
             w = {
                 "sand": max(0.0, 1.0 - h / 0.2),
@@ -169,16 +175,16 @@ def stone_mesh():
     return mesh
 
 
-def place_trees(count=1200, seed=7, dv=0):
+def place_trees(count=1200, seed=7, dv=0, du=0):
     """Trees on the gentle middle heights, never on the ridge or in the sand
-    (of the tile dv terrain sizes along z)."""
+    (of the tile du terrain sizes along x and dv along z)."""
     rng = random.Random(seed)
     trees = []
     while len(trees) < count:
         u, v = rng.random(), rng.random()
-        h = height_at(u, v + dv)
-        slope = abs(height_at(min(u + 0.01, 1), v + dv) - height_at(max(u - 0.01, 0), v + dv)) + abs(
-            height_at(u, min(v + 0.01, 1) + dv) - height_at(u, max(v - 0.01, 0) + dv))
+        h = height_at(u + du, v + dv)
+        slope = abs(height_at(min(u + 0.01, 1) + du, v + dv) - height_at(max(u - 0.01, 0) + du, v + dv)) + abs(
+            height_at(u + du, min(v + 0.01, 1) + dv) - height_at(u + du, max(v - 0.01, 0) + dv))
         if not (0.22 < h < 0.55) or slope > 0.05:
             continue
         shade = rng.randint(200, 255)
@@ -382,8 +388,9 @@ def write_sample_trees(art, data_file):
     with open(data_file) as source:
         data = json.load(source)
     kept = [o for o in data["objects"]
-            if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers", "Terrain South"))
-            and o["name"] != "Hills South"
+            if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers", "Terrain South",
+                                         "Terrain East"))
+            and o["name"] not in ("Hills South", "Hills East")
             and o["name"] not in ("Nature/Tree Soft Occlusion", "Nature/Tree Standing", "Hidden/TerrainEngine/Soft Occlusion Billboard",
                                   "Hidden/TerrainEngine/BillboardTree")]
     hills = next(o for o in kept if o["name"] == "Hills")
@@ -403,13 +410,25 @@ def write_sample_trees(art, data_file):
              "fields": {"m_SplatDatabase": splats,
                         "m_DetailDatabase": {"m_TreeInstances": place_trees(400, 11, -1),
                                              "m_TreePrototypes": [{"prefab": "Terrain Tree", "bendFactor": 0.3}]}}}
+    # East of the hills the tile the terrain's script makes at run time.
+    east_maps = [{"name": "Terrain East Alpha %d" % i, "class": "Texture2D",
+                  "png": "Art/terrain-alpha%d-east.png" % i, "fields": {"m_TextureSettings": {"m_WrapMode": 1}}}
+                 for i in range(2)]
+    east_splats = json.loads(json.dumps(hills["fields"]["m_SplatDatabase"]))
+    east_splats["m_AlphaTextures"] = [m["name"] for m in east_maps]
+    east = {"name": "Hills East", "class": "TerrainData",
+            "heightmap": {"png": "Art/terrain-height-east.png", "size": hills["heightmap"]["size"]},
+            "fields": {"m_SplatDatabase": east_splats,
+                       "m_DetailDatabase": {"m_TreeInstances": place_trees(300, 13, 0, 1),
+                                            "m_TreePrototypes": [{"prefab": "Terrain Tree", "bendFactor": 0.3}]}}}
     at = kept.index(hills)
-    data["objects"] = kept[:at] + objects + south_maps + kept[at:at + 1] + [south] + kept[at + 1:]
+    data["objects"] = (kept[:at] + objects + south_maps + east_maps + kept[at:at + 1] + [south, east] +
+                       kept[at + 1:])
     with open(data_file, "w") as out:
         out.write('{\n  "file": %s,\n  "objects": [\n' % json.dumps(data["file"]))
         lines = []
         for o in data["objects"]:
-            if o is hills or o is south:
+            if o is hills or o is south or o is east:
                 trees = o["fields"]["m_DetailDatabase"].pop("m_TreeInstances")
                 patches = o["fields"]["m_DetailDatabase"].pop("m_Patches", None)
                 text = json.dumps(o)

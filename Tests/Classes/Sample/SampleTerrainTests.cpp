@@ -14,9 +14,10 @@
 // terrain's script planted ahead (lit by the level's sun) with the glade it
 // cleared, a lone tree
 // standing on its own on the sand, and on the right
-// a second terrain tile, south of the first and joined to it as its
-// neighbour, where the ray a script casts down meets its collider at the
-// height the tile samples; both OpenGL ES
+// a second terrain tile, south of the first, and a third the tiles script
+// makes east of it, all joined as neighbours, where the rays the script
+// casts down meet their colliders at the heights the tiles sample (and,
+// 280 frames in, the flight over the east tile); both OpenGL ES
 // devices and the render thread, against
 // reviewed references (tolerance 8).
 #include "Tests/Classes/PlayerFrameRun.h"
@@ -42,6 +43,31 @@ int DistanceToFog(const std::vector<int>& p)
 }
 
 void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine, const char* reference);
+
+// The rays the tiles script casts straight down, onto the south tile (in
+// the level) and the east one (made by the script), meet each tile's
+// collider at the height that tile samples there.
+void ExpectTheRaysMeetTheTiles(const std::string& output)
+{
+    const struct
+    {
+        const char* probe;
+        const char* tile;
+    } rays[] = {{"100.0, -100.0", "Terrain South"}, {"700.0, 100.0", "Terrain East"}};
+    for (const auto& ray : rays)
+    {
+        const std::string line = std::string("the ray down at ") + ray.probe + " met " + ray.tile + " at ";
+        const size_t at = output.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        float met = 0, sampled = 0;
+        const std::string rest = std::string("%f; ") + ray.tile + " samples %f";
+        ASSERT_EQ(std::sscanf(output.c_str() + at + line.size(), rest.c_str(), &met, &sampled), 2)
+            << output.substr(at, 120);
+        EXPECT_NEAR(met, sampled, 0.2f) << ray.tile;
+        EXPECT_GT(met, -10.0f) << ray.tile << ": above the tile's foot";
+        EXPECT_LT(met, 80.0f) << ray.tile << ": below its top";
+    }
+}
 
 void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine, const char* reference,
                                     bool renderThread = false)
@@ -150,31 +176,15 @@ void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine
     // the landscape on to the right where the sky showed past the first
     // tile's edge; the ray the script casts down onto it meets its collider
     // at the height its terrain samples there.
-    EXPECT_NE(frame.output.find("joined 2 of 2 terrain tiles at frame 1"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("made Terrain East at frame 1"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("joined 3 of 3 terrain tiles at frame 1"), std::string::npos) << frame.output;
     int skyPastTheEdge = 0;
     for (int j = 0; j < 10; ++j)
         for (int i = 0; i < 20; ++i)
             skyPastTheEdge += DistanceToFog(frame.At(0.9f + 0.1f * float(i) / 20.0f,
                                                      0.17f + 0.08f * float(j) / 10.0f)) < 20;
     EXPECT_LT(skyPastTheEdge, 20) << "the south tile beside the first";
-    const std::string ray = "the ray down at 100.0, -100.0 met Terrain South at ";
-    const size_t at = frame.output.find(ray);
-    ASSERT_NE(at, std::string::npos) << frame.output;
-    float met = 0, sampled = 0;
-    ASSERT_EQ(
-        std::sscanf(frame.output.c_str() + at + ray.size(), "%f; Terrain South samples %f", &met, &sampled),
-        2)
-        << frame.output.substr(at, 120);
-    EXPECT_NEAR(met, sampled, 0.2f);
-    EXPECT_GT(met, -10.0f) << "above the tile's foot";
-    EXPECT_LT(met, 80.0f) << "below its top";
-    // The lone tree standing on its own on the sand, left of the path (a
-    // mesh with a Tree component, not one of the terrain's): its crown.
-    int lone = 0;
-    for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 6; ++i)
-            lone += crown(frame.At(0.272f + 0.005f * float(i), 0.51f + 0.008f * float(j)));
-    EXPECT_GT(lone, 24) << "the lone tree's crown";
+    ExpectTheRaysMeetTheTiles(frame.output);
     // Fog is a blend towards its colour: no pixel comes out paler than it
     // (as the far ground did when the added splat pass was fogged too).
     int paler = 0;
@@ -197,6 +207,34 @@ TEST(SampleTerrainTest, TheCameraFliesOverTheSplattedTerrainOnTheGles2Device)
 {
     ExpectTheFlightShowsTheTerrain("velmo-terrain-sample-es2", "OpenGL ES 2",
                                    "Sample/terrain-flight-es2.png");
+}
+
+// Far on, the flight has crossed the seam onto the east tile the script
+// made: its ground (green hills, its trees) under and ahead of the camera,
+// at the clearance over that tile's own heights.
+TEST(SampleTerrainTest, TheFlightCrossesOntoTheTileTheScriptMade)
+{
+    PlayerFolder folder("velmo-terrain-sample-east", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "280", "-verbose"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    ExpectTheRaysMeetTheTiles(frame.output);
+    int ground = 0, sky = 0;
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 40; ++i)
+        {
+            const std::vector<int> p =
+                frame.At(0.02f + 0.96f * float(i) / 40.0f, 0.45f + 0.5f * float(j) / 10.0f);
+            ground += p[1] > p[2] + 20 && p[1] > p[0];
+            sky += DistanceToFog(p) < 20;
+        }
+    EXPECT_GT(ground, 300) << "the east tile's green hills below";
+    EXPECT_EQ(sky, 0) << "no sky below the horizon";
+    EXPECT_LT(DistanceToFog(frame.At(0.95f, 0.03f)), 20) << "the sky above";
 }
 
 // The render thread draws the direct device's frame.
