@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/Terrain.h"
+#include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 
 #include <cmath>
@@ -19,7 +20,10 @@ NABRIX_DEFINE_CLASS(SampleTerrainTiles, VelmoEngine::ScriptBehaviour, "Game", "S
     b.Field<&H::eastData>("eastData");
     b.Field<&H::probe>("probe");
     b.Field<&H::eastProbe>("eastProbe");
+    b.Field<&H::eastFrame>("eastFrame");
     b.Field<&H::probed>("probed", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&H::madeEast>("madeEast", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&H::startFrame>("startFrame", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&H::Start>("Start");
     b.Method<&H::Update>("Update");
 }
@@ -60,7 +64,12 @@ void SampleTerrainTiles::MakeEastTile()
 
 void SampleTerrainTiles::Start()
 {
-    MakeEastTile();
+    startFrame = VelmoEngine::Time::get_frameCount();
+    Join(false);
+}
+
+void SampleTerrainTiles::Join(bool refill)
+{
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Terrain*>> terrains = VelmoEngine::Terrain::get_activeTerrains();
     if (terrains == nullptr || !(tileSize > 0))
         return;
@@ -88,6 +97,11 @@ void SampleTerrainTiles::Start()
                 sides[3] = other;
         }
         tile->SetNeighbors(sides[0], sides[1], sides[2], sides[3]);
+        // A tile already drawn filled its border vertices without the new
+        // neighbour's heights: told its heightmap changed, it fills them
+        // again (its trees and grass with them) before it is next drawn.
+        if (refill)
+            tile->OnTerrainChanged(VelmoEngine::TerrainChangedFlags::Heightmap);
         joined += sides[0] != nullptr || sides[1] != nullptr || sides[2] != nullptr || sides[3] != nullptr;
     }
     LogAtFrame("joined " + std::to_string(joined) + " of " + std::to_string(count) + " terrain tiles");
@@ -95,12 +109,21 @@ void SampleTerrainTiles::Start()
 
 void SampleTerrainTiles::Update()
 {
-    if (probed)
-        return;
-    probed = true;
-    Probe(probe);
-    if (VelmoEngine::Object::op_Implicit(eastData))
+    const int32_t frames = VelmoEngine::Time::get_frameCount() - startFrame;
+    if (!probed)
+    {
+        probed = true;
+        Probe(probe);
+    }
+    // The east tile comes in once the others have been drawn, as a tile
+    // streamed in beside them would.
+    if (!madeEast && frames >= eastFrame && VelmoEngine::Object::op_Implicit(eastData))
+    {
+        madeEast = true;
+        MakeEastTile();
+        Join(true);
         Probe(eastProbe);
+    }
 }
 
 void SampleTerrainTiles::Probe(VelmoEngine::Vector2 at)

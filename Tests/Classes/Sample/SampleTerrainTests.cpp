@@ -176,8 +176,11 @@ void ExpectTheFrameShowsTheTerrain(const PlayerFrame& frame, const char* apiLine
     // the landscape on to the right where the sky showed past the first
     // tile's edge; the ray the script casts down onto it meets its collider
     // at the height its terrain samples there.
-    EXPECT_NE(frame.output.find("made Terrain East at frame 1"), std::string::npos) << frame.output;
-    EXPECT_NE(frame.output.find("joined 3 of 3 terrain tiles at frame 1"), std::string::npos) << frame.output;
+    // The two tiles of the level joined when the script starts; the east one
+    // made two frames in, once they are drawn, and all three joined again.
+    EXPECT_NE(frame.output.find("joined 2 of 2 terrain tiles at frame 1"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("made Terrain East at frame 3"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("joined 3 of 3 terrain tiles at frame 3"), std::string::npos) << frame.output;
     int skyPastTheEdge = 0;
     for (int j = 0; j < 10; ++j)
         for (int i = 0; i < 20; ++i)
