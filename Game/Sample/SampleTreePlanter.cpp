@@ -1,6 +1,7 @@
 #include "Game/Sample/SampleTreePlanter.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Terrain.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -20,7 +21,9 @@ NABRIX_DEFINE_CLASS(SampleTreePlanter, VelmoEngine::ScriptBehaviour, "Game", "Sa
     b.Field<&H::clearAt>("clearAt");
     b.Field<&H::clearRadius>("clearRadius");
     b.Field<&H::clearFrame>("clearFrame");
+    b.Field<&H::plantFrame>("plantFrame");
     b.Field<&H::startFrame>("startFrame", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&H::planted>("planted", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&H::cleared>("cleared", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&H::Start>("Start");
     b.Method<&H::Update>("Update");
@@ -29,7 +32,20 @@ NABRIX_DEFINE_CLASS(SampleTreePlanter, VelmoEngine::ScriptBehaviour, "Game", "Sa
 void SampleTreePlanter::Start()
 {
     startFrame = VelmoEngine::Time::get_frameCount();
-    nabrix::Ref<VelmoEngine::Terrain> terrain = VelmoEngine::Terrain::get_activeTerrain();
+    if (plantFrame <= 0)
+        Plant();
+}
+
+nabrix::Ref<VelmoEngine::Terrain> SampleTreePlanter::Ground()
+{
+    nabrix::Ref<VelmoEngine::Terrain> own = get_gameObject()->GetComponent<VelmoEngine::Terrain>();
+    return VelmoEngine::Object::op_Implicit(own) ? own : VelmoEngine::Terrain::get_activeTerrain();
+}
+
+void SampleTreePlanter::Plant()
+{
+    planted = true;
+    nabrix::Ref<VelmoEngine::Terrain> terrain = Ground();
     if (!VelmoEngine::Object::op_Implicit(terrain) || count < 1)
         return;
     for (int32_t i = 0; i < count; ++i)
@@ -52,10 +68,12 @@ void SampleTreePlanter::Start()
 
 void SampleTreePlanter::Update()
 {
+    if (!planted && VelmoEngine::Time::get_frameCount() - startFrame >= plantFrame)
+        Plant();
     if (cleared || VelmoEngine::Time::get_frameCount() - startFrame < clearFrame)
         return;
     cleared = true;
-    nabrix::Ref<VelmoEngine::Terrain> terrain = VelmoEngine::Terrain::get_activeTerrain();
+    nabrix::Ref<VelmoEngine::Terrain> terrain = Ground();
     if (!VelmoEngine::Object::op_Implicit(terrain))
         return;
     terrain->RemoveTrees(clearAt, clearRadius, prototypeIndex);

@@ -3,12 +3,17 @@
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
+#include <vector>
+
+using VelmoEngine::GameObject;
 using VelmoEngine::Material;
 using VelmoEngine::Terrain;
 using VelmoEngine::TerrainChangedFlags;
+using VelmoEngine::TerrainCollider;
 using VelmoEngine::TerrainData;
 using VelmoEngine::TerrainRenderFlags;
 using VelmoEngine::TreeInstance;
@@ -135,6 +140,8 @@ NABRIX_DEFINE_CLASS(Terrain, VelmoEngine::ScriptBehaviour, "VelmoEngine", "Velmo
     b.Method<&T::OnDestroy>("OnDestroy", nabrix::kMethodAttrPrivate);
     b.Method<&T::get_activeTerrain>("get_activeTerrain").Attribute<VelmoEngine::WrapperlessIcall>();
     b.Method<&T::get_activeTerrains>("get_activeTerrains").Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&T::CreateTerrainGameObject>("CreateTerrainGameObject");
+    b.Method<&T::ReconnectTerrainData>("ReconnectTerrainData");
     b.Method<&T::MakeSureObjectIsAlive>("MakeSureObjectIsAlive", nabrix::kMethodAttrPrivate)
         .Attribute<VelmoEngine::WrapperlessIcall>();
     b.Method<&T::Construct>("Construct", nabrix::kMethodAttrPrivate)
@@ -411,4 +418,43 @@ nabrix::Ref<nabrix::ArrayOf<Terrain*>> Terrain::get_activeTerrains()
 {
     VELMO_TERRAIN_ICALL(Terrain_get_activeTerrains, nabrix::ArrayOf<Terrain*> * ());
     return icall();
+}
+
+nabrix::Ref<GameObject> Terrain::CreateTerrainGameObject(TerrainData* assignTerrain)
+{
+    auto* types = nabrix::ArrayOf<System::Type*>::New(2);
+    (*types)[0] = VelmoEngine::TypeOf<Terrain>().Get();
+    (*types)[1] = VelmoEngine::TypeOf<TerrainCollider>().Get();
+    nabrix::Ref<GameObject> go = nabrix::New<GameObject>(nabrix::StringNewUtf8("Terrain"), types);
+    go->set_isStatic(true);
+    nabrix::Ref<Terrain> terrain = go->GetComponent<Terrain>();
+    nabrix::Ref<TerrainCollider> collider = go->GetComponent<TerrainCollider>();
+    // The collider first: the terrain's data goes to the height field, then
+    // to the terrain that draws it.
+    nabrix::Checked(collider.Get())->set_terrainData(assignTerrain);
+    nabrix::Checked(terrain.Get())->set_terrainData(assignTerrain);
+    terrain->OnEnable();
+    return go;
+}
+
+void Terrain::ReconnectTerrainData()
+{
+    // A copy: enabling a terrain changes the manager's list.
+    nabrix::Ref<nabrix::ArrayOf<Terrain*>> terrains = get_activeTerrains();
+    std::vector<nabrix::Ref<Terrain>> list;
+    for (int32_t i = 0; terrains != nullptr && i < terrains->Length(); ++i)
+        list.emplace_back(terrains->Items()[i]);
+    for (const nabrix::Ref<Terrain>& terrain : list)
+    {
+        nabrix::Ref<TerrainData> data = terrain->get_terrainData();
+        if (!VelmoEngine::Object::op_Implicit(data))
+        {
+            terrain->OnDisable();
+            continue;
+        }
+        if (data->HasUser(terrain->get_gameObject().Get()))
+            continue;
+        terrain->OnDisable();
+        terrain->OnEnable();
+    }
 }

@@ -132,6 +132,12 @@ struct Terrain : ScriptBehaviour
 
     static nabrix::Ref<Terrain> get_activeTerrain();
     static nabrix::Ref<nabrix::ArrayOf<Terrain*>> get_activeTerrains();
+    // A new static game object "Terrain" with a Terrain and a TerrainCollider
+    // over the data, its terrain enabled (so the active one).
+    static nabrix::Ref<GameObject> CreateTerrainGameObject(TerrainData* assignTerrain);
+    // Every active terrain that is no longer a user of its data is enabled
+    // again; one whose data is gone is disabled.
+    static void ReconnectTerrainData();
 
     // Internal calls.
     void MakeSureObjectIsAlive();

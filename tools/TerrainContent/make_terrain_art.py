@@ -9,7 +9,15 @@ the tree mesh, its materials and prefab and the trees placed on the hills
 (the objects named "Terrain Tree ..." and the terrain data's tree lists are
 rewritten; everything else in that file is kept). Beside the grass, the
 terrain's details hold a stone mesh ("Terrain Stone", drawn lit by its own
-normals), strewn on the sand below the flight's start.
+normals), strewn on the sand below the flight's start, and meadow flowers
+("Terrain Flowers", billboard grass: quads that always face the camera)
+among the grass nearest the flight. Beside the hills, south of them (-z), a
+second tile, "Hills South": its heightmap and alpha maps run the same hills
+on across the seam, with the same splats and fewer trees; and east of them
+(+x) "Hills East", the data of the tile the terrain's script makes at run
+time.
+The tree's materials for the same tree standing on its own (the level's
+"Lone Tree") use "Nature/Tree Standing".
 
     tools/TerrainContent/make_terrain_art.py [Content/Art]
 """
@@ -51,17 +59,28 @@ def height_at(u, v):
     return min(max(h, 0.0), 1.0)
 
 
-def main():
-    art = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "Content", "Art")
+def write_heightmap(path, dv, du=0):
+    """The heightmap of the tile du terrain sizes along x and dv along z:
+    the hills run on across the seam, the samples at the shared edge the
+    same."""
     rows = []
     for row in range(SIDE):
         z = SIDE - 1 - row
         line = bytearray()
         for x in range(SIDE):
-            value = int(round(height_at(x / (SIDE - 1), z / (SIDE - 1)) * 65535))
+            value = int(round(height_at(x / (SIDE - 1) + du, z / (SIDE - 1) + dv) * 65535))
             line += struct.pack(">H", value)
         rows.append(bytes(line))
-    write_png(os.path.join(art, "terrain-height.png"), SIDE, SIDE, rows, 0, 16)
+    write_png(path, SIDE, SIDE, rows, 0, 16)
+
+
+def main():
+    art = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "Content", "Art")
+    write_heightmap(os.path.join(art, "terrain-height.png"), 0)
+    # The neighbouring tile south of it (-z), joined by the terrain's script.
+    write_heightmap(os.path.join(art, "terrain-height-south.png"), -1)
+    # And the one east of it (+x), which the script makes at run time.
+    write_heightmap(os.path.join(art, "terrain-height-east.png"), 0, 1)
 
     splats = {
         "grass": ((70, 130, 45), (95, 160, 60)),
@@ -81,16 +100,22 @@ def main():
             rows.append(bytes(line))
         write_png(os.path.join(art, "terrain-splat-%s.png" % name), 32, 32, rows, 6, 8)
 
+    write_alpha_maps(art, "", 0)
+    write_alpha_maps(art, "-south", -1)
+    write_alpha_maps(art, "-east", 0, 1)
+
+
+def write_alpha_maps(art, suffix, dv, du=0):
     size = 64
     maps = [[], []]
     for row in range(size):
         z = size - 1 - row
         lines = [bytearray(), bytearray()]
         for x in range(size):
-            u, v = x / (size - 1), z / (size - 1)
+            u, v = x / (size - 1) + du, z / (size - 1) + dv
             h = height_at(u, v)
-            slope = abs(height_at(min(u + 0.02, 1), v) - height_at(max(u - 0.02, 0), v)) + abs(
-                height_at(u, min(v + 0.02, 1)) - height_at(u, max(v - 0.02, 0)))
+            slope = abs(height_at(min(u + 0.02, du + 1), v) - height_at(max(u - 0.02, du), v)) + abs(
+                height_at(u, min(v + 0.02, dv + 1)) - height_at(u, max(v - 0.02, dv)))
             w = {
                 "sand": max(0.0, 1.0 - h / 0.2),
                 "grass": max(0.0, 1.0 - abs(h - 0.4) / 0.2),
@@ -105,9 +130,8 @@ def main():
             lines[1] += bytes([b["dirt"], b["moss"], 0, 0])
         maps[0].append(bytes(lines[0]))
         maps[1].append(bytes(lines[1]))
-    write_png(os.path.join(art, "terrain-alpha0.png"), size, size, maps[0], 6, 8)
-    write_png(os.path.join(art, "terrain-alpha1.png"), size, size, maps[1], 6, 8)
-
+    write_png(os.path.join(art, "terrain-alpha0%s.png" % suffix), size, size, maps[0], 6, 8)
+    write_png(os.path.join(art, "terrain-alpha1%s.png" % suffix), size, size, maps[1], 6, 8)
 
 def add_cross(mesh, triangles, w, y0, y1, normal_y):
     """Two crossing quads of half width w from height y0 to y1."""
@@ -151,15 +175,16 @@ def stone_mesh():
     return mesh
 
 
-def place_trees():
-    """Trees on the gentle middle heights, never on the ridge or in the sand."""
-    rng = random.Random(7)
+def place_trees(count=1200, seed=7, dv=0, du=0):
+    """Trees on the gentle middle heights, never on the ridge or in the sand
+    (of the tile du terrain sizes along x and dv along z)."""
+    rng = random.Random(seed)
     trees = []
-    while len(trees) < 1200:
+    while len(trees) < count:
         u, v = rng.random(), rng.random()
-        h = height_at(u, v)
-        slope = abs(height_at(min(u + 0.01, 1), v) - height_at(max(u - 0.01, 0), v)) + abs(
-            height_at(u, min(v + 0.01, 1)) - height_at(u, max(v - 0.01, 0)))
+        h = height_at(u + du, v + dv)
+        slope = abs(height_at(min(u + 0.01, 1) + du, v + dv) - height_at(max(u - 0.01, 0) + du, v + dv)) + abs(
+            height_at(u + du, min(v + 0.01, 1) + dv) - height_at(u + du, max(v - 0.01, 0) + dv))
         if not (0.22 < h < 0.55) or slope > 0.05:
             continue
         shade = rng.randint(200, 255)
@@ -172,6 +197,16 @@ def place_trees():
             "index": 0,
         })
     return trees
+
+
+# The patches (x, z) the meadow flowers grow in among the grass, beside the
+# flight's path some 20 to 80 units ahead of its camera at its start.
+FLOWERED = [(x, z) for x in range(1, 5) for z in range(2, 5)]
+
+
+def flower_count(sx, sz):
+    """A flower on every other sample of a patch."""
+    return 1 if (sx + sz) % 2 == 0 else 0
 
 
 # The patches (x, z) of 32 units a side that the stones are strewn on, on the sand below the flight's start (its camera at z = 150,
@@ -201,6 +236,11 @@ def place_grass():
             layers = [0] if any(objects) else []
             if not layers:
                 objects = []
+            if (px, pz) in FLOWERED and any(objects[:samples * samples]):
+                grown = objects[:samples * samples]
+                layers.append(2)
+                objects += [flower_count(sx, sz) if grown[sz * samples + sx] else 0
+                            for sz in range(samples) for sx in range(samples)]
             # The stones on the sand the flight's camera
             # looks down on at its start, left of its path.
             if (px, pz) in STREWN:
@@ -217,8 +257,13 @@ def place_grass():
     stones = dict(grass, prototype="Terrain Stone", prototypeTexture=None, renderMode=1, usePrototypeMesh=1,
                   minWidth=1.6, maxWidth=2.6, minHeight=1.2, maxHeight=2.0, noiseSpread=0.2, bendFactor=0,
                   healthyColor=[1, 1, 1, 1], dryColor=[0.85, 0.85, 0.9, 1])
+    # Billboards (render mode 0): each flower a quad turned to face the
+    # camera in the shader, spread from its root by its corners.
+    flowers = dict(grass, prototypeTexture="Terrain Flowers", renderMode=0, minWidth=2.4, maxWidth=3.2,
+                   minHeight=2.0, maxHeight=2.8, noiseSpread=0.2, bendFactor=0,
+                   healthyColor=[1, 1, 1, 1], dryColor=[0.9, 0.85, 0.8, 1])
     return {
-        "m_DetailPrototypes": [grass, stones],
+        "m_DetailPrototypes": [grass, stones, flowers],
         "m_PatchCount": count,
         "m_PatchSamples": samples,
         "m_Patches": patches,
@@ -262,6 +307,20 @@ def write_sample_trees(art, data_file):
             line += bytes([int(52 * k), int(58 * k), int(84 * k), 255])
         rows.append(bytes(line))
     write_png(os.path.join(art, "terrain-stone.png"), 8, 8, rows, 6, 8)
+    # Three flowers: green stalks under pale yellow heads.
+    rows = []
+    for y in range(32):
+        line = bytearray()
+        for x in range(32):
+            pixel = (0, 0, 0, 0)
+            for cx, top in ((6, 10), (16, 4), (26, 8)):
+                if abs(x - cx) <= 1 and y > top + 3:
+                    pixel = (60, 130, 45, 255)
+                if (x - cx) ** 2 + (y - top) ** 2 <= 20:
+                    pixel = (235, 215, 70, 255)
+            line += bytes(pixel)
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-flowers.png"), 32, 32, rows, 6, 8)
 
     mesh = {"vertices": [], "normals": [], "uv": []}
     trunk, crown = [], []
@@ -293,8 +352,21 @@ def write_sample_trees(art, data_file):
                         {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree Leaves", "m_Scale": [1, 1]}}],
                         "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}},
         {"name": "Terrain Tree Mesh", "class": "Mesh", "mesh": mesh},
+        # The same tree standing on its own (the level's "Lone Tree").
+        {"name": "Nature/Tree Standing", "class": "Shader", "vexil": "Shaders/Nature-TreeStanding.shader"},
+    ] + [
+        {"name": "Terrain Tree Standing %s Material" % part, "class": "Material",
+         "fields": {"m_Shader": "Nature/Tree Standing",
+                    "m_SavedProperties": {"m_TexEnvs": [
+                        {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree %s" % part, "m_Scale": [1, 1]}}],
+                        "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}}
+        for part in ("Bark", "Leaves")
+    ] + [
         # Read back when the detail atlas is packed.
         {"name": "Terrain Stone Texture", "class": "Texture2D", "png": "Art/terrain-stone.png",
+         "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
+        # Read back when the detail atlas is packed.
+        {"name": "Terrain Flowers", "class": "Texture2D", "png": "Art/terrain-flowers.png",
          "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
         {"name": "Terrain Stone Material", "class": "Material",
          "fields": {"m_Shader": {"file": "sharedassets5.assets", "object": "Diffuse"},
@@ -315,33 +387,62 @@ def write_sample_trees(art, data_file):
     ]
     with open(data_file) as source:
         data = json.load(source)
-    kept = [o for o in data["objects"] if not o["name"].startswith(("Terrain Tree", "Terrain Stone"))
-            and o["name"] not in ("Nature/Tree Soft Occlusion", "Hidden/TerrainEngine/Soft Occlusion Billboard",
+    kept = [o for o in data["objects"]
+            if not o["name"].startswith(("Terrain Tree", "Terrain Stone", "Terrain Flowers", "Terrain South",
+                                         "Terrain East"))
+            and o["name"] not in ("Hills South", "Hills East")
+            and o["name"] not in ("Nature/Tree Soft Occlusion", "Nature/Tree Standing", "Hidden/TerrainEngine/Soft Occlusion Billboard",
                                   "Hidden/TerrainEngine/BillboardTree")]
     hills = next(o for o in kept if o["name"] == "Hills")
     details = hills["fields"].setdefault("m_DetailDatabase", {})
     details["m_TreePrototypes"] = [{"prefab": "Terrain Tree", "bendFactor": 0.3}]
     details["m_TreeInstances"] = place_trees()
     details.update(place_grass())
+    # The tile south of the hills: its own heightmap and alpha maps, the
+    # same splats, fewer trees and no details.
+    south_maps = [{"name": "Terrain South Alpha %d" % i, "class": "Texture2D",
+                   "png": "Art/terrain-alpha%d-south.png" % i, "fields": {"m_TextureSettings": {"m_WrapMode": 1}}}
+                  for i in range(2)]
+    splats = json.loads(json.dumps(hills["fields"]["m_SplatDatabase"]))
+    splats["m_AlphaTextures"] = [m["name"] for m in south_maps]
+    south = {"name": "Hills South", "class": "TerrainData",
+             "heightmap": {"png": "Art/terrain-height-south.png", "size": hills["heightmap"]["size"]},
+             "fields": {"m_SplatDatabase": splats,
+                        "m_DetailDatabase": {"m_TreeInstances": place_trees(400, 11, -1),
+                                             "m_TreePrototypes": [{"prefab": "Terrain Tree", "bendFactor": 0.3}]}}}
+    # East of the hills the tile the terrain's script makes at run time.
+    east_maps = [{"name": "Terrain East Alpha %d" % i, "class": "Texture2D",
+                  "png": "Art/terrain-alpha%d-east.png" % i, "fields": {"m_TextureSettings": {"m_WrapMode": 1}}}
+                 for i in range(2)]
+    east_splats = json.loads(json.dumps(hills["fields"]["m_SplatDatabase"]))
+    east_splats["m_AlphaTextures"] = [m["name"] for m in east_maps]
+    east = {"name": "Hills East", "class": "TerrainData",
+            "heightmap": {"png": "Art/terrain-height-east.png", "size": hills["heightmap"]["size"]},
+            "fields": {"m_SplatDatabase": east_splats,
+                       "m_DetailDatabase": {"m_TreeInstances": place_trees(300, 13, 0, 1),
+                                            "m_TreePrototypes": [{"prefab": "Terrain Tree", "bendFactor": 0.3}]}}}
     at = kept.index(hills)
-    data["objects"] = kept[:at] + objects + kept[at:]
+    data["objects"] = (kept[:at] + objects + south_maps + east_maps + kept[at:at + 1] + [south, east] +
+                       kept[at + 1:])
     with open(data_file, "w") as out:
         out.write('{\n  "file": %s,\n  "objects": [\n' % json.dumps(data["file"]))
         lines = []
         for o in data["objects"]:
-            if o is hills:
+            if o is hills or o is south or o is east:
                 trees = o["fields"]["m_DetailDatabase"].pop("m_TreeInstances")
-                text = json.dumps(o)
-                patches = o["fields"]["m_DetailDatabase"].pop("m_Patches")
+                patches = o["fields"]["m_DetailDatabase"].pop("m_Patches", None)
                 text = json.dumps(o)
                 tree_lines = ",\n       ".join(json.dumps(t) for t in trees)
-                patch_lines = ",\n       ".join(json.dumps(p) for p in patches)
                 closing = '"m_TreePrototypes"'
                 head, tail = text.split(closing, 1)
-                text = (head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     "m_Patches": [\n       ' +
-                        patch_lines + '],\n     ' + closing + tail)
+                text = head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     '
+                if patches is not None:
+                    patch_lines = ",\n       ".join(json.dumps(p) for p in patches)
+                    text += '"m_Patches": [\n       ' + patch_lines + '],\n     '
+                text += closing + tail
                 o["fields"]["m_DetailDatabase"]["m_TreeInstances"] = trees
-                o["fields"]["m_DetailDatabase"]["m_Patches"] = patches
+                if patches is not None:
+                    o["fields"]["m_DetailDatabase"]["m_Patches"] = patches
             else:
                 text = json.dumps(o)
             lines.append("    " + text)

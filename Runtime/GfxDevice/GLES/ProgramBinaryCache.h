@@ -19,9 +19,11 @@ struct ProgramBinaryFileHeader
     uint32_t binaryLength;
 };
 
+// 2: the files of version 1 may hold programs whose tangent was bound one
+// location further on than the engine now feeds it.
 enum
 {
-    kProgramBinaryCacheVersion = 1,
+    kProgramBinaryCacheVersion = 2,
 };
 
 // Decides whether the cache may be used (driver support) and prepares the

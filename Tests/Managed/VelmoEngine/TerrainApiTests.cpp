@@ -2,7 +2,8 @@
 // API: defaults, the managed value winning over the instance's copy, the
 // instance kept across disable and freed on destroy, the active terrains,
 // and addresses handed back by scripts: only live instances made here are
-// taken, a destroyed neighbour counts as none.
+// taken, a destroyed neighbour counts as none; reconnecting a terrain that
+// has lost its data.
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Terrain.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -76,6 +77,21 @@ TEST_F(TerrainApiTest, TheInstanceOutlivesDisablingAndGoesWithTheComponent)
     VelmoEngine::Object::DestroyImmediate(terrain);
     EXPECT_EQ(terrain->m_TerrainInstance, nullptr);
     EXPECT_FALSE(TerrainInstance::IsLive(static_cast<TerrainInstance*>(instance)));
+}
+
+// Reconnecting: an active terrain whose data is gone is only disabled (the
+// others with theirs stay as they are: the sample scene's tiles).
+TEST_F(TerrainApiTest, ReconnectingDisablesATerrainWithoutData)
+{
+    Terrain* terrain = AddScript<Terrain>(*MakeGameObject("Terrain"));
+    void* instance = terrain->get_InstanceObject();
+    ASSERT_EQ(Terrain::get_activeTerrains()->get_Length(), 1);
+    Terrain::ReconnectTerrainData();
+    EXPECT_EQ(Terrain::get_activeTerrains()->get_Length(), 0);
+    EXPECT_EQ(Terrain::get_activeTerrain().Get(), nullptr);
+    EXPECT_EQ(terrain->m_TerrainInstance, instance) << "disabled, not destroyed";
+    Terrain::ReconnectTerrainData();
+    EXPECT_EQ(Terrain::get_activeTerrains()->get_Length(), 0) << "a disabled terrain is not brought back";
 }
 
 TEST_F(TerrainApiTest, OnlyLiveInstancesMadeHereAreTaken)

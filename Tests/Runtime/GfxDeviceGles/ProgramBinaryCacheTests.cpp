@@ -1,6 +1,7 @@
 // The program binary cache: files checked against driver and sources before
-// the driver sees them, a hit on the second run on Mesa, and every kind of
-// damaged file ignored, the program compiled and the file rewritten; each
+// the driver sees them, a hit on the second run on Mesa (the tangent read
+// where it is fed on a miss and on a hit), and every kind of damaged file
+// ignored, the program compiled and the file rewritten; each
 // device's detection turning it on, and where it lives without a user folder.
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
@@ -46,7 +47,9 @@ TEST(ProgramBinaryFile, AcceptsOnlyAnIntactFileOfThisDriverAndProgram)
         {"cut inside the binary", [](std::vector<uint8_t>& f) { f.pop_back(); }},
         {"trailing bytes", [](std::vector<uint8_t>& f) { f.push_back(0); }},
         {"other magic", [](std::vector<uint8_t>& f) { f[0] = 'X'; }},
-        {"other format version", [](std::vector<uint8_t>& f) { f[4] = 2; }},
+        // Version 1 files may bind the tangent elsewhere than the engine feeds it.
+        {"the first format version", [](std::vector<uint8_t>& f) { f[4] = 1; }},
+        {"a later format version", [](std::vector<uint8_t>& f) { f[4] = 3; }},
         {"other driver", [](std::vector<uint8_t>&) {}, 12, 22},
         {"other program", [](std::vector<uint8_t>&) {}, 11, 23},
         {"zero-length binary",
@@ -137,6 +140,52 @@ TEST_F(ProgramBinaryCacheOnMesa, SecondRunLoadsTheStoredBinary)
     ASSERT_NE(nullptr, context.paramTable);
     EXPECT_EQ(1u, context.paramTable->GetValueParams().size()) << "uniforms read from the loaded program";
     EXPECT_EQ(0, glGetAttribLocation(second.GetProgram(0), "_glesVertex"));
+}
+
+// The tangent takes the first free target from 7 on: the program compiled
+// after a cache miss and the same program loaded from the cache feed it to
+// that one target and read it at its location, whichever other attributes
+// the program reads.
+TEST_F(ProgramBinaryCacheOnMesa, TheTangentIsReadWhereItIsFedOnAMissAndOnAHit)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* uses;
+        int target;
+    } cases[] = {
+        {"attribute vec4 _glesTANGENT;\n", "_glesTANGENT", 7},
+        {"attribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\nattribute vec4 _glesTANGENT;\n",
+         "vec4(_glesNormal, 0.0) + _glesMultiTexCoord0 + _glesTANGENT", 7},
+        {"attribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\nattribute vec4 "
+         "_glesMultiTexCoord1;\n"
+         "attribute vec4 _glesTANGENT;\n",
+         "_glesColor + _glesMultiTexCoord0 + _glesMultiTexCoord1 + _glesTANGENT", 7},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text =
+            std::string("varying highp vec4 c;\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n") +
+            c.attributes + "void main() { c = " + c.uses +
+            "; gl_Position = _glesVertex; }\n#endif\n"
+            "#ifdef FRAGMENT\nvoid main() { gl_FragColor = c; }\n#endif\n";
+        for (const char* run : {"compiled", "loaded from the cache"})
+        {
+            SCOPED_TRACE(std::string(c.uses) + ", " + run);
+            GpuProgramCreateContext context;
+            GlslGpuProgramGLES program(text.c_str(), context);
+            ASSERT_TRUE(program.IsSupported());
+            EXPECT_EQ(std::strcmp(run, "compiled") == 0, program.GetVertexShader(0) != 0u);
+            ASSERT_NE(nullptr, context.channelBindings);
+            const VertexChannelBindings& bindings = *context.channelBindings;
+            std::vector<int> fed;
+            for (int target = 0; target < kVertexTargetCount; ++target)
+                if ((bindings.targetMask & (1u << target)) && bindings.sourceForTarget[target] == 5)
+                    fed.push_back(target);
+            ASSERT_EQ(std::vector<int>{c.target}, fed) << "the targets the tangent is fed to";
+            EXPECT_EQ(c.target - 2, glGetAttribLocation(program.GetProgram(0), "_glesTANGENT"));
+        }
+    }
 }
 
 TEST_F(ProgramBinaryCacheOnMesa, DamagedFilesAreIgnoredAndRewritten)
