@@ -175,7 +175,11 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
 // has not; turned a quarter about the world's depth axis, the rack's right
 // points up and the charm box, a step to its right, stands a step above it
 // by its matrix and by its own place; the trinket has its renderer, the
-// rack none.
+// rack none. Last the box tidies up: the trinket's transform is refused
+// (named), a camera stays while the GUI layer beside it needs it (named
+// with both) and goes once the layer has gone, and a keepsake whose
+// OnDestroy destroys its own game object again is named for the slip and
+// goes all the same, its script with it.
 TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalIsNamed)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -184,8 +188,8 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
     std::vector<std::string> lines;
     std::istringstream in(frame.output);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("trinket", 0) == 0 || line.rfind("Can't add", 0) == 0 ||
-            line.rfind("A GameObject", 0) == 0)
+        if (line.rfind("trinket", 0) == 0 || line.rfind("Can't ", 0) == 0 ||
+            line.rfind("A GameObject", 0) == 0 || line.rfind("Destroying", 0) == 0)
             lines.push_back(line);
     const std::vector<std::string> expected = {
         "trinket light wakes beside its renderer at frame 50",
@@ -209,6 +213,16 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
         "trinket rack turned a quarter: its right points (0.0, 1.0, 0.0), the charm box (0.0, 1.0, 0.0) from "
         "it "
         "((0.0, 1.0, 0.0) as it stands), the trinket's renderer found, the rack's none at frame 50",
+        "Can't destroy Transform component of 'Trinket'. If you want to destroy the game object, please call "
+        "'Destroy' on the game object instead. Destroying the transform component is not allowed.",
+        "Can't remove Camera because GUILayer depends on it",
+        "trinket tidy: the trinket's transform kept; the lens's camera kept beside its GUI layer, gone once "
+        "the layer is gone at frame 50",
+        "trinket keepsake goes, taking Keepsake with it at frame 50",
+        "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or "
+        "OnDestroy.",
+        "trinket tidy: a keepsake added, then the keepsake gone and its script gone; the lens gone at frame "
+        "50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }
