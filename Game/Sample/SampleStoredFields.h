@@ -110,6 +110,7 @@ struct SampleStoredFields : VelmoEngine::ScriptBehaviour
     // Whether this object is the copy the level's shelf made.
     bool isCopy;
 
+    std::string SlotsAlike();
     void Start();
     // Every 25 frames the shelf's lamp: its tint's alpha, which the shelf's
     // clip flickers (the copy keeps quiet).

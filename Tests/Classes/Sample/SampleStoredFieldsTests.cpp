@@ -74,6 +74,8 @@ const std::pair<const char*, const char*> kStored[] = {
     {"palette", "RGBA(1.000, 0.000, 0.000, 1.000); RGBA(0.000, 0.000, 1.000, 0.500)"},
     {"marks", "Tile 1; Tile 4"},
     {"slots", "1/0.5; 2/0.75"},
+    {"slots alike", "the first and its copy yes (hashed alike yes), the first and the second no, a slot and "
+                    "nothing no; a label and itself yes (hashed alike yes), the two labels no"},
     {"labels", "'Left' written 1 read 1; 'Right' written 1 read 1"},
     {"heights", "0.5; 1.75"},
     {"tags", "dusty; full"},
@@ -81,7 +83,8 @@ const std::pair<const char*, const char*> kStored[] = {
 };
 
 // The shelf's fields come back from the level each as it was stored, and
-// its copy (Object.Instantiate) holds the same values: the labels' callbacks
+// its copy (Object.Instantiate) holds the same values (slots compare by
+// their values, labels by who they are): the labels' callbacks
 // ran once each way at the load (the reading, and the references' pass
 // before it) and the copy's read once more (its references' pass after).
 TEST(SampleStoredFieldsTest, TheShelfLogsEveryKindOfStoredFieldAndItsCopyTheSame)

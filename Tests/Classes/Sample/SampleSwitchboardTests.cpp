@@ -10,7 +10,10 @@
 // type, an enum, an interface, an abstract class, which slot takes which),
 // a letter of its name and one past its end (refused), its handlers
 // compared (the same handler alike and hashed alike, lists alike only in
-// one order) and a handler of another kind refused. The trinket box adds script components at run time and
+// one order) and a handler of another kind refused; last its fault report: a
+// fault it caught wrapped with what it was doing, the report's first line
+// the kind and words of both, then where the cause was thrown, and a fault
+// made without words naming its kind. The trinket box adds script components at run time and
 // the engine adds what each needs first, down a chain (a trinket needs its
 // light, which needs a sprite renderer; both trinket scripts are on the
 // script list, which a required script must be) and through a base class (a charm is a trinket); what a game
@@ -96,6 +99,9 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
         "switchboard handlers: the same twice alike yes (hash alike yes), another alike no; two "
         "lists in one order alike yes, in the other order no, a list and one handler no; a handler "
         "of another kind refused (Delegates must be of the same type.) at frame 42",
+        "switchboard fault: 'the board could not read its plug', caused by 'Index was outside the bounds of "
+        "the array.'; its report gives its kind and words, the cause's after an arrow yes, then where the "
+        "cause came from yes; a bare fault's words name its kind yes at frame 42",
         "switchboard glide 2 of 2 at frame 43",
     };
     std::vector<std::string> lines;
