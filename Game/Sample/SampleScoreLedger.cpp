@@ -5,7 +5,9 @@
 #include "Platform/Nabrix/Corlib/Formatting.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Xml.h"
+#include "Platform/Nabrix/Corlib/XmlSerialization.h"
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -19,6 +21,52 @@ using System::Xml::XmlDocument;
 using System::Xml::XmlElement;
 using System::Xml::XmlNode;
 using System::Xml::XmlNodeList;
+
+using System::Xml::Serialization::XmlAttributeAttribute;
+using System::Xml::Serialization::XmlElementAttribute;
+using System::Xml::Serialization::XmlIgnoreAttribute;
+using System::Xml::Serialization::XmlRootAttribute;
+using System::Xml::Serialization::XmlSerializer;
+
+NABRIX_DEFINE_ENUM(Sample::LedgerOrder, "Game", "Sample", "LedgerOrder")
+{
+    b.Value("ByScore", 0);
+    b.Value("ByStars", 1);
+    b.Value("ByName", 2);
+}
+
+NABRIX_DEFINE_CLASS(Sample::LedgerColumn, System::Object, "Game", "Sample", "LedgerColumn")
+{
+    using C = Sample::LedgerColumn;
+    b.Constructor<&C::Ctor>();
+    b.Field<&C::title>("title");
+    b.Field<&C::width>("width");
+    b.Field<&C::shown>("shown").Attribute<XmlAttributeAttribute>();
+}
+
+NABRIX_DEFINE_CLASS(Sample::LedgerSettings, System::Object, "Game", "Sample", "LedgerSettings")
+{
+    using L = Sample::LedgerSettings;
+    b.Attribute<XmlRootAttribute>(
+        [](System::Object* a)
+        { static_cast<XmlRootAttribute*>(a)->elementName = nabrix::StringNewUtf8("settings"); });
+    b.Constructor<&L::Ctor>();
+    b.Field<&L::version>("version").Attribute<XmlAttributeAttribute>();
+    b.Field<&L::owner>("owner");
+    b.Field<&L::scale>("scale");
+    b.Field<&L::share>("share");
+    b.Field<&L::playedMilliseconds>("playedMilliseconds");
+    b.Field<&L::showStars>("showStars");
+    b.Field<&L::order>("order");
+    b.Field<&L::limit>("limit");
+    b.Field<&L::topScores>("topScores");
+    b.Field<&L::rivals>("rivals").Attribute<XmlElementAttribute>(
+        [](System::Object* a)
+        { static_cast<XmlElementAttribute*>(a)->elementName = nabrix::StringNewUtf8("rival"); });
+    b.Field<&L::column>("column");
+    b.Field<&L::motto>("motto");
+    b.Field<&L::opened>("opened").Attribute<XmlIgnoreAttribute>();
+}
 
 NABRIX_DEFINE_CLASS(SampleScoreLedger, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleScoreLedger")
 {
@@ -89,6 +137,7 @@ void SampleScoreLedger::Update()
         return;
     framesWaited = -1;
     Keep();
+    KeepSettings();
 }
 
 namespace
@@ -395,4 +444,161 @@ void SampleScoreLedger::Keep()
         return;
     System::IO::File::Delete(path.Get());
     LogAtFrame(std::string("ledger file ") + (System::IO::File::Exists(path.Get()) ? "kept" : "removed"));
+}
+
+namespace
+{
+using Sample::LedgerSettings;
+
+System::Type* SettingsType()
+{
+    return static_cast<System::Type*>(nabrix::GetSystemType(LedgerSettings::StaticClass()));
+}
+
+std::string SettingsText(System::Object* settings)
+{
+    nabrix::Ref<XmlSerializer> serializer = nabrix::New<XmlSerializer>(SettingsType());
+    nabrix::Ref<MemoryStream> stream = nabrix::New<MemoryStream>();
+    serializer->Serialize(stream.Get(), settings);
+    stream->set_Position(0);
+    int32_t count = 0;
+    const uint8_t* bytes = stream->Remaining(count);
+    return std::string(reinterpret_cast<const char*>(bytes), size_t(count));
+}
+
+System::Object* ReadSettings(const std::string& text)
+{
+    nabrix::Ref<XmlSerializer> serializer = nabrix::New<XmlSerializer>(SettingsType());
+    nabrix::Ref<MemoryStream> stream = nabrix::New<MemoryStream>();
+    stream->WriteBytes(text.data(), text.size());
+    stream->set_Position(0);
+    return serializer->Deserialize(stream.Get());
+}
+
+// The text on one line, as the log shows it: each line break and the
+// indent after it gone.
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\n')
+        {
+            out += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && text[i + 1] == ' ')
+            ++i;
+    }
+    return out;
+}
+
+std::string SettingsValues(LedgerSettings* s)
+{
+    if (s == nullptr)
+        return "none";
+    std::string top, rivals;
+    for (int32_t i = 0; s->topScores.Get() != nullptr && i < s->topScores->Length(); ++i)
+        top += (i > 0 ? "+" : "") + std::to_string((*s->topScores)[i]);
+    for (int32_t i = 0; s->rivals.Get() != nullptr && i < s->rivals->Length(); ++i)
+        rivals += (i > 0 ? "+" : "") + Sample::LogText((*s->rivals)[i]);
+    const auto number = [](System::Object* boxed)
+    { return Sample::LogText(nabrix::CallVirtual<&System::Object::ToString>(boxed)); };
+    // A list left out reads back as none; an element without items, as empty.
+    const auto listed = [](void* list, const std::string& items) {
+        return list == nullptr ? std::string("none") : items.empty() ? std::string("empty") : items;
+    };
+    std::string column = "none";
+    if (s->column.Get() != nullptr)
+        column = "'" + Sample::LogText(s->column->title) + "' " +
+                 number(nabrix::BoxResult(s->column->width)) + (s->column->shown ? " shown" : " hidden");
+    return "version " + std::to_string(s->version) + ", owner " + Sample::LogText(s->owner) + ", scale " +
+           number(nabrix::BoxResult(s->scale)) + ", share " + number(nabrix::BoxResult(s->share)) +
+           ", played " + std::to_string(s->playedMilliseconds) + " ms, stars " +
+           (s->showStars ? "shown" : "hidden") + ", order " + number(nabrix::BoxResult(s->order)) +
+           ", limit " + number(nabrix::BoxResult(s->limit)) + ", top " + listed(s->topScores.Get(), top) +
+           ", rivals " + listed(s->rivals.Get(), rivals) + ", column " + column + ", motto " +
+           (s->motto.Get() != nullptr ? Sample::LogText(s->motto) : "none") + ", opened " +
+           std::to_string(s->opened);
+}
+
+std::string Refusal(const nabrix::ManagedException& e)
+{
+    auto* error = static_cast<System::Exception*>(e.Get());
+    std::string text = Sample::LogText(error->get_Message());
+    if (System::Exception* inner = error->get_InnerException())
+        text += " (" + Sample::LogText(inner->get_Message()) + ")";
+    return text;
+}
+} // namespace
+
+// The settings through the XML serializer and back; then the settings
+// texts it refuses, each named with its cause.
+void SampleScoreLedger::KeepSettings()
+{
+    nabrix::Ref<LedgerSettings> settings = nabrix::New<LedgerSettings>();
+    settings->version = 2;
+    settings->owner = LedgerString("Ada");
+    settings->scale = 1.25f;
+    settings->share = 0.125;
+    settings->playedMilliseconds = 5400000000;
+    settings->showStars = true;
+    settings->order = LedgerOrder::ByStars;
+    settings->limit = INFINITY;
+    settings->topScores = nabrix::ArrayOf<int32_t>::New(2);
+    (*settings->topScores)[0] = 9120;
+    (*settings->topScores)[1] = 4300;
+    settings->rivals = nabrix::ArrayOf<System::String*>::New(2);
+    (*settings->rivals)[0] = LedgerString("Rook");
+    (*settings->rivals)[1] = LedgerString("Velmo");
+    settings->column = nabrix::New<LedgerColumn>();
+    settings->column->title = LedgerString("Score");
+    settings->column->width = 120;
+    settings->column->shown = true;
+    settings->opened = 3;
+    const std::string text = SettingsText(settings.Get());
+    LogAtFrame("settings written: " + OneLine(text));
+    LogAtFrame("settings read back: " + SettingsValues(nabrix::As<LedgerSettings>(ReadSettings(text))));
+    LogAtFrame("settings of none written: " + OneLine(SettingsText(nullptr)) + ", read back " +
+               SettingsValues(nabrix::As<LedgerSettings>(ReadSettings(SettingsText(nullptr)))));
+
+    // Texts a player or an older build may have left.
+    const std::pair<const char*, const char*> texts[] = {
+        {"a few values, the rest left out",
+         "<settings version=\"1\"><owner>Kit</owner><scale> 2 </scale>"
+         "<playedMilliseconds>+60000</playedMilliseconds><showStars>0</showStars>"
+         "<limit>-INF</limit><share>NaN</share><topScores/><unknown>7</unknown>"
+         "</settings>"},
+        {"another root", "<board/>"},
+        {"a version in words", "<settings version=\"two\"/>"},
+        {"a count past the counter", "<settings><playedMilliseconds>99999999999999999999</playedMilliseconds>"
+                                     "</settings>"},
+        {"a scale of words", "<settings><scale>wide</scale></settings>"},
+        {"stars maybe shown", "<settings><showStars>maybe</showStars></settings>"},
+        {"an order it does not know", "<settings><order>ByLuck</order></settings>"},
+        {"a top score of words", "<settings><topScores><int>lots</int></topScores></settings>"},
+        {"a column cut short", "<settings><column><title>Score</settings>"},
+    };
+    for (const auto& [what, settingsText] : texts)
+    {
+        try
+        {
+            LogAtFrame(std::string("settings take ") + what + ": " +
+                       SettingsValues(nabrix::As<LedgerSettings>(ReadSettings(settingsText))));
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            LogAtFrame(std::string("settings refuse ") + what + ": " + Refusal(e));
+        }
+    }
+    // A column is no settings: the serializer of settings does not write it.
+    try
+    {
+        SettingsText(settings->column.Get());
+        LogAtFrame("settings wrote a column");
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        LogAtFrame("settings refuse to write a column: " + Refusal(e));
+    }
 }

@@ -142,6 +142,68 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
     EXPECT_EQ(LedgerLines(frame.output), expected) << frame.output;
 }
 
+// The ledger's settings through the XML serializer: written with the
+// version as an attribute, one element a value (a float's infinity as INF,
+// the order by name), the top scores as a list of int items, each rival an
+// element of its own, the column an element with its own attribute, the
+// motto (none) and the opened count (not kept) left out; read back the
+// same but for those two. No settings are written as a nil root and read
+// back as none. A text of a few values (a padded number, a plus sign, a 0
+// for false, the infinities and NaN as the serializer writes them, an
+// empty list, an element it does not know) gives the rest their defaults;
+// each text it refuses is named with its cause, and so is a column handed
+// to the settings' serializer.
+TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNamed)
+{
+    const PlayerFrame frame = RunTheLedger("velmo-sample-ledger-settings");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "settings written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings "
+        "version=\"2\"><owner>Ada</owner>"
+        "<scale>1.25</scale><share>0.125</share><playedMilliseconds>5400000000</playedMilliseconds>"
+        "<showStars>true</showStars><order>ByStars</order><limit>INF</limit><topScores><int>9120</int>"
+        "<int>4300</int></topScores><rival>Rook</rival><rival>Velmo</rival><column shown=\"true\">"
+        "<title>Score</title><width>120</width></column></settings> at frame 32",
+        "settings read back: version 2, owner Ada, scale 1.25, share 0.125, played 5400000000 ms, stars "
+        "shown, "
+        "order ByStars, limit Infinity, top 9120+4300, rivals Rook+Velmo, column 'Score' 120 shown, motto "
+        "none, "
+        "opened 0 at frame 32",
+        "settings of none written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings xsi:nil=\"true\" />, "
+        "read "
+        "back none at frame 32",
+        "settings take a few values, the rest left out: version 1, owner Kit, scale 2, share NaN, played "
+        "60000 "
+        "ms, stars hidden, order ByScore, limit -Infinity, top empty, rivals none, column none, motto none, "
+        "opened 0 at frame 32",
+        "settings refuse another root: <board xmlns=''> was not expected. at frame 32",
+        "settings refuse a version in words: There is an error in XML document. (The value 'two' is not a "
+        "valid Int32.) at frame 32",
+        "settings refuse a count past the counter: There is an error in XML document. (The value "
+        "'99999999999999999999' is not a valid Int64.) at frame 32",
+        "settings refuse a scale of words: There is an error in XML document. (The value 'wide' is not a "
+        "valid "
+        "number.) at frame 32",
+        "settings refuse stars maybe shown: There is an error in XML document. (The value 'maybe' is not a "
+        "valid Boolean.) at frame 32",
+        "settings refuse an order it does not know: There is an error in XML document. (The value 'ByLuck' "
+        "is "
+        "not a valid LedgerOrder.) at frame 32",
+        "settings refuse a top score of words: There is an error in XML document. (The value 'lots' is not a "
+        "valid Int32.) at frame 32",
+        "settings refuse a column cut short: There is an error in XML document. (Start-end tags mismatch (at "
+        "offset 32).) at frame 32",
+        "settings refuse to write a column: The type LedgerColumn was not expected. at frame 32",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("settings ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, expected) << frame.output;
+}
+
 // A ledger left under the saves: one that reads joins the board (its
 // player leads); each damaged one is named with the file and what in it
 // failed, and the board starts from the level's runs alone. A folder in
