@@ -35,6 +35,33 @@ NABRIX_DEFINE_ENUM(Sample::LedgerOrder, "Game", "Sample", "LedgerOrder")
     b.Value("ByName", 2);
 }
 
+NABRIX_DEFINE_ENUM(Sample::LedgerTheme, "Game", "Sample", "LedgerTheme")
+{
+    b.Value("Light", 0);
+    b.Value("Dark", 1);
+}
+
+NABRIX_DEFINE_ENUM(Sample::LedgerDensity, "Game", "Sample", "LedgerDensity")
+{
+    b.Value("Roomy", 0);
+    b.Value("Snug", 1);
+    b.Value("Packed", 2);
+}
+
+NABRIX_DEFINE_ENUM(Sample::LedgerMark, "Game", "Sample", "LedgerMark")
+{
+    b.Value("Plain", 0);
+    b.Value("Star", 1);
+    b.Value("Crown", 2);
+}
+
+NABRIX_DEFINE_ENUM(Sample::LedgerPeriod, "Game", "Sample", "LedgerPeriod")
+{
+    b.Value("Day", 1);
+    b.Value("Week", 7);
+    b.Value("Season", 90);
+}
+
 NABRIX_DEFINE_CLASS(Sample::LedgerColumn, System::Object, "Game", "Sample", "LedgerColumn")
 {
     using C = Sample::LedgerColumn;
@@ -58,6 +85,10 @@ NABRIX_DEFINE_CLASS(Sample::LedgerSettings, System::Object, "Game", "Sample", "L
     b.Field<&L::playedMilliseconds>("playedMilliseconds");
     b.Field<&L::showStars>("showStars");
     b.Field<&L::order>("order");
+    b.Field<&L::theme>("theme");
+    b.Field<&L::density>("density");
+    b.Field<&L::mark>("mark");
+    b.Field<&L::period>("period");
     b.Field<&L::limit>("limit");
     b.Field<&L::topScores>("topScores");
     b.Field<&L::rivals>("rivals").Attribute<XmlElementAttribute>(
@@ -516,8 +547,11 @@ std::string SettingsValues(LedgerSettings* s)
            number(nabrix::BoxResult(s->scale)) + ", share " + number(nabrix::BoxResult(s->share)) +
            ", played " + std::to_string(s->playedMilliseconds) + " ms, stars " +
            (s->showStars ? "shown" : "hidden") + ", order " + number(nabrix::BoxResult(s->order)) +
-           ", limit " + number(nabrix::BoxResult(s->limit)) + ", top " + listed(s->topScores.Get(), top) +
-           ", rivals " + listed(s->rivals.Get(), rivals) + ", column " + column + ", motto " +
+           ", look " + number(nabrix::BoxResult(s->theme)) + " " + number(nabrix::BoxResult(s->density)) +
+           " " + number(nabrix::BoxResult(s->mark)) + ", over a " + number(nabrix::BoxResult(s->period)) +
+           " (" + std::to_string(int64_t(s->period)) + " days)" + ", limit " +
+           number(nabrix::BoxResult(s->limit)) + ", top " + listed(s->topScores.Get(), top) + ", rivals " +
+           listed(s->rivals.Get(), rivals) + ", column " + column + ", motto " +
            (s->motto.Get() != nullptr ? Sample::LogText(s->motto) : "none") + ", opened " +
            std::to_string(s->opened);
 }
@@ -544,6 +578,10 @@ void SampleScoreLedger::KeepSettings()
     settings->playedMilliseconds = 5400000000;
     settings->showStars = true;
     settings->order = LedgerOrder::ByStars;
+    settings->theme = LedgerTheme::Dark;
+    settings->density = LedgerDensity::Packed;
+    settings->mark = LedgerMark::Crown;
+    settings->period = LedgerPeriod::Season;
     settings->limit = INFINITY;
     settings->topScores = nabrix::ArrayOf<int32_t>::New(2);
     (*settings->topScores)[0] = 9120;
@@ -576,6 +614,10 @@ void SampleScoreLedger::KeepSettings()
         {"a scale of words", "<settings><scale>wide</scale></settings>"},
         {"stars maybe shown", "<settings><showStars>maybe</showStars></settings>"},
         {"an order it does not know", "<settings><order>ByLuck</order></settings>"},
+        {"the look and the period by name",
+         "<settings><theme>Light</theme><density>Snug</density><mark>Star</mark>"
+         "<period>Week</period></settings>"},
+        {"a period it does not know", "<settings><period>Year</period></settings>"},
         {"a top score of words", "<settings><topScores><int>lots</int></topScores></settings>"},
         {"a column cut short", "<settings><column><title>Score</settings>"},
     };

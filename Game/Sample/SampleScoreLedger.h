@@ -23,9 +23,38 @@ enum class LedgerOrder : int32_t
     ByStars = 1,
     ByName = 2,
 };
+// The board's look, each kept by name whatever its width.
+enum class LedgerTheme : uint8_t
+{
+    Light = 0,
+    Dark = 1,
+};
+enum class LedgerDensity : int16_t
+{
+    Roomy = 0,
+    Snug = 1,
+    Packed = 2,
+};
+enum class LedgerMark : uint32_t
+{
+    Plain = 0,
+    Star = 1,
+    Crown = 2,
+};
+// How far back the board looks, in days.
+enum class LedgerPeriod : int64_t
+{
+    Day = 1,
+    Week = 7,
+    Season = 90,
+};
 } // namespace Sample
 
 NABRIX_DECLARE_ENUM(Sample::LedgerOrder);
+NABRIX_DECLARE_ENUM(Sample::LedgerTheme);
+NABRIX_DECLARE_ENUM(Sample::LedgerDensity);
+NABRIX_DECLARE_ENUM(Sample::LedgerMark);
+NABRIX_DECLARE_ENUM(Sample::LedgerPeriod);
 
 namespace Sample
 {
@@ -53,6 +82,10 @@ struct LedgerSettings : System::Object
     int64_t playedMilliseconds;
     bool showStars;
     LedgerOrder order;
+    LedgerTheme theme;
+    LedgerDensity density;
+    LedgerMark mark;
+    LedgerPeriod period;
     float limit;
     nabrix::Ref<nabrix::ArrayOf<int32_t>> topScores;
     nabrix::Ref<nabrix::ArrayOf<System::String*>> rivals;

@@ -144,7 +144,8 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
 
 // The ledger's settings through the XML serializer: written with the
 // version as an attribute, one element a value (a float's infinity as INF,
-// the order by name), the top scores as a list of int items, each rival an
+// the order and the look by name, whatever the enum's width; a period no
+// name has is its number), the top scores as a list of int items, each rival an
 // element of its own, the column an element with its own attribute, the
 // motto (none) and the opened count (not kept) left out; read back the
 // same but for those two. No settings are written as a nil root and read
@@ -162,12 +163,14 @@ TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNam
         "settings written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings "
         "version=\"2\"><owner>Ada</owner>"
         "<scale>1.25</scale><share>0.125</share><playedMilliseconds>5400000000</playedMilliseconds>"
-        "<showStars>true</showStars><order>ByStars</order><limit>INF</limit><topScores><int>9120</int>"
+        "<showStars>true</showStars><order>ByStars</order><theme>Dark</theme><density>Packed</density>"
+        "<mark>Crown</mark><period>Season</period><limit>INF</limit><topScores><int>9120</int>"
         "<int>4300</int></topScores><rival>Rook</rival><rival>Velmo</rival><column shown=\"true\">"
         "<title>Score</title><width>120</width></column></settings> at frame 32",
         "settings read back: version 2, owner Ada, scale 1.25, share 0.125, played 5400000000 ms, stars "
         "shown, "
-        "order ByStars, limit Infinity, top 9120+4300, rivals Rook+Velmo, column 'Score' 120 shown, motto "
+        "order ByStars, look Dark Packed Crown, over a Season (90 days), limit Infinity, top 9120+4300, "
+        "rivals Rook+Velmo, column 'Score' 120 shown, motto "
         "none, "
         "opened 0 at frame 32",
         "settings of none written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings xsi:nil=\"true\" />, "
@@ -175,7 +178,8 @@ TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNam
         "back none at frame 32",
         "settings take a few values, the rest left out: version 1, owner Kit, scale 2, share NaN, played "
         "60000 "
-        "ms, stars hidden, order ByScore, limit -Infinity, top empty, rivals none, column none, motto none, "
+        "ms, stars hidden, order ByScore, look Light Roomy Plain, over a 0 (0 days), limit -Infinity, top "
+        "empty, rivals none, column none, motto none, "
         "opened 0 at frame 32",
         "settings refuse another root: <board xmlns=''> was not expected. at frame 32",
         "settings refuse a version in words: There is an error in XML document. (The value 'two' is not a "
@@ -190,6 +194,13 @@ TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNam
         "settings refuse an order it does not know: There is an error in XML document. (The value 'ByLuck' "
         "is "
         "not a valid LedgerOrder.) at frame 32",
+        "settings take the look and the period by name: version 0, owner null, scale 0, share 0, played 0 "
+        "ms, "
+        "stars hidden, order ByScore, look Light Snug Star, over a Week (7 days), limit 0, top none, rivals "
+        "none, column none, motto none, opened 0 at frame 32",
+        "settings refuse a period it does not know: There is an error in XML document. (The value 'Year' is "
+        "not "
+        "a valid LedgerPeriod.) at frame 32",
         "settings refuse a top score of words: There is an error in XML document. (The value 'lots' is not a "
         "valid Int32.) at frame 32",
         "settings refuse a column cut short: There is an error in XML document. (Start-end tags mismatch (at "
