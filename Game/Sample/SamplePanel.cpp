@@ -1,4 +1,5 @@
 #include "Game/Sample/SamplePanel.h"
+#include "Game/Sample/SampleLog.h"
 
 #include "Game/ZN/ZNHelpers.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -18,6 +19,7 @@
 #include "Managed/VelmoEngine/TextEditor.h"
 #include "Managed/VelmoEngine/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -479,7 +481,29 @@ void SamplePanel::BrushWindow(int32_t)
                                                                                 : SampleText("No touch yet")),
                        wrapped, nullptr);
     GUILayout::FlexibleSpace();
+    GUILayout::BeginHorizontal(nullptr);
     GUILayout::Label(icon, Options(GUILayout::Width(40), GUILayout::Height(40)));
+    GUILayout::FlexibleSpace();
+    // The window's layout as the last layout pass left it, one line an
+    // entry, for the one who builds the panel.
+    if (GUILayout::Button(SampleText("Layout"), Options(GUILayout::Width(110), GUILayout::Height(40))))
+        LogLayout();
+    GUILayout::EndHorizontal();
+}
+
+void SamplePanel::LogLayout()
+{
+    VelmoEngine::LayoutCache* cache = GUILayoutUtility::current;
+    if (cache == nullptr || cache->layoutGroups->get_Count() == 0)
+        return;
+    const std::string text = Sample::LogText(cache->layoutGroups->get_Item(0)->ToString());
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        VelmoEngine::Debug::Log(SampleText("Brush layout: " + text.substr(start, end - start)));
+        start = end + 1;
+    }
 }
 
 void SamplePanel::ToClipboard(bool cut)

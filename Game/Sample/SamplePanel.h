@@ -75,5 +75,6 @@ private:
     // Cut or copy the note through a text editor; paste at the notes' end.
     void ToClipboard(bool cut);
     void FromClipboard(const VelmoEngine::Rect& notes);
+    void LogLayout();
 };
 } // namespace Sample

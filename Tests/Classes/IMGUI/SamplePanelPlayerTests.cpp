@@ -316,6 +316,63 @@ TEST_P(SamplePanelGridTest, APressDraggedOffTheGridPicksTheNearestTool)
 
 INSTANTIATE_TEST_SUITE_P(EachDrag, SamplePanelGridTest, testing::ValuesIn(kGridCases));
 
+// The Layout button prints the Brush window's layout tree as the last
+// layout pass left it: one line an entry, its class and style, where it
+// stands in the window (x and y spans) and its width and height limits
+// ("+" where it stretches); a group's children indented four more between
+// its braces, its line with the height its children need at least.
+TEST_F(SamplePanelPlayerTest, TheLayoutButtonPrintsTheBrushWindowsLayoutTree)
+{
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay("3 down 0 114 346\n4 up 0 114 346\n");
+    Host().SetFrameLimit(8);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<std::string> lines = PanelLines(log.Text(), "Brush layout: ");
+    ASSERT_GE(lines.size(), 3u) << log.Text();
+    EXPECT_EQ(
+        lines.front(),
+        "VelmoEngine.GUILayoutGroup-window (x:0-280, y:0-700)   -   W: 280-280, H: 700-700 Margins: 604 {");
+    EXPECT_EQ(lines.back(), "}");
+    // Each brace closes at the indent of the line that opened it.
+    std::vector<size_t> open;
+    for (const std::string& line : lines)
+    {
+        const size_t indent = line.find_first_not_of(' ');
+        if (line.back() == '{')
+            open.push_back(indent);
+        else if (line.substr(indent) == "}")
+        {
+            ASSERT_FALSE(open.empty()) << line;
+            EXPECT_EQ(open.back(), indent) << line;
+            open.pop_back();
+        }
+        else
+            EXPECT_EQ(indent, open.size() * 4) << line;
+    }
+    EXPECT_TRUE(open.empty());
+    // The clipboard row: three fixed buttons with fixed spaces between.
+    const std::vector<std::string> row = {
+        "        VelmoEngine.GUILayoutGroup- (x:12-268, y:522-566)   -   W: 240-240+, H: 44-44 Margins: 44 {",
+        "            VelmoEngine.GUILayoutEntry-button (x:12-86, y:522-566)   -   W: 74-74, H: 44-44",
+        "            VelmoEngine.GUILayoutEntry- (x:86-92, y:522-522)   -   W: 6-6, H: 0-0",
+        "            VelmoEngine.GUILayoutEntry-button (x:92-166, y:522-566)   -   W: 74-74, H: 44-44",
+        "            VelmoEngine.GUILayoutEntry- (x:166-172, y:522-522)   -   W: 6-6, H: 0-0",
+        "            VelmoEngine.GUILayoutEntry-button (x:172-252, y:522-566)   -   W: 80-80, H: 44-44",
+        "        }",
+    };
+    EXPECT_NE(std::search(lines.begin(), lines.end(), row.begin(), row.end()), lines.end()) << log.Text();
+    // The swatches' scroll view: its group as wide as six swatches, wider than the view.
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "        VelmoEngine.GUIScrollGroup- (x:20-260, y:228-332)   -   W: 420-420+, H: 70-70 "
+                  "Margins: 70 {"),
+        lines.end())
+        << log.Text();
+    FlushTextMeshCache();
+}
+
 struct ClipboardCase
 {
     const char* what;
