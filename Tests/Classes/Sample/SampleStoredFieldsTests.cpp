@@ -116,7 +116,7 @@ TEST(SampleStoredFieldsTest, TheTimersCoroutinesOfEachKindStepAtTheirFrames)
     const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-timers");
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
-    EXPECT_EQ(frame.output.find("couldn't be started"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("'Countdown' couldn't be started"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
         "timers start at frame 12",
         "countdown 3 at frame 12",
@@ -135,6 +135,38 @@ TEST(SampleStoredFieldsTest, TheTimersCoroutinesOfEachKindStepAtTheirFrames)
     };
     EXPECT_EQ(LinesStartingWith(frame.output, {"timers ", "countdown ", "settled ", "blink ", "the blink ",
                                                "done at once", "a coroutine ", "brief ", "waited ", "hums "}),
+              expected)
+        << frame.output;
+}
+
+// Beside the timers, the tangles a script writer makes, each named by the
+// engine and none stopping the others: a yielded number waits a frame; of
+// two coroutines waiting for one, the first goes on when it ends and the
+// second is named and dropped; one that waits for itself is named and
+// ends; a name no method has starts nothing; a timer on an object that
+// sleeps starts nothing by its enumerator or by its name; a waiter stopped
+// never goes on, and what it waited for ends all the same.
+TEST(SampleStoredFieldsTest, TheTimersTanglesAreEachNamedAndTheRestGoesOn)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-tangles");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "tangles: a yielded number waited a frame at frame 13",
+        "Another coroutine is already waiting for this coroutine!",
+        "Currently only one coroutine can wait for another coroutine!",
+        "Coroutine 'Nap' couldn't be started!",
+        "tangles: a nap not started at frame 13",
+        "Coroutine couldn't be started because the the game object 'Sleeper' is inactive!",
+        "Coroutine 'Brief' couldn't be started because the the game object 'Sleeper' is inactive!",
+        "tangles: the sleeper's timer not started by its enumerator, not started by its name at frame 13",
+        "tangles: waiter 1 goes on at frame 14",
+        "tangles: the knot waits for itself at frame 14",
+        "A coroutine can't wait for itself! The coroutine ends here.",
+        "tangles: over at frame 14",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, {"tangles: ", "Another coroutine", "Currently only",
+                                               "Coroutine ", "A coroutine "}),
               expected)
         << frame.output;
 }
