@@ -37,6 +37,21 @@ NABRIX_DEFINE_VALUETYPE(ShelfSlot, "Game", "Sample", "ShelfSlot")
     b.Field<&ShelfSlot::width>("width");
 }
 
+NABRIX_DEFINE_CLASS(Sample::ShelfBracket, System::Object, "Game", "Sample", "ShelfBracket")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&Sample::ShelfBracket::name>("name");
+    b.Field<&Sample::ShelfBracket::brace>("brace");
+    b.Constructor<&Sample::ShelfBracket::Ctor>();
+}
+
+NABRIX_DEFINE_CLASS(Sample::ShelfBrace, System::Object, "Game", "Sample", "ShelfBrace")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&Sample::ShelfBrace::bracket>("bracket");
+    b.Constructor<&Sample::ShelfBrace::Ctor>();
+}
+
 NABRIX_DEFINE_CLASS(ShelfLabel, System::Object, "Game", "Sample", "ShelfLabel")
 {
     b.Flags(nabrix::kTypeAttrSerializable);
@@ -98,6 +113,7 @@ NABRIX_DEFINE_CLASS(SampleStoredFields, VelmoEngine::ScriptBehaviour, "Game", "S
     b.Field<&S::heights>("heights");
     b.Field<&S::tags>("tags");
     b.Field<&S::notes>("notes");
+    b.Field<&S::bracket>("bracket");
     b.Field<&S::isCopy>("isCopy");
     b.Method<&S::Start>("Start");
     b.Method<&S::Update>("Update");

@@ -106,6 +106,23 @@ TEST(SampleStoredFieldsTest, TheShelfLogsEveryKindOfStoredFieldAndItsCopyTheSame
     EXPECT_EQ(LinesStartingWith(frame.output, {"stored ", "copied "}), expected) << frame.output;
 }
 
+// The shelf's bracket holds a brace that holds a bracket again: the engine
+// names the cycle once, at the class where its depth limit stopped it, and
+// the shelf loads and logs its fields all the same (its copy too).
+TEST(SampleStoredFieldsTest, TheShelfsBracketCycleIsNamedOnceAndTheShelfLoadsAllTheSame)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-bracket");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    const std::string named = "Serialization depth limit exceeded at 'Sample::ShelfBrace'. There may be an "
+                              "object composition cycle in one or more of your serialized classes.";
+    const size_t at = frame.output.find(named);
+    ASSERT_NE(at, std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find(named, at + 1), std::string::npos) << "named once";
+    EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
+    EXPECT_EQ(LinesStartingWith(frame.output, {"stored numbers: "}).size(), 1u) << frame.output;
+    EXPECT_EQ(LinesStartingWith(frame.output, {"copied numbers: "}).size(), 1u) << frame.output;
+}
+
 // The timers start with the level (frame 12); each step's frame is fixed by
 // the kind of its wait: the next frame for null, the same frame for the
 // fixed step, the end of the frame and a coroutine that had already
