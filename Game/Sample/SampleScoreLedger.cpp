@@ -95,6 +95,12 @@ NABRIX_DEFINE_CLASS(Sample::LedgerSettings, System::Object, "Game", "Sample", "L
         [](System::Object* a)
         { static_cast<XmlElementAttribute*>(a)->elementName = nabrix::StringNewUtf8("rival"); });
     b.Field<&L::column>("column");
+    b.Field<&L::columns>("columns");
+    b.Field<&L::widths>("widths");
+    b.Field<&L::ratios>("ratios");
+    b.Field<&L::bestTimes>("bestTimes");
+    b.Field<&L::playedDays>("playedDays");
+    b.Field<&L::tags>("tags");
     b.Field<&L::motto>("motto");
     b.Field<&L::opened>("opened").Attribute<XmlIgnoreAttribute>();
 }
@@ -543,6 +549,29 @@ std::string SettingsValues(LedgerSettings* s)
     if (s->column.Get() != nullptr)
         column = "'" + Sample::LogText(s->column->title) + "' " +
                  number(nabrix::BoxResult(s->column->width)) + (s->column->shown ? " shown" : " hidden");
+    std::string columns, widths, ratios, times, days, tags;
+    for (int32_t i = 0; s->columns.Get() != nullptr && i < s->columns->Length(); ++i)
+    {
+        Sample::LedgerColumn* c = (*s->columns)[i];
+        columns += (i > 0 ? "+" : "") +
+                   (c != nullptr ? Sample::LogText(c->title) + " " + number(nabrix::BoxResult(c->width)) +
+                                       (c->shown ? " shown" : " hidden")
+                                 : std::string("none"));
+    }
+    for (int32_t i = 0; s->widths.Get() != nullptr && i < s->widths->Length(); ++i)
+        widths += (i > 0 ? "+" : "") + number(nabrix::BoxResult((*s->widths)[i]));
+    for (int32_t i = 0; s->ratios.Get() != nullptr && i < s->ratios->Length(); ++i)
+        ratios += (i > 0 ? "+" : "") + number(nabrix::BoxResult((*s->ratios)[i]));
+    for (int32_t i = 0; s->bestTimes.Get() != nullptr && i < s->bestTimes->Length(); ++i)
+        times += (i > 0 ? "+" : "") + std::to_string((*s->bestTimes)[i]);
+    for (int32_t i = 0; s->playedDays.Get() != nullptr && i < s->playedDays->Length(); ++i)
+        days += (*s->playedDays)[i] ? "x" : "-";
+    for (int32_t i = 0; s->tags.Get() != nullptr && i < s->tags->Length(); ++i)
+        tags += (i > 0 ? "+" : "") + Sample::LogText((*s->tags)[i]);
+    const std::string lists =
+        ", columns " + listed(s->columns.Get(), columns) + ", widths " + listed(s->widths.Get(), widths) +
+        ", ratios " + listed(s->ratios.Get(), ratios) + ", best times " + listed(s->bestTimes.Get(), times) +
+        ", days " + listed(s->playedDays.Get(), days) + ", tags " + listed(s->tags.Get(), tags);
     return "version " + std::to_string(s->version) + ", owner " + Sample::LogText(s->owner) + ", scale " +
            number(nabrix::BoxResult(s->scale)) + ", share " + number(nabrix::BoxResult(s->share)) +
            ", played " + std::to_string(s->playedMilliseconds) + " ms, stars " +
@@ -551,7 +580,7 @@ std::string SettingsValues(LedgerSettings* s)
            " " + number(nabrix::BoxResult(s->mark)) + ", over a " + number(nabrix::BoxResult(s->period)) +
            " (" + std::to_string(int64_t(s->period)) + " days)" + ", limit " +
            number(nabrix::BoxResult(s->limit)) + ", top " + listed(s->topScores.Get(), top) + ", rivals " +
-           listed(s->rivals.Get(), rivals) + ", column " + column + ", motto " +
+           listed(s->rivals.Get(), rivals) + ", column " + column + lists + ", motto " +
            (s->motto.Get() != nullptr ? Sample::LogText(s->motto) : "none") + ", opened " +
            std::to_string(s->opened);
 }
@@ -593,6 +622,30 @@ void SampleScoreLedger::KeepSettings()
     settings->column->title = LedgerString("Score");
     settings->column->width = 120;
     settings->column->shown = true;
+    settings->columns = nabrix::ArrayOf<LedgerColumn*>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        LedgerColumn* extra = nabrix::New<LedgerColumn>();
+        extra->title = LedgerString(i == 0 ? "Stars" : "Player");
+        extra->width = i == 0 ? 48.5f : 200;
+        extra->shown = i == 0;
+        (*settings->columns)[i] = extra;
+    }
+    settings->widths = nabrix::ArrayOf<float>::New(2);
+    (*settings->widths)[0] = 0.5f;
+    (*settings->widths)[1] = 0.25f;
+    settings->ratios = nabrix::ArrayOf<double>::New(1);
+    (*settings->ratios)[0] = 0.75;
+    settings->bestTimes = nabrix::ArrayOf<int64_t>::New(2);
+    (*settings->bestTimes)[0] = 61000;
+    (*settings->bestTimes)[1] = 4294967296;
+    settings->playedDays = nabrix::ArrayOf<bool>::New(3);
+    (*settings->playedDays)[0] = true;
+    (*settings->playedDays)[1] = false;
+    (*settings->playedDays)[2] = true;
+    settings->tags = nabrix::ArrayOf<System::String*>::New(2);
+    (*settings->tags)[0] = LedgerString("weekly");
+    (*settings->tags)[1] = LedgerString("a & b <c>");
     settings->opened = 3;
     const std::string text = SettingsText(settings.Get());
     LogAtFrame("settings written: " + OneLine(text));
@@ -620,6 +673,10 @@ void SampleScoreLedger::KeepSettings()
         {"a period it does not know", "<settings><period>Year</period></settings>"},
         {"a top score of words", "<settings><topScores><int>lots</int></topScores></settings>"},
         {"a column cut short", "<settings><column><title>Score</settings>"},
+        {"a listed column of words", "<settings><columns><LedgerColumn><width>wide</width></LedgerColumn>"
+                                     "</columns></settings>"},
+        {"a day neither played nor not",
+         "<settings><playedDays><boolean>yes</boolean></playedDays></settings>"},
     };
     for (const auto& [what, settingsText] : texts)
     {

@@ -90,6 +90,14 @@ struct LedgerSettings : System::Object
     nabrix::Ref<nabrix::ArrayOf<int32_t>> topScores;
     nabrix::Ref<nabrix::ArrayOf<System::String*>> rivals;
     nabrix::Ref<LedgerColumn> column;
+    // The board's other columns, and what a week of play kept: a list
+    // element each, an item element a value, named by the item's kind.
+    nabrix::Ref<nabrix::ArrayOf<LedgerColumn*>> columns;
+    nabrix::Ref<nabrix::ArrayOf<float>> widths;
+    nabrix::Ref<nabrix::ArrayOf<double>> ratios;
+    nabrix::Ref<nabrix::ArrayOf<int64_t>> bestTimes;
+    nabrix::Ref<nabrix::ArrayOf<bool>> playedDays;
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> tags;
     nabrix::Ref<System::String> motto;
     int32_t opened;
     void Ctor() {}

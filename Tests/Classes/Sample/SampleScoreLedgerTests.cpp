@@ -147,7 +147,9 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
 // the order and the look by name, whatever the enum's width; a period no
 // name has is its number), the top scores as a list of int items, each rival an
 // element of its own, the column an element with its own attribute, the
-// motto (none) and the opened count (not kept) left out; read back the
+// other columns, the widths, ratios, best times, played days and tags each
+// a list element of items named by their kind (a tag's markup escaped),
+// the motto (none) and the opened count (not kept) left out; read back the
 // same but for those two. No settings are written as a nil root and read
 // back as none. A text of a few values (a padded number, a plus sign, a 0
 // for false, the infinities and NaN as the serializer writes them, an
@@ -159,54 +161,59 @@ TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNam
     const PlayerFrame frame = RunTheLedger("velmo-sample-ledger-settings");
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    // clang-format off
     const std::vector<std::string> expected = {
-        "settings written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings "
-        "version=\"2\"><owner>Ada</owner>"
-        "<scale>1.25</scale><share>0.125</share><playedMilliseconds>5400000000</playedMilliseconds>"
-        "<showStars>true</showStars><order>ByStars</order><theme>Dark</theme><density>Packed</density>"
-        "<mark>Crown</mark><period>Season</period><limit>INF</limit><topScores><int>9120</int>"
-        "<int>4300</int></topScores><rival>Rook</rival><rival>Velmo</rival><column shown=\"true\">"
-        "<title>Score</title><width>120</width></column></settings> at frame 32",
+        "settings written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings version=\"2\"><owner>"
+        "Ada</owner><scale>1.25</scale><share>0.125</share><playedMilliseconds>"
+        "5400000000</playedMilliseconds><showStars>true</showStars><order>ByStars</order><theme>"
+        "Dark</theme><density>Packed</density><mark>Crown</mark><period>Season</period><limit>INF</limit>"
+        "<topScores><int>9120</int><int>4300</int></topScores><rival>Rook</rival><rival>Velmo</rival>"
+        "<column shown=\"true\"><title>Score</title><width>120</width></column><columns><LedgerColumn "
+        "shown=\"true\"><title>Stars</title><width>48.5</width></LedgerColumn><LedgerColumn "
+        "shown=\"false\"><title>Player</title><width>200</width></LedgerColumn></columns><widths><float>"
+        "0.5</float><float>0.25</float></widths><ratios><double>0.75</double></ratios><bestTimes><long>"
+        "61000</long><long>4294967296</long></bestTimes><playedDays><boolean>true</boolean><boolean>"
+        "false</boolean><boolean>true</boolean></playedDays><tags><string>weekly</string><string>a &amp; "
+        "b &lt;c&gt;</string></tags></settings> at frame 32",
         "settings read back: version 2, owner Ada, scale 1.25, share 0.125, played 5400000000 ms, stars "
-        "shown, "
-        "order ByStars, look Dark Packed Crown, over a Season (90 days), limit Infinity, top 9120+4300, "
-        "rivals Rook+Velmo, column 'Score' 120 shown, motto "
-        "none, "
-        "opened 0 at frame 32",
-        "settings of none written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings xsi:nil=\"true\" />, "
-        "read "
-        "back none at frame 32",
+        "shown, order ByStars, look Dark Packed Crown, over a Season (90 days), limit Infinity, top "
+        "9120+4300, rivals Rook+Velmo, column 'Score' 120 shown, columns Stars 48.5 shown+Player 200 "
+        "hidden, widths 0.5+0.25, ratios 0.75, best times 61000+4294967296, days x-x, tags weekly+a & b "
+        "<c>, motto none, opened 0 at frame 32",
+        "settings of none written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings xsi:nil=\"true\" "
+        "/>, read back none at frame 32",
         "settings take a few values, the rest left out: version 1, owner Kit, scale 2, share NaN, played "
-        "60000 "
-        "ms, stars hidden, order ByScore, look Light Roomy Plain, over a 0 (0 days), limit -Infinity, top "
-        "empty, rivals none, column none, motto none, "
-        "opened 0 at frame 32",
+        "60000 ms, stars hidden, order ByScore, look Light Roomy Plain, over a 0 (0 days), limit "
+        "-Infinity, top empty, rivals none, column none, columns none, widths none, ratios none, best "
+        "times none, days none, tags none, motto none, opened 0 at frame 32",
         "settings refuse another root: <board xmlns=''> was not expected. at frame 32",
-        "settings refuse a version in words: There is an error in XML document. (The value 'two' is not a "
-        "valid Int32.) at frame 32",
+        "settings refuse a version in words: There is an error in XML document. (The value 'two' is not "
+        "a valid Int32.) at frame 32",
         "settings refuse a count past the counter: There is an error in XML document. (The value "
         "'99999999999999999999' is not a valid Int64.) at frame 32",
         "settings refuse a scale of words: There is an error in XML document. (The value 'wide' is not a "
-        "valid "
-        "number.) at frame 32",
-        "settings refuse stars maybe shown: There is an error in XML document. (The value 'maybe' is not a "
-        "valid Boolean.) at frame 32",
-        "settings refuse an order it does not know: There is an error in XML document. (The value 'ByLuck' "
-        "is "
-        "not a valid LedgerOrder.) at frame 32",
-        "settings take the look and the period by name: version 0, owner null, scale 0, share 0, played 0 "
-        "ms, "
-        "stars hidden, order ByScore, look Light Snug Star, over a Week (7 days), limit 0, top none, rivals "
-        "none, column none, motto none, opened 0 at frame 32",
-        "settings refuse a period it does not know: There is an error in XML document. (The value 'Year' is "
-        "not "
-        "a valid LedgerPeriod.) at frame 32",
-        "settings refuse a top score of words: There is an error in XML document. (The value 'lots' is not a "
-        "valid Int32.) at frame 32",
-        "settings refuse a column cut short: There is an error in XML document. (Start-end tags mismatch (at "
-        "offset 32).) at frame 32",
+        "valid number.) at frame 32",
+        "settings refuse stars maybe shown: There is an error in XML document. (The value 'maybe' is not "
+        "a valid Boolean.) at frame 32",
+        "settings refuse an order it does not know: There is an error in XML document. (The value "
+        "'ByLuck' is not a valid LedgerOrder.) at frame 32",
+        "settings take the look and the period by name: version 0, owner null, scale 0, share 0, played "
+        "0 ms, stars hidden, order ByScore, look Light Snug Star, over a Week (7 days), limit 0, top "
+        "none, rivals none, column none, columns none, widths none, ratios none, best times none, days "
+        "none, tags none, motto none, opened 0 at frame 32",
+        "settings refuse a period it does not know: There is an error in XML document. (The value 'Year' "
+        "is not a valid LedgerPeriod.) at frame 32",
+        "settings refuse a top score of words: There is an error in XML document. (The value 'lots' is "
+        "not a valid Int32.) at frame 32",
+        "settings refuse a column cut short: There is an error in XML document. (Start-end tags mismatch "
+        "(at offset 32).) at frame 32",
+        "settings refuse a listed column of words: There is an error in XML document. (The value 'wide' "
+        "is not a valid number.) at frame 32",
+        "settings refuse a day neither played nor not: There is an error in XML document. (The value "
+        "'yes' is not a valid Boolean.) at frame 32",
         "settings refuse to write a column: The type LedgerColumn was not expected. at frame 32",
     };
+    // clang-format on
     std::vector<std::string> lines;
     std::istringstream in(frame.output);
     for (std::string line; std::getline(in, line);)
