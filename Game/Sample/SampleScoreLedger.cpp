@@ -2,12 +2,14 @@
 #include "Game/Sample/SampleLog.h"
 
 #include "Managed/VelmoEngine/Application.h"
+#include "Platform/Nabrix/Corlib/DateTime.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Xml.h"
 #include "Platform/Nabrix/Corlib/XmlSerialization.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -175,6 +177,7 @@ void SampleScoreLedger::Update()
     framesWaited = -1;
     Keep();
     KeepSettings();
+    Season();
 }
 
 namespace
@@ -699,5 +702,70 @@ void SampleScoreLedger::KeepSettings()
     catch (const nabrix::ManagedException& e)
     {
         LogAtFrame("settings refuse to write a column: " + Refusal(e));
+    }
+}
+
+namespace
+{
+std::string Day(System::DateTime when)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", int(when.get_Year()),
+                  int(when.get_Month()), int(when.get_Day()), int(when.get_Hour()), int(when.get_Minute()),
+                  int(when.get_Second()));
+    return text;
+}
+} // namespace
+
+// The board's season in dates: it opens on the first of December, runs the
+// days its period names (a leap day on the way), and the dates it refuses
+// are each named by the runtime.
+void SampleScoreLedger::Season()
+{
+    using System::DateTime;
+    using System::DateTimeKind;
+    const DateTime opens = DateTime::New(2027, 12, 1, 18, 30, 5, DateTimeKind::Utc);
+    const double seasonDays = double(int64_t(LedgerPeriod::Season));
+    DateTime closes = opens;
+    closes = closes.AddSeconds(seasonDays * 86400.0);
+    DateTime back = closes;
+    back = back.AddSeconds(-seasonDays * 86400.0 - 0.4);
+    LogAtFrame("season opens " + Day(opens) + ", closes " + Day(closes) + " after " +
+               std::to_string(int64_t(seasonDays)) + " days, back again " + Day(back) +
+               " (four tenths of a second "
+               "before it opened)");
+    const DateTime last = DateTime::New(DateTime::kMaxTicks, DateTimeKind::Utc);
+    const DateTime first = DateTime::New(0, DateTimeKind::Unspecified);
+    LogAtFrame("season bounds: " + Day(first) + " to " + Day(last));
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"a thirteenth month", [] { DateTime::New(2027, 13, 1, 0, 0, 0, DateTimeKind::Utc); }},
+        {"the thirtieth of February", [] { DateTime::New(2028, 2, 30, 0, 0, 0, DateTimeKind::Utc); }},
+        {"a sixty-first minute", [] { DateTime::New(2028, 2, 29, 10, 61, 0, DateTimeKind::Utc); }},
+        {"ticks before the first day", [] { DateTime::New(-1, DateTimeKind::Utc); }},
+        {"a kind of time it has not", [] { DateTime::New(0, DateTimeKind(5)); }},
+        {"a season past the last day",
+         [last]
+         {
+             DateTime end = last;
+             end.AddSeconds(86400.0);
+         }},
+        {"a season of ages",
+         [opens]
+         {
+             DateTime from = opens;
+             from.AddSeconds(1e300);
+         }},
+    };
+    for (const auto& [what, make] : refused)
+    {
+        try
+        {
+            make();
+            LogAtFrame(std::string("season takes ") + what);
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            LogAtFrame(std::string("season refuses ") + what + ": " + FirstLine(e));
+        }
     }
 }

@@ -130,5 +130,6 @@ struct SampleScoreLedger : VelmoEngine::ScriptBehaviour
 private:
     void Keep();
     void KeepSettings();
+    void Season();
 };
 } // namespace Sample

@@ -222,6 +222,41 @@ TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNam
     EXPECT_EQ(lines, expected) << frame.output;
 }
 
+// The board's season in dates: 90 days from the first of December 2027
+// close on the leap day of 2028 at the same time of day, and the same
+// days back less four tenths of a second come a second before it opened
+// (a date shows whole seconds); the first and the last day a date can
+// name; each date it refuses named by the runtime's words, a parameter
+// by the sentence for any parameter out of range.
+TEST(SampleScoreLedgerTest, TheSeasonRunsItsDaysOverTheLeapDayAndEachBadDateIsNamed)
+{
+    const PlayerFrame frame = RunTheLedger("velmo-sample-ledger-season");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::string range = "Specified argument was out of the range of valid values.";
+    const std::vector<std::string> expected = {
+        "season opens 2027-12-01 18:30:05, closes 2028-02-29 18:30:05 after 90 days, back again 2027-12-01 "
+        "18:30:04 (four tenths of a second before it opened) at frame 32",
+        "season bounds: 0001-01-01 00:00:00 to 9999-12-31 23:59:59 at frame 32",
+        "season refuses a thirteenth month: Year, Month, and Day parameters describe an un-representable "
+        "DateTime. at frame 32",
+        "season refuses the thirtieth of February: Year, Month, and Day parameters describe an "
+        "un-representable DateTime. at frame 32",
+        "season refuses a sixty-first minute: Hour, Minute, and Second parameters describe an "
+        "un-representable DateTime. at frame 32",
+        "season refuses ticks before the first day: " + range + " at frame 32",
+        "season refuses a kind of time it has not: Invalid DateTimeKind value. at frame 32",
+        "season refuses a season past the last day: " + range + " at frame 32",
+        "season refuses a season of ages: " + range + " at frame 32",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("season ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, expected) << frame.output;
+}
+
 // A ledger left under the saves: one that reads joins the board (its
 // player leads); each damaged one is named with the file and what in it
 // failed, and the board starts from the level's runs alone. A folder in
