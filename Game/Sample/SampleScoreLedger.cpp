@@ -479,9 +479,45 @@ void SampleScoreLedger::Keep()
             LogAtFrame(std::string("ledger refuses ") + what + ": " + FirstLine(e));
         }
 
-    // The board has the ledger now: the file goes.
+    // The board has the ledger now: the file goes, kept aside first as the
+    // season's last board; a move onto a board kept aside is refused unless
+    // told to overwrite, and a board no longer there cannot be moved.
     if (!written)
         return;
+    using System::IO::File;
+    nabrix::Ref<System::String> aside = System::String::Concat(path.Get(), LedgerString(".bak"));
+    const std::string saves =
+        Sample::LogText(path.Get()).substr(0, Sample::LogText(path.Get()).size() - file.size());
+    const auto said = [&saves](const nabrix::ManagedException& e)
+    {
+        std::string text = FirstLine(e);
+        for (size_t at; (at = text.find(saves)) != std::string::npos;)
+            text.replace(at, saves.size(), "<saves>/");
+        return text;
+    };
+    std::string onto = "taken", gone = "taken";
+    File::Move(path.Get(), aside.Get());
+    made->Save(path.Get());
+    try
+    {
+        File::Move(path.Get(), aside.Get());
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        onto = "refused (" + said(e) + ")";
+    }
+    File::Move(path.Get(), aside.Get(), true);
+    try
+    {
+        File::Move(path.Get(), aside.Get());
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        gone = "refused (" + said(e) + ")";
+    }
+    LogAtFrame("ledger kept aside as " + file + ".bak; another board moved onto it " + onto +
+               ", taken when told to overwrite; the board no longer there " + gone);
+    File::Delete(aside.Get());
     System::IO::File::Delete(path.Get());
     LogAtFrame(std::string("ledger file ") + (System::IO::File::Exists(path.Get()) ? "kept" : "removed"));
 }

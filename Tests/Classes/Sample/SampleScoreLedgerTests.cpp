@@ -43,6 +43,8 @@ PlayerFrame RunTheLedger(const char* name, const std::function<void(const std::s
         folder.RunForFrame({"-scene", "Sample", "-frames", "40", "-replay", replay, "-verbose"});
     EXPECT_FALSE(std::filesystem::is_regular_file(user + "/Documents/ledger.xml"))
         << "the ledger's file stayed";
+    EXPECT_FALSE(std::filesystem::exists(user + "/Documents/ledger.xml.bak"))
+        << "the board kept aside stayed";
     return frame;
 }
 
@@ -137,6 +139,9 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
         "ledger refuses a stream before its start: Position is out of range. at frame 32",
         "ledger refuses a read past the buffer: Offset and length were out of bounds for the array. at frame "
         "32",
+        "ledger kept aside as ledger.xml.bak; another board moved onto it refused (Cannot create a file when "
+        "that file already exists.), taken when told to overwrite; the board no longer there refused (Could "
+        "not find file \"<saves>/ledger.xml\") at frame 32",
         "ledger file removed at frame 32",
     };
     EXPECT_EQ(LedgerLines(frame.output), expected) << frame.output;
