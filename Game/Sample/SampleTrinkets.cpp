@@ -10,6 +10,7 @@
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Corlib/List.h"
 
 #include <string>
 #include <vector>
@@ -119,6 +120,18 @@ void SampleTrinketBox::Build()
     nabrix::Ref<GameObject> charmBox = nabrix::New<GameObject>(nabrix::StringNewUtf8("Charm Box"), kinds);
     LogAtFrame("trinket box: Charm Box has " + has(charmBox.Get()) + ", a trinket beside the charm " +
                added(charmBox->AddComponent<SampleTrinket>()));
+    // A lamp that has its light before its trinket: the light it needs is
+    // there already, and no second one comes.
+    nabrix::Ref<GameObject> lamp = nabrix::New<GameObject>(nabrix::StringNewUtf8("Lamp"));
+    lamp->AddComponent<VelmoEngine::SpriteRenderer>();
+    lamp->AddComponent<SampleTrinketLight>();
+    const std::string lampTrinket = added(lamp->AddComponent<SampleTrinket>());
+    nabrix::Ref<System::Collections::Generic::List<SampleTrinketLight*>> lights =
+        nabrix::New<System::Collections::Generic::List<SampleTrinketLight*>>();
+    lamp->GetComponents<SampleTrinketLight>(lights.Get());
+    LogAtFrame("trinket box: a trinket " + lampTrinket + " to a lamp with its light, which has " +
+               std::to_string(lights->get_Count()) + " light");
+    VelmoEngine::Object::Destroy(lamp.Get());
     Shelve(trinket.Get(), charmBox.Get());
     Tidy(trinket.Get());
 }

@@ -181,7 +181,8 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
 // has not; turned a quarter about the world's depth axis, the rack's right
 // points up and the charm box, a step to its right, stands a step above it
 // by its matrix and by its own place; the trinket has its renderer, the
-// rack none. Last the box tidies up: the trinket's transform is refused
+// rack none. A lamp given its light before its trinket keeps that one
+// light: the trinket's need is met. Last the box tidies up: the trinket's transform is refused
 // (named), a camera stays while the GUI layer beside it needs it (named
 // with both) and goes once the layer has gone, and a keepsake whose
 // OnDestroy destroys its own game object again is named for the slip and
@@ -214,6 +215,8 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
         "A GameObject can only contain one 'SampleTrinket' component",
         "trinket box: Charm Box has a trinket (a charm), its light, a renderer, a trinket beside the charm "
         "refused at frame 50",
+        "trinket light wakes beside its renderer at frame 50",
+        "trinket box: a trinket added to a lamp with its light, which has 1 light at frame 50",
         "trinket rack holds 2: Trinket, Charm Box, its list not wound back (Transform enumerators are not "
         "reset.); finds Charm Box yes, a Music Box no at frame 50",
         "trinket rack turned a quarter: its right points (0.0, 1.0, 0.0), the charm box (0.0, 1.0, 0.0) from "
