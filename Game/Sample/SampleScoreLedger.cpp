@@ -465,6 +465,8 @@ void SampleScoreLedger::Keep()
         {"a broken query", [&] { kept->SelectNodes(LedgerString("entry[")); }},
         {"a ledger that is not there",
          [] { nabrix::New<XmlDocument>()->Load(LedgerString("/nonexistent/ledger.xml")); }},
+        {"a ledger read from a folder", [] { System::IO::File::ReadAllBytes(LedgerString("/")); }},
+        {"a ledger of no name", [] { System::IO::File::ReadAllBytes(LedgerString("")); }},
         {"a stream before its start", [&] { in->set_Position(-1); }},
         {"a read past the buffer", [&] { in->Read(head, 4, 6); }},
     };

@@ -136,6 +136,8 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
         "frame 32",
         "ledger refuses a ledger that is not there: Could not find a part of the path "
         "\"/nonexistent/ledger.xml\". at frame 32",
+        "ledger refuses a ledger read from a folder: Access to the path \"/\" is denied. at frame 32",
+        "ledger refuses a ledger of no name: Empty path name is not legal. at frame 32",
         "ledger refuses a stream before its start: Position is out of range. at frame 32",
         "ledger refuses a read past the buffer: Offset and length were out of bounds for the array. at frame "
         "32",
