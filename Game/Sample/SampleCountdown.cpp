@@ -1,6 +1,7 @@
 #include "Game/Sample/SampleCountdown.h"
 #include "Game/Sample/SampleLog.h"
 
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
 #include <string>
@@ -14,6 +15,7 @@ NABRIX_DEFINE_CLASS(SampleCountdown, VelmoEngine::ScriptBehaviour, "Game", "Samp
     b.Field<&SampleCountdown::highTicks>("highTicks");
     b.Field<&SampleCountdown::lowHum>("lowHum", nabrix::kFieldAttrPrivate);
     b.Field<&SampleCountdown::highHum>("highHum", nabrix::kFieldAttrPrivate);
+    b.Field<&SampleCountdown::knot>("knot", nabrix::kFieldAttrPrivate);
     b.Method<&SampleCountdown::Start>("Start");
     b.Method<&SampleCountdown::Countdown>("Countdown");
     b.Method<&SampleCountdown::Settle>("Settle");
@@ -21,6 +23,10 @@ NABRIX_DEFINE_CLASS(SampleCountdown, VelmoEngine::ScriptBehaviour, "Game", "Samp
     b.Method<&SampleCountdown::Done>("Done");
     b.Method<&SampleCountdown::Brief>("Brief");
     b.Method<&SampleCountdown::Hum>("Hum");
+    b.Method<&SampleCountdown::Tangles>("Tangles");
+    b.Method<&SampleCountdown::Knot>("Knot");
+    b.Method<&SampleCountdown::Pause>("Pause");
+    b.Method<&SampleCountdown::WaitFor>("WaitFor");
 }
 
 void SampleCountdown::Start()
@@ -34,6 +40,7 @@ void SampleCountdown::Start()
     highHum = static_cast<System::Collections::IEnumerator*>(high);
     StartCoroutine(highHum.Get());
     StartCoroutine(Settle());
+    StartCoroutine(Tangles());
 }
 
 nabrix::Enumerator SampleCountdown::Countdown(int64_t start)
@@ -100,4 +107,57 @@ nabrix::Enumerator SampleCountdown::Hum(bool high)
             lowTicks++;
         co_yield nullptr;
     }
+}
+
+nabrix::Enumerator SampleCountdown::Tangles()
+{
+    // A number is no wait of its own: it waits a frame, as null does.
+    co_yield nabrix::BoxResult(int32_t(5));
+    LogAtFrame("tangles: a yielded number waited a frame");
+    // One coroutine, two waiting for it: the second is named and dropped.
+    nabrix::Ref<VelmoEngine::Coroutine> pause = StartCoroutine(Pause(1));
+    StartCoroutine(WaitFor(pause.Get(), 1));
+    StartCoroutine(WaitFor(pause.Get(), 2));
+    // One that waits for itself ends there.
+    knot = StartCoroutine(Knot());
+    // A name no method has.
+    nabrix::Ref<VelmoEngine::Coroutine> nap = StartCoroutine(nabrix::StringNewUtf8("Nap"));
+    LogAtFrame(std::string("tangles: a nap ") + (nap.Get() == nullptr ? "not started" : "started"));
+    // A timer on an object that sleeps starts nothing, by its enumerator
+    // or by its name.
+    nabrix::Ref<VelmoEngine::GameObject> sleeper =
+        nabrix::New<VelmoEngine::GameObject>(nabrix::StringNewUtf8("Sleeper"));
+    sleeper->SetActive(false);
+    nabrix::Ref<SampleCountdown> asleep = sleeper->AddComponent<SampleCountdown>();
+    const bool byEnumerator = asleep->StartCoroutine(asleep->Brief()).Get() != nullptr;
+    const bool byName = asleep->StartCoroutine(nabrix::StringNewUtf8("Brief")).Get() != nullptr;
+    LogAtFrame(std::string("tangles: the sleeper's timer ") + (byEnumerator ? "started" : "not started") +
+               " by its enumerator, " + (byName ? "started" : "not started") + " by its name");
+    VelmoEngine::Object::Destroy(sleeper.Get());
+    // A waiter stopped before what it waits for ends: it never goes on.
+    nabrix::Ref<VelmoEngine::Coroutine> longer = StartCoroutine(Pause(1));
+    nabrix::Ref<VelmoEngine::Coroutine> waiter = StartCoroutine(WaitFor(longer.Get(), 3));
+    StopCoroutine(waiter.Get());
+    co_yield longer.Get();
+    LogAtFrame("tangles: over");
+}
+
+nabrix::Enumerator SampleCountdown::Pause(int32_t frames)
+{
+    for (int32_t i = 0; i < frames; i++)
+        co_yield nullptr;
+}
+
+nabrix::Enumerator SampleCountdown::Knot()
+{
+    co_yield nullptr;
+    LogAtFrame("tangles: the knot waits for itself");
+    co_yield knot.Get();
+    LogAtFrame("tangles: the knot goes on");
+}
+
+nabrix::Enumerator SampleCountdown::WaitFor(VelmoEngine::Coroutine* other, int32_t waiter)
+{
+    co_yield other;
+    LogAtFrame("tangles: waiter " + std::to_string(waiter) + " goes on");
 }

@@ -7,7 +7,10 @@
 // for a fixed step, then for a blink (two ends of frames) it started, then
 // for the one that stepped once, over by then, and two hums that tick every
 // frame until the settling stops one by its Coroutine and the other by its
-// enumerator.
+// enumerator. Beside them the tangles a script writer makes, each named by
+// the engine: a number yielded (a frame), a second waiter for one
+// coroutine, a coroutine waiting for itself, a name it has no method of,
+// a start on an object that sleeps, and a waiter stopped.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -29,6 +32,8 @@ struct SampleCountdown : VelmoEngine::ScriptBehaviour
     int32_t highTicks;
     nabrix::Ref<VelmoEngine::Coroutine> lowHum;
     nabrix::Ref<System::Collections::IEnumerator> highHum;
+    // The tangles' own coroutine, which waits for itself.
+    nabrix::Ref<VelmoEngine::Coroutine> knot;
 
     void Start();
     nabrix::Enumerator Countdown(int64_t start);
@@ -37,5 +42,9 @@ struct SampleCountdown : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator Done();
     nabrix::Enumerator Brief();
     nabrix::Enumerator Hum(bool high);
+    nabrix::Enumerator Tangles();
+    nabrix::Enumerator Knot();
+    nabrix::Enumerator Pause(int32_t frames);
+    nabrix::Enumerator WaitFor(VelmoEngine::Coroutine* other, int32_t waiter);
 };
 } // namespace Sample

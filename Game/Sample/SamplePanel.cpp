@@ -1,4 +1,5 @@
 #include "Game/Sample/SamplePanel.h"
+#include "Game/Sample/SampleLog.h"
 
 #include "Game/ZN/ZNHelpers.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -15,8 +16,10 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/TextEditor.h"
 #include "Managed/VelmoEngine/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -456,12 +459,98 @@ void SamplePanel::BrushWindow(int32_t)
     brushNotes = GUI::TextArea(notes, brushNotes, s->m_textArea);
     if (VelmoEngine::GUIUtility::get_keyboardControl() != focus)
         notesFocused = true;
+    // The note cut or copied to the clipboard, and the clipboard pasted at
+    // the end of the notes, through a text editor as every text control
+    // reaches the clipboard.
+    GUILayout::BeginHorizontal(nullptr);
+    const bool cut =
+        GUILayout::Button(SampleText("Cut"), Options(GUILayout::Width(74), GUILayout::Height(44)));
+    GUILayout::Space(6);
+    const bool copy =
+        GUILayout::Button(SampleText("Copy"), Options(GUILayout::Width(74), GUILayout::Height(44)));
+    GUILayout::Space(6);
+    const bool paste =
+        GUILayout::Button(SampleText("Paste"), Options(GUILayout::Width(80), GUILayout::Height(44)));
+    GUILayout::EndHorizontal();
+    if (cut || copy)
+        ToClipboard(cut);
+    if (paste)
+        FromClipboard(notes);
     GUILayout::EndVertical();
     GUILayout::DoLabel(VelmoEngine::GUIContent::Temp(lastEvent.Get() != nullptr ? lastEvent.Get()
                                                                                 : SampleText("No touch yet")),
                        wrapped, nullptr);
     GUILayout::FlexibleSpace();
+    GUILayout::BeginHorizontal(nullptr);
     GUILayout::Label(icon, Options(GUILayout::Width(40), GUILayout::Height(40)));
+    GUILayout::FlexibleSpace();
+    // The window's layout as the last layout pass left it, one line an
+    // entry, for the one who builds the panel.
+    if (GUILayout::Button(SampleText("Layout"), Options(GUILayout::Width(110), GUILayout::Height(40))))
+        LogLayout();
+    GUILayout::EndHorizontal();
+}
+
+void SamplePanel::LogLayout()
+{
+    VelmoEngine::LayoutCache* cache = GUILayoutUtility::current;
+    if (cache == nullptr || cache->layoutGroups->get_Count() == 0)
+        return;
+    const std::string text = Sample::LogText(cache->layoutGroups->get_Item(0)->ToString());
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        VelmoEngine::Debug::Log(SampleText("Brush layout: " + text.substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
+void SamplePanel::ToClipboard(bool cut)
+{
+    if (brushNote->get_Length() == 0)
+    {
+        // Nothing selected, nothing copied: the clipboard keeps what it had.
+        VelmoEngine::Debug::Log(SampleText(cut ? "Clipboard: no note to cut" : "Clipboard: no note to copy"));
+        return;
+    }
+    nabrix::Ref<VelmoEngine::TextEditor> editor = nabrix::New<VelmoEngine::TextEditor>();
+    editor->content->set_text(brushNote);
+    editor->SelectAll();
+    editor->Copy();
+    if (cut)
+    {
+        editor->DeleteSelection();
+        brushNote = editor->content->get_text();
+    }
+    VelmoEngine::Debug::Log(System::String::Concat(
+        SampleText(cut ? "Clipboard: cut \"" : "Clipboard: copied \""),
+        System::String::Concat(VelmoEngine::GUIUtility::get_systemCopyBuffer(), SampleText("\""))));
+}
+
+void SamplePanel::FromClipboard(const Rect& notes)
+{
+    // The editor stands where the notes area does, its cursor after the
+    // last character, so the pasted words follow the notes.
+    VelmoEngine::GUISkin* s = skin;
+    nabrix::Ref<VelmoEngine::TextEditor> editor = nabrix::New<VelmoEngine::TextEditor>();
+    editor->content->set_text(brushNotes);
+    editor->style = s->m_textArea;
+    editor->position = notes;
+    editor->multiline = true;
+    editor->pos = editor->selectPos = brushNotes->get_Length();
+    nabrix::Ref<System::String> pasted = VelmoEngine::GUIUtility::get_systemCopyBuffer();
+    if (pasted.Get() == nullptr || pasted->get_Length() == 0)
+    {
+        VelmoEngine::Debug::Log(SampleText("Clipboard: nothing to paste"));
+        return;
+    }
+    // A blank keeps the pasted words apart from the last ones.
+    if (brushNotes->get_Length() > 0 && brushNotes->get_Chars(brushNotes->get_Length() - 1) != u' ')
+        editor->ReplaceSelection(SampleText(" "));
+    editor->Paste();
+    brushNotes = editor->content->get_text();
+    VelmoEngine::Debug::Log(System::String::Concat(SampleText("Notes: "), brushNotes));
 }
 
 void SamplePanel::Preview(float x, float y)

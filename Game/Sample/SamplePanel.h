@@ -10,6 +10,7 @@
 // its width) and a Preview group (one wide and one
 // tall picture drawn in each scale mode, tinted by a light slider, and a pan scrollbar with step buttons);
 // their values have a log line of their own. It brings its own skin of flat colours.
+#include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -71,5 +72,9 @@ private:
     void MakeSkin();
     void Preview(float x, float y);
     void UpdateCaption();
+    // Cut or copy the note through a text editor; paste at the notes' end.
+    void ToClipboard(bool cut);
+    void FromClipboard(const VelmoEngine::Rect& notes);
+    void LogLayout();
 };
 } // namespace Sample

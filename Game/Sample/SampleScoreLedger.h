@@ -9,11 +9,100 @@
 // format the level lists (naming those it cannot read), and shows the
 // edits the document refuses (broken text, a bad name, a node of another
 // document, a second board, a score that is no number): each refusal is a
-// managed exception it catches and logs, naming what it refused.
+// managed exception it catches and logs, naming what it refused. Beside
+// the board it keeps its settings through the XML serializer, reads them
+// back and names each settings text the serializer refuses.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace Sample
 {
+// How the board is sorted, kept in the ledger's settings by name.
+enum class LedgerOrder : int32_t
+{
+    ByScore = 0,
+    ByStars = 1,
+    ByName = 2,
+};
+// The board's look, each kept by name whatever its width.
+enum class LedgerTheme : uint8_t
+{
+    Light = 0,
+    Dark = 1,
+};
+enum class LedgerDensity : int16_t
+{
+    Roomy = 0,
+    Snug = 1,
+    Packed = 2,
+};
+enum class LedgerMark : uint32_t
+{
+    Plain = 0,
+    Star = 1,
+    Crown = 2,
+};
+// How far back the board looks, in days.
+enum class LedgerPeriod : int64_t
+{
+    Day = 1,
+    Week = 7,
+    Season = 90,
+};
+} // namespace Sample
+
+NABRIX_DECLARE_ENUM(Sample::LedgerOrder);
+NABRIX_DECLARE_ENUM(Sample::LedgerTheme);
+NABRIX_DECLARE_ENUM(Sample::LedgerDensity);
+NABRIX_DECLARE_ENUM(Sample::LedgerMark);
+NABRIX_DECLARE_ENUM(Sample::LedgerPeriod);
+
+namespace Sample
+{
+// A column of the board as the settings keep it.
+struct LedgerColumn : System::Object
+{
+    NABRIX_CLASS_BODY(LedgerColumn);
+    nabrix::Ref<System::String> title;
+    float width;
+    bool shown; // an attribute of the column's element
+    void Ctor() {}
+};
+
+// The ledger's settings, kept beside its board by the XML serializer: a
+// version attribute, one element a value, the top scores as a list, each
+// rival an element of its own, the score column as an element of its own;
+// how often the settings were opened is not kept.
+struct LedgerSettings : System::Object
+{
+    NABRIX_CLASS_BODY(LedgerSettings);
+    int32_t version;
+    nabrix::Ref<System::String> owner;
+    float scale;
+    double share;
+    int64_t playedMilliseconds;
+    bool showStars;
+    LedgerOrder order;
+    LedgerTheme theme;
+    LedgerDensity density;
+    LedgerMark mark;
+    LedgerPeriod period;
+    float limit;
+    nabrix::Ref<nabrix::ArrayOf<int32_t>> topScores;
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> rivals;
+    nabrix::Ref<LedgerColumn> column;
+    // The board's other columns, and what a week of play kept: a list
+    // element each, an item element a value, named by the item's kind.
+    nabrix::Ref<nabrix::ArrayOf<LedgerColumn*>> columns;
+    nabrix::Ref<nabrix::ArrayOf<float>> widths;
+    nabrix::Ref<nabrix::ArrayOf<double>> ratios;
+    nabrix::Ref<nabrix::ArrayOf<int64_t>> bestTimes;
+    nabrix::Ref<nabrix::ArrayOf<bool>> playedDays;
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> tags;
+    nabrix::Ref<System::String> motto;
+    int32_t opened;
+    void Ctor() {}
+};
+
 struct SampleScoreLedger : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(SampleScoreLedger);
@@ -40,5 +129,7 @@ struct SampleScoreLedger : VelmoEngine::ScriptBehaviour
 
 private:
     void Keep();
+    void KeepSettings();
+    void Season();
 };
 } // namespace Sample

@@ -24,6 +24,7 @@
 #include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -235,6 +236,7 @@ nabrix::Enumerator SampleScorePoster::Post()
     form->AddField(PosterString("score"), nabrix::StringNewUtf8(std::to_string(score).c_str()));
     LogAtFrame("score form " + Sample::LogText(Encoding::get_ASCII()->GetString(form->get_data().Get())) +
                " as " + ContentType(form.Get()));
+    Greetings();
     // A greeting in Latin-1 and the run's replay as a file make it multipart.
     form->AddField(PosterString("greeting"),
                    nabrix::StringNewUtf8("gr\xc3\xbc\xc3\x9f"
@@ -425,4 +427,66 @@ void SampleScorePoster::PointAt(VelmoEngine::Transform* mark)
 void SampleScorePoster::Done()
 {
     VelmoEngine::Debug::Log(PosterString("score posting done"));
+}
+
+namespace
+{
+std::string Hex(nabrix::ArrayOf<uint8_t>* bytes)
+{
+    std::string out;
+    char two[4];
+    for (int32_t i = 0; i < bytes->Length(); ++i)
+    {
+        std::snprintf(two, sizeof two, "%02X", unsigned((*bytes)[i]));
+        out += two;
+    }
+    return out;
+}
+
+nabrix::ArrayOf<uint8_t>* BytesOf(std::initializer_list<uint8_t> values)
+{
+    auto* bytes = nabrix::ArrayOf<uint8_t>::New(int32_t(values.size()));
+    int32_t i = 0;
+    for (uint8_t value : values)
+        (*bytes)[i++] = value;
+    return bytes;
+}
+} // namespace
+
+// The board greets in each encoding a board may take: the bytes of a
+// greeting with a zombie (a character past the first 65,536) in each, and
+// the text each gives back; then bytes no text made, as each decodes them.
+void SampleScorePoster::Greetings()
+{
+    // "Grüß 🧟" with the zombie as its surrogate pair.
+    const char16_t greeting[] = u"Gr\u00fc\u00df \U0001F9DF";
+    nabrix::Ref<System::String> text =
+        nabrix::StringNewUtf16(greeting, int32_t(sizeof greeting / sizeof greeting[0]) - 1);
+    for (const char* name : {"utf-8", "utf-16", "utf-16BE", "us-ascii", "iso-8859-1"})
+    {
+        Encoding* encoding = Encoding::GetEncoding(PosterString(name));
+        nabrix::Ref<nabrix::ArrayOf<uint8_t>> bytes = encoding->GetBytes(text.Get());
+        nabrix::Ref<System::String> back = encoding->GetString(bytes.Get());
+        LogAtFrame("greeting in " + Sample::LogText(encoding->get_WebName()) + ": " +
+                   std::to_string(bytes->Length()) + " bytes " + Hex(bytes.Get()) + ", back " +
+                   (System::String::op_Equality(back.Get(), text.Get())
+                        ? "the same"
+                        : "'" + Sample::LogText(back.Get()) + "'"));
+    }
+    // A lone half of a pair has no bytes of its own: the replacement's.
+    const char16_t lone[] = {u'A', char16_t(0xD83E), u'B'};
+    LogAtFrame("greeting with a lone half in utf-8: " +
+               Hex(Encoding::get_UTF8()->GetBytes(nabrix::StringNewUtf16(lone, 3))));
+    // Bytes a text never made: an odd count of UTF-16, Latin-1's high half.
+    nabrix::Ref<System::String> odd = Encoding::get_Unicode()->GetString(BytesOf({0x47, 0x00, 0x72}));
+    nabrix::Ref<System::String> latin =
+        Encoding::GetEncoding(PosterString("iso-8859-1"))->GetString(BytesOf({0x47, 0x72, 0xFC, 0xDF}));
+    nabrix::Ref<System::String> wide = Encoding::get_UTF8()->GetString(BytesOf({0xF0, 0x9F, 0xA7, 0x9F}));
+    LogAtFrame("greeting from odd utf-16 bytes: " + std::to_string(odd->get_Length()) +
+               " characters, the last " +
+               (odd->get_Chars(odd->get_Length() - 1) == u'\xFFFD' ? "the replacement" : "another") +
+               "; latin-1 bytes read as '" + Sample::LogText(latin.Get()) + "'; four utf-8 bytes read as " +
+               std::to_string(wide->get_Length()) + " UTF-16 units, the zombie " +
+               (System::String::op_Equality(wide.Get(), nabrix::StringNewUtf16(greeting + 5, 2)) ? "whole"
+                                                                                                 : "broken"));
 }

@@ -63,6 +63,7 @@ struct SampleScorePoster : VelmoEngine::ScriptBehaviour
     void Audit();
     // Measures the score label's text with a generator of its own.
     void MeasureLabel();
+    void Greetings();
     // The posted event's listeners, as the level names them.
     void ShowNote(System::String* note);
     void Cheer(float loudness);

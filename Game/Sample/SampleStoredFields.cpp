@@ -37,6 +37,21 @@ NABRIX_DEFINE_VALUETYPE(ShelfSlot, "Game", "Sample", "ShelfSlot")
     b.Field<&ShelfSlot::width>("width");
 }
 
+NABRIX_DEFINE_CLASS(Sample::ShelfBracket, System::Object, "Game", "Sample", "ShelfBracket")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&Sample::ShelfBracket::name>("name");
+    b.Field<&Sample::ShelfBracket::brace>("brace");
+    b.Constructor<&Sample::ShelfBracket::Ctor>();
+}
+
+NABRIX_DEFINE_CLASS(Sample::ShelfBrace, System::Object, "Game", "Sample", "ShelfBrace")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&Sample::ShelfBrace::bracket>("bracket");
+    b.Constructor<&Sample::ShelfBrace::Ctor>();
+}
+
 NABRIX_DEFINE_CLASS(ShelfLabel, System::Object, "Game", "Sample", "ShelfLabel")
 {
     b.Flags(nabrix::kTypeAttrSerializable);
@@ -98,6 +113,7 @@ NABRIX_DEFINE_CLASS(SampleStoredFields, VelmoEngine::ScriptBehaviour, "Game", "S
     b.Field<&S::heights>("heights");
     b.Field<&S::tags>("tags");
     b.Field<&S::notes>("notes");
+    b.Field<&S::bracket>("bracket");
     b.Field<&S::isCopy>("isCopy");
     b.Method<&S::Start>("Start");
     b.Method<&S::Update>("Update");
@@ -155,6 +171,34 @@ void SampleStoredFields::Show(const char* field, const std::string& value)
         ((isCopy ? "copied " : "stored ") + std::string(field) + ": " + value).c_str()));
 }
 
+// Slots are values: a slot and its copy are alike (and hash alike), two
+// slots of other rows are not; labels are objects: each is alike only to
+// itself, whatever its text.
+std::string SampleStoredFields::SlotsAlike()
+{
+    if (slots.Get() == nullptr || slots->Length() < 2 || labels.Get() == nullptr || labels->Length() < 2)
+        return "too few to compare";
+    const auto yes = [](bool value) { return std::string(value ? "yes" : "no"); };
+    ShelfSlot first = (*slots)[0];
+    ShelfSlot copy = first;
+    ShelfSlot second = (*slots)[1];
+    System::Object* boxed = Boxed(first);
+    System::Object* boxedCopy = Boxed(copy);
+    System::Object* boxedSecond = Boxed(second);
+    // As a script calls them: the object's own override, if it has one.
+    const auto alike = [](System::Object* a, System::Object* b)
+    { return nabrix::CallVirtual<&System::Object::Equals>(a, b); };
+    const auto hash = [](System::Object* a) { return nabrix::CallVirtual<&System::Object::GetHashCode>(a); };
+    const bool sameHash = hash(boxed) == hash(boxedCopy);
+    ShelfLabel* left = (*labels)[0];
+    ShelfLabel* right = (*labels)[1];
+    const bool labelHash = hash(left) == hash(left);
+    return "the first and its copy " + yes(alike(boxed, boxedCopy)) + " (hashed alike " + yes(sameHash) +
+           "), the first and the second " + yes(alike(boxed, boxedSecond)) + ", a slot and nothing " +
+           yes(alike(boxed, nullptr)) + "; a label and itself " + yes(alike(left, left)) + " (hashed alike " +
+           yes(labelHash) + "), the two labels " + yes(alike(left, right));
+}
+
 void SampleStoredFields::Update()
 {
     const int32_t frame = VelmoEngine::Time::get_frameCount();
@@ -203,6 +247,7 @@ void SampleStoredFields::Start()
                        [](ShelfSlot v) {
                            return Format("{0}/{1}", {Boxed(v.row), Boxed(v.width)});
                        }));
+    Show("slots alike", SlotsAlike());
     Show("labels", Join(labels.Get(), [](ShelfLabel* v) { return LabelText(v); }));
     Show("heights", JoinList(heights.Get(), [](float v) { return Format("{0:G}", {Boxed(v)}); }));
     Show("tags", JoinList(tags.Get(), [](System::String* v) { return Sample::LogText(v); }));

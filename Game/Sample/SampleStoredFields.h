@@ -68,6 +68,24 @@ struct ShelfLabel : System::Object
     void OnAfterDeserialize();
 };
 
+// A bracket holds a brace that holds a bracket again: a composition cycle
+// a script writer may slip into. The engine stores it to its depth limit,
+// names the class where it stopped, and the shelf loads all the same.
+struct ShelfBrace;
+struct ShelfBracket : System::Object
+{
+    NABRIX_CLASS_BODY(ShelfBracket);
+    nabrix::Ref<System::String> name;
+    nabrix::Ref<ShelfBrace> brace;
+    void Ctor() {}
+};
+struct ShelfBrace : System::Object
+{
+    NABRIX_CLASS_BODY(ShelfBrace);
+    nabrix::Ref<ShelfBracket> bracket;
+    void Ctor() {}
+};
+
 struct SampleStoredFields : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(SampleStoredFields);
@@ -110,6 +128,8 @@ struct SampleStoredFields : VelmoEngine::ScriptBehaviour
     // Whether this object is the copy the level's shelf made.
     bool isCopy;
 
+    nabrix::Ref<ShelfBracket> bracket;
+    std::string SlotsAlike();
     void Start();
     // Every 25 frames the shelf's lamp: its tint's alpha, which the shelf's
     // clip flickers (the copy keeps quiet).

@@ -166,6 +166,49 @@ void SampleSwitchboard::Send()
     send("Count", nullptr);
     LogAtFrame("switchboard done");
     Wiring();
+    Faults();
+}
+
+// The board's fault report, as a script keeps one: the fault it caught,
+// wrapped with what the board was doing when it came; a fault made without
+// words says its kind.
+void SampleSwitchboard::Faults()
+{
+    nabrix::Ref<System::Exception> caught;
+    try
+    {
+        nabrix::StringNewUtf8("board")->get_Chars(9);
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        caught = static_cast<System::Exception*>(e.Get());
+    }
+    auto* wrapped = static_cast<System::InvalidOperationException*>(
+        nabrix::ObjectNew(System::InvalidOperationException::StaticClass()));
+    wrapped->Ctor(nabrix::StringNewUtf8("the board could not read its plug"), caught.Get());
+    auto* bare = static_cast<System::Exception*>(nabrix::ObjectNew(System::Exception::StaticClass()));
+    bare->Ctor();
+    // The report a crash log would keep: the fault's kind and words, its
+    // cause's after an arrow, then where the cause came from.
+    const auto kind = [](System::Object* object)
+    {
+        return Sample::LogText(nabrix::CallVirtual<&System::Object::ToString>(
+            static_cast<System::Type*>(nabrix::GetSystemType(object->klass))));
+    };
+    const std::string report = Sample::LogText(wrapped->ToString());
+    const std::string first = report.substr(0, report.find('\n'));
+    const bool reads = first == kind(wrapped) + ": " + Sample::LogText(wrapped->get_Message()) + " ---> " +
+                                    kind(caught.Get()) + ": " + Sample::LogText(caught->get_Message());
+    const bool placed = report.find("\n  at Sample.SampleSwitchboard.") != std::string::npos;
+    const std::string bareWords = Sample::LogText(bare->get_Message());
+    const bool bareNamed = bareWords == "Exception of type '" + kind(bare) + "' was thrown." &&
+                           Sample::LogText(bare->ToString()) == kind(bare) + ": " + bareWords;
+    const auto yes = [](bool value) { return value ? "yes" : "no"; };
+    LogAtFrame("switchboard fault: '" + Sample::LogText(wrapped->get_Message()) + "', caused by '" +
+               Sample::LogText(wrapped->get_InnerException()->get_Message()) +
+               "'; its report gives its kind and words, the cause's after an arrow " + yes(reads) +
+               ", then where the cause came from " + yes(placed) + "; a bare fault's words name its kind " +
+               yes(bareNamed));
 }
 
 // The board's wiring, as its inspector shows it: the kinds of what it

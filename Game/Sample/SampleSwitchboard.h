@@ -38,6 +38,7 @@ struct SampleSwitchboard : VelmoEngine::ScriptBehaviour
 
     // Logs the board's wiring once its messages are sent.
     void Wiring();
+    void Faults();
 
 private:
     void Send();

@@ -3,11 +3,14 @@
 #include "Game/Sample/SampleScoreTable.h"
 
 #include "Managed/VelmoEngine/Attributes.h"
+#include "Managed/VelmoEngine/Camera.h"
+#include "Managed/VelmoEngine/GUIElement.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Corlib/List.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@ using Sample::SampleTrinket;
 using Sample::SampleTrinketBase;
 using Sample::SampleTrinketBox;
 using Sample::SampleTrinketCharm;
+using Sample::SampleTrinketKeepsake;
 using Sample::SampleTrinketLight;
 
 namespace
@@ -52,6 +56,12 @@ NABRIX_DEFINE_CLASS(SampleTrinket, SampleTrinketBase, "Game", "Sample", "SampleT
 
 NABRIX_DEFINE_CLASS(SampleTrinketCharm, SampleTrinket, "Game", "Sample", "SampleTrinketCharm") {}
 
+NABRIX_DEFINE_CLASS(SampleTrinketKeepsake, VelmoEngine::ScriptBehaviour, "Game", "Sample",
+                    "SampleTrinketKeepsake")
+{
+    b.Method<&SampleTrinketKeepsake::OnDestroy>("OnDestroy");
+}
+
 NABRIX_DEFINE_CLASS(SampleTrinketBox, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTrinketBox")
 {
     b.Field<&SampleTrinketBox::reportFrame>("reportFrame");
@@ -65,6 +75,12 @@ void SampleTrinketLight::Awake()
     nabrix::Ref<VelmoEngine::SpriteRenderer> sprite = GetComponent<VelmoEngine::SpriteRenderer>();
     LogAtFrame(std::string("trinket light wakes ") +
                (sprite.Get() != nullptr ? "beside its renderer" : "alone"));
+}
+
+void SampleTrinketKeepsake::OnDestroy()
+{
+    LogAtFrame("trinket keepsake goes, taking " + ObjectName(get_gameObject()) + " with it");
+    VelmoEngine::Object::DestroyImmediate(get_gameObject());
 }
 
 void SampleTrinketBox::Update()
@@ -104,7 +120,20 @@ void SampleTrinketBox::Build()
     nabrix::Ref<GameObject> charmBox = nabrix::New<GameObject>(nabrix::StringNewUtf8("Charm Box"), kinds);
     LogAtFrame("trinket box: Charm Box has " + has(charmBox.Get()) + ", a trinket beside the charm " +
                added(charmBox->AddComponent<SampleTrinket>()));
+    // A lamp that has its light before its trinket: the light it needs is
+    // there already, and no second one comes.
+    nabrix::Ref<GameObject> lamp = nabrix::New<GameObject>(nabrix::StringNewUtf8("Lamp"));
+    lamp->AddComponent<VelmoEngine::SpriteRenderer>();
+    lamp->AddComponent<SampleTrinketLight>();
+    const std::string lampTrinket = added(lamp->AddComponent<SampleTrinket>());
+    nabrix::Ref<System::Collections::Generic::List<SampleTrinketLight*>> lights =
+        nabrix::New<System::Collections::Generic::List<SampleTrinketLight*>>();
+    lamp->GetComponents<SampleTrinketLight>(lights.Get());
+    LogAtFrame("trinket box: a trinket " + lampTrinket + " to a lamp with its light, which has " +
+               std::to_string(lights->get_Count()) + " light");
+    VelmoEngine::Object::Destroy(lamp.Get());
     Shelve(trinket.Get(), charmBox.Get());
+    Tidy(trinket.Get());
 }
 
 namespace
@@ -162,4 +191,39 @@ void SampleTrinketBox::Shelve(VelmoEngine::GameObject* trinket, VelmoEngine::Gam
                (VelmoEngine::Object::op_Implicit(trinket->get_renderer().Get()) ? "found" : "none") +
                ", the rack's " +
                (VelmoEngine::Object::op_Implicit(rackObject->get_renderer().Get()) ? "found" : "none"));
+}
+
+// What the box may not take apart, and what it may: a game object keeps
+// its transform; a camera stays while a GUI layer beside it needs it and
+// goes once the layer has gone; a keepsake (its script on no list, made
+// from its class alone) goes with its game object.
+void SampleTrinketBox::Tidy(VelmoEngine::GameObject* trinket)
+{
+    using VelmoEngine::GameObject;
+    using VelmoEngine::Object;
+    const auto kept = [](Object* object)
+    { return std::string(Object::op_Implicit(object) ? "kept" : "gone"); };
+    nabrix::Ref<VelmoEngine::Transform> place = trinket->get_transform();
+    Object::DestroyImmediate(place.Get());
+
+    // The lens draws nothing: its camera is off from the start.
+    nabrix::Ref<GameObject> lens = nabrix::New<GameObject>(nabrix::StringNewUtf8("Lens"));
+    nabrix::Ref<VelmoEngine::Camera> camera = lens->AddComponent<VelmoEngine::Camera>();
+    camera->set_enabled(false);
+    nabrix::Ref<VelmoEngine::GUILayer> layer = lens->AddComponent<VelmoEngine::GUILayer>();
+    Object::DestroyImmediate(camera.Get());
+    const std::string cameraBesideLayer = kept(camera.Get());
+    Object::DestroyImmediate(layer.Get());
+    Object::DestroyImmediate(camera.Get());
+    LogAtFrame("trinket tidy: the trinket's transform " + kept(place.Get()) + "; the lens's camera " +
+               cameraBesideLayer + " beside its GUI layer, " + kept(camera.Get()) + " once the layer is " +
+               kept(layer.Get()));
+    Object::DestroyImmediate(lens.Get());
+
+    nabrix::Ref<GameObject> keepsake = nabrix::New<GameObject>(nabrix::StringNewUtf8("Keepsake"));
+    nabrix::Ref<SampleTrinketKeepsake> script = keepsake->AddComponent<SampleTrinketKeepsake>();
+    const std::string made = script.Get() != nullptr ? "added" : "refused";
+    Object::DestroyImmediate(keepsake.Get());
+    LogAtFrame("trinket tidy: a keepsake " + made + ", then the keepsake " + kept(keepsake.Get()) +
+               " and its script " + kept(script.Get()) + "; the lens " + kept(lens.Get()));
 }

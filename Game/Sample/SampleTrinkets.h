@@ -34,6 +34,14 @@ struct SampleTrinketCharm : SampleTrinket
     NABRIX_CLASS_BODY(SampleTrinketCharm);
 };
 
+// A keepsake's owner tidies it away with its game object: a slip, since
+// the object is being destroyed already; the engine names it and goes on.
+struct SampleTrinketKeepsake : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleTrinketKeepsake);
+    void OnDestroy();
+};
+
 struct SampleTrinketBox : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(SampleTrinketBox);
@@ -46,5 +54,6 @@ struct SampleTrinketBox : VelmoEngine::ScriptBehaviour
 private:
     void Build();
     void Shelve(VelmoEngine::GameObject* trinket, VelmoEngine::GameObject* charmBox);
+    void Tidy(VelmoEngine::GameObject* trinket);
 };
 } // namespace Sample

@@ -1,5 +1,7 @@
 #include "Platform/Nabrix/Corlib/DateTime.h"
 
+#include <string>
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -16,6 +18,14 @@ constexpr int64_t kTicksPerDay = DateTime::kTicksPerSecond * 86400;
 [[noreturn]] void RaiseOutOfRange(const char* what)
 {
     nabrix::RaiseNamed("System", "ArgumentOutOfRangeException", what);
+}
+
+// The runtime's own words for a parameter out of range, naming it.
+[[noreturn]] void RaiseParameterOutOfRange(const char* parameter)
+{
+    const std::string message =
+        std::string("Specified argument was out of the range of valid values.\nParameter name: ") + parameter;
+    RaiseOutOfRange(message.c_str());
 }
 
 bool IsLeap(int64_t year)
@@ -98,7 +108,7 @@ NABRIX_DEFINE_VALUETYPE(DateTime, "mscorlib", "System", "DateTime")
 DateTime DateTime::New(int64_t ticks, DateTimeKind kind)
 {
     if (ticks < 0 || ticks > kMaxTicks)
-        RaiseOutOfRange("ticks");
+        RaiseParameterOutOfRange("ticks");
     if ((int32_t)kind < 0 || (int32_t)kind > 2)
         nabrix::RaiseNamed("System", "ArgumentException", "Invalid DateTimeKind value.");
     DateTime result;
@@ -173,10 +183,10 @@ DateTime DateTime::AddSeconds(double value)
 {
     const double millis = value * 1000 + (value >= 0 ? 0.5 : -0.5);
     if (!(millis > -315537897600000.0 && millis < 315537897600000.0))
-        RaiseOutOfRange("value");
+        RaiseParameterOutOfRange("value");
     const int64_t ticks = get_Ticks() + (int64_t)millis * 10000;
     if (ticks < 0 || ticks > kMaxTicks)
-        RaiseOutOfRange("value");
+        RaiseParameterOutOfRange("value");
     return New(ticks, get_Kind());
 }
 

@@ -6,16 +6,19 @@
 // Tests/Fixtures/IMGUI/sample_panel.png. Then the Brush window and the
 // Preview group beside it: step buttons held and tapped, the icon buttons,
 // the swatch row scrolled, the notes area typed into, the light slider
-// dragged, the pan scrollbar's step buttons and trough, Reset; their log
-// lines and the frame
+// dragged, the pan scrollbar's step buttons and trough, Reset; the tool
+// grid pressed and let go off it; the note cut, copied and pasted into the
+// notes through the clipboard; their log lines and the frame
 // (Tests/Fixtures/IMGUI/sample_panel_brush.png). Regenerate the pictures
 // with VELMO_UPDATE_REFERENCES=1 and look at them.
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/IMGUI/GUIClock.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -268,6 +271,204 @@ TEST_P(SamplePanelCaptionTest, ATapOnTheCaptionTurnsItBetweenTheNameAndTheValues
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTap, SamplePanelCaptionTest, testing::ValuesIn(kCaptionCases));
+
+struct GridCase
+{
+    const char* what;
+    const char* replay;
+    // The tool the last Panel line names.
+    const char* tool;
+};
+
+// A press on the tool grid dragged before it is let go: let go on another
+// tool it picks that one; let go off the grid it picks the tool nearest
+// the finger. The grid spans points (171, 77) to (496, 147).
+const GridCase kGridCases[] = {
+    {"untouched", "", "Door"},
+    {"Tile pressed and let go on Spot", "3 down 0 333 95\n4 move 0 400 130\n5 up 0 440 130\n", "Spot"},
+    {"Tile pressed and let go below the grid, under Weapon",
+     "3 down 0 333 95\n4 move 0 333 130\n5 up 0 333 155\n", "Weapon"},
+    {"Zombie pressed and let go left of the grid, beside Door",
+     "3 down 0 440 95\n4 move 0 300 95\n5 up 0 150 90\n", "Door"},
+    {"Door pressed and let go above the grid's right end",
+     "3 down 0 200 95\n4 move 0 300 60\n5 up 0 480 60\n", "Zombie"},
+};
+
+class SamplePanelGridTest : public WholePlayerTest, public testing::WithParamInterface<GridCase>
+{
+};
+
+TEST_P(SamplePanelGridTest, APressDraggedOffTheGridPicksTheNearestTool)
+{
+    const GridCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(10);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<std::string> lines = PanelLines(log.Text());
+    ASSERT_FALSE(lines.empty()) << log.Text();
+    EXPECT_EQ(lines.back(), "size 7, sound off, " + std::string(c.tool) + ", zoom 1.0") << log.Text();
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDrag, SamplePanelGridTest, testing::ValuesIn(kGridCases));
+
+// The Layout button prints the Brush window's layout tree as the last
+// layout pass left it: one line an entry, its class and style, where it
+// stands in the window (x and y spans) and its width and height limits
+// ("+" where it stretches); a group's children indented four more between
+// its braces, its line with the height its children need at least.
+TEST_F(SamplePanelPlayerTest, TheLayoutButtonPrintsTheBrushWindowsLayoutTree)
+{
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay("3 down 0 114 346\n4 up 0 114 346\n");
+    Host().SetFrameLimit(8);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<std::string> lines = PanelLines(log.Text(), "Brush layout: ");
+    ASSERT_GE(lines.size(), 3u) << log.Text();
+    EXPECT_EQ(
+        lines.front(),
+        "VelmoEngine.GUILayoutGroup-window (x:0-280, y:0-700)   -   W: 280-280, H: 700-700 Margins: 604 {");
+    EXPECT_EQ(lines.back(), "}");
+    // Each brace closes at the indent of the line that opened it.
+    std::vector<size_t> open;
+    for (const std::string& line : lines)
+    {
+        const size_t indent = line.find_first_not_of(' ');
+        if (line.back() == '{')
+            open.push_back(indent);
+        else if (line.substr(indent) == "}")
+        {
+            ASSERT_FALSE(open.empty()) << line;
+            EXPECT_EQ(open.back(), indent) << line;
+            open.pop_back();
+        }
+        else
+            EXPECT_EQ(indent, open.size() * 4) << line;
+    }
+    EXPECT_TRUE(open.empty());
+    // The clipboard row: three fixed buttons with fixed spaces between.
+    const std::vector<std::string> row = {
+        "        VelmoEngine.GUILayoutGroup- (x:12-268, y:522-566)   -   W: 240-240+, H: 44-44 Margins: 44 {",
+        "            VelmoEngine.GUILayoutEntry-button (x:12-86, y:522-566)   -   W: 74-74, H: 44-44",
+        "            VelmoEngine.GUILayoutEntry- (x:86-92, y:522-522)   -   W: 6-6, H: 0-0",
+        "            VelmoEngine.GUILayoutEntry-button (x:92-166, y:522-566)   -   W: 74-74, H: 44-44",
+        "            VelmoEngine.GUILayoutEntry- (x:166-172, y:522-522)   -   W: 6-6, H: 0-0",
+        "            VelmoEngine.GUILayoutEntry-button (x:172-252, y:522-566)   -   W: 80-80, H: 44-44",
+        "        }",
+    };
+    EXPECT_NE(std::search(lines.begin(), lines.end(), row.begin(), row.end()), lines.end()) << log.Text();
+    // The swatches' scroll view: its group as wide as six swatches, wider than the view.
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "        VelmoEngine.GUIScrollGroup- (x:20-260, y:228-332)   -   W: 420-420+, H: 70-70 "
+                  "Margins: 70 {"),
+        lines.end())
+        << log.Text();
+    FlushTextMeshCache();
+}
+
+struct ClipboardCase
+{
+    const char* what;
+    const char* replay;
+    // The clipboard's lines ("Clipboard: " and "Notes: "), in order.
+    std::vector<std::string> logged;
+    // Whether the note field still shows its words, and whether the notes
+    // area shows a third line (the pasted words).
+    bool noteShown, thirdLine;
+};
+
+// Cut, Copy and Paste below the notes area, from an empty clipboard: the
+// note goes to the clipboard (cut: the field is emptied), the clipboard
+// comes back at the end of the notes after a blank; an empty clipboard or
+// an empty note is said and changes nothing. Points: Cut (32, 284), Copy
+// (72, 284), Paste (114, 284).
+const ClipboardCase kClipboardCases[] = {
+    {"Paste from an empty clipboard",
+     "3 down 0 114 284\n4 up 0 114 284\n",
+     {"Clipboard: nothing to paste"},
+     true,
+     false},
+    {"Copy, then Paste",
+     "3 down 0 72 284\n4 up 0 72 284\n6 down 0 114 284\n7 up 0 114 284\n",
+     {"Clipboard: copied \"soft edge\"",
+      "Notes: Soft edges blend into the floor. Keep walls hard. soft edge"},
+     true,
+     true},
+    {"Cut", "3 down 0 32 284\n4 up 0 32 284\n", {"Clipboard: cut \"soft edge\""}, false, false},
+    {"Cut, then Paste twice",
+     "3 down 0 32 284\n4 up 0 32 284\n6 down 0 114 284\n7 up 0 114 284\n9 down 0 114 284\n10 up 0 114 284\n",
+     {"Clipboard: cut \"soft edge\"", "Notes: Soft edges blend into the floor. Keep walls hard. soft edge",
+      "Notes: Soft edges blend into the floor. Keep walls hard. soft edge soft edge"},
+     false,
+     true},
+    {"Cut, then Cut and Copy the empty note: the clipboard keeps the cut words",
+     "3 down 0 32 284\n4 up 0 32 284\n6 down 0 32 284\n7 up 0 32 284\n9 down 0 72 284\n10 up 0 72 284\n"
+     "12 down 0 114 284\n13 up 0 114 284\n",
+     {"Clipboard: cut \"soft edge\"", "Clipboard: no note to cut", "Clipboard: no note to copy",
+      "Notes: Soft edges blend into the floor. Keep walls hard. soft edge"},
+     false,
+     true},
+    {"a press on Copy let go beside it copies nothing",
+     "3 down 0 72 284\n4 move 0 72 340\n5 up 0 72 340\n7 down 0 114 284\n8 up 0 114 284\n",
+     {"Clipboard: nothing to paste"},
+     true,
+     false},
+};
+
+class SamplePanelClipboardTest : public WholePlayerTest, public testing::WithParamInterface<ClipboardCase>
+{
+};
+
+TEST_P(SamplePanelClipboardTest, TheNoteGoesThroughTheClipboardToTheNotes)
+{
+    const ClipboardCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    SetClipboardText("");
+    UseBuiltPlayerData();
+    StartOnScene("PanelSample");
+    UseReplay(c.replay);
+    Host().SetFrameLimit(16);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    std::vector<std::string> logged;
+    for (const std::string& prefix : {std::string("Clipboard: "), std::string("Notes: ")})
+        for (const std::string& line : PanelLines(log.Text(), prefix))
+            logged.push_back(prefix + line);
+    // The two kinds of line in the order the run wrote them.
+    std::sort(logged.begin(), logged.end(),
+              [&](const std::string& a, const std::string& b)
+              { return log.Text().find(a + "\n") < log.Text().find(b + "\n"); });
+    EXPECT_EQ(logged, c.logged) << log.Text();
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_EQ(width, 1334);
+    ASSERT_EQ(height, 750);
+    // White pixels of words in a strip of the frame (rows from the top).
+    auto words = [&](int x0, int x1, int y0, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const uint8_t* p = frame.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+                count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        return count;
+    };
+    EXPECT_EQ(words(40, 260, 410, 445) > 20, c.noteShown) << "the note field";
+    EXPECT_EQ(words(36, 200, 505, 530) > 20, c.thirdLine) << "the notes area's third line";
+    FlushTextMeshCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, SamplePanelClipboardTest, testing::ValuesIn(kClipboardCases));
 
 // All the parts in one run, and the frame: the size 5, the lamp on (its
 // icon beside its words), the swatch row scrolled by the wheel, the last

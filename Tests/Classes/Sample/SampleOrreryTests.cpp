@@ -230,6 +230,34 @@ TEST(SampleOrreryTest, TheScoreBoardTalliesOnAWorkerPostsItsFormAndRaisesItsStor
 }
 } // namespace
 
+// The score board's greeting, "Grüß" and a zombie past the first 65,536
+// characters, in each encoding: four UTF-8 bytes for the zombie, its
+// surrogate pair in either byte order, a question mark for each character
+// ASCII lacks (two for the zombie) and for those Latin-1 lacks, each text
+// back from its bytes. A lone half of a pair goes as the replacement's
+// bytes; an odd last UTF-16 byte reads as the replacement, Latin-1's high
+// half as its letters, the zombie's four bytes as its pair.
+TEST(SampleOrreryTest, TheScoreBoardsGreetingGoesInEachEncodingAndBack)
+{
+    PlayerFolder folder("velmo-sample-greeting", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const PlayerFrame frame = RunIntoTheSecondLevel(folder, "20");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "greeting in utf-8: 11 bytes 4772C3BCC39F20F09FA79F, back the same at frame 12",
+        "greeting in utf-16: 14 bytes 47007200FC00DF0020003ED8DFDD, back the same at frame 12",
+        "greeting in utf-16BE: 14 bytes 0047007200FC00DF0020D83EDDDF, back the same at frame 12",
+        "greeting in us-ascii: 7 bytes 47723F3F203F3F, back 'Gr?? ??' at frame 12",
+        "greeting in iso-8859-1: 7 bytes 4772FCDF203F3F, back 'Gr\u00fc\u00df ??' at frame 12",
+        "greeting with a lone half in utf-8: 41EFBFBD42 at frame 12",
+        "greeting from odd utf-16 bytes: 2 characters, the last the replacement; latin-1 bytes read as "
+        "'Gr\u00fc\u00df'; four utf-8 bytes read as 2 UTF-16 units, the zombie whole at frame 12",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, "greeting "), expected) << frame.output;
+}
+
 // The orrery's almanac, written once at frame 57 (45 frames into the level,
 // the moon on the left of its orbit, the chaser just behind it): the box the
 // orbit sweeps holds the moon's box and the chaser, so the chaser's rays

@@ -43,6 +43,8 @@ PlayerFrame RunTheLedger(const char* name, const std::function<void(const std::s
         folder.RunForFrame({"-scene", "Sample", "-frames", "40", "-replay", replay, "-verbose"});
     EXPECT_FALSE(std::filesystem::is_regular_file(user + "/Documents/ledger.xml"))
         << "the ledger's file stayed";
+    EXPECT_FALSE(std::filesystem::exists(user + "/Documents/ledger.xml.bak"))
+        << "the board kept aside stayed";
     return frame;
 }
 
@@ -134,12 +136,132 @@ TEST(SampleScoreLedgerTest, TheLedgerBuildsEditsAndRefusesAsTheDocumentSays)
         "frame 32",
         "ledger refuses a ledger that is not there: Could not find a part of the path "
         "\"/nonexistent/ledger.xml\". at frame 32",
+        "ledger refuses a ledger read from a folder: Access to the path \"/\" is denied. at frame 32",
+        "ledger refuses a ledger of no name: Empty path name is not legal. at frame 32",
         "ledger refuses a stream before its start: Position is out of range. at frame 32",
         "ledger refuses a read past the buffer: Offset and length were out of bounds for the array. at frame "
         "32",
+        "ledger kept aside as ledger.xml.bak; another board moved onto it refused (Cannot create a file when "
+        "that file already exists.), taken when told to overwrite; the board no longer there refused (Could "
+        "not find file \"<saves>/ledger.xml\") at frame 32",
         "ledger file removed at frame 32",
     };
     EXPECT_EQ(LedgerLines(frame.output), expected) << frame.output;
+}
+
+// The ledger's settings through the XML serializer: written with the
+// version as an attribute, one element a value (a float's infinity as INF,
+// the order and the look by name, whatever the enum's width; a period no
+// name has is its number), the top scores as a list of int items, each rival an
+// element of its own, the column an element with its own attribute, the
+// other columns, the widths, ratios, best times, played days and tags each
+// a list element of items named by their kind (a tag's markup escaped),
+// the motto (none) and the opened count (not kept) left out; read back the
+// same but for those two. No settings are written as a nil root and read
+// back as none. A text of a few values (a padded number, a plus sign, a 0
+// for false, the infinities and NaN as the serializer writes them, an
+// empty list, an element it does not know) gives the rest their defaults;
+// each text it refuses is named with its cause, and so is a column handed
+// to the settings' serializer.
+TEST(SampleScoreLedgerTest, TheSettingsGoThroughTheSerializerAndEachBadTextIsNamed)
+{
+    const PlayerFrame frame = RunTheLedger("velmo-sample-ledger-settings");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "settings written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings version=\"2\"><owner>"
+        "Ada</owner><scale>1.25</scale><share>0.125</share><playedMilliseconds>"
+        "5400000000</playedMilliseconds><showStars>true</showStars><order>ByStars</order><theme>"
+        "Dark</theme><density>Packed</density><mark>Crown</mark><period>Season</period><limit>INF</limit>"
+        "<topScores><int>9120</int><int>4300</int></topScores><rival>Rook</rival><rival>Velmo</rival>"
+        "<column shown=\"true\"><title>Score</title><width>120</width></column><columns><LedgerColumn "
+        "shown=\"true\"><title>Stars</title><width>48.5</width></LedgerColumn><LedgerColumn "
+        "shown=\"false\"><title>Player</title><width>200</width></LedgerColumn></columns><widths><float>"
+        "0.5</float><float>0.25</float></widths><ratios><double>0.75</double></ratios><bestTimes><long>"
+        "61000</long><long>4294967296</long></bestTimes><playedDays><boolean>true</boolean><boolean>"
+        "false</boolean><boolean>true</boolean></playedDays><tags><string>weekly</string><string>a &amp; "
+        "b &lt;c&gt;</string></tags></settings> at frame 32",
+        "settings read back: version 2, owner Ada, scale 1.25, share 0.125, played 5400000000 ms, stars "
+        "shown, order ByStars, look Dark Packed Crown, over a Season (90 days), limit Infinity, top "
+        "9120+4300, rivals Rook+Velmo, column 'Score' 120 shown, columns Stars 48.5 shown+Player 200 "
+        "hidden, widths 0.5+0.25, ratios 0.75, best times 61000+4294967296, days x-x, tags weekly+a & b "
+        "<c>, motto none, opened 0 at frame 32",
+        "settings of none written: <?xml version=\"1.0\" encoding=\"utf-8\"?><settings xsi:nil=\"true\" "
+        "/>, read back none at frame 32",
+        "settings take a few values, the rest left out: version 1, owner Kit, scale 2, share NaN, played "
+        "60000 ms, stars hidden, order ByScore, look Light Roomy Plain, over a 0 (0 days), limit "
+        "-Infinity, top empty, rivals none, column none, columns none, widths none, ratios none, best "
+        "times none, days none, tags none, motto none, opened 0 at frame 32",
+        "settings refuse another root: <board xmlns=''> was not expected. at frame 32",
+        "settings refuse a version in words: There is an error in XML document. (The value 'two' is not "
+        "a valid Int32.) at frame 32",
+        "settings refuse a count past the counter: There is an error in XML document. (The value "
+        "'99999999999999999999' is not a valid Int64.) at frame 32",
+        "settings refuse a scale of words: There is an error in XML document. (The value 'wide' is not a "
+        "valid number.) at frame 32",
+        "settings refuse stars maybe shown: There is an error in XML document. (The value 'maybe' is not "
+        "a valid Boolean.) at frame 32",
+        "settings refuse an order it does not know: There is an error in XML document. (The value "
+        "'ByLuck' is not a valid LedgerOrder.) at frame 32",
+        "settings take the look and the period by name: version 0, owner null, scale 0, share 0, played "
+        "0 ms, stars hidden, order ByScore, look Light Snug Star, over a Week (7 days), limit 0, top "
+        "none, rivals none, column none, columns none, widths none, ratios none, best times none, days "
+        "none, tags none, motto none, opened 0 at frame 32",
+        "settings refuse a period it does not know: There is an error in XML document. (The value 'Year' "
+        "is not a valid LedgerPeriod.) at frame 32",
+        "settings refuse a top score of words: There is an error in XML document. (The value 'lots' is "
+        "not a valid Int32.) at frame 32",
+        "settings refuse a column cut short: There is an error in XML document. (Start-end tags mismatch "
+        "(at offset 32).) at frame 32",
+        "settings refuse a listed column of words: There is an error in XML document. (The value 'wide' "
+        "is not a valid number.) at frame 32",
+        "settings refuse a day neither played nor not: There is an error in XML document. (The value "
+        "'yes' is not a valid Boolean.) at frame 32",
+        "settings refuse to write a column: The type LedgerColumn was not expected. at frame 32",
+    };
+    // clang-format on
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("settings ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, expected) << frame.output;
+}
+
+// The board's season in dates: 90 days from the first of December 2027
+// close on the leap day of 2028 at the same time of day, and the same
+// days back less four tenths of a second come a second before it opened
+// (a date shows whole seconds); the first and the last day a date can
+// name; each date it refuses named by the runtime's words, a parameter
+// by the sentence for any parameter out of range.
+TEST(SampleScoreLedgerTest, TheSeasonRunsItsDaysOverTheLeapDayAndEachBadDateIsNamed)
+{
+    const PlayerFrame frame = RunTheLedger("velmo-sample-ledger-season");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::string range = "Specified argument was out of the range of valid values.";
+    const std::vector<std::string> expected = {
+        "season opens 2027-12-01 18:30:05, closes 2028-02-29 18:30:05 after 90 days, back again 2027-12-01 "
+        "18:30:04 (four tenths of a second before it opened) at frame 32",
+        "season bounds: 0001-01-01 00:00:00 to 9999-12-31 23:59:59 at frame 32",
+        "season refuses a thirteenth month: Year, Month, and Day parameters describe an un-representable "
+        "DateTime. at frame 32",
+        "season refuses the thirtieth of February: Year, Month, and Day parameters describe an "
+        "un-representable DateTime. at frame 32",
+        "season refuses a sixty-first minute: Hour, Minute, and Second parameters describe an "
+        "un-representable DateTime. at frame 32",
+        "season refuses ticks before the first day: " + range + " at frame 32",
+        "season refuses a kind of time it has not: Invalid DateTimeKind value. at frame 32",
+        "season refuses a season past the last day: " + range + " at frame 32",
+        "season refuses a season of ages: " + range + " at frame 32",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(frame.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("season ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, expected) << frame.output;
 }
 
 // A ledger left under the saves: one that reads joins the board (its

@@ -74,6 +74,8 @@ const std::pair<const char*, const char*> kStored[] = {
     {"palette", "RGBA(1.000, 0.000, 0.000, 1.000); RGBA(0.000, 0.000, 1.000, 0.500)"},
     {"marks", "Tile 1; Tile 4"},
     {"slots", "1/0.5; 2/0.75"},
+    {"slots alike", "the first and its copy yes (hashed alike yes), the first and the second no, a slot and "
+                    "nothing no; a label and itself yes (hashed alike yes), the two labels no"},
     {"labels", "'Left' written 1 read 1; 'Right' written 1 read 1"},
     {"heights", "0.5; 1.75"},
     {"tags", "dusty; full"},
@@ -81,7 +83,8 @@ const std::pair<const char*, const char*> kStored[] = {
 };
 
 // The shelf's fields come back from the level each as it was stored, and
-// its copy (Object.Instantiate) holds the same values: the labels' callbacks
+// its copy (Object.Instantiate) holds the same values (slots compare by
+// their values, labels by who they are): the labels' callbacks
 // ran once each way at the load (the reading, and the references' pass
 // before it) and the copy's read once more (its references' pass after).
 TEST(SampleStoredFieldsTest, TheShelfLogsEveryKindOfStoredFieldAndItsCopyTheSame)
@@ -103,6 +106,23 @@ TEST(SampleStoredFieldsTest, TheShelfLogsEveryKindOfStoredFieldAndItsCopyTheSame
     EXPECT_EQ(LinesStartingWith(frame.output, {"stored ", "copied "}), expected) << frame.output;
 }
 
+// The shelf's bracket holds a brace that holds a bracket again: the engine
+// names the cycle once, at the class where its depth limit stopped it, and
+// the shelf loads and logs its fields all the same (its copy too).
+TEST(SampleStoredFieldsTest, TheShelfsBracketCycleIsNamedOnceAndTheShelfLoadsAllTheSame)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-bracket");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    const std::string named = "Serialization depth limit exceeded at 'Sample::ShelfBrace'. There may be an "
+                              "object composition cycle in one or more of your serialized classes.";
+    const size_t at = frame.output.find(named);
+    ASSERT_NE(at, std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find(named, at + 1), std::string::npos) << "named once";
+    EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
+    EXPECT_EQ(LinesStartingWith(frame.output, {"stored numbers: "}).size(), 1u) << frame.output;
+    EXPECT_EQ(LinesStartingWith(frame.output, {"copied numbers: "}).size(), 1u) << frame.output;
+}
+
 // The timers start with the level (frame 12); each step's frame is fixed by
 // the kind of its wait: the next frame for null, the same frame for the
 // fixed step, the end of the frame and a coroutine that had already
@@ -113,7 +133,7 @@ TEST(SampleStoredFieldsTest, TheTimersCoroutinesOfEachKindStepAtTheirFrames)
     const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-timers");
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
-    EXPECT_EQ(frame.output.find("couldn't be started"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("'Countdown' couldn't be started"), std::string::npos) << frame.output;
     const std::vector<std::string> expected = {
         "timers start at frame 12",
         "countdown 3 at frame 12",
@@ -132,6 +152,38 @@ TEST(SampleStoredFieldsTest, TheTimersCoroutinesOfEachKindStepAtTheirFrames)
     };
     EXPECT_EQ(LinesStartingWith(frame.output, {"timers ", "countdown ", "settled ", "blink ", "the blink ",
                                                "done at once", "a coroutine ", "brief ", "waited ", "hums "}),
+              expected)
+        << frame.output;
+}
+
+// Beside the timers, the tangles a script writer makes, each named by the
+// engine and none stopping the others: a yielded number waits a frame; of
+// two coroutines waiting for one, the first goes on when it ends and the
+// second is named and dropped; one that waits for itself is named and
+// ends; a name no method has starts nothing; a timer on an object that
+// sleeps starts nothing by its enumerator or by its name; a waiter stopped
+// never goes on, and what it waited for ends all the same.
+TEST(SampleStoredFieldsTest, TheTimersTanglesAreEachNamedAndTheRestGoesOn)
+{
+    const PlayerFrame frame = RunIntoTheSecondLevel("velmo-sample-tangles");
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "tangles: a yielded number waited a frame at frame 13",
+        "Another coroutine is already waiting for this coroutine!",
+        "Currently only one coroutine can wait for another coroutine!",
+        "Coroutine 'Nap' couldn't be started!",
+        "tangles: a nap not started at frame 13",
+        "Coroutine couldn't be started because the the game object 'Sleeper' is inactive!",
+        "Coroutine 'Brief' couldn't be started because the the game object 'Sleeper' is inactive!",
+        "tangles: the sleeper's timer not started by its enumerator, not started by its name at frame 13",
+        "tangles: waiter 1 goes on at frame 14",
+        "tangles: the knot waits for itself at frame 14",
+        "A coroutine can't wait for itself! The coroutine ends here.",
+        "tangles: over at frame 14",
+    };
+    EXPECT_EQ(LinesStartingWith(frame.output, {"tangles: ", "Another coroutine", "Currently only",
+                                               "Coroutine ", "A coroutine "}),
               expected)
         << frame.output;
 }

@@ -10,7 +10,10 @@
 // type, an enum, an interface, an abstract class, which slot takes which),
 // a letter of its name and one past its end (refused), its handlers
 // compared (the same handler alike and hashed alike, lists alike only in
-// one order) and a handler of another kind refused. The trinket box adds script components at run time and
+// one order) and a handler of another kind refused; last its fault report: a
+// fault it caught wrapped with what it was doing, the report's first line
+// the kind and words of both, then where the cause was thrown, and a fault
+// made without words naming its kind. The trinket box adds script components at run time and
 // the engine adds what each needs first, down a chain (a trinket needs its
 // light, which needs a sprite renderer; both trinket scripts are on the
 // script list, which a required script must be) and through a base class (a charm is a trinket); what a game
@@ -96,6 +99,9 @@ TEST(SampleSwitchboardTest, EachReceiverGetsItsValueWidenedAndTheSlipIsNamed)
         "switchboard handlers: the same twice alike yes (hash alike yes), another alike no; two "
         "lists in one order alike yes, in the other order no, a list and one handler no; a handler "
         "of another kind refused (Delegates must be of the same type.) at frame 42",
+        "switchboard fault: 'the board could not read its plug', caused by 'Index was outside the bounds of "
+        "the array.'; its report gives its kind and words, the cause's after an arrow yes, then where the "
+        "cause came from yes; a bare fault's words name its kind yes at frame 42",
         "switchboard glide 2 of 2 at frame 43",
     };
     std::vector<std::string> lines;
@@ -175,7 +181,12 @@ TEST(SampleSwitchboardTest, TheDeviceReportNamesTheDeviceAndItsDisplay)
 // has not; turned a quarter about the world's depth axis, the rack's right
 // points up and the charm box, a step to its right, stands a step above it
 // by its matrix and by its own place; the trinket has its renderer, the
-// rack none.
+// rack none. A lamp given its light before its trinket keeps that one
+// light: the trinket's need is met. Last the box tidies up: the trinket's transform is refused
+// (named), a camera stays while the GUI layer beside it needs it (named
+// with both) and goes once the layer has gone, and a keepsake whose
+// OnDestroy destroys its own game object again is named for the slip and
+// goes all the same, its script with it.
 TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalIsNamed)
 {
     const PlayerFrame frame = RunTheSwitchboard();
@@ -184,8 +195,8 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
     std::vector<std::string> lines;
     std::istringstream in(frame.output);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("trinket", 0) == 0 || line.rfind("Can't add", 0) == 0 ||
-            line.rfind("A GameObject", 0) == 0)
+        if (line.rfind("trinket", 0) == 0 || line.rfind("Can't ", 0) == 0 ||
+            line.rfind("A GameObject", 0) == 0 || line.rfind("Destroying", 0) == 0)
             lines.push_back(line);
     const std::vector<std::string> expected = {
         "trinket light wakes beside its renderer at frame 50",
@@ -204,11 +215,23 @@ TEST(SampleSwitchboardTest, TheTrinketBoxGetsWhatEachTrinketNeedsAndEachRefusalI
         "A GameObject can only contain one 'SampleTrinket' component",
         "trinket box: Charm Box has a trinket (a charm), its light, a renderer, a trinket beside the charm "
         "refused at frame 50",
+        "trinket light wakes beside its renderer at frame 50",
+        "trinket box: a trinket added to a lamp with its light, which has 1 light at frame 50",
         "trinket rack holds 2: Trinket, Charm Box, its list not wound back (Transform enumerators are not "
         "reset.); finds Charm Box yes, a Music Box no at frame 50",
         "trinket rack turned a quarter: its right points (0.0, 1.0, 0.0), the charm box (0.0, 1.0, 0.0) from "
         "it "
         "((0.0, 1.0, 0.0) as it stands), the trinket's renderer found, the rack's none at frame 50",
+        "Can't destroy Transform component of 'Trinket'. If you want to destroy the game object, please call "
+        "'Destroy' on the game object instead. Destroying the transform component is not allowed.",
+        "Can't remove Camera because GUILayer depends on it",
+        "trinket tidy: the trinket's transform kept; the lens's camera kept beside its GUI layer, gone once "
+        "the layer is gone at frame 50",
+        "trinket keepsake goes, taking Keepsake with it at frame 50",
+        "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or "
+        "OnDestroy.",
+        "trinket tidy: a keepsake added, then the keepsake gone and its script gone; the lens gone at frame "
+        "50",
     };
     EXPECT_EQ(lines, expected) << frame.output;
 }

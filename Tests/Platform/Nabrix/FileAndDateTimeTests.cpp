@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Nabrix/Corlib/DateTime.h"
 #include "Platform/Nabrix/Corlib/IO.h"
@@ -204,6 +205,50 @@ TEST(DateTimeTest, AddSecondsRoundsToTheNearestMillisecond)
         EXPECT_EQ(later.get_Kind(), DateTimeKind::Utc);
     }
     EXPECT_EQ(FileRaised([&] { start.AddSeconds(1e300); }), "ArgumentOutOfRangeException");
+}
+
+// Each refusal names what was out of range: a parameter by its name in the
+// runtime's own sentence, parts of a date by the sentence for them.
+TEST(DateTimeTest, EachRefusalNamesWhatWasOutOfRange)
+{
+    const DateTime last = DateTime::New(DateTime::kMaxTicks, DateTimeKind::Utc);
+    const DateTime start = DateTime::New(2000, 1, 1, 0, 0, 0, DateTimeKind::Utc);
+    const std::string parameter =
+        "Specified argument was out of the range of valid values.\nParameter name: ";
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"ticks below 0", [] { DateTime::New(-1, DateTimeKind::Utc); }, parameter + "ticks"},
+        {"ticks past the last", [] { DateTime::New(DateTime::kMaxTicks + 1, DateTimeKind::Utc); },
+         parameter + "ticks"},
+        {"seconds past any date", [=] { DateTime(start).AddSeconds(1e300); }, parameter + "value"},
+        {"a second past the last", [=] { DateTime(last).AddSeconds(1); }, parameter + "value"},
+        {"a second before the first", [] { DateTime::New(0, DateTimeKind::Utc).AddSeconds(-1); },
+         parameter + "value"},
+        {"a thirteenth month", [] { DateTime::New(2015, 13, 1, 0, 0, 0, DateTimeKind::Utc); },
+         "Year, Month, and Day parameters describe an un-representable DateTime."},
+        {"a sixty-first minute", [] { DateTime::New(2015, 1, 1, 0, 61, 0, DateTimeKind::Utc); },
+         "Hour, Minute, and Second parameters describe an un-representable DateTime."},
+        {"a kind it has not", [] { DateTime::New(0, DateTimeKind(5)); }, "Invalid DateTimeKind value."},
+    };
+    for (const auto& c : cases)
+    {
+        std::string message = "nothing raised";
+        try
+        {
+            c.call();
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            std::vector<char> text;
+            nabrix::StringToUtf8(static_cast<System::Exception*>(e.Get())->get_Message(), text);
+            message = text.data();
+        }
+        EXPECT_EQ(message, c.message) << c.what;
+    }
 }
 
 TEST(DateTimeTest, ToLocalTimeMovesUtcByTheZonesOffsetAndKeepsLocalAsItIs)
