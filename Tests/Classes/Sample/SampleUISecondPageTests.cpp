@@ -736,3 +736,92 @@ TEST(SampleUISecondPageTest, TheSpacingSlidersRangeAndSelectionFollowItsButtons)
         EXPECT_NEAR(bottom, c.inkBottom, 2);
     }
 }
+
+namespace
+{
+// A tap at a frame on the layouts page's row of transitions, at the column
+// (in units) of one of its buttons.
+std::string TapRow(int frame, int x)
+{
+    const std::string at = std::to_string(x) + " 25\n";
+    return std::to_string(frame) + " down 0 " + at + std::to_string(frame + 1) + " up 0 " + at;
+}
+const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kFlip = 520;
+} // namespace
+
+// The layouts page's row of transitions: its buttons change how the
+// showcase button beside them shows its state. As stored it tints (its
+// frame grey and half see-through when "Lock" disables it, a lighter grey
+// while held); "Tint" makes it green while held and a dim red disabled, "Swap" shows a
+// disc instead of its frame when it is disabled or held, "None" shows no
+// state at all; a second "Lock" enables it again, in its own frame. A
+// change of transition clears nothing the last one showed: disabled under
+// the tint, then swapped, the disc keeps the tint's grey. "Fill"
+// fills its image from the bottom to half. "Flip" runs the spacing slider
+// from right to left (its fill and knob at the right end), a second "Flip"
+// back. Read at the showcase's upper and lower middle, its corner, and the
+// slider's two ends.
+TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState)
+{
+    struct Rgb
+    {
+        int r, g, b;
+    };
+    const Rgb white{232, 238, 246}, frameEdge{44, 58, 85}, backdrop{33, 43, 51};
+    const Rgb greyed{107, 115, 122}, greyedEdge{33, 44, 59}, held{182, 187, 193}, heldEdge{34, 45, 67};
+    const Rgb dimRed{139, 48, 49}, dimRedEdge{26, 12, 17}, disc{70, 180, 230}, greyedDisc{44, 92, 115};
+    const Rgb green{116, 202, 123}, greenEdge{22, 49, 43};
+    const Rgb track{89, 96, 114}, fill{76, 178, 229};
+    const std::string hold = "16 down 0 280 25\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        Rgb top, bottom, corner;
+        Rgb sliderLeft, sliderRight;
+    } const cases[] = {
+        {"untouched", "", white, white, frameEdge, fill, track},
+        {"Lock", TapRow(12, kLock), greyed, greyed, greyedEdge, fill, track},
+        {"held", hold, held, held, heldEdge, fill, track},
+        {"Tint, Lock", TapRow(12, kTint) + TapRow(16, kLock), dimRed, dimRed, dimRedEdge, fill, track},
+        {"Tint, held", TapRow(12, kTint) + hold, green, green, greenEdge, fill, track},
+        {"Lock, Tint", TapRow(12, kLock) + TapRow(16, kTint), dimRed, dimRed, dimRedEdge, fill, track},
+        {"Tint, Lock, Lock", TapRow(12, kTint) + TapRow(16, kLock) + TapRow(20, kLock), white, white,
+         frameEdge, fill, track},
+        {"None, Lock", TapRow(12, kNone) + TapRow(16, kLock), white, white, frameEdge, fill, track},
+        {"Swap", TapRow(12, kSwap), white, white, frameEdge, fill, track},
+        {"Swap, held", TapRow(12, kSwap) + hold, disc, disc, backdrop, fill, track},
+        {"Swap, Lock", TapRow(12, kSwap) + TapRow(16, kLock), disc, disc, backdrop, fill, track},
+        {"Lock, Swap", TapRow(12, kLock) + TapRow(16, kSwap), greyedDisc, greyedDisc, backdrop, fill, track},
+        {"Swap, Lock, Lock", TapRow(12, kSwap) + TapRow(16, kLock) + TapRow(20, kLock), white, white,
+         frameEdge, fill, track},
+        {"Fill", TapRow(12, kFill), backdrop, white, backdrop, fill, track},
+        {"Fill, Lock", TapRow(12, kFill) + TapRow(16, kLock), backdrop, greyed, backdrop, fill, track},
+        {"Flip", TapRow(12, kFlip), white, white, frameEdge, track, fill},
+        {"Flip, Flip", TapRow(12, kFlip) + TapRow(16, kFlip), white, white, frameEdge, fill, track},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "26");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const struct
+        {
+            const char* where;
+            int x, y;
+            Rgb expected;
+        } reads[] = {
+            {"upper middle", 560, 34, c.top},
+            {"lower middle", 560, 64, c.bottom},
+            {"corner", 508, 22, c.corner},
+            {"slider's left end", 1110, 536, c.sliderLeft},
+            {"slider's right end", 1290, 536, c.sliderRight},
+        };
+        for (const auto& read : reads)
+        {
+            const uint8_t* p = Pixel(frame, read.x, read.y);
+            EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
+                << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
+}
