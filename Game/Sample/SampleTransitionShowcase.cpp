@@ -2,6 +2,7 @@
 
 #include "Game/Sample/SampleLog.h"
 #include "Managed/VelmoEngine.UI/Image.h"
+#include "Managed/VelmoEngine.UI/Scrollbar.h"
 #include "Managed/VelmoEngine.UI/Selectable.h"
 #include "Managed/VelmoEngine.UI/SelectableTypes.h"
 #include "Managed/VelmoEngine.UI/Slider.h"
@@ -21,13 +22,14 @@ NABRIX_DEFINE_CLASS(SampleTransitionShowcase, VelmoEngine::ScriptBehaviour, "Gam
     using T = SampleTransitionShowcase;
     b.Field<&T::showcase>("showcase");
     b.Field<&T::slider>("slider");
+    b.Field<&T::scrollbar>("scrollbar");
     b.Field<&T::pressedColor>("pressedColor");
     b.Field<&T::disabledColor>("disabledColor");
     b.Field<&T::swapSprite>("swapSprite");
     b.Method<&T::SetTransition>("SetTransition");
     b.Method<&T::SwitchInteractable>("SwitchInteractable");
     b.Method<&T::FillHalf>("FillHalf");
-    b.Method<&T::FlipSlider>("FlipSlider");
+    b.Method<&T::Mirror>("Mirror");
 }
 
 namespace
@@ -95,14 +97,19 @@ void SampleTransitionShowcase::FillHalf(int32_t method)
     image->set_fillAmount(0.5f);
 }
 
-void SampleTransitionShowcase::FlipSlider()
+void SampleTransitionShowcase::Mirror()
 {
-    if (!Alive(slider))
-        return;
-    const Slider::Direction direction = slider->get_direction() == Slider::Direction::LeftToRight
-                                            ? Slider::Direction::RightToLeft
-                                            : Slider::Direction::LeftToRight;
-    // Only the direction: the slider's own children keep their places, and
-    // the fill and the knob move to the other end.
-    slider->SetDirection(direction, false);
+    // Only the directions: the controls' own children keep their places,
+    // and the fill, the knob and the handle move to the other end.
+    if (Alive(slider))
+        slider->SetDirection(slider->get_direction() == Slider::Direction::LeftToRight
+                                 ? Slider::Direction::RightToLeft
+                                 : Slider::Direction::LeftToRight,
+                             false);
+    if (Alive(scrollbar))
+        scrollbar->SetDirection(scrollbar->get_direction() ==
+                                        VelmoEngine::UI::Scrollbar::Direction::LeftToRight
+                                    ? VelmoEngine::UI::Scrollbar::Direction::RightToLeft
+                                    : VelmoEngine::UI::Scrollbar::Direction::LeftToRight,
+                                false);
 }

@@ -746,7 +746,7 @@ std::string TapRow(int frame, int x)
     const std::string at = std::to_string(x) + " 25\n";
     return std::to_string(frame) + " down 0 " + at + std::to_string(frame + 1) + " up 0 " + at;
 }
-const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kFlip = 520;
+const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kMirror = 520;
 } // namespace
 
 // The layouts page's row of transitions: its buttons change how the
@@ -757,10 +757,10 @@ const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kFlip
 // state at all; a second "Lock" enables it again, in its own frame. A
 // change of transition clears nothing the last one showed: disabled under
 // the tint, then swapped, the disc keeps the tint's grey. "Fill"
-// fills its image from the bottom to half. "Flip" runs the spacing slider
-// from right to left (its fill and knob at the right end), a second "Flip"
-// back. Read at the showcase's upper and lower middle, its corner, and the
-// slider's two ends.
+// fills its image from the bottom to half. "Flip", a mirror for reading
+// right to left, runs the spacing slider from right to left (its fill and
+// knob at the right end), a second "Flip" back. Read at the showcase's upper and lower middle, its corner,
+// and the slider's two ends.
 TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState)
 {
     struct Rgb
@@ -797,8 +797,8 @@ TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState
          frameEdge, fill, track},
         {"Fill", TapRow(12, kFill), backdrop, white, backdrop, fill, track},
         {"Fill, Lock", TapRow(12, kFill) + TapRow(16, kLock), backdrop, greyed, backdrop, fill, track},
-        {"Flip", TapRow(12, kFlip), white, white, frameEdge, track, fill},
-        {"Flip, Flip", TapRow(12, kFlip) + TapRow(16, kFlip), white, white, frameEdge, fill, track},
+        {"Mirror", TapRow(12, kMirror), white, white, frameEdge, track, fill},
+        {"Mirror, Mirror", TapRow(12, kMirror) + TapRow(16, kMirror), white, white, frameEdge, fill, track},
     };
     for (const Case& c : cases)
     {
@@ -823,5 +823,36 @@ TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState
             EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
                 << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
         }
+    }
+}
+
+// The row's mirror turns the second page's springy strip's scrollbar too:
+// back on that page its handle (half its trough, at 0) sits at the right
+// end instead of the left; mirrored twice, at the left again.
+TEST(SampleUISecondPageTest, TheTransitionsRowsMirrorTurnsTheStripsScrollbarBehindIt)
+{
+    const std::string back = "20 down 0 600 27\n21 up 0 600 27\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        bool handleLeft;
+    } const cases[] = {
+        {"untouched", "", true},
+        {"mirrored", TapRow(12, kMirror), false},
+        {"mirrored twice", TapRow(12, kMirror) + TapRow(16, kMirror), true},
+    };
+    const auto handle = [](const uint8_t* p) { return Near(p, 216, 216, 229, 8); };
+    const auto trough = [](const uint8_t* p) { return Near(p, 76, 81, 102, 8); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay + back, "26");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_TRUE(Backdrop(Pixel(frame, 200, 54))) << "the second page again";
+        EXPECT_EQ(handle(Pixel(frame, 300, 314)), c.handleLeft);
+        EXPECT_EQ(trough(Pixel(frame, 780, 314)), c.handleLeft);
+        EXPECT_EQ(trough(Pixel(frame, 300, 314)), !c.handleLeft);
+        EXPECT_EQ(handle(Pixel(frame, 780, 314)), !c.handleLeft);
     }
 }
