@@ -856,3 +856,51 @@ TEST(SampleUISecondPageTest, TheTransitionsRowsMirrorTurnsTheStripsScrollbarBehi
         EXPECT_EQ(handle(Pixel(frame, 780, 314)), !c.handleLeft);
     }
 }
+
+// Right of "Pick it" a raw image without a texture draws white, 30 units
+// square; "Peek" gives it the sample's atlas, shows only the atlas's disc
+// (its fifth seventh, texture coordinates) and sizes it to the disc's 32
+// pixels, so it grows right and down and its corners turn see-through. A
+// second "Peek" changes nothing more.
+TEST(SampleUISecondPageTest, PeekShowsThePartOfTheAtlasAtItsOwnSize)
+{
+    struct Rgb
+    {
+        int r, g, b;
+    };
+    const Rgb white{255, 255, 255}, backdrop{33, 43, 51}, ring{70, 180, 230}, middle{30, 60, 120};
+    const std::string peek = "12 down 0 645 359\n13 up 0 645 359\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        Rgb centre, corner, pastRight, pastBottom;
+    } const cases[] = {
+        {"untouched", "", white, white, backdrop, backdrop},
+        {"Peek", peek, middle, backdrop, ring, ring},
+        {"Peek twice", peek + "16 down 0 645 359\n17 up 0 645 359\n", middle, backdrop, ring, ring},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "24");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const struct
+        {
+            const char* where;
+            int x, y;
+            Rgb expected;
+        } reads[] = {
+            {"centre", 1208, 716, c.centre},
+            {"upper left corner", 1178, 690, c.corner},
+            {"past the square's right edge", 1236, 716, c.pastRight},
+            {"past the square's bottom edge", 1208, 744, c.pastBottom},
+        };
+        for (const auto& read : reads)
+        {
+            const uint8_t* p = Pixel(frame, read.x, read.y);
+            EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
+                << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
+}
