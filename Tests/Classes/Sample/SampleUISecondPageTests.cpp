@@ -904,3 +904,42 @@ TEST(SampleUISecondPageTest, PeekShowsThePartOfTheAtlasAtItsOwnSize)
         }
     }
 }
+
+// The caption over the sizes names the one chosen each time a size turns
+// on or off: "Sizes: Medium" after a tap on M, "Sizes: none" when a tap
+// turns the chosen size off again (the group allows none) or "None" clears
+// them; untouched it reads "Sizes (any or none)". Read by where its white
+// ink ends on the right.
+TEST(SampleUISecondPageTest, TheSizesCaptionNamesTheChosenSize)
+{
+    const auto tap = [](int frame, int x)
+    {
+        const std::string at = std::to_string(x) + " 303\n";
+        return std::to_string(frame) + " down 0 " + at + std::to_string(frame + 1) + " up 0 " + at;
+    };
+    const int small = 184, medium = 254, large = 324, none = 400;
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        int inkRight;
+    } const cases[] = {
+        {"untouched: Sizes (any or none)", "", 584},
+        {"M: Sizes: Medium", tap(10, medium), 522},
+        {"L: Sizes: Large", tap(10, large), 495},
+        {"M, then S: Sizes: Small", tap(10, medium) + tap(14, small), 492},
+        {"S turned off: Sizes: none", tap(10, small), 486},
+        {"M twice: Sizes: none", tap(10, medium) + tap(14, medium), 486},
+        {"None: Sizes: none", tap(10, none), 486},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int right = -1;
+        for (int y = 526; y < 564; y += 2)
+            right = std::max(right, Span(frame, y, 330, 860, White).second);
+        EXPECT_NEAR(right, c.inkRight, 2);
+    }
+}
