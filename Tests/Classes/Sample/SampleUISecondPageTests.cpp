@@ -736,3 +736,210 @@ TEST(SampleUISecondPageTest, TheSpacingSlidersRangeAndSelectionFollowItsButtons)
         EXPECT_NEAR(bottom, c.inkBottom, 2);
     }
 }
+
+namespace
+{
+// A tap at a frame on the layouts page's row of transitions, at the column
+// (in units) of one of its buttons.
+std::string TapRow(int frame, int x)
+{
+    const std::string at = std::to_string(x) + " 25\n";
+    return std::to_string(frame) + " down 0 " + at + std::to_string(frame + 1) + " up 0 " + at;
+}
+const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kMirror = 520;
+} // namespace
+
+// The layouts page's row of transitions: its buttons change how the
+// showcase button beside them shows its state. As stored it tints (its
+// frame grey and half see-through when "Lock" disables it, a lighter grey
+// while held); "Tint" makes it green while held and a dim red disabled, "Swap" shows a
+// disc instead of its frame when it is disabled or held, "None" shows no
+// state at all; a second "Lock" enables it again, in its own frame. A
+// change of transition clears nothing the last one showed: disabled under
+// the tint, then swapped, the disc keeps the tint's grey. "Fill"
+// fills its image from the bottom to half. "Flip", a mirror for reading
+// right to left, runs the spacing slider from right to left (its fill and
+// knob at the right end), a second "Flip" back. Read at the showcase's upper and lower middle, its corner,
+// and the slider's two ends.
+TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState)
+{
+    struct Rgb
+    {
+        int r, g, b;
+    };
+    const Rgb white{232, 238, 246}, frameEdge{44, 58, 85}, backdrop{33, 43, 51};
+    const Rgb greyed{107, 115, 122}, greyedEdge{33, 44, 59}, held{182, 187, 193}, heldEdge{34, 45, 67};
+    const Rgb dimRed{139, 48, 49}, dimRedEdge{26, 12, 17}, disc{70, 180, 230}, greyedDisc{44, 92, 115};
+    const Rgb green{116, 202, 123}, greenEdge{22, 49, 43};
+    const Rgb track{89, 96, 114}, fill{76, 178, 229};
+    const std::string hold = "16 down 0 280 25\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        Rgb top, bottom, corner;
+        Rgb sliderLeft, sliderRight;
+    } const cases[] = {
+        {"untouched", "", white, white, frameEdge, fill, track},
+        {"Lock", TapRow(12, kLock), greyed, greyed, greyedEdge, fill, track},
+        {"held", hold, held, held, heldEdge, fill, track},
+        {"Tint, Lock", TapRow(12, kTint) + TapRow(16, kLock), dimRed, dimRed, dimRedEdge, fill, track},
+        {"Tint, held", TapRow(12, kTint) + hold, green, green, greenEdge, fill, track},
+        {"Lock, Tint", TapRow(12, kLock) + TapRow(16, kTint), dimRed, dimRed, dimRedEdge, fill, track},
+        {"Tint, Lock, Lock", TapRow(12, kTint) + TapRow(16, kLock) + TapRow(20, kLock), white, white,
+         frameEdge, fill, track},
+        {"None, Lock", TapRow(12, kNone) + TapRow(16, kLock), white, white, frameEdge, fill, track},
+        {"Swap", TapRow(12, kSwap), white, white, frameEdge, fill, track},
+        {"Swap, held", TapRow(12, kSwap) + hold, disc, disc, backdrop, fill, track},
+        {"Swap, Lock", TapRow(12, kSwap) + TapRow(16, kLock), disc, disc, backdrop, fill, track},
+        {"Lock, Swap", TapRow(12, kLock) + TapRow(16, kSwap), greyedDisc, greyedDisc, backdrop, fill, track},
+        {"Swap, Lock, Lock", TapRow(12, kSwap) + TapRow(16, kLock) + TapRow(20, kLock), white, white,
+         frameEdge, fill, track},
+        {"Fill", TapRow(12, kFill), backdrop, white, backdrop, fill, track},
+        {"Fill, Lock", TapRow(12, kFill) + TapRow(16, kLock), backdrop, greyed, backdrop, fill, track},
+        {"Mirror", TapRow(12, kMirror), white, white, frameEdge, track, fill},
+        {"Mirror, Mirror", TapRow(12, kMirror) + TapRow(16, kMirror), white, white, frameEdge, fill, track},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "26");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const struct
+        {
+            const char* where;
+            int x, y;
+            Rgb expected;
+        } reads[] = {
+            {"upper middle", 560, 34, c.top},
+            {"lower middle", 560, 64, c.bottom},
+            {"corner", 508, 22, c.corner},
+            {"slider's left end", 1110, 536, c.sliderLeft},
+            {"slider's right end", 1290, 536, c.sliderRight},
+        };
+        for (const auto& read : reads)
+        {
+            const uint8_t* p = Pixel(frame, read.x, read.y);
+            EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
+                << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
+}
+
+// The row's mirror turns the second page's springy strip's scrollbar too:
+// back on that page its handle (half its trough, at 0) sits at the right
+// end instead of the left; mirrored twice, at the left again.
+TEST(SampleUISecondPageTest, TheTransitionsRowsMirrorTurnsTheStripsScrollbarBehindIt)
+{
+    const std::string back = "20 down 0 600 27\n21 up 0 600 27\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        bool handleLeft;
+    } const cases[] = {
+        {"untouched", "", true},
+        {"mirrored", TapRow(12, kMirror), false},
+        {"mirrored twice", TapRow(12, kMirror) + TapRow(16, kMirror), true},
+    };
+    const auto handle = [](const uint8_t* p) { return Near(p, 216, 216, 229, 8); };
+    const auto trough = [](const uint8_t* p) { return Near(p, 76, 81, 102, 8); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay + back, "26");
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_TRUE(Backdrop(Pixel(frame, 200, 54))) << "the second page again";
+        EXPECT_EQ(handle(Pixel(frame, 300, 314)), c.handleLeft);
+        EXPECT_EQ(trough(Pixel(frame, 780, 314)), c.handleLeft);
+        EXPECT_EQ(trough(Pixel(frame, 300, 314)), !c.handleLeft);
+        EXPECT_EQ(handle(Pixel(frame, 780, 314)), !c.handleLeft);
+    }
+}
+
+// Right of "Pick it" a raw image without a texture draws white, 30 units
+// square; "Peek" gives it the sample's atlas, shows only the atlas's disc
+// (its fifth seventh, texture coordinates) and sizes it to the disc's 32
+// pixels, so it grows right and down and its corners turn see-through. A
+// second "Peek" changes nothing more.
+TEST(SampleUISecondPageTest, PeekShowsThePartOfTheAtlasAtItsOwnSize)
+{
+    struct Rgb
+    {
+        int r, g, b;
+    };
+    const Rgb white{255, 255, 255}, backdrop{33, 43, 51}, ring{70, 180, 230}, middle{30, 60, 120};
+    const std::string peek = "12 down 0 645 359\n13 up 0 645 359\n";
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        Rgb centre, corner, pastRight, pastBottom;
+    } const cases[] = {
+        {"untouched", "", white, white, backdrop, backdrop},
+        {"Peek", peek, middle, backdrop, ring, ring},
+        {"Peek twice", peek + "16 down 0 645 359\n17 up 0 645 359\n", middle, backdrop, ring, ring},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "24");
+        ASSERT_TRUE(frame.read) << frame.output;
+        const struct
+        {
+            const char* where;
+            int x, y;
+            Rgb expected;
+        } reads[] = {
+            {"centre", 1208, 716, c.centre},
+            {"upper left corner", 1178, 690, c.corner},
+            {"past the square's right edge", 1236, 716, c.pastRight},
+            {"past the square's bottom edge", 1208, 744, c.pastBottom},
+        };
+        for (const auto& read : reads)
+        {
+            const uint8_t* p = Pixel(frame, read.x, read.y);
+            EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
+                << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
+}
+
+// The caption over the sizes names the one chosen each time a size turns
+// on or off: "Sizes: Medium" after a tap on M, "Sizes: none" when a tap
+// turns the chosen size off again (the group allows none) or "None" clears
+// them; untouched it reads "Sizes (any or none)". Read by where its white
+// ink ends on the right.
+TEST(SampleUISecondPageTest, TheSizesCaptionNamesTheChosenSize)
+{
+    const auto tap = [](int frame, int x)
+    {
+        const std::string at = std::to_string(x) + " 303\n";
+        return std::to_string(frame) + " down 0 " + at + std::to_string(frame + 1) + " up 0 " + at;
+    };
+    const int small = 184, medium = 254, large = 324, none = 400;
+    struct Case
+    {
+        const char* name;
+        std::string replay;
+        int inkRight;
+    } const cases[] = {
+        {"untouched: Sizes (any or none)", "", 584},
+        {"M: Sizes: Medium", tap(10, medium), 522},
+        {"L: Sizes: Large", tap(10, large), 495},
+        {"M, then S: Sizes: Small", tap(10, medium) + tap(14, small), 492},
+        {"S turned off: Sizes: none", tap(10, small), 486},
+        {"M twice: Sizes: none", tap(10, medium) + tap(14, medium), 486},
+        {"None: Sizes: none", tap(10, none), 486},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlayerFrame frame = PlaySecondPage(std::string(kOpen) + c.replay, "20");
+        ASSERT_TRUE(frame.read) << frame.output;
+        int right = -1;
+        for (int y = 526; y < 564; y += 2)
+            right = std::max(right, Span(frame, y, 330, 860, White).second);
+        EXPECT_NEAR(right, c.inkRight, 2);
+    }
+}
