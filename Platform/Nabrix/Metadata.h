@@ -85,7 +85,9 @@ public:
     T& operator*() const { return *operator->(); }
 
 private:
-    T* m_Pointer;
+    // A local declared without a value starts as null, as a managed
+    // reference does, so a branch that never assigns it reads null.
+    T* m_Pointer = nullptr;
 };
 
 static_assert(sizeof(Ref<System::Object>) == sizeof(System::Object*) &&

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -283,6 +284,21 @@ TEST(NabrixHeap, AnObjectMadeWhileItsClassIsDescribedKeepsWhatItHoldsThroughColl
     ASSERT_EQ(list->get_Count(), 100);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(list->get_Item(i)->klass, EarlyLists::StaticClass()) << "item " << i;
+}
+
+// A reference declared without a value is null, whatever the memory under
+// it held before: a script's local assigned on one branch only reads null on
+// the other (a checked member call on it raises NullReferenceException).
+TEST(NabrixRefs, ADeclaredReferenceStartsNull)
+{
+    alignas(nabrix::Ref<System::Object>) unsigned char memory[sizeof(nabrix::Ref<System::Object>) * 3];
+    std::memset(memory, 0xAB, sizeof(memory));
+    auto* refs = new (memory) nabrix::Ref<System::Object>[3];
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(refs[i].Get(), nullptr) << i;
+    std::memset(memory, 0xCD, sizeof(memory));
+    auto* one = new (memory) nabrix::Ref<System::String>;
+    EXPECT_EQ(one->Get(), nullptr);
 }
 
 TEST(NabrixHandles, StrongKeepsAliveWeakClears)
