@@ -2,9 +2,14 @@
 // load, XPath selection (fixed expressions and one taken from the input),
 // inner texts and save. The input's first line (at most 64 bytes) is the
 // expression, the rest the document. A document that loads must save, and
-// its unindented text must load again into the same text.
+// its unindented text must load again into the same text. The document is
+// also read as a settings object by the XML serializer (attributes,
+// elements, an enumeration, lists of numbers, texts and objects, a nested
+// object): it is read or refused with InvalidOperationException, and an
+// object read must write out and read back.
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz Xml.
 #include "Platform/Nabrix/Corlib/Xml.h"
+#include "Platform/Nabrix/Corlib/XmlSerialization.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -18,10 +23,126 @@
 
 namespace XmlFuzzFile
 {
+enum class FuzzShade : int32_t
+{
+    Light = 0,
+    Dark = 1,
+};
+} // namespace XmlFuzzFile
+
+NABRIX_DECLARE_ENUM(XmlFuzzFile::FuzzShade);
+
+namespace XmlFuzzFile
+{
+struct FuzzPart : System::Object
+{
+    NABRIX_CLASS_BODY(FuzzPart);
+    int32_t size;
+    nabrix::Ref<System::String> label;
+    void Ctor() {}
+};
+
+struct FuzzSettings : System::Object
+{
+    NABRIX_CLASS_BODY(FuzzSettings);
+    int32_t id;
+    nabrix::Ref<System::String> title;
+    bool flag;
+    float ratio;
+    FuzzShade shade;
+    nabrix::Ref<nabrix::ArrayOf<int32_t>> marks;
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> tags;
+    nabrix::Ref<nabrix::ArrayOf<FuzzPart*>> parts;
+    nabrix::Ref<FuzzPart> main;
+    void Ctor() { id = -1; }
+};
+} // namespace XmlFuzzFile
+
+NABRIX_DEFINE_ENUM(XmlFuzzFile::FuzzShade, "XmlFuzz", "Fuzz", "FuzzShade")
+{
+    b.Value("Light", 0);
+    b.Value("Dark", 1);
+}
+
+NABRIX_DEFINE_CLASS(XmlFuzzFile::FuzzPart, System::Object, "XmlFuzz", "Fuzz", "FuzzPart")
+{
+    using System::Xml::Serialization::XmlAttributeAttribute;
+    b.Field<&XmlFuzzFile::FuzzPart::size>("size").Attribute<XmlAttributeAttribute>();
+    b.Field<&XmlFuzzFile::FuzzPart::label>("label");
+    b.Constructor<&XmlFuzzFile::FuzzPart::Ctor>();
+}
+
+NABRIX_DEFINE_CLASS(XmlFuzzFile::FuzzSettings, System::Object, "XmlFuzz", "Fuzz", "FuzzSettings")
+{
+    using System::Xml::Serialization::XmlAttributeAttribute;
+    using System::Xml::Serialization::XmlElementAttribute;
+    using XmlFuzzFile::FuzzSettings;
+    b.Field<&FuzzSettings::id>("id").Attribute<XmlAttributeAttribute>();
+    b.Field<&FuzzSettings::title>("title").Attribute<XmlAttributeAttribute>();
+    b.Field<&FuzzSettings::flag>("flag");
+    b.Field<&FuzzSettings::ratio>("ratio");
+    b.Field<&FuzzSettings::shade>("shade");
+    b.Field<&FuzzSettings::marks>("marks").Attribute<XmlElementAttribute>();
+    b.Field<&FuzzSettings::tags>("tags");
+    b.Field<&FuzzSettings::parts>("parts").Attribute<XmlElementAttribute>();
+    b.Field<&FuzzSettings::main>("main");
+    b.Constructor<&FuzzSettings::Ctor>();
+}
+
+namespace XmlFuzzFile
+{
 
 namespace
 {
 using namespace System::Xml;
+using System::Xml::Serialization::XmlSerializer;
+
+bool IsInvalidOperation(const nabrix::ManagedException& e)
+{
+    return std::string(e.Get()->klass->name) == "InvalidOperationException";
+}
+
+// Reads the text as settings: null when the serializer refuses it.
+System::Object* ReadSettings(const std::string& text)
+{
+    auto* serializer = nabrix::New<XmlSerializer>(
+        static_cast<System::Type*>(nabrix::GetSystemType(FuzzSettings::StaticClass())));
+    auto* stream = nabrix::New<System::IO::MemoryStream>();
+    stream->WriteBytes(text.data(), text.size());
+    stream->set_Position(0);
+    return serializer->Deserialize(stream);
+}
+
+void Deserialize(const std::string& text)
+{
+    System::Object* settings = nullptr;
+    try
+    {
+        settings = ReadSettings(text);
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        if (!IsInvalidOperation(e))
+            std::abort();
+        return;
+    }
+    if (settings == nullptr)
+        return;
+    auto* serializer = nabrix::New<XmlSerializer>(
+        static_cast<System::Type*>(nabrix::GetSystemType(FuzzSettings::StaticClass())));
+    auto* stream = nabrix::New<System::IO::MemoryStream>();
+    serializer->Serialize(stream, settings);
+    auto* bytes = stream->ToArray();
+    const std::string written(reinterpret_cast<const char*>(bytes->Items()), size_t(bytes->Length()));
+    try
+    {
+        ReadSettings(written);
+    }
+    catch (const nabrix::ManagedException&)
+    {
+        std::abort(); // what the serializer wrote must read back
+    }
+}
 
 std::string Utf8(System::String* s)
 {
@@ -101,6 +222,7 @@ static int TestOne(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
+    Deserialize(text);
     for (const char* fixed : {"//*", "/*/*", "//text()", "//@*", "/stageData/zombieData/zombie/position"})
         Select(doc, fixed);
     if (!expression.empty())
