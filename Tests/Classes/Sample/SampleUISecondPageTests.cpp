@@ -146,6 +146,9 @@ TEST(SampleUISecondPageTest, TheBadgeOpensThePageAndBackClosesIt)
         // "Fit" toggle and its caption.
         EXPECT_EQ(Backdrop(Pixel(frame, 466, 700)), c.pageShows);
         EXPECT_EQ(Near(Pixel(frame, 466, 700), 235, 230, 204, 10), !c.pageShows);
+        // The first page's notes panel (drawn by the immediate-mode GUI, over
+        // every canvas) goes while the page shows: its Clear button's face.
+        EXPECT_EQ(Backdrop(Pixel(frame, 290, 575)), c.pageShows);
         if (!c.pageShows)
             continue;
         // Back's face: its normal tint (0.8, 0.85, 1) or its pressed one
