@@ -25,7 +25,26 @@
 
 namespace
 {
-class SamplePanelPlayerTest : public WholePlayerTest
+// The panel sample played with a replay for a number of frames (the frames
+// kept when asked for): the log, after the player ran to its end.
+class SamplePanelRun : public WholePlayerTest
+{
+protected:
+    std::string PlayPanel(const std::string& replay, int frames, bool captureFrames = false)
+    {
+        UseBuiltPlayerData();
+        StartOnScene("PanelSample");
+        UseReplay(replay);
+        Host().SetFrameLimit(frames);
+        if (captureFrames)
+            Host().SetCaptureFrames(true);
+        LogCapture log;
+        EXPECT_EQ(RunPlayer(), 0) << log.Text();
+        return log.Text();
+    }
+};
+
+class SamplePanelPlayerTest : public SamplePanelRun
 {
 };
 
@@ -144,7 +163,7 @@ private:
     double m_Seconds = 100;
 };
 
-class SamplePanelBrushTest : public WholePlayerTest, public testing::WithParamInterface<BrushCase>
+class SamplePanelBrushTest : public SamplePanelRun, public testing::WithParamInterface<BrushCase>
 {
 };
 
@@ -153,17 +172,13 @@ TEST_P(SamplePanelBrushTest, TheBrushWindowAndThePreviewAnswerEachPart)
     const BrushCase& c = GetParam();
     SCOPED_TRACE(c.what);
     StoppedGUIClock clock;
-    UseBuiltPlayerData();
-    StartOnScene("PanelSample");
-    UseReplay(c.replay);
-    Host().SetFrameLimit(20);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    const std::vector<std::string> lines = PanelLines(log.Text(), "Brush: ");
-    ASSERT_FALSE(lines.empty()) << log.Text();
+    const std::string log = PlayPanel(c.replay, 20);
+    ASSERT_FALSE(HasFailure()) << log;
+    const std::vector<std::string> lines = PanelLines(log, "Brush: ");
+    ASSERT_FALSE(lines.empty()) << log;
     EXPECT_EQ(lines.front(), "brush 3, lamp off, light 1.0, pan 0") << "the values it starts with";
-    EXPECT_EQ(lines.back(), c.last) << log.Text();
-    EXPECT_EQ(PanelLines(log.Text()).size(), 1u) << "the panel's own values stay";
+    EXPECT_EQ(lines.back(), c.last) << log;
+    EXPECT_EQ(PanelLines(log).size(), 1u) << "the panel's own values stay";
     FlushTextMeshCache();
 }
 
@@ -191,7 +206,7 @@ const FocusCase kFocusCases[] = {
      "3 down 0 74 248\n4 up 0 74 248\n7 down 0 119 192\n8 up 0 119 192\n", true, false},
 };
 
-class SamplePanelFocusTest : public WholePlayerTest, public testing::WithParamInterface<FocusCase>
+class SamplePanelFocusTest : public SamplePanelRun, public testing::WithParamInterface<FocusCase>
 {
 };
 
@@ -199,13 +214,8 @@ TEST_P(SamplePanelFocusTest, TheNextButtonAndTapsMoveTheFocusBetweenTheNoteField
 {
     const FocusCase& c = GetParam();
     SCOPED_TRACE(c.what);
-    UseBuiltPlayerData();
-    StartOnScene("PanelSample");
-    UseReplay(c.replay);
-    Host().SetFrameLimit(16);
-    Host().SetCaptureFrames(true);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::string log = PlayPanel(c.replay, 16, true);
+    ASSERT_FALSE(HasFailure()) << log;
     const std::vector<uint8_t>& frame = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_EQ(width, 1334);
@@ -252,7 +262,7 @@ const CaptionCase kCaptionCases[] = {
       "Trap \u00b7 brush 3 \u00b7 lamp off", "Trap \u00b7 brush 3 \u00b7 lamp on"}},
 };
 
-class SamplePanelCaptionTest : public WholePlayerTest, public testing::WithParamInterface<CaptionCase>
+class SamplePanelCaptionTest : public SamplePanelRun, public testing::WithParamInterface<CaptionCase>
 {
 };
 
@@ -260,13 +270,9 @@ TEST_P(SamplePanelCaptionTest, ATapOnTheCaptionTurnsItBetweenTheNameAndTheValues
 {
     const CaptionCase& c = GetParam();
     SCOPED_TRACE(c.what);
-    UseBuiltPlayerData();
-    StartOnScene("PanelSample");
-    UseReplay(c.replay);
-    Host().SetFrameLimit(16);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(PanelLines(log.Text(), "Caption: "), c.shown) << log.Text();
+    const std::string log = PlayPanel(c.replay, 16);
+    ASSERT_FALSE(HasFailure()) << log;
+    EXPECT_EQ(PanelLines(log, "Caption: "), c.shown) << log;
     FlushTextMeshCache();
 }
 
@@ -294,7 +300,7 @@ const GridCase kGridCases[] = {
      "3 down 0 200 95\n4 move 0 300 60\n5 up 0 480 60\n", "Zombie"},
 };
 
-class SamplePanelGridTest : public WholePlayerTest, public testing::WithParamInterface<GridCase>
+class SamplePanelGridTest : public SamplePanelRun, public testing::WithParamInterface<GridCase>
 {
 };
 
@@ -302,15 +308,11 @@ TEST_P(SamplePanelGridTest, APressDraggedOffTheGridPicksTheNearestTool)
 {
     const GridCase& c = GetParam();
     SCOPED_TRACE(c.what);
-    UseBuiltPlayerData();
-    StartOnScene("PanelSample");
-    UseReplay(c.replay);
-    Host().SetFrameLimit(10);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    const std::vector<std::string> lines = PanelLines(log.Text());
-    ASSERT_FALSE(lines.empty()) << log.Text();
-    EXPECT_EQ(lines.back(), "size 7, sound off, " + std::string(c.tool) + ", zoom 1.0") << log.Text();
+    const std::string log = PlayPanel(c.replay, 10);
+    ASSERT_FALSE(HasFailure()) << log;
+    const std::vector<std::string> lines = PanelLines(log);
+    ASSERT_FALSE(lines.empty()) << log;
+    EXPECT_EQ(lines.back(), "size 7, sound off, " + std::string(c.tool) + ", zoom 1.0") << log;
     FlushTextMeshCache();
 }
 
@@ -323,14 +325,10 @@ INSTANTIATE_TEST_SUITE_P(EachDrag, SamplePanelGridTest, testing::ValuesIn(kGridC
 // its braces, its line with the height its children need at least.
 TEST_F(SamplePanelPlayerTest, TheLayoutButtonPrintsTheBrushWindowsLayoutTree)
 {
-    UseBuiltPlayerData();
-    StartOnScene("PanelSample");
-    UseReplay("3 down 0 114 346\n4 up 0 114 346\n");
-    Host().SetFrameLimit(8);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    const std::vector<std::string> lines = PanelLines(log.Text(), "Brush layout: ");
-    ASSERT_GE(lines.size(), 3u) << log.Text();
+    const std::string log = PlayPanel("3 down 0 114 346\n4 up 0 114 346\n", 8);
+    ASSERT_FALSE(HasFailure()) << log;
+    const std::vector<std::string> lines = PanelLines(log, "Brush layout: ");
+    ASSERT_GE(lines.size(), 3u) << log;
     EXPECT_EQ(
         lines.front(),
         "VelmoEngine.GUILayoutGroup-window (x:0-280, y:0-700)   -   W: 280-280, H: 700-700 Margins: 604 {");
@@ -362,14 +360,14 @@ TEST_F(SamplePanelPlayerTest, TheLayoutButtonPrintsTheBrushWindowsLayoutTree)
         "            VelmoEngine.GUILayoutEntry-button (x:172-252, y:522-566)   -   W: 80-80, H: 44-44",
         "        }",
     };
-    EXPECT_NE(std::search(lines.begin(), lines.end(), row.begin(), row.end()), lines.end()) << log.Text();
+    EXPECT_NE(std::search(lines.begin(), lines.end(), row.begin(), row.end()), lines.end()) << log;
     // The swatches' scroll view: its group as wide as six swatches, wider than the view.
     EXPECT_NE(
         std::find(lines.begin(), lines.end(),
                   "        VelmoEngine.GUIScrollGroup- (x:20-260, y:228-332)   -   W: 420-420+, H: 70-70 "
                   "Margins: 70 {"),
         lines.end())
-        << log.Text();
+        << log;
     FlushTextMeshCache();
 }
 
@@ -422,7 +420,7 @@ const ClipboardCase kClipboardCases[] = {
      false},
 };
 
-class SamplePanelClipboardTest : public WholePlayerTest, public testing::WithParamInterface<ClipboardCase>
+class SamplePanelClipboardTest : public SamplePanelRun, public testing::WithParamInterface<ClipboardCase>
 {
 };
 
@@ -431,22 +429,17 @@ TEST_P(SamplePanelClipboardTest, TheNoteGoesThroughTheClipboardToTheNotes)
     const ClipboardCase& c = GetParam();
     SCOPED_TRACE(c.what);
     SetClipboardText("");
-    UseBuiltPlayerData();
-    StartOnScene("PanelSample");
-    UseReplay(c.replay);
-    Host().SetFrameLimit(16);
-    Host().SetCaptureFrames(true);
-    LogCapture log;
-    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::string log = PlayPanel(c.replay, 16, true);
+    ASSERT_FALSE(HasFailure()) << log;
     std::vector<std::string> logged;
     for (const std::string& prefix : {std::string("Clipboard: "), std::string("Notes: ")})
-        for (const std::string& line : PanelLines(log.Text(), prefix))
+        for (const std::string& line : PanelLines(log, prefix))
             logged.push_back(prefix + line);
     // The two kinds of line in the order the run wrote them.
     std::sort(logged.begin(), logged.end(),
               [&](const std::string& a, const std::string& b)
-              { return log.Text().find(a + "\n") < log.Text().find(b + "\n"); });
-    EXPECT_EQ(logged, c.logged) << log.Text();
+              { return log.find(a + "\n") < log.find(b + "\n"); });
+    EXPECT_EQ(logged, c.logged) << log;
     const std::vector<uint8_t>& frame = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_EQ(width, 1334);

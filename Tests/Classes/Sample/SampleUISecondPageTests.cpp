@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -750,6 +751,29 @@ std::string TapRow(int frame, int x)
     return std::to_string(frame) + " down 0 " + at + std::to_string(frame + 1) + " up 0 " + at;
 }
 const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kMirror = 520;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// A place of the frame and the colour it should have there (within 8).
+struct ColourRead
+{
+    const char* where;
+    int x, y;
+    Rgb expected;
+};
+
+void ExpectColours(const PlayerFrame& frame, std::initializer_list<ColourRead> reads)
+{
+    for (const ColourRead& read : reads)
+    {
+        const uint8_t* p = Pixel(frame, read.x, read.y);
+        EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
+            << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+}
 } // namespace
 
 // The layouts page's row of transitions: its buttons change how the
@@ -766,10 +790,6 @@ const int kNone = 330, kTint = 368, kSwap = 406, kLock = 444, kFill = 482, kMirr
 // and the slider's two ends.
 TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState)
 {
-    struct Rgb
-    {
-        int r, g, b;
-    };
     const Rgb white{232, 238, 246}, frameEdge{44, 58, 85}, backdrop{33, 43, 51};
     const Rgb greyed{107, 115, 122}, greyedEdge{33, 44, 59}, held{182, 187, 193}, heldEdge{34, 45, 67};
     const Rgb dimRed{139, 48, 49}, dimRedEdge{26, 12, 17}, disc{70, 180, 230}, greyedDisc{44, 92, 115};
@@ -808,24 +828,13 @@ TEST(SampleUISecondPageTest, TheTransitionsRowChangesHowTheShowcaseShowsItsState
         SCOPED_TRACE(c.name);
         const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "26");
         ASSERT_TRUE(frame.read) << frame.output;
-        const struct
-        {
-            const char* where;
-            int x, y;
-            Rgb expected;
-        } reads[] = {
-            {"upper middle", 560, 34, c.top},
-            {"lower middle", 560, 64, c.bottom},
-            {"corner", 508, 22, c.corner},
-            {"slider's left end", 1110, 536, c.sliderLeft},
-            {"slider's right end", 1290, 536, c.sliderRight},
-        };
-        for (const auto& read : reads)
-        {
-            const uint8_t* p = Pixel(frame, read.x, read.y);
-            EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
-                << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-        }
+        ExpectColours(frame, {
+                                 {"upper middle", 560, 34, c.top},
+                                 {"lower middle", 560, 64, c.bottom},
+                                 {"corner", 508, 22, c.corner},
+                                 {"slider's left end", 1110, 536, c.sliderLeft},
+                                 {"slider's right end", 1290, 536, c.sliderRight},
+                             });
     }
 }
 
@@ -867,10 +876,6 @@ TEST(SampleUISecondPageTest, TheTransitionsRowsMirrorTurnsTheStripsScrollbarBehi
 // second "Peek" changes nothing more.
 TEST(SampleUISecondPageTest, PeekShowsThePartOfTheAtlasAtItsOwnSize)
 {
-    struct Rgb
-    {
-        int r, g, b;
-    };
     const Rgb white{255, 255, 255}, backdrop{33, 43, 51}, ring{70, 180, 230}, middle{30, 60, 120};
     const std::string peek = "12 down 0 645 359\n13 up 0 645 359\n";
     struct Case
@@ -888,23 +893,12 @@ TEST(SampleUISecondPageTest, PeekShowsThePartOfTheAtlasAtItsOwnSize)
         SCOPED_TRACE(c.name);
         const PlayerFrame frame = PlaySecondPage(kOpenLayouts + c.replay, "24");
         ASSERT_TRUE(frame.read) << frame.output;
-        const struct
-        {
-            const char* where;
-            int x, y;
-            Rgb expected;
-        } reads[] = {
-            {"centre", 1208, 716, c.centre},
-            {"upper left corner", 1178, 690, c.corner},
-            {"past the square's right edge", 1236, 716, c.pastRight},
-            {"past the square's bottom edge", 1208, 744, c.pastBottom},
-        };
-        for (const auto& read : reads)
-        {
-            const uint8_t* p = Pixel(frame, read.x, read.y);
-            EXPECT_TRUE(Near(p, read.expected.r, read.expected.g, read.expected.b, 8))
-                << read.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-        }
+        ExpectColours(frame, {
+                                 {"centre", 1208, 716, c.centre},
+                                 {"upper left corner", 1178, 690, c.corner},
+                                 {"past the square's right edge", 1236, 716, c.pastRight},
+                                 {"past the square's bottom edge", 1208, 744, c.pastBottom},
+                             });
     }
 }
 
