@@ -241,23 +241,32 @@ const Damage kRecordDamages[] = {
      "bad off-mesh connection side"},
 };
 
+// Fills the folder with the built player's data and changes the sample's
+// navmesh bytes in it: the change is given the blob's head ("TESM") and its
+// one tile's header ("VAND").
+void ChangeTheSampleMesh(PlayerFolder& folder, void (*change)(std::vector<uint8_t>&, size_t, size_t))
+{
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
+    const std::string assets = folder.DataFolder() + "/sharedassets11.assets";
+    std::vector<uint8_t> bytes = ReadFile(assets);
+    const size_t blob = Find(bytes, "TESM"), tile = Find(bytes, "VAND");
+    ASSERT_NE(blob, std::string::npos);
+    ASSERT_NE(tile, std::string::npos);
+    ASSERT_GT(tile, blob);
+    ASSERT_LT(tile + 104, bytes.size());
+    change(bytes, blob, tile);
+    ASSERT_TRUE(WriteFile(assets, bytes));
+}
+
 template <size_t N> void ExpectEachDamageNamedAndTheSampleRunOn(const Damage (&damages)[N])
 {
     for (const Damage& d : damages)
     {
         SCOPED_TRACE(d.what);
         PlayerFolder folder("velmo-sample-navigation-damaged", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string assets = folder.DataFolder() + "/sharedassets11.assets";
-        std::vector<uint8_t> bytes = ReadFile(assets);
-        const size_t blob = Find(bytes, "TESM"), tile = Find(bytes, "VAND");
-        ASSERT_NE(blob, std::string::npos);
-        ASSERT_NE(tile, std::string::npos);
-        ASSERT_GT(tile, blob);
-        ASSERT_LT(tile + 104, bytes.size());
-        d.apply(bytes, blob, tile);
-        ASSERT_TRUE(WriteFile(assets, bytes));
+        ChangeTheSampleMesh(folder, d.apply);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
         const PlayerFrame frame =
             folder.RunForFrameOnTheSteppedClock({"-scene", "NavigationSample", "-frames", "10"});
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
@@ -328,15 +337,8 @@ TEST(SampleNavigationDamagedMeshTest, ThePlayerBuildsWhatAMeshLeavesOut)
     {
         SCOPED_TRACE(l.what);
         PlayerFolder folder("velmo-sample-navigation-leaving", VELMO_PLAYER_PATH);
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
-        const std::string assets = folder.DataFolder() + "/sharedassets11.assets";
-        std::vector<uint8_t> bytes = ReadFile(assets);
-        const size_t blob = Find(bytes, "TESM"), tile = Find(bytes, "VAND");
-        ASSERT_NE(blob, std::string::npos);
-        ASSERT_NE(tile, std::string::npos);
-        l.apply(bytes, blob, tile);
-        ASSERT_TRUE(WriteFile(assets, bytes));
+        ChangeTheSampleMesh(folder, l.apply);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
         const PlayerFrame frame = RunTheSample(folder);
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         ASSERT_TRUE(frame.read) << frame.output;
