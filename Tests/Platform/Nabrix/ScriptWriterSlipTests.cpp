@@ -742,6 +742,7 @@ TEST(NabrixSlips, OneThreadAllocatesWhileAnotherCollects)
     constexpr int kRounds = 200;
     std::atomic<int> running{kWorkers};
     std::atomic<bool> intact{true};
+    std::atomic<int> rounds{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
         workers.emplace_back(
@@ -762,12 +763,21 @@ TEST(NabrixSlips, OneThreadAllocatesWhileAnotherCollects)
                         if (animals->Items()[i]->legs != w * 1000 + i ||
                             Utf8(animals->Items()[i]->name) != "kept")
                             intact = false;
+                    ++rounds;
                 }
                 nabrix::DetachThread(thread);
                 --running;
             });
+    // Collections run while the workers allocate, but at most one per round
+    // they finish: back to back, each stopping the world, they would starve
+    // the workers on a busy machine (minutes instead of a second).
     while (running.load() > 0)
+    {
+        const int seen = rounds.load();
         nabrix::Collect();
+        while (running.load() > 0 && rounds.load() == seen)
+            std::this_thread::yield();
+    }
     for (std::thread& t : workers)
         t.join();
     EXPECT_TRUE(intact.load());
