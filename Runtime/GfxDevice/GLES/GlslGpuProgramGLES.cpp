@@ -314,24 +314,18 @@ bool GlslGpuProgramGLES::CompileAndLinkVariant(int variant, const std::string& v
 
     const bool useCache = gGLESCaps && gGLESCaps->hasProgramBinaryCache;
     const uint64_t sourceHash = useCache ? HashProgramSources(vertexSource, fragmentSource, variant) : 0;
-    // The attributes are bound once: a second pass would find the tangent's
-    // first target taken by the first pass and bind it one further on, so
-    // a program compiled after a cache miss would read its tangent from
-    // another location than the same program loaded from the cache.
-    bool boundFromSource = false;
-    if (useCache)
-    {
-        bool attributesBound = true;
-        if (variant == 0)
-        {
-            attributesBound = BindAttributesFromSource(vertexSource, bindings, program);
-            boundFromSource = true;
-        }
-        else
-            CopyAttributeBindings(program, m_Program[0]);
-        if (attributesBound && LoadProgramBinary(program, sourceHash))
-            return true;
-    }
+    // The attributes are bound once, before the cache is asked: a second
+    // pass would find the tangent's first target taken by the first pass and
+    // bind it one further on, so a program compiled after a cache miss would
+    // read its tangent from another location than the same program loaded
+    // from the cache.
+    bool attributesBound = true;
+    if (variant == 0)
+        attributesBound = BindAttributesFromSource(vertexSource, bindings, program);
+    else
+        CopyAttributeBindings(program, m_Program[0]);
+    if (useCache && attributesBound && LoadProgramBinary(program, sourceHash))
+        return true;
 
     int vertexTextureUnits = gGLESCaps ? gGLESCaps->maxVertexTextureUnits : 1;
     if (vertexTextureUnits == 0 && (vertexSource.find("texture2D") != std::string::npos ||
@@ -343,13 +337,6 @@ bool GlslGpuProgramGLES::CompileAndLinkVariant(int variant, const std::string& v
     }
 
     m_VertexShader[variant] = glCreateShader(GL_VERTEX_SHADER);
-    if (variant == 0)
-    {
-        if (!boundFromSource)
-            BindAttributesFromSource(vertexSource, bindings, program);
-    }
-    else
-        CopyAttributeBindings(program, m_Program[0]);
     if (!CompileGLSLShader(m_VertexShader[variant], 0, vertexSource.c_str()))
         return false;
 
